@@ -1,0 +1,41 @@
+#pragma once
+// The schema of the data dictionary, defined once in code: every table, field and index the
+// system uses. New data folders and the empty data set are made from it.
+#include "platform/db/FieldType.h"
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace qor::db {
+
+struct FieldDef {
+    QString name;
+    TAdsFieldType type = aftCharacter;
+    int length = 0;        // characters of a character field
+    int decimals = 0;      // decimals of a double field
+    QString defaultValue;  // dictionary default, as text; empty = none
+};
+
+struct IndexDef {
+    QString name;          // as the code spells it; may contain blanks
+    QString expression;    // fields joined by ";" or "+", or an expression such as "UPPER(LastName)"
+    bool unique = false;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
+struct TableDef {
+    QString name;          // without ".adt"
+    std::vector<FieldDef> fields;
+    std::vector<IndexDef> indexes;
+    QString primaryIndex;  // index used when none is chosen; empty = natural order
+    const FieldDef* FindField(const QString& name) const;   // case-insensitive
+    const IndexDef* FindIndex(const QString& name) const;   // case-insensitive
+};
+
+// Every table of the system.
+const std::vector<TableDef>& Schema();
+// The table of that name (with or without ".adt", any case); nullptr when unknown.
+const TableDef* FindTableDef(const QString& name);
+
+}  // namespace qor::db
