@@ -2,11 +2,12 @@
 // The component: a QObject whose owner frees it. For non-visual components the owner is the
 // QObject parent. Controls (widgets) have a visual parent that may differ from their owner;
 // qor::SetOwner records the owner so that the owner's Components() walk reaches them.
+#include "platform/component/Loadable.h"
 #include <QList>
 #include <QObject>
 #include <QString>
 
-class TComponent : public QObject {
+class TComponent : public QObject, public qor::Loadable {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
@@ -25,7 +26,7 @@ public:
     QObject* FindComponent(const QString& name) const;  // case-insensitive
 
     // Called once by whoever builds or streams the component, after its properties are set.
-    virtual void Loaded() {}
+    void Loaded() override {}
 
 private:
     int tag_ = 0;

@@ -2,10 +2,13 @@
 // One open database file (a data folder's qor.add), shared by every logical connection of the
 // process so that one operation's statements never block each other. Statements are finished
 // before a call returns: no statement stays open while control is back with the caller.
+// This is the driver interface: everything engine-specific lives behind it.
 #include "platform/db/Schema.h"
+#include "platform/db/TableUse.h"
 #include "platform/rtl/Variant.h"
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +19,9 @@ struct ResultSet {
     std::vector<std::vector<Variant>> rows;
 };
 
+// Dictionary table properties by their numbers.
+constexpr int TablePropertyAutoCreate = 203;
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -23,17 +29,25 @@ public:
     // The shared database of a data folder (its qor.add) or of a database file; created from
     // the schema when missing and create is true. Raises EADSDatabaseError.
     static std::shared_ptr<Database> Open(const QString& folderOrFile, bool create = true);
+    // The same, creating a missing database from the given tables instead of the schema.
+    static std::shared_ptr<Database> Open(const QString& folderOrFile, const std::vector<TableDef>& tables);
+    // The database file a folder or file names: a folder gives its qor.add.
+    static QString DatabaseFileOf(const QString& folderOrFile);
 
     virtual QString FilePath() const = 0;
 
     // Statements in the server dialect, adapted before they run. Values go in as parameters
     // (?) . Execute returns the rows affected. Raise EADSDatabaseError.
+    // "Execute Procedure sp_PackTable('t')" and "sp_Reindex('t', n)" run here too.
     virtual int Execute(const QString& sql, const std::vector<Variant>& params = {}) = 0;
     virtual ResultSet Query(const QString& sql, const std::vector<Variant>& params = {}) = 0;
     // The same for SQL already in the engine's own dialect (the data-set layer builds these).
     virtual int ExecuteNative(const QString& sql, const std::vector<Variant>& params = {}) = 0;
     virtual ResultSet QueryNative(const QString& sql, const std::vector<Variant>& params = {}) = 0;
     virtual int64_t LastInsertId() = 0;
+    // A statement or a condition (a filter) in the server dialect turned into the engine's own;
+    // unqualified columns of a condition are looked up in contextTables.
+    virtual QString AdaptSql(const QString& sql, const QStringList& contextTables = {});  // default: unchanged
 
     // Write transactions (BEGIN IMMEDIATE); nested calls become savepoints.
     virtual void Begin() = 0;
@@ -46,6 +60,58 @@ public:
     virtual QStringList TableNames() = 0;
     virtual bool TableExists(const QString& table) = 0;
     virtual std::shared_ptr<const TableDef> TableDefinition(const QString& table) = 0;  // nullptr when absent
+    // The members below have defaults that raise "not supported", so that test doubles of this
+    // interface need only the ones they use.
+    // Bumped by every change of the structure, so that cached definitions can tell they are stale.
+    virtual uint64_t StructureVersion() const;
+
+    // Dictionary maintenance. Table names may carry ".adt" and any letter case.
+    // Adds the table to the dictionary and makes it; raises when the table exists.
+    virtual void CreateTable(const TableDef& def);
+    // Makes the table of a dictionary entry whose table is missing when its auto-create flag is
+    // on; true when the table exists afterwards.
+    virtual bool CreateMissingTable(const QString& table);
+    virtual void DropTable(const QString& table);
+    virtual int TableProperty(const QString& table, int property);   // 0 when unset
+    virtual void SetTableProperty(const QString& table, int property, int value);
+
+    // Structure operations; each needs the table free of other users (raises TableLocked).
+    // Field lists as the client writes them: add "name, type[, number][, (position)]",
+    // delete "name", change "old, new, type, length[, decimals]", entries joined by ";".
+    virtual void Restructure(const QString& table, const QString& adds, const QString& deletes,
+                             const QString& changes);
+    virtual void AddIndex(const QString& table, const IndexDef& index);
+    virtual void DeleteIndex(const QString& table, const QString& indexName);
+    virtual void PackTable(const QString& table);
+    virtual void ReindexTable(const QString& table);
+    virtual void EmptyTable(const QString& table);
+    // The value the auto-increment field of the table gives the next row; it never goes back,
+    // not even when rows are deleted. SetAutoIncrementAtLeast moves it forward only.
+    virtual int64_t NextAutoIncrement(const QString& table);
+    virtual void SetAutoIncrementAtLeast(const QString& table, int64_t next);
+    // The ORDER BY terms that walk a table in the order of one of its indexes; empty when the
+    // index key names no field of the table.
+    virtual QString IndexOrder(const TableDef& table, const IndexDef& index);
+
+    // Use of a table by a cursor: shared, or exclusive that no other cursor or process can
+    // break. Raises EADSDatabaseError (TableLocked) when refused. Released with the handle.
+    // (The default grants every use.)
+    virtual std::unique_ptr<TableUse> UseTable(const QString& table, bool exclusive);
+
+    // A consistent copy of the whole database into a new file (any existing file is replaced).
+    virtual void BackupTo(const QString& targetFile);
+    // Replaces one table (rows, structure and dictionary entry) by the one of another database
+    // file, such as the empty data set's. The auto-increment counter of the table is kept.
+    virtual void ReplaceTableFrom(const QString& sourceFile, const QString& table);
+    // Replaces the whole database by the content of another database file through the engine's
+    // backup, while this one stays open; refused while a table is in use in this process.
+    virtual void RestoreFrom(const QString& sourceFile);
+    // Removes a table's rows and structure but keeps its dictionary entry, as deleting a table's
+    // files did: with the auto-create flag on, CreateMissingTable makes it again, empty.
+    virtual void DeleteTableFile(const QString& table);
+
+    // Whether this process has the database of the folder or file open.
+    static bool IsOpenInProcess(const QString& folderOrFile);
 };
 
 // Rolls back unless committed.

@@ -11,6 +11,11 @@ public:
     static constexpr int TableNotFound = 7041;
     static constexpr int TableLocked = 5035;
     static constexpr int SqlSyntax = 2115;
+    static constexpr int CannotOpen = 7008;      // the database file cannot be opened or made
+    static constexpr int ConstraintViolation = 5098;  // a not-null or check rule of the table
+    static constexpr int ServerNotAvailable = 6420;   // no database server is configured
+    static constexpr int StructureError = 5012;       // a bad field list, index or definition
+    static constexpr int Other = 7200;
     bool IsUniqueKeyViolation() const { return ACEErrorCode == UniqueKeyViolation; }
     int ACEErrorCode = 0;
     QString SQL;

@@ -1,6 +1,9 @@
 #pragma once
 // Fixed-point money: a 64-bit count of ten-thousandths. Sums are exact; conversion from
-// floating point rounds half away from zero to four decimals.
+// floating point rounds half away from zero to four decimals. A double is taken by its
+// shortest decimal text (1.00005 as written, not the binary value just below it), and
+// products and quotients are computed exactly on that text before the one rounding.
+// Results beyond the range raise EOverflow, division by zero EZeroDivide.
 #include <QString>
 #include <cstdint>
 
@@ -22,6 +25,7 @@ public:
     friend Currency operator+(Currency a, Currency b) { return FromRaw(a.raw_ + b.raw_); }
     friend Currency operator-(Currency a, Currency b) { return FromRaw(a.raw_ - b.raw_); }
     friend Currency operator*(Currency a, int64_t n) { return FromRaw(a.raw_ * n); }
+    friend Currency operator*(Currency a, int n) { return FromRaw(a.raw_ * n); }  // price * 2
     Currency operator*(double factor) const;             // rounds half away from zero
     Currency operator/(double divisor) const;            // rounds half away from zero
     friend auto operator<=>(Currency a, Currency b) = default;

@@ -25,3 +25,15 @@ class EIniFileException : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Arithmetic whose result does not fit its type (a Currency beyond 64 bits of ten-thousandths).
+class EOverflow : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Division by zero.
+class EZeroDivide : public Exception {
+public:
+    using Exception::Exception;
+};

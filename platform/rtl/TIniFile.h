@@ -2,7 +2,8 @@
 // An ini file with Windows profile-file semantics: sections and keys without regard to case,
 // values kept as written, every write saved at once; lines it does not understand, comments
 // and the order of sections survive a write. A write that cannot be saved raises
-// EIniFileException. Files are read as UTF-8, else Windows-1252, and written as UTF-8.
+// EIniFileException. Files are read as UTF-8, else Windows-1252, and written as UTF-8 with
+// CR LF line ends; a missing file reads as empty.
 #include "platform/rtl/TDateTime.h"
 #include "platform/rtl/TStringList.h"
 #include <QString>
@@ -37,13 +38,20 @@ public:
     void DeleteKey(const QString& section, const QString& key);
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
-    // Re-reads the file from disk.
+    // Re-reads the file from disk. Every call reads the file anyway, so that writes made
+    // through another object or program are seen and never overwritten.
     void Refresh();
 
 private:
-    void Load();
+    struct SectionSpan { int header = -1; int end = -1; };  // end: index after its last line
+    void Load() const;
+    void LoadForWrite();
     void Save();
-    struct Line { QString text; };
+    SectionSpan FindSection(const QString& section) const;
+    int FindKey(const SectionSpan& span, const QString& key) const;
+    int InsertionPoint(const SectionSpan& span) const;
+    QString ReadTrimmed(const QString& section, const QString& key) const;
     QString fileName_;
-    QStringList lines_;
+    mutable QStringList lines_;
+    mutable bool unreadable_ = false;  // the file exists but could not be read
 };

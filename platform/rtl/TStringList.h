@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
@@ -28,6 +29,7 @@ public:
     int AddObject(const QString& text, QObject* object);
     void AddStrings(const TStringList& other);
     void Insert(int index, const QString& text);        // raises Exception on a sorted list
+    void InsertObject(int index, const QString& text, QObject* object);
     void Delete(int index);
     void Clear();
     void Exchange(int a, int b);
@@ -74,13 +76,23 @@ public:
     QStringList ToQStringList() const;
     void Assign(const QStringList& lines);
 
-    // Files are read as UTF-8, else Windows-1252; written as UTF-8 with CR LF.
+    // Files are read as UTF-8, else Windows-1252 (a byte-order mark is dropped); written as
+    // UTF-8 with CR LF, replacing the old file only once the new one is complete.
     bool LoadFromFile(const QString& path);
     bool SaveToFile(const QString& path) const;
 
 private:
     struct Item { QString text; QObject* object = nullptr; };
+    // Without regard to case unless CaseSensitive; case-sensitive order puts a lower-case
+    // letter before its capital, as the Windows comparison does.
     int CompareStrings(const QString& a, const QString& b) const;
+    void CheckIndex(int index) const;
+    void CheckNotSorted() const;
+    void InsertItem(int index, const QString& text, QObject* object);
+    void SortIndexes(const std::function<int(int, int)>& compare);
+    QString JoinDelimited(QChar delimiter, QChar quote) const;
+    void SplitDelimited(const QString& text, QChar delimiter, QChar quote);
+    bool NeedsQuotes(const QString& item, QChar delimiter, QChar quote) const;
     std::vector<Item> items_;
     bool sorted_ = false;
     bool caseSensitive_ = false;

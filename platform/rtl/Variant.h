@@ -3,8 +3,10 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/TDateTime.h"
 #include <QString>
+#include <QMetaType>
 #include <QVariant>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 class Variant {
@@ -15,6 +17,10 @@ public:
     Variant(bool v) : value_(v) {}
     Variant(int v) : value_(v) {}
     Variant(int64_t v) : value_(v) {}
+    // qint64 is long long, a type of its own where int64_t is long.
+    template <typename T>
+        requires(std::is_same_v<T, long long> && !std::is_same_v<long long, int64_t>)
+    Variant(T v) : value_(static_cast<int64_t>(v)) {}
     Variant(double v) : value_(v) {}
     Variant(Currency v) : value_(v) {}
     Variant(const QString& v) : value_(v) {}
@@ -43,3 +49,6 @@ private:
     struct DateTimeValue { TDateTime v; bool operator==(const DateTimeValue&) const = default; };
     std::variant<std::monostate, bool, int, int64_t, double, Currency, DateTimeValue, QString> value_;
 };
+
+// A Money variant travels through QVariant as a Currency; it converts to double and QString.
+Q_DECLARE_METATYPE(Currency)

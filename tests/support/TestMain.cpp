@@ -1,9 +1,15 @@
-// Entry point of every test program: a QApplication for widget tests, then GoogleTest.
+// Entry point of every test program: a QApplication for widget tests, scripted UI services so
+// that no test waits on a dialog, then GoogleTest.
+#include "ScriptedUi.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    std::unique_ptr<qor::UiServices> previous = qor::test::InstallScriptedUi();
+    const int result = RUN_ALL_TESTS();
+    // The scripted services go before the application and the run-time clock do.
+    qor::SetUi(std::move(previous));
+    return result;
 }

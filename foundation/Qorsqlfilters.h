@@ -1,0 +1,13 @@
+#pragma once
+// SQL conditions for role (bond) names, the relatives of a case and the preneed/at-need
+// status of funerals.
+#include "foundation/QORRelativesOptions.h"
+#include "foundation/QorPnStatus.h"
+#include "platform/rtl/TDateTime.h"
+#include "platform/rtl/TStringList.h"
+#include <QString>
+
+QString SqlBondFilter(const QString& names);
+QString SqlMultiBondFilter(const TStringList& names);
+QString SqlRelativeFilter(QORRelativesOptions option, TDateTime from, TDateTime to);
+QString SqlFuneralFilter(QorPnStatus status, TDateTime from, TDateTime to);

@@ -1,0 +1,64 @@
+#include "platform/component/TBitBtn.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/component/TComponent.h"
+#include "platform/component/TForm.h"
+#include <QPointer>
+
+namespace {
+
+struct KindTraits {
+    const char* caption;
+    int modalResult;
+};
+
+const KindTraits kKinds[] = {
+    {"", mrNone},        {"OK", mrOk},       {"Cancel", mrCancel}, {"&Help", mrNone},
+    {"&Yes", mrYes},     {"&No", mrNo},      {"&Close", mrNone},   {"Abort", mrAbort},
+    {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", mrAll},
+};
+
+bool IsKindCaption(const QString& caption) {
+    for (const KindTraits& traits : kKinds)
+        if (caption == QLatin1String(traits.caption)) return true;
+    return false;
+}
+
+}  // namespace
+
+TBitBtn::TBitBtn(QObject* owner) : QPushButton(qobject_cast<QWidget*>(owner)) {
+    if (owner && !owner->isWidgetType()) qor::SetOwner(this, owner);
+    connect(this, &QAbstractButton::clicked, this, &TBitBtn::HandleClicked);
+}
+
+void TBitBtn::SetKind(TBitBtnKind kind) {
+    if (kind == kind_) return;
+    kind_ = kind;
+    if (kind == bkCustom) return;
+    const KindTraits& traits = kKinds[kind];
+    setDefault(kind == bkOK || kind == bkYes);
+    cancel_ = kind == bkCancel || kind == bkNo;
+    modalResult_ = traits.modalResult;
+    // A caption given by a stream or the caller stays; a standard one follows the kind.
+    if (IsKindCaption(text())) setText(QString::fromLatin1(traits.caption));
+}
+
+void TBitBtn::Click() {
+    TForm* form = qor::ParentForm(this);
+    if (kind_ == bkClose && form) {
+        form->Close();
+        return;
+    }
+    if (form) form->SetModalResult(modalResult_);
+    if (OnClick) OnClick();
+}
+
+void TBitBtn::HandleClicked() {
+    QPointer<TForm> form = qor::ParentForm(this);
+    Click();
+    if (form) form->CheckModalResult();
+}
+
+namespace {
+void RegisterTBitBtn() { qor::RegisterClasses<TBitBtn>(); }
+}  // namespace
+QOR_REGISTER_UNIT(RegisterTBitBtn);

@@ -1,0 +1,27 @@
+#pragma once
+// A panel that groups controls; controls placed on it are usually owned by the form.
+#include "platform/component/Loadable.h"
+#include <QFrame>
+
+class TPanel : public QFrame, public qor::Loadable {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+public:
+    // A widget owner is also the visual parent; any other owner is recorded as the owner.
+    explicit TPanel(QObject* owner = nullptr);
+
+    QString Name() const { return objectName(); }
+    void SetName(const QString& name) { setObjectName(name); }
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+    int tag_ = 0;
+};

@@ -1,0 +1,112 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/sqlite/SqliteDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <mutex>
+
+namespace qor::db {
+namespace {
+
+// One handle per database file per process: every logical connection shares it.
+std::mutex& RegistryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QHash<QString, std::weak_ptr<Database>>& Registry()
+{
+    static QHash<QString, std::weak_ptr<Database>> registry;
+    return registry;
+}
+
+QString RegistryKey(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vector<TableDef>* createFrom)
+{
+    const QString file = Database::DatabaseFileOf(folderOrFile);
+    std::lock_guard lock(RegistryMutex());
+    const QString key = RegistryKey(file);
+    if (auto existing = Registry().value(key).lock())
+        return existing;
+    auto opened = std::make_shared<sqlite::SqliteDatabase>(file, createFrom);
+    Registry().insert(RegistryKey(file), opened);
+    return opened;
+}
+
+[[noreturn]] void NotSupported(const char* what)
+{
+    throw EADSDatabaseError(QStringLiteral("%1 is not supported by this database.").arg(QLatin1String(what)),
+                            EADSDatabaseError::Other);
+}
+
+}  // namespace
+
+QString Database::AdaptSql(const QString& sql, const QStringList&) { return sql; }
+uint64_t Database::StructureVersion() const { return 0; }
+void Database::CreateTable(const TableDef&) { NotSupported("CreateTable"); }
+bool Database::CreateMissingTable(const QString&) { NotSupported("CreateMissingTable"); }
+void Database::DropTable(const QString&) { NotSupported("DropTable"); }
+int Database::TableProperty(const QString&, int) { NotSupported("TableProperty"); }
+void Database::SetTableProperty(const QString&, int, int) { NotSupported("SetTableProperty"); }
+void Database::Restructure(const QString&, const QString&, const QString&, const QString&) { NotSupported("Restructure"); }
+void Database::AddIndex(const QString&, const IndexDef&) { NotSupported("AddIndex"); }
+void Database::DeleteIndex(const QString&, const QString&) { NotSupported("DeleteIndex"); }
+void Database::PackTable(const QString&) { NotSupported("PackTable"); }
+void Database::ReindexTable(const QString&) { NotSupported("ReindexTable"); }
+void Database::EmptyTable(const QString&) { NotSupported("EmptyTable"); }
+int64_t Database::NextAutoIncrement(const QString&) { NotSupported("NextAutoIncrement"); }
+void Database::SetAutoIncrementAtLeast(const QString&, int64_t) { NotSupported("SetAutoIncrementAtLeast"); }
+QString Database::IndexOrder(const TableDef&, const IndexDef&) { NotSupported("IndexOrder"); }
+std::unique_ptr<TableUse> Database::UseTable(const QString& table, bool exclusive)
+{
+    return std::make_unique<TableUse>(table, exclusive, nullptr);
+}
+void Database::BackupTo(const QString&) { NotSupported("BackupTo"); }
+void Database::ReplaceTableFrom(const QString&, const QString&) { NotSupported("ReplaceTableFrom"); }
+void Database::RestoreFrom(const QString&) { NotSupported("RestoreFrom"); }
+void Database::DeleteTableFile(const QString&) { NotSupported("DeleteTableFile"); }
+
+bool Database::IsOpenInProcess(const QString& folderOrFile)
+{
+    std::lock_guard lock(RegistryMutex());
+    return !Registry().value(RegistryKey(DatabaseFileOf(folderOrFile))).expired();
+}
+
+QString Database::DatabaseFileOf(const QString& folderOrFile)
+{
+    const QFileInfo info(folderOrFile);
+    const bool isFolder = info.isDir() || folderOrFile.endsWith(u'/');
+    const QString file = isFolder ? QDir(folderOrFile).filePath(QStringLiteral("qor.add")) : folderOrFile;
+    if (QFileInfo::exists(file))
+        return file;
+    // Names on disk are matched without regard to case, as the data folders were first kept.
+    const QFileInfo wanted(file);
+    const QDir folder = wanted.absoluteDir();
+    for (const QString& entry : folder.entryList(QDir::Files)) {
+        if (entry.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    }
+    return file;
+}
+
+std::shared_ptr<Database> Database::Open(const QString& folderOrFile, bool create)
+{
+    return OpenShared(folderOrFile, create ? &Schema() : nullptr);
+}
+
+std::shared_ptr<Database> Database::Open(const QString& folderOrFile, const std::vector<TableDef>& tables)
+{
+    return OpenShared(folderOrFile, &tables);
+}
+
+}  // namespace qor::db

@@ -1,0 +1,47 @@
+#pragma once
+// What a data set reads its rows through: ordered windows of rows around a position, so that
+// a cursor never holds more than a window and never keeps a statement open.
+#include "platform/rtl/Variant.h"
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qor::db {
+
+// One row: its row id, its column values in stored form (plus the data set's calculated
+// slots once it becomes a record) and the values of the order's key terms.
+struct Row {
+    int64_t rowId = 0;
+    std::vector<Variant> values;
+    std::vector<Variant> keys;
+};
+
+// A condition on one column or key term, used to find rows.
+struct Match {
+    enum Target { Column, Key };
+    enum Op { Equal, StartsWith };
+    Target target = Column;
+    int index = 0;
+    Op op = Equal;
+    Variant value;       // stored form
+    bool caseInsensitive = false;
+};
+
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // Up to limit rows in order, starting after `from` (before it when !forward, nearest
+    // first), or at the start (end) when from is null. `from` may carry fewer key values than
+    // the order has; it then stands for the first row with that key prefix, and inclusive
+    // makes rows with that prefix count as after it. Extra conditions narrow the rows.
+    virtual std::vector<Row> Fetch(const Row* from, bool forward, int limit,
+                                   const std::vector<Match>& extra = {}, bool inclusive = false) = 0;
+    virtual std::vector<Row> FetchAt(int offset, int limit) = 0;
+    // The row with that id; with visibleOnly, only when it meets the conditions.
+    virtual std::optional<Row> FetchRow(int64_t rowId, bool visibleOnly) = 0;
+    virtual int Count() = 0;
+    virtual int CountBefore(const Row& row) = 0;
+    virtual int KeyCount() const = 0;
+};
+
+}  // namespace qor::db

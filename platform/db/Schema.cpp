@@ -1,0 +1,62 @@
+#include "platform/db/Schema.h"
+
+#include "platform/db/schema/SchemaBuilder.h"
+
+namespace qor::db {
+namespace {
+
+std::vector<TableDef> BuildSchema()
+{
+    std::vector<TableDef> tables;
+    schema::AddPeopleTables(tables);
+    schema::AddContractTables(tables);
+    schema::AddCaseTables(tables);
+    return tables;
+}
+
+// Table files are named with or without their extension in every letter case.
+QString BareTableName(const QString& name)
+{
+    QString bare = name.trimmed();
+    if (bare.endsWith(QLatin1String(".adt"), Qt::CaseInsensitive))
+        bare.chop(4);
+    return bare;
+}
+
+}  // namespace
+
+const FieldDef* TableDef::FindField(const QString& fieldName) const
+{
+    for (const FieldDef& field : fields) {
+        if (field.name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &field;
+    }
+    return nullptr;
+}
+
+const IndexDef* TableDef::FindIndex(const QString& indexName) const
+{
+    for (const IndexDef& index : indexes) {
+        if (index.name.compare(indexName, Qt::CaseInsensitive) == 0)
+            return &index;
+    }
+    return nullptr;
+}
+
+const std::vector<TableDef>& Schema()
+{
+    static const std::vector<TableDef> tables = BuildSchema();
+    return tables;
+}
+
+const TableDef* FindTableDef(const QString& name)
+{
+    const QString bare = BareTableName(name);
+    for (const TableDef& table : Schema()) {
+        if (table.name.compare(bare, Qt::CaseInsensitive) == 0)
+            return &table;
+    }
+    return nullptr;
+}
+
+}  // namespace qor::db

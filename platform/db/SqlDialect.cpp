@@ -1,0 +1,779 @@
+#include "platform/db/SqlDialect.h"
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTime>
+
+namespace qor::db {
+namespace {
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'@';
+}
+
+qsizetype ScanQuoted(const QString& s, qsizetype i, QChar close)
+{
+    // Returns the index after the closing quote; a doubled quote stands for one inside.
+    for (++i; i < s.size(); ++i) {
+        if (s[i] == close) {
+            if (close != u']' && i + 1 < s.size() && s[i + 1] == close) {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+    }
+    return s.size();
+}
+
+qsizetype ScanNumber(const QString& s, qsizetype i)
+{
+    while (i < s.size() && (s[i].isDigit() || s[i] == u'.'))
+        ++i;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == u'+' || s[j] == u'-'))
+            ++j;
+        if (j < s.size() && s[j].isDigit()) {
+            i = j;
+            while (i < s.size() && s[i].isDigit())
+                ++i;
+        }
+    }
+    return i;
+}
+
+qsizetype ScanOperator(const QString& s, qsizetype i)
+{
+    static const QStringList twoChar{"<=", ">=", "<>", "!=", "==", "||"};
+    if (i + 1 < s.size() && twoChar.contains(s.mid(i, 2)))
+        return i + 2;
+    return i + 1;
+}
+
+const QSet<QString>& Keywords()
+{
+    static const QSet<QString> words{
+        "select", "from", "where", "and", "or", "not", "in", "is", "null", "like", "between", "as", "on",
+        "join", "inner", "left", "right", "outer", "full", "cross", "group", "order", "by", "having", "union",
+        "all", "distinct", "set", "values", "insert", "update", "delete", "into", "case", "when", "then",
+        "else", "end", "asc", "desc", "limit", "top", "exists", "natural", "using", "true", "false", "escape",
+        "execute", "procedure"};
+    return words;
+}
+
+bool IsComparison(const QString& op)
+{
+    return op == "=" || op == "==" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<="
+        || op == ">=";
+}
+
+QString Unquoted(const SqlToken& token)
+{
+    if (token.kind == SqlTokenKind::QuotedName || token.kind == SqlTokenKind::String) {
+        QString inner = token.text.mid(1, token.text.size() - 2);
+        const QChar q = token.text[0];
+        if (q != u'[')
+            inner.replace(QString(2, q), QString(q));
+        return inner;
+    }
+    return token.text;
+}
+
+class Adapter {
+public:
+    Adapter(const QString& sql, const TableLookup& lookup, const QStringList& context)
+        : t_(TokenizeSql(sql)), lookup_(lookup)
+    {
+        for (const QString& table : context)
+            AddTable(table, QString());
+    }
+
+    QString Run()
+    {
+        DropAdtSuffixes();
+        CollectTables();
+        ConvertDateLiterals();
+        ConvertInsertDates();
+        ConvertBooleans();
+        RewriteTop();
+        RewriteUpdateFrom();
+        MarkLikes();
+        return Emit(0, Size());
+    }
+
+private:
+    struct Insert {
+        QString before;
+        int b = -1;
+        int e = -1;
+        QString after;
+    };
+    struct LikeRewrite {
+        int lhsEnd = 0;
+        bool negated = false;
+        int rhsBegin = 0;
+        int rhsEnd = 0;
+    };
+
+    int Size() const { return static_cast<int>(t_.size()); }
+    bool Significant(int i) const
+    {
+        return t_[i].kind != SqlTokenKind::Space && t_[i].kind != SqlTokenKind::Comment && !t_[i].text.isEmpty();
+    }
+    int Next(int i) const
+    {
+        for (++i; i < Size(); ++i) {
+            if (Significant(i))
+                return i;
+        }
+        return Size();
+    }
+    int Prev(int i) const
+    {
+        for (--i; i >= 0; --i) {
+            if (Significant(i))
+                return i;
+        }
+        return -1;
+    }
+    bool Valid(int i) const { return i >= 0 && i < Size(); }
+    QString Lower(int i) const { return Valid(i) ? t_[i].text.toLower() : QString(); }
+    bool Is(int i, const char* text) const { return Valid(i) && Lower(i) == QLatin1String(text); }
+    bool IsName(int i) const
+    {
+        if (!Valid(i))
+            return false;
+        if (t_[i].kind == SqlTokenKind::QuotedName)
+            return true;
+        return t_[i].kind == SqlTokenKind::Word && !Keywords().contains(Lower(i));
+    }
+    void Blank(int i) { t_[i].text.clear(); }
+
+    int MatchingClose(int open) const
+    {
+        int depth = 0;
+        for (int i = open; i < Size(); ++i) {
+            if (t_[i].kind != SqlTokenKind::Punct)
+                continue;
+            if (t_[i].text == "(")
+                ++depth;
+            else if (t_[i].text == ")" && --depth == 0)
+                return i;
+        }
+        return Size();
+    }
+    // The end of the statement or sub-select that token i belongs to.
+    int EndOfStatement(int i) const
+    {
+        int depth = 0;
+        for (; i < Size(); ++i) {
+            if (t_[i].kind != SqlTokenKind::Punct)
+                continue;
+            if (t_[i].text == "(")
+                ++depth;
+            else if (t_[i].text == ")" && --depth < 0)
+                return i;
+            else if (t_[i].text == ";" && depth == 0)
+                return i;
+        }
+        return Size();
+    }
+
+    void AddTable(const QString& name, const QString& alias)
+    {
+        if (!lookup_)
+            return;
+        std::shared_ptr<const TableDef> def = lookup_(name);
+        if (!def)
+            return;
+        tables_.push_back(def);
+        aliases_.insert(name.toLower(), def);
+        if (!alias.isEmpty())
+            aliases_.insert(alias.toLower(), def);
+    }
+
+    const FieldDef* FindField(const QString& qualifier, const QString& name) const
+    {
+        if (!qualifier.isEmpty()) {
+            const auto def = aliases_.value(qualifier.toLower());
+            return def ? def->FindField(name) : nullptr;
+        }
+        for (const auto& def : tables_) {
+            if (const FieldDef* field = def->FindField(name))
+                return field;
+        }
+        return nullptr;
+    }
+
+    // The column whose reference ends at token j ("col" or "alias.col"); begin gets its first token.
+    const FieldDef* ColumnEndingAt(int j, int* begin = nullptr) const
+    {
+        if (!IsName(j) && !(Valid(j) && t_[j].kind == SqlTokenKind::Word && Lower(j) == "date"))
+            return nullptr;
+        const int dot = Prev(j);
+        QString qualifier;
+        int first = j;
+        if (Valid(dot) && t_[dot].text == "." && IsName(Prev(dot))) {
+            qualifier = Unquoted(t_[Prev(dot)]);
+            first = Prev(dot);
+        }
+        if (begin)
+            *begin = first;
+        return FindField(qualifier, Unquoted(t_[j]));
+    }
+
+    // The column whose reference starts at token j.
+    const FieldDef* ColumnStartingAt(int j) const
+    {
+        if (!IsName(j))
+            return nullptr;
+        const int dot = Next(j);
+        if (Valid(dot) && t_[dot].text == "." && IsName(Next(dot)) && !Is(Next(Next(dot)), "("))
+            return FindField(Unquoted(t_[j]), Unquoted(t_[Next(dot)]));
+        if (Is(dot, "("))
+            return nullptr;
+        return FindField(QString(), Unquoted(t_[j]));
+    }
+
+    void DropAdtSuffixes()
+    {
+        for (int i = 0; i < Size(); ++i) {
+            SqlToken& token = t_[i];
+            if (token.kind == SqlTokenKind::QuotedName && token.text.size() > 6
+                && token.text.mid(token.text.size() - 5, 4).compare(QLatin1String(".adt"), Qt::CaseInsensitive) == 0) {
+                token.text = token.text.left(token.text.size() - 5) + token.text.right(1);
+                continue;
+            }
+            if (token.kind != SqlTokenKind::Word)
+                continue;
+            const int dot = i + 1;
+            const int ext = i + 2;
+            if (ext < Size() && t_[dot].text == "." && t_[ext].kind == SqlTokenKind::Word && Lower(ext) == "adt") {
+                Blank(dot);
+                Blank(ext);
+            }
+        }
+    }
+
+    void CollectTables()
+    {
+        for (int i = 0; i < Size(); ++i) {
+            if (!Significant(i) || t_[i].kind != SqlTokenKind::Word)
+                continue;
+            const QString word = Lower(i);
+            if (word != "from" && word != "join" && word != "update" && word != "into")
+                continue;
+            int j = Next(i);
+            for (;;) {
+                if (Is(j, "(")) {
+                    j = Next(MatchingClose(j));
+                } else if (IsName(j)) {
+                    const QString table = Unquoted(t_[j]);
+                    j = Next(j);
+                    QString alias;
+                    if (Is(j, "as") && IsName(Next(j))) {
+                        alias = Unquoted(t_[Next(j)]);
+                        j = Next(Next(j));
+                    } else if (IsName(j)) {
+                        alias = Unquoted(t_[j]);
+                        j = Next(j);
+                    }
+                    AddTable(table, alias);
+                } else {
+                    break;
+                }
+                if (word != "from" || !Is(j, ","))
+                    break;
+                j = Next(j);
+            }
+        }
+    }
+
+    // The column a literal at token i is compared with, ranged over or set to.
+    const FieldDef* ColumnOfLiteral(int i) const
+    {
+        const int p = Prev(i);
+        const int n = Next(i);
+        if (Valid(p) && t_[p].kind == SqlTokenKind::Operator && IsComparison(t_[p].text))
+            return ColumnEndingAt(Prev(p));
+        if (Valid(n) && t_[n].kind == SqlTokenKind::Operator && IsComparison(t_[n].text))
+            return ColumnStartingAt(Next(n));
+        if (Is(p, "between"))
+            return ColumnEndingAt(Is(Prev(p), "not") ? Prev(Prev(p)) : Prev(p));
+        if (Is(p, "and") && Valid(Prev(p)) && t_[Prev(p)].kind == SqlTokenKind::String && Is(Prev(Prev(p)), "between")) {
+            const int between = Prev(Prev(p));
+            return ColumnEndingAt(Is(Prev(between), "not") ? Prev(Prev(between)) : Prev(between));
+        }
+        // A member of "col in ('...', '...')".
+        int j = p;
+        while (Valid(j) && (t_[j].text == "," || t_[j].kind == SqlTokenKind::String))
+            j = Prev(j);
+        if (Is(j, "(") && Is(Prev(j), "in")) {
+            const int in = Prev(j);
+            return ColumnEndingAt(Is(Prev(in), "not") ? Prev(Prev(in)) : Prev(in));
+        }
+        return nullptr;
+    }
+
+    void ConvertLiteral(int i, const FieldDef* field)
+    {
+        if (!field || (field->type != aftDate && field->type != aftTimestamp))
+            return;
+        if (const auto iso = IsoDateOf(Unquoted(t_[i]), field->type == aftTimestamp))
+            t_[i].text = QuoteSqlText(*iso);
+    }
+
+    void ConvertDateLiterals()
+    {
+        for (int i = 0; i < Size(); ++i) {
+            if (t_[i].kind == SqlTokenKind::String && IsoDateOf(Unquoted(t_[i]), false))
+                ConvertLiteral(i, ColumnOfLiteral(i));
+        }
+    }
+
+    // insert into t (a, b) values ('1/2/2008', ...): the literal takes the type of its column.
+    void ConvertInsertDates()
+    {
+        for (int i = 0; i < Size(); ++i) {
+            if (!Is(i, "into") || !IsName(Next(i)))
+                continue;
+            const int tableAt = Next(i);
+            const auto def = lookup_ ? lookup_(Unquoted(t_[tableAt])) : nullptr;
+            if (!def)
+                continue;
+            QStringList columns;
+            int j = Next(tableAt);
+            if (Is(j, "(")) {
+                const int close = MatchingClose(j);
+                for (int k = Next(j); k < close; k = Next(k)) {
+                    if (IsName(k))
+                        columns << Unquoted(t_[k]);
+                }
+                j = Next(close);
+            } else {
+                for (const FieldDef& field : def->fields)
+                    columns << field.name;
+            }
+            if (!Is(j, "values"))
+                continue;
+            for (int open = Next(j); Is(open, "("); open = Next(Next(MatchingClose(open)))) {
+                ConvertValueRow(*def, columns, open);
+                if (!Is(Next(MatchingClose(open)), ","))
+                    break;
+            }
+        }
+    }
+
+    void ConvertValueRow(const TableDef& def, const QStringList& columns, int open)
+    {
+        const int close = MatchingClose(open);
+        int position = 0;
+        int depth = 0;
+        for (int k = Next(open); k < close; k = Next(k)) {
+            if (t_[k].text == "(")
+                ++depth;
+            else if (t_[k].text == ")")
+                --depth;
+            else if (depth == 0 && t_[k].text == ",")
+                ++position;
+            else if (depth == 0 && t_[k].kind == SqlTokenKind::String && position < columns.size())
+                ConvertLiteral(k, def.FindField(columns[position]));
+        }
+    }
+
+    void ConvertBooleans()
+    {
+        for (int i = 0; i < Size(); ++i) {
+            if (t_[i].kind != SqlTokenKind::Word || (Lower(i) != "true" && Lower(i) != "false"))
+                continue;
+            if (Is(Prev(i), ".") || Is(Next(i), "("))
+                continue;
+            t_[i].text = Lower(i) == "true" ? QStringLiteral("1") : QStringLiteral("0");
+        }
+    }
+
+    void RewriteTop()
+    {
+        for (int i = 0; i < Size(); ++i) {
+            if (!Is(i, "select"))
+                continue;
+            int top = Next(i);
+            if (Is(top, "distinct") || Is(top, "all"))
+                top = Next(top);
+            const int count = Next(top);
+            if (!Is(top, "top") || !Valid(count) || t_[count].kind != SqlTokenKind::Number)
+                continue;
+            const bool spaceFollows = count + 1 < Size() && t_[count + 1].kind == SqlTokenKind::Space;
+            skip_.insert(top, spaceFollows ? count + 2 : count + 1);
+            inserts_[EndOfStatement(count)].push_back({QStringLiteral(" LIMIT ") + t_[count].text});
+        }
+    }
+
+    int JoinConditionEnd(int on) const
+    {
+        int depth = 0;
+        for (int i = Next(on); i < Size(); i = Next(i)) {
+            if (t_[i].text == "(")
+                ++depth;
+            else if (t_[i].text == ")" && --depth < 0)
+                return i;
+            if (depth > 0)
+                continue;
+            const QString w = Lower(i);
+            if (w == ";" || w == "where" || w == "join" || w == "inner" || w == "left" || w == "right"
+                || w == "cross" || w == "order" || w == "group" || w == "limit")
+                return i;
+        }
+        return Size();
+    }
+
+    // update T set T.a = X.b from X inner join T on cond [where w]
+    //   -> update T set a = X.b from X where (cond) [and (w)]
+    void RewriteUpdateFrom()
+    {
+        const int update = Next(-1);
+        if (!Is(update, "update") || !IsName(Next(update)))
+            return;
+        const int targetAt = Next(update);
+        const QString target = Unquoted(t_[targetAt]).toLower();
+        const int end = EndOfStatement(targetAt);
+        int from = -1;
+        int where = -1;
+        int depth = 0;
+        for (int i = Next(targetAt); i < end; i = Next(i)) {
+            if (t_[i].text == "(")
+                ++depth;
+            else if (t_[i].text == ")")
+                --depth;
+            else if (depth == 0 && Is(i, "from") && from < 0)
+                from = i;
+            else if (depth == 0 && Is(i, "where"))
+                where = i;
+            else if (depth == 0 && from < 0 && t_[i].text == "." && Unquoted(t_[Prev(i)]).toLower() == target
+                     && Is(Next(Next(i)), "=")) {
+                Blank(Prev(i));  // SET takes bare column names
+                Blank(i);
+            }
+        }
+        if (from < 0)
+            return;
+        int condBegin = -1;
+        int condEnd = -1;
+        for (int i = Next(from); i < (where < 0 ? end : where); i = Next(i)) {
+            if (!IsName(i) || Unquoted(t_[i]).toLower() != target)
+                continue;
+            const int before = Prev(i);
+            if (Is(before, "join")) {
+                const int joinStart = Is(Prev(before), "inner") ? Prev(before) : before;
+                const int on = Next(i);
+                if (!Is(on, "on"))
+                    return;
+                condBegin = Next(on);
+                condEnd = JoinConditionEnd(on);
+                skip_.insert(joinStart, condBegin);
+                skip_.insert(condBegin, condEnd);
+            } else if (before == from) {
+                int join = Next(i);
+                if (Is(join, "inner"))
+                    join = Next(join);
+                if (!Is(join, "join"))
+                    return;
+                int j = Next(join);
+                j = Next(j);
+                if (Is(j, "as"))
+                    j = Next(Next(j));
+                else if (IsName(j))
+                    j = Next(j);
+                if (!Is(j, "on"))
+                    return;
+                skip_.insert(i, Next(join));
+                condBegin = Next(j);
+                condEnd = JoinConditionEnd(j);
+                skip_.insert(j, condEnd);
+            }
+            break;
+        }
+        if (condBegin < 0)
+            return;
+        if (where >= 0) {
+            inserts_[Next(where)].push_back({QStringLiteral("("), condBegin, condEnd, QStringLiteral(") AND (")});
+            inserts_[end].push_back({QStringLiteral(")")});
+        } else {
+            inserts_[end].push_back({QStringLiteral(" WHERE "), condBegin, condEnd, QString()});
+        }
+        movedFrom_.insert(condBegin);
+    }
+
+    int LikeOperandEnd(int begin) const
+    {
+        static const QSet<QString> stops{"and", "or", "escape", "order", "group", "having", "limit", "union",
+                                         "then", "when", "else", "end"};
+        int depth = 0;
+        for (int i = begin; i < Size(); i = Next(i)) {
+            if (t_[i].text == "(") {
+                ++depth;
+                continue;
+            }
+            if (t_[i].text == ")" && depth > 0) {
+                --depth;
+                continue;
+            }
+            if (depth == 0 && (t_[i].text == ")" || t_[i].text == "," || t_[i].text == ";"
+                               || (t_[i].kind == SqlTokenKind::Word && stops.contains(Lower(i)))))
+                return i;
+        }
+        return Size();
+    }
+
+    void MarkLikes()
+    {
+        for (int i = 0; i < Size(); ++i) {
+            if (!Is(i, "like") || !Significant(i))
+                continue;
+            int lhsEnd = Prev(i);
+            const bool negated = Is(lhsEnd, "not");
+            if (negated)
+                lhsEnd = Prev(lhsEnd);
+            int lhsBegin = -1;
+            const FieldDef* field = ColumnEndingAt(lhsEnd, &lhsBegin);
+            if (!field || field->type != aftCiCharacter || likes_.contains(lhsBegin))
+                continue;
+            const int rhsBegin = Next(i);
+            likes_.insert(lhsBegin, {lhsEnd + 1, negated, rhsBegin, LikeOperandEnd(rhsBegin)});
+        }
+    }
+
+    std::optional<QString> RewriteCall(int nameAt, int open, int close)
+    {
+        const QString name = Lower(nameAt);
+        std::vector<std::pair<int, int>> args;
+        int depth = 0;
+        int start = open + 1;
+        for (int i = open + 1; i < close; ++i) {
+            if (t_[i].text == "(")
+                ++depth;
+            else if (t_[i].text == ")")
+                --depth;
+            else if (depth == 0 && t_[i].text == ",") {
+                args.emplace_back(start, i);
+                start = i + 1;
+            }
+        }
+        if (Next(open) < close)
+            args.emplace_back(start, close);
+        auto arg = [&](size_t k) { return Emit(args[k].first, args[k].second).trimmed(); };
+        const QString all = Emit(open + 1, close);
+        if (name == "lcase")
+            return "lower(" + all + ")";
+        if (name == "ucase")
+            return "upper(" + all + ")";
+        if (name == "substring")
+            return "substr(" + all + ")";
+        if (name == "isnull" && args.size() == 2)
+            return "ifnull(" + all + ")";
+        if (name == "empty" && args.size() == 1)
+            return "((" + arg(0) + ") IS NULL OR rtrim(" + arg(0) + ") = '')";
+        if (name == "concat" && args.size() >= 2) {
+            QStringList parts;
+            for (size_t k = 0; k < args.size(); ++k)
+                parts << "ifnull(" + arg(k) + ", '')";
+            return "(" + parts.join(" || ") + ")";
+        }
+        if (name == "left" && args.size() == 2)
+            return "substr(" + arg(0) + ", 1, " + arg(1) + ")";
+        if (name == "right" && args.size() == 2)
+            return "(CASE WHEN (" + arg(1) + ") > 0 THEN substr(" + arg(0) + ", -(" + arg(1) + ")) ELSE '' END)";
+        if (name == "convert" && args.size() == 2) {
+            const QString type = arg(1).toUpper();
+            if (type == "SQL_INTEGER" || type == "SQL_SMALLINT" || type == "SQL_BIGINT")
+                return "CAST(" + arg(0) + " AS INTEGER)";
+            if (type == "SQL_CHAR" || type == "SQL_VARCHAR" || type == "SQL_WCHAR" || type == "SQL_WVARCHAR")
+                return "CAST(" + arg(0) + " AS TEXT)";
+            if (type == "SQL_DOUBLE" || type == "SQL_FLOAT" || type == "SQL_NUMERIC" || type == "SQL_MONEY")
+                return "CAST(" + arg(0) + " AS REAL)";
+            if (type == "SQL_DATE")
+                return "date(" + arg(0) + ")";
+        }
+        return std::nullopt;
+    }
+
+    QString EmitInsert(const Insert& insert)
+    {
+        QString out = insert.before;
+        if (insert.b >= 0)
+            out += EmitRange(insert.b, insert.e, true);
+        return out + insert.after;
+    }
+
+    QString Emit(int begin, int end) { return EmitRange(begin, end, false); }
+
+    QString EmitRange(int begin, int end, bool moved, bool likeOperand = false)
+    {
+        QString out;
+        for (int i = begin; i < end;) {
+            for (const Insert& insert : inserts_.value(i))
+                out += EmitInsert(insert);
+            if (skip_.contains(i) && !(moved && i == begin && movedFrom_.contains(i))) {
+                i = skip_.value(i);
+                continue;
+            }
+            if (likes_.contains(i) && !(likeOperand && i == begin)) {
+                const LikeRewrite& like = likes_[i];
+                out += "upper(" + EmitRange(i, like.lhsEnd, false, true).trimmed() + ")" + (like.negated ? " NOT" : "")
+                     + " LIKE upper(" + Emit(like.rhsBegin, like.rhsEnd).trimmed() + ") ";
+                i = like.rhsEnd;
+                continue;
+            }
+            if (t_[i].kind == SqlTokenKind::Word && !Is(Prev(i), ".")) {
+                const int open = Next(i);
+                if (open < end && Is(open, "(")) {
+                    const int close = MatchingClose(open);
+                    if (close < end) {
+                        if (const auto rewritten = RewriteCall(i, open, close)) {
+                            out += *rewritten;
+                            i = close + 1;
+                            continue;
+                        }
+                    }
+                }
+            }
+            out += t_[i].text;
+            ++i;
+        }
+        if (end == Size() && !moved) {
+            for (const Insert& insert : inserts_.value(end))
+                out += EmitInsert(insert);
+        }
+        return out;
+    }
+
+    std::vector<SqlToken> t_;
+    TableLookup lookup_;
+    std::vector<std::shared_ptr<const TableDef>> tables_;
+    QHash<QString, std::shared_ptr<const TableDef>> aliases_;
+    QHash<int, int> skip_;
+    QSet<int> movedFrom_;
+    QHash<int, std::vector<Insert>> inserts_;
+    QHash<int, LikeRewrite> likes_;
+};
+
+}  // namespace
+
+std::vector<SqlToken> TokenizeSql(const QString& s)
+{
+    std::vector<SqlToken> tokens;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const QChar c = s[i];
+        const QChar n = i + 1 < s.size() ? s[i + 1] : QChar();
+        qsizetype end = i + 1;
+        SqlTokenKind kind = SqlTokenKind::Punct;
+        if (c.isSpace()) {
+            kind = SqlTokenKind::Space;
+            while (end < s.size() && s[end].isSpace())
+                ++end;
+        } else if ((c == u'-' && n == u'-') || (c == u'/' && n == u'/')) {
+            kind = SqlTokenKind::Comment;
+            end = s.indexOf(u'\n', i);
+            end = end < 0 ? s.size() : end;
+        } else if (c == u'/' && n == u'*') {
+            kind = SqlTokenKind::Comment;
+            end = s.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? s.size() : end + 2;
+        } else if (c == u'\'') {
+            kind = SqlTokenKind::String;
+            end = ScanQuoted(s, i, u'\'');
+        } else if (c == u'"') {
+            kind = SqlTokenKind::QuotedName;
+            end = ScanQuoted(s, i, u'"');
+        } else if (c == u'[') {
+            kind = SqlTokenKind::QuotedName;
+            end = ScanQuoted(s, i, u']');
+        } else if (c.isDigit() || (c == u'.' && n.isDigit())) {
+            kind = SqlTokenKind::Number;
+            end = ScanNumber(s, i);
+        } else if (c == u'?' || (c == u':' && IsWordChar(n))) {
+            kind = SqlTokenKind::Parameter;
+            while (c == u':' && end < s.size() && IsWordChar(s[end]))
+                ++end;
+        } else if (IsWordChar(c)) {
+            kind = SqlTokenKind::Word;
+            while (end < s.size() && IsWordChar(s[end]))
+                ++end;
+        } else if (QStringLiteral("(),;.").contains(c)) {
+            kind = SqlTokenKind::Punct;
+        } else {
+            kind = SqlTokenKind::Operator;
+            end = ScanOperator(s, i);
+        }
+        tokens.push_back({kind, s.mid(i, end - i)});
+        i = end;
+    }
+    return tokens;
+}
+
+QString QuoteSqlText(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(u'\'', QLatin1String("''"));
+    return u'\'' + doubled + u'\'';
+}
+
+std::optional<ProcedureCall> ParseProcedureCall(const QString& sql)
+{
+    std::vector<SqlToken> tokens;
+    for (const SqlToken& token : TokenizeSql(sql)) {
+        if (token.kind != SqlTokenKind::Space && token.kind != SqlTokenKind::Comment)
+            tokens.push_back(token);
+    }
+    if (tokens.size() < 3 || tokens[0].text.compare(QLatin1String("execute"), Qt::CaseInsensitive) != 0
+        || tokens[1].text.compare(QLatin1String("procedure"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    ProcedureCall call;
+    call.name = tokens[2].text;
+    for (size_t i = 3; i < tokens.size(); ++i) {
+        const SqlToken& token = tokens[i];
+        if (token.kind == SqlTokenKind::String || token.kind == SqlTokenKind::Number
+            || token.kind == SqlTokenKind::Word || token.kind == SqlTokenKind::QuotedName)
+            call.args << Unquoted(token);
+    }
+    return call;
+}
+
+std::optional<QString> IsoDateOf(const QString& text, bool timestamp)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?\s*$)"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    int hour = m.captured(4).toInt();
+    const QString ampm = m.captured(7).toUpper();
+    if (!ampm.isEmpty() && (hour < 1 || hour > 12))
+        return std::nullopt;
+    if (ampm == QLatin1String("PM") && hour < 12)
+        hour += 12;
+    if (ampm == QLatin1String("AM") && hour == 12)
+        hour = 0;
+    const QTime time(hour, m.captured(5).toInt(), m.captured(6).toInt());
+    if (!time.isValid())
+        return std::nullopt;
+    QString iso = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (timestamp)
+        iso += time.toString(QStringLiteral(" HH:mm:ss"));
+    return iso;
+}
+
+QString AdaptSql(const QString& sql, const TableLookup& lookup, const QStringList& contextTables)
+{
+    return Adapter(sql, lookup, contextTables).Run();
+}
+
+}  // namespace qor::db

@@ -1,0 +1,55 @@
+#pragma once
+// The server dialect the system writes its SQL in, turned into the engine's own before it runs.
+//
+// The adapter works on tokens, so that text inside quotes and comments is never touched:
+//  - quoted m/d/yyyy dates compared with, ranged over or assigned to a date or timestamp column
+//    of the dictionary become ISO dates (a text that only looks like a date stays as it is);
+//  - True/False, Empty(), lcase(), ucase(), two-argument concat(), Substring(), left()/right(),
+//    convert(x, SQL_INTEGER / SQL_CHAR / SQL_DOUBLE / SQL_DATE), select top n;
+//  - "name.adt" table names; LIKE ignores case on case-insensitive columns;
+//  - an update whose target table is repeated in the join of its FROM clause is rewritten so
+//    that the target stands only once, its join condition moving into the WHERE clause;
+//    qualified columns in SET lose the qualifier.
+// Values from outside belong in bound parameters, or in QuoteSqlText.
+#include "platform/db/Schema.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qor::db {
+
+enum class SqlTokenKind { Space, Comment, Word, Number, String, QuotedName, Parameter, Operator, Punct };
+
+struct SqlToken {
+    SqlTokenKind kind = SqlTokenKind::Space;
+    QString text;
+};
+
+// Every character of the text lands in exactly one token, in order.
+std::vector<SqlToken> TokenizeSql(const QString& sql);
+
+// A text as an SQL literal: in single quotes, inner quotes doubled.
+QString QuoteSqlText(const QString& text);
+
+// "Execute Procedure name(arg, ...)": the name and the arguments (quotes removed).
+struct ProcedureCall {
+    QString name;
+    QStringList args;
+};
+std::optional<ProcedureCall> ParseProcedureCall(const QString& sql);
+
+// m/d/yyyy (with an optional time h:mm[:ss] [AM|PM]) as yyyy-mm-dd, or with the time for a
+// timestamp column; nullopt when the text is no valid date.
+std::optional<QString> IsoDateOf(const QString& text, bool timestamp);
+
+using TableLookup = std::function<std::shared_ptr<const TableDef>(const QString& table)>;
+
+// The statement (or a bare condition) in the engine's dialect. Tables named in the statement,
+// and contextTables for a bare condition, are looked up to know the columns' types.
+QString AdaptSql(const QString& sql, const TableLookup& lookup, const QStringList& contextTables = {});
+
+}  // namespace qor::db

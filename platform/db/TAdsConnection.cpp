@@ -1,0 +1,87 @@
+#include "platform/db/TAdsConnection.h"
+
+#include "platform/component/PropertyDefaults.h"
+#include "platform/db/EDatabaseError.h"
+
+#include <QFileInfo>
+
+QOR_PROPERTY_DEFAULT(TAdsConnection, LoginPrompt, false);
+
+TAdsConnection::TAdsConnection(QObject* owner) : TComponent(owner)
+{
+    TAdsServerTypes::RegisterTextConversion();
+}
+
+TAdsConnection::~TAdsConnection()
+{
+    db_.reset();  // never throws: the shared handle closes when its last user lets go
+}
+
+void TAdsConnection::SetConnected(bool value)
+{
+    if (value == IsConnected())
+        return;
+    if (!value) {
+        db_.reset();
+        return;
+    }
+    const QString file = qor::db::ConnectionTarget(aliasName_, connectPath_, serverTypes_);
+    db_ = qor::db::Database::Open(file, false);
+    DoOnConnect();
+}
+
+QString TAdsConnection::GetConnectionWithDDPath() const
+{
+    if (db_)
+        return db_->FilePath();
+    if (!connectPath_.trimmed().isEmpty())
+        return qor::db::Database::DatabaseFileOf(connectPath_.trimmed());
+    const auto target = qor::db::ResolveAlias(aliasName_.trimmed());
+    return target ? qor::db::Database::DatabaseFileOf(target->path) : QString();
+}
+
+QString TAdsConnection::GetConnectionPath() const
+{
+    const QString file = GetConnectionWithDDPath();
+    return file.isEmpty() ? QString() : QFileInfo(file).path();
+}
+
+int TAdsConnection::Execute(const QString& sql)
+{
+    Connect();
+    return db_->Execute(sql);
+}
+
+QStringList TAdsConnection::GetTableNames()
+{
+    Connect();
+    return db_->TableNames();
+}
+
+void TAdsConnection::BeginTransaction()
+{
+    Db().Begin();
+}
+
+void TAdsConnection::Commit()
+{
+    Db().Commit();
+}
+
+void TAdsConnection::Rollback()
+{
+    Db().Rollback();
+}
+
+bool TAdsConnection::TransactionActive() const
+{
+    return db_ && db_->TransactionDepth() > 0;
+}
+
+qor::db::Database& TAdsConnection::Db() const
+{
+    if (!db_)
+        throw EDatabaseError(QStringLiteral("The connection %1 is not connected.")
+                                 .arg(Name().isEmpty() ? aliasName_ : Name()));
+    return *db_;
+}

@@ -1,0 +1,469 @@
+#include "platform/db/TAdsDataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/MasterDataLink.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/rtl/Exception.h"
+#include <QHash>
+#if __has_include("platform/db/TAdsConnection.h")
+#include "platform/db/TAdsConnection.h"
+#define QOR_HAVE_ADS_CONNECTION 1
+#endif
+
+using qor::db::Match;
+using qor::db::Row;
+
+namespace qor::db {
+void MasterDataLink::ActiveChanged() { detail_->MasterChanged(); }
+void MasterDataLink::RecordChanged(TField*) { detail_->MasterChanged(); }
+void MasterDataLink::DataSetChanged() { detail_->MasterChanged(); }
+}  // namespace qor::db
+
+namespace {
+
+// Records held in edit state, by database file, table and row id, with the data set that
+// holds each: the engine has no row locks, so the process keeps them.
+QHash<QString, const TAdsDataSet*>& RecordLocks() {
+    static QHash<QString, const TAdsDataSet*> locks;
+    return locks;
+}
+
+QString LockKey(const QString& file, const QString& table, int64_t rowId) {
+    return file + '|' + table.toLower() + '|' + QString::number(rowId);
+}
+
+TFieldType FieldTypeOf(TAdsFieldType type) {
+    switch (type) {
+    case aftLogical: return ftBoolean;
+    case aftDate: return ftDate;
+    case aftMemo: return ftMemo;
+    case aftDouble: return ftFloat;
+    case aftInteger: return ftInteger;
+    case aftTime: return ftTime;
+    case aftTimestamp: return ftDateTime;
+    case aftAutoInc: return ftAutoInc;
+    case aftBinary: return ftBlob;
+    case aftMoney: return ftCurrency;
+    default: return ftString;
+    }
+}
+
+QString Quoted(const QString& name) {
+    QString doubled = name;
+    doubled.replace('"', "\"\"");
+    return '"' + doubled + '"';
+}
+
+// Splits "a, upper(b) COLLATE NOCASE DESC" at the top-level commas.
+QStringList SplitTerms(const QString& terms) {
+    QStringList parts;
+    QString current;
+    int depth = 0;
+    bool quoted = false;
+    for (const QChar c : terms) {
+        if (c == '"') quoted = !quoted;
+        else if (!quoted && c == '(') ++depth;
+        else if (!quoted && c == ')') --depth;
+        if (!quoted && depth == 0 && c == ',') {
+            parts << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty()) parts << current.trimmed();
+    return parts;
+}
+
+// The field a plain term ("Name" or "Name" COLLATE NOCASE) orders by; empty for expressions.
+QString TermField(const QString& term) {
+    if (!term.startsWith('"')) return QString();
+    const int close = term.indexOf('"', 1);
+    if (close < 0) return QString();
+    const QString rest = term.mid(close + 1).trimmed();
+    if (!rest.isEmpty() && !rest.startsWith("COLLATE", Qt::CaseInsensitive)) return QString();
+    return term.mid(1, close - 1);
+}
+
+}  // namespace
+
+TAdsDataSet::TAdsDataSet(QObject* owner) : TDataSet(owner) {}
+
+TAdsDataSet::~TAdsDataSet() { masterLink_.reset(); }
+
+void TAdsDataSet::CloseSilently() {
+    if (!Active()) return;
+    BeforeClose = nullptr;
+    AfterClose = nullptr;
+    try { Close(); } catch (...) {}
+}
+
+void TAdsDataSet::SetAdsConnection(TAdsConnection* connection) { connection_ = connection; }
+
+qor::db::Database& TAdsDataSet::Db() const {
+    if (database_) return *database_;
+#ifdef QOR_HAVE_ADS_CONNECTION
+    if (connection_) return connection_->Db();
+#endif
+    throw EDatabaseError("no ads connection" + (Name().isEmpty() ? QString() : ": " + Name()));
+}
+
+// ---- opening
+
+void TAdsDataSet::InternalOpen() {
+    table_ = PrepareSource();
+    FieldDefs().Clear();
+    for (const qor::db::FieldDef& field : table_.def->fields) {
+        const TFieldType type = FieldTypeOf(field.type);
+        TFieldDef& def = FieldDefs().Add(field.name, type, type == ftString ? field.length : 0);
+        def.Precision = field.decimals;
+        def.DefaultValue = field.defaultValue;
+    }
+    ReadIndexDefs();
+    BuildSource();
+}
+
+void TAdsDataSet::InternalClose() {
+    UnlockRecord();
+    source_.reset();
+    ReleaseSource();
+    table_ = SourceTable();
+}
+
+qor::db::RowSource& TAdsDataSet::Source() {
+    if (!source_) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+    return *source_;
+}
+
+void TAdsDataSet::ReadIndexDefs() {
+    if (table_.def) LoadIndexDefs(*table_.def);
+}
+
+void TAdsDataSet::LoadIndexDefs(const qor::db::TableDef& table) {
+    indexDefs_.Clear();
+    for (const qor::db::IndexDef& index : table.indexes) {
+        TIndexOptions options = 0;
+        if (index.unique) options |= ixUnique;
+        if (index.descending) options |= ixDescending;
+        if (index.caseInsensitive) options |= ixCaseInsensitive;
+        if (index.name.compare(table.primaryIndex, Qt::CaseInsensitive) == 0) options |= ixPrimary;
+        QString key = index.expression;
+        if (key.contains('(')) {
+            options |= ixExpression;
+        } else {
+            key.replace('+', ';');
+            key.replace(',', ';');
+        }
+        indexDefs_.Add(index.name, key, options);
+    }
+}
+
+// ---- order
+
+const TIndexDef* TAdsDataSet::ActiveIndexDef() const {
+    if (!indexFieldNames_.trimmed().isEmpty()) return nullptr;
+    QString name = indexName_.trimmed();
+    if (name.isEmpty() && table_.def) name = table_.def->primaryIndex;
+    if (name.isEmpty()) return nullptr;
+    const TIndexDef* def = indexDefs_.Find(name);
+    if (!def) throw EDatabaseError("Index '" + name + "' does not exist" + (Name().isEmpty() ? QString() : ": " + Name()));
+    return def;
+}
+
+TAdsDataSet::Order TAdsDataSet::ActiveOrder() const {
+    qor::db::IndexDef index;
+    if (!indexFieldNames_.trimmed().isEmpty()) {
+        index.expression = indexFieldNames_;
+    } else if (const TIndexDef* def = ActiveIndexDef()) {
+        index.name = def->Name;
+        index.expression = def->Key();
+        index.descending = def->Options & ixDescending;
+        index.caseInsensitive = def->Options & ixCaseInsensitive;
+    } else {
+        return Order();
+    }
+    Order order;
+    order.descending = index.descending;
+    for (QString term : SplitTerms(Db().IndexOrder(*table_.def, index))) {
+        if (term.endsWith(" DESC", Qt::CaseInsensitive)) term.chop(5);
+        else if (term.endsWith(" ASC", Qt::CaseInsensitive)) term.chop(4);
+        order.terms << term.trimmed();
+        order.fieldNames << TermField(term.trimmed());
+    }
+    if (order.terms.isEmpty())
+        throw EDatabaseError("The index key '" + index.expression + "' names no field of " + table_.def->name);
+    return order;
+}
+
+QString TAdsDataSet::IndexFields() const {
+    if (!Active()) return QString();
+    return order_.fieldNames.join(';');
+}
+
+void TAdsDataSet::BuildSource() {
+    order_ = ActiveOrder();
+    QStringList columns;
+    for (const qor::db::FieldDef& field : table_.def->fields) columns << Quoted(field.name);
+    source_ = std::make_unique<qor::db::SqlRowSource>(Db(), table_.sqlName, columns, order_.terms, order_.descending);
+    ApplyConditions();
+}
+
+void TAdsDataSet::ApplyConditions() {
+    std::vector<Variant> params;
+    const QString where = ConditionSql(params);
+    source_->SetConditions(where, params);
+    lastMasterValues_ = MasterValues();
+}
+
+void TAdsDataSet::Reconfigure(bool keepRecord) {
+    if (!Active()) return;
+    CheckBrowseMode();
+    const bool had = HasRecord();
+    const int64_t rowId = CurrentRow().rowId;
+    BuildSource();
+    if (keepRecord && had && GotoRowId(rowId)) {
+        DataEvent(deDataSetChange);
+        return;
+    }
+    First();
+}
+
+void TAdsDataSet::IndexChanged() {
+    if (Active()) Reconfigure(true);
+}
+
+void TAdsDataSet::SetIndexName(const QString& name) {
+    if (indexName_ == name && indexFieldNames_.isEmpty()) return;
+    indexName_ = name;
+    indexFieldNames_.clear();
+    IndexChanged();
+}
+
+void TAdsDataSet::SetIndexFieldNames(const QString& names) {
+    if (indexFieldNames_ == names && indexName_.isEmpty()) return;
+    indexFieldNames_ = names;
+    indexName_.clear();
+    IndexChanged();
+}
+
+// ---- conditions
+
+std::vector<Variant> TAdsDataSet::StoredKeys(const std::vector<Variant>& values) const {
+    std::vector<Variant> keys;
+    for (size_t i = 0; i < values.size(); ++i) {
+        Variant key = values[i];
+        const QString name = i < static_cast<size_t>(order_.fieldNames.size()) ? order_.fieldNames[i] : QString();
+        if (TField* field = name.isEmpty() ? nullptr : FindField(name); field && !key.IsNull()) {
+            try { key = field->ToStorage(key); } catch (const EConvertError&) {}
+        }
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+QString TAdsDataSet::ConditionSql(std::vector<Variant>& params) const {
+    QStringList parts;
+    if (Filtered() && !Filter().trimmed().isEmpty()) {
+        parts << "(" + Db().AdaptSql(Filter(), table_.contextTables) + ")";
+    }
+    auto bounds = [&](const std::vector<Variant>& low, const std::vector<Variant>& high) {
+        const std::vector<Variant> from = StoredKeys(low);
+        const std::vector<Variant> to = StoredKeys(high);
+        const int count = std::min<int>({static_cast<int>(from.size()), static_cast<int>(to.size()),
+                                         static_cast<int>(order_.terms.size())});
+        if (count == 0) return;
+        const QStringList terms = order_.terms.mid(0, count);
+        const QString tuple = count == 1 ? terms[0] : "(" + terms.join(", ") + ")";
+        const QString marks = count == 1 ? "?" : "(" + QStringList(count, "?").join(", ") + ")";
+        parts << tuple + " >= " + marks << tuple + " <= " + marks;
+        params.insert(params.end(), from.begin(), from.begin() + count);
+        params.insert(params.end(), to.begin(), to.begin() + count);
+    };
+    if (rangeActive_) bounds(rangeStart_, rangeEnd_);
+    if (scopeActive_) bounds({scopeTop_}, {scopeBottom_});
+    const QString master = MasterCondition(params);
+    if (!master.isEmpty()) parts << master;
+    return parts.join(" AND ");
+}
+
+std::vector<Variant> TAdsDataSet::MasterValues() const {
+    std::vector<Variant> values;
+    TDataSource* source = MasterSource();
+    TDataSet* master = source ? source->DataSet() : nullptr;
+    if (!master || !master->Active() || master->IsEmpty()) return values;
+    for (const QString& name : masterFields_.split(';', Qt::SkipEmptyParts))
+        values.push_back(master->FieldByName(name.trimmed())->StoredValue());
+    return values;
+}
+
+QString TAdsDataSet::MasterCondition(std::vector<Variant>& params) const {
+    const QStringList names = masterFields_.split(';', Qt::SkipEmptyParts);
+    if (!MasterSource() || names.isEmpty()) return QString();
+    const std::vector<Variant> values = MasterValues();
+    if (values.empty()) return "0";  // no master record: no detail rows
+    QStringList parts;
+    for (int i = 0; i < names.size(); ++i) {
+        if (values[i].IsNull()) return "0";
+        const QString term = i < order_.terms.size() ? order_.terms[i] : Quoted(names[i].trimmed());
+        parts << term + " = ?";
+        params.push_back(values[i]);
+    }
+    return parts.join(" AND ");
+}
+
+// ---- master-detail
+
+TDataSource* TAdsDataSet::MasterSource() const { return masterLink_ ? masterLink_->DataSource() : nullptr; }
+
+void TAdsDataSet::SetMasterSource(TDataSource* source) {
+    if (MasterSource() == source) return;
+    if (!masterLink_) masterLink_ = std::make_unique<qor::db::MasterDataLink>(this);
+    masterLink_->SetDataSource(source);
+    if (Active()) Reconfigure(false);
+}
+
+void TAdsDataSet::SetMasterFields(const QString& fields) {
+    if (masterFields_ == fields) return;
+    masterFields_ = fields;
+    if (Active()) Reconfigure(false);
+}
+
+void TAdsDataSet::MasterChanged() {
+    if (!Active() || !source_ || masterFields_.trimmed().isEmpty()) return;
+    if (MasterValues() == lastMasterValues_) return;
+    CheckBrowseMode();
+    ApplyConditions();
+    First();
+}
+
+void TAdsDataSet::InternalInitRecord(Row& record) {
+    TDataSet::InternalInitRecord(record);
+    const QStringList names = masterFields_.split(';', Qt::SkipEmptyParts);
+    const std::vector<Variant> values = MasterValues();
+    for (int i = 0; i < names.size() && i < static_cast<int>(values.size()); ++i) {
+        QString detailName = i < order_.fieldNames.size() ? order_.fieldNames[i] : QString();
+        if (detailName.isEmpty()) detailName = names[i].trimmed();
+        TField* field = FindField(detailName);
+        if (!field || field->FieldNo() <= 0 || values[i].IsNull()) continue;
+        try {
+            record.values[field->FieldNo() - 1] = field->ToStorage(values[i]);
+        } catch (const EConvertError&) {
+        }
+    }
+}
+
+// ---- key searches, ranges and scopes
+
+bool TAdsDataSet::FindKey(const std::vector<Variant>& keyValues) {
+    CheckActive();
+    if (order_.terms.isEmpty()) throw EDatabaseError("No index is active" + (Name().isEmpty() ? QString() : ": " + Name()));
+    const std::vector<Variant> keys = StoredKeys(keyValues);
+    std::vector<Match> matches;
+    for (int i = 0; i < static_cast<int>(keys.size()) && i < order_.terms.size(); ++i) {
+        Match match;
+        match.target = Match::Key;
+        match.index = i;
+        match.value = keys[i];
+        matches.push_back(match);
+    }
+    return GotoFirst(matches);
+}
+
+void TAdsDataSet::FindNearest(const std::vector<Variant>& keyValues) {
+    CheckActive();
+    std::vector<Variant> keys = StoredKeys(keyValues);
+    if (static_cast<int>(keys.size()) > order_.terms.size()) keys.resize(order_.terms.size());
+    GotoNearest(keys);
+}
+
+void TAdsDataSet::SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues) {
+    rangeActive_ = true;
+    rangeStart_ = startValues;
+    rangeEnd_ = endValues;
+    if (Active()) Reconfigure(false);
+}
+
+void TAdsDataSet::CancelRange() {
+    if (!rangeActive_) return;
+    rangeActive_ = false;
+    if (Active()) Reconfigure(false);
+}
+
+void TAdsDataSet::SetScope(const Variant& top, const Variant& bottom) {
+    scopeActive_ = true;
+    scopeTop_ = top;
+    scopeBottom_ = bottom;
+    if (Active()) Reconfigure(false);
+}
+
+void TAdsDataSet::CancelScope() {
+    if (!scopeActive_) return;
+    scopeActive_ = false;
+    if (Active()) Reconfigure(false);
+}
+
+// ---- record locks
+
+void TAdsDataSet::LockRecord(int64_t rowId) {
+    const QString table = LockName();
+    if (table.isEmpty()) return;
+    const QString key = LockKey(Db().FilePath(), table, rowId);
+    const TAdsDataSet* holder = RecordLocks().value(key, nullptr);
+    if (holder && holder != this)
+        throw EADSDatabaseError("The record is locked by another user: " + table, EADSDatabaseError::TableLocked);
+    RecordLocks().insert(key, this);
+    lockedRowId_ = rowId;
+    holdsLock_ = true;
+}
+
+void TAdsDataSet::UnlockRecord() {
+    if (!holdsLock_) return;
+    holdsLock_ = false;
+    try {
+        const QString key = LockKey(Db().FilePath(), LockName(), lockedRowId_);
+        if (RecordLocks().value(key, nullptr) == this) RecordLocks().remove(key);
+    } catch (const Exception&) {
+    }
+}
+
+bool TAdsDataSet::AdsIsRecordLocked() const {
+    if (!Active() || !HasRecord() || LockName().isEmpty()) return false;
+    const TAdsDataSet* holder = RecordLocks().value(LockKey(Db().FilePath(), LockName(), CurrentRow().rowId), nullptr);
+    return holder && holder != this;
+}
+
+// ---- writing
+
+int64_t TAdsDataSet::WriteRow(const QString& sqlTable, const QStringList& columns, bool inserting, int64_t rowId,
+                              const Row& record, const std::vector<bool>& changed,
+                              const std::vector<int>& columnSlots) {
+    QStringList names;
+    std::vector<Variant> values;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int slot = columnSlots[i];
+        const Variant& value = record.values[slot];
+        if (inserting) {
+            const TField* field = FieldForColumn(slot);
+            const bool autoInc = field && field->DataType() == ftAutoInc;
+            if (value.IsNull() || (autoInc && value.AsInt64() == 0)) continue;
+        } else if (!changed[slot]) {
+            continue;
+        }
+        names << columns[i];
+        values.push_back(value);
+    }
+    if (inserting) {
+        if (names.isEmpty()) {
+            Db().ExecuteNative("INSERT INTO " + sqlTable + " DEFAULT VALUES");
+        } else {
+            Db().ExecuteNative("INSERT INTO " + sqlTable + " (" + names.join(", ") + ") VALUES (" +
+                               QStringList(names.size(), "?").join(", ") + ")", values);
+        }
+        return Db().LastInsertId();
+    }
+    if (names.isEmpty()) return rowId;
+    values.push_back(Variant(static_cast<int64_t>(rowId)));
+    Db().ExecuteNative("UPDATE " + sqlTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?", values);
+    return rowId;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// An SQL query in the server's dialect. Its result is kept in a temporary table of the
+// database, so that it can be ordered by indexes added to it, filtered, linked to a master
+// and searched like a table. A result that comes from one table is live: its rows can be
+// edited, inserted and deleted, and the changes go to that table.
+#include "platform/db/TAdsDataSet.h"
+#include "platform/rtl/TStringList.h"
+
+class TAdsQuery : public TAdsDataSet {
+    Q_OBJECT
+public:
+    explicit TAdsQuery(QObject* owner = nullptr);
+    ~TAdsQuery() override;
+
+    // The statement's lines; change them while the query is closed.
+    TStringList& SQL() { return sql_; }
+    const TStringList& SQL() const { return sql_; }
+    // Runs a statement that returns no rows; RowsAffected tells how many it changed.
+    void ExecSQL();
+    int RowsAffected() const { return rowsAffected_; }
+    // Whether the open result can be changed (it comes from one table).
+    bool Live() const { return baseDef_ != nullptr; }
+
+    // An index on the result (also on an open one), usable through IndexName.
+    void AddIndex(const QString& name, const QString& fields, TIndexOptions options = 0);
+    void ReadIndexDefs() override {}
+    // Runs the statement again and stays on the same row when it is still there.
+    void Refresh() override;
+
+protected:
+    SourceTable PrepareSource() override;
+    void ReleaseSource() override;
+    QString LockName() const override;
+    bool ReadOnlyData() const override { return ReadOnly() || !Live(); }
+    int64_t InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) override;
+    void InternalDelete(const qor::db::Row& record) override;
+
+private:
+    struct Result;
+    Result RunStatement(const QString& text);
+    void FillResultTable(const Result& result);
+    int64_t BaseRowId(int64_t resultRowId);
+    void CopyBaseRow(int64_t baseRowId, int64_t resultRowId);
+
+    TStringList sql_;
+    int rowsAffected_ = 0;
+    QString resultTable_;           // quoted name of the temporary table
+    std::shared_ptr<const qor::db::TableDef> resultDef_;
+    std::shared_ptr<const qor::db::TableDef> baseDef_;  // the one table of a live result
+    QStringList baseColumns_;       // per result column: the base table's quoted column, or empty
+};

@@ -1,0 +1,94 @@
+#include "platform/db/TAdsServerTypes.h"
+
+#include "platform/db/AdsErrors.h"
+#include "platform/db/Database.h"
+#include "platform/db/EADSDatabaseError.h"
+
+#include <QFileInfo>
+#include <mutex>
+
+namespace qor::db {
+namespace {
+
+std::mutex& ResolverMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+AliasResolver& Resolver()
+{
+    static AliasResolver resolver;
+    return resolver;
+}
+
+QString ServerTypeWord(TAdsServerType type)
+{
+    switch (type) {
+    case stADS_REMOTE: return QStringLiteral("Remote");
+    case stADS_AIS: return QStringLiteral("Internet");
+    default: return QStringLiteral("Local");
+    }
+}
+
+bool IsServerPath(const QString& path)
+{
+    return path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"));
+}
+
+}  // namespace
+
+void SetAliasResolver(AliasResolver resolver)
+{
+    std::lock_guard lock(ResolverMutex());
+    Resolver() = std::move(resolver);
+}
+
+std::optional<AliasTarget> ResolveAlias(const QString& alias)
+{
+    AliasResolver resolver;
+    {
+        std::lock_guard lock(ResolverMutex());
+        resolver = Resolver();
+    }
+    return resolver ? resolver(alias) : std::nullopt;
+}
+
+QString ConnectionTarget(const QString& aliasName, const QString& connectPath, TAdsServerTypes serverTypes)
+{
+    AliasTarget target;
+    QString source;
+    if (!connectPath.trimmed().isEmpty()) {
+        target.path = connectPath.trimmed();
+        target.serverType = IsServerPath(target.path) ? stADS_REMOTE : stADS_LOCAL;
+        source = target.path;
+    } else if (!aliasName.trimmed().isEmpty()) {
+        const auto resolved = ResolveAlias(aliasName.trimmed());
+        if (!resolved)
+            throw Adscnnct::AdsError(QStringLiteral("The alias \"%1\" is not defined.").arg(aliasName),
+                                     EADSDatabaseError::CannotOpen);
+        target = *resolved;
+        source = QStringLiteral("the alias \"%1\" (%2)").arg(aliasName, target.path);
+    } else {
+        throw Adsset::AdsError(QStringLiteral("Neither an alias nor a connection path is set."),
+                               EADSDatabaseError::CannotOpen);
+    }
+    if (!serverTypes.IsEmpty() && !serverTypes.Contains(target.serverType))
+        throw Adsset::AdsError(QStringLiteral("%1 needs the %2 server type, which this connection does not allow.")
+                                   .arg(source, ServerTypeWord(target.serverType)),
+                               EADSDatabaseError::ServerNotAvailable);
+    if (target.serverType != stADS_LOCAL)
+        throw Adscnnct::AdsError(QStringLiteral("No database server is configured: %1 names a %2 server. "
+                                                "Only data folders on this computer can be opened.")
+                                     .arg(source, ServerTypeWord(target.serverType)),
+                                 EADSDatabaseError::ServerNotAvailable);
+    QString path = target.path;
+    path.replace(u'\\', u'/');
+    const QString file = Database::DatabaseFileOf(path);
+    if (!QFileInfo(file).isFile())
+        throw Adscnnct::AdsError(QStringLiteral("There is no data dictionary at %1.").arg(file),
+                                 EADSDatabaseError::CannotOpen);
+    return file;
+}
+
+}  // namespace qor::db

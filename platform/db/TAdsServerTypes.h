@@ -1,0 +1,46 @@
+#pragma once
+// The server types a connection may use, and where an alias leads. The enumeration itself lives
+// in a gadget so that its names have a text form (for streamed sets such as
+// "[stADS_REMOTE, stADS_LOCAL, stADS_AIS]"); the global names below are the ones code uses.
+#include "platform/component/EnumSet.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace qor::db {
+class AdsServerTypeNames {
+    Q_GADGET
+public:
+    enum Type { stADS_REMOTE, stADS_LOCAL, stADS_AIS };
+    Q_ENUM(Type)
+};
+}  // namespace qor::db
+
+using TAdsServerType = qor::db::AdsServerTypeNames::Type;
+inline constexpr TAdsServerType stADS_REMOTE = qor::db::AdsServerTypeNames::stADS_REMOTE;
+inline constexpr TAdsServerType stADS_LOCAL = qor::db::AdsServerTypeNames::stADS_LOCAL;
+inline constexpr TAdsServerType stADS_AIS = qor::db::AdsServerTypeNames::stADS_AIS;
+using TAdsServerTypes = qor::EnumSet<TAdsServerType>;
+
+namespace qor::db {
+
+// Where an alias leads: a data folder or dictionary file, and the server type that serves it.
+struct AliasTarget {
+    QString path;
+    TAdsServerType serverType = stADS_LOCAL;
+};
+
+// Resolves alias names (the alias file is read above this layer); nullopt for an unknown alias.
+using AliasResolver = std::function<std::optional<AliasTarget>(const QString& alias)>;
+// Installs the resolver; an empty function removes it.
+void SetAliasResolver(AliasResolver resolver);
+std::optional<AliasTarget> ResolveAlias(const QString& alias);
+
+// The database file that a connection or dictionary with these settings opens. Raises
+// Adsset::AdsError for settings that cannot work, Adscnnct::AdsError when the target cannot be
+// reached: remote and Internet servers need a database server, and none is configured.
+QString ConnectionTarget(const QString& aliasName, const QString& connectPath, TAdsServerTypes serverTypes);
+
+}  // namespace qor::db

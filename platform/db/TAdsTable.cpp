@@ -1,0 +1,99 @@
+#include "platform/db/TAdsTable.h"
+#include "platform/db/Database.h"
+#include "platform/db/EADSDatabaseError.h"
+
+namespace {
+
+QString Quoted(const QString& name) {
+    QString doubled = name;
+    doubled.replace('"', "\"\"");
+    return '"' + doubled + '"';
+}
+
+}  // namespace
+
+TAdsTable::TAdsTable(QObject* owner) : TAdsDataSet(owner) {}
+
+TAdsTable::~TAdsTable() { CloseSilently(); }
+
+void TAdsTable::SetTableName(const QString& name) {
+    if (Active()) throw EDatabaseError("Cannot change the table name of an open table: " + Name());
+    tableName_ = name;
+}
+
+void TAdsTable::SetExclusive(bool exclusive) {
+    if (Active()) throw EDatabaseError("Cannot change Exclusive of an open table: " + Name());
+    exclusive_ = exclusive;
+}
+
+TAdsDataSet::SourceTable TAdsTable::PrepareSource() {
+    std::shared_ptr<const qor::db::TableDef> def = Db().TableDefinition(tableName_);
+    if (!def)
+        throw EADSDatabaseError("Table not found: " + tableName_, EADSDatabaseError::TableNotFound);
+    use_ = Db().UseTable(def->name, exclusive_);
+    return SourceTable{Quoted(def->name), def, QStringList{def->name}};
+}
+
+void TAdsTable::ReleaseSource() { use_.reset(); }
+
+QString TAdsTable::LockName() const { return Table().def ? Table().def->name : QString(); }
+
+void TAdsTable::ReadIndexDefs() {
+    if (tableName_.isEmpty()) return;
+    if (std::shared_ptr<const qor::db::TableDef> def = Db().TableDefinition(tableName_)) LoadIndexDefs(*def);
+}
+
+int64_t TAdsTable::InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) {
+    QStringList columns;
+    std::vector<int> columnSlots;
+    for (const qor::db::FieldDef& field : Table().def->fields) {
+        columnSlots.push_back(static_cast<int>(columns.size()));
+        columns << Quoted(field.name);
+    }
+    return WriteRow(Table().sqlName, columns, inserting, record.rowId, record, changed, columnSlots);
+}
+
+void TAdsTable::InternalDelete(const qor::db::Row& record) {
+    Db().ExecuteNative("DELETE FROM " + Table().sqlName + " WHERE rowid = ?",
+                       {Variant(static_cast<int64_t>(record.rowId))});
+}
+
+bool TAdsTable::Exists() const { return !tableName_.isEmpty() && Db().TableExists(tableName_); }
+
+void TAdsTable::EmptyTable() {
+    if (Active()) CheckBrowseMode();
+    Db().EmptyTable(tableName_);
+    if (Active()) First();
+}
+
+bool TAdsTable::GotoCurrent(TAdsTable* other) {
+    if (!other || !other->Active() || other->IsEmpty()) return false;
+    CheckActive();
+    CheckBrowseMode();
+    DoBeforeScroll();
+    const bool found = GotoRowId(other->GetBookmark().rowId);
+    if (found) DataEvent(deDataSetScroll);
+    DoAfterScroll();
+    return found;
+}
+
+void TAdsTable::AddIndex(const QString& name, const QString& fields, TIndexOptions options) {
+    qor::db::IndexDef index;
+    index.name = name;
+    index.expression = fields;
+    index.unique = options & ixUnique;
+    index.descending = options & ixDescending;
+    index.caseInsensitive = options & ixCaseInsensitive;
+    Db().AddIndex(tableName_, index);
+    ReadIndexDefs();
+}
+
+void TAdsTable::DeleteIndex(const QString& name) {
+    Db().DeleteIndex(tableName_, name);
+    ReadIndexDefs();
+}
+
+void TAdsTable::Restructure(const QString& addFields, const QString& deleteFields, const QString& changeFields) {
+    if (Active()) throw EDatabaseError("Cannot restructure an open table: " + Name());
+    Db().Restructure(tableName_, addFields, deleteFields, changeFields);
+}

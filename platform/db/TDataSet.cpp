@@ -1,0 +1,869 @@
+#include "platform/db/TDataSet.h"
+#include "platform/db/TAutoIncField.h"
+#include "platform/db/TBCDField.h"
+#include "platform/db/TBlobField.h"
+#include "platform/db/TBooleanField.h"
+#include "platform/db/TCurrencyField.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TDateField.h"
+#include "platform/db/TDateTimeField.h"
+#include "platform/db/TField.h"
+#include "platform/db/TFloatField.h"
+#include "platform/db/TGraphicField.h"
+#include "platform/db/TIntegerField.h"
+#include "platform/db/TMemoField.h"
+#include "platform/db/TSmallintField.h"
+#include "platform/db/TStringField.h"
+#include "platform/db/TTimeField.h"
+#include "platform/rtl/Exception.h"
+#include <algorithm>
+
+using qor::db::Match;
+using qor::db::Row;
+
+namespace {
+
+constexpr int FirstWindow = 4;
+constexpr int LargestWindow = 1024;
+
+bool Editing(TDataSetState state) { return state == dsEdit || state == dsInsert; }
+
+// Restores a value when the scope ends, also when an event handler throws.
+template <typename T>
+class Restore {
+public:
+    Restore(T& target, T value) : target_(target), saved_(target) { target_ = value; }
+    ~Restore() { target_ = saved_; }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+private:
+    T& target_;
+    T saved_;
+};
+
+// The value a default expression stands for: quoted text, True/False, a number, else the text.
+Variant DefaultValue(const QString& expression) {
+    const QString text = expression.trimmed();
+    if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') && text.back() == text.front())
+        return Variant(text.mid(1, text.size() - 2));
+    if (text.compare("true", Qt::CaseInsensitive) == 0) return Variant(true);
+    if (text.compare("false", Qt::CaseInsensitive) == 0) return Variant(false);
+    bool number = false;
+    const double value = text.toDouble(&number);
+    if (number) return Variant(value);
+    return Variant(text);
+}
+
+}  // namespace
+
+TDataSet::TDataSet(QObject* owner) : TComponent(owner) {}
+
+TDataSet::~TDataSet() {
+    // The subclass has closed its cursor; what remains is to let go of fields and sources
+    // without events, before the fields (children of this object) are deleted.
+    for (TField* field : fields_) {
+        field->dataSet_ = nullptr;
+        field->slot_ = -1;
+    }
+    fields_.Clear();
+    const QList<TDataSource*> sources = dataSources_;
+    for (TDataSource* source : sources) source->DataSetDestroyed();
+}
+
+// ---- opening and closing
+
+void TDataSet::SetActive(bool active) {
+    if (Active() == active) return;
+    if (active) {
+        DoBeforeOpen();
+        try {
+            InternalOpen();
+            BindFields();
+            state_ = dsBrowse;
+            OpenCursor();
+        } catch (...) {
+            state_ = dsInactive;
+            try { InternalClose(); } catch (...) {}
+            DestroyDefaultFields();
+            SetEmpty();
+            throw;
+        }
+        DataEvent(deUpdateState);
+        DoAfterOpen();
+        if (hasRecord_) DoAfterScroll();
+    } else {
+        DoBeforeClose();
+        UnlockRecord();
+        state_ = dsInactive;
+        modified_ = false;
+        CloseCursor();
+        InternalClose();
+        DestroyDefaultFields();
+        DataEvent(deUpdateState);
+        DoAfterClose();
+    }
+}
+
+TField* TDataSet::CreateFieldFor(const TFieldDef& def) {
+    TField* field = nullptr;
+    switch (def.DataType) {
+    case ftMemo: case ftFmtMemo: field = new TMemoField(this); break;
+    case ftInteger: case ftWord: case ftLargeint: field = new TIntegerField(this); break;
+    case ftSmallint: field = new TSmallintField(this); break;
+    case ftAutoInc: field = new TAutoIncField(this); break;
+    case ftFloat: field = new TFloatField(this); break;
+    case ftCurrency: field = new TCurrencyField(this); break;
+    case ftBCD: field = new TBCDField(this); break;
+    case ftBoolean: field = new TBooleanField(this); break;
+    case ftDate: field = new TDateField(this); break;
+    case ftTime: field = new TTimeField(this); break;
+    case ftDateTime: field = new TDateTimeField(this); break;
+    case ftBlob: case ftBytes: case ftVarBytes: field = new TBlobField(this); break;
+    case ftGraphic: field = new TGraphicField(this); break;
+    default: field = new TStringField(this); break;
+    }
+    field->SetFieldName(def.Name);
+    field->SetSize(def.Size);
+    field->SetRequired(def.Required);
+    return field;
+}
+
+// Data fields take the columns' slots in column order (declared fields are used where the
+// program declared them, the others are made); calculated and lookup fields follow.
+void TDataSet::BindFields() {
+    columnCount_ = fieldDefs_.Count();
+    std::vector<TField*> dataFields;
+    for (const TFieldDef& def : fieldDefs_) {
+        TField* field = fields_.FindField(def.Name);
+        if (field && field->FieldKind() != fkData) field = nullptr;
+        if (!field) {
+            field = CreateFieldFor(def);
+            field->createdByDataSet_ = true;
+            field->dataSet_ = this;
+        }
+        field->fieldNo_ = def.FieldNo;
+        dataFields.push_back(field);
+    }
+    std::vector<TField*> others;
+    for (TField* field : fields_) {
+        if (std::find(dataFields.begin(), dataFields.end(), field) != dataFields.end()) continue;
+        if (field->FieldKind() == fkData)
+            throw EDatabaseError(Name() + ": Field '" + field->FieldName() + "' not found");
+        others.push_back(field);
+    }
+    fields_.Clear();
+    int slot = 0;
+    for (TField* field : dataFields) { field->slot_ = slot++; fields_.Add(field); }
+    for (TField* field : others) { field->slot_ = slot++; fields_.Add(field); }
+    slotCount_ = slot;
+}
+
+void TDataSet::DestroyDefaultFields() {
+    std::vector<TField*> made;
+    for (TField* field : fields_) {
+        field->slot_ = -1;
+        if (field->createdByDataSet_) made.push_back(field);
+    }
+    for (TField* field : made) {
+        fields_.Remove(field);
+        field->dataSet_ = nullptr;
+        delete field;
+    }
+}
+
+void TDataSet::FieldDestroyed(TField* field) { fields_.Remove(field); }
+
+void TDataSet::OpenCursor() {
+    windowSize_ = FirstWindow;
+    std::vector<Row> rows = FetchAccepted(nullptr, true, windowSize_);
+    if (rows.empty()) SetEmpty();
+    else { SetWindow(std::move(rows), 0); recNo_ = 1; }
+    bof_ = true;
+    eof_ = !hasRecord_;
+}
+
+void TDataSet::CloseCursor() {
+    SetEmpty();
+    edit_ = Row();
+    changed_.clear();
+}
+
+void TDataSet::ResetCursor() {
+    CheckActive();
+    OpenCursor();
+}
+
+void TDataSet::CheckActive() const {
+    if (!Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset" +
+                                        (Name().isEmpty() ? QString() : ": " + Name()));
+}
+
+void TDataSet::RaiseState(const QString& what) const {
+    throw EDatabaseError(what + (Name().isEmpty() ? QString() : ": " + Name()));
+}
+
+void TDataSet::SetState(TDataSetState state) {
+    if (state_ == state) return;
+    state_ = state;
+    DataEvent(deUpdateState);
+}
+
+// ---- rows and records
+
+bool TDataSet::Accept(Row& row) {
+    if (!RecordFilterActive()) return true;
+    Prepare(row);
+    Restore<Row*> candidate(special_, &row);
+    Restore<TDataSetState> filtering(state_, dsFilter);
+    bool accept = true;
+    OnFilterRecord(this, accept);
+    return accept;
+}
+
+std::vector<Row> TDataSet::FetchAccepted(const Row* from, bool forward, int limit,
+                                         const std::vector<Match>& extra, bool inclusive) {
+    if (!RecordFilterActive()) return Source().Fetch(from, forward, limit, extra, inclusive);
+    std::vector<Row> accepted;
+    Row last;
+    const Row* cursor = from;
+    for (bool first = true;; first = false) {
+        std::vector<Row> rows = Source().Fetch(cursor, forward, limit, extra, first && inclusive);
+        const bool more = static_cast<int>(rows.size()) == limit;
+        if (!rows.empty()) last = rows.back();
+        for (Row& row : rows)
+            if (Accept(row)) accepted.push_back(std::move(row));
+        if (!accepted.empty() || !more) return accepted;
+        cursor = &last;
+    }
+}
+
+void TDataSet::Prepare(Row& row) {
+    if (static_cast<int>(row.values.size()) != slotCount_) row.values.resize(slotCount_);
+    CalculateFields(row);
+}
+
+void TDataSet::CalculateFields(Row& row) {
+    if (inCalc_ || slotCount_ == columnCount_) return;
+    Restore<bool> busy(inCalc_, true);
+    Restore<Row*> target(special_, &row);
+    Restore<TDataSetState> calculating(state_, dsCalcFields);
+    for (int slot = columnCount_; slot < slotCount_; ++slot) row.values[slot] = Variant();
+    for (TField* field : fields_) {
+        if (!field->Lookup() || !field->LookupDataSet || !field->LookupDataSet->Active()) continue;
+        std::vector<Variant> keys;
+        for (const QString& name : field->KeyFields.split(';', Qt::SkipEmptyParts))
+            keys.push_back(FieldByName(name.trimmed())->Value());
+        const Variant found = field->LookupDataSet->Lookup(field->LookupKeyFields, keys, field->LookupResultField);
+        row.values[field->slot_] = found.IsNull() ? Variant() : field->ToStorage(found);
+    }
+    DoOnCalcFields();
+}
+
+void TDataSet::SetCurrent(Row row) {
+    current_ = std::move(row);
+    Prepare(current_);
+    hasRecord_ = true;
+    window_.assign(1, current_);
+    position_ = 0;
+}
+
+void TDataSet::SetWindow(std::vector<Row> window, int position) {
+    window_ = std::move(window);
+    position_ = position;
+    current_ = window_[position_];
+    Prepare(current_);
+    hasRecord_ = true;
+}
+
+void TDataSet::SetEmpty() {
+    current_ = Row();
+    hasRecord_ = false;
+    window_.clear();
+    position_ = 0;
+    recNo_ = 0;
+    bof_ = eof_ = true;
+}
+
+const Variant& TDataSet::SlotValue(int slot) const {
+    static const Variant null;
+    const Row* row = nullptr;
+    switch (state_) {
+    case dsEdit: case dsInsert: row = &edit_; break;
+    case dsFilter: case dsCalcFields: row = special_; break;
+    case dsInactive: break;
+    default: row = hasRecord_ ? &current_ : nullptr; break;
+    }
+    if (!row || slot < 0 || slot >= static_cast<int>(row->values.size())) return null;
+    return row->values[slot];
+}
+
+Variant TDataSet::OldSlotValue(int slot) const {
+    if (state_ == dsInsert || !hasRecord_ || slot < 0 || slot >= static_cast<int>(current_.values.size()))
+        return Variant();
+    return current_.values[slot];
+}
+
+void TDataSet::SetFieldStored(TField* field, const Variant& stored) {
+    if (!field || field->slot_ < 0) throw EDatabaseError("Field '" + (field ? field->FieldName() : QString()) + "' is not open");
+    const bool calculated = field->FieldKind() != fkData;
+    if (state_ == dsCalcFields && calculated && special_) {
+        special_->values[field->slot_] = stored;
+        return;
+    }
+    if (!Editing(state_)) RaiseState("Dataset not in edit or insert mode");
+    if (field->ReadOnly() && !calculated)
+        throw EDatabaseError("Field '" + field->FieldName() + "' cannot be modified");
+    Variant& slot = edit_.values[field->slot_];
+    const Variant previous = slot;
+    slot = stored;
+    if (field->OnValidate) {
+        try { field->OnValidate(field); }
+        catch (...) { slot = previous; throw; }
+    }
+    changed_[field->slot_] = true;
+    modified_ = true;
+    if (field->OnChange) field->OnChange(field);
+    DataEvent(deFieldChange, field);
+    if (autoCalcFields_ && !calculated) CalculateFields(edit_);
+}
+
+Variant TDataSet::FieldValues(const QString& name) const { return FieldByName(name)->Value(); }
+
+void TDataSet::SetFieldValues(const QString& name, const Variant& value) { FieldByName(name)->SetValue(value); }
+
+// ---- moving
+
+bool TDataSet::StepForward() {
+    if (position_ + 1 < static_cast<int>(window_.size())) {
+        current_ = window_[++position_];
+        Prepare(current_);
+        return true;
+    }
+    if (!hasRecord_) return false;
+    windowSize_ = std::min(windowSize_ * 2, LargestWindow);
+    std::vector<Row> rows = FetchAccepted(&current_, true, windowSize_);
+    if (rows.empty()) return false;
+    SetWindow(std::move(rows), 0);
+    return true;
+}
+
+bool TDataSet::StepBackward() {
+    if (position_ > 0) {
+        current_ = window_[--position_];
+        Prepare(current_);
+        return true;
+    }
+    if (!hasRecord_) return false;
+    windowSize_ = std::min(windowSize_ * 2, LargestWindow);
+    std::vector<Row> rows = FetchAccepted(&current_, false, windowSize_);
+    if (rows.empty()) return false;
+    std::reverse(rows.begin(), rows.end());
+    const int last = static_cast<int>(rows.size()) - 1;
+    SetWindow(std::move(rows), last);
+    return true;
+}
+
+void TDataSet::First() {
+    CheckActive();
+    CheckBrowseMode();
+    DoBeforeScroll();
+    OpenCursor();
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
+}
+
+void TDataSet::Last() {
+    CheckActive();
+    CheckBrowseMode();
+    DoBeforeScroll();
+    windowSize_ = FirstWindow;
+    std::vector<Row> rows = FetchAccepted(nullptr, false, windowSize_);
+    if (rows.empty()) {
+        SetEmpty();
+    } else {
+        std::reverse(rows.begin(), rows.end());
+        const int last = static_cast<int>(rows.size()) - 1;
+        SetWindow(std::move(rows), last);
+        recNo_ = 0;
+    }
+    eof_ = true;
+    bof_ = !hasRecord_;
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
+}
+
+void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Prior() { MoveBy(-1); }
+
+int TDataSet::MoveBy(int distance) {
+    CheckActive();
+    CheckBrowseMode();
+    if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
+    DoBeforeScroll();
+    int moved = 0;
+    while (distance > 0) {
+        if (!StepForward()) { eof_ = true; break; }
+        bof_ = false;
+        ++moved;
+        --distance;
+        if (recNo_ > 0) ++recNo_;
+    }
+    while (distance < 0) {
+        if (!StepBackward()) { bof_ = true; break; }
+        eof_ = false;
+        --moved;
+        ++distance;
+        if (recNo_ > 0) --recNo_;
+    }
+    if (moved != 0) DataEvent(deDataSetScroll);
+    DoAfterScroll();
+    return moved;
+}
+
+// Position after a write or a refresh: the written row when it is still visible, else the
+// row that follows its place in the order, else the one before, else nothing.
+void TDataSet::PositionAfterWrite(const std::optional<Row>& written) {
+    recNo_ = 0;
+    windowSize_ = FirstWindow;
+    if (written) {
+        if (std::optional<Row> visible = Source().FetchRow(written->rowId, true); visible && Accept(*visible)) {
+            SetCurrent(*visible);
+            bof_ = eof_ = false;
+            return;
+        }
+    }
+    const Row anchor = written ? *written : current_;
+    if (written || hasRecord_) {
+        std::vector<Row> rows = FetchAccepted(&anchor, true, 1);
+        if (rows.empty()) rows = FetchAccepted(&anchor, false, 1);
+        if (!rows.empty()) {
+            SetCurrent(rows.front());
+            bof_ = eof_ = false;
+            return;
+        }
+    }
+    OpenCursor();
+}
+
+bool TDataSet::GotoRowId(int64_t rowId) {
+    std::optional<Row> row = Source().FetchRow(rowId, true);
+    if (!row || !Accept(*row)) return false;
+    SetCurrent(*row);
+    recNo_ = 0;
+    bof_ = eof_ = false;
+    return true;
+}
+
+bool TDataSet::GotoFirst(const std::vector<Match>& extra) {
+    CheckActive();
+    CheckBrowseMode();
+    std::vector<Row> rows = FetchAccepted(nullptr, true, RecordFilterActive() ? FirstWindow : 1, extra);
+    if (rows.empty()) return false;
+    DoBeforeScroll();
+    SetCurrent(rows.front());
+    recNo_ = 0;
+    bof_ = eof_ = false;
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+    return true;
+}
+
+bool TDataSet::GotoNearest(const std::vector<Variant>& keyValues) {
+    CheckActive();
+    CheckBrowseMode();
+    Row probe;
+    probe.keys = keyValues;
+    std::vector<Row> rows = FetchAccepted(&probe, true, 1, {}, true);
+    if (rows.empty()) {
+        Last();
+        return false;
+    }
+    DoBeforeScroll();
+    SetCurrent(rows.front());
+    recNo_ = 0;
+    bof_ = eof_ = false;
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+    return true;
+}
+
+int TDataSet::RecNo() const {
+    if (!Active() || !hasRecord_) return 0;
+    if (recNo_ == 0) {
+        auto* self = const_cast<TDataSet*>(this);
+        recNo_ = RecordFilterActive() ? self->WalkToRecNo(0) : self->Source().CountBefore(current_) + 1;
+    }
+    return recNo_;
+}
+
+// With a record filter the position can only be counted by walking the accepted rows:
+// recNo 0 asks for the current row's number, otherwise the walk stops at that number.
+int TDataSet::WalkToRecNo(int recNo) {
+    int count = 0;
+    std::vector<Row> rows = FetchAccepted(nullptr, true, FirstWindow);
+    while (!rows.empty()) {
+        for (Row& row : rows) {
+            ++count;
+            if ((recNo == 0 && row.rowId == current_.rowId) || count == recNo) {
+                if (recNo > 0) SetCurrent(row);
+                return count;
+            }
+        }
+        const Row last = rows.back();
+        rows = FetchAccepted(&last, true, LargestWindow);
+    }
+    return recNo == 0 ? count : 0;
+}
+
+void TDataSet::SetRecNo(int recNo) {
+    CheckActive();
+    CheckBrowseMode();
+    if (recNo < 1 || recNo == RecNo()) return;
+    DoBeforeScroll();
+    bool found = false;
+    if (RecordFilterActive()) {
+        found = WalkToRecNo(recNo) == recNo;
+    } else {
+        std::vector<Row> rows = Source().FetchAt(recNo - 1, 1);
+        if (!rows.empty()) { SetCurrent(rows.front()); found = true; }
+    }
+    if (found) {
+        recNo_ = recNo;
+        bof_ = recNo == 1;
+        eof_ = false;
+        DataEvent(deDataSetScroll);
+    }
+    DoAfterScroll();
+}
+
+int TDataSet::CountAccepted() {
+    int count = 0;
+    std::vector<Row> rows = FetchAccepted(nullptr, true, LargestWindow);
+    while (!rows.empty()) {
+        count += static_cast<int>(rows.size());
+        const Row last = rows.back();
+        rows = FetchAccepted(&last, true, LargestWindow);
+    }
+    return count;
+}
+
+int TDataSet::RecordCount() const {
+    if (!Active()) return 0;
+    auto* self = const_cast<TDataSet*>(this);
+    return RecordFilterActive() ? self->CountAccepted() : self->Source().Count();
+}
+
+TBookmark TDataSet::GetBookmark() const {
+    if (!Active() || !hasRecord_) return TBookmark();
+    return TBookmark{current_.rowId, true};
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark) {
+    CheckActive();
+    CheckBrowseMode();
+    if (!bookmark.valid) throw EDatabaseError("Invalid bookmark");
+    DoBeforeScroll();
+    if (!GotoRowId(bookmark.rowId)) throw EDatabaseError("Record not found");
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
+    if (!Active() || !bookmark.valid) return false;
+    return const_cast<TDataSet*>(this)->Source().FetchRow(bookmark.rowId, true).has_value();
+}
+
+// ---- changing
+
+void TDataSet::ApplyDefaults(Row& record) {
+    for (TField* field : fields_) {
+        if (field->FieldKind() != fkData) continue;
+        QString expression = field->DefaultExpression();
+        if (expression.isEmpty() && field->fieldNo_ > 0)
+            expression = fieldDefs_.Items(field->fieldNo_ - 1).DefaultValue;
+        if (expression.isEmpty()) continue;
+        try {
+            record.values[field->slot_] = field->ToStorage(DefaultValue(expression));
+            changed_[field->slot_] = true;
+        } catch (const Exception&) {
+            // A default the field cannot take is left to the database.
+        }
+    }
+}
+
+void TDataSet::InternalInitRecord(Row& record) { ApplyDefaults(record); }
+
+void TDataSet::Insert() {
+    CheckActive();
+    if (!CanModify()) RaiseState("Cannot modify a read-only dataset");
+    CheckBrowseMode();
+    DoBeforeInsert();
+    DoBeforeScroll();
+    edit_ = Row();
+    edit_.values.assign(slotCount_, Variant());
+    changed_.assign(slotCount_, false);
+    InternalInitRecord(edit_);
+    SetState(dsInsert);
+    CalculateFields(edit_);
+    DoOnNewRecord();
+    modified_ = false;
+    DataEvent(deDataSetChange);
+    DoAfterInsert();
+    DoAfterScroll();
+}
+
+void TDataSet::Append() { Insert(); }
+
+void TDataSet::Edit() {
+    if (Editing(state_)) return;
+    CheckActive();
+    if (!hasRecord_) {
+        Insert();
+        return;
+    }
+    if (!CanModify()) RaiseState("Cannot modify a read-only dataset");
+    DoBeforeEdit();
+    if (!RunWithErrorEvent(OnEditError, [this] { LockRecord(current_.rowId); })) return;
+    if (std::optional<Row> fresh = Source().FetchRow(current_.rowId, false)) {
+        current_.values = fresh->values;
+        current_.keys = fresh->keys;
+        Prepare(current_);
+    }
+    edit_ = current_;
+    changed_.assign(slotCount_, false);
+    modified_ = false;
+    SetState(dsEdit);
+    DataEvent(deRecordChange);
+    DoAfterEdit();
+}
+
+bool TDataSet::RunWithErrorEvent(const TDataSetErrorEvent& handler, const std::function<void()>& step) {
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (EDatabaseError& error) {
+            if (!handler) throw;
+            TDataAction action = daFail;
+            handler(this, error, action);
+            if (action == daRetry) continue;
+            if (action == daAbort) return false;
+            throw;
+        }
+    }
+}
+
+void TDataSet::Post() {
+    CheckActive();
+    UpdateRecord();
+    DataEvent(deCheckBrowseMode);
+    DoBeforePost();
+    if (!Editing(state_)) return;  // a before-post step cancelled the record
+    const bool inserting = state_ == dsInsert;
+    int64_t rowId = 0;
+    if (!RunWithErrorEvent(OnPostError, [&] { rowId = InternalPost(inserting, edit_, changed_); })) return;
+    UnlockRecord();
+    modified_ = false;
+    SetState(dsBrowse);
+    PositionAfterWrite(Source().FetchRow(rowId, false));
+    DataEvent(deDataSetChange);
+    DoAfterPost();
+}
+
+void TDataSet::Cancel() {
+    if (!Editing(state_)) return;
+    DoBeforeCancel();
+    UnlockRecord();
+    modified_ = false;
+    SetState(dsBrowse);
+    if (hasRecord_) Prepare(current_);
+    DataEvent(deDataSetChange);
+    DoAfterCancel();
+}
+
+void TDataSet::Delete() {
+    CheckActive();
+    if (state_ == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (!hasRecord_) RaiseState("Cannot perform this operation on an empty dataset");
+    if (!CanModify()) RaiseState("Cannot modify a read-only dataset");
+    DataEvent(deCheckBrowseMode);
+    DoBeforeDelete();
+    DoBeforeScroll();
+    const Row doomed = current_;
+    if (!RunWithErrorEvent(OnDeleteError, [&] { InternalDelete(doomed); })) return;
+    UnlockRecord();
+    modified_ = false;
+    SetState(dsBrowse);
+    PositionAfterWrite(std::nullopt);
+    DataEvent(deDataSetChange);
+    DoAfterDelete();
+    DoAfterScroll();
+}
+
+void TDataSet::Refresh() {
+    CheckActive();
+    CheckBrowseMode();
+    DoBeforeRefresh();
+    if (hasRecord_) {
+        std::optional<Row> row = Source().FetchRow(current_.rowId, false);
+        PositionAfterWrite(row);
+    } else {
+        OpenCursor();
+    }
+    DataEvent(deDataSetChange);
+    DoAfterRefresh();
+}
+
+void TDataSet::CheckBrowseMode() {
+    CheckActive();
+    DataEvent(deCheckBrowseMode);
+    if (!Editing(state_)) return;
+    UpdateRecord();
+    if (modified_) Post();
+    else Cancel();
+}
+
+void TDataSet::UpdateRecord() {
+    if (!Editing(state_)) RaiseState("Dataset not in edit or insert mode");
+    DataEvent(deUpdateRecord);
+}
+
+void TDataSet::ClearFields() {
+    if (!Editing(state_)) RaiseState("Dataset not in edit or insert mode");
+    for (TField* field : fields_)
+        if (field->FieldKind() == fkData && !field->IsNull()) field->Clear();
+}
+
+void TDataSet::ConditionsChanged() {
+    if (!Active()) return;
+    First();
+}
+
+// ---- filters and finding
+
+void TDataSet::SetFilterText(const QString& text) {
+    if (filterText_ == text) return;
+    filterText_ = text;
+    if (Active() && filtered_) ConditionsChanged();
+}
+
+void TDataSet::SetFiltered(bool filtered) {
+    if (filtered_ == filtered) return;
+    filtered_ = filtered;
+    if (Active()) ConditionsChanged();
+}
+
+std::vector<Match> TDataSet::MatchesFor(const QString& keyFields, const std::vector<Variant>& keyValues,
+                                        TLocateOptions options) const {
+    const QStringList names = keyFields.split(';', Qt::SkipEmptyParts);
+    if (names.size() != static_cast<int>(keyValues.size()))
+        throw EDatabaseError("Locate: " + QString::number(names.size()) + " fields but " +
+                             QString::number(keyValues.size()) + " values");
+    std::vector<Match> matches;
+    for (int i = 0; i < names.size(); ++i) {
+        TField* field = FieldByName(names[i].trimmed());
+        if (field->FieldKind() != fkData) throw EDatabaseError("Field '" + field->FieldName() + "' is not a data field");
+        const bool text = field->DataType() == ftString || field->DataType() == ftMemo;
+        Match match;
+        match.index = field->slot_;
+        match.caseInsensitive = text && (options & loCaseInsensitive);
+        if (text && (options & loPartialKey)) {
+            match.op = Match::StartsWith;
+            match.value = Variant(keyValues[i].AsString());
+        } else {
+            match.value = keyValues[i].IsNull() ? Variant() : field->ToStorage(keyValues[i]);
+        }
+        matches.push_back(match);
+    }
+    return matches;
+}
+
+bool TDataSet::Locate(const QString& keyFields, const Variant& keyValue, TLocateOptions options) {
+    return Locate(keyFields, std::vector<Variant>{keyValue}, options);
+}
+
+bool TDataSet::Locate(const QString& keyFields, const std::vector<Variant>& keyValues, TLocateOptions options) {
+    CheckActive();
+    std::vector<Match> matches;
+    try {
+        matches = MatchesFor(keyFields, keyValues, options);
+    } catch (const EConvertError&) {
+        return false;  // a value the field cannot hold matches no row
+    }
+    return GotoFirst(matches);
+}
+
+Variant TDataSet::Lookup(const QString& keyFields, const std::vector<Variant>& keyValues, const QString& resultField) {
+    CheckActive();
+    std::vector<Match> matches;
+    try {
+        matches = MatchesFor(keyFields, keyValues, 0);
+    } catch (const EConvertError&) {
+        return Variant();
+    }
+    std::vector<Row> rows = FetchAccepted(nullptr, true, 1, matches);
+    if (rows.empty()) return Variant();
+    Row row = rows.front();
+    Prepare(row);
+    TField* field = FieldByName(resultField.section(';', 0, 0).trimmed());
+    const Variant& stored = row.values[field->slot_];
+    return stored.IsNull() ? Variant() : field->FromStorage(stored);
+}
+
+// ---- controls and data sources
+
+void TDataSet::DisableControls() { ++disableCount_; }
+
+void TDataSet::EnableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ == 0) {
+        DataEvent(deUpdateState);
+        if (Active()) DataEvent(deDataSetChange);
+    }
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField* field) {
+    if (ControlsDisabled()) return;
+    const QList<TDataSource*> sources = dataSources_;
+    for (TDataSource* source : sources)
+        if (dataSources_.contains(source)) source->DataEvent(event, field);
+}
+
+void TDataSet::AttachDataSource(TDataSource* source) {
+    if (!dataSources_.contains(source)) dataSources_.append(source);
+}
+
+void TDataSet::DetachDataSource(TDataSource* source) { dataSources_.removeAll(source); }
+
+// ---- steps
+
+void TDataSet::DoBeforeOpen() { if (BeforeOpen) BeforeOpen(this); }
+void TDataSet::DoAfterOpen() { if (AfterOpen) AfterOpen(this); }
+void TDataSet::DoBeforeClose() { if (BeforeClose) BeforeClose(this); }
+void TDataSet::DoAfterClose() { if (AfterClose) AfterClose(this); }
+void TDataSet::DoBeforeInsert() { if (BeforeInsert) BeforeInsert(this); }
+void TDataSet::DoAfterInsert() { if (AfterInsert) AfterInsert(this); }
+void TDataSet::DoBeforeEdit() { if (BeforeEdit) BeforeEdit(this); }
+void TDataSet::DoAfterEdit() { if (AfterEdit) AfterEdit(this); }
+void TDataSet::DoBeforePost() { if (BeforePost) BeforePost(this); }
+void TDataSet::DoAfterPost() { if (AfterPost) AfterPost(this); }
+void TDataSet::DoBeforeCancel() { if (BeforeCancel) BeforeCancel(this); }
+void TDataSet::DoAfterCancel() { if (AfterCancel) AfterCancel(this); }
+void TDataSet::DoBeforeDelete() { if (BeforeDelete) BeforeDelete(this); }
+void TDataSet::DoAfterDelete() { if (AfterDelete) AfterDelete(this); }
+void TDataSet::DoBeforeScroll() { if (BeforeScroll) BeforeScroll(this); }
+void TDataSet::DoAfterScroll() { if (AfterScroll) AfterScroll(this); }
+void TDataSet::DoBeforeRefresh() { if (BeforeRefresh) BeforeRefresh(this); }
+void TDataSet::DoAfterRefresh() { if (AfterRefresh) AfterRefresh(this); }
+void TDataSet::DoOnCalcFields() { if (OnCalcFields) OnCalcFields(this); }
+void TDataSet::DoOnNewRecord() { if (OnNewRecord) OnNewRecord(this); }
+
+TField* TDataSet::FieldForColumn(int column) const {
+    for (TField* field : fields_)
+        if (field->slot_ == column && field->FieldKind() == fkData) return field;
+    return nullptr;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The table-file layer: a data folder holds one database file, qor.add, with the dictionary and
+// every table, and operations written for table files work on it here:
+//  - "<table>.adt" (also ".adi" and ".adm") names a table of the folder's dictionary;
+//    "qor.add" (and masks "qor.a*") the whole database;
+//  - a file test of a table asks whether the table exists;
+//  - copying a table from another folder (the empty data set) replaces that table;
+//  - the database itself is copied only where the target has none, or through the engine's
+//    backup when it replaces one, never over a live file and never with its "-wal" or "-shm";
+//  - a backup of a data folder is a consistent copy.
+// Failures are returned with a message; nothing here loses data on a failed step.
+#include <QString>
+#include <QStringList>
+
+namespace qor::db {
+
+bool IsTableFileName(const QString& name);       // .adt, .adi, .adm
+bool IsDictionaryFileName(const QString& name);  // .add
+// The engine's own companions of a database file, which are never copied or listed.
+bool IsEngineCompanionFile(const QString& name);
+
+// Whether the file exists: a table file when its folder's dictionary has the table and the table
+// is there; any other file on disk.
+bool DataFileExists(const QString& path);
+
+// The names a mask ("books.*", "*.adt", "qor.a*", "*.*") matches in a folder: the database file,
+// each table as "<table>.adt", and the other files; never the engine's companion files.
+QStringList MatchDataFiles(const QString& folder, const QString& mask);
+
+// Copies one name of MatchDataFiles from one folder to another. Without overwrite an existing
+// target is kept and the copy fails. A table goes into the target's database (which is made,
+// without tables, when the target has none).
+bool CopyDataFile(const QString& sourceFolder, const QString& name, const QString& targetFolder, bool overwrite,
+                  QString* error = nullptr);
+
+// Deletes one name: a table loses its rows and structure but keeps its dictionary entry; the
+// database file only while this process does not have it open, with its companions.
+bool DeleteDataFile(const QString& path, QString* error = nullptr);
+
+// A consistent copy of the folder's database, and a copy of its other files, into the target
+// folder (made when missing).
+bool BackupDataFolder(const QString& sourceFolder, const QString& targetFolder, QString* error = nullptr);
+
+}  // namespace qor::db

@@ -1,0 +1,326 @@
+#include "platform/db/sqlite/SqliteConnection.h"
+
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/sqlite/SqliteFunctions.h"
+
+#include <QDate>
+#include <QTime>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace qor::db::sqlite {
+namespace {
+
+constexpr int kBusyTimeoutMs = 15000;
+constexpr int kStatementCacheLimit = 400;
+
+int EngineCode(int rc, const QString& message)
+{
+    const int primary = rc & 0xff;
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return EADSDatabaseError::UniqueKeyViolation;
+    if (primary == SQLITE_CONSTRAINT)
+        return EADSDatabaseError::ConstraintViolation;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return EADSDatabaseError::TableLocked;
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB || primary == SQLITE_READONLY)
+        return EADSDatabaseError::CannotOpen;
+    if (message.contains(QLatin1String("no such table")))
+        return EADSDatabaseError::TableNotFound;
+    if (primary == SQLITE_ERROR)
+        return EADSDatabaseError::SqlSyntax;
+    return EADSDatabaseError::Other;
+}
+
+QByteArray DateTimeText(double value)
+{
+    const double days = std::floor(value);
+    const qint64 ms = std::llround((value - days) * 86400000.0);
+    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::min<qint64>(ms, 86399999)));
+    if (ms == 0)
+        return date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    if (days == 0)
+        return time.toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    return (date.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(QStringLiteral("HH:mm:ss"))).toLatin1();
+}
+
+Variant ColumnValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: {
+        const int64_t v = sqlite3_column_int64(stmt, column);
+        if (v >= INT32_MIN && v <= INT32_MAX)
+            return Variant(static_cast<int>(v));
+        return Variant(v);
+    }
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                         sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB:
+        // Bytes travel in a Latin-1 text, which keeps each byte as one character.
+        return Variant(QString::fromLatin1(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                           sqlite3_column_bytes(stmt, column)));
+    default:
+        return Variant();
+    }
+}
+
+bool IsBlank(const char* text)
+{
+    for (; *text; ++text) {
+        if (!isspace(static_cast<unsigned char>(*text)) && *text != ';')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SqliteConnection::SqliteConnection(const QString& file, bool create) : file_(file)
+{
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw EADSDatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(file, message),
+                                EADSDatabaseError::CannotOpen);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    RegisterFunctions(db_);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    for (sqlite3_stmt* stmt : std::as_const(cache_))
+        sqlite3_finalize(stmt);
+    if (depth_ > 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::Raise(int rc, const QByteArray& sql) const
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    throw EADSDatabaseError(message, EngineCode(rc, message), QString::fromUtf8(sql));
+}
+
+sqlite3_stmt* SqliteConnection::Prepare(const QByteArray& sql, const char** tail, bool cache)
+{
+    if (cache) {
+        if (sqlite3_stmt* found = cache_.value(sql)) {
+            *tail = nullptr;
+            return found;
+        }
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql.constData(), static_cast<int>(sql.size()) + 1,
+                                      cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, tail);
+    if (rc != SQLITE_OK)
+        Raise(rc, sql);
+    return stmt;
+}
+
+void SqliteConnection::Bind(sqlite3_stmt* stmt, const std::vector<Variant>& params, size_t& next,
+                            std::vector<QByteArray>& keep) const
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i, ++next) {
+        if (next >= params.size())
+            throw EADSDatabaseError(QStringLiteral("Too few values for the statement's parameters."),
+                                    EADSDatabaseError::SqlSyntax);
+        const Variant& value = params[next];
+        switch (value.kind()) {
+        case Variant::Null: sqlite3_bind_null(stmt, i); break;
+        case Variant::Bool: sqlite3_bind_int(stmt, i, value.AsBool() ? 1 : 0); break;
+        case Variant::Integer:
+        case Variant::Int64: sqlite3_bind_int64(stmt, i, value.AsInt64()); break;
+        case Variant::Double: sqlite3_bind_double(stmt, i, value.AsFloat()); break;
+        case Variant::Money: sqlite3_bind_double(stmt, i, value.AsCurrency().ToDouble()); break;
+        case Variant::DateTime: {
+            const double v = value.AsDateTime();
+            if (v == 0) {
+                sqlite3_bind_null(stmt, i);  // 0 is "no date"
+                break;
+            }
+            keep.push_back(DateTimeText(v));
+            sqlite3_bind_text(stmt, i, keep.back().constData(), static_cast<int>(keep.back().size()), SQLITE_STATIC);
+            break;
+        }
+        case Variant::Text: {
+            keep.push_back(value.AsString().toUtf8());
+            sqlite3_bind_text(stmt, i, keep.back().constData(), static_cast<int>(keep.back().size()), SQLITE_STATIC);
+            break;
+        }
+        }
+    }
+}
+
+int SqliteConnection::Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet* rows)
+{
+    const int columns = sqlite3_column_count(stmt);
+    if (rows && rows->columns.isEmpty()) {
+        for (int c = 0; c < columns; ++c)
+            rows->columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    }
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return sqlite3_changes(db_);
+        if (rc != SQLITE_ROW)
+            Raise(rc, sql);
+        if (!rows)
+            continue;
+        std::vector<Variant> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.push_back(ColumnValue(stmt, c));
+        rows->rows.push_back(std::move(row));
+    }
+}
+
+int SqliteConnection::RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
+                             size_t& next, ResultSet* rows)
+{
+    // A statement is reset and its bindings cleared whatever happens, so that no statement stays
+    // active (holding a read snapshot or a lock) once control is back with the caller.
+    struct ResetGuard {
+        sqlite3_stmt* s;
+        ~ResetGuard() { sqlite3_reset(s); sqlite3_clear_bindings(s); }
+    } guard{stmt};
+    std::vector<QByteArray> keep;
+    keep.reserve(params.size());
+    Bind(stmt, params, next, keep);
+    const bool writes = !sqlite3_stmt_readonly(stmt);
+    if (!writes || depth_ > 0 || !sqlite3_get_autocommit(db_))
+        return Step(stmt, sql, rows);
+    int changes = 0;
+    InTransaction([&] { changes = Step(stmt, sql, rows); });
+    return changes;
+}
+
+int SqliteConnection::Execute(const QByteArray& sql, const std::vector<Variant>& params)
+{
+    ResultSet* none = nullptr;
+    size_t next = 0;
+    const char* tail = nullptr;
+    sqlite3_stmt* stmt = Prepare(sql, &tail, true);
+    if (!tail || IsBlank(tail)) {
+        if (tail) {
+            if (cache_.size() >= kStatementCacheLimit)
+                ForgetStatements();
+            cache_.insert(sql, stmt);
+        }
+        return RunOne(stmt, sql, params, next, none);
+    }
+    // Several statements: each is prepared in turn and finalized after it ran.
+    int changes = 0;
+    sqlite3_finalize(stmt);
+    const char* cursor = sql.constData();
+    while (cursor && !IsBlank(cursor)) {
+        sqlite3_stmt* one = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, cursor, -1, &one, &tail);
+        if (rc != SQLITE_OK)
+            Raise(rc, sql);
+        if (!one)
+            break;
+        struct Finalizer { sqlite3_stmt* s; ~Finalizer() { sqlite3_finalize(s); } } fin{one};
+        changes = RunOne(one, sql, params, next, none);
+        cursor = tail;
+    }
+    return changes;
+}
+
+ResultSet SqliteConnection::Query(const QByteArray& sql, const std::vector<Variant>& params)
+{
+    ResultSet rows;
+    size_t next = 0;
+    const char* tail = nullptr;
+    sqlite3_stmt* stmt = Prepare(sql, &tail, true);
+    if (tail) {
+        if (!IsBlank(tail)) {
+            sqlite3_finalize(stmt);
+            throw EADSDatabaseError(QStringLiteral("A query must be one statement."), EADSDatabaseError::SqlSyntax,
+                                    QString::fromUtf8(sql));
+        }
+        if (cache_.size() >= kStatementCacheLimit)
+            ForgetStatements();
+        cache_.insert(sql, stmt);
+    }
+    RunOne(stmt, sql, params, next, &rows);
+    return rows;
+}
+
+void SqliteConnection::ExecuteScript(const QByteArray& sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    if (rc != SQLITE_OK)
+        Raise(rc, sql);
+}
+
+int64_t SqliteConnection::LastInsertId() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void SqliteConnection::ForgetStatements()
+{
+    for (sqlite3_stmt* stmt : std::as_const(cache_))
+        sqlite3_finalize(stmt);
+    cache_.clear();
+}
+
+void SqliteConnection::Begin()
+{
+    if (depth_ == 0)
+        ExecuteScript("BEGIN IMMEDIATE");
+    else
+        ExecuteScript("SAVEPOINT qor_sp" + QByteArray::number(depth_));
+    ++depth_;
+}
+
+void SqliteConnection::Commit()
+{
+    if (depth_ == 0)
+        throw EADSDatabaseError(QStringLiteral("Commit without a transaction."), EADSDatabaseError::Other);
+    if (depth_ == 1)
+        ExecuteScript("COMMIT");
+    else
+        ExecuteScript("RELEASE qor_sp" + QByteArray::number(depth_ - 1));
+    --depth_;
+}
+
+void SqliteConnection::Rollback()
+{
+    if (depth_ == 0)
+        throw EADSDatabaseError(QStringLiteral("Rollback without a transaction."), EADSDatabaseError::Other);
+    --depth_;
+    if (depth_ == 0) {
+        if (!sqlite3_get_autocommit(db_))  // the engine may have rolled back on its own already
+            ExecuteScript("ROLLBACK");
+    } else {
+        const QByteArray name = "qor_sp" + QByteArray::number(depth_);
+        ExecuteScript("ROLLBACK TO " + name + "; RELEASE " + name);
+    }
+}
+
+void SqliteConnection::InTransaction(const std::function<void()>& work)
+{
+    Begin();
+    try {
+        work();
+    } catch (...) {
+        try { Rollback(); } catch (...) {}
+        throw;
+    }
+    Commit();
+}
+
+}  // namespace qor::db::sqlite

@@ -1,0 +1,94 @@
+#pragma once
+// The SQLite implementation of the database interface.
+#include "platform/db/Database.h"
+#include "platform/db/TableLocks.h"
+#include "platform/db/sqlite/SqliteConnection.h"
+#include "platform/db/sqlite/SqliteDictionary.h"
+
+#include <QHash>
+
+namespace qor::db::sqlite {
+
+class SqliteDatabase : public Database {
+public:
+    // Opens the file; a missing file is made from the tables when given. WAL mode is switched
+    // on unless the file is the installation's empty data set (a folder named EmptyAdvData).
+    SqliteDatabase(const QString& file, const std::vector<TableDef>* createFrom);
+
+    QString FilePath() const override { return connection_.File(); }
+    int Execute(const QString& sql, const std::vector<Variant>& params = {}) override;
+    ResultSet Query(const QString& sql, const std::vector<Variant>& params = {}) override;
+    int ExecuteNative(const QString& sql, const std::vector<Variant>& params = {}) override;
+    ResultSet QueryNative(const QString& sql, const std::vector<Variant>& params = {}) override;
+    int64_t LastInsertId() override { return connection_.LastInsertId(); }
+    QString AdaptSql(const QString& sql, const QStringList& contextTables = {}) override;
+
+    void Begin() override { connection_.Begin(); }
+    void Commit() override { connection_.Commit(); }
+    void Rollback() override { connection_.Rollback(); }
+    int TransactionDepth() const override { return connection_.Depth(); }
+
+    QStringList TableNames() override;
+    bool TableExists(const QString& table) override;
+    std::shared_ptr<const TableDef> TableDefinition(const QString& table) override;
+    uint64_t StructureVersion() const override { return version_; }
+
+    void CreateTable(const TableDef& def) override;
+    bool CreateMissingTable(const QString& table) override;
+    void DropTable(const QString& table) override;
+    int TableProperty(const QString& table, int property) override;
+    void SetTableProperty(const QString& table, int property, int value) override;
+
+    void Restructure(const QString& table, const QString& adds, const QString& deletes,
+                     const QString& changes) override;
+    void AddIndex(const QString& table, const IndexDef& index) override;
+    void DeleteIndex(const QString& table, const QString& indexName) override;
+    void PackTable(const QString& table) override;
+    void ReindexTable(const QString& table) override;
+    void EmptyTable(const QString& table) override;
+    int64_t NextAutoIncrement(const QString& table) override;
+    void SetAutoIncrementAtLeast(const QString& table, int64_t next) override;
+    QString IndexOrder(const TableDef& table, const IndexDef& index) override;
+
+    std::unique_ptr<TableUse> UseTable(const QString& table, bool exclusive) override;
+    void BackupTo(const QString& targetFile) override;
+    void ReplaceTableFrom(const QString& sourceFile, const QString& table) override;
+    void RestoreFrom(const QString& sourceFile) override;
+    void DeleteTableFile(const QString& table) override;
+
+
+private:
+    struct Adapted {
+        QByteArray sql;
+        bool procedure = false;
+    };
+    const Adapted& AdaptCached(const QString& sql);
+    int RunProcedure(const QString& sql);
+    void StructureChanged();
+    std::shared_ptr<const TableDef> RequireTable(const QString& table);
+    void CreatePhysical(const TableDef& def);
+    void CreateIndexes(const TableDef& def);
+    void DropIndexes(const TableDef& def);
+    void RebuildTable(const TableDef& from, const TableDef& to, const QHash<QString, QString>& sourceOf);
+    void InitializeNew(const std::vector<TableDef>& tables);
+    bool PhysicalTableExists(const QString& table);
+    int64_t StoredSequence(const QString& table);
+    void RaiseSequence(const QString& table, int64_t value);
+
+    SqliteConnection connection_;
+    SqliteDictionary dictionary_{connection_};
+    TableLocks locks_;
+    QHash<QString, std::shared_ptr<const TableDef>> definitions_;  // by lower-case name
+    QHash<QString, Adapted> adapted_;
+    uint64_t version_ = 1;
+};
+
+// The installation's empty data set (a folder named EmptyAdvData) is one self-contained file that
+// is copied, never a live data folder: it keeps the rollback journal. Every other data folder
+// runs in WAL mode.
+QByteArray JournalModePragma(const QString& file);
+
+// The table name without ".adt" and surrounding blanks.
+QString BareTableName(const QString& table);
+
+}  // namespace qor::db::sqlite

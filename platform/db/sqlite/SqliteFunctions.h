@@ -1,0 +1,12 @@
+#pragma once
+// SQL functions the engine gets on every handle: a LIKE that respects case (the adapter folds
+// case itself for case-insensitive columns) and UPPER/LOWER that know letters beyond ASCII.
+#include <QString>
+
+struct sqlite3;
+
+namespace qor::db::sqlite {
+void RegisterFunctions(sqlite3* db);
+// The LIKE rule on two texts: % any run, _ one character, escape before a literal % or _.
+bool LikeMatches(const QString& pattern, const QString& text, QChar escape);
+}  // namespace qor::db::sqlite

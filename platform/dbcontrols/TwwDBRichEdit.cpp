@@ -1,0 +1,86 @@
+#include "platform/dbcontrols/TwwDBRichEdit.h"
+#include "platform/dbcontrols/RichEditLines.h"
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+TwwDBRichEdit::TwwDBRichEdit(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(true);
+}
+
+int TwwDBRichEdit::LineCount() const { return qor::RichLineCount(*this); }
+QString TwwDBRichEdit::Line(int index) const { return qor::RichLine(*this, index); }
+void TwwDBRichEdit::SetLine(int index, const QString& text) { qor::RichSetLine(*this, index, text); }
+int TwwDBRichEdit::AddLine(const QString& text) { return qor::RichAddLine(*this, text); }
+int TwwDBRichEdit::LineStart(int index) const { return qor::RichLineStart(*this, index); }
+int TwwDBRichEdit::TextLength() const { return qor::RichTextLength(*this); }
+
+int TwwDBRichEdit::SelStart() const { return textCursor().selectionStart(); }
+
+void TwwDBRichEdit::SetSelStart(int position) {
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(position, 0, TextLength()));
+    setTextCursor(cursor);
+}
+
+int TwwDBRichEdit::SelLength() const {
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void TwwDBRichEdit::SetSelLength(int length) {
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    cursor.setPosition(start);
+    cursor.setPosition(std::clamp(start + std::max(length, 0), 0, TextLength()),
+                       QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QString TwwDBRichEdit::SelText() const {
+    // QTextCursor hands paragraph breaks back as U+2029; callers compare with "\n".
+    return textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+void TwwDBRichEdit::SetSelText(const QString& text) {
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+QColor TwwDBRichEdit::SelColor() const {
+    const QBrush brush = currentCharFormat().foreground();
+    return brush.style() == Qt::NoBrush ? palette().color(QPalette::Text) : brush.color();
+}
+
+void TwwDBRichEdit::SetSelColor(const QColor& color) {
+    QTextCharFormat format;
+    format.setForeground(color);
+    mergeCurrentCharFormat(format);
+}
+
+TFontStyles TwwDBRichEdit::SelStyle() const { return qor::FontStylesOf(currentCharFormat()); }
+
+void TwwDBRichEdit::SetSelStyle(TFontStyles styles) {
+    QTextCharFormat format;
+    qor::SetFontStyles(format, styles);
+    mergeCurrentCharFormat(format);
+}
+
+int TwwDBRichEdit::FindText(const QString& text, int start, int length,
+                            TSearchTypes options) const {
+    if (text.isEmpty()) return -1;
+    QTextDocument::FindFlags flags;
+    if (options.testFlag(stMatchCase)) flags |= QTextDocument::FindCaseSensitively;
+    if (options.testFlag(stWholeWord)) flags |= QTextDocument::FindWholeWords;
+    const QTextCursor found = document()->find(text, std::max(start, 0), flags);
+    if (found.isNull()) return -1;
+    const qint64 end = qint64(std::max(start, 0)) + std::max(length, 0);
+    return found.selectionEnd() <= end ? found.selectionStart() : -1;
+}
+
+void TwwDBRichEdit::Print(const QString& caption, QPrinter& printer) {
+    printer.setDocName(caption);
+    document()->print(&printer);
+}

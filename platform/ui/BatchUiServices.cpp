@@ -1,0 +1,93 @@
+#include "platform/ui/BatchUiServices.h"
+#include "platform/ui/DebuggerAttached.h"
+#include "platform/ui/MessageButtons.h"
+#include <QCoreApplication>
+#include <QDialog>
+#include <cstdio>
+
+namespace qor {
+namespace {
+
+void WriteToStandardOutput(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+const QString kCancelled = QStringLiteral("cancelled");
+
+}  // namespace
+
+BatchUiServices::BatchUiServices(LogWriter writer)
+    : writer_(writer ? std::move(writer) : LogWriter(WriteToStandardOutput)) {}
+
+void BatchUiServices::Log(const QString& kind, const QString& caption, const QString& text,
+                          const QString& answer) {
+    QString line = QStringLiteral("[%1]").arg(kind);
+    if (!caption.isEmpty()) line += QStringLiteral(" \"%1\"").arg(caption);
+    line += QStringLiteral(" %1 -> %2").arg(text, answer);
+    writer_(line);
+}
+
+int BatchUiServices::MessageBox(const QString& text, const QString& caption, int flags) {
+    const int answer = DefaultMessageButton(flags);
+    Log(QStringLiteral("message"), caption, text, MessageButtonName(answer));
+    return answer;
+}
+
+bool BatchUiServices::InputQuery(const QString& caption, const QString& prompt, QString& value,
+                                 bool password) {
+    Log(QStringLiteral("input"), caption, prompt,
+        password ? QStringLiteral("OK (unchanged)") : QStringLiteral("OK \"%1\"").arg(value));
+    return true;
+}
+
+bool BatchUiServices::OpenFile(const FileDialogRequest& request, QString&) {
+    Log(QStringLiteral("open file"), request.title, request.fileName, kCancelled);
+    return false;
+}
+
+bool BatchUiServices::SaveFile(const FileDialogRequest& request, QString&) {
+    Log(QStringLiteral("save file"), request.title, request.fileName, kCancelled);
+    return false;
+}
+
+bool BatchUiServices::SelectFolder(const QString& title, QString& folder) {
+    Log(QStringLiteral("folder"), title, folder, kCancelled);
+    return false;
+}
+
+bool BatchUiServices::SelectFont(QFont& font, QColor&) {
+    Log(QStringLiteral("font"), QString(), font.family(), kCancelled);
+    return false;
+}
+
+bool BatchUiServices::SelectColor(QColor& color) {
+    Log(QStringLiteral("colour"), QString(), color.name(), kCancelled);
+    return false;
+}
+
+bool BatchUiServices::PrintDialog(PrintDialogRequest&) {
+    Log(QStringLiteral("print"), QString(), QString(), kCancelled);
+    return false;
+}
+
+int BatchUiServices::ExecModal(QDialog& form) {
+    Log(QStringLiteral("form"), form.windowTitle(),
+        QString::fromLatin1(form.metaObject()->className()), kCancelled);
+    return mrCancel;
+}
+
+void BatchUiServices::Pause(int) { ProcessMessages(); }
+
+void BatchUiServices::ProcessMessages() { QCoreApplication::processEvents(); }
+
+TDateTime BatchUiServices::Now() { return ::Now(); }
+
+bool BatchUiServices::DebuggerAttached() { return IsDebuggerAttached(); }
+
+void BatchUiServices::ShowEngineError(const QString& text) {
+    Log(QStringLiteral("engine error"), QString(), text, QStringLiteral("OK"));
+}
+
+}  // namespace qor

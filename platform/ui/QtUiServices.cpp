@@ -1,0 +1,184 @@
+#include "platform/ui/QtUiServices.h"
+#include "platform/ui/DebuggerAttached.h"
+#include "platform/ui/MessageButtons.h"
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QThread>
+#include <algorithm>
+
+namespace qor {
+namespace {
+
+QWidget* DialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+QString CaptionOr(const QString& caption) {
+    return caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+}
+
+QMessageBox::Icon IconOf(int flags) {
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButton StandardButtonOf(int id) {
+    switch (id) {
+    case IDOK: return QMessageBox::Ok;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+// A font dialog with a colour button beside OK and Cancel, since Qt's has no colour choice.
+bool RunFontDialog(QFont& font, QColor& color) {
+    QFontDialog dialog(font, DialogParent());
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    QColor chosen = color;
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* colorButton = buttons->addButton(QObject::tr("&Color..."),
+                                                      QDialogButtonBox::ActionRole);
+        QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&dialog, &chosen] {
+            const QColor picked = QColorDialog::getColor(chosen, &dialog);
+            if (picked.isValid()) chosen = picked;
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted) return false;
+    font = dialog.selectedFont();
+    color = chosen;
+    return true;
+}
+
+}  // namespace
+
+int QtUiServices::MessageBox(const QString& text, const QString& caption, int flags) {
+    QMessageBox box(IconOf(flags), CaptionOr(caption), text, QMessageBox::NoButton, DialogParent());
+    for (int id : MessageButtons(flags)) box.addButton(StandardButtonOf(id));
+    box.setDefaultButton(StandardButtonOf(DefaultMessageButton(flags)));
+    box.setEscapeButton(box.button(StandardButtonOf(CancelMessageButton(flags))));
+    box.exec();
+    for (int id : MessageButtons(flags))
+        if (box.clickedButton() == box.button(StandardButtonOf(id))) return id;
+    return CancelMessageButton(flags);
+}
+
+bool QtUiServices::InputQuery(const QString& caption, const QString& prompt, QString& value,
+                              bool password) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(DialogParent(), CaptionOr(caption), prompt,
+                                                 password ? QLineEdit::Password : QLineEdit::Normal,
+                                                 value, &ok);
+    if (ok) value = answer;
+    return ok;
+}
+
+bool QtUiServices::RunFileDialog(const FileDialogRequest& request, bool save, QString& path) {
+    QFileDialog dialog(DialogParent(), request.title, request.folder);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.filter.isEmpty()) dialog.setNameFilters(request.filter.split(QStringLiteral(";;")));
+    QString suffix = request.defaultExt;
+    if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+bool QtUiServices::OpenFile(const FileDialogRequest& request, QString& path) {
+    return RunFileDialog(request, false, path);
+}
+
+bool QtUiServices::SaveFile(const FileDialogRequest& request, QString& path) {
+    return RunFileDialog(request, true, path);
+}
+
+bool QtUiServices::SelectFolder(const QString& title, QString& folder) {
+    const QString chosen = QFileDialog::getExistingDirectory(DialogParent(), title, folder);
+    if (chosen.isEmpty()) return false;
+    folder = chosen;
+    return true;
+}
+
+bool QtUiServices::SelectFont(QFont& font, QColor& color) { return RunFontDialog(font, color); }
+
+bool QtUiServices::SelectColor(QColor& color) {
+    const QColor picked = QColorDialog::getColor(color, DialogParent());
+    if (!picked.isValid()) return false;
+    color = picked;
+    return true;
+}
+
+bool QtUiServices::PrintDialog(PrintDialogRequest& request) {
+    QPrinter fallback;
+    QPrinter* printer = request.printer ? request.printer : &fallback;
+    if (request.toPage > 0) printer->setFromTo(std::max(1, request.fromPage), request.toPage);
+    printer->setCopyCount(std::max(1, request.copies));
+    QPrintDialog dialog(printer, DialogParent());
+    if (request.toPage > 0) dialog.setMinMax(1, request.toPage);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    request.fromPage = printer->fromPage();
+    request.toPage = printer->toPage();
+    request.copies = printer->copyCount();
+    return true;
+}
+
+int QtUiServices::ExecModal(QDialog& form) { return form.exec(); }
+
+void QtUiServices::BeginBusy() {
+    ++busyDepth_;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtUiServices::EndBusy() {
+    if (busyDepth_ == 0) return;
+    --busyDepth_;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void QtUiServices::Pause(int milliseconds) {
+    // Sleeps in short steps so that the window stays responsive during the pause.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        const int remaining = milliseconds - static_cast<int>(timer.elapsed());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, remaining);
+        QThread::msleep(static_cast<unsigned long>(std::min(remaining, 10)));
+    }
+}
+
+void QtUiServices::ProcessMessages() { QCoreApplication::processEvents(); }
+
+TDateTime QtUiServices::Now() { return ::Now(); }
+
+bool QtUiServices::DebuggerAttached() { return IsDebuggerAttached(); }
+
+void QtUiServices::ShowEngineError(const QString& text) {
+    MessageBox(text, QObject::tr("Database Error"), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace qor

@@ -1,0 +1,171 @@
+#include "platform/component/TBitBtn.h"
+#include "platform/component/TForm.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedUi.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using qor::test::Script;
+
+namespace {
+
+struct AskForm : TForm {
+    QLineEdit* Answer = new QLineEdit(this);
+    TBitBtn* OkButton = new TBitBtn(this);
+    TBitBtn* CancelButton = new TBitBtn(this);
+    explicit AskForm(QObject* owner = nullptr) : TForm(owner) {
+        SetCaption("Ask");
+        OkButton->SetKind(bkOK);
+        CancelButton->SetKind(bkCancel);
+    }
+};
+
+void PressEscape(QWidget& widget) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &escape);
+}
+
+}  // namespace
+
+TEST(Form, ButtonKindSetsTheResultBeforeItsHandlerRuns) {
+    AskForm form;
+    int seenInHandler = -1;
+    form.OkButton->OnClick = [&] { seenInHandler = form.ModalResult(); };
+    Script().ExpectForm([](QDialog& f) {
+        auto& ask = static_cast<AskForm&>(f);
+        ask.Answer->setText("yes");
+        ask.OkButton->click();
+    }, "Ask");
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(seenInHandler, mrOk);
+    EXPECT_EQ(form.ModalResult(), mrOk);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(Form, HandlerCanKeepTheFormOpen) {
+    AskForm form;
+    int okClicks = 0;
+    form.OkButton->OnClick = [&] {
+        ++okClicks;
+        if (form.Answer->text().isEmpty()) form.SetModalResult(mrNone);
+    };
+    Script().ExpectForm([&](QDialog&) {
+        form.OkButton->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.isVisible());
+        form.Answer->setText("now filled");
+        form.OkButton->click();
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(okClicks, 2);
+}
+
+TEST(Form, ResultSetOutsideAButtonClosesTheForm) {
+    AskForm form;
+    Script().ExpectForm([&](QDialog&) { form.SetModalResult(mrYes); });
+    EXPECT_EQ(form.ShowModal(), mrYes);
+}
+
+TEST(Form, EscapeAndCloseBoxGiveCancel) {
+    {
+        AskForm form;
+        bool cancelHandlerRan = false;
+        form.CancelButton->OnClick = [&] { cancelHandlerRan = true; };
+        Script().ExpectForm([](QDialog& f) { PressEscape(f); });
+        EXPECT_EQ(form.ShowModal(), mrCancel);
+        EXPECT_TRUE(cancelHandlerRan);  // Escape is the cancel button's click
+    }
+    {
+        TForm plain;
+        Script().ExpectForm([](QDialog& f) { PressEscape(f); });
+        EXPECT_EQ(plain.ShowModal(), mrCancel);
+    }
+    {
+        AskForm form;
+        Script().ExpectForm([](QDialog& f) { f.close(); });
+        EXPECT_EQ(form.ShowModal(), mrCancel);
+    }
+}
+
+TEST(Form, CloseButtonClosesWithCancelWithoutItsHandler) {
+    TForm form;
+    auto* close = new TBitBtn(&form);
+    close->SetKind(bkClose);
+    bool handlerRan = false;
+    close->OnClick = [&] { handlerRan = true; };
+    Script().ExpectForm([&](QDialog&) { close->click(); });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_FALSE(handlerRan);
+}
+
+TEST(Form, ButtonOnAFormShownWithoutShowModalDoesNotCloseIt) {
+    AskForm form;
+    form.show();
+    form.OkButton->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.ModalResult(), mrOk);
+}
+
+TEST(Form, DerivedButtonRunsItsStepsAroundTheInheritedClick) {
+    struct GateButton : TBitBtn {
+        using TBitBtn::TBitBtn;
+        QStringList* steps = nullptr;
+        bool allow = true;
+        void Click() override {
+            *steps << "gate";
+            if (!allow) return;
+            TBitBtn::Click();
+            *steps << "after";
+        }
+    };
+    QStringList steps;
+    TForm form;
+    auto* button = new GateButton(&form);
+    button->steps = &steps;
+    button->SetKind(bkYes);
+    button->OnClick = [&] { steps << "handler"; };
+    Script().ExpectForm([&](QDialog&) {
+        button->allow = false;
+        button->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.isVisible());
+        button->allow = true;
+        button->click();
+    });
+    EXPECT_EQ(form.ShowModal(), mrYes);
+    EXPECT_EQ(steps, QStringList({"gate", "gate", "handler", "after"}));
+}
+
+TEST(BitBtn, KindGivesCaptionResultAndKeyRole) {
+    struct Case {
+        TBitBtnKind kind;
+        const char* caption;
+        int result;
+        bool isDefault, isCancel;
+    };
+    const Case cases[] = {
+        {bkOK, "OK", mrOk, true, false},          {bkCancel, "Cancel", mrCancel, false, true},
+        {bkYes, "&Yes", mrYes, true, false},      {bkNo, "&No", mrNo, false, true},
+        {bkAbort, "Abort", mrAbort, false, false}, {bkRetry, "&Retry", mrRetry, false, false},
+        {bkIgnore, "&Ignore", mrIgnore, false, false}, {bkAll, "&All", mrAll, false, false},
+        {bkClose, "&Close", mrNone, false, false}, {bkHelp, "&Help", mrNone, false, false},
+    };
+    for (const Case& c : cases) {
+        TBitBtn button;
+        button.SetKind(c.kind);
+        EXPECT_EQ(button.Caption(), c.caption);
+        EXPECT_EQ(button.ModalResult(), c.result) << c.caption;
+        EXPECT_EQ(button.Default(), c.isDefault) << c.caption;
+        EXPECT_EQ(button.Cancel(), c.isCancel) << c.caption;
+    }
+    TBitBtn named;
+    named.SetCaption("O&K");
+    named.SetKind(bkOK);
+    EXPECT_EQ(named.Caption(), "O&K");  // a caption of its own stays
+    named.SetKind(bkCancel);
+    EXPECT_EQ(named.Caption(), "O&K");
+    EXPECT_EQ(named.ModalResult(), mrCancel);
+}

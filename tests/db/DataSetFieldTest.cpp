@@ -1,0 +1,140 @@
+// Fields: kinds, conversions, texts, events, calculated fields and lookups by name.
+#include "DataSetFixture.h"
+#include "platform/db/TBooleanField.h"
+#include "platform/db/TCurrencyField.h"
+#include "platform/db/TDateField.h"
+#include "platform/db/TDateTimeField.h"
+#include "platform/db/TAutoIncField.h"
+#include "platform/db/TIntegerField.h"
+#include "platform/db/TMemoField.h"
+#include "platform/db/TStringField.h"
+#include "platform/rtl/Exception.h"
+
+using namespace qor::test;
+
+class DataSetFields : public DataSetFixture {};
+
+TEST_F(DataSetFields, ColumnsBecomeFieldsOfTheirKind) {
+    auto table = Table();
+    table->Open();
+    EXPECT_TRUE(dynamic_cast<TAutoIncField*>(table->FieldByName("id")));
+    EXPECT_TRUE(dynamic_cast<TStringField*>(table->FieldByName("LASTNAME")));
+    EXPECT_EQ(table->FieldByName("LastName")->Size(), 20);
+    EXPECT_TRUE(dynamic_cast<TDateField*>(table->FieldByName("BirthDate")));
+    EXPECT_TRUE(dynamic_cast<TCurrencyField*>(table->FieldByName("Amount")));
+    EXPECT_TRUE(dynamic_cast<TBooleanField*>(table->FieldByName("Active")));
+    EXPECT_TRUE(dynamic_cast<TMemoField*>(table->FieldByName("Notes")));
+    EXPECT_EQ(table->FieldByName("Stamp")->DataType(), ftDateTime);
+    EXPECT_EQ(table->FieldByName("Visits")->DataType(), ftInteger);
+    EXPECT_EQ(table->FindField("Nope"), nullptr);
+    EXPECT_THROW(table->FieldByName("Nope"), EDatabaseError);
+    EXPECT_EQ(table->FieldByName("City")->Index(), 3);
+    EXPECT_EQ(table->FieldByName("City")->DisplayLabel(), "City");
+    table->Close();
+    EXPECT_EQ(table->FieldCount(), 0);  // fields made for the open go with it
+}
+
+TEST_F(DataSetFields, TextsAndValuesConvertBothWays) {
+    auto table = Table();
+    table->Open();
+    table->Insert();
+    TField* last = table->FieldByName("LastName");
+    last->SetAsString("A name far longer than twenty   ");
+    EXPECT_EQ(last->AsString(), "A name far longer th");
+    TField* first = table->FieldByName("FirstName");
+    first->SetAsString("Ann   ");
+    EXPECT_EQ(first->AsString(), "Ann");  // stored without trailing blanks
+
+    TField* birth = table->FieldByName("BirthDate");
+    birth->SetText("2/29/2024");
+    EXPECT_EQ(birth->AsDateTime(), EncodeDate(2024, 2, 29));
+    EXPECT_EQ(birth->StoredValue().AsString(), "2024-02-29");
+    EXPECT_THROW(birth->SetText("2/30/2024"), EConvertError);
+    birth->SetText("");
+    EXPECT_TRUE(birth->IsNull());
+    birth->SetAsDateTime(0);
+    EXPECT_FALSE(birth->IsNull());  // a stored zero date is a value, not null
+    EXPECT_EQ(birth->AsDateTime(), 0.0);
+
+    TField* amount = table->FieldByName("Amount");
+    amount->SetText("-1234.5");
+    EXPECT_EQ(amount->DisplayText(), "($1,234.50)");
+    EXPECT_EQ(amount->Text(), "-1234.50");
+    amount->SetText("");
+    EXPECT_TRUE(amount->IsNull());
+
+    TField* active = table->FieldByName("Active");
+    active->SetAsString("f");
+    EXPECT_FALSE(active->AsBoolean());
+    EXPECT_EQ(active->DisplayText(), "False");
+    EXPECT_THROW(active->SetAsString("maybe"), EConvertError);
+
+    TField* visits = table->FieldByName("Visits");
+    visits->SetAsString("12");
+    EXPECT_EQ(visits->AsInteger(), 12);
+    EXPECT_THROW(visits->SetAsString("twelve"), EConvertError);
+    table->FieldByName("Stamp")->SetAsString("1/2/2024 3:04:05 PM");
+    table->Post();
+
+    auto again = Table();
+    again->Open();
+    again->Last();
+    EXPECT_EQ(again->FieldByName("BirthDate")->AsDateTime(), 0.0);
+    EXPECT_EQ(again->FieldByName("Stamp")->StoredValue().AsString(), "2024-01-02 15:04:05");
+    EXPECT_EQ(again->FieldByName("Amount")->IsNull(), true);
+    EXPECT_EQ(again->FieldByName("Visits")->AsInteger(), 12);
+}
+
+TEST_F(DataSetFields, WritesNeedEditStateAndFireValidateAndChange) {
+    AddPeople();
+    auto table = Table("People", "Last First");
+    table->Open();
+    TField* city = table->FieldByName("City");
+    EXPECT_THROW(city->SetAsString("x"), EDatabaseError);
+    QStringList trace;
+    city->OnValidate = [&](TField* field) {
+        trace << "validate " + field->AsString();
+        if (field->AsString() == "bad") throw EDatabaseError("refused");
+    };
+    city->OnChange = [&](TField* field) { trace << "change " + field->AsString(); };
+    table->Edit();
+    city->SetAsString("Good");
+    EXPECT_THROW(city->SetAsString("bad"), EDatabaseError);
+    EXPECT_EQ(city->AsString(), "Good");
+    EXPECT_EQ(city->OldValue().AsString(), "Portland");
+    EXPECT_EQ(trace, QStringList({"validate Good", "change Good", "validate bad"}));
+}
+
+TEST_F(DataSetFields, CalculatedFieldsAreFilledPerRecordAndShownThroughTheirHandlers) {
+    AddPeople();
+    auto table = Table("People", "Last First");
+    auto* full = new TStringField(table.get());
+    full->SetFieldName("FullName");
+    full->SetSize(40);
+    full->SetFieldKind(fkCalculated);
+    full->SetName("PeopleFullName");
+    full->SetDataSet(table.get());
+    auto* label = new TStringField(table.get());
+    label->SetFieldName("Label");
+    label->SetFieldKind(fkCalculated);
+    label->SetDataSet(table.get());
+    label->OnGetText = [&](TField*, QString& text, bool) { text = "[" + table->FieldByName("City")->AsString() + "]"; };
+    table->OnCalcFields = [](TDataSet* set) {
+        set->FieldByName("FullName")->SetAsString(set->FieldByName("FirstName")->AsString() + " " +
+                                                  set->FieldByName("LastName")->AsString());
+    };
+    table->Open();
+    EXPECT_EQ(table->FieldCount(), 12);
+    EXPECT_EQ(full->Index(), 10);  // after the columns
+    EXPECT_EQ(full->AsString(), "Amy adams");
+    EXPECT_EQ(label->DisplayText(), "[Portland]");
+    table->Next();
+    EXPECT_EQ(full->AsString(), "Bob Baker");
+    table->Edit();
+    table->FieldByName("FirstName")->SetAsString("Rob");
+    EXPECT_EQ(full->AsString(), "Rob Baker");  // recalculated while editing
+    table->Cancel();
+    EXPECT_EQ(TField::FindByName("peoplefullname"), full);
+    table->Close();
+    EXPECT_EQ(table->FieldCount(), 2);  // declared fields stay
+}

@@ -1,0 +1,195 @@
+// Data sources and field links, master-detail, queries, record locks and exclusive use.
+#include "DataSetFixture.h"
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/dbcontrols/TFieldDataLink.h"
+
+using namespace qor::test;
+
+class DataSetLinks : public DataSetFixture {
+protected:
+    void AddOrders() {
+        AddOrder(1, "2024-01-05", 10);
+        AddOrder(3, "2024-02-01", 30);
+        AddOrder(1, "2023-12-31", 11);
+        AddOrder(5, "2024-03-01", 50);
+    }
+};
+
+TEST_F(DataSetLinks, DetailFollowsTheMastersCurrentRow) {
+    AddPeople();
+    AddOrders();
+    auto people = Table("People", "ID");
+    TDataSource source;
+    source.SetDataSet(people.get());
+    auto orders = Table("Orders");
+    // The order a link is set up in: no source, no fields, the index, the source, the fields.
+    orders->SetMasterSource(nullptr);
+    orders->SetMasterFields("");
+    orders->SetIndexName("PERSONID");
+    orders->SetMasterSource(&source);
+    orders->SetMasterFields("ID");
+    people->Open();
+    orders->Open();
+    EXPECT_EQ(Column(*orders, "Total"), QStringList({"11", "10"}));  // ordered by date within person 1
+    people->Next();  // person 2 has no orders
+    EXPECT_TRUE(orders->IsEmpty());
+    people->Next();
+    EXPECT_EQ(Column(*orders, "Total"), QStringList({"30"}));
+    orders->Insert();  // a new detail row takes the master's key
+    EXPECT_EQ(orders->FieldByName("PersonID")->AsInteger(), 3);
+    orders->FieldByName("Total")->SetAsFloat(31);
+    orders->Post();
+    EXPECT_EQ(orders->RecordCount(), 2);
+    people->DisableControls();
+    people->Last();
+    EXPECT_EQ(orders->RecordCount(), 2);  // not told while the master's controls are disabled
+    people->EnableControls();
+    EXPECT_EQ(Column(*orders, "Total"), QStringList({"50"}));
+    orders->SetMasterSource(nullptr);
+    EXPECT_EQ(orders->RecordCount(), 5);
+}
+
+TEST_F(DataSetLinks, DataSourceEventsCanBeDetachedAndDisablingNests) {
+    AddPeople();
+    auto people = Table("People", "Last First");
+    TDataSource source;
+    int changes = 0;
+    QList<TDataSetState> states;
+    source.OnDataChange = [&](QObject*, TField*) { ++changes; };
+    source.OnStateChange = [&](QObject*) { states << source.State(); };
+    source.SetDataSet(people.get());
+    people->Open();
+    people->Next();
+    const int afterNext = changes;
+    EXPECT_GT(afterNext, 0);
+    auto saved = source.OnDataChange;
+    source.OnDataChange = nullptr;
+    people->Next();
+    EXPECT_EQ(changes, afterNext);
+    source.OnDataChange = saved;
+    people->DisableControls();
+    people->DisableControls();
+    people->Next();
+    people->EnableControls();
+    EXPECT_TRUE(people->ControlsDisabled());
+    EXPECT_EQ(changes, afterNext);
+    people->EnableControls();
+    EXPECT_FALSE(people->ControlsDisabled());
+    EXPECT_EQ(changes, afterNext + 1);  // told once when the last disable ends
+    people->Edit();
+    people->Cancel();
+    EXPECT_EQ(states, QList<TDataSetState>({dsBrowse, dsEdit, dsBrowse}));
+}
+
+TEST_F(DataSetLinks, FieldDataLinkShowsEditsAndWritesBack) {
+    AddPeople();
+    auto people = Table("People", "Last First");
+    TDataSource source;
+    source.SetDataSet(people.get());
+    TFieldDataLink link;
+    QString shown;
+    QString typed;
+    int editingChanges = 0;
+    link.OnDataChange = [&] { shown = link.Field() ? link.Field()->DisplayText() : QString(); };
+    link.OnEditingChange = [&] { ++editingChanges; };
+    link.OnUpdateData = [&] { link.Field()->SetAsString(typed); };
+    link.SetDataSource(&source);
+    link.SetFieldName("City");
+    people->Open();
+    EXPECT_EQ(shown, "Portland");
+    people->Next();
+    EXPECT_EQ(shown, "salem");
+    EXPECT_TRUE(link.Edit());
+    EXPECT_EQ(editingChanges, 1);
+    typed = "Typed";
+    link.Modified();
+    people->Post();  // the control's pending text goes in before the post
+    EXPECT_EQ(people->FieldByName("City")->AsString(), "Typed");
+    EXPECT_FALSE(link.Editing());
+    people->Close();
+    EXPECT_EQ(link.Field(), nullptr);
+}
+
+TEST_F(DataSetLinks, QueryResultFromOneTableIsWrittenBack) {
+    AddPeople();
+    TAdsQuery query;
+    query.SetDatabase(db);
+    query.SQL().Add("select * from people where BirthDate >= '1/1/1950' order by LastName");
+    query.Open();
+    EXPECT_TRUE(query.Live());
+    EXPECT_EQ(query.RecordCount(), 4);
+    EXPECT_EQ(query.FieldByName("BirthDate")->DataType(), ftDate);  // types from the dictionary
+    ASSERT_TRUE(query.Locate("LastName", Variant("baker"), loCaseInsensitive));
+    EXPECT_EQ(query.RecNo(), 2);
+    query.Edit();
+    query.FieldByName("City")->SetAsString("Written");
+    query.Post();
+    EXPECT_EQ(query.FieldByName("City")->AsString(), "Written");
+    EXPECT_EQ(db->QueryNative("SELECT City FROM People WHERE LastName = 'Baker'").rows[0][0].AsString(), "Written");
+    query.Append();
+    query.FieldByName("LastName")->SetAsString("Young");
+    query.Post();
+    EXPECT_GT(query.FieldByName("ID")->AsInteger(), 5);  // read back from the table
+    query.Delete();
+    EXPECT_EQ(db->QueryNative("SELECT count(*) FROM People").rows[0][0].AsInteger(), 5);
+    query.Close();
+
+    TAdsQuery totals;
+    totals.SetDatabase(db);
+    totals.SQL().Add("select City, count(*) as Cases from people group by City");
+    totals.Open();
+    EXPECT_FALSE(totals.Live());
+    EXPECT_THROW(totals.Edit(), EDatabaseError);
+}
+
+TEST_F(DataSetLinks, QueryIndexedAndLinkedToAMaster) {
+    AddPeople();
+    AddOrders();
+    TAdsQuery contracts;
+    contracts.SetDatabase(db);
+    contracts.SQL().Add("select ID, LastName from people order by ID");
+    contracts.Open();
+    TDataSource source;
+    source.SetDataSet(&contracts);
+    TAdsQuery sums;
+    sums.SetDatabase(db);
+    sums.SQL().Add("select PersonID as ID, sum(Total) as Amount from orders group by PersonID");
+    sums.Open();
+    sums.AddIndex("ID", "ID");
+    sums.SetIndexName("ID");
+    sums.SetMasterSource(&source);
+    sums.SetMasterFields("ID");
+    EXPECT_EQ(sums.FieldByName("Amount")->AsFloat(), 21);
+    contracts.SetRecNo(3);
+    EXPECT_EQ(sums.FieldByName("Amount")->AsFloat(), 30);
+    contracts.Next();
+    EXPECT_TRUE(sums.IsEmpty());
+}
+
+TEST_F(DataSetLinks, EditLocksAndExclusiveUse) {
+    AddPeople();
+    auto first = Table("People", "ID");
+    auto second = Table("People", "ID");
+    first->Open();
+    second->Open();
+    first->Edit();
+    EXPECT_TRUE(second->AdsIsRecordLocked());
+    EXPECT_THROW(second->Edit(), EADSDatabaseError);
+    EXPECT_EQ(second->State(), dsBrowse);
+    first->Cancel();
+    EXPECT_FALSE(second->AdsIsRecordLocked());
+    second->Close();
+    auto exclusive = Table("People");
+    exclusive->SetExclusive(true);
+    EXPECT_THROW(exclusive->Open(), EADSDatabaseError);
+    EXPECT_FALSE(exclusive->Active());
+    first->Close();
+    exclusive->Open();
+    EXPECT_THROW(second->Open(), EADSDatabaseError);
+    exclusive->EmptyTable();
+    EXPECT_TRUE(exclusive->IsEmpty());
+    EXPECT_TRUE(exclusive->Exists());
+    EXPECT_FALSE(Table("Nothing")->Exists());
+}

@@ -1,0 +1,153 @@
+// The dialect adapter on statement texts: what it changes and what it must leave alone.
+#include "EngineFixtures.h"
+#include "platform/db/SqlDialect.h"
+
+#include <gtest/gtest.h>
+
+using namespace qor::db;
+
+namespace {
+
+std::shared_ptr<const TableDef> Lookup(const QString& name)
+{
+    static const std::vector<TableDef> tables = test::FixtureTables();
+    for (const TableDef& table : tables) {
+        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
+            return std::make_shared<TableDef>(table);
+    }
+    return nullptr;
+}
+
+QString Adapt(const QString& sql, const QStringList& context = {})
+{
+    return AdaptSql(sql, Lookup, context);
+}
+
+}  // namespace
+
+TEST(DialectTest, TokensCoverTheWholeText)
+{
+    const QString sql = "select 'it''s -- no comment', \"a\"\"b\", [x y] from t -- note\n/* block */ where a<>1";
+    QString joined;
+    for (const SqlToken& token : TokenizeSql(sql))
+        joined += token.text;
+    EXPECT_EQ(joined, sql);
+    const auto tokens = TokenizeSql("x = 'it''s'");
+    EXPECT_EQ(tokens.back().kind, SqlTokenKind::String);
+    EXPECT_EQ(tokens.back().text, "'it''s'");
+}
+
+TEST(DialectTest, RewritesTheServerDialect)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        // dates only against date columns, in every comparison form
+        {"select * from Person where DeathDate >= '9/1/2008' and DeathDate <= '10/31/2008'",
+         "select * from Person where DeathDate >= '2008-09-01' and DeathDate <= '2008-10-31'"},
+        {"select * from Person where '1/2/2008' < DeathDate", "select * from Person where '2008-01-02' < DeathDate"},
+        {"select * from Person p where p.DeathDate between '1/1/2008' and '12/31/2008'",
+         "select * from Person p where p.DeathDate between '2008-01-01' and '2008-12-31'"},
+        {"select * from Person where DeathDate in ('1/1/2008', '2/1/2008')",
+         "select * from Person where DeathDate in ('2008-01-01', '2008-02-01')"},
+        {"update Person set DeathDate = '3/7/2008' where LastName = '3/7/2008'",
+         "update Person set DeathDate = '2008-03-07' where LastName = '3/7/2008'"},
+        {"insert into Person (LastName, DeathDate) values ('1/2/2008', '1/2/2008')",
+         "insert into Person (LastName, DeathDate) values ('1/2/2008', '2008-01-02')"},
+        {"select * from Funeral where Arrived >= '10/1/2008 2:30 PM'",
+         "select * from Funeral where Arrived >= '2008-10-01 14:30:00'"},
+        {"select * from AnXactions xactions where xactions.date <= '2/30/2008'",  // no such day: stays
+         "select * from AnXactions xactions where xactions.date <= '2/30/2008'"},
+        {"select * from Person where DeathDate = ''", "select * from Person where DeathDate = ''"},
+        // booleans, functions, top, table file names
+        {"select * from Funeral where HasPreneed = True and IsAtneed = False",
+         "select * from Funeral where HasPreneed = 1 and IsAtneed = 0"},
+        {"select lcase(a), ucase(b), Substring(c, 1, 80) from t",
+         "select lower(a), upper(b), substr(c, 1, 80) from t"},
+        {"select concat(concat(trim(City), ', '), trim(State)) from t",
+         "select (ifnull((ifnull(trim(City), '') || ifnull(', ', '')), '') || ifnull(trim(State), '')) from t"},
+        {"select convert(Id, SQL_CHAR), convert(Code, SQL_INTEGER) from t",
+         "select CAST(Id AS TEXT), CAST(Code AS INTEGER) from t"},
+        {"select * from t where Empty(x)", "select * from t where ((x) IS NULL OR rtrim(x) = '')"},
+        {"select top 1 DeceasedName from Funeral order by DeathDate desc",
+         "select DeceasedName from Funeral order by DeathDate desc LIMIT 1"},
+        {"select * from x where id in (select top 5 id from y order by id) and a = 1",
+         "select * from x where id in (select id from y order by id LIMIT 5) and a = 1"},
+        {"select * from person.adt where x = 1", "select * from person where x = 1"},
+        {"select * from \"Person.adt\"", "select * from \"Person\""},
+        // quotes and comments are left alone
+        {"select 'True', \"False\" from t -- True lcase(x)\n", "select 'True', \"False\" from t -- True lcase(x)\n"},
+        {"select 'Empty(x) 1/2/2008' from Person /* DeathDate = '1/2/2008' */",
+         "select 'Empty(x) 1/2/2008' from Person /* DeathDate = '1/2/2008' */"},
+        // case-insensitive columns compare without case in like
+        {"select * from Person where LastName like 'smi%' and FirstName like 'Jo%'",
+         "select * from Person where upper(LastName) LIKE upper('smi%') and FirstName like 'Jo%'"},
+        {"select * from Person where LastName not like 'a%'",
+         "select * from Person where upper(LastName) NOT LIKE upper('a%') "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Adapt(c.in), QString(c.out)) << c.in;
+}
+
+TEST(DialectTest, ConditionsUseTheirContextTable)
+{
+    EXPECT_EQ(Adapt("DeathDate >= '10/1/2008' and Deceased = True", {"Person"}),
+              "DeathDate >= '2008-10-01' and Deceased = 1");
+    EXPECT_EQ(Adapt("DeathDate >= '10/1/2008'"), "DeathDate >= '10/1/2008'");  // no table known: left as is
+}
+
+TEST(DialectTest, UpdateWithTheTargetRepeatedInTheJoin)
+{
+    EXPECT_EQ(Adapt("Update Atneed set Atneed.FuneralNo = Funeral.FuneralNo from Funeral inner join Atneed on "
+                    "Funeral.deceasedid = Atneed.DeceasedId"),
+              "Update Atneed set FuneralNo = Funeral.FuneralNo from Funeral  WHERE Funeral.deceasedid = Atneed.DeceasedId");
+    EXPECT_EQ(Adapt("update Funeral set DeceasedName = x from Person inner join Funeral on deceasedid = "
+                    "Person.personid where Person.DeathDate > '1/1/2008'"),
+              "update Funeral set DeceasedName = x from Person where (deceasedid = Person.personid ) AND "
+              "(Person.DeathDate > '2008-01-01')");
+    EXPECT_EQ(Adapt("update Places set places.name = 'x' from personer where personid = id"),
+              "update Places set name = 'x' from personer where personid = id");
+}
+
+TEST(DialectTest, ProcedureCalls)
+{
+    const auto pack = ParseProcedureCall("Execute Procedure sp_PackTable('person.adt')");
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->name, "sp_PackTable");
+    EXPECT_EQ(pack->args, QStringList({"person.adt"}));
+    const auto reindex = ParseProcedureCall("execute procedure sp_Reindex('Fun''eral', 0);");
+    ASSERT_TRUE(reindex);
+    EXPECT_EQ(reindex->args, QStringList({"Fun'eral", "0"}));
+    EXPECT_FALSE(ParseProcedureCall("select 1"));
+}
+
+TEST(DialectTest, QuotingDoublesInnerQuotes)
+{
+    EXPECT_EQ(QuoteSqlText("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(QuoteSqlText(""), "''");
+    EXPECT_EQ(QuoteSqlText("x'); drop table Person; --"), "'x''); drop table Person; --'");
+}
+
+TEST(DialectTest, IsoDatesOnlyFromValidDates)
+{
+    struct Case {
+        const char* in;
+        bool timestamp;
+        const char* out;  // nullptr: not a date
+    };
+    const Case cases[] = {
+        {"10/1/2008", false, "2008-10-01"}, {"2/29/2008", false, "2008-02-29"}, {"2/29/2009", false, nullptr},
+        {"12/31/1999", true, "1999-12-31 00:00:00"}, {"1/2/2008 12:05 AM", true, "2008-01-02 00:05:00"},
+        {"1/2/2008 13:05:09", true, "2008-01-02 13:05:09"}, {"13/1/2008", false, nullptr},
+        {"1/2/08", false, nullptr}, {"Smith", false, nullptr}, {"", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto iso = IsoDateOf(c.in, c.timestamp);
+        if (c.out)
+            EXPECT_EQ(iso.value_or("none"), QString(c.out)) << c.in;
+        else
+            EXPECT_FALSE(iso) << c.in;
+    }
+}

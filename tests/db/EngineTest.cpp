@@ -1,0 +1,209 @@
+// The SQLite engine behind the database interface: one shared handle per file, values in and
+// out, engine errors with their codes, transactions, and the stored text rules.
+#include "EngineFixtures.h"
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/rtl/TDateTime.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace qor::db;
+using qor::db::test::FixtureFolder;
+
+namespace {
+
+int ErrorCodeOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const EADSDatabaseError& error) {
+        return error.ACEErrorCode;
+    }
+    return 0;
+}
+
+QString Text(const ResultSet& rows, size_t row = 0, size_t column = 0)
+{
+    return rows.rows.at(row).at(column).AsString();
+}
+
+}  // namespace
+
+TEST(EngineTest, EveryConnectionOfAFileSharesOneHandle)
+{
+    FixtureFolder folder;
+    auto again = Database::Open(folder.Path(), false);
+    auto byFile = Database::Open(folder.Path() + "/qor.add", false);
+    EXPECT_EQ(again.get(), &folder.Db());
+    EXPECT_EQ(byFile.get(), &folder.Db());
+    EXPECT_TRUE(QFile::exists(folder.Path() + "/qor.add"));
+    EXPECT_EQ(Text(folder.Db().QueryNative("PRAGMA journal_mode")), "wal");
+}
+
+TEST(EngineTest, MissingFileIsNotMadeWithoutCreate)
+{
+    FixtureFolder folder;
+    const int code = ErrorCodeOf([&] { Database::Open(folder.Root() + "/nowhere/qor.add", false); });
+    EXPECT_EQ(code, EADSDatabaseError::CannotOpen);
+}
+
+TEST(EngineTest, ValuesGoInAsParametersAndComeBackTyped)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    const TDateTime death = EncodeDate(2008, 10, 1);
+    db.Execute("insert into Person (LastName, FirstName, DeathDate, Deceased, Balance, Notes) values (?, ?, ?, ?, ?, ?)",
+               {QString("O'Brien"), QString("Mary  "), Variant::FromDateTime(death), true, 12.5, Variant()});
+    const int64_t id = db.LastInsertId();
+    EXPECT_EQ(id, 1);
+    const ResultSet rows = db.Query("select LastName, FirstName, DeathDate, Deceased, Balance, Notes from Person where PersonID = ?",
+                                    {static_cast<int>(id)});
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.columns, QStringList({"LastName", "FirstName", "DeathDate", "Deceased", "Balance", "Notes"}));
+    EXPECT_EQ(Text(rows, 0, 0), "O'Brien");
+    EXPECT_EQ(Text(rows, 0, 1), "Mary");  // stored without trailing blanks
+    EXPECT_EQ(Text(rows, 0, 2), "2008-10-01");
+    EXPECT_EQ(rows.rows[0][3].AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(rows.rows[0][4].AsFloat(), 12.5);
+    EXPECT_TRUE(rows.rows[0][5].IsNull());
+}
+
+TEST(EngineTest, EngineErrorsCarryTheirCodes)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.Execute("insert into Atneed (ID) values (1)");
+    try {
+        db.Execute("insert into Atneed (ID) values (1)");
+        FAIL() << "duplicate key accepted";
+    } catch (const EADSDatabaseError& error) {
+        EXPECT_TRUE(error.IsUniqueKeyViolation());
+        EXPECT_TRUE(error.SQL.contains("insert into Atneed"));
+    }
+    EXPECT_EQ(ErrorCodeOf([&] { db.Query("select * from NoSuchTable"); }), EADSDatabaseError::TableNotFound);
+    EXPECT_EQ(ErrorCodeOf([&] { db.Query("selec * from Person"); }), EADSDatabaseError::SqlSyntax);
+    EXPECT_EQ(ErrorCodeOf([&] { db.Execute("update Person set LastName = ?"); }), EADSDatabaseError::SqlSyntax);
+    // The handle stays usable after failures.
+    EXPECT_EQ(db.Execute("insert into Atneed (ID) values (2)"), 1);
+}
+
+TEST(EngineTest, NestedTransactionsAreSavepoints)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.Begin();
+    db.Execute("insert into Places (Id) values (1)");
+    db.Begin();
+    EXPECT_EQ(db.TransactionDepth(), 2);
+    db.Execute("insert into Places (Id) values (2)");
+    db.Rollback();
+    db.Execute("insert into Places (Id) values (3)");
+    db.Commit();
+    EXPECT_EQ(db.TransactionDepth(), 0);
+    const ResultSet rows = db.Query("select Id from Places order by Id");
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.rows[1][0].AsInteger(), 3);
+}
+
+TEST(EngineTest, TransactionGuardRollsBackUnlessCommitted)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    try {
+        Transaction transaction(db);
+        db.Execute("insert into Places (Id) values (1)");
+        db.Execute("insert into NoSuchTable values (1)");
+        transaction.Commit();
+    } catch (const EADSDatabaseError&) {
+    }
+    EXPECT_TRUE(db.Query("select * from Places").rows.empty());
+    {
+        Transaction transaction(db);
+        db.Execute("insert into Places (Id) values (5)");
+        transaction.Commit();
+    }
+    EXPECT_EQ(db.Query("select * from Places").rows.size(), 1u);
+}
+
+TEST(EngineTest, NoStatementStaysOpenAfterACall)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    for (int i = 1; i <= 5; ++i)
+        db.Execute("insert into Places (Id, Name) values (?, 'x')", {i});
+    // A query whose rows were read leaves nothing that would lock the table for a change.
+    EXPECT_EQ(db.Query("select Id from Places").rows.size(), 5u);
+    db.Restructure("Places", "Phone, character, 12", "", "");
+    db.DropTable("Places");
+    EXPECT_FALSE(db.TableExists("Places"));
+}
+
+TEST(EngineTest, CaseRulesFollowTheColumnType)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.Execute("insert into Person (LastName, FirstName) values ('Smith', 'John')");
+    struct Case {
+        const char* where;
+        int rows;
+    };
+    const Case cases[] = {
+        {"LastName = 'SMITH'", 1},        {"FirstName = 'john'", 0},
+        {"LastName like 'smi%'", 1},      {"FirstName like 'jo%'", 0},
+        {"FirstName like 'Jo%'", 1},      {"LastName not like 'SMI%'", 0},
+        {"lcase(FirstName) = 'john'", 1}, {"ucase(LastName) like 'SMITH'", 1},
+        {"LastName in ('smith', 'jones')", 1},
+    };
+    for (const Case& c : cases) {
+        const auto rows = db.Query(QString("select * from Person where ") + c.where);
+        EXPECT_EQ(static_cast<int>(rows.rows.size()), c.rows) << c.where;
+    }
+}
+
+TEST(EngineTest, EmptyIsTrueForNullAndEmptyText)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.Execute("insert into Person (LastName, MiddleName) values ('A', null)");
+    db.Execute("insert into Person (LastName, MiddleName) values ('B', '')");
+    db.Execute("insert into Person (LastName, MiddleName) values ('C', '   ')");
+    db.Execute("insert into Person (LastName, MiddleName) values ('D', 'Lee')");
+    const auto rows = db.Query("select LastName from Person where Empty(MiddleName) order by LastName");
+    ASSERT_EQ(rows.rows.size(), 3u);  // blanks alone are no value either
+    EXPECT_EQ(Text(rows, 0), "A");
+    EXPECT_EQ(Text(rows, 2), "C");
+    const auto filled = db.Query("select LastName from Person where not Empty(MiddleName)");
+    ASSERT_EQ(filled.rows.size(), 1u);
+    EXPECT_EQ(Text(filled), "D");
+}
+
+TEST(EngineTest, DictionaryDescribesEveryTable)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    EXPECT_EQ(db.TableNames(), QStringList({"Person", "AnXactions", "Atneed", "Funeral", "Places", "NextNumber"}));
+    EXPECT_TRUE(db.TableExists("person.ADT"));
+    EXPECT_FALSE(db.TableExists("qor_dd_tables"));
+    auto def = db.TableDefinition("PERSON.adt");
+    ASSERT_TRUE(def);
+    EXPECT_EQ(def->name, "Person");
+    ASSERT_TRUE(def->FindField("lastname"));
+    EXPECT_EQ(def->FindField("lastname")->type, aftCiCharacter);
+    EXPECT_EQ(def->FindField("lastname")->length, 30);
+    EXPECT_EQ(def->FindField("Balance")->decimals, 2);
+    ASSERT_TRUE(def->FindIndex("lastname"));
+    EXPECT_TRUE(def->FindIndex("lastname")->caseInsensitive);
+    EXPECT_EQ(def->primaryIndex, "PersonID");
+    EXPECT_EQ(db.TableDefinition("nothing"), nullptr);
+    EXPECT_EQ(db.TableProperty("Person", TablePropertyAutoCreate), 1);
+    EXPECT_EQ(db.IndexOrder(*def, *def->FindIndex("LastName")),
+              "\"LastName\" COLLATE NOCASE, \"FirstName\" COLLATE NOCASE");
+}
+
+TEST(EngineTest, DefaultsOfTheDictionaryApply)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.Execute("insert into Person (LastName) values ('A')");
+    EXPECT_EQ(db.Query("select Deceased from Person").rows[0][0].AsInteger(), 0);
+}

@@ -1,0 +1,269 @@
+// Structure operations: restructure with the client's field lists, indexes, the auto-increment
+// counter, exclusive use, tables made again from the dictionary, copies and backups.
+#include "EngineFixtures.h"
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/FieldList.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace qor::db;
+using qor::db::test::FixtureFolder;
+
+namespace {
+
+int ErrorCodeOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const EADSDatabaseError& error) {
+        return error.ACEErrorCode;
+    }
+    return 0;
+}
+
+QStringList FieldNames(Database& db, const QString& table)
+{
+    QStringList names;
+    for (const FieldDef& field : db.TableDefinition(table)->fields)
+        names << field.name;
+    return names;
+}
+
+QStringList Column(Database& db, const QString& sql)
+{
+    QStringList values;
+    for (const auto& row : db.QueryNative(sql).rows)
+        values << (row[0].IsNull() ? QString("<null>") : row[0].AsString());
+    return values;
+}
+
+}  // namespace
+
+TEST(StructureTest, FieldListsAreReadAsTheClientWritesThem)
+{
+    const auto adds = ParseFieldAdditions("TaxRate3, double, 4, (22); Xml, memo;LastFuneralNo, cicharacter, 15, (8);"
+                                          "City, character, 20, 0");
+    ASSERT_EQ(adds.size(), 4u);
+    EXPECT_EQ(adds[0].field.type, aftDouble);
+    EXPECT_EQ(adds[0].field.decimals, 4);
+    EXPECT_EQ(adds[0].position, 22);
+    EXPECT_EQ(adds[1].field.type, aftMemo);
+    EXPECT_EQ(adds[1].position, 0);
+    EXPECT_EQ(adds[2].field.length, 15);
+    EXPECT_EQ(adds[3].field.length, 20);
+    const auto changes = ParseFieldChanges("CustomGroup, Group, char, 20; Amount, Amount, double, 10, 2;"
+                                           "Name,Name,Character,40,0");
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].oldName, "CustomGroup");
+    EXPECT_EQ(changes[0].field.name, "Group");
+    EXPECT_EQ(changes[0].field.length, 20);
+    EXPECT_EQ(changes[1].field.length, 10);
+    EXPECT_EQ(changes[1].field.decimals, 2);
+    EXPECT_EQ(changes[2].field.type, aftCharacter);
+    EXPECT_EQ(ParseFieldDeletions("Notes; OldId"), QStringList({"Notes", "OldId"}));
+}
+
+TEST(StructureTest, AddedFieldsTakeTheirPlaceAndRowsStay)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.Execute("insert into Person (LastName, FirstName) values ('Smith', 'John'), ('Jones', 'Al')");
+    db.Restructure("person.adt", "TaxRate3, double, 4, (3); Xml, memo", "", "");
+    const QStringList names = FieldNames(db, "Person");
+    EXPECT_EQ(names.mid(0, 4), QStringList({"PersonID", "LastName", "TaxRate3", "FirstName"}));
+    EXPECT_EQ(names.last(), "Xml");
+    EXPECT_EQ(db.TableDefinition("Person")->FindField("TaxRate3")->decimals, 4);
+    EXPECT_EQ(Column(db, "select LastName || '/' || PersonID from Person order by PersonID"),
+              QStringList({"Smith/1", "Jones/2"}));
+    db.Execute("insert into Person (LastName) values ('New')");
+    EXPECT_EQ(db.LastInsertId(), 3);
+    // The physical columns follow the dictionary's order.
+    EXPECT_EQ(db.QueryNative("select * from Person").columns.mid(0, 3), QStringList({"PersonID", "LastName", "TaxRate3"}));
+}
+
+TEST(StructureTest, ChangedAndDeletedFieldsKeepTheRestOfTheData)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.Execute("insert into Person (LastName, FirstName, MiddleName, Balance) values ('Smith', 'Johnathan', 'Q', 12.75)");
+    db.Restructure("Person", "", "MiddleName", "FirstName, Given, cicharacter, 5; Balance, Balance, integer, 0");
+    auto def = db.TableDefinition("Person");
+    EXPECT_FALSE(def->FindField("MiddleName"));
+    ASSERT_TRUE(def->FindField("Given"));
+    EXPECT_EQ(def->FindField("Given")->type, aftCiCharacter);
+    EXPECT_EQ(def->FindField("Given")->length, 5);
+    EXPECT_EQ(def->FindIndex("LastName")->expression, "LastName;Given");
+    EXPECT_EQ(Column(db, "select Given || '/' || Balance from Person"), QStringList({"Johna/12"}));
+    EXPECT_EQ(db.Query("select PersonID from Person where Given = 'JOHNA'").rows.size(), 1u);
+    // The legacy import renames a field and back again.
+    db.Restructure("Person", "", "", "Given, Group, char, 20");
+    db.Restructure("Person", "", "", "Group, Given, char, 20");
+    EXPECT_EQ(Column(db, "select Given from Person"), QStringList({"Johna"}));
+}
+
+TEST(StructureTest, BadFieldListsChangeNothing)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.Execute("insert into Person (LastName) values ('Smith')");
+    const QStringList before = FieldNames(db, "Person");
+    struct Case {
+        const char* adds;
+        const char* deletes;
+        const char* changes;
+    };
+    const Case cases[] = {
+        {"Rate, float8", "", ""},          {"LastName, character, 10", "", ""}, {"Code, character", "", ""},
+        {"Rate, double, x", "", ""},       {"", "NoSuchField", ""},             {"", "", "Nope, Nope, integer, 0"},
+        {"", "", "Balance, Balance, , 10, 2"}, {"", "", "FirstName, LastName, character, 10"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorCodeOf([&] { db.Restructure("Person", c.adds, c.deletes, c.changes); }),
+                  EADSDatabaseError::StructureError) << c.adds << c.deletes << c.changes;
+    }
+    EXPECT_EQ(FieldNames(db, "Person"), before);
+    EXPECT_EQ(Column(db, "select LastName from Person"), QStringList({"Smith"}));
+    EXPECT_EQ(ErrorCodeOf([&] { db.Restructure("NoTable", "X, memo", "", ""); }), EADSDatabaseError::TableNotFound);
+}
+
+TEST(StructureTest, IndexesAreAddedAndDeletedByName)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.Execute("insert into Places (Id, Name) values (1, 'Oak'), (2, 'oak')");
+    IndexDef byName = test::Index("By Name", "Name", true, true);
+    EXPECT_EQ(ErrorCodeOf([&] { db.AddIndex("Places", byName); }), EADSDatabaseError::UniqueKeyViolation);
+    EXPECT_FALSE(db.TableDefinition("Places")->FindIndex("By Name"));
+    byName.unique = false;
+    db.AddIndex("places.adt", byName);
+    EXPECT_TRUE(db.TableDefinition("Places")->FindIndex("by name"));
+    EXPECT_EQ(db.QueryNative("select 1 from sqlite_master where type = 'index' and name = 'places$by name'").rows.size(), 1u);
+    EXPECT_EQ(ErrorCodeOf([&] { db.AddIndex("Places", byName); }), EADSDatabaseError::StructureError);
+    db.DeleteIndex("Places", "BY NAME");
+    EXPECT_FALSE(db.TableDefinition("Places")->FindIndex("By Name"));
+    EXPECT_TRUE(db.QueryNative("select 1 from sqlite_master where name = 'places$by name'").rows.empty());
+    EXPECT_EQ(ErrorCodeOf([&] { db.DeleteIndex("Places", "By Name"); }), EADSDatabaseError::StructureError);
+    // A key the engine cannot build is still kept in the dictionary.
+    db.AddIndex("Places", test::Index("Odd", "DTOC(Name)+Bond"));
+    EXPECT_TRUE(db.TableDefinition("Places")->FindIndex("Odd"));
+}
+
+TEST(StructureTest, AutoIncrementNeverGoesBack)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    auto newId = [&] {
+        db.Execute("insert into NextNumber default values");
+        return db.LastInsertId();
+    };
+    EXPECT_EQ(newId(), 1);
+    EXPECT_EQ(newId(), 2);
+    db.Execute("delete from NextNumber");
+    EXPECT_EQ(db.NextAutoIncrement("NextNumber"), 3);
+    EXPECT_EQ(newId(), 3);
+    db.EmptyTable("NextNumber");
+    EXPECT_EQ(newId(), 4);
+    db.Execute("Execute Procedure sp_PackTable('NextNumber.adt')");
+    EXPECT_EQ(newId(), 5);
+    db.SetAutoIncrementAtLeast("NextNumber", 100);
+    EXPECT_EQ(newId(), 100);
+    db.SetAutoIncrementAtLeast("NextNumber", 50);  // never backwards
+    EXPECT_EQ(newId(), 101);
+    db.Execute("delete from NextNumber");
+    db.Restructure("NextNumber", "Note, character, 10", "", "");
+    EXPECT_EQ(newId(), 102);
+    // An explicit value above the counter moves it on, as the fast ID reset relies on.
+    db.Execute("insert into NextNumber (NextNumber) values (500)");
+    EXPECT_EQ(newId(), 501);
+    EXPECT_EQ(ErrorCodeOf([&] { db.NextAutoIncrement("Places"); }), EADSDatabaseError::StructureError);
+}
+
+TEST(StructureTest, ExclusiveUseCannotBeBroken)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    {
+        auto exclusive = db.UseTable("Person.adt", true);
+        EXPECT_EQ(ErrorCodeOf([&] { db.UseTable("person", false); }), EADSDatabaseError::TableLocked);
+        EXPECT_EQ(ErrorCodeOf([&] { db.UseTable("Person", true); }), EADSDatabaseError::TableLocked);
+        // The holder itself may change the table it holds.
+        db.AddIndex("Person", test::Index("First", "FirstName"));
+        auto other = db.UseTable("Places", false);  // other tables are free
+    }
+    {
+        auto shared = db.UseTable("Person", false);
+        auto second = db.UseTable("Person", false);
+        EXPECT_EQ(ErrorCodeOf([&] { db.UseTable("Person", true); }), EADSDatabaseError::TableLocked);
+        EXPECT_EQ(ErrorCodeOf([&] { db.Restructure("Person", "X, memo", "", ""); }), EADSDatabaseError::TableLocked);
+        EXPECT_EQ(ErrorCodeOf([&] { db.DeleteIndex("Person", "First"); }), EADSDatabaseError::TableLocked);
+    }
+    // Another program's use: a lock taken on the table's lock file through a descriptor of its own.
+    const QByteArray lockFile = (folder.Path() + "/.qorlocks/person.lck").toLocal8Bit();
+    const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
+    EXPECT_EQ(ErrorCodeOf([&] { db.UseTable("Person", true); }), EADSDatabaseError::TableLocked);
+    EXPECT_NO_THROW(db.UseTable("Person", false));
+    ::close(fd);
+    EXPECT_NO_THROW(db.UseTable("Person", true));
+    db.Restructure("Person", "X, memo", "", "");
+}
+
+TEST(StructureTest, AMissingTableIsMadeFromTheDictionaryWhenAllowed)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.ExecuteNative("drop table Places");
+    EXPECT_FALSE(db.TableExists("Places"));
+    EXPECT_TRUE(db.TableNames().contains("Places"));
+    db.SetTableProperty("Places", TablePropertyAutoCreate, 0);
+    EXPECT_FALSE(db.CreateMissingTable("Places"));
+    db.SetTableProperty("places.adt", TablePropertyAutoCreate, 1);
+    EXPECT_TRUE(db.CreateMissingTable("Places"));
+    EXPECT_TRUE(db.TableExists("Places"));
+    EXPECT_EQ(db.QueryNative("select 1 from sqlite_master where name = 'places$id'").rows.size(), 1u);
+    EXPECT_EQ(ErrorCodeOf([&] { db.SetTableProperty("embalming", TablePropertyAutoCreate, 2); }),
+              EADSDatabaseError::TableNotFound);
+    EXPECT_FALSE(db.CreateMissingTable("embalming"));
+}
+
+TEST(StructureTest, NewTablesJoinTheDictionary)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    TableDef verses{"verses", {test::Field("Verse", aftMemo), test::Field("Title", aftCiCharacter, 40)}, {}, ""};
+    db.CreateTable(verses);
+    EXPECT_TRUE(db.TableNames().contains("verses"));
+    EXPECT_EQ(ErrorCodeOf([&] { db.CreateTable(verses); }), EADSDatabaseError::StructureError);
+    db.DropTable("verses.adt");
+    EXPECT_FALSE(db.TableNames().contains("verses"));
+    EXPECT_FALSE(db.TableExists("verses"));
+}
+
+TEST(StructureTest, TablesAreReplacedFromAnotherDatabaseAndBackedUp)
+{
+    FixtureFolder folder;
+    FixtureFolder empty(QStringLiteral("EmptyAdvData"));
+    Database& db = folder.Db();
+    db.Execute("insert into Places (Id, Name) values (1, 'Oak')");
+    db.Execute("insert into NextNumber default values");
+    db.Execute("insert into NextNumber default values");
+    empty.Db().Execute("insert into Places (Id, Name) values (9, 'Seed')");
+    db.ReplaceTableFrom(empty.Path() + "/qor.add", "places.adt");
+    EXPECT_EQ(Column(db, "select Name from Places"), QStringList({"Seed"}));
+    db.ReplaceTableFrom(empty.Path() + "/qor.add", "NextNumber");
+    db.Execute("insert into NextNumber default values");
+    EXPECT_EQ(db.LastInsertId(), 3);  // the counter of the replaced table is kept
+    EXPECT_EQ(ErrorCodeOf([&] { db.ReplaceTableFrom(empty.Path() + "/qor.add", "nothing"); }),
+              EADSDatabaseError::TableNotFound);
+
+    const QString copy = folder.Root() + "/backup.add";
+    db.BackupTo(copy);
+    auto backup = Database::Open(copy, false);
+    EXPECT_EQ(Column(*backup, "select Name from Places"), QStringList({"Seed"}));
+    EXPECT_EQ(backup->TableNames(), db.TableNames());
+}
