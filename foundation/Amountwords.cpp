@@ -1,4 +1,6 @@
 #include "foundation/Amountwords.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
 #include <QStringList>
 #include <array>
 #include <cmath>
@@ -65,5 +67,9 @@ QString AmountInWords(double amount) {
     // Beyond the currency range (and for NaN or infinity) there are no words to give.
     constexpr double kLimit = 9.0e14;
     if (!std::isfinite(amount) || std::fabs(amount) >= kLimit) return QString();
-    return AmountInWords(Currency(amount));
+    // Rounded once, to cents, on the amount's decimal text: going through the four decimals of
+    // the currency type first would round twice and turn 1.00495 into a cent more.
+    QString cents = FormatFloat(QStringLiteral("0.00"), std::fabs(amount));
+    cents.remove(FormatSettings().DecimalSeparator);
+    return CentsInWords(cents.toLongLong());
 }

@@ -22,9 +22,10 @@ int QORDBRichEdit::Add(const QString& text) {
 int QORDBRichEdit::AddWithAttributes(const QString& text,
                                      const std::function<void()>& applyToSelection) {
     SetSelStart(TextLength());
-    const int start = SelStart();
     const int index = Add(text);
-    SetSelStart(start);
+    // Text that ended without a line break gets one before the new line, so the appended
+    // text starts at its own line, not where the old text ended.
+    SetSelStart(LineStart(index));
     SetSelLength(int(text.size()));
     applyToSelection();
     SetSelStart(TextLength());

@@ -1,24 +1,44 @@
 #include "foundation/Qormoney.h"
 #include "foundation/Qorstrings.h"
+#include "platform/rtl/DecimalDigits.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/UiServices.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString kCurrencyMask = "$#,##0.00;-$#,##0.00";
 
+// The scientific form that the classic fixed format falls back to: `precision` significant
+// digits as d.ddddd, then "E", the exponent's sign and at least `exponentDigits` (0 to 4) digits.
+QString ExponentText(double value, int precision, int exponentDigits) {
+    const qor::DecimalDigits decimal = qor::DecimalFromDouble(value, precision);
+    const QString digits = QString::fromLatin1(decimal.digits.c_str()).leftJustified(precision, '0');
+    const int exponent = decimal.exponent - 1;
+    QString text = decimal.negative ? QStringLiteral("-") : QString();
+    text += digits.left(1);
+    if (precision > 1) text += FormatSettings().DecimalSeparator + digits.mid(1);
+    text += exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
+    return text + QString::number(std::abs(exponent))
+                      .rightJustified(std::clamp(exponentDigits, 0, 4), '0');
+}
+
 // Fixed notation as the classic float-to-text conversion gives it: at most `precision`
-// significant digits, `digits` decimals, zeros past the precision; the exponent form when the
-// whole part has more digits than the precision.
+// significant digits, `digits` decimals, zeros past the precision, the locale's decimal
+// separator; the exponent form when the whole part has more digits than the precision.
 QString FixedText(double value, int precision, int digits) {
-    if (value == 0) return QString::number(0.0, 'f', digits);
+    const QChar point = FormatSettings().DecimalSeparator;
+    if (value == 0) return QString::number(0.0, 'f', digits).replace('.', point);
     const int wholeDigits = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
-    if (wholeDigits > precision) return FloatToStr(value);
+    if (wholeDigits > precision) return ExponentText(value, precision, digits);
     const int kept = std::max(0, std::min(digits, precision - wholeDigits));
     const double scale = std::pow(10.0, kept);
     const double rounded = std::trunc(value * scale + (value < 0 ? -0.5 : 0.5)) / scale;
-    return QString::number(rounded, 'f', digits);
+    // Rounding 999999.5 carries into a seventh whole digit.
+    if (std::fabs(rounded) >= std::pow(10.0, precision)) return ExponentText(value, precision, digits);
+    return QString::number(rounded, 'f', digits).replace('.', point);
 }
 
 // Inserts a hyphen before each of the given (zero-based) positions, last first.

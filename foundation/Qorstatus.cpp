@@ -44,6 +44,13 @@ QString WithoutLeadingTab(const QString& text) {
     return text.startsWith(QLatin1Char('\t')) ? text.mid(1) : text;
 }
 
+// A status line is shown as it stands: a text such as "<deceased name>" must not be taken
+// for markup by the label.
+void SetLabelCaption(QLabel& label, const QString& text) {
+    label.setTextFormat(Qt::PlainText);
+    label.setText(WithoutLeadingTab(text));
+}
+
 // A rich edit of the data-aware kind (the log control among them) is not a plain one.
 QTextEdit* PlainRichEdit(QWidget* control) {
     if (qobject_cast<TwwDBRichEdit*>(control)) return nullptr;
@@ -84,8 +91,9 @@ void MoveCaretToEnd(QTextEdit& edit) {
 int RtfAddFormatted(QTextEdit* edit, const QString& text, const QTextCharFormat& format) {
     if (!PlainRichEdit(edit)) return -1;
     MoveCaretToEnd(*edit);
-    const int start = edit->textCursor().position();
     const int index = RtfAdd(edit, text);
+    // The appended text starts at its own line, also after text that ended without a break.
+    const int start = qor::RichLineStart(*edit, index);
     QTextCursor selection = edit->textCursor();
     selection.setPosition(start);
     selection.setPosition(start + int(text.size()), QTextCursor::KeepAnchor);
@@ -125,7 +133,7 @@ void ShowPause(QWidget* control, int milliseconds) {
 int ShowText(QWidget* control, const QString& text, int pause) {
     int result = 0;
     if (auto* label = qobject_cast<QLabel*>(control))
-        label->setText(WithoutLeadingTab(text));
+        SetLabelCaption(*label, text);
     else if (auto* log = qobject_cast<QORDBRichEdit*>(control))
         result = log->Add(text);
     else if (auto* edit = qobject_cast<QTextEdit*>(control))
@@ -140,7 +148,7 @@ int ShowText(QWidget* control, const QString& text, int pause) {
 int ShowText(QWidget* control, const QColor& color, const QString& text, int pause) {
     int result = 0;
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(WithoutLeadingTab(text));
+        SetLabelCaption(*label, text);
         SetLabelColor(*label, color);
     } else if (auto* log = qobject_cast<QORDBRichEdit*>(control)) {
         result = log->Add(color, text);
@@ -156,7 +164,7 @@ int ShowText(QWidget* control, const QColor& color, TFontStyles style, const QSt
              int pause) {
     int result = 0;
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(WithoutLeadingTab(text));
+        SetLabelCaption(*label, text);
         SetLabelStyle(*label, style);
         SetLabelColor(*label, color);
     } else if (auto* log = qobject_cast<QORDBRichEdit*>(control)) {
@@ -172,7 +180,7 @@ int ShowText(QWidget* control, const QColor& color, TFontStyles style, const QSt
 int ShowTextBold(QWidget* control, const QString& text, int pause) {
     int result = 0;
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(WithoutLeadingTab(text));
+        SetLabelCaption(*label, text);
         AddLabelBold(*label);
     } else if (auto* log = qobject_cast<QORDBRichEdit*>(control)) {
         result = log->AddBold(text);
@@ -187,7 +195,7 @@ int ShowTextBold(QWidget* control, const QString& text, int pause) {
 int ShowTextNormal(QWidget* control, const QString& text, int pause) {
     int result = 0;
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(WithoutLeadingTab(text));
+        SetLabelCaption(*label, text);
         SetLabelStyle(*label, {});
     } else if (auto* log = qobject_cast<QORDBRichEdit*>(control)) {
         result = log->AddNormal(text);
@@ -212,7 +220,7 @@ void ShowTextBold(QWidget* first, QWidget* second, const QString& text, int paus
 int ChangeLast(QWidget* control, const QString& text, int pause) {
     int result = 0;
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(WithoutLeadingTab(text));
+        SetLabelCaption(*label, text);
         label->repaint();
     } else if (auto* log = qobject_cast<QORDBRichEdit*>(control)) {
         result = log->ReplaceLast(text);
@@ -225,7 +233,7 @@ int ChangeLast(QWidget* control, const QString& text, int pause) {
 int ChangeLast(QWidget* control, const QColor& color, const QString& text, int pause) {
     int result = 0;
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(WithoutLeadingTab(text));
+        SetLabelCaption(*label, text);
         SetLabelColor(*label, color);
         label->repaint();
     } else if (auto* log = qobject_cast<QORDBRichEdit*>(control)) {
@@ -240,7 +248,7 @@ int ChangeLast(QWidget* control, const QColor& color, TFontStyles style, const Q
                int pause) {
     int result = 0;
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(WithoutLeadingTab(text));
+        SetLabelCaption(*label, text);
         SetLabelStyle(*label, style);
         SetLabelColor(*label, color);
         label->repaint();
@@ -254,7 +262,7 @@ int ChangeLast(QWidget* control, const QColor& color, TFontStyles style, const Q
 
 int ChangeLastBold(QWidget* control, const QString& text, int pause) {
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(WithoutLeadingTab(text));
+        SetLabelCaption(*label, text);
         AddLabelBold(*label);
         label->repaint();
     } else if (auto* log = qobject_cast<QORDBRichEdit*>(control)) {
@@ -267,7 +275,7 @@ int ChangeLastBold(QWidget* control, const QString& text, int pause) {
 
 void ChangeLine(QWidget* control, int index, const QString& text, int pause) {
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(WithoutLeadingTab(text));
+        SetLabelCaption(*label, text);
         label->repaint();
     } else if (auto* log = qobject_cast<QORDBRichEdit*>(control)) {
         log->ReplaceLine(index, text);

@@ -96,8 +96,8 @@ public:
     {
         DropAdtSuffixes();
         CollectTables();
-        ConvertDateLiterals();
-        ConvertInsertDates();
+        ConvertLiterals();
+        ConvertInsertValues();
         ConvertBooleans();
         RewriteTop();
         RewriteUpdateFrom();
@@ -319,24 +319,37 @@ private:
         return nullptr;
     }
 
+    // A literal takes the form its column stores: ISO dates for date and timestamp columns, and
+    // text without trailing blanks for character columns (which compare as if padded).
     void ConvertLiteral(int i, const FieldDef* field)
     {
-        if (!field || (field->type != aftDate && field->type != aftTimestamp))
+        if (!field)
+            return;
+        if (field->type == aftCharacter || field->type == aftCiCharacter) {
+            const QString text = Unquoted(t_[i]);
+            qsizetype end = text.size();
+            while (end > 0 && text[end - 1] == u' ')
+                --end;
+            if (end < text.size())
+                t_[i].text = QuoteSqlText(text.left(end));
+            return;
+        }
+        if (field->type != aftDate && field->type != aftTimestamp)
             return;
         if (const auto iso = IsoDateOf(Unquoted(t_[i]), field->type == aftTimestamp))
             t_[i].text = QuoteSqlText(*iso);
     }
 
-    void ConvertDateLiterals()
+    void ConvertLiterals()
     {
         for (int i = 0; i < Size(); ++i) {
-            if (t_[i].kind == SqlTokenKind::String && IsoDateOf(Unquoted(t_[i]), false))
+            if (t_[i].kind == SqlTokenKind::String)
                 ConvertLiteral(i, ColumnOfLiteral(i));
         }
     }
 
     // insert into t (a, b) values ('1/2/2008', ...): the literal takes the type of its column.
-    void ConvertInsertDates()
+    void ConvertInsertValues()
     {
         for (int i = 0; i < Size(); ++i) {
             if (!Is(i, "into") || !IsName(Next(i)))
@@ -409,7 +422,7 @@ private:
                 continue;
             const bool spaceFollows = count + 1 < Size() && t_[count + 1].kind == SqlTokenKind::Space;
             skip_.insert(top, spaceFollows ? count + 2 : count + 1);
-            inserts_[EndOfStatement(count)].push_back({QStringLiteral(" LIMIT ") + t_[count].text});
+            inserts_[EndOfStatement(count)].push_back({QStringLiteral(" LIMIT ") + t_[count].text, -1, -1, QString()});
         }
     }
 
@@ -431,81 +444,86 @@ private:
         return Size();
     }
 
-    // update T set T.a = X.b from X inner join T on cond [where w]
-    //   -> update T set a = X.b from X where (cond) [and (w)]
-    void RewriteUpdateFrom()
+    struct UpdateShape {
+        QString target;  // lower case
+        int end = 0;
+        int from = -1;
+        int where = -1;
+    };
+
+    // The parts of "update T set ... from ... [where ...]"; SET loses qualifiers naming T.
+    std::optional<UpdateShape> ReadUpdateFrom()
     {
         const int update = Next(-1);
         if (!Is(update, "update") || !IsName(Next(update)))
-            return;
+            return std::nullopt;
+        UpdateShape shape;
         const int targetAt = Next(update);
-        const QString target = Unquoted(t_[targetAt]).toLower();
-        const int end = EndOfStatement(targetAt);
-        int from = -1;
-        int where = -1;
+        shape.target = Unquoted(t_[targetAt]).toLower();
+        shape.end = EndOfStatement(targetAt);
         int depth = 0;
-        for (int i = Next(targetAt); i < end; i = Next(i)) {
-            if (t_[i].text == "(")
-                ++depth;
-            else if (t_[i].text == ")")
-                --depth;
-            else if (depth == 0 && Is(i, "from") && from < 0)
-                from = i;
+        for (int i = Next(targetAt); i < shape.end; i = Next(i)) {
+            if (t_[i].text == "(" || t_[i].text == ")")
+                depth += t_[i].text == "(" ? 1 : -1;
+            else if (depth == 0 && Is(i, "from") && shape.from < 0)
+                shape.from = i;
             else if (depth == 0 && Is(i, "where"))
-                where = i;
-            else if (depth == 0 && from < 0 && t_[i].text == "." && Unquoted(t_[Prev(i)]).toLower() == target
+                shape.where = i;
+            else if (depth == 0 && shape.from < 0 && t_[i].text == "." && Unquoted(t_[Prev(i)]).toLower() == shape.target
                      && Is(Next(Next(i)), "=")) {
                 Blank(Prev(i));  // SET takes bare column names
                 Blank(i);
             }
         }
-        if (from < 0)
-            return;
-        int condBegin = -1;
-        int condEnd = -1;
-        for (int i = Next(from); i < (where < 0 ? end : where); i = Next(i)) {
-            if (!IsName(i) || Unquoted(t_[i]).toLower() != target)
+        if (shape.from < 0)
+            return std::nullopt;
+        return shape;
+    }
+
+    // Takes "[inner] join T on cond" (or "T [inner] join") out of the FROM clause; the range of
+    // cond, or nullopt when T does not stand there without an alias.
+    std::optional<std::pair<int, int>> DetachJoinedTarget(const UpdateShape& shape)
+    {
+        const int last = shape.where < 0 ? shape.end : shape.where;
+        for (int i = Next(shape.from); i < last; i = Next(i)) {
+            if (!IsName(i) || Unquoted(t_[i]).toLower() != shape.target)
                 continue;
             const int before = Prev(i);
-            if (Is(before, "join")) {
+            if (Is(before, "join") && Is(Next(i), "on")) {
                 const int joinStart = Is(Prev(before), "inner") ? Prev(before) : before;
                 const int on = Next(i);
-                if (!Is(on, "on"))
-                    return;
-                condBegin = Next(on);
-                condEnd = JoinConditionEnd(on);
-                skip_.insert(joinStart, condBegin);
-                skip_.insert(condBegin, condEnd);
-            } else if (before == from) {
-                int join = Next(i);
-                if (Is(join, "inner"))
-                    join = Next(join);
-                if (!Is(join, "join"))
-                    return;
-                int j = Next(join);
-                j = Next(j);
-                if (Is(j, "as"))
-                    j = Next(Next(j));
-                else if (IsName(j))
-                    j = Next(j);
-                if (!Is(j, "on"))
-                    return;
-                skip_.insert(i, Next(join));
-                condBegin = Next(j);
-                condEnd = JoinConditionEnd(j);
-                skip_.insert(j, condEnd);
+                skip_.insert(joinStart, Next(on));
+                skip_.insert(Next(on), JoinConditionEnd(on));
+                return std::make_pair(Next(on), JoinConditionEnd(on));
             }
-            break;
+            const int join = Is(Next(i), "inner") ? Next(Next(i)) : Next(i);
+            const int on = Next(Next(join));
+            if (before == shape.from && Is(join, "join") && IsName(Next(join)) && Is(on, "on")) {
+                skip_.insert(i, Next(join));
+                skip_.insert(on, JoinConditionEnd(on));
+                return std::make_pair(Next(on), JoinConditionEnd(on));
+            }
+            return std::nullopt;
         }
-        if (condBegin < 0)
+        return std::nullopt;
+    }
+
+    // update T set T.a = X.b from X inner join T on cond [where w]
+    //   -> update T set a = X.b from X where (cond) [and (w)]
+    void RewriteUpdateFrom()
+    {
+        const auto shape = ReadUpdateFrom();
+        const auto condition = shape ? DetachJoinedTarget(*shape) : std::nullopt;
+        if (!condition)
             return;
-        if (where >= 0) {
-            inserts_[Next(where)].push_back({QStringLiteral("("), condBegin, condEnd, QStringLiteral(") AND (")});
-            inserts_[end].push_back({QStringLiteral(")")});
+        const auto [begin, end] = *condition;
+        if (shape->where >= 0) {
+            inserts_[Next(shape->where)].push_back({QStringLiteral("("), begin, end, QStringLiteral(") AND (")});
+            inserts_[shape->end].push_back({QStringLiteral(")"), -1, -1, QString()});
         } else {
-            inserts_[end].push_back({QStringLiteral(" WHERE "), condBegin, condEnd, QString()});
+            inserts_[shape->end].push_back({QStringLiteral(" WHERE "), begin, end, QString()});
         }
-        movedFrom_.insert(condBegin);
+        movedFrom_.insert(begin);
     }
 
     int LikeOperandEnd(int begin) const

@@ -121,16 +121,18 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
     ResultSet result = db_.QueryNative(sql, params);
     std::vector<Row> rows;
     rows.reserve(result.rows.size());
-    for (const auto& values : result.rows) rows.push_back(ToRow(values));
+    for (auto& values : result.rows) rows.push_back(ToRow(std::move(values)));
     return rows;
 }
 
-Row SqlRowSource::ToRow(const std::vector<Variant>& values) const {
+Row SqlRowSource::ToRow(std::vector<Variant>&& values) const {
     Row row;
     row.rowId = values.at(0).AsInt64();
-    const int columnCount = static_cast<int>(columns_.size());
-    row.values.assign(values.begin() + 1, values.begin() + 1 + columnCount);
-    row.keys.assign(values.begin() + 1 + columnCount, values.end());
+    const auto firstKey = values.begin() + 1 + columns_.size();
+    row.keys.assign(std::make_move_iterator(firstKey), std::make_move_iterator(values.end()));
+    values.erase(firstKey, values.end());
+    values.erase(values.begin());
+    row.values = std::move(values);
     return row;
 }
 
@@ -165,7 +167,7 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool visibleOnly) {
     }
     ResultSet result = db_.QueryNative(sql, params);
     if (result.rows.empty()) return std::nullopt;
-    return ToRow(result.rows.front());
+    return ToRow(std::move(result.rows.front()));
 }
 
 int SqlRowSource::CountWhere(const Piece& where) {

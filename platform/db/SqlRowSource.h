@@ -42,7 +42,7 @@ private:
     void AddExtra(Piece& piece, const std::vector<Match>& extra) const;
     std::vector<Row> Run(const Piece& where, bool forward, int limit, int offset = 0);
     int CountWhere(const Piece& where);
-    Row ToRow(const std::vector<Variant>& values) const;
+    Row ToRow(std::vector<Variant>&& values) const;
 
     Database& db_;
     QString table_;

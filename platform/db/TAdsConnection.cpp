@@ -46,6 +46,22 @@ QString TAdsConnection::GetConnectionPath() const
     return file.isEmpty() ? QString() : QFileInfo(file).path();
 }
 
+QString TAdsConnection::GetConnectionType() const
+{
+    TAdsServerType type = stADS_LOCAL;
+    if (connectPath_.trimmed().isEmpty()) {
+        if (const auto target = qor::db::ResolveAlias(aliasName_.trimmed()))
+            type = target->serverType;
+    } else if (qor::db::IsServerPath(connectPath_.trimmed())) {
+        type = stADS_REMOTE;
+    }
+    switch (type) {
+    case stADS_REMOTE: return QStringLiteral("Remote");
+    case stADS_AIS: return QStringLiteral("Internet");
+    default: return QStringLiteral("Local");
+    }
+}
+
 int TAdsConnection::Execute(const QString& sql)
 {
     Connect();

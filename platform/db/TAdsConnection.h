@@ -16,7 +16,7 @@ class TAdsConnection : public TComponent {
     Q_PROPERTY(TAdsServerTypes AdsServerTypes READ AdsServerTypes WRITE SetAdsServerTypes)
     Q_PROPERTY(QString Username READ Username WRITE SetUsername)
     Q_PROPERTY(bool LoginPrompt READ LoginPrompt WRITE SetLoginPrompt)
-    Q_PROPERTY(bool IsConnected READ IsConnected WRITE SetConnected STORED false)
+    Q_PROPERTY(bool IsConnected READ IsConnected WRITE SetConnected)
 public:
     explicit TAdsConnection(QObject* owner = nullptr);
     ~TAdsConnection() override;
@@ -43,6 +43,8 @@ public:
     QString GetConnectionWithDDPath() const;
     // Its folder.
     QString GetConnectionPath() const;
+    // "Local", "Remote" or "Internet": the server type the alias or path leads to.
+    QString GetConnectionType() const;
 
     // A statement in the server dialect; returns the rows affected. Connects first when needed.
     int Execute(const QString& sql);

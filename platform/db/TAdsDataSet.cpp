@@ -6,10 +6,7 @@
 #include "platform/db/TField.h"
 #include "platform/rtl/Exception.h"
 #include <QHash>
-#if __has_include("platform/db/TAdsConnection.h")
 #include "platform/db/TAdsConnection.h"
-#define QOR_HAVE_ADS_CONNECTION 1
-#endif
 
 using qor::db::Match;
 using qor::db::Row;
@@ -102,16 +99,19 @@ void TAdsDataSet::CloseSilently() {
 void TAdsDataSet::SetAdsConnection(TAdsConnection* connection) { connection_ = connection; }
 
 qor::db::Database& TAdsDataSet::Db() const {
+    if (held_) return *held_;
     if (database_) return *database_;
-#ifdef QOR_HAVE_ADS_CONNECTION
     if (connection_) return connection_->Db();
-#endif
     throw EDatabaseError("no ads connection" + (Name().isEmpty() ? QString() : ": " + Name()));
 }
 
 // ---- opening
 
+// The open data set keeps its database alive, whatever happens to the connection meanwhile.
 void TAdsDataSet::InternalOpen() {
+    if (!database_ && connection_ && !connection_->IsConnected()) connection_->Connect();
+    held_ = database_ ? database_ : (connection_ ? connection_->SharedDb() : nullptr);
+    if (!held_) Db();  // raises "no ads connection"
     table_ = PrepareSource();
     FieldDefs().Clear();
     for (const qor::db::FieldDef& field : table_.def->fields) {
@@ -129,6 +129,7 @@ void TAdsDataSet::InternalClose() {
     source_.reset();
     ReleaseSource();
     table_ = SourceTable();
+    held_.reset();
 }
 
 qor::db::RowSource& TAdsDataSet::Source() {
@@ -229,22 +230,31 @@ void TAdsDataSet::Reconfigure(bool keepRecord) {
     First();
 }
 
-void TAdsDataSet::IndexChanged() {
-    if (Active()) Reconfigure(true);
+// An order that cannot be set up (an unknown index) is reported and the previous one stays.
+void TAdsDataSet::ChangeOrder(const QString& indexName, const QString& indexFieldNames) {
+    const QString previousName = indexName_;
+    const QString previousFields = indexFieldNames_;
+    indexName_ = indexName;
+    indexFieldNames_ = indexFieldNames;
+    if (!Active()) return;
+    try {
+        Reconfigure(true);
+    } catch (...) {
+        indexName_ = previousName;
+        indexFieldNames_ = previousFields;
+        Reconfigure(true);
+        throw;
+    }
 }
 
 void TAdsDataSet::SetIndexName(const QString& name) {
     if (indexName_ == name && indexFieldNames_.isEmpty()) return;
-    indexName_ = name;
-    indexFieldNames_.clear();
-    IndexChanged();
+    ChangeOrder(name, QString());
 }
 
 void TAdsDataSet::SetIndexFieldNames(const QString& names) {
     if (indexFieldNames_ == names && indexName_.isEmpty()) return;
-    indexFieldNames_ = names;
-    indexName_.clear();
-    IndexChanged();
+    ChangeOrder(QString(), names);
 }
 
 // ---- conditions

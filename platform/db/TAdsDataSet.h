@@ -129,10 +129,11 @@ private:
     QString MasterCondition(std::vector<Variant>& params) const;
     std::vector<Variant> StoredKeys(const std::vector<Variant>& values) const;
     std::vector<Variant> MasterValues() const;
-    void IndexChanged();
+    void ChangeOrder(const QString& indexName, const QString& indexFieldNames);
 
     TAdsConnection* connection_ = nullptr;
     std::shared_ptr<qor::db::Database> database_;
+    std::shared_ptr<qor::db::Database> held_;
     QString databaseName_;
     bool readOnly_ = false;
     QString indexName_;

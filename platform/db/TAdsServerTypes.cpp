@@ -31,12 +31,12 @@ QString ServerTypeWord(TAdsServerType type)
     }
 }
 
+}  // namespace
+
 bool IsServerPath(const QString& path)
 {
     return path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"));
 }
-
-}  // namespace
 
 void SetAliasResolver(AliasResolver resolver)
 {

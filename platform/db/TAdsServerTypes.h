@@ -38,6 +38,9 @@ using AliasResolver = std::function<std::optional<AliasTarget>(const QString& al
 void SetAliasResolver(AliasResolver resolver);
 std::optional<AliasTarget> ResolveAlias(const QString& alias);
 
+// A path that names a share on a server (\\server\qor\qor.add or //server/...).
+bool IsServerPath(const QString& path);
+
 // The database file that a connection or dictionary with these settings opens. Raises
 // Adsset::AdsError for settings that cannot work, Adscnnct::AdsError when the target cannot be
 // reached: remote and Internet servers need a database server, and none is configured.

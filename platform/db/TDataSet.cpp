@@ -745,16 +745,32 @@ void TDataSet::ConditionsChanged() {
 
 // ---- filters and finding
 
+// A filter the database refuses is reported and the previous one stays in force.
 void TDataSet::SetFilterText(const QString& text) {
     if (filterText_ == text) return;
+    const QString previous = filterText_;
     filterText_ = text;
-    if (Active() && filtered_) ConditionsChanged();
+    if (!Active() || !filtered_) return;
+    try {
+        ConditionsChanged();
+    } catch (...) {
+        filterText_ = previous;
+        ConditionsChanged();
+        throw;
+    }
 }
 
 void TDataSet::SetFiltered(bool filtered) {
     if (filtered_ == filtered) return;
     filtered_ = filtered;
-    if (Active()) ConditionsChanged();
+    if (!Active()) return;
+    try {
+        ConditionsChanged();
+    } catch (...) {
+        filtered_ = !filtered;
+        ConditionsChanged();
+        throw;
+    }
 }
 
 std::vector<Match> TDataSet::MatchesFor(const QString& keyFields, const std::vector<Variant>& keyValues,

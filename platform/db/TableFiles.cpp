@@ -133,6 +133,20 @@ bool DataFileExists(const QString& path)
     }
 }
 
+QDateTime DataFileTime(const QString& path)
+{
+    if (!IsTableFileName(path))
+        return QFileInfo(path).lastModified();
+    if (!DataFileExists(path))
+        return QDateTime();
+    const QString database = QDir(QFileInfo(path).path()).filePath(kDatabaseFile);
+    QDateTime latest = QFileInfo(database).lastModified();
+    const QFileInfo wal(database + QStringLiteral("-wal"));  // changes not yet folded into the file
+    if (wal.exists() && wal.lastModified() > latest)
+        latest = wal.lastModified();
+    return latest;
+}
+
 QStringList MatchDataFiles(const QString& folder, const QString& mask)
 {
     const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask.trimmed()),

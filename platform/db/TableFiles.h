@@ -9,6 +9,7 @@
 //    backup when it replaces one, never over a live file and never with its "-wal" or "-shm";
 //  - a backup of a data folder is a consistent copy.
 // Failures are returned with a message; nothing here loses data on a failed step.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,10 @@ bool IsEngineCompanionFile(const QString& name);
 // Whether the file exists: a table file when its folder's dictionary has the table and the table
 // is there; any other file on disk.
 bool DataFileExists(const QString& path);
+
+// The last change of the file: for a table file, that of its folder's database file (invalid
+// when there is none).
+QDateTime DataFileTime(const QString& path);
 
 // The names a mask ("books.*", "*.adt", "qor.a*", "*.*") matches in a folder: the database file,
 // each table as "<table>.adt", and the other files; never the engine's companion files.

@@ -28,18 +28,17 @@ QString KeyOf(const QString& table)
 
 TableLocks::TableLocks(QString lockFolder) : state_(std::make_shared<State>())
 {
-    if (!lockFolder.isEmpty() && QDir().mkpath(lockFolder))
-        state_->folder = lockFolder;
+    state_->folder = std::move(lockFolder);
 }
 
 int TableLocks::LockFile(const QString& key, bool exclusive) const
 {
-    if (state_->folder.isEmpty())
-        return -1;
+    if (state_->folder.isEmpty() || !QDir().mkpath(state_->folder))
+        return -1;  // a folder we may not write: the in-process count is all we can do
     const QByteArray path = QDir(state_->folder).filePath(key + QLatin1String(".lck")).toLocal8Bit();
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
-        return -1;  // a folder we may not write: the in-process count is all we can do
+        return -1;
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         ::close(fd);
         return -2;

@@ -38,7 +38,10 @@ QString MessageOf(const std::function<void()>& work)
     try {
         work();
     } catch (const Exception& error) {
-        return dynamic_cast<const Error*>(&error) ? error.Message : "wrong class: " + error.Message;
+        if constexpr (std::is_same_v<Error, Exception>)
+            return error.Message;
+        else
+            return dynamic_cast<const Error*>(&error) ? error.Message : "wrong class: " + error.Message;
     }
     return "no error";
 }
@@ -255,4 +258,18 @@ TEST(ConnectionTest, BackupOfADataFolderIsConsistent)
     auto copy = Database::Open(backup, false);
     EXPECT_EQ(copy->Query("select Name from Places").rows.size(), 1u);
     EXPECT_EQ(copy->TableNames(), data.Db().TableNames());
+}
+
+TEST(ConnectionTest, ConnectionTypeFollowsTheAlias)
+{
+    Aliases aliases({{"QOR", {"/data", stADS_LOCAL}}, {"Server", {"\\\\10.0.0.1\\qor\\qor.add", stADS_REMOTE}},
+                     {"Web", {"\\\\10.0.0.2\\qor\\qor.add", stADS_AIS}}});
+    TAdsConnection connection;
+    for (const auto& [alias, type] : std::vector<std::pair<QString, QString>>{
+             {"QOR", "Local"}, {"Server", "Remote"}, {"Web", "Internet"}}) {
+        connection.SetAliasName(alias);
+        EXPECT_EQ(connection.GetConnectionType(), type) << alias.toStdString();
+    }
+    connection.SetConnectPath("//server/qor/qor.add");
+    EXPECT_EQ(connection.GetConnectionType(), "Remote");
 }

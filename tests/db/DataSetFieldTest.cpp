@@ -138,3 +138,31 @@ TEST_F(DataSetFields, CalculatedFieldsAreFilledPerRecordAndShownThroughTheirHand
     table->Close();
     EXPECT_EQ(table->FieldCount(), 2);  // declared fields stay
 }
+
+TEST_F(DataSetFields, LookupFieldsAndDefaultExpressions) {
+    AddPeople();
+    db->ExecuteNative("INSERT INTO Orders (PersonID, OrderDate, Total) VALUES (3, '2024-01-01', 5)");
+    auto people = Table("People", "ID");
+    people->Open();
+    auto orders = Table("Orders", "ORDERID");
+    auto* who = new TStringField(orders.get());
+    who->SetFieldName("Who");
+    who->SetFieldKind(fkLookup);
+    who->LookupDataSet = people.get();
+    who->KeyFields = "PersonID";
+    who->LookupKeyFields = "ID";
+    who->LookupResultField = "LastName";
+    who->SetDataSet(orders.get());
+    orders->Open();
+    EXPECT_EQ(who->AsString(), "Baker");
+    EXPECT_EQ(people->FieldByName("ID")->AsInteger(), 1);  // the lookup table does not move
+    orders->FieldByName("Total")->SetDefaultExpression("12.5");
+    orders->FieldByName("Status")->SetDefaultExpression("'Held'");
+    orders->Insert();
+    EXPECT_EQ(orders->FieldByName("Total")->AsFloat(), 12.5);
+    EXPECT_EQ(orders->FieldByName("Status")->AsString(), "Held");
+    orders->FieldByName("PersonID")->SetAsInteger(5);
+    EXPECT_EQ(who->AsString(), "Clark");
+    orders->Post();
+    EXPECT_EQ(orders->RecordCount(), 2);
+}

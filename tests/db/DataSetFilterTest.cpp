@@ -131,3 +131,18 @@ TEST_F(DataSetFilters, RangesAndScopesLimitTheRowsOnTheIndex) {
     table->CancelScope();
     EXPECT_EQ(table->RecordCount(), 5);
 }
+
+TEST_F(DataSetFilters, ARefusedFilterOrIndexLeavesThePreviousOneInForce) {
+    AddPeople();
+    auto table = Table("People", "Last First");
+    table->SetFilterText("City = 'Salem'");
+    table->SetFiltered(true);
+    table->Open();
+    EXPECT_THROW(table->SetFilterText("City = = 'x'"), EDatabaseError);
+    EXPECT_EQ(table->Filter(), "City = 'Salem'");
+    EXPECT_EQ(Column(*table, "LastName"), QStringList({"Smith"}));
+    EXPECT_THROW(table->SetIndexName("Missing"), EDatabaseError);
+    EXPECT_EQ(table->IndexName(), "Last First");
+    table->SetFiltered(false);
+    EXPECT_EQ(Column(*table, "LastName").size(), 5);
+}

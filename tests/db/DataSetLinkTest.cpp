@@ -1,6 +1,7 @@
 // Data sources and field links, master-detail, queries, record locks and exclusive use.
 #include "DataSetFixture.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/TAdsConnection.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TFieldDataLink.h"
@@ -192,4 +193,21 @@ TEST_F(DataSetLinks, EditLocksAndExclusiveUse) {
     EXPECT_TRUE(exclusive->IsEmpty());
     EXPECT_TRUE(exclusive->Exists());
     EXPECT_FALSE(Table("Nothing")->Exists());
+}
+
+TEST_F(DataSetLinks, TablesReachTheirDataThroughAConnection) {
+    AddPeople();
+    TAdsTable table;
+    table.SetTableName("People");
+    EXPECT_THROW(table.Open(), EDatabaseError);  // no connection yet
+    EXPECT_FALSE(table.Active());
+    TAdsConnection connection;
+    connection.SetConnectPath(folder.Path());
+    table.SetAdsConnection(&connection);
+    table.Open();  // connects the connection first
+    EXPECT_TRUE(connection.IsConnected());
+    EXPECT_EQ(table.RecordCount(), 5);
+    connection.Disconnect();
+    table.Last();  // the open table keeps its database
+    EXPECT_EQ(table.FieldByName("ID")->AsInteger(), 5);
 }

@@ -172,6 +172,7 @@ TEST_F(DialectPartsTest, PackAndReindexProcedures)
     Database& db = folder.Db();
     EXPECT_EQ(db.Execute("Execute Procedure sp_PackTable('Person.adt')"), 0);
     EXPECT_EQ(db.Execute("Execute Procedure sp_Reindex('funeral.adt', 0)"), 0);
+    EXPECT_EQ(db.Execute("Execute Procedure sp_Reindex('C:\\Data\\Person.ADT', 0)"), 0);
     try {
         db.Execute("Execute Procedure sp_PackTable('nothing.adt')");
         FAIL() << "pack of a missing table succeeded";

@@ -61,6 +61,12 @@ TEST(DialectTest, RewritesTheServerDialect)
         {"select * from AnXactions xactions where xactions.date <= '2/30/2008'",  // no such day: stays
          "select * from AnXactions xactions where xactions.date <= '2/30/2008'"},
         {"select * from Person where DeathDate = ''", "select * from Person where DeathDate = ''"},
+        // character columns keep no trailing blanks; memo columns and other texts keep theirs
+        {"update Person set LastName = 'Smith  ', Notes = 'a  ' where FirstName = 'Al '",
+         "update Person set LastName = 'Smith', Notes = 'a  ' where FirstName = 'Al'"},
+        {"insert into Person (LastName, Notes) values ('O''Hara ', ' x ')",
+         "insert into Person (LastName, Notes) values ('O''Hara', ' x ')"},
+        {"select 'x  ' from Person where LastName like 'a %'", "select 'x  ' from Person where upper(LastName) LIKE upper('a %') "},
         // booleans, functions, top, table file names
         {"select * from Funeral where HasPreneed = True and IsAtneed = False",
          "select * from Funeral where HasPreneed = 1 and IsAtneed = 0"},
@@ -107,6 +113,11 @@ TEST(DialectTest, UpdateWithTheTargetRepeatedInTheJoin)
                     "Person.personid where Person.DeathDate > '1/1/2008'"),
               "update Funeral set DeceasedName = x from Person where (deceasedid = Person.personid ) AND "
               "(Person.DeathDate > '2008-01-01')");
+    EXPECT_EQ(Adapt("update Funeral set DeceasedName = x from Funeral inner join Person on deceasedid = Person.personid"),
+              "update Funeral set DeceasedName = x from Person  WHERE deceasedid = Person.personid");
+    // With an alias on the target the statement is left for the engine to refuse.
+    EXPECT_EQ(Adapt("update Funeral set DeceasedName = x from Person p inner join Funeral f on f.deceasedid = p.personid"),
+              "update Funeral set DeceasedName = x from Person p inner join Funeral f on f.deceasedid = p.personid");
     EXPECT_EQ(Adapt("update Places set places.name = 'x' from personer where personid = id"),
               "update Places set name = 'x' from personer where personid = id");
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Small tables for the engine's tests, shaped like the system's own.
 #include "platform/db/Database.h"
-#include "QtPrinters.h"
-#include "TempFolder.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
 
 #include <QDir>
 

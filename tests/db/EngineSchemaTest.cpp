@@ -1,8 +1,8 @@
 // A new data folder made from the system's schema: every table is there, as the dictionary
 // describes it, and can be opened, written and read.
 #include "platform/db/Database.h"
-#include "QtPrinters.h"
-#include "TempFolder.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -5,6 +5,8 @@
 #include "platform/rtl/TDateTime.h"
 
 #include <QFile>
+#include <sqlite3.h>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace qor::db;
@@ -40,11 +42,17 @@ TEST(EngineTest, EveryConnectionOfAFileSharesOneHandle)
     EXPECT_EQ(Text(folder.Db().QueryNative("PRAGMA journal_mode")), "wal");
 }
 
-TEST(EngineTest, MissingFileIsNotMadeWithoutCreate)
+TEST(EngineTest, MissingOrForeignFilesAreNotOpened)
 {
     FixtureFolder folder;
     const int code = ErrorCodeOf([&] { Database::Open(folder.Root() + "/nowhere/qor.add", false); });
     EXPECT_EQ(code, EADSDatabaseError::CannotOpen);
+    // A dictionary of the old server's own format is no database of this engine.
+    QFile old(folder.Root() + "/old.add");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(4096, 'x'));
+    old.close();
+    EXPECT_EQ(ErrorCodeOf([&] { Database::Open(old.fileName(), false); }), EADSDatabaseError::CannotOpen);
 }
 
 TEST(EngineTest, ValuesGoInAsParametersAndComeBackTyped)
@@ -85,6 +93,27 @@ TEST(EngineTest, EngineErrorsCarryTheirCodes)
     EXPECT_EQ(ErrorCodeOf([&] { db.Execute("update Person set LastName = ?"); }), EADSDatabaseError::SqlSyntax);
     // The handle stays usable after failures.
     EXPECT_EQ(db.Execute("insert into Atneed (ID) values (2)"), 1);
+    // A query run as a statement changes no rows.
+    EXPECT_EQ(db.Execute("select * from Atneed"), 0);
+}
+
+TEST(EngineTest, AWriterWaitsForAnotherProgramsTransaction)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.Path() + "/qor.add").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Places (Id) VALUES (1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread finisher([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    // Runs once the other program commits, instead of failing with "database is locked".
+    EXPECT_EQ(db.Execute("insert into Places (Id) values (2)"), 1);
+    finisher.join();
+    sqlite3_close(other);
+    EXPECT_EQ(db.Query("select count(*) from Places").rows[0][0].AsInteger(), 2);
 }
 
 TEST(EngineTest, NestedTransactionsAreSavepoints)
@@ -206,4 +235,17 @@ TEST(EngineTest, DefaultsOfTheDictionaryApply)
     Database& db = folder.Db();
     db.Execute("insert into Person (LastName) values ('A')");
     EXPECT_EQ(db.Query("select Deceased from Person").rows[0][0].AsInteger(), 0);
+}
+
+TEST(EngineTest, BytesRoundTripThroughABlobColumn)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    db.CreateTable(TableDef{"Pictures", {test::Field("Id", aftInteger), test::Field("Image", aftBinary)}, {}, ""});
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(static_cast<char>(i));
+    db.ExecuteNative("insert into Pictures (Id, Image) values (1, qor_blob(?))", {QString::fromLatin1(bytes)});
+    EXPECT_EQ(db.QueryNative("select typeof(Image), length(Image) from Pictures").rows[0][0].AsString(), "blob");
+    EXPECT_EQ(db.QueryNative("select Image from Pictures").rows[0][0].AsString().toLatin1(), bytes);
 }

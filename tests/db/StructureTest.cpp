@@ -267,3 +267,17 @@ TEST(StructureTest, TablesAreReplacedFromAnotherDatabaseAndBackedUp)
     EXPECT_EQ(Column(*backup, "select Name from Places"), QStringList({"Seed"}));
     EXPECT_EQ(backup->TableNames(), db.TableNames());
 }
+
+TEST(StructureTest, TablesAreReplacedInADatabaseWithoutAutoIncrementTables)
+{
+    using qor::db::test::Field;
+    const std::vector<TableDef> tables{{"Places", {Field("Id", aftInteger), Field("Name", aftCharacter, 40)}, {}, ""}};
+    qor::test::TempFolder temp;
+    QDir().mkpath(temp.File("data"));
+    QDir().mkpath(temp.File("EmptyAdvData"));
+    auto db = Database::Open(temp.File("data"), tables);
+    auto empty = Database::Open(temp.File("EmptyAdvData"), tables);
+    db->Execute("insert into Places (Id, Name) values (1, 'Oak')");
+    db->ReplaceTableFrom(empty->FilePath(), "Places");
+    EXPECT_TRUE(Column(*db, "select Name from Places").isEmpty());
+}

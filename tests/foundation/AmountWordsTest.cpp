@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, AmountInWordsTest, ::testing::Values(
                          "Seventeen Dollars and No Cents"},
     AmountCase{131072.01, "One Hundred and Thirty One Thousand and Seventy Two Dollars and One Cent"},
     AmountCase{1.005, "One Dollar and One Cent"},
+    AmountCase{1.00495, "One Dollar and No Cents"},   // rounded once, not via four decimals
     AmountCase{0.125, "No Dollars and Thirteen Cents"}));
 
 TEST(AmountInWords, CurrencyAmountsAreExact) {

@@ -54,8 +54,11 @@ TEST(LogControlLines, AddAfterTypedTextStartsANewLine) {
     QORDBRichEdit edit;
     edit.setPlainText("typed without a break");
     EXPECT_EQ(edit.LineCount(), 1);
-    EXPECT_EQ(edit.Add("added"), 1);
+    EXPECT_EQ(edit.Add(Qt::red, "added"), 1);
     EXPECT_EQ(edit.Line(0), "typed without a break");
+    // The colour lands on the whole appended line and nowhere else.
+    EXPECT_NE(FormatAt(edit, edit.LineStart(1) - 2).foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(FormatAt(edit, edit.LineStart(1) + 4).foreground().color(), QColor(Qt::red));
 }
 
 TEST(LogControlLines, OnlyTheAppendedTextTakesTheAttributes) {

@@ -1,4 +1,5 @@
 #include "foundation/Qormoney.h"
+#include "platform/rtl/FormatSettings.h"
 #include "support/ScriptedUi.h"
 #include <gtest/gtest.h>
 #include <limits>
@@ -26,6 +27,19 @@ TEST(FormatNumbers, PercentAndDecimal) {
     EXPECT_EQ(FormatDecimal(3.14159, 3), "3.142");
     EXPECT_EQ(FormatDecimal(-2.5, 0), "-3");
     EXPECT_EQ(FormatDecimal(123456.789, 2), "123457.00");
+    // More whole digits than the precision of six: the scientific form.
+    EXPECT_EQ(FormatDecimal(1234567.891, 2), "1.23457E+06");
+    EXPECT_EQ(FormatDecimal(-1000000, 0), "-1.00000E+6");
+    EXPECT_EQ(FormatPct(Currency(1234567.5)), "1.23457E+06%");
+}
+
+TEST(FormatNumbers, FixedNotationUsesTheDecimalSeparator) {
+    FormatSettings().DecimalSeparator = ',';
+    const QString pct = FormatPct(Currency(12.5));
+    const QString decimal = FormatDecimal(0, 2);
+    ResetFormatSettings();
+    EXPECT_EQ(pct, "12,50%");
+    EXPECT_EQ(decimal, "0,00");
 }
 
 TEST(FormatNumbers, IdentificationNumbers) {

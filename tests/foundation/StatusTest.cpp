@@ -123,6 +123,8 @@ TEST(ShowTextDispatch, PlainFormWritesEachKindOfControl) {
     EXPECT_EQ(t.label.text(), "one tab");
     ShowText(&t.label, "\t\ttwo tabs");
     EXPECT_EQ(t.label.text(), "\ttwo tabs");
+    ShowText(&t.label, "<b>Smith</b> merged");
+    EXPECT_EQ(t.label.textFormat(), Qt::PlainText);
 
     EXPECT_EQ(ShowText(&t.log, "first"), 0);
     EXPECT_EQ(ShowText(&t.log, "\tindented"), 1);
@@ -292,6 +294,13 @@ TEST(RtfHelpers, AppendToPlainRichEditsOnly) {
     EXPECT_TRUE(LineFormat(plain, 3).fontItalic());
     EXPECT_EQ(LineFormat(plain, 4).fontWeight(), QFont::Normal);
     EXPECT_EQ(plain.textCursor().position(), plain.document()->characterCount() - 1);
+
+    plain.setPlainText("typed");  // no final line break
+    EXPECT_EQ(RtfAdd(&plain, Qt::red, "red"), 1);
+    EXPECT_EQ(LineFormat(plain, 1).foreground().color(), QColor(Qt::red));
+    QTextCursor last(plain.document()->findBlockByNumber(1));
+    last.movePosition(QTextCursor::EndOfBlock);
+    EXPECT_EQ(last.charFormat().foreground().color(), QColor(Qt::red));
 }
 
 TEST(RtfHelpers, StringsAndLineCountOfTheLog) {

@@ -4,6 +4,7 @@
 #include "platform/db/sqlite/SqliteFunctions.h"
 
 #include <QDate>
+#include <QStringEncoder>
 #include <QTime>
 #include <cmath>
 #include <sqlite3.h>
@@ -126,8 +127,19 @@ sqlite3_stmt* SqliteConnection::Prepare(const QByteArray& sql, const char** tail
     return stmt;
 }
 
-void SqliteConnection::Bind(sqlite3_stmt* stmt, const std::vector<Variant>& params, size_t& next,
-                            std::vector<QByteArray>& keep) const
+void SqliteConnection::BindText(sqlite3_stmt* stmt, int index, const QString& text, bool trim)
+{
+    qsizetype length = text.size();
+    while (trim && length > 0 && text[length - 1] == u' ')
+        --length;
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const QStringView view(text.constData(), length);
+    scratch_.resize(encoder.requiredSpace(length));
+    char* end = encoder.appendToBuffer(scratch_.data(), view);
+    sqlite3_bind_text(stmt, index, scratch_.constData(), static_cast<int>(end - scratch_.constData()), SQLITE_TRANSIENT);
+}
+
+void SqliteConnection::Bind(sqlite3_stmt* stmt, const std::vector<Variant>& params, size_t& next, bool trimTexts)
 {
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i, ++next) {
@@ -148,15 +160,13 @@ void SqliteConnection::Bind(sqlite3_stmt* stmt, const std::vector<Variant>& para
                 sqlite3_bind_null(stmt, i);  // 0 is "no date"
                 break;
             }
-            keep.push_back(DateTimeText(v));
-            sqlite3_bind_text(stmt, i, keep.back().constData(), static_cast<int>(keep.back().size()), SQLITE_STATIC);
+            const QByteArray text = DateTimeText(v);
+            sqlite3_bind_text(stmt, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
             break;
         }
-        case Variant::Text: {
-            keep.push_back(value.AsString().toUtf8());
-            sqlite3_bind_text(stmt, i, keep.back().constData(), static_cast<int>(keep.back().size()), SQLITE_STATIC);
+        case Variant::Text:
+            BindText(stmt, i, value.AsString(), trimTexts);
             break;
-        }
         }
     }
 }
@@ -168,10 +178,12 @@ int SqliteConnection::Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet*
         for (int c = 0; c < columns; ++c)
             rows->columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
     }
+    // Rows affected: what this statement changed, so that a query or a definition reports none.
+    const sqlite3_int64 before = sqlite3_total_changes64(db_);
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
-            return sqlite3_changes(db_);
+            return static_cast<int>(sqlite3_total_changes64(db_) - before);
         if (rc != SQLITE_ROW)
             Raise(rc, sql);
         if (!rows)
@@ -185,7 +197,7 @@ int SqliteConnection::Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet*
 }
 
 int SqliteConnection::RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
-                             size_t& next, ResultSet* rows)
+                             size_t& next, ResultSet* rows, bool trimTexts)
 {
     // A statement is reset and its bindings cleared whatever happens, so that no statement stays
     // active (holding a read snapshot or a lock) once control is back with the caller.
@@ -193,9 +205,7 @@ int SqliteConnection::RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const st
         sqlite3_stmt* s;
         ~ResetGuard() { sqlite3_reset(s); sqlite3_clear_bindings(s); }
     } guard{stmt};
-    std::vector<QByteArray> keep;
-    keep.reserve(params.size());
-    Bind(stmt, params, next, keep);
+    Bind(stmt, params, next, trimTexts);
     const bool writes = !sqlite3_stmt_readonly(stmt);
     if (!writes || depth_ > 0 || !sqlite3_get_autocommit(db_))
         return Step(stmt, sql, rows);
@@ -204,7 +214,7 @@ int SqliteConnection::RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const st
     return changes;
 }
 
-int SqliteConnection::Execute(const QByteArray& sql, const std::vector<Variant>& params)
+int SqliteConnection::Execute(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
 {
     ResultSet* none = nullptr;
     size_t next = 0;
@@ -216,7 +226,7 @@ int SqliteConnection::Execute(const QByteArray& sql, const std::vector<Variant>&
                 ForgetStatements();
             cache_.insert(sql, stmt);
         }
-        return RunOne(stmt, sql, params, next, none);
+        return RunOne(stmt, sql, params, next, none, trimTexts);
     }
     // Several statements: each is prepared in turn and finalized after it ran.
     int changes = 0;
@@ -230,13 +240,13 @@ int SqliteConnection::Execute(const QByteArray& sql, const std::vector<Variant>&
         if (!one)
             break;
         struct Finalizer { sqlite3_stmt* s; ~Finalizer() { sqlite3_finalize(s); } } fin{one};
-        changes = RunOne(one, sql, params, next, none);
+        changes = RunOne(one, sql, params, next, none, trimTexts);
         cursor = tail;
     }
     return changes;
 }
 
-ResultSet SqliteConnection::Query(const QByteArray& sql, const std::vector<Variant>& params)
+ResultSet SqliteConnection::Query(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
 {
     ResultSet rows;
     size_t next = 0;
@@ -252,7 +262,7 @@ ResultSet SqliteConnection::Query(const QByteArray& sql, const std::vector<Varia
             ForgetStatements();
         cache_.insert(sql, stmt);
     }
-    RunOne(stmt, sql, params, next, &rows);
+    RunOne(stmt, sql, params, next, &rows, trimTexts);
     return rows;
 }
 
@@ -270,8 +280,41 @@ int64_t SqliteConnection::LastInsertId() const
     return sqlite3_last_insert_rowid(db_);
 }
 
+sqlite3_stmt* SqliteConnection::KeptStatement(const QByteArray& sql)
+{
+    const char* tail = nullptr;
+    sqlite3_stmt* stmt = Prepare(sql, &tail, true);
+    if (!tail)
+        return stmt;  // kept already
+    if (!IsBlank(tail)) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (cache_.size() >= kStatementCacheLimit)
+        ForgetStatements();
+    cache_.insert(sql, stmt);
+    return stmt;
+}
+
+int SqliteConnection::ExecuteKept(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
+                                  bool trimTexts)
+{
+    size_t next = 0;
+    return RunOne(stmt, sql, params, next, nullptr, trimTexts);
+}
+
+ResultSet SqliteConnection::QueryKept(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
+                                      bool trimTexts)
+{
+    ResultSet rows;
+    size_t next = 0;
+    RunOne(stmt, sql, params, next, &rows, trimTexts);
+    return rows;
+}
+
 void SqliteConnection::ForgetStatements()
 {
+    ++generation_;
     for (sqlite3_stmt* stmt : std::as_const(cache_))
         sqlite3_finalize(stmt);
     cache_.clear();

@@ -24,9 +24,16 @@ public:
     sqlite3* Handle() const { return db_; }
     const QString& File() const { return file_; }
 
-    // One statement or several separated by ";"; parameters are taken in order.
-    int Execute(const QByteArray& sql, const std::vector<Variant>& params = {});
-    ResultSet Query(const QByteArray& sql, const std::vector<Variant>& params = {});
+    // One statement or several separated by ";"; parameters are taken in order. trimTexts
+    // stores text parameters without their trailing blanks.
+    int Execute(const QByteArray& sql, const std::vector<Variant>& params = {}, bool trimTexts = false);
+    ResultSet Query(const QByteArray& sql, const std::vector<Variant>& params = {}, bool trimTexts = false);
+    // A single statement prepared once and kept (nullptr for a text of several statements), valid
+    // while Generation() stays the same; and its runs.
+    sqlite3_stmt* KeptStatement(const QByteArray& sql);
+    uint64_t Generation() const { return generation_; }
+    int ExecuteKept(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
+    ResultSet QueryKept(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
     // Statements without parameters and without results (DDL, pragmas), run as one text.
     void ExecuteScript(const QByteArray& sql);
     int64_t LastInsertId() const;
@@ -44,18 +51,19 @@ public:
     [[noreturn]] void Raise(int rc, const QByteArray& sql) const;
 
 private:
-    struct Statement;
     sqlite3_stmt* Prepare(const QByteArray& sql, const char** tail, bool cache);
-    void Bind(sqlite3_stmt* stmt, const std::vector<Variant>& params, size_t& next,
-              std::vector<QByteArray>& keep) const;
+    void Bind(sqlite3_stmt* stmt, const std::vector<Variant>& params, size_t& next, bool trimTexts);
+    void BindText(sqlite3_stmt* stmt, int index, const QString& text, bool trim);
     int Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet* rows);
     int RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
-               size_t& next, ResultSet* rows);
+               size_t& next, ResultSet* rows, bool trimTexts);
 
     QString file_;
     sqlite3* db_ = nullptr;
     QHash<QByteArray, sqlite3_stmt*> cache_;
     int depth_ = 0;
+    uint64_t generation_ = 1;
+    QByteArray scratch_;  // text being bound; the engine copies it before the bind returns
 };
 
 }  // namespace qor::db::sqlite

@@ -18,29 +18,11 @@ QString LockFolderOf(const QString& file)
     return QFileInfo(file).absoluteDir().filePath(QStringLiteral(".qorlocks"));
 }
 
-bool NeedsTrim(const std::vector<Variant>& params)
+// A statement that changes tables outside the dictionary's own operations.
+bool ChangesStructure(const QByteArray& sql)
 {
-    for (const Variant& value : params) {
-        if (value.kind() == Variant::Text && value.AsString().endsWith(u' '))
-            return true;
-    }
-    return false;
-}
-
-// Text is stored without trailing blanks, as the server kept fixed-width text.
-std::vector<Variant> TrimmedTexts(const std::vector<Variant>& params)
-{
-    std::vector<Variant> trimmed = params;
-    for (Variant& value : trimmed) {
-        if (value.kind() != Variant::Text)
-            continue;
-        QString text = value.AsString();
-        qsizetype end = text.size();
-        while (end > 0 && text[end - 1] == u' ')
-            --end;
-        value = Variant(text.left(end));
-    }
-    return trimmed;
+    const QByteArray head = sql.trimmed().left(7).toUpper();
+    return head.startsWith("CREATE") || head.startsWith("DROP") || head.startsWith("ALTER");
 }
 
 }  // namespace
@@ -63,16 +45,26 @@ QString BareTableName(const QString& table)
 SqliteDatabase::SqliteDatabase(const QString& file, const std::vector<TableDef>* createFrom)
     : connection_(file, createFrom != nullptr), locks_(LockFolderOf(file))
 {
-    if (!dictionary_.HasMetaTables()) {
-        connection_.InTransaction([&] {
-            if (dictionary_.HasMetaTables())
-                return;  // another program made it meanwhile
-            dictionary_.CreateMetaTables();
-            if (createFrom)
-                InitializeNew(*createFrom);
-        });
+    try {
+        if (!dictionary_.HasMetaTables()) {
+            connection_.InTransaction([&] {
+                if (dictionary_.HasMetaTables())
+                    return;  // another program made it meanwhile
+                dictionary_.CreateMetaTables();
+                if (createFrom)
+                    InitializeNew(*createFrom);
+            });
+        }
+    } catch (const EADSDatabaseError& error) {
+        throw EADSDatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(file, error.Message),
+                                EADSDatabaseError::CannotOpen, error.SQL);
     }
-    connection_.ExecuteScript(JournalModePragma(file));
+    try {
+        connection_.ExecuteScript(JournalModePragma(file));
+    } catch (const EADSDatabaseError&) {
+        // Another program holds the file in a way that keeps the journal mode from changing
+        // now; the mode is switched at a later open, and the data is safe in either mode.
+    }
 }
 
 void SqliteDatabase::InitializeNew(const std::vector<TableDef>& tables)
@@ -85,18 +77,23 @@ void SqliteDatabase::InitializeNew(const std::vector<TableDef>& tables)
     }
 }
 
-const SqliteDatabase::Adapted& SqliteDatabase::AdaptCached(const QString& sql)
+SqliteDatabase::Adapted& SqliteDatabase::AdaptCached(const QString& sql)
 {
-    auto found = adapted_.constFind(sql);
-    if (found != adapted_.constEnd())
-        return *found;
-    if (adapted_.size() >= kAdaptedCacheLimit)
-        adapted_.clear();
-    Adapted adapted;
-    adapted.procedure = ParseProcedureCall(sql).has_value();
-    if (!adapted.procedure)
-        adapted.sql = AdaptSql(sql).toUtf8();
-    return *adapted_.insert(sql, adapted);
+    if (lastAdapted_ && sql.constData() == lastSql_.constData() && sql.size() == lastSql_.size())
+        return *lastAdapted_;
+    auto found = adapted_.find(sql);
+    if (found == adapted_.end()) {
+        if (adapted_.size() >= kAdaptedCacheLimit)
+            adapted_.clear();
+        Adapted adapted;
+        adapted.procedure = ParseProcedureCall(sql).has_value();
+        if (!adapted.procedure)
+            adapted.sql = AdaptSql(sql).toUtf8();
+        found = adapted_.insert(sql, adapted);
+    }
+    lastSql_ = sql;
+    lastAdapted_ = &*found;
+    return *found;
 }
 
 QString SqliteDatabase::AdaptSql(const QString& sql, const QStringList& contextTables)
@@ -104,29 +101,50 @@ QString SqliteDatabase::AdaptSql(const QString& sql, const QStringList& contextT
     return qor::db::AdaptSql(sql, [this](const QString& table) { return TableDefinition(table); }, contextTables);
 }
 
+sqlite3_stmt* SqliteDatabase::StatementOf(Adapted& adapted)
+{
+    if (adapted.generation != connection_.Generation()) {
+        adapted.stmt = connection_.KeptStatement(adapted.sql);
+        adapted.generation = connection_.Generation();
+    }
+    return adapted.stmt;
+}
+
+// Text parameters are stored without trailing blanks, as the server kept fixed-width text.
+// What a statement does may clear the caches, so the text is held for the call.
 int SqliteDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
 {
-    const Adapted& adapted = AdaptCached(sql);
+    Adapted& adapted = AdaptCached(sql);
     if (adapted.procedure)
         return RunProcedure(sql);
-    const QByteArray text = adapted.sql;  // the cache may be cleared by what the statement does
-    return NeedsTrim(params) ? connection_.Execute(text, TrimmedTexts(params)) : connection_.Execute(text, params);
+    const QByteArray text = adapted.sql;
+    sqlite3_stmt* stmt = StatementOf(adapted);
+    const int changes = stmt ? connection_.ExecuteKept(stmt, text, params, true) : connection_.Execute(text, params, true);
+    if (ChangesStructure(text))
+        StructureChanged();
+    return changes;
 }
 
 ResultSet SqliteDatabase::Query(const QString& sql, const std::vector<Variant>& params)
 {
-    const Adapted& adapted = AdaptCached(sql);
+    Adapted& adapted = AdaptCached(sql);
     if (adapted.procedure) {
         RunProcedure(sql);
         return ResultSet();
     }
     const QByteArray text = adapted.sql;
-    return NeedsTrim(params) ? connection_.Query(text, TrimmedTexts(params)) : connection_.Query(text, params);
+    if (sqlite3_stmt* stmt = StatementOf(adapted))
+        return connection_.QueryKept(stmt, text, params, true);
+    return connection_.Query(text, params, true);
 }
 
 int SqliteDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& params)
 {
-    return connection_.Execute(sql.toUtf8(), params);
+    const QByteArray text = sql.toUtf8();
+    const int changes = connection_.Execute(text, params);
+    if (ChangesStructure(text))
+        StructureChanged();
+    return changes;
 }
 
 ResultSet SqliteDatabase::QueryNative(const QString& sql, const std::vector<Variant>& params)
@@ -138,12 +156,15 @@ int SqliteDatabase::RunProcedure(const QString& sql)
 {
     const ProcedureCall call = *ParseProcedureCall(sql);
     const QString name = call.name.toLower();
+    // The table argument is a table file name, possibly with its folder.
+    const QString table = call.args.isEmpty() ? QString()
+                                              : QFileInfo(QString(call.args[0]).replace(u'\\', u'/')).completeBaseName();
     if (name == QLatin1String("sp_packtable") && call.args.size() == 1) {
-        PackTable(call.args[0]);
+        PackTable(table);
         return 0;
     }
     if (name == QLatin1String("sp_reindex") && !call.args.isEmpty()) {
-        ReindexTable(call.args[0]);
+        ReindexTable(table);
         return 0;
     }
     throw EADSDatabaseError(QStringLiteral("Unknown procedure or wrong arguments: %1").arg(call.name),
@@ -155,6 +176,8 @@ void SqliteDatabase::StructureChanged()
     ++version_;
     definitions_.clear();
     adapted_.clear();
+    lastAdapted_ = nullptr;
+    lastSql_.clear();
     connection_.ForgetStatements();
 }
 

@@ -61,8 +61,12 @@ private:
     struct Adapted {
         QByteArray sql;
         bool procedure = false;
+        sqlite3_stmt* stmt = nullptr;  // kept by the connection while its generation lasts
+        uint64_t generation = 0;
     };
-    const Adapted& AdaptCached(const QString& sql);
+    Adapted& AdaptCached(const QString& sql);
+    // The kept statement of an adapted text; nullptr for a text of several statements.
+    sqlite3_stmt* StatementOf(Adapted& adapted);
     int RunProcedure(const QString& sql);
     void StructureChanged();
     std::shared_ptr<const TableDef> RequireTable(const QString& table);
@@ -80,6 +84,10 @@ private:
     TableLocks locks_;
     QHash<QString, std::shared_ptr<const TableDef>> definitions_;  // by lower-case name
     QHash<QString, Adapted> adapted_;
+    // The last text looked up: a caller that runs one statement text again and again passes
+    // the same string, which is found again without hashing it.
+    QString lastSql_;
+    Adapted* lastAdapted_ = nullptr;
     uint64_t version_ = 1;
 };
 

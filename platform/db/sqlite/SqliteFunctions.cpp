@@ -77,6 +77,18 @@ void Lower(sqlite3_context* context, int, sqlite3_value** argv)
     ResultText(context, TextArg(argv[0]).toLower());
 }
 
+// Bytes travel through Variant as Latin-1 text (one character per byte); this turns such a
+// text back into the bytes it stands for, for a BLOB column.
+void LatinBlob(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
+        return sqlite3_result_value(context, argv[0]);
+    const QByteArray bytes = TextArg(argv[0]).toLatin1();
+    sqlite3_result_blob(context, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 bool LikeMatches(const QString& pattern, const QString& text, QChar escape)
@@ -91,6 +103,7 @@ void RegisterFunctions(sqlite3* db)
     sqlite3_create_function(db, "like", 3, flags, nullptr, Like, nullptr, nullptr);
     sqlite3_create_function(db, "upper", 1, flags, nullptr, Upper, nullptr, nullptr);
     sqlite3_create_function(db, "lower", 1, flags, nullptr, Lower, nullptr, nullptr);
+    sqlite3_create_function(db, "qor_blob", 1, flags, nullptr, LatinBlob, nullptr, nullptr);
 }
 
 }  // namespace qor::db::sqlite

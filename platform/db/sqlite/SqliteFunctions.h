@@ -1,6 +1,8 @@
 #pragma once
 // SQL functions the engine gets on every handle: a LIKE that respects case (the adapter folds
-// case itself for case-insensitive columns) and UPPER/LOWER that know letters beyond ASCII.
+// case itself for case-insensitive columns), UPPER/LOWER that know letters beyond ASCII, and
+// qor_blob(text): the bytes of a Latin-1 text, the form in which BLOB values travel in Variants
+// (a BLOB column reads back as such a text), e.g. "update Places set Logo = qor_blob(?)".
 #include <QString>
 
 struct sqlite3;

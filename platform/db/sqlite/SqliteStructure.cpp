@@ -83,6 +83,9 @@ const FieldDef* AutoIncField(const TableDef& def)
 
 int64_t SqliteDatabase::StoredSequence(const QString& table)
 {
+    // SQLite makes its sequence table only with the first auto-increment table.
+    if (connection_.Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'").rows.empty())
+        return 0;
     const ResultSet seq = connection_.Query("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE", {table});
     return seq.rows.empty() ? 0 : seq.rows[0][0].AsInt64();
 }

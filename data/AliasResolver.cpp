@@ -1,0 +1,26 @@
+#include "data/AliasResolver.h"
+#include "data/QorAlias.h"
+#include "foundation/Qorpaths.h"
+#include <QDir>
+
+namespace qor {
+
+std::optional<db::AliasTarget> ResolveAdsAlias(const QString& alias) {
+    const auto entry = MakeAliasIni();
+    if (!entry->ReadAlias(alias, nullptr)) return std::nullopt;
+    db::AliasTarget target;
+    target.serverType = entry->ServerType;
+    target.path = entry->Path;
+    if (target.serverType == stADS_LOCAL && QDir::isRelativePath(target.path))
+        target.path = QDir::cleanPath(QDir(InExeDir()).absoluteFilePath(target.path));
+    return target;
+}
+
+void InstallAliasResolver() { db::SetAliasResolver(&ResolveAdsAlias); }
+
+namespace {
+// Connections made by any code that links this library find the aliases of ads.ini.
+const bool installedAtLoad = (InstallAliasResolver(), true);
+}  // namespace
+
+}  // namespace qor

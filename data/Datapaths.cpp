@@ -1,0 +1,60 @@
+#include "data/Datapaths.h"
+#include "data/Aliaslookup.h"
+#include "data/QorAlias.h"
+#include "foundation/Qorpaths.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString NotFound = QStringLiteral("not found");
+
+// Windows names these variables in any case; the upper-case spelling is the usual one.
+QString EnvironmentFolder(const char* upper, const char* lower) {
+    const QString value = qEnvironmentVariable(upper);
+    return value.isEmpty() ? qEnvironmentVariable(lower) : value;
+}
+
+// A local folder given relative to the program folder. The name is resolved on the text, so
+// that a folder not made yet still lands beside the program and never in the program folder;
+// an existing folder also becomes current, as callers that use relative names expect.
+QString ResolvedLocalFolder(const QString& folder) {
+    const QString resolved = QDir::cleanPath(QDir(InExeDir()).absoluteFilePath(folder));
+    if (QFileInfo(resolved).isDir()) QDir::setCurrent(resolved);
+    return resolved;
+}
+}  // namespace
+
+QString InDataDir(const QString& name) { return PathSplice(RemoveDictionaryName(GetAlias(QStringLiteral("QOR"))), name); }
+
+QString InBdeDataDir(const QString& name) { return PathSplice(GetBdeAlias(QStringLiteral("QOR"), true), name); }
+
+QString InLocalDataDir(const QString& name) {
+    QString folder = RemoveDictionaryName(GetAlias(QStringLiteral("QorLocal")));
+    if (folder == NotFound) folder = DefaultLocalDataDir();
+    if (folder.contains(QLatin1String(".."))) folder = ResolvedLocalFolder(folder);
+    return PathSplice(folder, name);
+}
+
+QString DefaultLocalDataDir() { return InQorDir(QStringLiteral("Data")); }
+
+QString InVespraDir(const QString& name) { return PathSplice(InLocalDataDir(QStringLiteral("Vespra")), name); }
+
+QString InClipartDir(const QString& name) { return PathSplice(InLocalDataDir(QStringLiteral("Clipart")), name); }
+
+QString InstalledDocsDir(const QString& name) { return PathSplice(InLocalDataDir(QStringLiteral("Docs")), name); }
+
+QString UninstalledDocsDir(const QString& name) { return PathSplice(InQorDir(QStringLiteral("Docs")), name); }
+
+QString InAppdataDir(const QString& name) {
+    QString folder = EnvironmentFolder("APPDATA", "appdata");
+    if (folder.isEmpty()) folder = qEnvironmentVariable("XDG_DATA_HOME");
+    if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/.local/share");
+    return PathSplice(folder, name);
+}
+
+QString InTempDir(const QString& name) {
+    QString folder = EnvironmentFolder("TEMP", "temp");
+    if (folder.isEmpty()) folder = qEnvironmentVariable("TMPDIR");
+    if (folder.isEmpty()) folder = QStringLiteral("/tmp");
+    return PathSplice(folder, name);
+}

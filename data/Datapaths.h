@@ -1,0 +1,25 @@
+#pragma once
+// Full paths inside the system's data folders. Each function splices its folder and the name
+// (which may be empty or hold sub-folders); an empty name gives the folder itself. Every call
+// reads ads.ini and the environment afresh.
+#include <QString>
+
+// The folder of the alias QOR; "not found" as the folder when ads.ini lacks it.
+QString InDataDir(const QString& name = QString());
+// The folder of the legacy alias QOR (errors shown).
+QString InBdeDataDir(const QString& name = QString());
+// The folder of the alias QorLocal, else DefaultLocalDataDir(). A folder with ".." is taken from
+// the program folder and made current, when it exists.
+QString InLocalDataDir(const QString& name = QString());
+// The folder "Data" of the install root.
+QString DefaultLocalDataDir();
+QString InVespraDir(const QString& name = QString());
+QString InClipartDir(const QString& name = QString());
+QString InstalledDocsDir(const QString& name = QString());
+// The documents as delivered, in the install root's "Docs".
+QString UninstalledDocsDir(const QString& name = QString());
+// The per-user application data folder: $APPDATA (or $appdata) when set, else $XDG_DATA_HOME,
+// else ~/.local/share.
+QString InAppdataDir(const QString& name = QString());
+// The temporary folder: $TEMP (or $temp) when set, else $TMPDIR, else /tmp.
+QString InTempDir(const QString& name = QString());

@@ -1,0 +1,73 @@
+#pragma once
+// The alias file ads.ini and one alias in it. The file keeps the format every installation
+// has: section "Databases" holds alias=path;D (a dictionary file) or alias=path;A (a folder),
+// section <alias>_info its user name and server type, and a section named after a server's IP
+// address the address and port of a remote or Internet alias.
+#include "foundation/QorIniFile.h"
+#include "platform/db/TAdsServerTypes.h"
+#include <QString>
+#include <memory>
+
+class QWidget;
+class QORDBRichEdit;
+
+class QorAlias : public QorIniFile {
+public:
+    explicit QorAlias(const QString& iniFileName);
+
+    std::unique_ptr<QorAlias> Clone() const;
+    bool AliasExists(const QString& name) const;
+    // Copies every member but Status; a null alias changes nothing.
+    void Assign(const QorAlias* other);
+
+    void SetConnection(TAdsServerType type, const QString& pathOrIp, const QString& port);
+    void SetConnection(const QString& typeWord, const QString& pathOrIp, const QString& port);
+    void SetLan(const QString& ip, const QString& port);
+    void SetInternet(const QString& ip, const QString& port);
+
+    // True when the alias reads back after the save.
+    bool SaveAlias(QWidget* log = nullptr);
+    // True when the alias is in the file; a missing alias changes only AliasName and Status.
+    bool ReadAlias(const QString& name, QWidget* log = nullptr);
+    void DeleteAlias(const QString& name);
+
+    // Connects a test connection to the alias's dictionary and reports into the log; never
+    // raises. Leaves the program folder current.
+    bool ConnectionTest(QORDBRichEdit* log);
+    // Edits the alias in the alias editor and saves it on OK; returns the modal result.
+    int FormEdit(bool allowTypeChange);
+
+    QString AliasName;
+    QString Path;
+    TAdsServerType ServerType = stADS_LOCAL;
+    QString UserName;
+    bool IsDictionary = false;
+    QString Status;
+    QString IpAddress;
+    QString Port;
+
+private:
+    void ReadServerSection();
+    void WriteServerSection();
+    QString StoredPath() const;
+    bool WriteAlias();
+};
+
+// The name of the environment variable that holds the folder of ads.ini.
+QString GetAdsEnvVar();
+// That folder, or the program folder when the variable is empty or unset.
+QString GetAdsIniPath();
+// An alias object on the given ini file, or on ads.ini in GetAdsIniPath() for an empty path.
+std::unique_ptr<QorAlias> MakeAliasIni(const QString& path = QString());
+
+QString ServerType2Str(TAdsServerType type);
+TAdsServerType ServerStr2Type(const QString& word);
+// The dictionary path of a server, and the server part of such a path.
+QString Url2Path(const QString& ip);
+QString Path2Url(const QString& path);
+
+QString RemoveDictionarySuffix(const QString& path);
+QString AddDictionarySuffix(const QString& path);
+QString RemoveDictionaryName(const QString& path, const QString& name);
+QString RemoveDictionaryName(const QString& path);
+QString AddDictionaryName(const QString& path, const QString& name);

@@ -1,0 +1,7 @@
+#include "foundation/SwapCursor.h"
+
+SwapCursor::SwapCursor(TCursor cursor) : saved_(qor::ScreenCursor()) {
+    qor::SetScreenCursor(cursor);
+}
+
+SwapCursor::~SwapCursor() { qor::SetScreenCursor(saved_); }

@@ -1,0 +1,139 @@
+#include "platform/dbcontrols/TwwDBComboBox.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/component/TComponent.h"
+#include "platform/db/TField.h"
+#include "platform/rtl/Exception.h"
+#include "platform/ui/UiServices.h"
+#include <utility>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TwwDBComboBox::TwwDBComboBox(QObject* owner) : QComboBox(qobject_cast<QWidget*>(owner)) {
+    if (owner && !owner->isWidgetType()) qor::SetOwner(this, owner);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    link_.OnDataChange = [this] { ShowFieldValue(); };
+    link_.OnUpdateData = [this] { WriteFieldValue(); };
+    connect(this, &QComboBox::currentTextChanged, this, [this] { Change(); });
+    connect(this, &QComboBox::activated, this, [this] { if (closing_) picked_ = true; });
+}
+
+void TwwDBComboBox::SetText(const QString& text) {
+    if (isEditable()) {
+        const int index = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (index >= 0 && index != currentIndex()) setCurrentIndex(index);
+        setEditText(text);
+    } else {
+        setCurrentIndex(findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    }
+}
+
+void TwwDBComboBox::SetSorted(bool value) {
+    sorted_ = value;
+    if (value) model()->sort(0);
+}
+
+QObject* TwwDBComboBox::ItemObject(int index) const {
+    if (index < 0 || index >= count()) return nullptr;
+    return itemData(index).value<QObject*>();
+}
+
+int TwwDBComboBox::AddItem(const QString& text, QObject* object) {
+    addItem(text, QVariant::fromValue(object));
+    if (sorted_) model()->sort(0);
+    return findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+}
+
+QStringList TwwDBComboBox::ItemTexts() const {
+    QStringList texts;
+    for (int i = 0; i < count(); ++i) texts << itemText(i);
+    return texts;
+}
+
+void TwwDBComboBox::SetItemTexts(const QStringList& texts) {
+    const QString text = Text();
+    clear();
+    for (const QString& item : texts) AddItem(item);
+    if (isEditable()) setEditText(text);
+}
+
+int TwwDBComboBox::IndexOfObject(const QObject* object) const {
+    for (int i = 0; i < count(); ++i)
+        if (ItemObject(i) == object) return i;
+    return -1;
+}
+
+void TwwDBComboBox::DropDown() { QComboBox::showPopup(); }
+
+void TwwDBComboBox::Change() {
+    if (!showingField_ && link_.Field()) link_.Modified();
+    if (OnChange) OnChange(this);
+}
+
+void TwwDBComboBox::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+    if (key == 0) return;
+    if (currentKey_ && currentKey_->key() == key) {
+        QComboBox::keyPressEvent(currentKey_);
+        return;
+    }
+    QKeyEvent event(QEvent::KeyPress, key, shift);
+    QComboBox::keyPressEvent(&event);
+}
+
+void TwwDBComboBox::showPopup() {
+    // The popup may be asked for again while DropDown runs.
+    if (inDropDown_) return;
+    inDropDown_ = true;
+    DropDown();
+    inDropDown_ = false;
+}
+
+// Qt hides the list before it reports the pick, so the close-up is told once both are done.
+void TwwDBComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    if (closing_) return;
+    closing_ = true;
+    picked_ = false;
+    QMetaObject::invokeMethod(this, &TwwDBComboBox::FinishCloseUp, Qt::QueuedConnection);
+}
+
+void TwwDBComboBox::FinishCloseUp() {
+    const bool accept = picked_;
+    closing_ = false;
+    picked_ = false;
+    // Runs from the event loop, which no exception may reach.
+    try {
+        CloseUp(accept);
+    } catch (const Exception& error) {
+        qor::ui().ShowMessage(error.Message);
+    }
+}
+
+void TwwDBComboBox::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    currentKey_ = event;
+    KeyDown(key, event->modifiers());
+    currentKey_ = nullptr;
+    event->accept();
+}
+
+void TwwDBComboBox::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    if (std::as_const(link_).Modified() && link_.Edit()) link_.UpdateRecord();
+}
+
+void TwwDBComboBox::ShowFieldValue() {
+    if (!link_.Field()) return;
+    showingField_ = true;
+    SetText(link_.Field()->AsString());
+    showingField_ = false;
+}
+
+void TwwDBComboBox::WriteFieldValue() {
+    if (link_.Field()) link_.Field()->SetAsString(Text());
+}
+
+namespace {
+void RegisterTwwDBComboBox() { qor::RegisterClasses<TwwDBComboBox>(); }
+}  // namespace
+QOR_REGISTER_UNIT(RegisterTwwDBComboBox);

@@ -1,0 +1,176 @@
+#include "controls/BusyButton.h"
+#include "controls/Logonform.h"
+#include "controls/Qorfilecombo.h"
+#include "controls/QorPasswordEdit.h"
+#include "controls/Techpasswordform.h"
+#include "records/QorAccessCode.h"
+#include "tests/records/UserFolder.h"
+#include <QLabel>
+
+using qor::test::Script;
+using qor::test::UserFolder;
+
+namespace {
+
+// Chooses a user, types a password and presses "Log On" in a shown logon form.
+std::function<void(QDialog&)> TypeAndLogOn(QString user, QString password) {
+    return [user, password](QDialog& form) {
+        auto& logon = static_cast<TLogon&>(form);
+        logon.FileCombo->SetText(user);
+        logon.PasswordEdit->setText(password);
+        logon.LogonButton->click();
+    };
+}
+
+std::function<void(QDialog&)> TypeLogOnThenCancel(QString user, QString password) {
+    return [user, password](QDialog& form) {
+        auto& logon = static_cast<TLogon&>(form);
+        TypeAndLogOn(user, password)(form);
+        EXPECT_TRUE(logon.PasswordEdit->Text().isEmpty());
+        logon.CancelButton->click();
+    };
+}
+
+class LogonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.MakeUser("mary", "maryPW", {PermitBooks});
+        folder.MakeUser("john", "johnPW", {});
+    }
+    void BecomeUser(const QString& user) {
+        QorPermissionComponent reader;
+        reader.SetUserLogonFile(user);
+        reader.ReadPermissions();
+    }
+    UserFolder folder;
+};
+
+}  // namespace
+
+TEST_F(LogonTest, UserPasswordMakesTheChosenUserCurrent) {
+    TLogon logon;
+    EXPECT_EQ(logon.FileCombo->Path(), folder.Local());
+    Script().ExpectForm(TypeAndLogOn("mary.user", "maryPW"), "TLogon");
+    EXPECT_EQ(logon.ShowModal(), mrOk);
+    EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "mary.user");
+    EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, MakePasswordDigest("maryPW"));
+    EXPECT_EQ(logon.PasswordEdit->PasswordCheck->Permissions(), QorPermissionSet({PermitBooks}));
+}
+
+TEST_F(LogonTest, RefusedOrCancelledLogonKeepsThePreviousUser) {
+    BecomeUser("john");
+    TLogon logon;
+    Script().ExpectForm(TypeLogOnThenCancel("mary", "wrong one"), "TLogon");
+    Script().ExpectMessage("user: mary.user\nInvalid Password");
+    EXPECT_EQ(logon.ShowModal(), mrCancel);
+    EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "john.user");
+    EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, MakePasswordDigest("johnPW"));
+    for (const QString& text : Script().ShownTexts()) EXPECT_FALSE(text.contains("wrong one"));
+}
+
+TEST_F(LogonTest, NameWithoutUserFileIsRefusedEvenWithTheDigestInMemory) {
+    BecomeUser("john");
+    TLogon logon;
+    Script().ExpectForm(TypeLogOnThenCancel("ghost", "johnPW"), "TLogon");
+    Script().ExpectMessage("user: ghost.user\nInvalid Password");
+    EXPECT_EQ(logon.ShowModal(), mrCancel);
+    EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "john.user");
+}
+
+TEST_F(LogonTest, TechnicianPasswordOrCodeOfTheDayLogsOn) {
+    Script().SetNow(EncodeDate(2024, 7, 4));
+    const std::pair<QString, QString> attempts[] = {
+        {"", "gondolavex"}, {"mary", MakeDailyCode("gondolavex").toLower()}};
+    for (const auto& [user, password] : attempts) {
+        TLogon logon;
+        Script().ExpectForm(TypeAndLogOn(user, password), "TLogon");
+        EXPECT_EQ(logon.ShowModal(), mrOk) << password.toStdString();
+    }
+    EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "mary.user");
+
+    // Without a user chosen, a user password is not enough.
+    TLogon logon;
+    Script().ExpectForm(TypeLogOnThenCancel("", "maryPW"), "TLogon");
+    Script().ExpectMessage("Invalid Password");
+    EXPECT_EQ(logon.ShowModal(), mrCancel);
+}
+
+TEST_F(LogonTest, PickingAnotherUserClearsThePassword) {
+    TLogon logon;
+    Script().ExpectForm([](QDialog& form) {
+        auto& dialog = static_cast<TLogon&>(form);
+        dialog.PasswordEdit->setText("typed");
+        dialog.FileCombo->DropDown();
+        EXPECT_EQ(dialog.FileCombo->ItemTexts(), QStringList({"john.user", "mary.user"}));
+        dialog.FileCombo->SetItemIndex(1);
+        dialog.FileCombo->hidePopup();
+        EXPECT_TRUE(dialog.PasswordEdit->Text().isEmpty());
+        dialog.PasswordEdit->setText("typed again");
+        dialog.FileCombo->SetText("john.user");  // typing raises no change
+        EXPECT_EQ(dialog.PasswordEdit->Text(), "typed again");
+        dialog.CancelButton->click();
+    }, "TLogon");
+    logon.ShowModal();
+}
+
+TEST_F(LogonTest, LogonByPassAuthorisesOnceAndRestoresTheUser) {
+    QorPermissionComponent::PermissionChecksEnabled = true;
+    BecomeUser("john");
+    struct Case { QString user; QString password; QorPermissionSet request; bool granted; };
+    const Case cases[] = {
+        {"mary", "maryPW", {PermitBooks, PermitMdse}, true},
+        {"mary", "maryPW", {PermitMdse}, false},
+        {"john", "johnPW", {}, true},
+        {"", "gondolavex", {PermitMdse}, true},
+    };
+    for (const Case& c : cases) {
+        TLogon logon;
+        Script().ExpectForm(TypeAndLogOn(c.user, c.password), "TLogon");
+        EXPECT_EQ(logon.LogonByPass(c.request), c.granted) << c.user.toStdString();
+        EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "john.user");
+        EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, MakePasswordDigest("johnPW"));
+    }
+    TLogon logon;
+    Script().ExpectFormResult(mrCancel, "TLogon");
+    EXPECT_FALSE(logon.LogonByPass({}));
+}
+
+TEST(PasswordEdit, TechnicianPasswordShowsTheCodeOfTheDayWhereAccepted) {
+    UserFolder folder;
+    Script().SetNow(EncodeDate(2024, 7, 4));
+    QorPasswordEdit edit;
+    edit.AllowPassword(QorTechnicianPassword);
+    edit.setText("gondolavex");
+    EXPECT_TRUE(edit.CheckPassword());
+    EXPECT_EQ(edit.Text(), MakeDailyCode("gondolavex"));
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(edit.PasswordCheck->Overridden());
+    EXPECT_TRUE(edit.CheckPassword());  // the code of the day is an override too
+
+    QorPasswordEdit plain;
+    plain.AllowPasswords({QorUserPassword});
+    plain.setText("gondolavex");
+    EXPECT_FALSE(plain.CheckPassword());
+    EXPECT_EQ(plain.Text(), "gondolavex");
+    EXPECT_EQ(plain.echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(plain.PasswordCheck->Overridden());
+}
+
+TEST(TechPassword, PromptCarriesTheDateAndRejectsWithoutEchoingTheText) {
+    UserFolder folder;
+    Script().SetNow(EncodeDate(2024, 7, 4));
+    TTechPassword prompt;
+    prompt.PasswordEdit->AllowPasswords({QorTechnicianPassword});
+    Script().ExpectForm([](QDialog& form) {
+        auto& dialog = static_cast<TTechPassword&>(form);
+        EXPECT_EQ(dialog.Caption(), "Password - 07/04/2024");
+        dialog.PasswordEdit->setText("guess123");
+        dialog.OkButton->click();
+        EXPECT_TRUE(dialog.PasswordEdit->Text().isEmpty());
+        dialog.PasswordEdit->setText("gondolavex");
+        dialog.OkButton->click();
+    }, "TTechPassword");
+    Script().ExpectMessage("Invalid Password");
+    EXPECT_TRUE(prompt.Authorize());
+    for (const QString& text : Script().ShownTexts()) EXPECT_FALSE(text.contains("guess123"));
+}

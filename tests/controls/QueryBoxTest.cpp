@@ -1,0 +1,63 @@
+#include "controls/BusyButton.h"
+#include "foundation/MakeEdit.h"
+#include "foundation/TQueryBox.h"
+#include "platform/db/TDataSource.h"
+#include "platform/dbcontrols/TDBCheckBox.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
+#include "tests/db/DataSetFixture.h"
+#include "tests/support/ScriptedUi.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+
+using qor::test::Script;
+
+TEST(QueryBox, ButtonsAreBusyButtonsThatCloseTheForm) {
+    TQueryBox box;
+    auto* ok = qobject_cast<BusyButton*>(box.OkButton);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(qobject_cast<BusyButton*>(box.CancelButton), nullptr);
+    EXPECT_EQ(ok->CursorBusy(), crHourGlass);
+    EXPECT_TRUE(ok->RestorePath());
+    EXPECT_EQ(box.OkButton->geometry(), QRect(51, 67, 75, 25));
+    EXPECT_EQ(box.EditBox->geometry(), QRect(8, 32, 245, 24));
+
+    box.SetCaption("Resetting Next ID");
+    Script().ExpectForm([](QDialog& form) {
+        auto& shown = static_cast<TQueryBox&>(form);
+        shown.EditBox->setText("42");
+        shown.OkButton->click();
+    }, "Resetting Next ID");
+    EXPECT_EQ(box.ShowModal(), mrOk);
+    EXPECT_EQ(box.EditBox->text(), "42");
+    Script().ExpectForm([](QDialog& form) { static_cast<TQueryBox&>(form).CancelButton->click(); });
+    EXPECT_EQ(box.ShowModal(), mrCancel);
+}
+
+class MakeEditTest : public qor::test::DataSetFixture {};
+
+TEST_F(MakeEditTest, CheckBoxForLogicalFieldsEditsOtherwise) {
+    AddPeople();
+    auto table = Table();
+    table->Open();
+    TField* active = table->FieldByName("Active");
+    active->SetName("PeopleActive");
+    std::unique_ptr<QWidget> box(MakeEdit(active));
+    auto* check = qobject_cast<TDBCheckBox*>(box.get());
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->Caption(), "PeopleActive");
+    EXPECT_EQ(check->DataField(), "Active");
+    EXPECT_EQ(check->DataSource()->DataSet(), table.get());
+    EXPECT_EQ(check->parent(), check->DataSource()->parent() == check ? nullptr : check->parent());
+    EXPECT_TRUE(check->isChecked());
+
+    std::unique_ptr<QWidget> date(MakeEdit(table->FieldByName("BirthDate")));
+    auto* edit = qobject_cast<TwwDBEdit*>(date.get());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->PictureMask(), "##/##/####");
+    EXPECT_EQ(edit->text(), table->FieldByName("BirthDate")->AsString());
+    std::unique_ptr<QWidget> name(MakeEdit(table->FieldByName("LastName")));
+    EXPECT_EQ(static_cast<TwwDBEdit*>(name.get())->PictureMask(), "");
+    EXPECT_EQ(static_cast<TwwDBEdit*>(name.get())->text(), "Smith");
+    EXPECT_EQ(MakeEdit(nullptr), nullptr);
+}
