@@ -1,6 +1,7 @@
 #include "foundation/Qorsql.h"
 #include "foundation/Qordates.h"
 #include "foundation/Qorstrings.h"
+#include "platform/db/SqlDialect.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ bool StartsWithKeyword(const QString& text, const QString& keyword) {
 
 }  // namespace
 
-QString SqlInQuotes(const QString& text) {
-    QString doubled = text;
-    doubled.replace("'", "''");
-    return "'" + doubled + "'";
-}
+QString SqlInQuotes(const QString& text) { return qor::db::QuoteSqlText(text); }
 
 QString SqlInList(const QString& field, const TStringList& items) {
     if (items.Count() == 0) return QString();

@@ -46,6 +46,18 @@ TBitBtn* TQueryBox::MakeButton(const char* name, int kind, const QString& captio
     return button;
 }
 
+QString QueryBox(const QString& prompt, const QString& caption) {
+    return QueryBox3(QString(), prompt, caption);
+}
+
+QString QueryBox3(const QString& defaultText, const QString& prompt, const QString& caption) {
+    TQueryBox box;
+    box.SetCaption(caption);
+    box.Label->setText(prompt);
+    box.EditBox->setText(defaultText);
+    return box.ShowModal() == mrOk ? box.EditBox->text() : QString();
+}
+
 namespace {
 void RegisterTQueryBox() { qor::RegisterClasses<TQueryBox>(); }
 }  // namespace

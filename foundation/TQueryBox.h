@@ -24,3 +24,8 @@ public:
 private:
     TBitBtn* MakeButton(const char* name, int kind, const QString& caption, int left);
 };
+
+// Asks for one line of text; the text typed when the box is closed with OK, else an empty text.
+QString QueryBox(const QString& prompt, const QString& caption);
+// The same with the edit pre-filled.
+QString QueryBox3(const QString& defaultText, const QString& prompt, const QString& caption);

@@ -43,12 +43,7 @@ QString WithUserExtension(const QString& name) {
     return (dot < 0 ? name : name.left(dot)) + QStringLiteral(".user");
 }
 
-QString QueryUserName() {
-    TQueryBox box;
-    box.SetCaption(QStringLiteral("Trevalin"));
-    box.Label->setText(QStringLiteral("User Name?"));
-    return box.ShowModal() == mrOk ? box.EditBox->text() : QString();
-}
+QString QueryUserName() { return QueryBox(QStringLiteral("User Name?"), QStringLiteral("Trevalin")); }
 
 void ForEachTaggedControl(int tag, QObject* owner, void (*apply)(QWidget*)) {
     if (!owner) return;

@@ -1,4 +1,5 @@
 #include "platform/component/TBitBtn.h"
+#include "platform/ui/UiServices.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TComponent.h"
 #include "platform/component/TForm.h"
@@ -54,7 +55,13 @@ void TBitBtn::Click() {
 
 void TBitBtn::HandleClicked() {
     QPointer<TForm> form = qor::ParentForm(this);
-    Click();
+    // Nothing a click handler raises may reach the event loop: it is shown, as an unhandled
+    // error of the application would be.
+    try {
+        Click();
+    } catch (const std::exception& error) {
+        qor::ui().MessageBox(QString::fromUtf8(error.what()), QString(), MB_OK | MB_ICONERROR);
+    }
     if (form) form->CheckModalResult();
 }
 

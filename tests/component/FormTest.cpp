@@ -1,5 +1,6 @@
 #include "platform/component/TBitBtn.h"
 #include "platform/component/TForm.h"
+#include "platform/rtl/Exception.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedUi.h"
 #include <QCoreApplication>
@@ -168,4 +169,11 @@ TEST(BitBtn, KindGivesCaptionResultAndKeyRole) {
     named.SetKind(bkCancel);
     EXPECT_EQ(named.Caption(), "O&K");
     EXPECT_EQ(named.ModalResult(), mrCancel);
+}
+
+TEST(BitBtn, ErrorRaisedByAClickHandlerIsShownNotPassedToTheEventLoop) {
+    AskForm form;
+    form.CancelButton->OnClick = [] { throw Exception("Disk full"); };
+    Script().ExpectMessage("Disk full", IDOK);
+    form.CancelButton->click();
 }

@@ -4,6 +4,7 @@
 #include "controls/QorPasswordEdit.h"
 #include "controls/Techpasswordform.h"
 #include "foundation/ScreenCursor.h"
+#include "platform/component/PropertyDefaults.h"
 #include "platform/component/TForm.h"
 #include "tests/records/UserFolder.h"
 #include <QDir>
@@ -165,6 +166,13 @@ TEST_F(BusyButtonTest, CaptionKindAndDescription) {
     ok->SetKind(bkOK);
     EXPECT_EQ(ok->Caption(), "&OK");
     EXPECT_EQ(ok->ModalResult(), mrOk);
+    QStringList streamed;
+    for (const qor::PropertyValue& value : qor::ChangedProperties(*ok)) streamed << value.name;
+    EXPECT_TRUE(streamed.contains("CursorBusy"));
+    EXPECT_TRUE(streamed.contains("RestorePath"));
+    EXPECT_FALSE(streamed.contains("TestOnly"));
+    EXPECT_FALSE(streamed.contains("Permissions"));
+
     button->Allow(PermitStd);
     EXPECT_TRUE(button->DebugString().startsWith("GoButton Requires\nAllow User: True\nAllow Tech: False\n"));
     EXPECT_TRUE(button->DebugString().endsWith("Allow PermitStd: True"));

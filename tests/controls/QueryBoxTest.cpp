@@ -34,6 +34,27 @@ TEST(QueryBox, ButtonsAreBusyButtonsThatCloseTheForm) {
     EXPECT_EQ(box.ShowModal(), mrCancel);
 }
 
+TEST(QueryBox, GivesTheTypedTextOnlyOnOk) {
+    Script().ExpectForm([](QDialog& form) {
+        auto& box = static_cast<TQueryBox&>(form);
+        EXPECT_EQ(box.Label->text(), "Name?");
+        box.EditBox->setText("Smith");
+        box.OkButton->click();
+    }, "Person");
+    EXPECT_EQ(QueryBox("Name?", "Person"), "Smith");
+
+    Script().ExpectForm([](QDialog& form) {
+        auto& box = static_cast<TQueryBox&>(form);
+        EXPECT_EQ(box.EditBox->text(), "Jones");
+        box.EditBox->setText("typed");
+        box.CancelButton->click();
+    });
+    EXPECT_EQ(QueryBox3("Jones", "Name?", "Person"), "");
+
+    Script().ExpectForm([](QDialog& form) { static_cast<TQueryBox&>(form).OkButton->click(); });
+    EXPECT_EQ(QueryBox3("Jones", "Name?", "Person"), "Jones");
+}
+
 class MakeEditTest : public qor::test::DataSetFixture {};
 
 TEST_F(MakeEditTest, CheckBoxForLogicalFieldsEditsOtherwise) {
@@ -48,7 +69,8 @@ TEST_F(MakeEditTest, CheckBoxForLogicalFieldsEditsOtherwise) {
     EXPECT_EQ(check->Caption(), "PeopleActive");
     EXPECT_EQ(check->DataField(), "Active");
     EXPECT_EQ(check->DataSource()->DataSet(), table.get());
-    EXPECT_EQ(check->parent(), check->DataSource()->parent() == check ? nullptr : check->parent());
+    EXPECT_EQ(check->parent(), nullptr);
+    EXPECT_EQ(check->DataSource()->parent(), check);
     EXPECT_TRUE(check->isChecked());
 
     std::unique_ptr<QWidget> date(MakeEdit(table->FieldByName("BirthDate")));

@@ -1,4 +1,5 @@
 #include "platform/db/sqlite/SqliteDdl.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -109,9 +110,7 @@ QByteArray QuoteIdentifier(const QString& name)
 
 QByteArray QuoteLiteral(const QString& text)
 {
-    QString doubled = text;
-    doubled.replace(u'\'', QLatin1String("''"));
-    return ('\'' + doubled + '\'').toUtf8();
+    return QuoteSqlText(text).toUtf8();
 }
 
 QByteArray DefaultLiteral(const FieldDef& field)
