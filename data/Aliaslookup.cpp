@@ -124,6 +124,8 @@ TStringList* GetTableNames(TStringList* list) {
         own.Connect();
         names = own.GetTableNames();
     }
+    // A list passed in is refilled, as every table listing of the connection does, never appended to.
+    list->Clear();
     for (const QString& name : names) list->Add(name);
     return list;
 }

@@ -176,20 +176,34 @@ void ReParent(QWidget* control, QWidget* parent, int left, int top) {
 
 void QorAlign(QWidget* control, const QWidget* reference, QorAlignment alignment, int gap) {
     if (!TakeReferenceParent(control, reference)) return;
+    // Only the coordinates the alignment computes are kept off negative values; the one it
+    // keeps stays as it is.
     int top = control->y();
     int left = control->x();
     switch (alignment) {
-    case qaAbove: top = reference->y() - control->height() - gap; left = reference->x(); break;
-    case qaBelow: top = Bottom(reference) + gap; left = reference->x(); break;
-    case qaLeftOf: top = reference->y(); left = reference->x() - control->width() - gap; break;
-    case qaRightOf: top = reference->y(); left = RightSide(reference) + gap; break;
-    case qaTopEdges: top = reference->y() + gap; break;
-    case qaBottomEdges: top = Bottom(reference) - control->height() + gap; break;
-    case qaLeftEdges: left = reference->x() + gap; break;
-    case qaRightEdges: left = RightSide(reference) - control->width() + gap; break;
+    case qaAbove:
+        top = NotNegative(reference->y() - control->height() - gap);
+        left = NotNegative(reference->x());
+        break;
+    case qaBelow:
+        top = NotNegative(Bottom(reference) + gap);
+        left = NotNegative(reference->x());
+        break;
+    case qaLeftOf:
+        top = NotNegative(reference->y());
+        left = NotNegative(reference->x() - control->width() - gap);
+        break;
+    case qaRightOf:
+        top = NotNegative(reference->y());
+        left = NotNegative(RightSide(reference) + gap);
+        break;
+    case qaTopEdges: top = NotNegative(reference->y() + gap); break;
+    case qaBottomEdges: top = NotNegative(Bottom(reference) - control->height() + gap); break;
+    case qaLeftEdges: left = NotNegative(reference->x() + gap); break;
+    case qaRightEdges: left = NotNegative(RightSide(reference) - control->width() + gap); break;
     default: return;
     }
-    PlaceAt(control, NotNegative(top), NotNegative(left));
+    PlaceAt(control, top, left);
 }
 
 void QorAlignLabels(QLabel* label, const QLabel* reference, QorAlignment alignment, int gap) {

@@ -2,22 +2,40 @@
 // Run-time layout of controls: measures, centring, placing beside or inside another control,
 // aligning to a reference, and the look-ups from a data-aware control to its field and data
 // set. Coordinates are those of the widgets: Left and Top relative to the parent's client area.
+#include <QObject>
 #include <QString>
 #include <cstdint>
 
 class QLabel;
-class QObject;
 class QWidget;
 class TDataSet;
 class TField;
 
-enum QorHorizontalAlignment : uint8_t { haNone, haLeft, haCenter, haRight };
-enum QorVerticalAlignment : uint8_t { vaNone, vaTop, vaCenter, vaBottom };
-// Placing beside the reference, then aligning an edge with the reference's same edge.
-enum QorAlignment : uint8_t { qaNone, qaAbove, qaBelow, qaLeftOf, qaRightOf,
-                              qaNoEdge, qaTopEdges, qaBottomEdges, qaLeftEdges, qaRightEdges };
-// Which child controls the extent measures count.
-enum QorVisiblity : uint8_t { qvAll, qvVisible };
+// The enumerations are declared inside a gadget so that the published AlignHorz and AlignVert
+// properties of the controls stream by enumerator name; the names stay global as callers use them.
+class QorLayoutEnums {
+    Q_GADGET
+public:
+    enum QorHorizontalAlignment : uint8_t { haNone, haLeft, haCenter, haRight };
+    Q_ENUM(QorHorizontalAlignment)
+    enum QorVerticalAlignment : uint8_t { vaNone, vaTop, vaCenter, vaBottom };
+    Q_ENUM(QorVerticalAlignment)
+    // Placing beside the reference, then aligning an edge with the reference's same edge.
+    enum QorAlignment : uint8_t { qaNone, qaAbove, qaBelow, qaLeftOf, qaRightOf,
+                                  qaNoEdge, qaTopEdges, qaBottomEdges, qaLeftEdges, qaRightEdges };
+    Q_ENUM(QorAlignment)
+    // Which child controls the extent measures count.
+    enum QorVisiblity : uint8_t { qvAll, qvVisible };
+    Q_ENUM(QorVisiblity)
+};
+using QorHorizontalAlignment = QorLayoutEnums::QorHorizontalAlignment;
+using QorVerticalAlignment = QorLayoutEnums::QorVerticalAlignment;
+using QorAlignment = QorLayoutEnums::QorAlignment;
+using QorVisiblity = QorLayoutEnums::QorVisiblity;
+using enum QorLayoutEnums::QorHorizontalAlignment;
+using enum QorLayoutEnums::QorVerticalAlignment;
+using enum QorLayoutEnums::QorAlignment;
+using enum QorLayoutEnums::QorVisiblity;
 
 // Measures; 0 for a null control.
 int Bottom(const QWidget* control);

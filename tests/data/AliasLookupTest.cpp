@@ -127,6 +127,7 @@ TEST_F(AliasLookup, TableNamesOfTheMainDictionary) {
     shared.SetConnectPath(tree.File("Data"));
     qor::SetAdminConnectionSource([&] { return &shared; });
     TStringList list;
+    list.Add("stale");
     GetTableNames(&list);
     EXPECT_EQ(list.Count(), 2);
     EXPECT_TRUE(shared.IsConnected());

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QPainter>
 #include <QPushButton>
 #include <QWidget>
@@ -249,6 +250,25 @@ TEST(LayoutAlign, QorAlignPlacesAndAlignsEdges) {
         EXPECT_EQ(control->parentWidget(), &away) << int(c.alignment);
         EXPECT_EQ(control->pos(), c.expected) << int(c.alignment);
     }
+}
+
+TEST(LayoutAlign, QorAlignLeavesTheCoordinateItKeeps) {
+    QWidget parent;
+    QWidget* reference = Child(&parent, 10, 5, 40, 30);
+    QWidget* control = Child(&parent, -8, -6, 15, 20);
+    QorAlign(control, reference, qaTopEdges, 4);
+    EXPECT_EQ(control->pos(), QPoint(-8, 9));
+    QorAlign(control, reference, qaLeftEdges, -30);  // computed -20 is set as 0
+    EXPECT_EQ(control->pos(), QPoint(0, 9));
+}
+
+TEST(LayoutAlign, EnumerationsStreamByName) {
+    EXPECT_EQ(QVariant::fromValue(haCenter).toString(), "haCenter");
+    EXPECT_EQ(QVariant::fromValue(vaBottom).toString(), "vaBottom");
+    EXPECT_EQ(QVariant(QStringLiteral("qaRightEdges")).value<QorAlignment>(), qaRightEdges);
+    EXPECT_EQ(QMetaEnum::fromType<QorVisiblity>().valueToKey(qvVisible), QByteArray("qvVisible"));
+    EXPECT_EQ(int(haRight), 3);
+    EXPECT_EQ(sizeof(QorAlignment), 1u);
 }
 
 TEST(LayoutAlign, LabelsTakeTheReferenceAlignmentAndWidth) {
