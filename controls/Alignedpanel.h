@@ -7,8 +7,8 @@
 
 class TAlignedPanel : public TPanel {
     Q_OBJECT
-    Q_PROPERTY(QorHorizontalAlignment AlignHorz READ AlignHorz WRITE SetAlignHorz)
-    Q_PROPERTY(QorVerticalAlignment AlignVert READ AlignVert WRITE SetAlignVert)
+    Q_PROPERTY(QorLayoutEnums::QorHorizontalAlignment AlignHorz READ AlignHorz WRITE SetAlignHorz)
+    Q_PROPERTY(QorLayoutEnums::QorVerticalAlignment AlignVert READ AlignVert WRITE SetAlignVert)
 public:
     explicit TAlignedPanel(QObject* owner = nullptr);
 

@@ -87,7 +87,9 @@ bool TLogon::Accepts(const QString& userName, const QString& password) {
     const bool known = named && QorPermissionComponent::UserFileExists();
     check->ReadPermissions();
     OverrideUsed = check->IsOverridePassword(password);
-    const bool accepted = named ? known && (OverrideUsed || check->IsUserPassword(password)) : OverrideUsed;
+    // The form shown for one button takes only the kinds of password that button accepts.
+    const bool userPassword = check->PasswordsAllowed().Contains(QorUserPassword) && check->IsUserPassword(password);
+    const bool accepted = named ? known && (OverrideUsed || userPassword) : OverrideUsed;
     if (accepted) return true;
     OverrideUsed = false;
     check->SetPermissions(QorPermissionSet());

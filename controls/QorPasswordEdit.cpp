@@ -26,7 +26,8 @@ bool QorPasswordEdit::CheckPassword() {
         setText(PasswordCheck->GetDailyPassword());
         return true;
     }
-    return PasswordCheck->IsUserPassword(text());
+    // A prompt set up for the technician alone must not take a user's own password.
+    return PasswordCheck->PasswordsAllowed().Contains(QorUserPassword) && PasswordCheck->IsUserPassword(text());
 }
 
 void QorPasswordEdit::focusInEvent(QFocusEvent* event) {

@@ -19,7 +19,8 @@ public:
 
     void AllowPassword(QorPasswordType kind);
     void AllowPasswords(QorPasswordTypeSet kinds);
-    // True for an override password (then shown as the code of the day) or the current user's.
+    // True for an override password (then shown as the code of the day) or, where user
+    // passwords are accepted, the current user's own.
     bool CheckPassword();
 
     virtual void DoEnter() {}

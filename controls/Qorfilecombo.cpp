@@ -3,7 +3,11 @@
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorpaths.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/component/PropertyDefaults.h"
 #include "platform/ui/UiServices.h"
+
+// No current item is what a form leaves unsaid.
+QOR_PROPERTY_DEFAULT(QORFileCombo, ItemIndex, -1);
 
 QORFileCombo::QORFileCombo(QObject* owner) : QORDBComboBox(owner) {}
 

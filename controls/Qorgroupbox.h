@@ -8,8 +8,8 @@ class QORGroupBox : public QGroupBox {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ title WRITE setTitle)
     Q_PROPERTY(bool ParentTypeface READ ParentTypeface WRITE SetParentTypeface)
-    Q_PROPERTY(QorHorizontalAlignment AlignHorz READ AlignHorz WRITE SetAlignHorz)
-    Q_PROPERTY(QorVerticalAlignment AlignVert READ AlignVert WRITE SetAlignVert)
+    Q_PROPERTY(QorLayoutEnums::QorHorizontalAlignment AlignHorz READ AlignHorz WRITE SetAlignHorz)
+    Q_PROPERTY(QorLayoutEnums::QorVerticalAlignment AlignVert READ AlignVert WRITE SetAlignVert)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
     // A widget owner is also the visual parent; any other owner is recorded as the owner.

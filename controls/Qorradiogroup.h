@@ -17,8 +17,8 @@ class QORRadioGroup : public QGroupBox, public qor::Loadable {
     Q_PROPERTY(QString Caption READ title WRITE setTitle)
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
-    Q_PROPERTY(QorHorizontalAlignment AlignHorz READ AlignHorz WRITE SetAlignHorz)
-    Q_PROPERTY(QorVerticalAlignment AlignVert READ AlignVert WRITE SetAlignVert)
+    Q_PROPERTY(QorLayoutEnums::QorHorizontalAlignment AlignHorz READ AlignHorz WRITE SetAlignHorz)
+    Q_PROPERTY(QorLayoutEnums::QorVerticalAlignment AlignVert READ AlignVert WRITE SetAlignVert)
     Q_PROPERTY(bool TestOnly MEMBER TestOnly)
 public:
     using TNotifyEvent = std::function<void(QObject* sender)>;

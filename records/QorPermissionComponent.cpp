@@ -132,7 +132,11 @@ bool QorPermissionComponent::IsTechnicianPassword(const QString& text) const {
 void QorPermissionComponent::WritePermissions() {
     if (userLogonFile_.isEmpty()) SetUserLogonFile(QueryUserName());
     if (userLogonFile_.isEmpty()) return;
-    TIniFile ini(UserFilePath());
+    // An existing file keeps its own spelling, and the guard values are made with it, as
+    // ReadPermissions reads them.
+    const QString path = UserFilePath();
+    userLogonFile_ = qor::ExtractFileName(path);
+    TIniFile ini(path);
     ini.EraseSection(QLatin1String(kSection));
     ini.WriteString(QLatin1String(kSection), QLatin1String(kDigestKey), UserPasswordMangled);
     for (QorPermission permission : kWriteOrder)

@@ -22,11 +22,14 @@ QStringList Entries(const QString& list)
     return entries;
 }
 
+// A trailing comma ("DeceasedName, DeceasedName, cicharacter, 40,") adds no part.
 QStringList Parts(const QString& entry)
 {
     QStringList parts;
     for (const QString& part : entry.split(u','))
         parts << part.trimmed();
+    while (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
     return parts;
 }
 
@@ -70,6 +73,10 @@ void SetSizes(FieldDef& field, const std::vector<int>& numbers, bool singleIsLen
     }
     if (IsCharacter(field.type) && field.length <= 0)
         BadList(QStringLiteral("A character field needs a length: \"%1\".").arg(entry));
+    // Only character fields have a length of their own; the others have the engine's fixed
+    // width, whatever a list says ("double, 10, 2"), so that upgraded and new tables compare equal.
+    if (!IsCharacter(field.type))
+        field.length = 0;
 }
 
 void CheckName(const QString& name, const QString& entry)

@@ -105,11 +105,16 @@ qor::db::Database& TAdsDataSet::Db() const {
     throw EDatabaseError("no ads connection" + (Name().isEmpty() ? QString() : ": " + Name()));
 }
 
+qor::db::Database& TAdsDataSet::ConnectedDb() const {
+    if (!held_ && !database_ && connection_ && !connection_->IsConnected()) connection_->Connect();
+    return Db();
+}
+
 // ---- opening
 
 // The open data set keeps its database alive, whatever happens to the connection meanwhile.
 void TAdsDataSet::InternalOpen() {
-    if (!database_ && connection_ && !connection_->IsConnected()) connection_->Connect();
+    ConnectedDb();
     held_ = database_ ? database_ : (connection_ ? connection_->SharedDb() : nullptr);
     if (!held_) Db();  // raises "no ads connection"
     table_ = PrepareSource();
@@ -135,6 +140,11 @@ void TAdsDataSet::InternalClose() {
 qor::db::RowSource& TAdsDataSet::Source() {
     if (!source_) throw EDatabaseError("Cannot perform this operation on a closed dataset");
     return *source_;
+}
+
+void TAdsDataSet::GetIndexNames(QStringList& names) {
+    if (!Active()) ReadIndexDefs();
+    names = indexDefs_.Names();
 }
 
 void TAdsDataSet::ReadIndexDefs() {
@@ -418,6 +428,7 @@ void TAdsDataSet::CancelScope() {
 void TAdsDataSet::LockRecord(int64_t rowId) {
     const QString table = LockName();
     if (table.isEmpty()) return;
+    rowId = LockRowId(rowId);
     const QString key = LockKey(Db().FilePath(), table, rowId);
     const TAdsDataSet* holder = RecordLocks().value(key, nullptr);
     if (holder && holder != this)
@@ -439,7 +450,7 @@ void TAdsDataSet::UnlockRecord() {
 
 bool TAdsDataSet::AdsIsRecordLocked() const {
     if (!Active() || !HasRecord() || LockName().isEmpty()) return false;
-    const TAdsDataSet* holder = RecordLocks().value(LockKey(Db().FilePath(), LockName(), CurrentRow().rowId), nullptr);
+    const TAdsDataSet* holder = RecordLocks().value(LockKey(Db().FilePath(), LockName(), LockRowId(CurrentRow().rowId)), nullptr);
     return holder && holder != this;
 }
 
@@ -474,6 +485,8 @@ int64_t TAdsDataSet::WriteRow(const QString& sqlTable, const QStringList& column
     }
     if (names.isEmpty()) return rowId;
     values.push_back(Variant(static_cast<int64_t>(rowId)));
-    Db().ExecuteNative("UPDATE " + sqlTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?", values);
+    const int updated = Db().ExecuteNative("UPDATE " + sqlTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?",
+                                           values);
+    if (updated == 0) throw EDatabaseError("The record has been deleted by another user: " + sqlTable);
     return rowId;
 }

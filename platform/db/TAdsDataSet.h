@@ -37,6 +37,8 @@ public:
     void SetAdsConnection(TAdsConnection* connection);
     void SetDatabase(std::shared_ptr<qor::db::Database> database) { database_ = std::move(database); }
     qor::db::Database& Db() const;  // raises EDatabaseError without connection or database
+    // Db(), connecting the connection first when it is not connected yet.
+    qor::db::Database& ConnectedDb() const;
     QString DatabaseName() const { return databaseName_; }
     void SetDatabaseName(const QString& name) { databaseName_ = name; }
     bool ReadOnly() const { return readOnly_; }
@@ -50,7 +52,8 @@ public:
     QString IndexFieldNames() const { return indexFieldNames_; }
     void SetIndexFieldNames(const QString& names);
     TIndexDefs& IndexDefs() { return indexDefs_; }
-    void GetIndexNames(QStringList& names) const { names = indexDefs_.Names(); }
+    // The names of the indexes; a closed data set reads its definitions first.
+    void GetIndexNames(QStringList& names);
     // The field names of the active order's key, joined by ";".
     QString IndexFields() const;
     // Reads the index definitions from the dictionary (queries keep the ones added to them).
@@ -95,6 +98,8 @@ protected:
     virtual void ReleaseSource() {}
     // The dictionary name of the table whose records are locked; empty for none.
     virtual QString LockName() const = 0;
+    // The row of that table that a record of this data set stands for.
+    virtual int64_t LockRowId(int64_t rowId) const { return rowId; }
 
     void InternalOpen() override;
     void InternalClose() override;

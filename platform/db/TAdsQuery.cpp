@@ -196,11 +196,16 @@ void TAdsQuery::ReleaseSource() {
 
 QString TAdsQuery::LockName() const { return baseDef_ ? baseDef_->name : QString(); }
 
+QString TAdsQuery::TableName() const {
+    if (baseDef_) return baseDef_->name;
+    return Table().contextTables.value(0);
+}
+
 void TAdsQuery::AddIndex(const QString& name, const QString& fields, TIndexOptions options) {
     IndexDefs().Add(name, fields, options);
 }
 
-int64_t TAdsQuery::BaseRowId(int64_t resultRowId) {
+int64_t TAdsQuery::BaseRowId(int64_t resultRowId) const {
     qor::db::ResultSet found = Db().QueryNative("SELECT " + QString(BaseIdColumn) + " FROM " + resultTable_ +
                                                 " WHERE rowid = ?", {Variant(static_cast<int64_t>(resultRowId))});
     if (found.rows.empty() || found.rows.front().front().IsNull())

@@ -20,6 +20,9 @@ public:
     int RowsAffected() const { return rowsAffected_; }
     // Whether the open result can be changed (it comes from one table).
     bool Live() const { return baseDef_ != nullptr; }
+    // The table the result comes from: the one table of a live result, else the first table
+    // the statement names; empty while closed.
+    QString TableName() const;
 
     // An index on the result (also on an open one), usable through IndexName.
     void AddIndex(const QString& name, const QString& fields, TIndexOptions options = 0);
@@ -31,6 +34,7 @@ protected:
     SourceTable PrepareSource() override;
     void ReleaseSource() override;
     QString LockName() const override;
+    int64_t LockRowId(int64_t rowId) const override { return BaseRowId(rowId); }
     bool ReadOnlyData() const override { return ReadOnly() || !Live(); }
     int64_t InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) override;
     void InternalDelete(const qor::db::Row& record) override;
@@ -39,7 +43,7 @@ private:
     struct Result;
     Result RunStatement(const QString& text);
     void FillResultTable(const Result& result);
-    int64_t BaseRowId(int64_t resultRowId);
+    int64_t BaseRowId(int64_t resultRowId) const;
     void CopyBaseRow(int64_t baseRowId, int64_t resultRowId);
 
     TStringList sql_;

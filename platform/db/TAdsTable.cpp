@@ -40,7 +40,7 @@ QString TAdsTable::LockName() const { return Table().def ? Table().def->name : Q
 
 void TAdsTable::ReadIndexDefs() {
     if (tableName_.isEmpty()) return;
-    if (std::shared_ptr<const qor::db::TableDef> def = Db().TableDefinition(tableName_)) LoadIndexDefs(*def);
+    if (std::shared_ptr<const qor::db::TableDef> def = ConnectedDb().TableDefinition(tableName_)) LoadIndexDefs(*def);
 }
 
 int64_t TAdsTable::InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) {
@@ -58,11 +58,11 @@ void TAdsTable::InternalDelete(const qor::db::Row& record) {
                        {Variant(static_cast<int64_t>(record.rowId))});
 }
 
-bool TAdsTable::Exists() const { return !tableName_.isEmpty() && Db().TableExists(tableName_); }
+bool TAdsTable::Exists() const { return !tableName_.isEmpty() && ConnectedDb().TableExists(tableName_); }
 
 void TAdsTable::EmptyTable() {
     if (Active()) CheckBrowseMode();
-    Db().EmptyTable(tableName_);
+    ConnectedDb().EmptyTable(tableName_);
     if (Active()) First();
 }
 
@@ -84,16 +84,16 @@ void TAdsTable::AddIndex(const QString& name, const QString& fields, TIndexOptio
     index.unique = options & ixUnique;
     index.descending = options & ixDescending;
     index.caseInsensitive = options & ixCaseInsensitive;
-    Db().AddIndex(tableName_, index);
+    ConnectedDb().AddIndex(tableName_, index);
     ReadIndexDefs();
 }
 
 void TAdsTable::DeleteIndex(const QString& name) {
-    Db().DeleteIndex(tableName_, name);
+    ConnectedDb().DeleteIndex(tableName_, name);
     ReadIndexDefs();
 }
 
 void TAdsTable::Restructure(const QString& addFields, const QString& deleteFields, const QString& changeFields) {
     if (Active()) throw EDatabaseError("Cannot restructure an open table: " + Name());
-    Db().Restructure(tableName_, addFields, deleteFields, changeFields);
+    ConnectedDb().Restructure(tableName_, addFields, deleteFields, changeFields);
 }

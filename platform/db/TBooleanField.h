@@ -9,6 +9,8 @@ public:
     explicit TBooleanField(QObject* owner = nullptr) : TField(ftBoolean, owner) {}
     QString DisplayValues() const { return displayValues_; }
     void SetDisplayValues(const QString& values) { displayValues_ = values; }
+    // The texts of DisplayValues ("True"/"False" by default).
+    QString AsString() const override;
     void SetAsString(const QString& text) override;
     Variant ToStorage(const Variant& value) const override;
     Variant FromStorage(const Variant& stored) const override;

@@ -159,6 +159,15 @@ void TDataSet::BindFields() {
     slotCount_ = slot;
 }
 
+void TDataSet::CreateFields() {
+    for (const TFieldDef& def : fieldDefs_) {
+        if (fields_.FindField(def.Name)) continue;
+        TField* field = CreateFieldFor(def);
+        field->dataSet_ = this;
+        fields_.Add(field);
+    }
+}
+
 void TDataSet::DestroyDefaultFields() {
     std::vector<TField*> made;
     for (TField* field : fields_) {
@@ -401,6 +410,9 @@ int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
     if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
     DoBeforeScroll();
+    // Any move leaves the edge it moves away from, also when it finds no record.
+    if (distance > 0) bof_ = false;
+    else eof_ = false;
     int moved = 0;
     while (distance > 0) {
         if (!StepForward()) { eof_ = true; break; }
@@ -624,12 +636,20 @@ void TDataSet::Edit() {
     }
     if (!CanModify()) RaiseState("Cannot modify a read-only dataset");
     DoBeforeEdit();
-    if (!RunWithErrorEvent(OnEditError, [this] { LockRecord(current_.rowId); })) return;
-    if (std::optional<Row> fresh = Source().FetchRow(current_.rowId, false)) {
-        current_.values = fresh->values;
-        current_.keys = fresh->keys;
-        Prepare(current_);
-    }
+    // The record is read again under the lock; one that another cursor deleted cannot be edited.
+    std::optional<Row> fresh;
+    const bool locked = RunWithErrorEvent(OnEditError, [&] {
+        LockRecord(current_.rowId);
+        fresh = Source().FetchRow(current_.rowId, false);
+        if (!fresh) {
+            UnlockRecord();
+            RaiseState("The record has been deleted by another user");
+        }
+    });
+    if (!locked) return;
+    current_.values = fresh->values;
+    current_.keys = fresh->keys;
+    Prepare(current_);
     edit_ = current_;
     changed_.assign(slotCount_, false);
     modified_ = false;
@@ -694,7 +714,18 @@ void TDataSet::Delete() {
     DoBeforeDelete();
     DoBeforeScroll();
     const Row doomed = current_;
-    if (!RunWithErrorEvent(OnDeleteError, [&] { InternalDelete(doomed); })) return;
+    const bool lockedByEdit = state_ == dsEdit;
+    // Deleting takes the record's lock, so that a record another cursor is editing stays.
+    const bool deleted = RunWithErrorEvent(OnDeleteError, [&] {
+        LockRecord(doomed.rowId);
+        try {
+            InternalDelete(doomed);
+        } catch (...) {
+            if (!lockedByEdit) UnlockRecord();
+            throw;
+        }
+    });
+    if (!deleted) return;
     UnlockRecord();
     modified_ = false;
     SetState(dsBrowse);

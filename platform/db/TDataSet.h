@@ -68,7 +68,8 @@ public:
     void FreeBookmark(TBookmark& bookmark) const { bookmark = TBookmark(); }
 
     // Changing. Edit on an empty set starts an insert. Delete moves to the next record (the
-    // previous one at the end).
+    // previous one at the end). Edit and Delete take the record's lock and raise while another
+    // cursor holds it; a record deleted meanwhile cannot be edited or posted.
     void Insert();
     void Append();
     virtual void Edit();
@@ -93,6 +94,9 @@ public:
     TField* FindField(const QString& name) const { return fields_.FindField(name); }
     TField* FieldByName(const QString& name) const { return fields_.FieldByName(name); }
     QStringList GetFieldNames() const { return fields_.FieldNames(); }
+    // Makes a field for every definition that has none yet; these fields stay with the data set
+    // like fields the program declared.
+    void CreateFields();
     Variant FieldValues(const QString& name) const;
     void SetFieldValues(const QString& name, const Variant& value);
 

@@ -10,6 +10,8 @@ public:
     explicit TDateTimeField(QObject* owner = nullptr) : TField(ftDateTime, owner) {}
     QString DisplayFormat() const { return displayFormat_; }
     void SetDisplayFormat(const QString& format) { displayFormat_ = format; }
+    // The short form (m/d/yyyy, with the time where the field keeps one), not the display format.
+    QString AsString() const override;
     void SetAsString(const QString& text) override;
     Variant ToStorage(const Variant& value) const override;
     Variant FromStorage(const Variant& stored) const override;

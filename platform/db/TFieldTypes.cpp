@@ -231,6 +231,8 @@ void TBooleanField::SetAsString(const QString& text) {
     else SetValue(Variant(trimmed));  // T/F/Y/N/1/0, or a conversion error
 }
 
+QString TBooleanField::AsString() const { return IsNull() ? QString() : FormatText(false); }
+
 QString TBooleanField::FormatText(bool) const { return AsBoolean() ? TrueText() : FalseText(); }
 
 // ---- dates and times
@@ -258,6 +260,8 @@ Variant TDateTimeField::FromStorage(const Variant& stored) const {
     }
     return Variant::FromDateTime(stored.AsFloat());
 }
+
+QString TDateTimeField::AsString() const { return IsNull() ? QString() : DefaultText(AsDateTime()); }
 
 void TDateTimeField::SetAsString(const QString& text) {
     const QString trimmed = text.trimmed();

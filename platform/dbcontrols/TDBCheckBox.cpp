@@ -2,15 +2,29 @@
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TComponent.h"
 #include "platform/db/TField.h"
+#include "platform/rtl/Exception.h"
+#include "platform/ui/UiServices.h"
 
 TDBCheckBox::TDBCheckBox(QObject* owner) : QCheckBox(qobject_cast<QWidget*>(owner)) {
     if (owner && !owner->isWidgetType()) qor::SetOwner(this, owner);
     link_.OnDataChange = [this] { ShowFieldValue(); };
     link_.OnUpdateData = [this] { WriteFieldValue(); };
-    connect(this, &QCheckBox::toggled, this, [this] {
-        if (showingField_ || !link_.Field() || !link_.Edit()) return;
-        link_.Modified();
-        link_.UpdateRecord();
+    connect(this, &QCheckBox::toggled, this, [this](bool checked) {
+        if (showingField_ || !link_.Field()) return;
+        // Runs from the event loop, which no exception may reach.
+        try {
+            if (!link_.Edit()) return;
+            // Starting the edit showed the stored value again; the click still counts.
+            if (isChecked() != checked) {
+                showingField_ = true;
+                setChecked(checked);
+                showingField_ = false;
+            }
+            link_.Modified();
+            link_.UpdateRecord();
+        } catch (const Exception& error) {
+            qor::ui().ShowMessage(error.Message);
+        }
     });
 }
 

@@ -1,10 +1,10 @@
 #include "platform/dbcontrols/TwwDBComboBox.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TComponent.h"
+#include "platform/dbcontrols/ControlWriteBack.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/UiServices.h"
-#include <utility>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -119,7 +119,10 @@ void TwwDBComboBox::keyPressEvent(QKeyEvent* event) {
 
 void TwwDBComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (std::as_const(link_).Modified() && link_.Edit()) link_.UpdateRecord();
+    const QString typed = Text();
+    qor::WriteControlChange(link_, [this, typed] {
+        if (Text() != typed) SetText(typed);
+    });
 }
 
 void TwwDBComboBox::ShowFieldValue() {

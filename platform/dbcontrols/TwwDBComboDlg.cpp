@@ -1,8 +1,8 @@
 #include "platform/dbcontrols/TwwDBComboDlg.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TComponent.h"
+#include "platform/dbcontrols/ControlWriteBack.h"
 #include "platform/db/TField.h"
-#include <utility>
 #include <QKeyEvent>
 #include <QToolButton>
 
@@ -66,7 +66,10 @@ void TwwDBComboDlg::keyPressEvent(QKeyEvent* event) {
 
 void TwwDBComboDlg::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (std::as_const(link_).Modified() && link_.Edit()) link_.UpdateRecord();
+    const QString typed = text();
+    qor::WriteControlChange(link_, [this, typed] {
+        if (text() != typed) setText(typed);
+    });
 }
 
 void TwwDBComboDlg::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,8 @@
 #include "platform/dbcontrols/TwwDBEdit.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TComponent.h"
+#include "platform/dbcontrols/ControlWriteBack.h"
 #include "platform/db/TField.h"
-#include <utility>
 #include <QFocusEvent>
 
 TwwDBEdit::TwwDBEdit(QObject* owner) : QLineEdit(qobject_cast<QWidget*>(owner)) {
@@ -30,7 +30,10 @@ bool TwwDBEdit::TextFitsMask() const {
 
 void TwwDBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (std::as_const(link_).Modified() && link_.Edit()) link_.UpdateRecord();
+    const QString typed = text();
+    qor::WriteControlChange(link_, [this, typed] {
+        if (text() != typed) setText(typed);
+    });
 }
 
 void TwwDBEdit::ShowFieldValue() {

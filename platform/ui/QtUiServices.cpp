@@ -57,7 +57,7 @@ bool RunFontDialog(QFont& font, QColor& color) {
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     QColor chosen = color;
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-        QPushButton* colorButton = buttons->addButton(QObject::tr("&Color..."),
+        QPushButton* colorButton = buttons->addButton(QObject::tr("Color"),
                                                       QDialogButtonBox::ActionRole);
         QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&dialog, &chosen] {
             const QColor picked = QColorDialog::getColor(chosen, &dialog);

@@ -118,15 +118,35 @@ TEST_F(BusyButtonTest, WithoutUserPasswordsTheLogonFormAlwaysAsks) {
     button->SetPermissions({PermitBooks});
     EXPECT_EQ(button->PasswordsAllowed(), QorPasswordTypeSet({QorUserPassword}));
     button->SetPasswordsAllowed({});
-    // The technician password is not accepted by a logon form this button shows.
+    // Neither a user's own password (mary holds the permission) nor the technician password
+    // is accepted by a logon form this button shows.
     Script().ExpectForm([](QDialog& shown) {
+        LogOn("mary", "maryPW")(shown);
         LogOn("", "gondolavex")(shown);
         static_cast<TLogon&>(shown).CancelButton->click();
     }, "TLogon");
+    Script().ExpectMessage("user: mary.user\nInvalid Password");
     Script().ExpectMessage("Invalid Password");
     Script().ExpectMessage("You have not been given access to this feature.");
     button->click();
     EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(BusyButtonTest, TechnicianOnlyPasswordGateRefusesTheUsersOwnPassword) {
+    button->SetPassword(true);
+    button->Allow(QorTechnicianPassword);
+    Script().ExpectForm([](QDialog& shown) {
+        EnterPassword("johnPW", "Technician Use Only")(shown);
+        static_cast<TTechPassword&>(shown).CancelButton->click();
+    }, "TTechPassword");
+    Script().ExpectMessage("Invalid Password");
+    button->click();
+    EXPECT_EQ(clicks, 0);
+
+    button->Allow(QorUserPassword);
+    Script().ExpectForm(EnterPassword("johnPW", "Technician Use Only"), "TTechPassword");
+    button->click();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(BusyButtonTest, FolderAndParentVisibilityComeBack) {

@@ -4,12 +4,15 @@
 #include "controls/Qordircombodlg.h"
 #include "controls/Qorfilecombo.h"
 #include "controls/Qorfilecombodlg.h"
+#include "platform/component/PropertyDefaults.h"
 #include "platform/db/TDataSource.h"
 #include "tests/db/DataSetFixture.h"
 #include "tests/support/ScriptedUi.h"
 #include <QDir>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QWidget>
 
@@ -51,6 +54,33 @@ TEST_F(ComboDataTest, PickWritesTheFieldOnlyWhenAcceptedAndBound) {
     source.SetDataSet(nullptr);
     combo.CloseUp(true);
     EXPECT_EQ(table->State(), dsBrowse);
+}
+
+TEST_F(ComboDataTest, TypedTextReachesTheFieldWhenLeft) {
+    AddPeople();
+    auto table = Table();
+    table->Open();
+    TDataSource source;
+    source.SetDataSet(table.get());
+    QORDBComboBox combo;
+    QORDBComboDlg dialog;
+    combo.SetDataSource(&source);
+    combo.SetDataField("City");
+    dialog.SetDataSource(&source);
+    dialog.SetDataField("LastName");
+    combo.lineEdit()->selectAll();
+    PressKey(combo, Qt::Key_B, "B");
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&combo, &leave);
+    EXPECT_EQ(table->State(), dsEdit);
+    EXPECT_EQ(table->FieldByName("City")->AsString(), "B");
+    table->Cancel();
+
+    dialog.selectAll();
+    PressKey(dialog, Qt::Key_Z, "Z");
+    QCoreApplication::sendEvent(&dialog, &leave);
+    EXPECT_EQ(table->FieldByName("LastName")->AsString(), "Z");
+    table->Cancel();
 }
 
 TEST(ComboBase, StepsWrapAroundAndObjectsSelect) {
@@ -132,6 +162,19 @@ TEST(FileCombo, ListsMatchingNamesAndRaisesChangeOnlyAfterDropDown) {
     combo.hidePopup();
     EXPECT_EQ(combo.ItemCount(), 0);
     EXPECT_EQ(combo.Text(), "typing");
+}
+
+TEST(FileCombo, StreamsOnlyWhatDiffersFromItsDefaults) {
+    QORFileCombo combo;
+    QStringList streamed;
+    for (const qor::PropertyValue& value : qor::ChangedProperties(combo)) streamed << value.name;
+    EXPECT_FALSE(streamed.contains("ItemIndex"));  // no current item is the default
+    EXPECT_TRUE(streamed.contains("AutoDropDown"));
+    combo.AddItem("a.user");
+    combo.SetItemIndex(0);
+    streamed.clear();
+    for (const qor::PropertyValue& value : qor::ChangedProperties(combo)) streamed << value.name;
+    EXPECT_TRUE(streamed.contains("ItemIndex"));
 }
 
 TEST(FileCombo, DotPathListsTheCurrentFolderAndBecomesEmpty) {

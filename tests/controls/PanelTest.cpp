@@ -5,6 +5,7 @@
 #include "controls/Qorradiogroup.h"
 #include "platform/component/ClassRegistry.h"
 #include "tests/support/ScriptedUi.h"
+#include <QMetaProperty>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -140,4 +141,13 @@ TEST(ControlRegistry, ControlsSitOnTheirPalettePages) {
     EXPECT_EQ(registry.Find("QorPermissionComponent")->page, "QOR");
     QORDBCheckBox box;
     EXPECT_EQ(box.HelpContext(), 10);
+}
+
+TEST(AlignedControls, AlignmentPropertiesStreamByName) {
+    for (const QMetaObject* meta : {&TAlignedPanel::staticMetaObject, &QORGroupBox::staticMetaObject}) {
+        for (const char* name : {"AlignHorz", "AlignVert"}) {
+            const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+            EXPECT_TRUE(property.isEnumType()) << meta->className() << "." << name;
+        }
+    }
 }

@@ -6,6 +6,9 @@
 #include "platform/dbcontrols/TwwDBEdit.h"
 #include "tests/db/DataSetFixture.h"
 #include "tests/support/ScriptedUi.h"
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <memory>
@@ -82,4 +85,50 @@ TEST_F(MakeEditTest, CheckBoxForLogicalFieldsEditsOtherwise) {
     EXPECT_EQ(static_cast<TwwDBEdit*>(name.get())->PictureMask(), "");
     EXPECT_EQ(static_cast<TwwDBEdit*>(name.get())->text(), "Smith");
     EXPECT_EQ(MakeEdit(nullptr), nullptr);
+}
+
+namespace {
+void Type(QWidget& control, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&control, &press);
+    }
+}
+void Leave(QWidget& control) {
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&control, &leave);
+}
+}  // namespace
+
+// What is typed reaches the field when the edit is left; a text the field cannot take is
+// reported and kept in the edit, and nothing reaches the event loop.
+TEST_F(MakeEditTest, TypingReachesTheFieldOnLeavingOrIsReported) {
+    AddPeople();
+    auto table = Table();
+    table->Open();
+    std::unique_ptr<QWidget> control(MakeEdit(table->FieldByName("BirthDate")));
+    auto* edit = static_cast<TwwDBEdit*>(control.get());
+    edit->selectAll();
+    Type(*edit, "2/3/2000");
+    Leave(*edit);
+    EXPECT_EQ(table->State(), dsEdit);
+    EXPECT_EQ(table->FieldByName("BirthDate")->AsString(), "2/3/2000");
+    EXPECT_EQ(edit->text(), "2/3/2000");
+
+    edit->selectAll();
+    Type(*edit, "13/45/2020");
+    Script().ExpectMessage("13/45/2020");
+    Leave(*edit);
+    EXPECT_EQ(table->FieldByName("BirthDate")->AsString(), "2/3/2000");
+    EXPECT_EQ(edit->text(), "13/45/2020");  // kept to be put right
+    table->Cancel();
+
+    std::unique_ptr<QWidget> box(MakeEdit(table->FieldByName("Active")));
+    auto* check = static_cast<TDBCheckBox*>(box.get());
+    ASSERT_TRUE(check->isChecked());
+    check->click();
+    EXPECT_EQ(table->State(), dsEdit);
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(table->FieldByName("Active")->AsBoolean());
+    table->Cancel();
 }

@@ -22,6 +22,15 @@ TEST_F(DataSetCursor, WalksInIndexOrderWithBofAndEof) {
     EXPECT_EQ(table->MoveBy(-10), -4);
     EXPECT_TRUE(table->Bof());
     EXPECT_EQ(table->RecordCount(), 5);
+
+    table->SetRange({Variant("Smith")}, {Variant("Smith")});  // one record: Bof and Eof at once means empty
+    EXPECT_TRUE(table->Bof());
+    table->Next();
+    EXPECT_TRUE(table->Eof());
+    EXPECT_FALSE(table->Bof());
+    table->Prior();
+    EXPECT_TRUE(table->Bof());
+    EXPECT_FALSE(table->Eof());
 }
 
 TEST_F(DataSetCursor, CrossesWindowsBothWaysAndCountsPositions) {

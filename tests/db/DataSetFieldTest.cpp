@@ -7,6 +7,7 @@
 #include "platform/db/TAutoIncField.h"
 #include "platform/db/TIntegerField.h"
 #include "platform/db/TMemoField.h"
+#include "platform/db/TBooleanField.h"
 #include "platform/db/TStringField.h"
 #include "platform/rtl/Exception.h"
 
@@ -165,4 +166,38 @@ TEST_F(DataSetFields, LookupFieldsAndDefaultExpressions) {
     EXPECT_EQ(who->AsString(), "Clark");
     orders->Post();
     EXPECT_EQ(orders->RecordCount(), 2);
+}
+
+TEST_F(DataSetFields, AsStringGivesTheShortFormsOfDatesAndTheTextsOfFlags) {
+    AddPeople();
+    auto table = Table("People", "Last First");
+    table->Open();
+    table->Last();  // Smith
+    auto* birth = dynamic_cast<TDateField*>(table->FieldByName("BirthDate"));
+    birth->SetDisplayFormat("yyyy-mm-dd");
+    EXPECT_EQ(birth->AsString(), "1/31/1950");  // not the display format
+    EXPECT_EQ(birth->DisplayText(), "1950-01-31");
+    auto* active = dynamic_cast<TBooleanField*>(table->FieldByName("Active"));
+    active->SetDisplayValues("yes;no");
+    EXPECT_EQ(active->AsString(), "yes");
+    table->Edit();
+    table->FieldByName("Stamp")->SetAsString("1/2/2024 3:04:05 PM");
+    EXPECT_EQ(table->FieldByName("Stamp")->AsString(), "1/2/2024 3:04:05 PM");
+    birth->Clear();
+    EXPECT_EQ(birth->AsString(), "");
+    table->Cancel();
+}
+
+TEST_F(DataSetFields, CreateFieldsKeepsTheColumnsAsDeclaredFields) {
+    auto table = Table();
+    table->Open();
+    table->Close();
+    table->CreateFields();
+    TField* city = table->FindField("City");
+    ASSERT_NE(city, nullptr);
+    table->Open();
+    EXPECT_EQ(table->FieldByName("City"), city);
+    EXPECT_EQ(table->FieldCount(), 10);
+    table->Close();
+    EXPECT_EQ(table->FindField("City"), city);
 }

@@ -146,3 +146,21 @@ TEST_F(DataSetFilters, ARefusedFilterOrIndexLeavesThePreviousOneInForce) {
     table->SetFiltered(false);
     EXPECT_EQ(Column(*table, "LastName").size(), 5);
 }
+
+TEST_F(DataSetFilters, IndexesAreListedWhileClosedAndRedefinedOnAnExclusiveTable) {
+    AddPeople();
+    auto table = Table("People");
+    QStringList names;
+    table->GetIndexNames(names);  // read from the dictionary before any open
+    EXPECT_EQ(names, QStringList({"ID", "Last First", "CITY DESC", "BIRTH"}));
+    table->SetExclusive(true);
+    table->SetIndexName("BIRTH");
+    table->Open();
+    table->SetIndexName("");  // the tag in use is let go before it is replaced
+    table->DeleteIndex("birth");
+    table->AddIndex("BIRTH", "BirthDate;LastName", ixCaseInsensitive);
+    table->SetIndexName("BIRTH");
+    EXPECT_EQ(Column(*table, "LastName"), QStringList({"O'Brien", "Smith", "Clark", "adams", "Baker"}));
+    table->GetIndexNames(names);
+    EXPECT_EQ(names.size(), 4);
+}

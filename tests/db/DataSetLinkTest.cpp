@@ -210,4 +210,53 @@ TEST_F(DataSetLinks, TablesReachTheirDataThroughAConnection) {
     connection.Disconnect();
     table.Last();  // the open table keeps its database
     EXPECT_EQ(table.FieldByName("ID")->AsInteger(), 5);
+    TAdsTable other;
+    other.SetTableName("People");
+    other.SetAdsConnection(&connection);
+    QStringList names;
+    other.GetIndexNames(names);  // a closed table reaches the dictionary, connecting first
+    EXPECT_EQ(names.size(), 4);
+    EXPECT_TRUE(other.Exists());
 }
+
+TEST_F(DataSetLinks, AQueryEditLocksTheRowOfItsTable) {
+    AddPeople();
+    TAdsQuery query;
+    query.SetDatabase(db);
+    query.SQL().Add("select LastName, City from people where ID >= 3 order by ID");
+    query.Open();
+    EXPECT_EQ(query.TableName(), "People");
+    auto table = Table("People", "ID");
+    table->Open();
+    query.Edit();  // the row of ID 3, the first of the result
+    EXPECT_FALSE(table->AdsIsRecordLocked());  // ID 1 is free
+    ASSERT_TRUE(table->Locate("ID", Variant(3)));
+    EXPECT_TRUE(table->AdsIsRecordLocked());
+    EXPECT_THROW(table->Edit(), EADSDatabaseError);
+    query.Cancel();
+    table->Edit();
+    EXPECT_TRUE(query.AdsIsRecordLocked());
+    table->Cancel();
+}
+
+TEST_F(DataSetLinks, ARecordDeletedOrEditedElsewhereIsNotLostSilently) {
+    AddPeople();
+    auto first = Table("People", "ID");
+    auto second = Table("People", "ID");
+    first->Open();
+    second->Open();
+    first->Edit();
+    EXPECT_THROW(second->Delete(), EADSDatabaseError);  // the record another cursor edits stays
+    EXPECT_EQ(second->RecordCount(), 5);
+    first->Cancel();
+    second->Delete();
+    EXPECT_THROW(first->Edit(), EDatabaseError);  // the row is gone
+    EXPECT_EQ(first->State(), dsBrowse);
+    first->Next();
+    first->Edit();
+    first->FieldByName("City")->SetAsString("Lost?");
+    db->ExecuteNative("DELETE FROM People WHERE ID = 2");  // by a statement, past the record lock
+    EXPECT_THROW(first->Post(), EDatabaseError);
+    EXPECT_EQ(first->State(), dsEdit);  // the change is still there to save elsewhere
+}
+

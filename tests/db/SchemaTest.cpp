@@ -168,6 +168,12 @@ TEST(Schema, ContainsUpgradeFieldsAtTheirPositions)
             EXPECT_EQ(Position(table, field->name), c.position);
         }
     }
+    // The renaming upgrades look for the old names; a new table has none of them.
+    for (const char* old : {"Name", "ContractTotal", "UnfundedAmount", "PayorName", "CounselorName", "CounselorID",
+                            "LocationName"})
+        EXPECT_EQ(Table("Preneed").FindField(QString::fromLatin1(old)), nullptr) << old;
+    EXPECT_EQ(Table("Funeral").FindField(QStringLiteral("Group")), nullptr);
+    EXPECT_EQ(Table("Funeral").FindField(QStringLiteral("DeceasedName"))->length, 40);
 }
 
 TEST(Schema, KeepsDictionaryDefaultsOfLogicalFields)

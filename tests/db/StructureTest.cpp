@@ -3,6 +3,7 @@
 #include "EngineFixtures.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/FieldList.h"
+#include "platform/db/Schema.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -61,10 +62,82 @@ TEST(StructureTest, FieldListsAreReadAsTheClientWritesThem)
     EXPECT_EQ(changes[0].oldName, "CustomGroup");
     EXPECT_EQ(changes[0].field.name, "Group");
     EXPECT_EQ(changes[0].field.length, 20);
-    EXPECT_EQ(changes[1].field.length, 10);
+    EXPECT_EQ(changes[1].field.length, 0);  // a double has the engine's width, not the list's
     EXPECT_EQ(changes[1].field.decimals, 2);
     EXPECT_EQ(changes[2].field.type, aftCharacter);
     EXPECT_EQ(ParseFieldDeletions("Notes; OldId"), QStringList({"Notes", "OldId"}));
+    // The funeral upgrade's entry ends in a comma.
+    const auto trailing = ParseFieldChanges("DeceasedName, DeceasedName, cicharacter, 40,; FuneralNo, FuneralNo, cicharacter, 15");
+    ASSERT_EQ(trailing.size(), 2u);
+    EXPECT_EQ(trailing[0].field.length, 40);
+    EXPECT_EQ(trailing[0].field.type, aftCiCharacter);
+}
+
+// Every upgrade list the system sends, applied to a table of the older layout made from the
+// schema, gives the schema's own field: upgraded and new tables then compare equal.
+TEST(StructureTest, UpgradeListsBringOlderLayoutsToTheSchema)
+{
+    qor::test::TempFolder temp;
+    QDir().mkpath(temp.File("data"));
+    auto db = Database::Open(temp.File("data"));
+    auto sameAsSchema = [&](const QString& table, const QString& field, int position) {
+        const FieldDef* wanted = FindTableDef(table)->FindField(field);
+        const auto stored = db->TableDefinition(table);
+        const FieldDef* got = stored->FindField(field);
+        ASSERT_TRUE(wanted && got) << field.toStdString();
+        EXPECT_EQ(got->name, wanted->name);
+        EXPECT_EQ(got->type, wanted->type) << field.toStdString();
+        EXPECT_EQ(got->length, wanted->length) << field.toStdString();
+        EXPECT_EQ(got->decimals, wanted->decimals) << field.toStdString();
+        if (position > 0) {
+            EXPECT_EQ(stored->fields.at(position - 1).name, wanted->name);
+        }
+    };
+    struct Addition { const char* table; const char* text; int position; };
+    const Addition additions[] = {
+        {"system", "LastFuneralNo, cicharacter, 15, (8); LastPreneedNo, cicharacter, 15, (9)", 8},
+        {"Service", "Xml, memo", 0},
+        {"Vespra", "MemorialFront, memo; MemorialBack, memo", 0},
+        {"PersonEr", "ObitOrderStr, cicharacter, 15, (7)", 7},
+        {"Preneed", "TaxRate3, double, 4, (51)", 51},
+        {"StdService", "TaxRate3, double, 4, (22)", 22},
+        {"Atneed", "TaxRate3, double, 4, (22)", 22},
+        {"details", "StateFileNo, cicharacter, 15, (112); EdrsNo, cicharacter, 15, (113)", 0},
+        {"Payor", "Prefix, cicharacter, 10, (4); Suffix, cicharacter, 10, (8)", 4},
+        {"Places", "LogoImage, binary", 0},
+    };
+    for (const Addition& a : additions) {
+        SCOPED_TRACE(a.text);
+        QStringList names;
+        for (const auto& entry : ParseFieldAdditions(a.text))
+            names << entry.field.name;
+        db->Restructure(a.table, "", names.join(";"), "");
+        db->Restructure(a.table, a.text, "", "");
+        for (const QString& name : names)
+            sameAsSchema(a.table, name, name == names.first() ? a.position : 0);
+    }
+    // The older funeral and preneed layouts, renamed back by their upgrades with the rows kept.
+    db->Restructure("Funeral", "", "", "CustomGroup, Group, character, 20; DeceasedName, DeceasedName, character, 40; "
+                                       "FuneralNo, FuneralNo, character, 15");
+    db->Execute("insert into Funeral (DeceasedID, \"Group\", FuneralNo) values (1, 'Veterans', '2008-0001')");
+    db->Restructure("funeral", "", "", "Group, CustomGroup, cicharacter, 20; DeceasedName, DeceasedName, cicharacter, 40,; "
+                                       "FuneralNo, FuneralNo, cicharacter, 15");
+    for (const char* field : {"CustomGroup", "DeceasedName", "FuneralNo"})
+        sameAsSchema("Funeral", field, 0);
+    EXPECT_EQ(Column(*db, "select CustomGroup from Funeral where FuneralNo = '2008-0001'"), QStringList({"Veterans"}));
+    db->Restructure("Preneed", "", "", "DeceasedName, Name, cicharacter, 40; OriginalCharge, ContractTotal, double, 10, 2; "
+                                       "CurrentBalance, UnfundedAmount, double, 10, 2; Payor, PayorName, cicharacter, 40; "
+                                       "Director, CounselorName, cicharacter, 40; DirectorID, CounselorID, integer; "
+                                       "Location, LocationName, cicharacter, 100");
+    EXPECT_EQ(db->TableDefinition("Preneed")->FindIndex("COUNSELORNAME")->expression, "CounselorName");
+    db->Restructure("preneed", "", "", "Name, DeceasedName, cicharacter, 40; ContractTotal, OriginalCharge, double, 10, 2; "
+                                       "UnfundedAmount, CurrentBalance, double, 10, 2; PayorName, Payor, cicharacter, 40; "
+                                       "CounselorName, Director, cicharacter, 40; CounselorID, DirectorID, integer; "
+                                       "LocationName, Location, cicharacter, 100");
+    for (const FieldDef& field : FindTableDef("Preneed")->fields)
+        sameAsSchema("Preneed", field.name, 0);
+    for (const IndexDef& index : FindTableDef("Preneed")->indexes)
+        EXPECT_EQ(db->TableDefinition("Preneed")->FindIndex(index.name)->expression, index.expression);
 }
 
 TEST(StructureTest, AddedFieldsTakeTheirPlaceAndRowsStay)

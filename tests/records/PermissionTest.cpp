@@ -59,6 +59,19 @@ TEST(PermissionFile, RoundTripWritesAllKeysInOrderAndReadsBack) {
     EXPECT_FALSE(reader.IsUserPassword("S3CRET"));
 }
 
+TEST(PermissionFile, WritingUnderAnotherLetterCaseKeepsThePermissionsReadable) {
+    UserFolder folder;
+    folder.MakeUser("mary", "pw", {});
+    QorPermissionComponent writer;
+    writer.SetUserLogonFile("MARY");
+    writer.SetPermissions({PermitLedger});
+    writer.WritePermissions();
+    EXPECT_FALSE(QFile::exists(folder.LocalFile("MARY.user")) && QFile::exists(folder.LocalFile("mary.user")));
+    QorPermissionComponent reader;
+    Logon(reader, "Mary");
+    EXPECT_EQ(reader.Permissions(), QorPermissionSet({PermitLedger}));
+}
+
 TEST(PermissionFile, UserNameKeepsOnlyTheFileNameWithUserExtension) {
     UserFolder folder;
     const std::pair<const char*, const char*> cases[] = {

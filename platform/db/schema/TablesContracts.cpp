@@ -66,7 +66,8 @@ TableDef StdServiceTable()
 }
 
 // Fields carry the names and types of the current layout; the name indexes follow the
-// renamed fields, and the counselor-ID index became DIRECTORID with its field.
+// renamed fields, and the counselor-ID index became DIRECTORID with its field. BadDebt comes
+// last, after the upgrade positions: the preneed list's "Bad Debts" choice asks for it.
 TableDef PreneedTable()
 {
     return {QStringLiteral("Preneed"),
@@ -85,7 +86,7 @@ TableDef PreneedTable()
              Char("Instrument", 30), Char("AccountNo", 14), Char("CertificateNo", 14),
              Char("TaxID", 14), Char("Receipt", 14), Date("Redemption"), Rate("TaxRate1"),
              Rate("TaxRate2"), Rate("TaxRate3"), Money("TaxExempt"), Money("TaxCap"),
-             Char("TaxState", 2)},
+             Char("TaxState", 2), Bool("BadDebt", kFalse)},
             {UniqueIndex("PRENEEDID", "PreneedID"), Index("NAME", "DeceasedName"),
              Index("CONTRACT NO", "ContractNo"), Index("DATE OF SALE", "SaleDate"),
              Index("FUNERALNO", "FuneralNo"), Index("OLDFUNERAL", "OldFuneral"),

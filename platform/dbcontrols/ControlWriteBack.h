@@ -1,0 +1,16 @@
+#pragma once
+// Writing a data-aware control's own change into its field, for the controls that write when
+// they are left. Starting the edit makes the link show the field's stored value again, so the
+// control's value is taken first and put back before it is written. A value the field cannot
+// take, or a data set that refuses the edit, is reported; the control keeps what was typed and
+// the link stays modified, so a later post meets the same error instead of dropping the change.
+#include <functional>
+
+class TFieldDataLink;
+
+namespace qor {
+
+// restore: puts the control's value, as it was before the edit started, back into the control.
+void WriteControlChange(TFieldDataLink& link, const std::function<void()>& restore);
+
+}  // namespace qor
