@@ -1,37 +1,13 @@
 #include "platform/db/TAdsDictionary.h"
 
-#include "platform/component/PropertyDefaults.h"
 #include "platform/db/EADSDatabaseError.h"
 
 #include <QFileInfo>
 
-QOR_PROPERTY_DEFAULT(TAdsDictionary, LoginPrompt, false);
 
-TAdsDictionary::TAdsDictionary(QObject* owner) : TComponent(owner)
-{
-    TAdsServerTypes::RegisterTextConversion();
-}
+TAdsDictionary::TAdsDictionary(QObject* owner) : TAdsConnection(owner) {}
 
 TAdsDictionary::~TAdsDictionary() = default;
-
-void TAdsDictionary::SetConnected(bool value)
-{
-    if (value == IsConnected())
-        return;
-    if (!value) {
-        db_.reset();
-        return;
-    }
-    db_ = qor::db::Database::Open(qor::db::ConnectionTarget(aliasName_, connectPath_, serverTypes_), false);
-}
-
-qor::db::Database& TAdsDictionary::Db() const
-{
-    if (!db_)
-        throw EDatabaseError(QStringLiteral("The data dictionary %1 is not connected.")
-                                 .arg(Name().isEmpty() ? aliasName_ : Name()));
-    return *db_;
-}
 
 std::shared_ptr<const qor::db::TableDef> TAdsDictionary::Table(const QString& table)
 {
@@ -40,11 +16,6 @@ std::shared_ptr<const qor::db::TableDef> TAdsDictionary::Table(const QString& ta
         throw EADSDatabaseError(QStringLiteral("The table %1 is not in the data dictionary.").arg(table),
                                 EADSDatabaseError::TableNotFound);
     return def;
-}
-
-QStringList TAdsDictionary::GetTableNames()
-{
-    return Db().TableNames();
 }
 
 int TAdsDictionary::GetTableProperty(const QString& table, int property)

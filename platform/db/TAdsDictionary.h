@@ -1,21 +1,16 @@
 #pragma once
 // The data-dictionary component: the tables of a data folder's dictionary with their table,
 // field and index properties, and the addition and removal of tables.
-#include "platform/component/TComponent.h"
 #include "platform/db/Database.h"
-#include "platform/db/TAdsServerTypes.h"
+#include "platform/db/TAdsConnection.h"
 
 #include <QStringList>
 #include <memory>
 #include <vector>
 
-class TAdsDictionary : public TComponent {
+// A connection to a data folder's dictionary, as the client library makes it.
+class TAdsDictionary : public TAdsConnection {
     Q_OBJECT
-    Q_PROPERTY(QString AliasName READ AliasName WRITE SetAliasName)
-    Q_PROPERTY(QString ConnectPath READ ConnectPath WRITE SetConnectPath)
-    Q_PROPERTY(TAdsServerTypes AdsServerTypes READ AdsServerTypes WRITE SetAdsServerTypes)
-    Q_PROPERTY(QString Username READ Username WRITE SetUsername)
-    Q_PROPERTY(bool LoginPrompt READ LoginPrompt WRITE SetLoginPrompt)
     Q_PROPERTY(bool IsConnected READ IsConnected WRITE SetConnected STORED false)
 public:
     // Property numbers of the dictionary (2-byte values).
@@ -29,24 +24,7 @@ public:
     explicit TAdsDictionary(QObject* owner = nullptr);
     ~TAdsDictionary() override;
 
-    QString AliasName() const { return aliasName_; }
-    void SetAliasName(const QString& alias) { aliasName_ = alias; }
-    QString ConnectPath() const { return connectPath_; }
-    void SetConnectPath(const QString& path) { connectPath_ = path; }
-    TAdsServerTypes AdsServerTypes() const { return serverTypes_; }
-    void SetAdsServerTypes(TAdsServerTypes types) { serverTypes_ = types; }
-    QString Username() const { return username_; }
-    void SetUsername(const QString& name) { username_ = name; }
-    bool LoginPrompt() const { return loginPrompt_; }
-    void SetLoginPrompt(bool prompt) { loginPrompt_ = prompt; }
-
-    bool IsConnected() const { return db_ != nullptr; }
-    virtual void SetConnected(bool value);
-    void Connect() { SetConnected(true); }
-    void Disconnect() { SetConnected(false); }
-
-    // Each raises EADSDatabaseError for an unknown table or field; Db() when not connected.
-    QStringList GetTableNames();
+    // Each raises EADSDatabaseError for an unknown table or field, EDatabaseError when not connected.
     int GetTableProperty(const QString& table, int property);
     void SetTableProperty(const QString& table, int property, int value);
     QStringList GetFieldNames(const QString& table);
@@ -64,15 +42,6 @@ public:
     // dictionary here, so deleteFiles false raises and changes nothing.
     void RemoveTable(const QString& name, bool deleteFiles);
 
-    qor::db::Database& Db() const;
-
 private:
     std::shared_ptr<const qor::db::TableDef> Table(const QString& table);
-
-    QString aliasName_;
-    QString connectPath_;
-    TAdsServerTypes serverTypes_;
-    QString username_;
-    bool loginPrompt_ = false;
-    std::shared_ptr<qor::db::Database> db_;
 };

@@ -127,7 +127,7 @@ TEST(ConnectionTest, DictionaryPropertiesOfTablesAndFields)
     FixtureFolder folder;
     TAdsDictionary dictionary;
     dictionary.SetConnectPath(folder.Path());
-    EXPECT_THROW(dictionary.GetTableNames(), EDatabaseError);
+    EXPECT_THROW(dictionary.GetFieldNames("Person"), EDatabaseError);
     dictionary.Connect();
     EXPECT_EQ(dictionary.GetTableNames().size(), 6);
     struct Case {
