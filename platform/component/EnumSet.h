@@ -1,6 +1,7 @@
 #pragma once
 // A set of the enumerators of a Q_ENUM: bit n holds the enumerator of value n (values 0..63).
-// Its text form lists the names in value order, "[PermitBooks, PermitMdse]", "[]" when empty.
+// Its text form lists the names in value order, "[PermitMdse, PermitBooks]", "[]" when empty;
+// reading takes them in any order.
 #include <QMetaEnum>
 #include <QMetaType>
 #include <QString>
