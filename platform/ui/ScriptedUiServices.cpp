@@ -57,6 +57,15 @@ ScriptedUiServices& ScriptedUiServices::Expect(DialogExpectation expectation) {
     return *this;
 }
 
+ScriptedUiServices& ScriptedUiServices::ExpectValue(DialogKind kind, const QString& textContains,
+                                                    const QString& value) {
+    DialogExpectation e;
+    e.kind = kind;
+    e.textContains = textContains;
+    e.value = value;
+    return Expect(std::move(e));
+}
+
 ScriptedUiServices& ScriptedUiServices::ExpectMessage(const QString& textContains, int button) {
     DialogExpectation e;
     e.textContains = textContains;
@@ -64,40 +73,20 @@ ScriptedUiServices& ScriptedUiServices::ExpectMessage(const QString& textContain
     return Expect(std::move(e));
 }
 
-ScriptedUiServices& ScriptedUiServices::ExpectInput(const QString& answer,
-                                                    const QString& promptContains) {
-    DialogExpectation e;
-    e.kind = DialogKind::Input;
-    e.textContains = promptContains;
-    e.value = answer;
-    return Expect(std::move(e));
+ScriptedUiServices& ScriptedUiServices::ExpectInput(const QString& answer, const QString& promptContains) {
+    return ExpectValue(DialogKind::Input, promptContains, answer);
 }
 
-ScriptedUiServices& ScriptedUiServices::ExpectOpenFile(const QString& path,
-                                                       const QString& titleContains) {
-    DialogExpectation e;
-    e.kind = DialogKind::OpenFile;
-    e.textContains = titleContains;
-    e.value = path;
-    return Expect(std::move(e));
+ScriptedUiServices& ScriptedUiServices::ExpectOpenFile(const QString& path, const QString& titleContains) {
+    return ExpectValue(DialogKind::OpenFile, titleContains, path);
 }
 
-ScriptedUiServices& ScriptedUiServices::ExpectSaveFile(const QString& path,
-                                                       const QString& titleContains) {
-    DialogExpectation e;
-    e.kind = DialogKind::SaveFile;
-    e.textContains = titleContains;
-    e.value = path;
-    return Expect(std::move(e));
+ScriptedUiServices& ScriptedUiServices::ExpectSaveFile(const QString& path, const QString& titleContains) {
+    return ExpectValue(DialogKind::SaveFile, titleContains, path);
 }
 
-ScriptedUiServices& ScriptedUiServices::ExpectFolder(const QString& folder,
-                                                     const QString& titleContains) {
-    DialogExpectation e;
-    e.kind = DialogKind::Folder;
-    e.textContains = titleContains;
-    e.value = folder;
-    return Expect(std::move(e));
+ScriptedUiServices& ScriptedUiServices::ExpectFolder(const QString& folder, const QString& titleContains) {
+    return ExpectValue(DialogKind::Folder, titleContains, folder);
 }
 
 ScriptedUiServices& ScriptedUiServices::ExpectFont(const QFont& font, const QColor& color) {

@@ -76,6 +76,9 @@ public:
     void ShowEngineError(const QString& text) override;
 
 private:
+    // A dialog answered with a text: input, file and folder dialogs.
+    ScriptedUiServices& ExpectValue(DialogKind kind, const QString& textContains, const QString& value);
+
     // Takes the next expectation when it fits kind and text; otherwise reports and returns none.
     std::optional<DialogExpectation> Take(DialogKind kind, const QString& caption,
                                           const QString& text);
