@@ -98,9 +98,12 @@ bool TLogon::Accepts(const QString& userName, const QString& password) {
     return false;
 }
 
-// The message names the user but never repeats what was typed.
+// The message names the user but never repeats what was typed. When the installation's
+// security settings are broken no password can pass, and the message says why.
 void TLogon::Refuse(const QString& userFile) {
-    qor::ui().ShowMessage(QStringLiteral("user: ") + userFile + QStringLiteral("\nInvalid Password"));
+    const QString problem = QorPermissionComponent::SecurityProblem();
+    qor::ui().ShowMessage(problem.isEmpty() ? QStringLiteral("user: ") + userFile + QStringLiteral("\nInvalid Password")
+                                            : problem);
     PasswordEdit->clear();
     PasswordEdit->setFocus();
 }

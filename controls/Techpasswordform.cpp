@@ -6,6 +6,7 @@
 #include "platform/component/TBitBtn.h"
 #include "platform/rtl/TDateTime.h"
 #include "platform/ui/UiServices.h"
+#include "records/QorPermissionComponent.h"
 #include <QLabel>
 #include <QShowEvent>
 
@@ -67,14 +68,16 @@ void TTechPassword::FormShow(QObject* sender) {
     SetCaption(Caption() + QStringLiteral(" - ") + FormatDate(Date(), QStringLiteral("mm/dd/yyyy")));
 }
 
-// The message never repeats what was typed.
+// The message never repeats what was typed; with broken security settings it says why no
+// password can pass.
 void TTechPassword::OkButtonClick(QObject* sender) {
     (void)sender;
     if (PasswordEdit->CheckPassword()) {
         SetModalResult(mrOk);
         return;
     }
-    qor::ui().ShowMessage(QStringLiteral("Invalid Password"));
+    const QString problem = QorPermissionComponent::SecurityProblem();
+    qor::ui().ShowMessage(problem.isEmpty() ? QStringLiteral("Invalid Password") : problem);
     PasswordEdit->clear();
 }
 

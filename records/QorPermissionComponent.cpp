@@ -2,8 +2,10 @@
 #include "data/Datapaths.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorpaths.h"
+#include "foundation/Qorstatus.h"
 #include "foundation/TQueryBox.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/rtl/TDateTime.h"
 #include "platform/rtl/TIniFile.h"
 #include "platform/ui/UiServices.h"
 #include "records/QorAccessCode.h"
@@ -26,11 +28,6 @@ const QorPermission kWriteOrder[QorPermissionCount] = {
     PermitSecurity, PermitLedgerReports, PermitInterest, PermitMdse, PermitBooks,
     PermitFormSetup, PermitUtilities, PermitVerseBook, PermitVespraAdvanced, PermitSalesCodes,
     PermitStd};
-
-// The two characters of the first key word and the five fixed words of the tamper guard.
-const uint16_t kAllowedWord = 'Y';
-const uint16_t kForbiddenWord = 'N';
-const uint16_t kGuardWords[5] = {0x13, 0x2A, 0x07, 0x1D, 0x16};
 
 // A user name may come with a folder written either way; only the name counts.
 QString BareFileName(const QString& name) {
@@ -56,10 +53,6 @@ void ForEachTaggedControl(int tag, QObject* owner, void (*apply)(QWidget*)) {
 }  // namespace
 
 QorPermissionComponent::QorPermissionComponent(QObject* owner) : TComponent(owner) {}
-
-QString QorPermissionComponent::TechnicianPassword() {
-    return qor::ReadSecuritySettings().technicianPassword;
-}
 
 QString QorPermissionComponent::GetUserLogonFile() { return userLogonFile_; }
 
@@ -102,8 +95,10 @@ bool QorPermissionComponent::AskPermission(QorPermission permission) {
 }
 
 QString QorPermissionComponent::GetDailyPassword() const {
-    return passwordsAllowed_.Contains(QorTechnicianPassword) ? MakeDailyCode(TechnicianPassword()) : QString();
+    return passwordsAllowed_.Contains(QorTechnicianPassword) ? MakeDailyCode() : QString();
 }
+
+QString QorPermissionComponent::SecurityProblem() { return qor::ReadSecuritySettings().problem; }
 
 void QorPermissionComponent::ResetUserPassword(const QString& text) {
     if (text.isEmpty()) {
@@ -112,36 +107,56 @@ void QorPermissionComponent::ResetUserPassword(const QString& text) {
         return;
     }
     if (IsOverridePassword(text)) return;
-    const QString digest = MakePasswordDigest(text);
-    if (digest == UserPasswordMangled) return;
+    // Every hash has its own salt, so an unchanged password is found by checking it.
+    if (IsUserPassword(text)) return;
+    const QString digest = MakePasswordDigest(userLogonFile_, text);
+    if (digest.isEmpty()) {
+        qor::ui().ShowMessage(SecurityProblem());
+        return;
+    }
     // The question never repeats the password: it may be read over the user's shoulder.
     if (YesNoBox(QStringLiteral("Set your new password?"), QStringLiteral("Confirm New Password")))
         UserPasswordMangled = digest;
 }
 
 bool QorPermissionComponent::IsUserPassword(const QString& text) const {
-    return !UserPasswordMangled.isEmpty() && MakePasswordDigest(text) == UserPasswordMangled;
+    if (UserPasswordMangled.isEmpty()) return false;
+    return qor::PasswordDigestMatches(qor::SecurityKeys(qor::ReadSecuritySettings()), userLogonFile_,
+                                      UserPasswordMangled, text);
 }
 
+// Without a technician password set for the installation there is no override but the code
+// of the day.
 bool QorPermissionComponent::IsTechnicianPassword(const QString& text) const {
     if (!passwordsAllowed_.Contains(QorTechnicianPassword) || text.isEmpty()) return false;
-    const QString technician = TechnicianPassword();
-    return text == technician || text.toUpper() == MakeDailyCode(technician);
+    const qor::SecuritySettings settings = qor::ReadSecuritySettings();
+    if (!settings.Usable()) return false;
+    const QString code = qor::MakeDailyCode(qor::SecurityKeys(settings), Date());
+    return qor::SameSecretText(text.toUpper(), code) || qor::PasswordMatchesHash(text, settings.technicianHash);
 }
 
 void QorPermissionComponent::WritePermissions() {
+    const QString boundTo = userLogonFile_;
     if (userLogonFile_.isEmpty()) SetUserLogonFile(QueryUserName());
     if (userLogonFile_.isEmpty()) return;
     // An existing file keeps its own spelling, and the guard values are made with it, as
     // ReadPermissions reads them.
     const QString path = UserFilePath();
     userLogonFile_ = qor::ExtractFileName(path);
+    const qor::SecurityKeys keys(qor::ReadSecuritySettings());
+    // A password set before the name was asked for, or under another letter case of it,
+    // follows the name; a digest bound to any other user stays worthless.
+    if (boundTo != userLogonFile_ && (boundTo.isEmpty() || boundTo.compare(userLogonFile_, Qt::CaseInsensitive) == 0))
+        if (const QString rebound = qor::RebindPasswordDigest(keys, boundTo, userLogonFile_, UserPasswordMangled);
+            !rebound.isEmpty())
+            UserPasswordMangled = rebound;
     TIniFile ini(path);
     ini.EraseSection(QLatin1String(kSection));
     ini.WriteString(QLatin1String(kSection), QLatin1String(kDigestKey), UserPasswordMangled);
     for (QorPermission permission : kWriteOrder)
         ini.WriteString(QLatin1String(kSection), qor::PermissionKey(permission),
-                        Mangle(permission, permissions_.Contains(permission)));
+                        qor::PermissionGuard(keys, userLogonFile_, qor::PermissionKey(permission),
+                                             permissions_.Contains(permission)));
 }
 
 void QorPermissionComponent::ReadPermissions() {
@@ -157,23 +172,42 @@ void QorPermissionComponent::ReadPermissions() {
     userLogonFile_ = qor::ExtractFileName(path);
     const TIniFile ini(path);
     UserPasswordMangled = ini.ReadString(QLatin1String(kSection), QLatin1String(kDigestKey), QString());
-    for (QorPermission permission : kWriteOrder) ReadPermission(ini, qor::PermissionKey(permission), permission);
+    const qor::SecuritySettings settings = qor::ReadSecuritySettings();
+    if (!settings.Usable()) {
+        DebugNote(userLogonFile_ + QStringLiteral(": no permission is granted. ") + settings.problem);
+        return;
+    }
+    const qor::SecurityKeys keys(settings);
+    QStringList refused;
+    for (QorPermission permission : kWriteOrder) {
+        const QString key = qor::PermissionKey(permission);
+        if (ReadGuarded(keys, ini, key, permission) == GuardedValue::Altered) refused << key;
+    }
+    if (!refused.isEmpty())
+        DebugNote(userLogonFile_ + QStringLiteral(": values that do not match their guard, read as not held: ")
+                  + refused.join(QStringLiteral(", ")));
 }
 
 bool QorPermissionComponent::ReadPermission(const TIniFile& ini, const QString& key, QorPermission permission) {
+    return ReadGuarded(qor::SecurityKeys(qor::ReadSecuritySettings()), ini, key, permission) == GuardedValue::Held;
+}
+
+QorPermissionComponent::GuardedValue QorPermissionComponent::ReadGuarded(const qor::SecurityKeys& keys,
+                                                                         const TIniFile& ini, const QString& key,
+                                                                         QorPermission permission) {
     const QString value = ini.ReadString(QLatin1String(kSection), key, QString());
-    const bool held = !value.isEmpty() && value == Mangle(permission, true);
+    const QString allowed = qor::PermissionGuard(keys, userLogonFile_, key, true);
+    const bool held = !value.isEmpty() && !allowed.isEmpty() && qor::SameSecretText(value, allowed);
     Allow(permission, held);
-    return held;
+    if (held) return GuardedValue::Held;
+    if (value.isEmpty() || qor::SameSecretText(value, qor::PermissionGuard(keys, userLogonFile_, key, false)))
+        return GuardedValue::NotHeld;
+    return GuardedValue::Altered;
 }
 
 QString QorPermissionComponent::Mangle(QorPermission permission, bool allowed) const {
-    qor::AccessCodeKey key{};
-    key[0] = allowed ? kAllowedWord : kForbiddenWord;
-    const QString hex = QStringLiteral("%1").arg(int(permission), 4, 16, QLatin1Char('0')).toUpper();
-    for (int i = 0; i < 4; ++i) key[size_t(i + 1)] = hex[i].unicode();
-    for (int i = 0; i < 5; ++i) key[size_t(i + 5)] = kGuardWords[i];
-    return qor::GetCode(userLogonFile_, key);
+    return qor::PermissionGuard(qor::SecurityKeys(qor::ReadSecuritySettings()), userLogonFile_,
+                                qor::PermissionKey(permission), allowed);
 }
 
 bool QorPermissionComponent::HasPermission(QorPermission permission) {

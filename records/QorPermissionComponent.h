@@ -12,6 +12,9 @@
 #include <QString>
 
 class TIniFile;
+namespace qor {
+class SecurityKeys;
+}
 
 class QorPermissionComponent : public TComponent {
     Q_OBJECT
@@ -32,8 +35,8 @@ public:
     static inline bool PermissionChecksEnabled = false;
     // The digest of the current user's password ("Trevalin" key), empty when none is known.
     static inline QString UserPasswordMangled;
-    // The technician password of this installation (Security.ini).
-    static QString TechnicianPassword();
+    // Why the installation's security settings cannot be trusted; empty when they can.
+    static QString SecurityProblem();
 
     // The bare name of the current user file, always ending in ".user"; empty for no user.
     static QString GetUserLogonFile();
@@ -59,7 +62,7 @@ public:
     void WritePermissions();
     void ReadPermissions();
     bool ReadPermission(const TIniFile& ini, const QString& key, QorPermission permission);
-    // The stored value of a permission for the current user file.
+    // The stored (guard) value of a permission for the current user file.
     QString Mangle(QorPermission permission, bool allowed) const;
 
     bool HasPermission(QorPermission permission);
@@ -73,6 +76,10 @@ public:
     void DisplayPermissions() const;
 
 private:
+    enum class GuardedValue { Held, NotHeld, Altered };
+    GuardedValue ReadGuarded(const qor::SecurityKeys& keys, const TIniFile& ini, const QString& key,
+                             QorPermission permission);
+
     static inline QString userLogonFile_;
     QorPasswordTypeSet passwordsAllowed_;
     QorPermissionSet permissions_;

@@ -1,54 +1,107 @@
 #include "records/QorSecuritySettings.h"
 #include "foundation/Qorpaths.h"
-#include "foundation/Qorstatus.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/TIniFile.h"
-#include <QStringList>
-#include <optional>
+#include "platform/rtl/TextFile.h"
+#include "records/QorAccessCode.h"
+#include <QFile>
+#include <sodium.h>
 
 namespace qor {
 
 namespace {
 
 const char kSection[] = "Security";
+const char kSecretKey[] = "Secret";
+const char kTechnicianKey[] = "TechnicianPassword";
+const char kOperationsKey[] = "OpsLimit";
+const char kMemoryKey[] = "MemLimit";
+constexpr int kSecretBytes = 32;
 
-std::optional<AccessCodeKey> ParseKey(const QString& text) {
-    const QStringList words = text.split(QLatin1Char(','));
-    if (words.size() != 10) return std::nullopt;
-    AccessCodeKey key{};
-    for (int i = 0; i < 10; ++i) {
-        bool ok = false;
-        const uint value = words[i].trimmed().toUInt(&ok, 0);
-        if (!ok || value > 0xFFFF) return std::nullopt;
-        key[size_t(i)] = uint16_t(value);
-    }
-    return key;
+QString Unusable(const QString& why) {
+    return QStringLiteral("The security settings %1 %2. Nobody can log on and no permission is granted "
+                          "until the installation's set-up makes them again.")
+        .arg(SecuritySettingsPath(), why);
+}
+
+PasswordCost ReadCost(const TIniFile& ini) {
+    bool opsOk = false;
+    bool memOk = false;
+    PasswordCost cost;
+    cost.operations = ini.ReadString(QLatin1String(kSection), QLatin1String(kOperationsKey), QString()).toULongLong(&opsOk);
+    cost.memoryBytes = ini.ReadString(QLatin1String(kSection), QLatin1String(kMemoryKey), QString()).toULongLong(&memOk);
+    const bool inBounds = opsOk && memOk && cost.operations >= crypto_pwhash_OPSLIMIT_MIN
+                          && cost.operations <= crypto_pwhash_OPSLIMIT_MAX && cost.memoryBytes >= crypto_pwhash_MEMLIMIT_MIN
+                          && cost.memoryBytes <= crypto_pwhash_MEMLIMIT_MAX;
+    return inBounds ? cost : ProductionPasswordCost();
+}
+
+QByteArray SettingsText(const QByteArray& secret, PasswordCost cost) {
+    return "[Security]\r\nSecret=" + secret.toBase64() + "\r\nOpsLimit=" + QByteArray::number(cost.operations)
+           + "\r\nMemLimit=" + QByteArray::number(qulonglong(cost.memoryBytes)) + "\r\n";
 }
 
 }  // namespace
 
+// Argon2id with two passes over 32 MiB: more than the common minimum for logins (two passes
+// over 19 MiB), yet a hash and a check stay well under half a second on a busy machine. The
+// library's "interactive" 64 MiB no longer fits in the processor cache and took over a second.
+PasswordCost ProductionPasswordCost() { return {2, size_t(32) << 20}; }
+
 QString SecuritySettingsPath() { return PathSplice(ProgramFolder(), QStringLiteral("Security.ini")); }
 
-SecuritySettings DefaultSecuritySettings() {
+SecuritySettings ReadSecuritySettings() {
     SecuritySettings settings;
-    settings.technicianPassword = QStringLiteral("gondolavex");
-    settings.codeKey = {0x1B35, 0x0E6A, 0x15D3, 0x09A7, 0x1C4E, 0x0B19, 0x1672, 0x0DC5, 0x1398, 0x0A2F};
+    if (!QFile::exists(SecuritySettingsPath())) {
+        settings.problem = Unusable(QStringLiteral("are missing"));
+        return settings;
+    }
+    const TIniFile ini(SecuritySettingsPath());
+    const QString encoded = ini.ReadString(QLatin1String(kSection), QLatin1String(kSecretKey), QString());
+    const auto decoded = QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != kSecretBytes) {
+        settings.problem = Unusable(QStringLiteral("hold no valid secret"));
+        return settings;
+    }
+    settings.secret = decoded.decoded;
+    settings.technicianHash = ini.ReadString(QLatin1String(kSection), QLatin1String(kTechnicianKey), QString()).toLatin1();
+    settings.cost = ReadCost(ini);
     return settings;
 }
 
-SecuritySettings ReadSecuritySettings() {
-    SecuritySettings settings = DefaultSecuritySettings();
-    const TIniFile ini(SecuritySettingsPath());
-    settings.technicianPassword = ini.ReadString(QLatin1String(kSection),
-                                                 QStringLiteral("TechnicianPassword"),
-                                                 settings.technicianPassword);
-    const QString keyText = ini.ReadString(QLatin1String(kSection), QStringLiteral("CodeKey"), QString());
-    if (keyText.isEmpty()) return settings;
-    if (const auto key = ParseKey(keyText))
-        settings.codeKey = *key;
-    else
-        DebugNote(QStringLiteral("Security.ini: CodeKey is not ten numbers; the default key is used"));
-    return settings;
+QString CreateSecuritySettings(PasswordCost cost) {
+    if (ReadSecuritySettings().Usable()) return QStringLiteral("%1 already exists and is kept.").arg(SecuritySettingsPath());
+    if (!InitializeSecurityLibrary()) return QStringLiteral("The security library cannot be started.");
+    QByteArray secret(kSecretBytes, '\0');
+    randombytes_buf(secret.data(), size_t(secret.size()));
+    const QString path = SecuritySettingsPath();
+    const bool saved = SaveFileAtomically(path, SettingsText(secret, cost));
+    sodium_memzero(secret.data(), size_t(secret.size()));
+    if (!saved) return QStringLiteral("Unable to write to %1").arg(path);
+    // Readable by every user of the program, writable by its owner alone whatever the umask.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return QString();
+}
+
+QString SetTechnicianPassword(const QString& password) {
+    const SecuritySettings settings = ReadSecuritySettings();
+    if (!settings.Usable()) return settings.problem;
+    QByteArray hash;
+    if (!password.isEmpty()) {
+        hash = HashPassword(password, settings.cost);
+        if (hash.isEmpty()) return QStringLiteral("The technician password could not be hashed (out of memory).");
+    }
+    try {
+        TIniFile ini(SecuritySettingsPath());
+        if (hash.isEmpty())
+            ini.DeleteKey(QLatin1String(kSection), QLatin1String(kTechnicianKey));
+        else
+            ini.WriteString(QLatin1String(kSection), QLatin1String(kTechnicianKey), QString::fromLatin1(hash));
+    } catch (const Exception& error) {
+        return error.Message;
+    }
+    return QString();
 }
 
 }  // namespace qor

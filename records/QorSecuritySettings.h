@@ -1,27 +1,48 @@
 #pragma once
-// The secrets the access-code routines depend on: the technician password and the key shared
-// by the code of the day and the password digest. They live in Security.ini in the program
-// folder, a file of the installation that users cannot write, so that each installation can
-// choose its own; every value missing from the file takes its built-in default. Codes of the
-// day made outside the system must be made with the same key.
+// The secrets of one installation, in Security.ini in the program folder (never in a per-user
+// folder): a random secret from which the keys of the password binding, the permission guards
+// and the code of the day are derived; the hash of the technician password, when the host has
+// set one; and the cost of the password hash. The file is made once, when the installation is
+// set up, and users must not be able to write it. Anyone who can read it can forge the values
+// it guards, so it is as private as the installation allows.
+#include <QByteArray>
 #include <QString>
-#include <array>
-#include <cstdint>
+#include <cstddef>
 
 namespace qor {
 
-using AccessCodeKey = std::array<uint16_t, 10>;
+struct PasswordCost {
+    unsigned long long operations = 0;
+    size_t memoryBytes = 0;
+};
+
+// The cost of a new installation: hashing and checking one password takes a quarter of a
+// second or less and 32 MiB.
+PasswordCost ProductionPasswordCost();
 
 struct SecuritySettings {
-    QString technicianPassword;
-    AccessCodeKey codeKey{};
+    QByteArray secret;           // 32 bytes when usable
+    QByteArray technicianHash;   // the stored hash; empty when no technician password is set
+    PasswordCost cost;
+    QString problem;             // why nothing can be trusted; empty when the file is sound
+
+    bool Usable() const { return problem.isEmpty(); }
 };
 
 // Program folder + "/Security.ini".
 QString SecuritySettingsPath();
-// Read anew at every call, so that a changed file applies at once. A "CodeKey" value that is
-// not ten numbers (decimal or 0x hexadecimal, separated by commas) is ignored.
+// Read anew at every call, so that a changed file applies at once. A missing file or a
+// secret that is not 32 bytes of base64 leaves the settings unusable with a message that says
+// so; a cost outside the library's bounds falls back to the production cost.
 SecuritySettings ReadSecuritySettings();
-SecuritySettings DefaultSecuritySettings();
+
+// Makes Security.ini for a new installation: a fresh secret from the library's random source,
+// the production cost and no technician password. A usable file is never replaced, since
+// every user file depends on its secret. Returns an empty text, or why it failed.
+QString CreateSecuritySettings(PasswordCost cost = ProductionPasswordCost());
+// Sets the technician password of the installation; an empty text removes it, which turns the
+// technician override off (the code of the day still works). Returns an empty text, or why it
+// failed.
+QString SetTechnicianPassword(const QString& password);
 
 }  // namespace qor

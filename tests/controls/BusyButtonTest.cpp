@@ -18,6 +18,7 @@ namespace {
 class BusyButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        folder.SetTechnicianPassword("harbourlight");
         folder.MakeUser("mary", "maryPW", {PermitBooks});
         folder.MakeUser("john", "johnPW", {});
         QorPermissionComponent reader;
@@ -68,7 +69,7 @@ TEST_F(BusyButtonTest, GatesRunInOrderBeforeTheBusyClick) {
     button->SetWarningMessage("Deletes every record");
     button->SetConfirmMessage("Really?");
     Script().ExpectForm(LogOn("mary", "maryPW"), "TLogon");
-    Script().ExpectForm(EnterPassword("gondolavex", "Deletes every record"), "TTechPassword");
+    Script().ExpectForm(EnterPassword("harbourlight", "Deletes every record"), "TTechPassword");
     Script().ExpectMessage("Really?", IDYES);
     button->click();
 
@@ -122,7 +123,7 @@ TEST_F(BusyButtonTest, WithoutUserPasswordsTheLogonFormAlwaysAsks) {
     // is accepted by a logon form this button shows.
     Script().ExpectForm([](QDialog& shown) {
         LogOn("mary", "maryPW")(shown);
-        LogOn("", "gondolavex")(shown);
+        LogOn("", "harbourlight")(shown);
         static_cast<TLogon&>(shown).CancelButton->click();
     }, "TLogon");
     Script().ExpectMessage("user: mary.user\nInvalid Password");

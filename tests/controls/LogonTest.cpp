@@ -5,6 +5,7 @@
 #include "controls/Techpasswordform.h"
 #include "records/QorAccessCode.h"
 #include "tests/records/UserFolder.h"
+#include <QFile>
 #include <QLabel>
 
 using qor::test::Script;
@@ -34,13 +35,16 @@ std::function<void(QDialog&)> TypeLogOnThenCancel(QString user, QString password
 class LogonTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        folder.SetTechnicianPassword("harbourlight");
         folder.MakeUser("mary", "maryPW", {PermitBooks});
         folder.MakeUser("john", "johnPW", {});
     }
-    void BecomeUser(const QString& user) {
+    // Returns the user's stored password digest.
+    QString BecomeUser(const QString& user) {
         QorPermissionComponent reader;
         reader.SetUserLogonFile(user);
         reader.ReadPermissions();
+        return QorPermissionComponent::UserPasswordMangled;
     }
     UserFolder folder;
 };
@@ -53,18 +57,18 @@ TEST_F(LogonTest, UserPasswordMakesTheChosenUserCurrent) {
     Script().ExpectForm(TypeAndLogOn("mary.user", "maryPW"), "TLogon");
     EXPECT_EQ(logon.ShowModal(), mrOk);
     EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "mary.user");
-    EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, MakePasswordDigest("maryPW"));
+    EXPECT_TRUE(logon.PasswordEdit->PasswordCheck->IsUserPassword("maryPW"));
     EXPECT_EQ(logon.PasswordEdit->PasswordCheck->Permissions(), QorPermissionSet({PermitBooks}));
 }
 
 TEST_F(LogonTest, RefusedOrCancelledLogonKeepsThePreviousUser) {
-    BecomeUser("john");
+    const QString johnDigest = BecomeUser("john");
     TLogon logon;
     Script().ExpectForm(TypeLogOnThenCancel("mary", "wrong one"), "TLogon");
     Script().ExpectMessage("user: mary.user\nInvalid Password");
     EXPECT_EQ(logon.ShowModal(), mrCancel);
     EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "john.user");
-    EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, MakePasswordDigest("johnPW"));
+    EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, johnDigest);
     for (const QString& text : Script().ShownTexts()) EXPECT_FALSE(text.contains("wrong one"));
 }
 
@@ -80,7 +84,7 @@ TEST_F(LogonTest, NameWithoutUserFileIsRefusedEvenWithTheDigestInMemory) {
 TEST_F(LogonTest, TechnicianPasswordOrCodeOfTheDayLogsOn) {
     Script().SetNow(EncodeDate(2024, 7, 4));
     const std::pair<QString, QString> attempts[] = {
-        {"", "gondolavex"}, {"mary", MakeDailyCode("gondolavex").toLower()}};
+        {"", "harbourlight"}, {"mary", MakeDailyCode().toLower()}};
     for (const auto& [user, password] : attempts) {
         TLogon logon;
         Script().ExpectForm(TypeAndLogOn(user, password), "TLogon");
@@ -115,49 +119,75 @@ TEST_F(LogonTest, PickingAnotherUserClearsThePassword) {
 
 TEST_F(LogonTest, LogonByPassAuthorisesOnceAndRestoresTheUser) {
     QorPermissionComponent::PermissionChecksEnabled = true;
-    BecomeUser("john");
+    const QString johnDigest = BecomeUser("john");
     struct Case { QString user; QString password; QorPermissionSet request; bool granted; };
     const Case cases[] = {
         {"mary", "maryPW", {PermitBooks, PermitMdse}, true},
         {"mary", "maryPW", {PermitMdse}, false},
         {"john", "johnPW", {}, true},
-        {"", "gondolavex", {PermitMdse}, true},
+        {"", "harbourlight", {PermitMdse}, true},
     };
     for (const Case& c : cases) {
         TLogon logon;
         Script().ExpectForm(TypeAndLogOn(c.user, c.password), "TLogon");
         EXPECT_EQ(logon.LogonByPass(c.request), c.granted) << c.user.toStdString();
         EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "john.user");
-        EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, MakePasswordDigest("johnPW"));
+        EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, johnDigest);
     }
     TLogon logon;
     Script().ExpectFormResult(mrCancel, "TLogon");
     EXPECT_FALSE(logon.LogonByPass({}));
 }
 
+TEST_F(LogonTest, BrokenSecuritySettingsRefuseEveryoneAndSayWhy) {
+    QFile::remove(qor::SecuritySettingsPath());
+    TLogon logon;
+    Script().ExpectForm([](QDialog& form) {
+        TypeAndLogOn("mary", "maryPW")(form);
+        TypeAndLogOn("", "harbourlight")(form);
+        static_cast<TLogon&>(form).CancelButton->click();
+    }, "TLogon");
+    Script().ExpectMessage("are missing. Nobody can log on");
+    Script().ExpectMessage("are missing. Nobody can log on");
+    EXPECT_EQ(logon.ShowModal(), mrCancel);
+
+    TTechPassword prompt;
+    prompt.PasswordEdit->AllowPasswords({QorTechnicianPassword});
+    Script().ExpectForm([](QDialog& form) {
+        auto& dialog = static_cast<TTechPassword&>(form);
+        dialog.PasswordEdit->setText("harbourlight");
+        dialog.OkButton->click();
+        dialog.CancelButton->click();
+    }, "TTechPassword");
+    Script().ExpectMessage("are missing. Nobody can log on");
+    EXPECT_FALSE(prompt.Authorize());
+}
+
 TEST(PasswordEdit, TechnicianPasswordShowsTheCodeOfTheDayWhereAccepted) {
     UserFolder folder;
+    folder.SetTechnicianPassword("harbourlight");
     Script().SetNow(EncodeDate(2024, 7, 4));
     QorPasswordEdit edit;
     edit.AllowPassword(QorTechnicianPassword);
-    edit.setText("gondolavex");
+    edit.setText("harbourlight");
     EXPECT_TRUE(edit.CheckPassword());
-    EXPECT_EQ(edit.Text(), MakeDailyCode("gondolavex"));
+    EXPECT_EQ(edit.Text(), MakeDailyCode());
     EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
     EXPECT_TRUE(edit.PasswordCheck->Overridden());
     EXPECT_TRUE(edit.CheckPassword());  // the code of the day is an override too
 
     QorPasswordEdit plain;
     plain.AllowPasswords({QorUserPassword});
-    plain.setText("gondolavex");
+    plain.setText("harbourlight");
     EXPECT_FALSE(plain.CheckPassword());
-    EXPECT_EQ(plain.Text(), "gondolavex");
+    EXPECT_EQ(plain.Text(), "harbourlight");
     EXPECT_EQ(plain.echoMode(), QLineEdit::Password);
     EXPECT_FALSE(plain.PasswordCheck->Overridden());
 }
 
 TEST(TechPassword, PromptCarriesTheDateAndRejectsWithoutEchoingTheText) {
     UserFolder folder;
+    folder.SetTechnicianPassword("harbourlight");
     Script().SetNow(EncodeDate(2024, 7, 4));
     TTechPassword prompt;
     prompt.PasswordEdit->AllowPasswords({QorTechnicianPassword});
@@ -167,7 +197,7 @@ TEST(TechPassword, PromptCarriesTheDateAndRejectsWithoutEchoingTheText) {
         dialog.PasswordEdit->setText("guess123");
         dialog.OkButton->click();
         EXPECT_TRUE(dialog.PasswordEdit->Text().isEmpty());
-        dialog.PasswordEdit->setText("gondolavex");
+        dialog.PasswordEdit->setText("harbourlight");
         dialog.OkButton->click();
     }, "TTechPassword");
     Script().ExpectMessage("Invalid Password");

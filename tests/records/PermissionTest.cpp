@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <sodium.h>
 
 using qor::test::Script;
 using qor::test::UserFolder;
@@ -34,7 +35,7 @@ TEST(PermissionFile, RoundTripWritesAllKeysInOrderAndReadsBack) {
     UserFolder folder;
     QorPermissionComponent writer;
     writer.SetUserLogonFile("mary");
-    QorPermissionComponent::UserPasswordMangled = MakePasswordDigest("s3cret");
+    QorPermissionComponent::UserPasswordMangled = MakePasswordDigest("mary.user", "s3cret");
     writer.SetPermissions({PermitBooks, PermitStd, PermitSecurity});
     writer.WritePermissions();
 
@@ -46,30 +47,34 @@ TEST(PermissionFile, RoundTripWritesAllKeysInOrderAndReadsBack) {
     EXPECT_EQ(keys, QStringList({"Trevalin", "Ar", "Pn", "Ledger", "Vespra", "ArReport", "PnReport", "Security",
                                  "LedgerReport", "Interest", "Mdse", "Books", "Forms", "Utilities", "Verses",
                                  "Advanced", "SalesCodes", "Std"}));
-    for (int i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].section('=', 1).size(), 10) << lines[i].toStdString();
+    EXPECT_TRUE(lines[1].section('=', 1).startsWith("$argon2id$"));
+    for (int i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].section('=', 1).size(), 43) << lines[i].toStdString();
 
     UserFolder::ResetPermissionState();
     QorPermissionComponent reader;
     Logon(reader, "MARY.user");  // the file is found without regard to case, and its spelling kept
     EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "mary.user");
     EXPECT_EQ(reader.Permissions(), QorPermissionSet({PermitBooks, PermitStd, PermitSecurity}));
-    EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, MakePasswordDigest("s3cret"));
     reader.SetPasswordsAllowed({QorUserPassword});
     EXPECT_TRUE(reader.IsUserPassword("s3cret"));
     EXPECT_FALSE(reader.IsUserPassword("S3CRET"));
 }
 
-TEST(PermissionFile, WritingUnderAnotherLetterCaseKeepsThePermissionsReadable) {
+TEST(PermissionFile, WritingUnderAnotherLetterCaseKeepsThePermissionsAndPasswordReadable) {
     UserFolder folder;
     folder.MakeUser("mary", "pw", {});
     QorPermissionComponent writer;
     writer.SetUserLogonFile("MARY");
+    writer.SetPasswordsAllowed({QorUserPassword});
+    Script().ExpectMessage("Set your new password?", IDYES);
+    writer.ResetUserPassword("new pw");
     writer.SetPermissions({PermitLedger});
     writer.WritePermissions();
     EXPECT_FALSE(QFile::exists(folder.LocalFile("MARY.user")) && QFile::exists(folder.LocalFile("mary.user")));
     QorPermissionComponent reader;
     Logon(reader, "Mary");
     EXPECT_EQ(reader.Permissions(), QorPermissionSet({PermitLedger}));
+    EXPECT_TRUE(reader.IsUserPassword("new pw"));
 }
 
 TEST(PermissionFile, UserNameKeepsOnlyTheFileNameWithUserExtension) {
@@ -93,11 +98,12 @@ TEST(PermissionFile, CopiedValuesGrantNothing) {
     Logon(check, "mary");
     EXPECT_EQ(check.Permissions(), QorPermissionSet({PermitBooks}));
 
-    // The whole file copied under another user's name: the password still works, no permission does.
+    // The whole file copied under another user's name: neither the password nor any
+    // permission comes with it.
     QFile::copy(folder.LocalFile("mary.user"), folder.LocalFile("john.user"));
     Logon(check, "john");
     EXPECT_TRUE(check.Permissions().IsEmpty());
-    EXPECT_TRUE(check.IsUserPassword("pw"));
+    EXPECT_FALSE(check.IsUserPassword("pw"));
 }
 
 TEST(PermissionFile, MissingFileLeavesNoPasswordBehind) {
@@ -154,24 +160,34 @@ TEST(PermissionMatch, HasPermissionRereadsTheFileAndIgnoresOverride) {
     EXPECT_TRUE(check.HasPermission(PermitMdse));
 }
 
-TEST(AccessCodes, DigestAndDailyCodeKeepTheirShape) {
+TEST(AccessCodes, DigestIsASaltedHashBoundToItsUser) {
     UserFolder folder;
-    const QString digest = MakePasswordDigest("");
-    EXPECT_EQ(digest.size(), 10);
-    EXPECT_EQ(digest, digest.toUpper());
+    const QString digest = MakePasswordDigest("mary.user", "pw");
+    EXPECT_TRUE(digest.startsWith("$argon2id$"));
+    EXPECT_NE(MakePasswordDigest("mary.user", "pw"), digest);  // a fresh salt every time
+    // Every character counts, however long the password.
     const QString fifty(50, QLatin1Char('k'));
-    EXPECT_EQ(MakePasswordDigest(fifty + "one"), MakePasswordDigest(fifty + "two"));
-    EXPECT_NE(MakePasswordDigest("one"), MakePasswordDigest("two"));
-    for (QChar c : MakePasswordDigest("any password") + MakeDailyCode("x"))
-        EXPECT_TRUE(QByteArray(QorCodeAlphabet).toUpper().contains(char(c.unicode())));
+    const qor::SecuritySettings settings = qor::ReadSecuritySettings();
+    const qor::SecurityKeys keys(settings);
+    const QString longDigest = qor::MakePasswordDigest(keys, settings.cost, "mary.user", fifty + "one");
+    EXPECT_TRUE(qor::PasswordDigestMatches(keys, "mary.user", longDigest, fifty + "one"));
+    EXPECT_FALSE(qor::PasswordDigestMatches(keys, "mary.user", longDigest, fifty + "two"));
+    EXPECT_FALSE(qor::PasswordDigestMatches(keys, "Mary.user", longDigest, fifty + "one"));
+    EXPECT_FALSE(qor::PasswordDigestMatches(keys, "mary.user", longDigest.chopped(1) + "A", fifty + "one"));
+    // A hash written by hand, without the installation's MAC, or with its MAC cut off.
+    const QByteArray bare = qor::HashPassword("pw", settings.cost);
+    EXPECT_TRUE(qor::PasswordMatchesHash("pw", bare));
+    for (const QString& forged : {QString::fromLatin1(bare), QString::fromLatin1(bare) + ":", digest.section(':', 0, 0)})
+        EXPECT_FALSE(qor::PasswordDigestMatches(keys, "mary.user", forged, "pw")) << forged.toStdString();
 }
 
-// Codes already given out and files already written depend on these values never changing.
-TEST(AccessCodes, FixedAnswersUnderTheDefaultKey) {
+// Codes given out to technicians from outside the system and user files already written
+// depend on these derivations never changing.
+TEST(AccessCodes, FixedAnswersUnderAFixedSecret) {
     UserFolder folder;
-    Script().SetNow(EncodeDate(2024, 2, 29));
-    EXPECT_EQ(MakePasswordDigest("s3cret"), QString("T7-8JASCYR"));
-    EXPECT_EQ(MakeDailyCode("gondolavex"), QString("3YOAZO"));
+    const qor::SecurityKeys keys(qor::ReadSecuritySettings());
+    EXPECT_EQ(qor::MakeDailyCode(keys, EncodeDate(2024, 2, 29) + 0.75), QString("2LNE2Q"));
+    EXPECT_EQ(qor::PermissionGuard(keys, "mary.user", "Books", true), QString("xp-bIsiAVg4sDkhSyaQSUKFERhH853plyDj4r9VAsQU"));
 }
 
 TEST(AccessCodes, CodeOfTheDayValidOnlyOnItsDay) {
@@ -181,6 +197,7 @@ TEST(AccessCodes, CodeOfTheDayValidOnlyOnItsDay) {
     Script().SetNow(EncodeDate(2024, 3, 1) + 0.1);
     const QString code = check.GetDailyPassword();
     ASSERT_EQ(code.size(), 6);
+    EXPECT_EQ(code, MakeDailyCode());
     EXPECT_TRUE(check.IsTechnicianPassword(code));
     EXPECT_TRUE(check.IsTechnicianPassword(code.toLower()));
     Script().SetNow(EncodeDate(2024, 3, 1) + 0.99);
@@ -192,42 +209,89 @@ TEST(AccessCodes, CodeOfTheDayValidOnlyOnItsDay) {
 
 TEST(AccessCodes, TechnicianPasswordExactCaseAndOnlyWhereAllowed) {
     UserFolder folder;
+    folder.SetTechnicianPassword("harbour light ÅØ");
     QorPermissionComponent check;
     check.SetPasswordsAllowed({QorTechnicianPassword});
-    EXPECT_TRUE(check.IsTechnicianPassword("gondolavex"));
-    EXPECT_TRUE(check.IsOverridePassword("gondolavex"));
-    EXPECT_FALSE(check.IsTechnicianPassword("GondolaVex"));
+    EXPECT_TRUE(check.IsTechnicianPassword("harbour light ÅØ"));
+    EXPECT_TRUE(check.IsOverridePassword("harbour light ÅØ"));
+    EXPECT_FALSE(check.IsTechnicianPassword("Harbour light ÅØ"));
+    EXPECT_FALSE(check.IsTechnicianPassword("harbour light ??"));
     EXPECT_FALSE(check.IsTechnicianPassword(""));
     check.SetPasswordsAllowed({QorUserPassword});
-    EXPECT_FALSE(check.IsTechnicianPassword("gondolavex"));
-    EXPECT_FALSE(check.IsTechnicianPassword(MakeDailyCode("gondolavex")));
+    EXPECT_FALSE(check.IsTechnicianPassword("harbour light ÅØ"));
+    EXPECT_FALSE(check.IsTechnicianPassword(MakeDailyCode()));
     EXPECT_EQ(check.GetDailyPassword(), "");
+    // Removing it turns the override off again; the code of the day stays.
+    folder.SetTechnicianPassword("");
+    check.SetPasswordsAllowed({QorTechnicianPassword});
+    EXPECT_FALSE(check.IsTechnicianPassword("harbour light ÅØ"));
+    EXPECT_TRUE(check.IsTechnicianPassword(MakeDailyCode()));
+    EXPECT_FALSE(folder.Read("Security.ini").contains("harbour"));
 }
 
-TEST(AccessCodes, SecuritySettingsFileReplacesPasswordAndKey) {
+TEST(SecuritySettings, MissingOrDamagedSettingsTrustNothingAndSaySo) {
     UserFolder folder;
-    Script().SetNow(EncodeDate(2024, 5, 6));
-    const QString defaultDigest = MakePasswordDigest("pw");
-    const QString defaultCode = MakeDailyCode("gondolavex");
-    folder.WriteSecurity("[Security]\r\nTechnicianPassword=harbourlight\r\n"
-                         "CodeKey=1,2,3,4,5,6,7,8,9,0x1F\r\n");
+    folder.SetTechnicianPassword("harbourlight");
+    folder.MakeUser("mary", "pw", {PermitBooks});
+    const QByteArray sound = folder.Read("Security.ini");
+    const QByteArray secretLine = sound.mid(sound.indexOf("Secret="), sound.indexOf("\r\n", sound.indexOf("Secret=")) - sound.indexOf("Secret="));
+    struct Case { const char* what; QByteArray text; const char* message; };
+    const Case cases[] = {
+        {"missing", QByteArray(), "are missing"},
+        {"no secret", QByteArray(sound).replace(secretLine, ""), "hold no valid secret"},
+        {"short secret", QByteArray(sound).replace(secretLine, "Secret=" + QByteArray(31, 'x').toBase64()), "hold no valid secret"},
+        {"not base64", QByteArray(sound).replace(secretLine, secretLine + "*"), "hold no valid secret"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(qor::SecuritySettingsPath());
+        if (!c.text.isEmpty()) folder.WriteSecurity(c.text);
+        EXPECT_TRUE(QorPermissionComponent::SecurityProblem().contains(c.message));
+        EXPECT_TRUE(QorPermissionComponent::SecurityProblem().contains("Nobody can log on"));
+        QorPermissionComponent check;
+        check.SetPasswordsAllowed({QorTechnicianPassword, QorUserPassword});
+        Logon(check, "mary");
+        EXPECT_TRUE(check.Permissions().IsEmpty());
+        EXPECT_FALSE(check.IsUserPassword("pw"));
+        EXPECT_FALSE(check.IsTechnicianPassword("harbourlight"));
+        EXPECT_EQ(check.GetDailyPassword(), "");
+        EXPECT_EQ(MakePasswordDigest("mary.user", "pw"), "");
+        // Nothing is made on the fly.
+        EXPECT_EQ(qor::SetTechnicianPassword("other"), QorPermissionComponent::SecurityProblem());
+    }
+    folder.WriteSecurity(sound);
     QorPermissionComponent check;
-    check.SetPasswordsAllowed({QorTechnicianPassword});
-    EXPECT_EQ(QorPermissionComponent::TechnicianPassword(), "harbourlight");
-    EXPECT_TRUE(check.IsTechnicianPassword("harbourlight"));
-    EXPECT_FALSE(check.IsTechnicianPassword("gondolavex"));
-    EXPECT_NE(MakePasswordDigest("pw"), defaultDigest);
-    EXPECT_EQ(MakePasswordDigest("pw"), qor::MakePasswordDigest("pw", {1, 2, 3, 4, 5, 6, 7, 8, 9, 31}));
-    EXPECT_NE(check.GetDailyPassword(), defaultCode);
+    EXPECT_EQ(Logon(check, "mary").Permissions(), QorPermissionSet({PermitBooks}));
+    EXPECT_TRUE(check.IsUserPassword("pw"));
+}
 
-    // A key that is not ten numbers is not used.
-    folder.WriteSecurity("[Security]\r\nCodeKey=1,2,3\r\n");
-    EXPECT_EQ(MakePasswordDigest("pw"), defaultDigest);
-    EXPECT_EQ(QorPermissionComponent::TechnicianPassword(), "gondolavex");
+TEST(SecuritySettings, NewInstallationGetsAFreshSecretOnce) {
+    UserFolder folder;
+    QFile::remove(qor::SecuritySettingsPath());
+    const qor::PasswordCost cheap{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+    ASSERT_EQ(qor::CreateSecuritySettings(cheap), QString());
+    const QByteArray first = folder.Read("Security.ini");
+    const qor::SecuritySettings settings = qor::ReadSecuritySettings();
+    EXPECT_TRUE(settings.Usable());
+    EXPECT_TRUE(settings.technicianHash.isEmpty());
+    EXPECT_EQ(settings.cost.operations, crypto_pwhash_OPSLIMIT_MIN);
+    EXPECT_EQ(QFile::permissions(qor::SecuritySettingsPath()) & (QFile::WriteGroup | QFile::WriteOther), 0);
+    // An installation that has its secret keeps it.
+    EXPECT_TRUE(qor::CreateSecuritySettings().contains("already exists"));
+    EXPECT_EQ(folder.Read("Security.ini"), first);
+    // Another installation gets another secret.
+    QFile::remove(qor::SecuritySettingsPath());
+    ASSERT_EQ(qor::CreateSecuritySettings(cheap), QString());
+    EXPECT_NE(qor::ReadSecuritySettings().secret, settings.secret);
+    // A cost the library cannot use gives way to the production cost.
+    folder.WriteSecurity(folder.Read("Security.ini").replace("MemLimit=8192", "MemLimit=12"));
+    EXPECT_EQ(qor::ReadSecuritySettings().cost.memoryBytes, qor::ProductionPasswordCost().memoryBytes);
 }
 
 TEST(ResetUserPassword, AsksWithoutShowingThePassword) {
     UserFolder folder;
+    folder.SetTechnicianPassword("harbourlight");
+    QorPermissionComponent::SetUserLogonFile("mary");
     QorPermissionComponent check;
     check.SetPasswordsAllowed({QorTechnicianPassword, QorUserPassword});
 
@@ -235,7 +299,7 @@ TEST(ResetUserPassword, AsksWithoutShowingThePassword) {
     check.ResetUserPassword("");
     EXPECT_TRUE(QorPermissionComponent::UserPasswordMangled.isEmpty());
 
-    check.ResetUserPassword("gondolavex");  // never becomes a user password
+    check.ResetUserPassword("harbourlight");  // never becomes a user password
     EXPECT_TRUE(QorPermissionComponent::UserPasswordMangled.isEmpty());
 
     Script().ExpectMessage("Set your new password?", IDNO);
@@ -243,17 +307,21 @@ TEST(ResetUserPassword, AsksWithoutShowingThePassword) {
     EXPECT_TRUE(QorPermissionComponent::UserPasswordMangled.isEmpty());
     Script().ExpectMessage("Set your new password?", IDYES);
     check.ResetUserPassword("tulip7");
-    EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, MakePasswordDigest("tulip7"));
+    EXPECT_TRUE(check.IsUserPassword("tulip7"));
+    const QString digest = QorPermissionComponent::UserPasswordMangled;
 
     check.ResetUserPassword("tulip7");  // unchanged: no question
     check.ResetUserPassword("");        // has a password: refused silently
-    EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, MakePasswordDigest("tulip7"));
+    EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, digest);
     for (const qor::ShownDialog& shown : Script().Shown()) EXPECT_FALSE(shown.text.contains("tulip7"));
 }
 
 TEST(WritePermissions, AsksForAUserNameWhenThereIsNone) {
     UserFolder folder;
     QorPermissionComponent writer;
+    // The password set before the name is known goes with the name given.
+    Script().ExpectMessage("Set your new password?", IDYES);
+    writer.ResetUserPassword("bobPW");
     Script().ExpectForm([](QDialog& form) {
         auto& box = static_cast<TQueryBox&>(form);
         EXPECT_EQ(box.Label->text(), "User Name?");
@@ -263,6 +331,8 @@ TEST(WritePermissions, AsksForAUserNameWhenThereIsNone) {
     writer.WritePermissions();
     EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "bob.user");
     EXPECT_TRUE(QFile::exists(folder.LocalFile("bob.user")));
+    QorPermissionComponent reader;
+    EXPECT_TRUE(Logon(reader, "bob").IsUserPassword("bobPW"));
 
     QorPermissionComponent::SetUserLogonFile("");
     Script().ExpectForm([](QDialog& form) {
