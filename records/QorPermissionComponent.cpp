@@ -143,7 +143,13 @@ void QorPermissionComponent::WritePermissions() {
     // ReadPermissions reads them.
     const QString path = UserFilePath();
     userLogonFile_ = qor::ExtractFileName(path);
-    const qor::SecurityKeys keys(qor::ReadSecuritySettings());
+    const qor::SecuritySettings settings = qor::ReadSecuritySettings();
+    if (!settings.Usable()) {
+        // Values made without the secret would be worthless; the file stays as it was.
+        qor::ui().ShowMessage(settings.problem);
+        return;
+    }
+    const qor::SecurityKeys keys(settings);
     // A password set before the name was asked for, or under another letter case of it,
     // follows the name; a digest bound to any other user stays worthless.
     if (boundTo != userLogonFile_ && (boundTo.isEmpty() || boundTo.compare(userLogonFile_, Qt::CaseInsensitive) == 0))

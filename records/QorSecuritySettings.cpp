@@ -71,7 +71,14 @@ SecuritySettings ReadSecuritySettings() {
 }
 
 QString CreateSecuritySettings(PasswordCost cost) {
-    if (ReadSecuritySettings().Usable()) return QStringLiteral("%1 already exists and is kept.").arg(SecuritySettingsPath());
+    // A damaged file is kept too: its secret may yet be mended, and a new one would make
+    // every user file worthless.
+    if (QFile::exists(SecuritySettingsPath()))
+        return ReadSecuritySettings().Usable()
+                   ? QStringLiteral("%1 already exists and is kept.").arg(SecuritySettingsPath())
+                   : QStringLiteral("%1 is damaged and is kept. Mend its secret, or remove it to start afresh; "
+                                    "every user then needs his password and permissions set again.")
+                         .arg(SecuritySettingsPath());
     if (!InitializeSecurityLibrary()) return QStringLiteral("The security library cannot be started.");
     QByteArray secret(kSecretBytes, '\0');
     randombytes_buf(secret.data(), size_t(secret.size()));

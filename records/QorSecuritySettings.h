@@ -37,8 +37,9 @@ QString SecuritySettingsPath();
 SecuritySettings ReadSecuritySettings();
 
 // Makes Security.ini for a new installation: a fresh secret from the library's random source,
-// the production cost and no technician password. A usable file is never replaced, since
-// every user file depends on its secret. Returns an empty text, or why it failed.
+// the production cost and no technician password. An existing file is never replaced, not
+// even a damaged one, since every user file depends on its secret. Returns an empty text, or
+// why it failed.
 QString CreateSecuritySettings(PasswordCost cost = ProductionPasswordCost());
 // Sets the technician password of the installation; an empty text removes it, which turns the
 // technician override off (the code of the day still works). Returns an empty text, or why it

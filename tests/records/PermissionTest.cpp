@@ -256,8 +256,15 @@ TEST(SecuritySettings, MissingOrDamagedSettingsTrustNothingAndSaySo) {
         EXPECT_FALSE(check.IsTechnicianPassword("harbourlight"));
         EXPECT_EQ(check.GetDailyPassword(), "");
         EXPECT_EQ(MakePasswordDigest("mary.user", "pw"), "");
-        // Nothing is made on the fly.
+        // Nothing is made on the fly, and the user file is not overwritten with worthless values.
         EXPECT_EQ(qor::SetTechnicianPassword("other"), QorPermissionComponent::SecurityProblem());
+        const QByteArray userFile = folder.Read("Local/mary.user");
+        Script().ExpectMessage(c.message);
+        check.WritePermissions();
+        EXPECT_EQ(folder.Read("Local/mary.user"), userFile);
+        if (!c.text.isEmpty()) {
+            EXPECT_TRUE(qor::CreateSecuritySettings().contains("is damaged and is kept"));
+        }
     }
     folder.WriteSecurity(sound);
     QorPermissionComponent check;
