@@ -148,3 +148,20 @@ TEST(TamperTechnician, FreshInstallationRefusesTheWellKnownPassword) {
     Script().SetNow(EncodeDate(2025, 6, 1));
     EXPECT_TRUE(check.IsTechnicianPassword(check.GetDailyPassword()));
 }
+
+// User files written by the earlier ten-character routines carry no MAC of any installation.
+TEST(TamperGuards, FilesOfTheEarlierFormatGrantNothing) {
+    UserFolder folder;
+    QStringList lines = {"[Permissions]", "Trevalin=T7-8JASCYR"};
+    for (int p = 0; p < QorPermissionCount; ++p) lines << qor::PermissionKey(QorPermission(p)) + "=Q7mZk2Rb9X";
+    QFile file(folder.LocalFile("old.user"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines.join("\r\n").toUtf8() + "\r\n");
+    file.close();
+    QorPermissionComponent check;
+    check.SetPasswordsAllowed({QorUserPassword});
+    EXPECT_TRUE(Logon(check, "old").Permissions().IsEmpty());
+    EXPECT_FALSE(check.IsUserPassword("s3cret"));
+    EXPECT_TRUE(folder.Read("debug.txt").contains("old.user: values that do not match their guard"));
+    EXPECT_FALSE(folder.Read("debug.txt").contains("Q7mZk2Rb9X"));
+}
