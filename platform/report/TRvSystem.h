@@ -43,19 +43,26 @@ public:
     bool Running() const { return report_ != nullptr; }
 
     // Runs the report; false, after telling the user why, when the output failed or the
-    // report could not be drawn.
+    // report could not be drawn. The preview is shown modally through the UI services.
     bool Execute();
     // The last status text shown.
     QString StatusText() const { return status_; }
 
 protected:
-    // The sink for a run without a renderer; null with the reason in error when there is none.
+    // The sink for a run without a renderer: a file by the output file's extension (".pdf",
+    // ".html", else the report file), or the report file spooled for preview and printer.
+    // Null with the reason in error when there is none.
     virtual std::unique_ptr<qor::PageSink> DefaultSink(QString& error);
-    // Paper, edges and resolution of the canvas for the destination.
-    virtual void PrepareSetup(TReportSetup& setup, bool toRenderer);
+    // Whether the default destination is written to a spool file first and then shown or
+    // printed from it.
+    virtual bool SpoolsOutput() const { return DefaultDest != rdFile; }
+    // Paper (the printer device's), orientation and unprintable edges of the canvas; a
+    // renderer's file has no unprintable edges.
+    virtual void PrepareSetup(TReportSetup& setup, bool forPrinter);
 
 private:
-    bool Run(qor::PageSink& sink);
+    bool Run(qor::PageSink& sink, bool forPrinter);
+    bool DeliverSpool(const QString& spoolFile);
     void ShowStatus(int page);
 
     TBaseReport* report_ = nullptr;

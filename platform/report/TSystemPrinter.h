@@ -1,9 +1,7 @@
 #pragma once
-// The print settings a report run takes: paper, orientation, copies, duplex, page range and
-// the texts of the job.
+// The print settings of one report system: orientation, copies, duplex, page range and the
+// texts of the job. Printer, paper and bin are the printer device's selection.
 #include "platform/report/ReportTypes.h"
-#include <QMarginsF>
-#include <QSizeF>
 #include <QString>
 
 struct TSystemPrinter {
@@ -12,7 +10,6 @@ struct TSystemPrinter {
     int Copies = 1;
     TDuplex Duplex = dupSimplex;
     TOrientation Orientation = poPortrait;
-    QSizeF PaperSize{8.5, 11};    // inches, portrait
     int FirstPage = 1;            // pages sent to a printer: FirstPage to LastPage
     int LastPage = 9999;
 };

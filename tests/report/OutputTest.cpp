@@ -117,8 +117,8 @@ TEST(ReportSystem, FailuresAreShownAndReported) {
     system.RenderObject = nullptr;
     system.DoNativeOutput = true;
     system.DefaultDest = rdFile;
-    system.OutputFileName = folder.File("report.xyz");
-    qor::test::Script().ExpectMessage("No output");
+    system.OutputFileName = folder.File("missing/report.qrp");
+    qor::test::Script().ExpectMessage("Cannot write the report file");
     EXPECT_FALSE(system.Execute());
 }
 
