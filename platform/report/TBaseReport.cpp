@@ -352,17 +352,7 @@ void TBaseReport::PrintTab(const QString& text)
         return;
     }
     const TTab tab = tabs_[tabIndex_++];
-    if (tab.Shade > 0) {
-        const int level = 255 - tab.Shade * 255 / 100;
-        const TReportPen savedPen = pen_;
-        const TReportBrush savedBrush = brush_;
-        pen_.Style = Qt::NoPen;
-        brush_ = TReportBrush{QColor(level, level, level), Qt::SolidPattern};
-        AddShape(qor::ReportOpKind::Rectangle, QRectF(QPointF(tab.Position, LineTop()),
-                                                      QPointF(tab.Right(), LineBottom())));
-        pen_ = savedPen;
-        brush_ = savedBrush;
-    }
+    ShadeTabCell(tab);
     const double left = tab.Position + tab.MarginInches();
     const double right = tab.Right() - tab.MarginInches();
     switch (tab.Justify) {
@@ -373,6 +363,21 @@ void TBaseReport::PrintTab(const QString& text)
     }
     DrawTabCell(tab);
     x_ = tab.Right();
+}
+
+void TBaseReport::ShadeTabCell(const TTab& tab)
+{
+    if (tab.Shade <= 0)
+        return;
+    const int level = 255 - tab.Shade * 255 / 100;
+    const TReportPen savedPen = pen_;
+    const TReportBrush savedBrush = brush_;
+    pen_.Style = Qt::NoPen;
+    brush_ = TReportBrush{QColor(level, level, level), Qt::SolidPattern};
+    AddShape(qor::ReportOpKind::Rectangle,
+             QRectF(QPointF(tab.Position, LineTop()), QPointF(tab.Right(), LineBottom())));
+    pen_ = savedPen;
+    brush_ = savedBrush;
 }
 
 void TBaseReport::DrawTabCell(const TTab& tab)

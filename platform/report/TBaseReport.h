@@ -178,6 +178,7 @@ private:
     void AddText(double x, const QString& text);
     void AddShape(qor::ReportOpKind kind, const QRectF& rect);
     void AddLine(QPointF from, QPointF to);
+    void ShadeTabCell(const TTab& tab);
     void DrawTabCell(const TTab& tab);
     void DeliverPage();
     void StartPage(int number);

@@ -17,23 +17,27 @@ TReportPreviewForm::TReportPreviewForm(const qor::PageSource& pages, const TPrin
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     layout->addLayout(bar);
-    FirstButton = AddButton(QStringLiteral("First"), QStringLiteral("FirstButton"));
-    PrevButton = AddButton(QStringLiteral("Previous"), QStringLiteral("PrevButton"));
-    NextButton = AddButton(QStringLiteral("Next"), QStringLiteral("NextButton"));
-    LastButton = AddButton(QStringLiteral("Last"), QStringLiteral("LastButton"));
+    FirstButton = AddButton(*bar, QStringLiteral("First"), QStringLiteral("FirstButton"));
+    PrevButton = AddButton(*bar, QStringLiteral("Previous"), QStringLiteral("PrevButton"));
+    NextButton = AddButton(*bar, QStringLiteral("Next"), QStringLiteral("NextButton"));
+    LastButton = AddButton(*bar, QStringLiteral("Last"), QStringLiteral("LastButton"));
     PageLabel = new QLabel(this);
-    ZoomInButton = AddButton(QStringLiteral("Zoom In"), QStringLiteral("ZoomInButton"));
-    ZoomOutButton = AddButton(QStringLiteral("Zoom Out"), QStringLiteral("ZoomOutButton"));
-    PrintButton = AddButton(QStringLiteral("Print"), QStringLiteral("PrintButton"));
-    CloseButton = AddButton(QStringLiteral("Close"), QStringLiteral("CloseButton"));
-    for (QWidget* control : std::initializer_list<QWidget*>{FirstButton, PrevButton, NextButton, LastButton, PageLabel,
-                                                            ZoomInButton, ZoomOutButton, PrintButton, CloseButton})
-        bar->addWidget(control);
+    bar->addWidget(PageLabel);
+    ZoomInButton = AddButton(*bar, QStringLiteral("Zoom In"), QStringLiteral("ZoomInButton"));
+    ZoomOutButton = AddButton(*bar, QStringLiteral("Zoom Out"), QStringLiteral("ZoomOutButton"));
+    PrintButton = AddButton(*bar, QStringLiteral("Print"), QStringLiteral("PrintButton"));
+    CloseButton = AddButton(*bar, QStringLiteral("Close"), QStringLiteral("CloseButton"));
     bar->addStretch();
     Preview = new TRvRenderPreview(this);
     layout->addWidget(Preview, 1);
     resize(900, 1000);
+    ConnectControls();
+    Preview->SetSource(&pages_);
+    ShowPageState();
+}
 
+void TReportPreviewForm::ConnectControls()
+{
     connect(FirstButton, &QPushButton::clicked, this, [this] { Preview->RenderPage(1); });
     connect(PrevButton, &QPushButton::clicked, this, [this] { Preview->PrevPage(); });
     connect(NextButton, &QPushButton::clicked, this, [this] { Preview->NextPage(); });
@@ -43,15 +47,14 @@ TReportPreviewForm::TReportPreviewForm(const qor::PageSource& pages, const TPrin
     connect(PrintButton, &QPushButton::clicked, this, [this] { PrintAll(); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(Preview, &TRvRenderPreview::PageChanged, this, [this] { ShowPageState(); });
-    Preview->SetSource(&pages_);
-    ShowPageState();
 }
 
-QPushButton* TReportPreviewForm::AddButton(const QString& caption, const QString& name)
+QPushButton* TReportPreviewForm::AddButton(QBoxLayout& bar, const QString& caption, const QString& name)
 {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
     button->setAutoDefault(false);
+    bar.addWidget(button);
     return button;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/report/TPrinterDevice.h"
 #include <QDialog>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class TRvRenderPreview;
@@ -33,7 +34,8 @@ public:
     bool PrintAll();
 
 private:
-    QPushButton* AddButton(const QString& caption, const QString& name);
+    QPushButton* AddButton(QBoxLayout& bar, const QString& caption, const QString& name);
+    void ConnectControls();
     void ShowPageState();
 
     const qor::PageSource& pages_;

@@ -1,3 +1,4 @@
+#include "FakeDevice.h"
 #include "ReportTestHelpers.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedUi.h"
@@ -48,6 +49,7 @@ void PrintTable(TBaseReport& report)
 }  // namespace
 
 TEST(ReportSystem, RendersToPdfThroughARenderer) {
+    qor::test::FakeDeviceScope device;   // letter paper, whatever this computer has
     TempFolder folder;
     TRvSystem system;
     TRvRenderPDF pdf(&system);
@@ -80,6 +82,7 @@ TEST(ReportSystem, RendersToPdfThroughARenderer) {
 }
 
 TEST(ReportSystem, FileDestinationWritesPdfInTheChosenOrientation) {
+    qor::test::FakeDeviceScope device;   // letter paper, whatever this computer has
     TempFolder folder;
     TRvSystem system;
     system.DefaultDest = rdFile;
@@ -96,6 +99,7 @@ TEST(ReportSystem, FileDestinationWritesPdfInTheChosenOrientation) {
 }
 
 TEST(ReportSystem, FailuresAreShownAndReported) {
+    qor::test::FakeDeviceScope device;   // letter paper, whatever this computer has
     TempFolder folder;
     TRvSystem system;
     TRvRenderPDF pdf(&system);
