@@ -18,6 +18,8 @@ public:
     void Report(const QString& text);
     // Reports, then starts counting again.
     void Reset(const QString& text);
+    // What the last line says; for work whose outcome is known only at its end.
+    void SetEndText(const QString& text) { endText_ = text; }
 
 private:
     TDateTime startTime_ = 0;

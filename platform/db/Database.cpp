@@ -34,6 +34,10 @@ QString RegistryKey(const QString& file)
 std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vector<TableDef>* createFrom)
 {
     const QString file = Database::DatabaseFileOf(folderOrFile);
+    // A data folder that does not exist is refused, rather than made a database file of its name.
+    if (!QFileInfo::exists(file) && !file.endsWith(QLatin1String(".add"), Qt::CaseInsensitive))
+        throw EADSDatabaseError(QStringLiteral("The data folder %1 does not exist.").arg(folderOrFile),
+                                EADSDatabaseError::CannotOpen);
     std::lock_guard lock(RegistryMutex());
     const QString key = RegistryKey(file);
     if (auto existing = Registry().value(key).lock())

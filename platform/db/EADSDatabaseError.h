@@ -1,11 +1,11 @@
 #pragma once
 // A failure reported by the database engine, with the engine's error code.
-#include "platform/db/EDatabaseError.h"
+#include "platform/db/EDBEngineError.h"
 
-class EADSDatabaseError : public EDatabaseError {
+class EADSDatabaseError : public EDBEngineError {
 public:
     EADSDatabaseError(const QString& message, int code, const QString& sql = QString())
-        : EDatabaseError(message), ACEErrorCode(code), SQL(sql) {}
+        : EDBEngineError(message), ACEErrorCode(code), SQL(sql) {}
     // Engine codes the system tells apart.
     static constexpr int UniqueKeyViolation = 5097;
     static constexpr int TableNotFound = 7041;

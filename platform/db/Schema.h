@@ -22,6 +22,7 @@ struct IndexDef {
     bool unique = false;
     bool descending = false;
     bool caseInsensitive = false;
+    bool primary = false;  // when added to a table: becomes the table's primary index
 };
 
 struct TableDef {

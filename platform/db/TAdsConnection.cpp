@@ -2,6 +2,7 @@
 
 #include "platform/component/PropertyDefaults.h"
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/TAdsDataSet.h"
 
 #include <QFileInfo>
 
@@ -14,6 +15,13 @@ TAdsConnection::TAdsConnection(QObject* owner) : TComponent(owner)
 
 TAdsConnection::~TAdsConnection()
 {
+    for (TAdsDataSet* dataSet : QList<TAdsDataSet*>(dataSets_)) {
+        try {
+            dataSet->Close();
+        } catch (...) {
+        }
+        dataSet->SetAdsConnection(nullptr);
+    }
     db_.reset();  // never throws: the shared handle closes when its last user lets go
 }
 
@@ -22,12 +30,25 @@ void TAdsConnection::SetConnected(bool value)
     if (value == IsConnected())
         return;
     if (!value) {
+        for (TAdsDataSet* dataSet : QList<TAdsDataSet*>(dataSets_))
+            dataSet->Close();
         db_.reset();
         return;
     }
     const QString file = qor::db::ConnectionTarget(aliasName_, connectPath_, serverTypes_);
     db_ = qor::db::Database::Open(file, false);
     DoOnConnect();
+}
+
+void TAdsConnection::AttachDataSet(TAdsDataSet* dataSet)
+{
+    if (!dataSets_.contains(dataSet))
+        dataSets_.append(dataSet);
+}
+
+void TAdsConnection::DetachDataSet(TAdsDataSet* dataSet)
+{
+    dataSets_.removeAll(dataSet);
 }
 
 QString TAdsConnection::GetConnectionWithDDPath() const

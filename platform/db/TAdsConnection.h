@@ -6,8 +6,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/TAdsServerTypes.h"
 
+#include <QList>
 #include <QStringList>
 #include <memory>
+
+class TAdsDataSet;
 
 class TAdsConnection : public TComponent {
     Q_OBJECT
@@ -60,6 +63,12 @@ public:
     qor::db::Database& Db() const;
     std::shared_ptr<qor::db::Database> SharedDb() const { return db_; }
 
+    // The data sets that reach their database through this connection (kept by the data
+    // sets). Disconnecting closes the open ones, so that opening them again reads the database
+    // the connection names then; a connection that goes away leaves them without one.
+    void AttachDataSet(TAdsDataSet* dataSet);
+    void DetachDataSet(TAdsDataSet* dataSet);
+
 protected:
     // Called after every successful connect.
     virtual void DoOnConnect() {}
@@ -71,4 +80,5 @@ private:
     QString username_;
     bool loginPrompt_ = false;
     std::shared_ptr<qor::db::Database> db_;
+    QList<TAdsDataSet*> dataSets_;
 };

@@ -87,7 +87,10 @@ QString TermField(const QString& term) {
 
 TAdsDataSet::TAdsDataSet(QObject* owner) : TDataSet(owner) {}
 
-TAdsDataSet::~TAdsDataSet() { masterLink_.reset(); }
+TAdsDataSet::~TAdsDataSet() {
+    masterLink_.reset();
+    if (connection_) connection_->DetachDataSet(this);
+}
 
 void TAdsDataSet::CloseSilently() {
     if (!Active()) return;
@@ -96,7 +99,12 @@ void TAdsDataSet::CloseSilently() {
     try { Close(); } catch (...) {}
 }
 
-void TAdsDataSet::SetAdsConnection(TAdsConnection* connection) { connection_ = connection; }
+void TAdsDataSet::SetAdsConnection(TAdsConnection* connection) {
+    if (connection_ == connection) return;
+    if (connection_) connection_->DetachDataSet(this);
+    connection_ = connection;
+    if (connection_) connection_->AttachDataSet(this);
+}
 
 qor::db::Database& TAdsDataSet::Db() const {
     if (held_) return *held_;

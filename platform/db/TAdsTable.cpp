@@ -30,6 +30,10 @@ TAdsDataSet::SourceTable TAdsTable::PrepareSource() {
     std::shared_ptr<const qor::db::TableDef> def = Db().TableDefinition(tableName_);
     if (!def)
         throw EADSDatabaseError("Table not found: " + tableName_, EADSDatabaseError::TableNotFound);
+    // A table the dictionary lists but whose rows are gone is made again, empty, when the
+    // dictionary allows it (its auto-create property); otherwise the open fails here.
+    if (!Db().TableExists(def->name) && !Db().CreateMissingTable(def->name))
+        throw EADSDatabaseError("Table not found: " + tableName_, EADSDatabaseError::TableNotFound);
     use_ = Db().UseTable(def->name, exclusive_);
     return SourceTable{Quoted(def->name), def, QStringList{def->name}};
 }
@@ -84,6 +88,7 @@ void TAdsTable::AddIndex(const QString& name, const QString& fields, TIndexOptio
     index.unique = options & ixUnique;
     index.descending = options & ixDescending;
     index.caseInsensitive = options & ixCaseInsensitive;
+    index.primary = options & ixPrimary;
     ConnectedDb().AddIndex(tableName_, index);
     ReadIndexDefs();
 }

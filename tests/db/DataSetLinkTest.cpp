@@ -208,7 +208,9 @@ TEST_F(DataSetLinks, TablesReachTheirDataThroughAConnection) {
     EXPECT_TRUE(connection.IsConnected());
     EXPECT_EQ(table.RecordCount(), 5);
     connection.Disconnect();
-    table.Last();  // the open table keeps its database
+    EXPECT_FALSE(table.Active());  // disconnecting closes the data sets of the connection
+    table.Open();                  // and opening again connects again
+    table.Last();
     EXPECT_EQ(table.FieldByName("ID")->AsInteger(), 5);
     TAdsTable other;
     other.SetTableName("People");

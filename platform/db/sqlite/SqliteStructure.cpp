@@ -166,6 +166,8 @@ void SqliteDatabase::AddIndex(const QString& table, const IndexDef& index)
                                 EADSDatabaseError::StructureError);
     TableDef next = *current;
     next.indexes.push_back(index);
+    if (index.primary)
+        next.primaryIndex = index.name;
     auto use = locks_.AcquireForStructureChange(current->name);
     connection_.ForgetStatements();
     connection_.InTransaction([&] {

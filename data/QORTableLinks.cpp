@@ -1,0 +1,58 @@
+// The table's master links and filters, and finding the field that carries a case's ID.
+#include "data/QORTable.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+
+QORTable* QORTable::GetMasterTable() const {
+    const TDataSource* master = MasterSource();
+    return master ? qobject_cast<QORTable*>(master->DataSet()) : nullptr;
+}
+
+QString QORTable::GetMasterName() const {
+    const TDataSource* master = MasterSource();
+    return master && master->DataSet() ? master->DataSet()->Name() : QString();
+}
+
+TDataSource* QORTable::MakeDataSource() {
+    auto* source = new TDataSource(this);
+    source->SetDataSet(this);
+    return source;
+}
+
+// One step at a time, so that the data set never sees a half-changed link.
+void QORTable::SetMaster(const QString& indexName, TDataSource* source, const QString& masterFields) {
+    SetMasterSource(nullptr);
+    SetMasterFields(QString());
+    SetIndexName(indexName);
+    SetMasterSource(source);
+    SetMasterFields(masterFields);
+}
+
+void QORTable::RemoveMaster() { SetMaster(QString(), nullptr, QString()); }
+
+bool QORTable::ApplyFilter(const QString& filter) {
+    if (filter.isEmpty()) {
+        SetFiltered(false);
+        SetFilterText(filter);
+    } else {
+        SetFilterText(filter);
+        if (!Filtered()) SetFiltered(true);
+    }
+    return Filtered();
+}
+
+TField* GetDeceasedId(const TDataSet* dataSet) {
+    if (!dataSet) return nullptr;
+    if (TField* field = dataSet->FindField(QStringLiteral("DeceasedId"))) return field;
+    return dataSet->FindField(QStringLiteral("PersonId"));
+}
+
+TField* GetDeceasedId(const TField* field) { return field ? GetDeceasedId(field->DataSet()) : nullptr; }
+
+TField* GetMasterId(const TDataSet* dataSet) {
+    const auto* table = qobject_cast<const QORTable*>(dataSet);
+    if (!table || !table->MasterSource() || !table->MasterSource()->DataSet()) return nullptr;
+    return GetDeceasedId(table->MasterSource()->DataSet());
+}
+
+TField* GetMasterId(const TField* field) { return field ? GetMasterId(field->DataSet()) : nullptr; }

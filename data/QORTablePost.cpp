@@ -1,0 +1,173 @@
+// The table's write path: the before-post step, the logged post, edit and cancel, the bad-ID
+// check, error counting, the editor hooks and deletion.
+#include "data/QORTable.h"
+#include "foundation/Qordialogs.h"
+#include "foundation/Qorstatus.h"
+#include "platform/db/AdsShowError.h"
+#include "platform/db/EDBEngineError.h"
+#include "platform/db/TField.h"
+#include "platform/ui/UiServices.h"
+#include <exception>
+
+namespace {
+
+QString MessageOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message;
+    return QString::fromLocal8Bit(error.what());
+}
+
+}  // namespace
+
+void QORTable::DoAfterInsert() { TAdsTable::DoAfterInsert(); }
+
+void QORTable::DoBeforePost() {
+    if (DebugTablePost && ThisName == Name()) Trace("BeforePost - ThisName = Name: " + GetFullName());
+    ThisName = Name();
+    if (DebugTablePost) Trace("Before Post: " + GetFullName());
+    if (TField* lfm = FindField(QStringLiteral("LastFirstMiddle")); lfm && lfm->DataType() == ftString)
+        lfm->SetAsString(MakeLFM());
+    TAdsTable::DoBeforePost();
+}
+
+QString QORTable::PostFailureMessage(const QString& state) const {
+    QString message = "Error Posting " + GetFullName() + " [" + state + " on " + IndexName() + "]";
+    if (const TField* key = FindField(IndexFieldNames()); key && !IndexFieldNames().isEmpty())
+        message += " KeyValue = " + key->DisplayText();
+    return message;
+}
+
+QString QORTable::RecordDescription() {
+    QString description = Name();
+    if (const TField* bond = FindField(QStringLiteral("Bond"))) description += ", bond: " + bond->DisplayText();
+    if (FindField(IDFieldName))
+        if (const TField* id = GetID()) description += ", ID: " + id->Text();
+    if (const TField* name = FindField(FirstMiddleLastFieldName)) description += ", Name: " + name->DisplayText();
+    return description;
+}
+
+// A failed post keeps the record in edit or insert state with what the user typed, so that
+// nothing is lost; the caller sees the state, and the next move reports again.
+void QORTable::Post() {
+    const QString state = GetStatus();
+    if (DebugTablePost && State() != dsSetKey) Trace("Posting: " + GetFullName() + " [" + state + "]");
+    QString message = PostFailureMessage(state);
+    try {
+        TAdsTable::Post();
+        postFailed_ = false;
+    } catch (const EDBEngineError& error) {
+        postFailed_ = true;
+        ++ErrorCount;
+        AdsShowError(error, RecordDescription());
+    } catch (const std::exception& error) {
+        postFailed_ = true;
+        message += ": " + MessageOf(error);
+        ShowLogMessage(message);
+        DebugNote(message);
+    }
+}
+
+void QORTable::QorPost() {
+    if (Modified()) Post();
+    else Cancel();
+}
+
+void QORTable::Cancel() {
+    const QString state = GetStatus();
+    try {
+        TAdsTable::Cancel();
+        postFailed_ = false;
+    } catch (const std::exception& error) {
+        ShowLogMessage("Error canceling " + GetFullName() + " [" + state + "]: " + MessageOf(error));
+    }
+}
+
+void QORTable::Edit() {
+    const QString state = GetStatus();
+    if (DebugTableEdit) Trace("Edit: " + GetFullName());
+    try {
+        TAdsTable::Edit();
+    } catch (const std::exception& error) {
+        ShowLogMessage("Error Editing " + GetFullName() + " [" + state + "]: " + MessageOf(error));
+    }
+}
+
+bool QORTable::FormEdit(const QString&) { return false; }
+bool QORTable::FormInsert(const QString&) { return false; }
+
+bool QORTable::BadID(bool report) {
+    if (!BadIDChecking) return false;
+    if (Eof()) return false;
+    const TField* id = GetID();
+    const bool bad = !id || id->IsNull() || id->AsInteger() <= 0;
+    if (bad && report) {
+        const TField* name = GetLastFirstMiddle();
+        ShowLogMessage("A Bad ID data error has been detected in the " + GetFullName() + " record for " +
+                       (name ? name->DisplayText() : QString()) +
+                       ". This needs to be reported to QOR Tech support for clean up.");
+    }
+    return bad;
+}
+
+void QORTable::ReportErrors(QWidget* log) {
+    if (log && ErrorCount != 0) ShowText(log, Name() + " - Table Errors: " + QString::number(ErrorCount));
+}
+
+bool QORTable::DeleteOnConfirm(const QString& message, const QString& caption) {
+    if (IsEmpty()) {
+        qor::ui().ShowMessage(QStringLiteral("No records to delete"));
+        return false;
+    }
+    const QString text = message.isEmpty() ? QStringLiteral("Confirm Deletion") : message;
+    if (!YesNoBox(text, caption.isEmpty() ? GetFullName() : caption)) return false;
+    Delete();
+    return true;
+}
+
+int QORTable::DeleteAll(QWidget* log) {
+    const int total = RecordCount();
+    int deleted = 0;
+    First();
+    while (!Eof()) {
+        ++deleted;
+        ShowText(log, "Deleting all records from " + GetFullName() + " - " + QString::number(deleted) + " of " +
+                          QString::number(total));
+        Delete();
+        First();
+    }
+    return deleted;
+}
+
+int QORTable::DeleteAll(const QString& indexFieldNames, const Variant& key, QWidget* log) {
+    SetIndexFieldNames(indexFieldNames);
+    int deleted = 0;
+    if (Eof() || IndexFieldNames() != indexFieldNames) return deleted;
+    while (FindKey({key})) {
+        ++deleted;
+        ShowText(log, "Deleting from " + GetFullName() + " - " + QString::number(deleted));
+        Delete();
+    }
+    return deleted;
+}
+
+// ---- a failed post holds the cursor on its record
+
+void QORTable::CheckNoFailedPost(const char* operation) {
+    if (!PostFailed()) return;
+    throw EDatabaseError("Cannot " + QString::fromLatin1(operation) + " " + GetFullName() +
+                         ": the record being edited could not be posted");
+}
+
+void QORTable::DoBeforeScroll() {
+    CheckNoFailedPost("move");
+    TAdsTable::DoBeforeScroll();
+}
+
+void QORTable::DoBeforeRefresh() {
+    CheckNoFailedPost("refresh");
+    TAdsTable::DoBeforeRefresh();
+}
+
+void QORTable::DoBeforeDelete() {
+    postFailed_ = false;  // deleting the record is one way to leave a failed post
+    TAdsTable::DoBeforeDelete();
+}

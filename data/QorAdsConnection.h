@@ -1,0 +1,41 @@
+#pragma once
+// The system's connection component: preset for the data alias "QOR" with every server type
+// and no login prompt; connects from the program folder and times each connect in the debug
+// notes; Start and Restart report into a log control and never raise; TryExecute runs the
+// system's SQL statements on the administrator connection.
+#include "platform/db/TAdsConnection.h"
+#include <QString>
+
+class QWidget;
+
+class QorAdsConnection : public TAdsConnection {
+    Q_OBJECT
+public:
+    explicit QorAdsConnection(QObject* owner = nullptr);
+    ~QorAdsConnection() override;
+
+    // Streamed connections are always allowed every server type, whatever the form stored.
+    void Loaded() override;
+    // Moves the process into the program folder first (and leaves it there); platform errors
+    // reach the caller.
+    void SetConnected(bool value) override;
+
+    // Connects, on the alias when one is given; reports the outcome into the log and, on
+    // failure, through the log file and a message box. Returns the connected state.
+    bool Start(QWidget* log, const QString& alias);
+    // Reconnects on the current alias, restoring the connected state it had.
+    bool Restart(QWidget* log);
+    // Runs one statement on the administrator connection: the rows affected, or -1 after
+    // "Sql execution error: " is logged.
+    static int TryExecute(const QString& sql, QWidget* log);
+
+    // The outcome of the last Start: the path followed by ": Connected" or by the error.
+    QString StatusText;
+
+protected:
+    void DoOnConnect() override;
+};
+
+// A new connection owned by the given component: alias "QOR", every server type, user
+// "Trevalin", not connected.
+QorAdsConnection* CreateAdsConnection(QObject* owner);

@@ -1,0 +1,129 @@
+// What the table framework relies on from connections and tables: disconnecting closes the data
+// sets of a connection, a dictionary table whose rows are gone is made again when allowed, an
+// index can be added as the primary one, a missing data folder is refused, and engine errors are
+// engine errors with their own display.
+#include "EngineFixtures.h"
+#include "platform/db/AdsShowError.h"
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/TAdsConnection.h"
+#include "platform/db/TAdsTable.h"
+#include "platform/db/TField.h"
+#include "support/ScriptedUi.h"
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using qor::db::test::FixtureFolder;
+
+namespace {
+
+std::unique_ptr<TAdsTable> TableOn(TAdsConnection& connection, const QString& name) {
+    auto table = std::make_unique<TAdsTable>();
+    table->SetAdsConnection(&connection);
+    table->SetTableName(name);
+    return table;
+}
+
+TEST(ConnectionDataSets, DisconnectClosesTheDataSetsAndReopeningReadsTheNewDatabase) {
+    FixtureFolder first("first");
+    FixtureFolder second("second");
+    first.Db().Execute("insert into Places (Id, Name) values (1, 'First')");
+    second.Db().Execute("insert into Places (Id, Name) values (2, 'Second')");
+
+    TAdsConnection connection;
+    connection.SetConnectPath(first.Path());
+    auto places = TableOn(connection, "Places");
+    auto other = TableOn(connection, "Places");
+    places->Open();
+    EXPECT_EQ(places->FieldByName("Name")->AsString(), "First");
+
+    connection.Disconnect();
+    EXPECT_FALSE(places->Active());
+    EXPECT_FALSE(other->Active());
+
+    connection.SetConnectPath(second.Path());
+    places->Open();
+    EXPECT_EQ(places->FieldByName("Name")->AsString(), "Second");
+    EXPECT_EQ(connection.GetConnectionWithDDPath(), second.Db().FilePath());
+}
+
+TEST(ConnectionDataSets, AConnectionThatGoesAwayLeavesItsDataSetsClosedWithoutIt) {
+    FixtureFolder folder;
+    auto connection = std::make_unique<TAdsConnection>();
+    connection->SetConnectPath(folder.Path());
+    auto places = TableOn(*connection, "Places");
+    places->Open();
+    connection.reset();
+    EXPECT_FALSE(places->Active());
+    EXPECT_EQ(places->AdsConnection(), nullptr);
+    EXPECT_THROW(places->Open(), EDatabaseError);
+}
+
+TEST(ConnectionDataSets, AMissingTableIsMadeAgainOnlyWhenTheDictionaryAllowsIt) {
+    FixtureFolder folder;
+    folder.Db().Execute("insert into Places (Id, Name) values (1, 'Oak')");
+    folder.Db().SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 1);
+    folder.Db().DeleteTableFile("Places");
+    auto places = std::make_unique<TAdsTable>();
+    places->SetDatabase(folder.Shared());
+    places->SetTableName("Places");
+    places->Open();
+    EXPECT_TRUE(places->IsEmpty());
+    places->Close();
+
+    folder.Db().SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 0);
+    folder.Db().DeleteTableFile("Places");
+    try {
+        places->Open();
+        FAIL() << "opened a table that is gone";
+    } catch (const EADSDatabaseError& error) {
+        EXPECT_EQ(error.ACEErrorCode, EADSDatabaseError::TableNotFound);
+    }
+    EXPECT_FALSE(places->Active());
+}
+
+TEST(ConnectionDataSets, AddIndexCanMakeThePrimaryIndex) {
+    FixtureFolder folder;
+    folder.Db().Execute("insert into Places (Id, Name) values (1, 'Oak'), (2, 'Ash')");
+    auto places = std::make_unique<TAdsTable>();
+    places->SetDatabase(folder.Shared());
+    places->SetTableName("Places");
+    places->AddIndex("NAME", "Name", ixPrimary | ixCaseInsensitive);
+    EXPECT_EQ(folder.Db().TableDefinition("Places")->primaryIndex, "NAME");
+    places->Open();
+    EXPECT_EQ(places->FieldByName("Name")->AsString(), "Ash");
+    const TIndexDef* index = places->IndexDefs().Find("NAME");
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->Options & ixPrimary);
+    places->Close();
+    places->AddIndex("BYID", "Id", 0);
+    EXPECT_EQ(folder.Db().TableDefinition("Places")->primaryIndex, "NAME");
+}
+
+TEST(ConnectionDataSets, AMissingDataFolderIsRefusedAndNothingIsMade) {
+    qor::test::TempFolder temp;
+    const QString missing = temp.File("NoSuchFolder");
+    try {
+        qor::db::Database::Open(missing);
+        FAIL() << "opened a folder that does not exist";
+    } catch (const EADSDatabaseError& error) {
+        EXPECT_EQ(error.ACEErrorCode, EADSDatabaseError::CannotOpen);
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(ConnectionDataSets, EngineErrorsAreShownByTheirOwnDisplay) {
+    FixtureFolder folder;
+    folder.Db().Execute("insert into Person (PersonID, LastName) values (1, 'Smith')");
+    try {
+        folder.Db().Execute("insert into Person (PersonID, LastName) values (1, 'Jones')");
+        FAIL() << "a duplicate key went in";
+    } catch (const EDBEngineError& error) {
+        qor::test::Script().ExpectEngineError("Person record 1");
+        AdsShowError(error, "Person record 1");
+        const QString shown = qor::test::Script().Shown().at(0).text;
+        EXPECT_TRUE(shown.startsWith("Person record 1\nError " + QString::number(EADSDatabaseError::UniqueKeyViolation)))
+            << shown.toStdString();
+    }
+}
+
+}  // namespace
