@@ -173,7 +173,9 @@ TEST(AccessCodes, DigestIsASaltedHashBoundToItsUser) {
     EXPECT_TRUE(qor::PasswordDigestMatches(keys, "mary.user", longDigest, fifty + "one"));
     EXPECT_FALSE(qor::PasswordDigestMatches(keys, "mary.user", longDigest, fifty + "two"));
     EXPECT_FALSE(qor::PasswordDigestMatches(keys, "Mary.user", longDigest, fifty + "one"));
-    EXPECT_FALSE(qor::PasswordDigestMatches(keys, "mary.user", longDigest.chopped(1) + "A", fifty + "one"));
+    const QChar last = longDigest.back();
+    const QString tampered = longDigest.chopped(1) + (last == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A'));
+    EXPECT_FALSE(qor::PasswordDigestMatches(keys, "mary.user", tampered, fifty + "one"));
     // A hash written by hand, without the installation's MAC, or with its MAC cut off.
     const QByteArray bare = qor::HashPassword("pw", settings.cost);
     EXPECT_TRUE(qor::PasswordMatchesHash("pw", bare));
