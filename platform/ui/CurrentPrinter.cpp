@@ -3,18 +3,29 @@
 
 namespace qor {
 namespace {
-QString& Chosen() {
-    static QString name;
-    return name;
+struct Choice {
+    QString name;
+    QString outputFile;
+};
+Choice& Chosen() {
+    static Choice choice;
+    return choice;
 }
 }  // namespace
 
-QString CurrentPrinterName() { return Chosen(); }
+QString CurrentPrinterName() { return Chosen().name; }
 
-void SetCurrentPrinterName(const QString& name) { Chosen() = name; }
+QString CurrentPrinterOutputFile() { return Chosen().outputFile; }
+
+void SetCurrentPrinter(const QString& name, const QString& outputFile) { Chosen() = {name, outputFile}; }
 
 void UseCurrentPrinter(QPrinter& printer) {
-    if (!Chosen().isEmpty()) printer.setPrinterName(Chosen());
+    if (!Chosen().outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Chosen().outputFile);
+    } else if (!Chosen().name.isEmpty()) {
+        printer.setPrinterName(Chosen().name);
+    }
 }
 
 }  // namespace qor
