@@ -22,10 +22,19 @@ void QORFileCombo::Populate() {
 
 QString QORFileCombo::GetFullName() const { return PathSplice(path_, Text()); }
 
+namespace {
+// The extension a name typed without one gets: the mask's own ("*.ltr" gives "ltr"); none for a
+// mask whose extension is a wildcard ("*.*").
+QString DefaultExtensionOf(const QString& mask) {
+    const QString extension = qor::ExtractFileExt(mask).mid(1);
+    return qor::HasWildcards(extension) ? QString() : extension;
+}
+}  // namespace
+
 bool QORFileCombo::ExecuteSaveDialog() {
     qor::FileDialogRequest request;
     request.folder = path_;
-    request.defaultExt = mask_;
+    request.defaultExt = DefaultExtensionOf(mask_);
     request.filter = qor::QtFileFilter(QLatin1Char('|') + mask_);
     request.fileName = Text();
     QString chosen;

@@ -37,11 +37,19 @@ QString InLocalDataDir(const QString& name) {
 
 QString DefaultLocalDataDir() { return InQorDir(QStringLiteral("Data")); }
 
-QString InVespraDir(const QString& name) { return PathSplice(InLocalDataDir(QStringLiteral("Vespra")), name); }
+// The local folders are found in whatever case they are spelt on disk, as the fill operations
+// find the installation's.
+QString InVespraDir(const QString& name) {
+    return PathSplice(qor::SubFolderAnyCase(InLocalDataDir(), QStringLiteral("Vespra")), name);
+}
 
-QString InClipartDir(const QString& name) { return PathSplice(InLocalDataDir(QStringLiteral("Clipart")), name); }
+QString InClipartDir(const QString& name) {
+    return PathSplice(qor::SubFolderAnyCase(InLocalDataDir(), QStringLiteral("Clipart")), name);
+}
 
-QString InstalledDocsDir(const QString& name) { return PathSplice(InLocalDataDir(QStringLiteral("Docs")), name); }
+QString InstalledDocsDir(const QString& name) {
+    return PathSplice(qor::SubFolderAnyCase(InLocalDataDir(), QStringLiteral("Docs")), name);
+}
 
 QString UninstalledDocsDir(const QString& name) { return PathSplice(InQorDir(QStringLiteral("Docs")), name); }
 

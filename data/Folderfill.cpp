@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -67,17 +68,17 @@ std::vector<bool> ExistingDestinations(const MatchedNames& matched, const QStrin
     return existing;
 }
 
-// The new copy is complete before the old file goes, so a failed copy keeps the old file.
+// The new copy is complete before it takes the old file's place, and it takes it in one step
+// (a rename over the target): whatever fails, the old file is still there.
 bool CopyPlainFile(const QString& source, const QString& target, bool overwrite) {
     if (QFileInfo::exists(target) && !overwrite) return false;
     const QString partial = target + QStringLiteral(".copying");
     QFile::remove(partial);
     if (!QFile::copy(source, partial)) return false;
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
-        return false;
-    }
-    return QFile::rename(partial, target);
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    QFile::remove(partial);
+    return false;
 }
 
 // A database copied over one that exists would take its tables with it; the tables it lacks
@@ -118,13 +119,7 @@ void WriteNotCopied(QORDBRichEdit* log, const QString& text) {
 }
 
 // The install root's folder of that name, found in whatever case it is spelt on disk.
-QString InstallFolder(const QString& name) {
-    const QDir root(InQorDir());
-    if (!root.exists(name))
-        for (const QString& entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (entry.compare(name, Qt::CaseInsensitive) == 0) return InQorDir(entry);
-    return InQorDir(name);
-}
+QString InstallFolder(const QString& name) { return qor::SubFolderAnyCase(InQorDir(), name); }
 
 bool MakeFolder(const QString& folder) { return !folder.isEmpty() && QDir().mkpath(folder); }
 

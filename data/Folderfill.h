@@ -15,7 +15,7 @@ class QORDBRichEdit;
 
 // The overwrite policy of the copy operations; any other value acts as qfoKeep. qfoAsk is
 // resolved by the caller into qfoReplace or qfoKeep before a copy sees it.
-enum QorFileOverwrite { qfoReplace = 0, qfoKeep = 1, qfoAsk = 2, qfoSkip = 3 };
+enum QorFileOverwrite : int { qfoReplace = 0, qfoKeep = 1, qfoAsk = 2, qfoSkip = 3 };
 
 // True when every file that matches the mask (folder and pattern) was copied into the folder.
 bool CopyFiles(const QString& mask, const QString& destination, QorFileOverwrite policy, QWidget* log,

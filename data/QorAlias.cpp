@@ -9,6 +9,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ui/UiServices.h"
 #include <QDir>
+#include <algorithm>
 
 namespace {
 const QString Databases = QStringLiteral("Databases");
@@ -38,6 +39,11 @@ std::unique_ptr<QorAlias> MakeAliasIni(const QString& path) {
     return std::make_unique<QorAlias>(file);
 }
 
+bool IsValidAliasName(const QString& name) {
+    return !name.isEmpty() && name == name.trimmed() && TIniFile::IsValidKey(name) &&
+           TIniFile::IsValidSectionName(InfoSection(name));
+}
+
 QString ServerType2Str(TAdsServerType type) {
     switch (type) {
     case stADS_REMOTE: return QStringLiteral("Remote");
@@ -63,18 +69,35 @@ QString Path2Url(const QString& path) {
     return url.remove(QLatin1Char('/')).remove(QLatin1Char('\\'));
 }
 
+namespace {
+// A path names a dictionary when its last component is a ".add" file; a folder such as
+// "funeral.addons" on the way there does not count.
+bool NamesDictionaryFile(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1).endsWith(QLatin1String(".add"), Qt::CaseInsensitive);
+}
+
+bool EndsWithSuffix(const QString& path) {
+    return path.endsWith(QLatin1String(";A"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(";D"), Qt::CaseInsensitive);
+}
+}  // namespace
+
+// Only the suffixes at the end come off: a folder whose name holds ";a" or ";d" keeps it.
 QString RemoveDictionarySuffix(const QString& path) {
-    return Replace(Replace(path, QStringLiteral(";A"), QString()), QStringLiteral(";D"), QString());
+    QString bare = path;
+    while (EndsWithSuffix(bare)) bare.chop(2);
+    return bare;
 }
 
 QString AddDictionarySuffix(const QString& path) {
     const QString bare = RemoveDictionarySuffix(path);
-    return bare + (bare.toLower().contains(QLatin1String(".add")) ? QStringLiteral(";D") : QStringLiteral(";A"));
+    return bare + (NamesDictionaryFile(bare) ? QStringLiteral(";D") : QStringLiteral(";A"));
 }
 
 QString RemoveDictionaryName(const QString& path, const QString& /*name*/) {
     QString text = RemoveDictionarySuffix(path);
-    while (text.toLower().contains(QLatin1String(".add"))) {
+    while (NamesDictionaryFile(text)) {
         const QString folder = QorExtractDir(text);
         if (folder == text) break;  // nothing left to cut off
         text = folder;
@@ -83,7 +106,7 @@ QString RemoveDictionaryName(const QString& path, const QString& /*name*/) {
 }
 
 QString RemoveDictionaryName(const QString& path) {
-    if (!path.toLower().contains(QLatin1String(".add"))) return path;
+    if (!NamesDictionaryFile(path)) return path;
     return RemoveTrailingBackslash(qor::ExtractFilePath(path));
 }
 
@@ -147,7 +170,7 @@ bool QorAlias::ReadAlias(const QString& name, QWidget* log) {
     const bool found = AliasExists(name);
     if (found) {
         const QString stored = ReadString(Databases, name, NotFound);
-        IsDictionary = stored.contains(QLatin1String(";D"));  // a lower-case ";d" is no dictionary
+        IsDictionary = stored.endsWith(QLatin1String(";D"));  // a lower-case ";d" is no dictionary
         Path = RemoveDictionarySuffix(stored);
         UserName = ReadString(InfoSection(name), QStringLiteral("Username"), QString());
         ServerType = ServerStr2Type(ReadString(InfoSection(name), QStringLiteral("ServerType"), QString()).toLower());
@@ -179,6 +202,19 @@ void QorAlias::WriteServerSection() {
     }
 }
 
+// The names that become keys and sections of the file: one that the format cannot hold, or
+// with blanks around it (the file drops them), would write some other alias or a section of
+// its own.
+QString QorAlias::NameRefusal() const {
+    if (!IsValidAliasName(AliasName))
+        return QStringLiteral("\"") + AliasName + QStringLiteral("\" is not a valid alias name: it must not be empty, "
+                                                              "begin or end with a blank, hold \"=\", \"]\" or a line "
+                                                              "break, nor begin with \";\" or \"[\".");
+    if (IsServerType(ServerType) && (!TIniFile::IsValidSectionName(IpAddress) || IpAddress != IpAddress.trimmed()))
+        return QStringLiteral("\"") + IpAddress + QStringLiteral("\" is not a valid server address.");
+    return QString();
+}
+
 // QOR always names its dictionary file and QorLocal always its bare folder.
 QString QorAlias::StoredPath() const {
     const QString lower = AliasName.toLower();
@@ -189,12 +225,15 @@ QString QorAlias::StoredPath() const {
 
 // A file that cannot be written is reported here: reading back the old entry must not pass
 // for a successful save.
+// The alias is written in one save: a failure leaves the file as it was.
 bool QorAlias::WriteAlias() {
     try {
+        Batch batch(*this);
         WriteServerSection();
         WriteString(Databases, AliasName, AddDictionarySuffix(StoredPath()));
         WriteString(InfoSection(AliasName), QStringLiteral("Username"), QStringLiteral("Trevalin"));
         WriteString(InfoSection(AliasName), QStringLiteral("ServerType"), ServerType2Str(ServerType));
+        batch.Commit();
         return true;
     } catch (const Exception& e) {
         ShowLogMessage(QStringLiteral("Saving Alias: ") + AliasName + QStringLiteral(" failed\n") + e.Message);
@@ -207,7 +246,9 @@ bool QorAlias::SaveAlias(QWidget* log) {
     ShowText(log, Status, 0);
     if (AliasName.toLower() == QLatin1String("qorlocal") && ServerType != stADS_LOCAL)
         qor::ui().ShowMessage(QStringLiteral("Warning: The QorLocal alias must point to a location on a local network"));
-    if (!WriteAlias()) {
+    const QString refusal = NameRefusal();
+    if (!refusal.isEmpty()) ShowLogMessage(Status + QStringLiteral(" failed\n") + refusal);
+    if (!refusal.isEmpty() || !WriteAlias()) {
         Status = QStringLiteral("Saving Alias: ") + AliasName + QStringLiteral(" failed");
         ChangeLast(log, QColor(Qt::red), Status, 100);
         return false;

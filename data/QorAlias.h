@@ -50,6 +50,7 @@ private:
     void ReadServerSection();
     void WriteServerSection();
     QString StoredPath() const;
+    QString NameRefusal() const;  // empty when the names can be written
     bool WriteAlias();
 };
 
@@ -60,13 +61,19 @@ QString GetAdsIniPath();
 // An alias object on the given ini file, or on ads.ini in GetAdsIniPath() for an empty path.
 std::unique_ptr<QorAlias> MakeAliasIni(const QString& path = QString());
 
+// A name that ads.ini can hold as an alias: not empty, no blanks around it, and fit to be a
+// key of "Databases" and, with "_info", a section.
+bool IsValidAliasName(const QString& name);
+
 QString ServerType2Str(TAdsServerType type);
 TAdsServerType ServerStr2Type(const QString& word);
 // The dictionary path of a server, and the server part of such a path.
 QString Url2Path(const QString& ip);
 QString Path2Url(const QString& path);
 
+// The suffix ";A" or ";D" at the end of a stored path (either case).
 QString RemoveDictionarySuffix(const QString& path);
+// The path's last component decides whether it names a dictionary file (".add").
 QString AddDictionarySuffix(const QString& path);
 QString RemoveDictionaryName(const QString& path, const QString& name);
 QString RemoveDictionaryName(const QString& path);

@@ -14,11 +14,29 @@ const std::array<const char*, 20> kUnits = {
     "Nineteen"};
 const std::array<const char*, 10> kTens = {
     "", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
-// Group 1 is the thousands; the groups past "Billion" cover the whole range of the currency type.
-const std::array<const char*, 6> kGroups = {
-    "", "Thousand", "Million", "Billion", "Trillion", "Quadrillion"};
+// Group 1 is the thousands; the groups past "Billion" cover the currency type and more.
+const std::array<const char*, 12> kGroups = {
+    "", "Thousand", "Million", "Billion", "Trillion", "Quadrillion", "Quintillion", "Sextillion",
+    "Septillion", "Octillion", "Nonillion", "Decillion"};
+constexpr qsizetype kMaxDigits = 3 * qsizetype(kGroups.size());
 
-int Digit(QChar c) { return c.digitValue() < 0 ? 0 : c.digitValue(); }
+int Digit(QChar c) { return c.unicode() - '0'; }
+
+bool AllDigits(const QString& digits) {
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// The value of the digits when it is below 20, else -1; leading zeros do not count.
+int SmallValue(const QString& digits) {
+    qsizetype first = 0;
+    while (first < digits.size() && digits[first] == QLatin1Char('0')) ++first;
+    if (digits.size() - first > 2) return -1;
+    int value = 0;
+    for (qsizetype i = first; i < digits.size(); ++i) value = value * 10 + Digit(digits[i]);
+    return value < 20 ? value : -1;
+}
 
 QString ThreeDigitsInWords(const QString& digits) {
     const QString hundreds =
@@ -36,7 +54,7 @@ QString GroupedInWords(const QString& digits) {
         const int start = std::max(0, end - 3);
         const QString words = NumberInWords(head.mid(start, end - start)).trimmed();
         if (!words.isEmpty())
-            result = words + " " + kGroups[std::min<size_t>(group, kGroups.size() - 1)] + " " + result;
+            result = words + " " + kGroups[group] + " " + result;
     }
     return (result.trimmed() + " " + NumberInWords(digits.right(3)).trimmed()).trimmed();
 }
@@ -50,10 +68,12 @@ QString CentsInWords(int64_t totalCents) {
 
 }  // namespace
 
+// Only plain decimal digits have words: a sign, a point or any other character, and numbers of
+// more digits than the group words reach, give an empty text.
 QString NumberInWords(const QString& digits) {
     if (digits.isEmpty() || digits == "0" || digits == "00") return "No";
-    const long long n = digits.toLongLong();
-    if (n < 20) return kUnits[n];
+    if (!AllDigits(digits) || digits.size() > kMaxDigits) return QString();
+    if (const int n = SmallValue(digits); n >= 0) return kUnits[n];
     if (digits.size() == 2) return (QString(kTens[Digit(digits[0])]) + " " + kUnits[Digit(digits[1])]).trimmed();
     if (digits.size() == 3) return ThreeDigitsInWords(digits);
     return GroupedInWords(digits);

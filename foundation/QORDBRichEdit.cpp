@@ -1,5 +1,6 @@
 #include "foundation/QORDBRichEdit.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/ui/CurrentPrinter.h"
 #include "platform/ui/UiServices.h"
 #include <QPrinter>
 #include <QRegularExpression>
@@ -138,11 +139,11 @@ void QORDBRichEdit::ParentUpdate() {
     if (QWidget* parent = parentWidget()) parent->repaint();
 }
 
+// The caller asked for the printer already (ShowPrinterDialog); asking again here would show a
+// second dialog and lose the first answer.
 void QORDBRichEdit::PrintDialog(const QString& title) {
     QPrinter printer;
-    qor::PrintDialogRequest request;
-    request.printer = &printer;
-    if (!qor::ui().PrintDialog(request)) return;
+    qor::UseCurrentPrinter(printer);
     Print(title, printer);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Which relatives of a case a list shows.
-enum QORRelativesOptions {
+enum QORRelativesOptions : int {
     AllRecords, AllRelatives, LivingRelatives, DeceasedRelatives, Spouse, SurvivingSpouse,
     Father, Mother, Pallbearers, Honorary, Ushers
 };

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,18 @@ void ApplyFontHeight(QFont& font, int height) {
     if (height == 0) return;
     const double points = std::abs(height) * 72.0 / kPixelsPerInch;
     font.setPointSizeF(std::round(points * 2) / 2);
+}
+
+// The items a section stores: a list never has more lines than that, whatever its stored count
+// says (a damaged count could otherwise ask for more lines than memory holds).
+int StoredItemCount(const TIniFile& ini, const QString& section) {
+    int items = 0;
+    for (const QString& key : ini.Keys(section)) {
+        bool ok = false;
+        if (key.startsWith(QLatin1String("Item"), Qt::CaseInsensitive) && key.mid(4).toUInt(&ok) < 0x80000000u && ok)
+            ++items;
+    }
+    return items;
 }
 
 }  // namespace
@@ -120,6 +133,7 @@ void QorComponentState::WriteFont(const QString& section, const QString& name,
                                   const QFont& font, const QColor& color) {
     section_ = section;
     if (!Ini) return;
+    TIniFile::Batch batch(*Ini);  // the six keys go in one save
     Ini->WriteString(section, Key(name, ".FontName"), font.family());
     Ini->WriteInteger(section, Key(name, ".FontHeight"), qor::FontHeightOf(font));
     Ini->WriteInteger(section, Key(name, ".FontSize"),
@@ -127,6 +141,7 @@ void QorComponentState::WriteFont(const QString& section, const QString& name,
     Ini->WriteInteger(section, Key(name, ".FontCharset"), kDefaultCharset);
     Ini->WriteInteger(section, Key(name, ".FontColor"), qor::ColorToWindowsColor(color));
     Ini->WriteString(section, Key(name, ".FontStyle"), qor::FontStyleText(font));
+    batch.Commit();
 }
 
 bool QorComponentState::ReadBool(const QString& section, const QString& key, bool fallback) {
@@ -154,7 +169,8 @@ TStringList* QorComponentState::ReadStrings(const QString& section, const QStrin
     section_ = section;
     if (!list) list = new TStringList;
     if (!Ini) return list;
-    const int count = Ini->ReadInteger(section, QStringLiteral("Count"), 0);
+    const int count = std::min(Ini->ReadInteger(section, QStringLiteral("Count"), 0),
+                               StoredItemCount(*Ini, section));
     for (int index = 0; index < count; ++index)
         list->Add(Ini->ReadString(section, QStringLiteral("Item") + QString::number(index),
                                   QString()));
@@ -165,10 +181,12 @@ void QorComponentState::WriteStrings(const QString& section, const QString& name
                                      const TStringList* list) {
     section_ = section;
     if (!list || !Ini) return;
+    TIniFile::Batch batch(*Ini);  // the whole list goes in one save
     Ini->WriteInteger(section, QStringLiteral("Count"), list->Count());
     for (int index = 0; index < list->Count(); ++index)
         Ini->WriteString(section, QStringLiteral("Item") + QString::number(index),
                          list->Strings(index));
+    batch.Commit();
 }
 
 bool QorComponentState::RestoreState() {

@@ -43,7 +43,9 @@ public:
     // "true"/"1" and "false"/"0" in any case; anything else gives the default.
     bool ReadBool(const QString& section, const QString& key, bool fallback);
     // Lists are kept as "Count" and "Item0", "Item1", ...; the name does not enter the keys.
-    // ReadStrings appends to the list, or to a new one the caller frees when it is null.
+    // ReadStrings appends to the list, or to a new one the caller frees when it is null; a stored
+    // count beyond the items the section holds reads only that many lines. WriteStrings and
+    // WriteFont save the file once.
     TStringList* ReadStrings(const QString& section, const QString& name, TStringList* list);
     void WriteStrings(const QString& section, const QString& name, const TStringList* list);
 

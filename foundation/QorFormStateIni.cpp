@@ -44,10 +44,12 @@ QorFormStateIni::~QorFormStateIni() {
 void QorFormStateIni::WriteFormState() {
     const QString section = form_->Name();
     try {
+        TIniFile::Batch batch(*ini_);  // the four keys go in one save
         ini_->WriteInteger(section, kHeight, form_->height());
         ini_->WriteInteger(section, kWidth, form_->width());
         ini_->WriteInteger(section, kTop, form_->y());
         ini_->WriteInteger(section, kLeft, form_->x());
+        batch.Commit();
     } catch (const Exception& error) {
         ShowLogMessage(QStringLiteral("Unable to save the window position of ") + section + " - "
                        + error.Message);

@@ -1,6 +1,6 @@
 #pragma once
 // The preneed/at-need status filter of funerals.
-enum QorPnStatus {
+enum QorPnStatus : int {
     QorAllPreneedAtneed, QorAllAtneed, QorWasPreneed, QorWasntPreneed, QorAllPreneed,
     QorUnservicedPn, QorNeitherPnAr
 };

@@ -40,10 +40,13 @@ int DigitAt(const QString& text, qsizetype index) {
     return index < text.size() ? text.at(index).unicode() - '0' : 0;
 }
 
+bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The digits 0 to 9 only: other scripts' digits have codes far from '0'. Nine digits at most
+// keep the year clear of overflow, also when 1900 is added.
 int LeadingNumber(const QString& text, qsizetype from) {
     int number = 0;
-    // Nine digits at most: enough for any year and no overflow.
-    for (qsizetype i = from; i < text.size() && i < from + 9 && text.at(i).isDigit(); ++i) {
+    for (qsizetype i = from; i < text.size() && i < from + 9 && IsAsciiDigit(text.at(i)); ++i) {
         number = number * 10 + (text.at(i).unicode() - '0');
     }
     return number;

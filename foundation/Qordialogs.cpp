@@ -1,6 +1,8 @@
 #include "foundation/Qordialogs.h"
 #include "foundation/TFontCustomColorDialog.h"
+#include "platform/ui/CurrentPrinter.h"
 #include "platform/ui/UiServices.h"
+#include <QPrinter>
 #include <QStringList>
 #include <cerrno>
 #include <cmath>
@@ -48,10 +50,16 @@ QString BrowseFolder(QWidget* owner, const QString& title) {
     return qor::ui().SelectFolder(title, folder) ? folder : QString();
 }
 
+// The printer chosen becomes the current printer, on which whatever prints next goes out.
 bool ShowPrinterDialog(const QString& text) {
-    // The settings belong to the printer of whoever prints next; this dialog only asks.
+    QPrinter printer;
+    qor::UseCurrentPrinter(printer);
     qor::PrintDialogRequest request;
-    return qor::ui().PrintDialog(request);
+    request.printer = &printer;
+    request.printerName = qor::CurrentPrinterName();
+    if (!qor::ui().PrintDialog(request)) return false;
+    qor::SetCurrentPrinter(request.printerName, printer.outputFileName());
+    return true;
 }
 
 void LastErrorMsgBox(const char* name) {

@@ -25,7 +25,8 @@ QString DoOpenDialog(const QString& filter, const QString& defaultExt, const QSt
                      const QString& title);
 // The folder chosen; empty when cancelled. The dialog finds its own parent window.
 QString BrowseFolder(QWidget* owner, const QString& title);
-// The print dialog on the default printer; true when confirmed.
+// The print dialog, started on the current printer; true when confirmed, and the printer
+// chosen then becomes the current printer (platform/ui/CurrentPrinter.h). The text is not used.
 bool ShowPrinterDialog(const QString& text = QString());
 // When the last system call failed (errno is not 0), shows
 // "<name> failed with error <code>: <system text>" in a box captioned "Error".

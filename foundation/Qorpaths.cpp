@@ -29,6 +29,14 @@ QString IncludeTrailingSlash(const QString& path) {
     return path.endsWith(Slash) ? path : path + Slash;
 }
 
+QString SubFolderAnyCase(const QString& folder, const QString& name) {
+    const QDir parent(folder);
+    if (!name.isEmpty() && !parent.exists(name))
+        for (const QString& entry : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) return PathSplice(folder, entry);
+    return PathSplice(folder, name);
+}
+
 bool HasWildcards(const QString& text) {
     return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
 }

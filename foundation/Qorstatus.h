@@ -21,13 +21,87 @@ namespace qor::detail {
 template <typename T>
 concept PrintfArgument = std::is_arithmetic_v<T> || std::is_same_v<T, const char*> ||
                          std::is_same_v<T, char*>;
+
+// What a printf conversion reads from the argument list.
+enum class PrintfKind { Int, Long, LongLong, Double, LongDouble, Text, Missing };
+
+template <typename T>
+consteval PrintfKind PrintfKindOf() {
+    if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) return PrintfKind::Text;
+    else if constexpr (std::is_same_v<T, long double>) return PrintfKind::LongDouble;
+    else if constexpr (std::is_floating_point_v<T>) return PrintfKind::Double;
+    else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, unsigned long>) return PrintfKind::Long;
+    else if constexpr (sizeof(T) == sizeof(long long)) return PrintfKind::LongLong;
+    else return PrintfKind::Int;  // promoted to int: bool, char, short, int and their unsigned kin
 }
-// The printf form takes a format written in the code, never a message; a note with no
-// arguments is always written as it is.
+
+consteval bool IsOneOf(char c, const char* set) {
+    for (; *set; ++set)
+        if (*set == c) return true;
+    return false;
+}
+
+// Whether the format's conversions take exactly these arguments, in this order: flags, widths
+// and precisions (also "*"), the length modifiers hh, h, l, ll, z, j, t, L and the conversions
+// d i u o x X c s f F e E g G a A and "%%". Anything else (%n, %p, a stray "%") does not fit.
+template <typename... Args>
+consteval bool PrintfFormatFits(const char* format) {
+    constexpr PrintfKind given[] = {PrintfKindOf<Args>()..., PrintfKind::Missing};
+    unsigned next = 0;
+    auto take = [&](PrintfKind kind) { return next < sizeof...(Args) && given[next++] == kind; };
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        if (*++p == '%') continue;
+        while (IsOneOf(*p, "-+ #0")) ++p;
+        for (int part = 0; part < 2; ++part) {  // width, then precision after "."
+            if (part == 1) {
+                if (*p != '.') break;
+                ++p;
+            }
+            if (*p == '*') {
+                if (!take(PrintfKind::Int)) return false;
+                ++p;
+            }
+            while (*p >= '0' && *p <= '9') ++p;
+        }
+        PrintfKind integer = PrintfKind::Int;
+        bool longDouble = false;
+        if (p[0] == 'h') p += p[1] == 'h' ? 2 : 1;
+        else if (p[0] == 'l' && p[1] == 'l') { integer = PrintfKind::LongLong; p += 2; }
+        else if (IsOneOf(*p, "lzjt")) { integer = PrintfKind::Long; ++p; }
+        else if (*p == 'L') { longDouble = true; ++p; }
+        if (!*p) return false;
+        if (IsOneOf(*p, "diuoxX")) {
+            if (longDouble || !take(integer)) return false;
+        } else if (*p == 'c') {
+            if (longDouble || !take(PrintfKind::Int)) return false;
+        } else if (*p == 's') {
+            if (longDouble || !take(PrintfKind::Text)) return false;
+        } else if (IsOneOf(*p, "fFeEgGaA")) {
+            if (!take(longDouble ? PrintfKind::LongDouble : PrintfKind::Double)) return false;
+        } else {
+            return false;
+        }
+    }
+    return next == sizeof...(Args);
+}
+
+// A printf format that must be written in the code and fit its arguments: one that does not
+// fails to compile.
+template <typename... Args>
+struct DebugFormat {
+    consteval DebugFormat(const char* format) : text(format) {
+        if (!PrintfFormatFits<Args...>(format)) throw "DebugNote: the format does not fit its arguments";
+    }
+    const char* text;
+};
+}  // namespace qor::detail
+// The printf form takes a format written in the code, checked against its arguments when the
+// program is built, never a message; a note with no arguments is always written as it is.
 template <typename... Args>
     requires(sizeof...(Args) > 0 && (qor::detail::PrintfArgument<Args> && ...))
-void DebugNote(const char* format, Args... args) {
-    DebugNote(QString::asprintf(format, args...));
+void DebugNote(qor::detail::DebugFormat<std::type_identity_t<Args>...> format, Args... args) {
+    DebugNote(QString::asprintf(format.text, args...));
 }
 // Shows the text only while a debugger is attached.
 void DebugMessage(const QString& text);

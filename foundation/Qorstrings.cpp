@@ -2,6 +2,7 @@
 
 #include "platform/rtl/TStringList.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -91,8 +92,9 @@ QString Replace(const QString& text, QChar from, QChar to) {
     return result;
 }
 
-QString Replace(const QString& text, const QString& from, const QString& to) {
-    if (from.isEmpty()) return text;
+namespace {
+
+QString ReplaceInOnePass(const QString& text, const QString& from, const QString& to) {
     QString result;
     qsizetype done = 0;
     for (qsizetype hit = text.indexOf(from, 0, Qt::CaseInsensitive); hit >= 0;
@@ -102,6 +104,27 @@ QString Replace(const QString& text, const QString& from, const QString& to) {
         done = hit + from.size();
     }
     result += QStringView(text).mid(done);
+    return result;
+}
+
+// Replacements a rescan may make per character of the text before it counts as endless.
+constexpr qsizetype kRescanReplacementsPerCharacter = 64;
+
+}  // namespace
+
+QString Replace(const QString& text, const QString& from, const QString& to) {
+    if (from.isEmpty()) return text;
+    if (to.contains(from, Qt::CaseInsensitive)) return ReplaceInOnePass(text, from, to);
+    const qsizetype limit = kRescanReplacementsPerCharacter * (text.size() + 1);
+    QString result = text;
+    qsizetype replacements = 0;
+    // Restarting from the first character finds the same hit as going on from the last start
+    // that can reach into the new text: everything before it held no occurrence.
+    for (qsizetype hit = result.indexOf(from, 0, Qt::CaseInsensitive); hit >= 0;
+         hit = result.indexOf(from, std::max<qsizetype>(0, hit - from.size() + 1), Qt::CaseInsensitive)) {
+        if (++replacements > limit) return ReplaceInOnePass(text, from, to);
+        result.replace(hit, from.size(), to);
+    }
     return result;
 }
 

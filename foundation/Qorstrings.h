@@ -18,8 +18,10 @@ QString Depunctuate(const QString& text);
 // Cuts trailing white space of a zero-terminated buffer in place; returns the buffer.
 char* strip(char* buffer);
 QString Replace(const QString& text, QChar from, QChar to);
-// Case-insensitive, one left-to-right pass: text produced by a replacement is not searched
-// again, so a replacement that contains the text sought cannot loop.
+// Case-insensitive, and text that a replacement produces is searched again: "ab" by "b" turns
+// "aab" into "b". Where that would never end (the replacement holds the text sought, or the
+// replacements go on past a bound proportional to the text) the result is that of one
+// left-to-right pass instead: each occurrence in the given text replaced once.
 QString Replace(const QString& text, const QString& from, const QString& to);
 void Replace(TStringList& lines, const QString& from, const QString& to);
 // First case-insensitive occurrence removed; unchanged when absent or part is empty.

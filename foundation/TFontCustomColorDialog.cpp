@@ -4,13 +4,21 @@
 
 TFontCustomColorDialog::TFontCustomColorDialog(QObject* owner) : TComponent(owner) {}
 
+// The dialog's "Color" button goes through DoShowColorDialog, so that a derived dialog decides
+// how the colour is chosen; a cancelled font dialog leaves Color as it was.
 bool TFontCustomColorDialog::Execute() {
     QFont font = Font;
+    const QColor before = Color;
     QColor color = Color;
-    if (!qor::ui().SelectFont(font, color)) return false;
-    Font = font;
-    Color = color;
-    return true;
+    const qor::ColorChooser chooseColor = [this](QColor& shown) {
+        Color = shown;
+        DoShowColorDialog();
+        shown = Color;
+    };
+    const bool confirmed = qor::ui().SelectFont(font, color, chooseColor);
+    Color = confirmed ? color : before;
+    if (confirmed) Font = font;
+    return confirmed;
 }
 
 void TFontCustomColorDialog::DoShowColorDialog() {

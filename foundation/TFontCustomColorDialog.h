@@ -12,7 +12,7 @@ public:
     explicit TFontCustomColorDialog(QObject* owner = nullptr);
 
     // Runs the dialog on Font and Color; true when the user confirmed, and both then hold the
-    // choice.
+    // choice. The "Color" button shows its text in the colour and calls DoShowColorDialog.
     bool Execute();
     // The colour step alone: the colour dialog started on Color; Color changes only when the
     // user confirms.

@@ -20,6 +20,7 @@ TQueryBox::TQueryBox(QObject* owner) : TForm(owner) {
     setFont(font);
 
     Label = new QLabel(this);
+    Label->setTextFormat(Qt::PlainText);  // prompts may carry names from outside
     Label->setObjectName(QStringLiteral("Label"));
     Label->move(8, 8);
     EditBox = new QLineEdit(this);

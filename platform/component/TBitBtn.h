@@ -16,7 +16,7 @@ class TBitBtn : public QPushButton, public qor::Loadable {
     Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
-    enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry,
+    enum TBitBtnKind : int { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry,
                        bkIgnore, bkAll };
     Q_ENUM(TBitBtnKind)
 

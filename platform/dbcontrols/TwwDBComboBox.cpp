@@ -7,6 +7,7 @@
 #include "platform/ui/UiServices.h"
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 TwwDBComboBox::TwwDBComboBox(QObject* owner) : QComboBox(qobject_cast<QWidget*>(owner)) {
     if (owner && !owner->isWidgetType()) qor::SetOwner(this, owner);
@@ -18,14 +19,23 @@ TwwDBComboBox::TwwDBComboBox(QObject* owner) : QComboBox(qobject_cast<QWidget*>(
     connect(this, &QComboBox::activated, this, [this] { if (closing_) picked_ = true; });
 }
 
+// A text that is no item leaves no item current, as in the list style. The change is told once:
+// going through "no item" first would report an empty text in between.
 void TwwDBComboBox::SetText(const QString& text) {
-    if (isEditable()) {
-        const int index = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-        if (index >= 0 && index != currentIndex()) setCurrentIndex(index);
-        setEditText(text);
-    } else {
-        setCurrentIndex(findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    const int index = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (!isEditable()) {
+        setCurrentIndex(index);
+        return;
     }
+    const QString before = currentText();
+    const int indexBefore = currentIndex();
+    {
+        const QSignalBlocker quiet(this);
+        if (index != indexBefore) setCurrentIndex(index);
+        setEditText(text);
+    }
+    if (currentIndex() != indexBefore) emit currentIndexChanged(currentIndex());
+    if (currentText() != before) emit currentTextChanged(currentText());
 }
 
 void TwwDBComboBox::SetSorted(bool value) {

@@ -19,7 +19,7 @@ class TwwDBComboBox : public QComboBox {
     Q_PROPERTY(int DropDownCount READ DropDownCount WRITE SetDropDownCount)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
-    enum TComboStyle { csDropDown, csDropDownList };
+    enum TComboStyle : int { csDropDown, csDropDownList };
     Q_ENUM(TComboStyle)
 
     // A widget owner is also the visual parent; any other owner is recorded as the owner.

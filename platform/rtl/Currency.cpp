@@ -103,9 +103,13 @@ Currency::Currency(double value) {
 
 double Currency::ToDouble() const { return static_cast<double>(raw_) / 10000.0; }
 
+// Rounded on the remainder: adding half a cent first would overflow near the type's limits.
 int64_t Currency::Cents() const {
-    const int64_t half = raw_ < 0 ? -50 : 50;
-    return (raw_ + half) / 100;
+    const int64_t whole = raw_ / 100;
+    const int64_t rest = raw_ % 100;
+    if (rest >= 50) return whole + 1;
+    if (rest <= -50) return whole - 1;
+    return whole;
 }
 
 Currency Currency::RoundedToCents() const { return FromCents(Cents()); }

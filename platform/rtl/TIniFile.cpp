@@ -2,12 +2,20 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextFile.h"
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <sys/stat.h>
+#include <ctime>
+#include <utility>
 
 namespace {
 
-bool SameName(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+// Names are compared in their case-folded form.
+QString Folded(const QString& name) { return name.trimmed().toCaseFolded(); }
+
+bool HasLineBreak(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n');
 }
 
 bool IsBlankLine(const QString& line) { return line.trimmed().isEmpty(); }
@@ -72,12 +80,92 @@ bool ParseHexInteger(const QString& text, int& value) {
 
 TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {}
 
-void TIniFile::Refresh() { Load(); }
+bool TIniFile::IsValidKey(const QString& key) {
+    const QString name = key.trimmed();
+    return !HasLineBreak(name) && !name.contains(u'=') && !name.startsWith(u';') &&
+           !name.startsWith(u'[');
+}
 
+bool TIniFile::IsValidSectionName(const QString& section) {
+    return !HasLineBreak(section) && !section.contains(u']');
+}
+
+void TIniFile::CheckNames(const QString& section, const QString& key) const {
+    if (!IsValidSectionName(section))
+        throw EIniFileException(QStringLiteral("Unable to write to %1: a section name cannot hold \"]\" "
+                                               "or a line break (\"%2\")").arg(fileName_, section));
+    if (!IsValidKey(key))
+        throw EIniFileException(QStringLiteral("Unable to write to %1: a key cannot hold \"=\" or a line "
+                                               "break, nor begin with \";\" or \"[\" (\"%2\")").arg(fileName_, key));
+}
+
+TIniFile::FileStamp TIniFile::StampOf(const QString& fileName) {
+    struct stat info {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) return stamp;
+    stamp.exists = true;
+    stamp.size = info.st_size;
+    stamp.inode = static_cast<int64_t>(info.st_ino);
+    stamp.modifiedNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+void TIniFile::Refresh() {
+    if (unsaved_) return;  // the open batch's changes are what the file is about to hold
+    loaded_ = false;
+    Load();
+}
+
+// The stamp is taken before the read: a change made while reading shows at the next call.
 void TIniFile::Load() const {
+    if (unsaved_) return;
+    const FileStamp stamp = StampOf(fileName_);
+    if (loaded_ && stamp == stamp_ && !IsRacy(stamp_)) return;
     QString text;
-    unreadable_ = !qor::ReadTextFile(fileName_, text) && QFileInfo::exists(fileName_);
-    lines_ = SplitLines(text);
+    unreadable_ = !qor::ReadTextFile(fileName_, text) && stamp.exists;
+    Parse(text);
+    stamp_ = stamp;
+    loaded_ = !unreadable_;
+}
+
+// File times advance in clock ticks: a file changed within the current tick may change again
+// within it, same size and same times, so it is not taken as unchanged until the tick is over.
+bool TIniFile::IsRacy(const FileStamp& stamp) {
+    if (!stamp.exists) return false;
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return stamp.modifiedNs >= nowNs || stamp.changedNs >= nowNs;
+}
+
+void TIniFile::Parse(const QString& text) const {
+    sections_.clear();
+    sections_.emplace_back();
+    for (const QString& line : SplitLines(text)) {
+        if (IsSectionHeader(line)) {
+            Section section;
+            section.header = line;
+            section.foldedName = Folded(SectionNameOf(line));
+            sections_.push_back(std::move(section));
+        } else {
+            sections_.back().lines << line;
+        }
+    }
+    for (size_t i = 1; i < sections_.size(); ++i) IndexKeys(sections_[i]);
+    IndexSections();
+}
+
+// Walked from the end, so that the first line of a key is the one that stays.
+void TIniFile::IndexKeys(Section& section) const {
+    section.keyLines.clear();
+    for (int i = int(section.lines.size()) - 1; i >= 0; --i)
+        if (IsKeyLine(section.lines[i])) section.keyLines[Folded(KeyOf(section.lines[i]))] = i;
+}
+
+void TIniFile::IndexSections() const {
+    sectionIndex_.clear();
+    for (int i = int(sections_.size()) - 1; i >= 1; --i) sectionIndex_[sections_[i].foldedName] = i;
 }
 
 void TIniFile::LoadForWrite() {
@@ -86,50 +174,79 @@ void TIniFile::LoadForWrite() {
     if (unreadable_) throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName_));
 }
 
+void TIniFile::Changed() {
+    if (batchDepth_ > 0)
+        unsaved_ = true;
+    else
+        Save();
+}
+
 void TIniFile::Save() {
     QString text;
-    for (const QString& line : lines_) text += line + QStringLiteral("\r\n");
-    if (!qor::SaveFileAtomically(fileName_, text.toUtf8()))
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName_));
-}
-
-TIniFile::SectionSpan TIniFile::FindSection(const QString& section) const {
-    const QString name = section.trimmed();
-    SectionSpan span;
-    for (int i = 0; i < lines_.size(); ++i) {
-        if (!IsSectionHeader(lines_[i])) continue;
-        if (span.header >= 0) {
-            span.end = i;
-            return span;
-        }
-        if (SameName(SectionNameOf(lines_[i]), name)) span.header = i;
+    for (const Section& section : sections_) {
+        if (!section.header.isNull()) text += section.header + QStringLiteral("\r\n");
+        for (const QString& line : section.lines) text += line + QStringLiteral("\r\n");
     }
-    if (span.header >= 0) span.end = int(lines_.size());
-    return span;
+    if (!qor::SaveFileAtomically(fileName_, text.toUtf8())) {
+        loaded_ = false;  // what is in memory is not what the file holds
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName_));
+    }
+    stamp_ = StampOf(fileName_);
+    loaded_ = true;
 }
 
-int TIniFile::FindKey(const SectionSpan& span, const QString& key) const {
-    const QString name = key.trimmed();
-    for (int i = span.header + 1; i < span.end; ++i)
-        if (IsKeyLine(lines_[i]) && SameName(KeyOf(lines_[i]), name)) return i;
-    return -1;
+TIniFile::Batch::Batch(TIniFile& ini) : ini_(ini) { ++ini_.batchDepth_; }
+
+TIniFile::Batch::~Batch() {
+    if (!done_) ini_.EndBatch(false);
+}
+
+void TIniFile::Batch::Commit() {
+    done_ = true;
+    ini_.EndBatch(true);
+}
+
+void TIniFile::EndBatch(bool commit) {
+    if (batchDepth_ == 0) return;  // an inner batch was dropped: so is everything around it
+    if (!commit) {
+        batchDepth_ = 0;
+        if (unsaved_) loaded_ = false;
+        unsaved_ = false;
+        return;
+    }
+    if (--batchDepth_ > 0 || !unsaved_) return;
+    unsaved_ = false;
+    Save();
+}
+
+const TIniFile::Section* TIniFile::FindSection(const QString& section) const {
+    const int index = sectionIndex_.value(Folded(section), -1);
+    return index < 0 ? nullptr : &sections_[size_t(index)];
+}
+
+TIniFile::Section* TIniFile::FindSection(const QString& section) {
+    return const_cast<Section*>(std::as_const(*this).FindSection(section));
+}
+
+int TIniFile::FindKey(const Section& section, const QString& key) const {
+    return section.keyLines.value(Folded(key), -1);
 }
 
 // After the section's last line of content, before the blank lines that end it; comments after
-// those blank lines belong to the next section.
-int TIniFile::InsertionPoint(const SectionSpan& span) const {
-    int pos = span.end;
-    while (pos > span.header + 1 && (IsBlankLine(lines_[pos - 1]) || IsComment(lines_[pos - 1]))) --pos;
-    while (pos < span.end && !IsBlankLine(lines_[pos])) ++pos;
+// those blank lines belong to the next section. No key line ever follows this point.
+int TIniFile::InsertionPoint(const Section& section) const {
+    const QStringList& lines = section.lines;
+    int pos = int(lines.size());
+    while (pos > 0 && (IsBlankLine(lines[pos - 1]) || IsComment(lines[pos - 1]))) --pos;
+    while (pos < lines.size() && !IsBlankLine(lines[pos])) ++pos;
     return pos;
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& fallback) const {
     Load();
-    const SectionSpan span = FindSection(section);
-    if (span.header < 0) return fallback;
-    const int line = FindKey(span, key);
-    return line < 0 ? fallback : ValueOf(lines_[line]);
+    const Section* found = FindSection(section);
+    const int line = found ? FindKey(*found, key) : -1;
+    return line < 0 ? fallback : ValueOf(found->lines[line]);
 }
 
 QString TIniFile::ReadTrimmed(const QString& section, const QString& key) const {
@@ -137,17 +254,27 @@ QString TIniFile::ReadTrimmed(const QString& section, const QString& key) const 
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    CheckNames(section, key);
     LoadForWrite();
-    const QString text = SingleLine(value);
-    const SectionSpan span = FindSection(section);
-    if (span.header < 0) {
-        lines_ << QStringLiteral("[%1]").arg(section.trimmed()) << key.trimmed() + u'=' + text;
-    } else if (const int line = FindKey(span, key); line >= 0) {
-        lines_[line] = KeyOf(lines_[line]) + u'=' + text;  // the key keeps its spelling
+    const QString entry = key.trimmed() + u'=' + SingleLine(value);
+    if (Section* found = FindSection(section)) {
+        if (const int line = FindKey(*found, key); line >= 0) {
+            found->lines[line] = KeyOf(found->lines[line]) + u'=' + SingleLine(value);  // the key keeps its spelling
+        } else {
+            const int pos = InsertionPoint(*found);
+            found->lines.insert(pos, entry);
+            found->keyLines.insert(Folded(key), pos);
+        }
     } else {
-        lines_.insert(InsertionPoint(span), key.trimmed() + u'=' + text);
+        Section added;
+        added.header = QStringLiteral("[%1]").arg(section.trimmed());
+        added.foldedName = Folded(section);
+        added.lines << entry;
+        added.keyLines.insert(Folded(key), 0);
+        sections_.push_back(std::move(added));
+        sectionIndex_.insert(Folded(section), int(sections_.size()) - 1);
     }
-    Save();
+    Changed();
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int fallback) const {
@@ -199,22 +326,27 @@ void TIniFile::WriteDate(const QString& section, const QString& key, TDateTime v
 QStringList TIniFile::Sections() const {
     Load();
     QStringList names;
-    for (const QString& line : lines_) {
-        if (!IsSectionHeader(line)) continue;
-        const QString name = SectionNameOf(line);
-        if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+    QSet<QString> seen;
+    for (size_t i = 1; i < sections_.size(); ++i) {
+        if (seen.contains(sections_[i].foldedName)) continue;
+        seen.insert(sections_[i].foldedName);
+        names << SectionNameOf(sections_[i].header);
     }
     return names;
 }
 
 QStringList TIniFile::Keys(const QString& section) const {
     Load();
-    const SectionSpan span = FindSection(section);
     QStringList keys;
-    for (int i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
-        if (!IsKeyLine(lines_[i])) continue;
-        const QString key = KeyOf(lines_[i]);
-        if (!key.isEmpty() && !keys.contains(key, Qt::CaseInsensitive)) keys << key;
+    const Section* found = FindSection(section);
+    if (!found) return keys;
+    QSet<QString> seen;
+    for (const QString& line : found->lines) {
+        if (!IsKeyLine(line)) continue;
+        const QString key = KeyOf(line);
+        if (key.isEmpty() || seen.contains(Folded(key))) continue;
+        seen.insert(Folded(key));
+        keys << key;
     }
     return keys;
 }
@@ -232,31 +364,29 @@ void TIniFile::ReadSection(const QString& section, TStringList& keys) const {
 void TIniFile::ReadSectionValues(const QString& section, TStringList& lines) const {
     lines.Clear();
     const QStringList keys = Keys(section);  // loads the file
-    const SectionSpan span = FindSection(section);
-    for (const QString& key : keys) lines.Add(key + u'=' + ValueOf(lines_[FindKey(span, key)]));
+    const Section* found = FindSection(section);
+    for (const QString& key : keys) lines.Add(key + u'=' + ValueOf(found->lines[FindKey(*found, key)]));
 }
 
 void TIniFile::EraseSection(const QString& section) {
     LoadForWrite();
-    bool erased = false;
-    for (SectionSpan span = FindSection(section); span.header >= 0; span = FindSection(section)) {
-        lines_.remove(span.header, span.end - span.header);
-        erased = true;
-    }
-    if (erased) Save();
+    const QString name = Folded(section);
+    const size_t before = sections_.size();
+    std::erase_if(sections_, [&](const Section& s) { return !s.header.isNull() && s.foldedName == name; });
+    if (sections_.size() == before) return;
+    IndexSections();
+    Changed();
 }
 
+// Every line of the key goes, so that no older duplicate comes to light.
 void TIniFile::DeleteKey(const QString& section, const QString& key) {
     LoadForWrite();
-    SectionSpan span = FindSection(section);
-    bool deleted = false;
-    // Every line of the key goes, so that no older duplicate comes to light.
-    for (int line = FindKey(span, key); span.header >= 0 && line >= 0; line = FindKey(span, key)) {
-        lines_.removeAt(line);
-        --span.end;
-        deleted = true;
-    }
-    if (deleted) Save();
+    Section* found = FindSection(section);
+    if (!found || FindKey(*found, key) < 0) return;
+    const QString name = Folded(key);
+    found->lines.removeIf([&](const QString& line) { return IsKeyLine(line) && Folded(KeyOf(line)) == name; });
+    IndexKeys(*found);
+    Changed();
 }
 
 bool TIniFile::SectionExists(const QString& section) const {
@@ -265,5 +395,8 @@ bool TIniFile::SectionExists(const QString& section) const {
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const {
-    return Keys(section).contains(key.trimmed(), Qt::CaseInsensitive);
+    if (key.trimmed().isEmpty()) return false;
+    Load();
+    const Section* found = FindSection(section);
+    return found && FindKey(*found, key) >= 0;
 }

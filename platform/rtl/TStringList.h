@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-enum TDuplicates { dupIgnore, dupAccept, dupError };
+enum TDuplicates : int { dupIgnore, dupAccept, dupError };
 
 class TStringList {
 public:

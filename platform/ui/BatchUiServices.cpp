@@ -57,7 +57,7 @@ bool BatchUiServices::SelectFolder(const QString& title, QString& folder) {
     return false;
 }
 
-bool BatchUiServices::SelectFont(QFont& font, QColor&) {
+bool BatchUiServices::SelectFont(QFont& font, QColor&, const ColorChooser&) {
     Log(QStringLiteral("font"), QString(), font.family(), kCancelled);
     return false;
 }
@@ -78,7 +78,8 @@ int BatchUiServices::ExecModal(QDialog& form) {
     return mrCancel;
 }
 
-void BatchUiServices::Pause(int) { ProcessMessages(); }
+// Nobody reads the screen, so a pause does not wait; it runs no events either.
+void BatchUiServices::Pause(int) {}
 
 void BatchUiServices::ProcessMessages() { QCoreApplication::processEvents(); }
 

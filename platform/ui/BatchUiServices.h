@@ -2,7 +2,8 @@
 // UI services for a run without a user: every dialog is written to the log (standard output
 // unless a writer is given) and takes its default answer: the default button of a message box,
 // the proposed text of an input box; file, folder, font, colour and print dialogs and modal
-// forms are cancelled, since nobody can choose for them. Pauses do not wait.
+// forms are cancelled, since nobody can choose for them. Pauses do not wait and run
+// no events.
 #include "platform/ui/UiServices.h"
 #include <functional>
 
@@ -19,7 +20,7 @@ public:
     bool OpenFile(const FileDialogRequest& request, QString& path) override;
     bool SaveFile(const FileDialogRequest& request, QString& path) override;
     bool SelectFolder(const QString& title, QString& folder) override;
-    bool SelectFont(QFont& font, QColor& color) override;
+    bool SelectFont(QFont& font, QColor& color, const ColorChooser& chooseColor = {}) override;
     bool SelectColor(QColor& color) override;
     bool PrintDialog(PrintDialogRequest& request) override;
     int ExecModal(QDialog& form) override;

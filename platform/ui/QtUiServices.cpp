@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -51,17 +51,31 @@ QMessageBox::StandardButton StandardButtonOf(int id) {
     }
 }
 
-// A font dialog with a colour button beside OK and Cancel, since Qt's has no colour choice.
-bool RunFontDialog(QFont& font, QColor& color) {
+void ShowTextInColor(QPushButton& button, const QColor& color) {
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::ButtonText, color);
+    button.setPalette(palette);
+}
+
+// A font dialog with a "Color" button beside OK and Cancel, since Qt's has no colour choice.
+// The button's text shows the colour chosen so far.
+bool RunFontDialog(QFont& font, QColor& color, const ColorChooser& chooseColor) {
     QFontDialog dialog(font, DialogParent());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     QColor chosen = color;
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         QPushButton* colorButton = buttons->addButton(QObject::tr("Color"),
                                                       QDialogButtonBox::ActionRole);
-        QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&dialog, &chosen] {
-            const QColor picked = QColorDialog::getColor(chosen, &dialog);
-            if (picked.isValid()) chosen = picked;
+        ShowTextInColor(*colorButton, chosen);
+        QObject::connect(colorButton, &QPushButton::clicked, &dialog,
+                         [&dialog, &chosen, &chooseColor, colorButton] {
+            if (chooseColor) {
+                chooseColor(chosen);
+            } else {
+                const QColor picked = QColorDialog::getColor(chosen, &dialog);
+                if (picked.isValid()) chosen = picked;
+            }
+            ShowTextInColor(*colorButton, chosen);
         });
     }
     if (dialog.exec() != QDialog::Accepted) return false;
@@ -73,7 +87,10 @@ bool RunFontDialog(QFont& font, QColor& color) {
 }  // namespace
 
 int QtUiServices::MessageBox(const QString& text, const QString& caption, int flags) {
-    QMessageBox box(IconOf(flags), CaptionOr(caption), text, QMessageBox::NoButton, DialogParent());
+    QMessageBox box(IconOf(flags), CaptionOr(caption), QString(), QMessageBox::NoButton, DialogParent());
+    // Messages carry file, alias and field names from outside: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     for (int id : MessageButtons(flags)) box.addButton(StandardButtonOf(id));
     box.setDefaultButton(StandardButtonOf(DefaultMessageButton(flags)));
     box.setEscapeButton(box.button(StandardButtonOf(CancelMessageButton(flags))));
@@ -85,12 +102,15 @@ int QtUiServices::MessageBox(const QString& text, const QString& caption, int fl
 
 bool QtUiServices::InputQuery(const QString& caption, const QString& prompt, QString& value,
                               bool password) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(DialogParent(), CaptionOr(caption), prompt,
-                                                 password ? QLineEdit::Password : QLineEdit::Normal,
-                                                 value, &ok);
-    if (ok) value = answer;
-    return ok;
+    QInputDialog dialog(DialogParent());
+    dialog.setWindowTitle(CaptionOr(caption));
+    dialog.setLabelText(prompt);
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(value);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.textValue();
+    return true;
 }
 
 bool QtUiServices::RunFileDialog(const FileDialogRequest& request, bool save, QString& path) {
@@ -122,7 +142,9 @@ bool QtUiServices::SelectFolder(const QString& title, QString& folder) {
     return true;
 }
 
-bool QtUiServices::SelectFont(QFont& font, QColor& color) { return RunFontDialog(font, color); }
+bool QtUiServices::SelectFont(QFont& font, QColor& color, const ColorChooser& chooseColor) {
+    return RunFontDialog(font, color, chooseColor);
+}
 
 bool QtUiServices::SelectColor(QColor& color) {
     const QColor picked = QColorDialog::getColor(color, DialogParent());
@@ -134,6 +156,7 @@ bool QtUiServices::SelectColor(QColor& color) {
 bool QtUiServices::PrintDialog(PrintDialogRequest& request) {
     QPrinter fallback;
     QPrinter* printer = request.printer ? request.printer : &fallback;
+    if (!request.printerName.isEmpty()) printer->setPrinterName(request.printerName);
     if (request.toPage > 0) printer->setFromTo(std::max(1, request.fromPage), request.toPage);
     printer->setCopyCount(std::max(1, request.copies));
     QPrintDialog dialog(printer, DialogParent());
@@ -142,6 +165,7 @@ bool QtUiServices::PrintDialog(PrintDialogRequest& request) {
     request.fromPage = printer->fromPage();
     request.toPage = printer->toPage();
     request.copies = printer->copyCount();
+    request.printerName = printer->printerName();
     return true;
 }
 
@@ -160,15 +184,13 @@ void QtUiServices::EndBusy() {
         QGuiApplication::restoreOverrideCursor();
 }
 
+// The caller has repainted what it shows; a pause only waits. Running events here would let a
+// click or a timer re-enter the job in the middle of its work.
 void QtUiServices::Pause(int milliseconds) {
-    // Sleeps in short steps so that the window stays responsive during the pause.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        const int remaining = milliseconds - static_cast<int>(timer.elapsed());
-        QCoreApplication::processEvents(QEventLoop::AllEvents, remaining);
-        QThread::msleep(static_cast<unsigned long>(std::min(remaining, 10)));
-    }
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    else
+        QThread::yieldCurrentThread();
 }
 
 void QtUiServices::ProcessMessages() { QCoreApplication::processEvents(); }

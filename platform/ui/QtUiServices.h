@@ -12,7 +12,7 @@ public:
     bool OpenFile(const FileDialogRequest& request, QString& path) override;
     bool SaveFile(const FileDialogRequest& request, QString& path) override;
     bool SelectFolder(const QString& title, QString& folder) override;
-    bool SelectFont(QFont& font, QColor& color) override;
+    bool SelectFont(QFont& font, QColor& color, const ColorChooser& chooseColor = {}) override;
     bool SelectColor(QColor& color) override;
     bool PrintDialog(PrintDialogRequest& request) override;
     int ExecModal(QDialog& form) override;

@@ -255,7 +255,7 @@ bool ScriptedUiServices::SelectFolder(const QString& title, QString& folder) {
     return AnswerPath(DialogKind::Folder, title, folder);
 }
 
-bool ScriptedUiServices::SelectFont(QFont& font, QColor& color) {
+bool ScriptedUiServices::SelectFont(QFont& font, QColor& color, const ColorChooser&) {
     auto e = Take(DialogKind::Font, QString(), font.family());
     const bool accepted = e && e->accept;
     if (accepted) {

@@ -1,5 +1,7 @@
 #include "platform/ui/UiServices.h"
+#include "platform/ui/BatchUiServices.h"
 #include "platform/ui/QtUiServices.h"
+#include <QApplication>
 
 namespace qor {
 namespace {
@@ -7,12 +9,22 @@ std::unique_ptr<UiServices>& Installed() {
     static std::unique_ptr<UiServices> services;
     return services;
 }
+
+// Qt's dialogs need a widget application; a program that has only a core application object
+// (a batch job) gets the services that answer without showing anything.
+UiServices& DefaultServices() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        static QtUiServices interactive;
+        return interactive;
+    }
+    static BatchUiServices batch;
+    return batch;
+}
 }  // namespace
 
 UiServices& ui() {
-    std::unique_ptr<UiServices>& services = Installed();
-    if (!services) services = std::make_unique<QtUiServices>();
-    return *services;
+    if (const std::unique_ptr<UiServices>& services = Installed()) return *services;
+    return DefaultServices();
 }
 
 std::unique_ptr<UiServices> SetUi(std::unique_ptr<UiServices> services) {

@@ -6,13 +6,14 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QDialog;
 class QPrinter;
 
 // Answers of message boxes and modal forms.
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                     mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11 };
 
 // Message-box styles, combined with |: one button set, one icon, optionally a default button.
@@ -36,8 +37,12 @@ struct FileDialogRequest {
     QString defaultExt;
 };
 
+// The colour step of a font dialog: changes the colour in place when the user picks one.
+using ColorChooser = std::function<void(QColor& color)>;
+
 struct PrintDialogRequest {
     QPrinter* printer = nullptr;   // the dialog edits this printer's settings
+    QString printerName;           // the printer to start on; after OK, the printer chosen
     int fromPage = 0;
     int toPage = 0;
     int copies = 1;
@@ -66,7 +71,9 @@ public:
     virtual bool OpenFile(const FileDialogRequest& request, QString& path) = 0;
     virtual bool SaveFile(const FileDialogRequest& request, QString& path) = 0;
     virtual bool SelectFolder(const QString& title, QString& folder) = 0;
-    virtual bool SelectFont(QFont& font, QColor& color) = 0;
+    // The font dialog's "Color" button runs chooseColor on the colour shown, or the colour
+    // dialog when none is given.
+    virtual bool SelectFont(QFont& font, QColor& color, const ColorChooser& chooseColor = {}) = 0;
     virtual bool SelectColor(QColor& color) = 0;
     virtual bool PrintDialog(PrintDialogRequest& request) = 0;
 
@@ -76,6 +83,7 @@ public:
     // The hourglass cursor; calls nest.
     virtual void BeginBusy() = 0;
     virtual void EndBusy() = 0;
+    // Blocks for the time without running pending events (0 gives up the time slice).
     virtual void Pause(int milliseconds) = 0;
     virtual void ProcessMessages() = 0;
 
@@ -86,9 +94,10 @@ public:
     virtual void ShowEngineError(const QString& text) = 0;
 };
 
-// The services in use. Until one is installed, the Qt implementation serves.
+// The services in use. Until some are installed, the Qt implementation serves a widget
+// application and the batch implementation any other program.
 UiServices& ui();
-// Installs services; returns the previous ones.
+// Installs services (null goes back to the default ones); returns those installed before.
 std::unique_ptr<UiServices> SetUi(std::unique_ptr<UiServices> services);
 
 // Hourglass for one scope.

@@ -40,7 +40,7 @@ TEST(AliasWords, ServerTypesAndDictionaryPaths) {
         {RemoveDictionaryName, "/qor.add", "/"},
     };
     for (const auto& [function, in, out] : cases) EXPECT_EQ(function(in), out) << in.toStdString();
-    EXPECT_EQ(RemoveDictionaryName("/a.add/b/qor.add;D", "ignored"), "/");  // cut while ".add" remains
+    EXPECT_EQ(RemoveDictionaryName("/a.add/b/qor.add;D", "ignored"), "/a.add/b");  // by the last component
     EXPECT_EQ(RemoveDictionaryName("/Data/qor.add;D", "ignored"), "/Data");
     EXPECT_EQ(AddDictionaryName("/Data/old.add", "qor.add"), "/Data/qor.add");
     EXPECT_EQ(AddDictionaryName("/Data", ""), "/Data");

@@ -1,5 +1,7 @@
 // The log control: line operations, attributes, find and replace, the running counter, print.
 #include "foundation/QORDBRichEdit.h"
+#include "foundation/Qordialogs.h"
+#include "platform/ui/CurrentPrinter.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/ScriptedUi.h"
@@ -263,25 +265,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunningCountFormat, ::testing::Values(
     CountFormatCase{"trailing %", 5, "trailing %"},
     CountFormatCase{"", 5, ""}));
 
-TEST(LogControlPrint, PrintsAfterThePrintDialog) {
+// The print dialog comes first (ShowPrinterDialog); the control prints on the printer chosen
+// there, here a PDF file, without a dialog of its own.
+TEST(LogControlPrint, PrintsOnThePrinterChosenInThePrintDialog) {
     qor::test::TempFolder folder;
     const QString pdf = folder.File("letter.pdf");
     QORDBRichEdit edit;
     edit.Add("Dear John,");
-    QString jobName;
     Script().ExpectPrint([&](qor::PrintDialogRequest& request) {
         request.printer->setOutputFormat(QPrinter::PdfFormat);
         request.printer->setOutputFileName(pdf);
     });
+    ASSERT_TRUE(ShowPrinterDialog());
     edit.PrintDialog("Letter to John");
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+    qor::SetCurrentPrinter(QString());
 }
 
-TEST(LogControlPrint, CancelledDialogPrintsNothing) {
-    QORDBRichEdit edit;
-    edit.Add("Dear John,");
+TEST(LogControlPrint, CancelledDialogChoosesNoPrinter) {
+    qor::SetCurrentPrinter("Front Desk");
     Script().ExpectCancel(qor::DialogKind::Print);
-    edit.PrintDialog("Letter");
+    EXPECT_FALSE(ShowPrinterDialog());
+    EXPECT_EQ(qor::CurrentPrinterName(), "Front Desk");
+    qor::SetCurrentPrinter(QString());
 }
 
 }  // namespace

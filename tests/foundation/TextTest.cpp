@@ -157,21 +157,25 @@ TEST(TextMarkers, CommaHalves) {
     EXPECT_EQ(AfterComma("Smith,"), "");
 }
 
-TEST(TextReplace, TextsCaseInsensitivelyInOnePass) {
+TEST(TextReplace, TextsCaseInsensitivelyAndWhatAReplacementMakesAgain) {
     struct Case { QString text, from, to, expected; };
     const Case cases[] = {
         {"a-b-c", "-", "+", "a+b+c"},
         {"Hello WORLD world", "world", "All", "Hello All All"},
-        {"aab", "ab", "b", "ab"},          // what a replacement makes is not searched again
-        {"x", "x", "xx", "xx"},            // replacement holding the text sought ends
-        {"Ab", "a", "AA", "AAb"},
+        {"aab", "ab", "b", "b"},           // what a replacement makes is searched again
+        {"aaab", "AB", "b", "b"},
+        {"aaab", "ab", "ba", "baaa"},
+        {"abab", "ab", "bba", "bbbbbbaa"},
+        {"Ab", "a", "AA", "AAb"},          // the replacement holds the text sought: one pass
+        {"x", "x", "xx", "xx"},
+        {"aab", "ab", "bbaa", "abbaa"},    // grows without end: one pass
         {"abc", "", "z", "abc"},           // an empty text sought matches nothing
         {"abc", "abc", "", ""},
         {"end.", ".", "!", "end!"},
         {"", "a", "b", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Replace(c.text, c.from, c.to), c.expected)
-        << c.text.toStdString() << " / " << c.from.toStdString();
+        << c.text.toStdString() << " / " << c.from.toStdString() << " / " << c.to.toStdString();
 }
 
 TEST(TextReplace, CharactersIncludingTheLastPosition) {

@@ -93,7 +93,22 @@ SqliteConnection::SqliteConnection(const QString& file, bool create) : file_(fil
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    DisableQuotedStringFallback(db_);
     RegisterFunctions(db_);
+}
+
+// A name in double quotes that names no column would otherwise be taken as a text: a field
+// dropped meanwhile reads as its own name on every row instead of failing.
+void DisableQuotedStringFallback(sqlite3* db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
+int SqliteConnection::SchemaVersion()
+{
+    const ResultSet rows = Query("PRAGMA schema_version");
+    return rows.rows.empty() ? 0 : rows.rows[0][0].AsInteger();
 }
 
 SqliteConnection::~SqliteConnection()

@@ -14,6 +14,9 @@ struct sqlite3_stmt;
 
 namespace qor::db::sqlite {
 
+// Every handle of the system is opened with this: double-quoted names are names, never texts.
+void DisableQuotedStringFallback(sqlite3* db);
+
 class SqliteConnection {
 public:
     SqliteConnection(const QString& file, bool create);
@@ -37,6 +40,9 @@ public:
     // Statements without parameters and without results (DDL, pragmas), run as one text.
     void ExecuteScript(const QByteArray& sql);
     int64_t LastInsertId() const;
+    // The file's schema cookie: it changes with every change of the structure, by any connection
+    // or process.
+    int SchemaVersion();
     // Statements prepared against an older structure are dropped.
     void ForgetStatements();
 

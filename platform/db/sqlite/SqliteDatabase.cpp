@@ -65,6 +65,7 @@ SqliteDatabase::SqliteDatabase(const QString& file, const std::vector<TableDef>*
         // Another program holds the file in a way that keeps the journal mode from changing
         // now; the mode is switched at a later open, and the data is safe in either mode.
     }
+    schemaVersion_ = connection_.SchemaVersion();
 }
 
 void SqliteDatabase::InitializeNew(const std::vector<TableDef>& tables)
@@ -179,6 +180,15 @@ void SqliteDatabase::StructureChanged()
     lastAdapted_ = nullptr;
     lastSql_.clear();
     connection_.ForgetStatements();
+    schemaVersion_ = connection_.SchemaVersion();
+}
+
+// Another process may have changed the structure (a field dropped, a table rebuilt): the cached
+// definitions and the statements adapted to them go when the file's schema changed.
+void SqliteDatabase::ForgetDefinitionsIfChangedElsewhere()
+{
+    if (connection_.SchemaVersion() != schemaVersion_)
+        StructureChanged();
 }
 
 QStringList SqliteDatabase::TableNames()
@@ -200,6 +210,7 @@ bool SqliteDatabase::TableExists(const QString& table)
 
 std::shared_ptr<const TableDef> SqliteDatabase::TableDefinition(const QString& table)
 {
+    ForgetDefinitionsIfChangedElsewhere();
     const QString key = BareTableName(table).toLower();
     auto found = definitions_.constFind(key);
     if (found != definitions_.constEnd())
@@ -297,6 +308,7 @@ void SqliteDatabase::BackupTo(const QString& targetFile)
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     struct Closer { sqlite3* db; ~Closer() { sqlite3_close_v2(db); } } closer{target};
     if (rc == SQLITE_OK) {
+        DisableQuotedStringFallback(target);
         sqlite3_busy_timeout(target, 15000);
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", connection_.Handle(), "main");
         if (!backup) {

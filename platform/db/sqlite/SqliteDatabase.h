@@ -69,6 +69,7 @@ private:
     sqlite3_stmt* StatementOf(Adapted& adapted);
     int RunProcedure(const QString& sql);
     void StructureChanged();
+    void ForgetDefinitionsIfChangedElsewhere();
     std::shared_ptr<const TableDef> RequireTable(const QString& table);
     void CreatePhysical(const TableDef& def);
     void CreateIndexes(const TableDef& def);
@@ -89,6 +90,7 @@ private:
     QString lastSql_;
     Adapted* lastAdapted_ = nullptr;
     uint64_t version_ = 1;
+    int schemaVersion_ = 0;  // the file's schema cookie the cached definitions belong to
 };
 
 // The installation's empty data set (a folder named EmptyAdvData) is one self-contained file that
