@@ -32,12 +32,14 @@ const Token kValues[] = {
 
 const QString kMerged =
     "Dear Zoë O'Brien-李 \\par {\\b},\n"
-    "In memory of José \\ {Ñúñez} \"Joe\" <deceased name> (José \\ {Ñúñez} \"Joe\" <deceased name>).\n"
+    "In memory of José \\ {Ñúñez} \"Joe\" <deceased name> "
+    "(José \\ {Ñúñez} \"Joe\" <deceased name>).\n"
     "1 Elm St, Apt {2}\nSalem, OR 97301\n\n"
     "March 5, 2026\n";
 
 void Merge(QORDBRichEdit& body) {
-    for (const Token& value : kValues) EXPECT_TRUE(body.ReplaceAll(value.token, value.value)) << qPrintable(value.token);
+    for (const Token& value : kValues)
+        EXPECT_TRUE(body.ReplaceAll(value.token, value.value)) << qPrintable(value.token);
 }
 
 QTextCharFormat FormatOf(const QTextDocument& document, const QString& text) {

@@ -53,8 +53,10 @@ QString DescribeRun(const QString& text, const QTextCharFormat& format) {
     if (format.underlineStyle() != QTextCharFormat::NoUnderline)
         line += QStringLiteral(" underline=%1").arg(int(format.underlineStyle()));
     if (format.fontStrikeOut()) line += " strike";
-    if (format.hasProperty(QTextFormat::ForegroundBrush)) line += " color=" + format.foreground().color().name();
-    if (format.hasProperty(QTextFormat::BackgroundBrush)) line += " back=" + format.background().color().name();
+    if (format.hasProperty(QTextFormat::ForegroundBrush))
+        line += " color=" + format.foreground().color().name();
+    if (format.hasProperty(QTextFormat::BackgroundBrush))
+        line += " back=" + format.background().color().name();
     if (format.verticalAlignment() != QTextCharFormat::AlignNormal)
         line += QStringLiteral(" valign=%1").arg(int(format.verticalAlignment()));
     if (format.boolProperty(kHiddenTextProperty)) line += " hidden";

@@ -14,7 +14,8 @@ namespace {
 // Damaged pictures make the image decoders complain; the complaints are expected here.
 class QuietImageDecoders {
 public:
-    QuietImageDecoders() : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
+    QuietImageDecoders()
+        : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
     ~QuietImageDecoders() { qInstallMessageHandler(previous_); }
 
 private:

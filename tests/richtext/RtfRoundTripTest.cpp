@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
                 })),
                 "\\sub "},
-        Feature{"HiddenText", Run("[verse]", Char([](auto& f) { f.setProperty(qor::kHiddenTextProperty, true); })),
+        Feature{"HiddenText",
+                Run("[verse]", Char([](auto& f) { f.setProperty(qor::kHiddenTextProperty, true); })),
                 "\\v [verse]"},
         Feature{"Centred", Paragraph(Block([](auto& f) { f.setAlignment(Qt::AlignHCenter); })), "\\qc "},
         Feature{"RightAligned", Paragraph(Block([](auto& f) { f.setAlignment(Qt::AlignRight); })), "\\qr "},
@@ -177,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                     c.insertBlock();
                 },
                 "\\pard \\plain middle\\par"},
-        Feature{"PngPicture", Picture(ImageBytes("PNG"), 40, 30), "\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450"},
+        Feature{"PngPicture", Picture(ImageBytes("PNG"), 40, 30),
+                "\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450"},
         Feature{"JpegPicture", Picture(ImageBytes("JPG"), 0, 0), "\\jpegblip"},
         Feature{"ImageResource", Picture(QImage::fromData(ImageBytes("PNG")), 8, 6), "\\pngblip"}),
     [](const ::testing::TestParamInfo<Feature>& info) { return std::string(info.param.name); });
