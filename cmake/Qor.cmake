@@ -1,4 +1,60 @@
 # Helpers shared by every target of the project.
+#
+# Every target compiles with the same flags (set once, in the top-level CMakeLists.txt), so that
+# all of them can use one precompiled copy of Qt's headers: GCC takes a precompiled header only
+# when the flags it was made with match, and a copy per target costs ~170 MB of disk and a
+# compile each.
+
+# The one target that owns the precompiled header; every other target reuses its copy.
+set(QOR_PRECOMPILED QorPrecompiledQt)
+
+# Makes the owner of the precompiled header from the libraries whose headers go in it. Qt's
+# headers are the bulk of every compile.
+function(qor_precompiled_qt)
+  set(anchor ${CMAKE_BINARY_DIR}/anchors/${QOR_PRECOMPILED}.cpp)
+  if(NOT EXISTS ${anchor})
+    file(WRITE ${anchor} "// the precompiled header is made while compiling this file\n")
+  endif()
+  add_library(${QOR_PRECOMPILED} OBJECT ${anchor})
+  target_link_libraries(${QOR_PRECOMPILED} PRIVATE ${ARGN})
+  target_precompile_headers(${QOR_PRECOMPILED} PRIVATE
+    <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QObject>
+    <QtCore/QDateTime> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
+    <QtWidgets/QWidget> <vector> <string> <memory> <functional>)
+endfunction()
+
+# Lets a target compile with the shared precompiled header. A target whose only source is an
+# anchor compiles nothing worth it, so it goes without (and does not wait for the header); one
+# that sets up its own precompiled headers keeps them.
+function(qor_use_precompiled_qt target)
+  get_target_property(type ${target} TYPE)
+  get_target_property(own ${target} PRECOMPILE_HEADERS)
+  get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(target STREQUAL QOR_PRECOMPILED OR own OR reused
+     OR NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  list(FILTER sources EXCLUDE REGEX "/anchors/")
+  if(sources)
+    target_precompile_headers(${target} REUSE_FROM ${QOR_PRECOMPILED})
+  endif()
+endfunction()
+
+# Gives every C++ target defined under the given folder (and its sub-folders) the shared
+# precompiled header; called once all targets exist, so that a new folder needs no line of its
+# own.
+function(qor_share_precompiled_qt folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    qor_use_precompiled_qt(${target})
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    qor_share_precompiled_qt(${subfolder})
+  endforeach()
+endfunction()
 
 # A shared library built from every source file under the given folders.
 function(qor_library name)
@@ -17,19 +73,14 @@ function(qor_library name)
   add_library(${name} SHARED ${sources} ${anchor})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  qor_precompile_qt(${name})
 endfunction()
 
-# Qt's headers are the bulk of every compile; precompile them once per target.
-function(qor_precompile_qt target)
-  target_precompile_headers(${target} PRIVATE
-    <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QObject>
-    <QtCore/QDateTime> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
-    <QtWidgets/QWidget> <vector> <string> <memory> <functional>)
-endfunction()
+# A test program that runs longer than this is stopped and fails: the slowest takes well under
+# a tenth of it on a loaded machine, so a hang is reported instead of eating the CI's time.
+set(QOR_TEST_TIMEOUT 300 CACHE STRING "Seconds each test program may run")
 
 # One GoogleTest program per folder under tests/, run by CTest with the offscreen platform.
+# The test support gives each program its own home, state, config, data and runtime folders.
 function(qor_test_folder folder)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -39,10 +90,9 @@ function(qor_test_folder folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE QorTestSupport ${ARG_LINKS})
-  target_compile_options(${target} PRIVATE -Wall -Wno-unused-parameter)
-  qor_precompile_qt(${target})
   add_test(NAME ${folder} COMMAND ${target})
   set_tests_properties(${folder} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype"
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    TIMEOUT ${QOR_TEST_TIMEOUT})
 endfunction()

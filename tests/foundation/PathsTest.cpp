@@ -5,6 +5,7 @@
 #include "foundation/SaveRestoreDir.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/OrdinaryUser.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using qor::test::Script;
 using qor::test::TempFolder;
@@ -201,14 +201,15 @@ TEST(Deletion, DeleteDirLeavesSubFoldersAndSaysSo) {
 }
 
 TEST(Deletion, UndeletableFileStopsWithAMessage) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser may delete in a read-only folder";
     TempFolder folder;
     folder.Write("locked/a.txt", "x");
-    QFile::setPermissions(folder.File("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    Script().ExpectMessage("Unable to delete: " + folder.File("locked/a.txt"));
-    EXPECT_FALSE(DeleteFiles(folder.File("locked/*.txt")));
-    QFile::setPermissions(folder.File("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner);
+    qor::test::AsOrdinaryUser(folder.Path(), [&] {
+        QFile::setPermissions(folder.File("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        Script().ExpectMessage("Unable to delete: " + folder.File("locked/a.txt"));
+        EXPECT_FALSE(DeleteFiles(folder.File("locked/*.txt")));
+        QFile::setPermissions(folder.File("locked"), QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
 }
 
 TEST(FolderGuard, RestoresTheCurrentFolder) {

@@ -1,10 +1,10 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TIniFile.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 #include <QFile>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -224,14 +224,15 @@ TEST_F(IniFileTest, WriteIntoMissingOrReadOnlyFolderRaises) {
     TIniFile missing(folder_.File("no such folder/settings.ini"));
     EXPECT_THROW(missing.WriteString("S", "K", "v"), EIniFileException);
 
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser can write into any folder";
     const QByteArray original = "[S]\r\nK=old\r\n";
     folder_.Write("locked/settings.ini", original);
     const QString locked = folder_.File("locked");
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    TIniFile ini(locked + "/settings.ini");
-    EXPECT_THROW(ini.WriteString("S", "K", "new"), EIniFileException);
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qor::test::AsOrdinaryUser(folder_.Path(), [&] {
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        TIniFile ini(locked + "/settings.ini");
+        EXPECT_THROW(ini.WriteString("S", "K", "new"), EIniFileException);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
     EXPECT_EQ(folder_.Read("locked/settings.ini"), original);
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// The home of one test program: HOME and every XDG base folder (state, config, data, cache,
+// runtime) point into a temporary folder of its own for as long as the object lives, so that no
+// test reads the user's settings or leaves files in the real home folder. TestMain makes one
+// before the application object exists, since Qt and fontconfig read these variables once.
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qor::test {
+
+class PrivateHome {
+public:
+    PrivateHome();
+    ~PrivateHome();
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+
+    QString Path() const { return dir_.path(); }
+
+private:
+    void Point(const char* variable, const QString& folder);
+
+    QTemporaryDir dir_;
+    // The variables as they were; nullopt for one that was not set.
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
+}  // namespace qor::test
