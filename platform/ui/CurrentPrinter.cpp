@@ -1,4 +1,5 @@
 #include "platform/ui/CurrentPrinter.h"
+#include "platform/report/TPrinterDevice.h"
 #include <QPrinter>
 
 namespace qor {
@@ -17,7 +18,13 @@ QString CurrentPrinterName() { return Chosen().name; }
 
 QString CurrentPrinterOutputFile() { return Chosen().outputFile; }
 
-void SetCurrentPrinter(const QString& name, const QString& outputFile) { Chosen() = {name, outputFile}; }
+void SetCurrentPrinter(const QString& name, const QString& outputFile) {
+    Chosen() = {name, outputFile};
+    // Reports print on the device's selection; a printer the device does not list (a file
+    // choice, a printer gone since) leaves the device as it was.
+    if (!name.isEmpty())
+        PrinterDevice().SelectPrinter(name);
+}
 
 void UseCurrentPrinter(QPrinter& printer) {
     if (!Chosen().outputFile.isEmpty()) {

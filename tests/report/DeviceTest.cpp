@@ -1,3 +1,4 @@
+#include "platform/ui/CurrentPrinter.h"
 #include "FakeDevice.h"
 #include "ReportTestHelpers.h"
 #include "tests/support/QtPrinters.h"
@@ -101,4 +102,15 @@ TEST(PrinterDevice, PrinterDestinationPrintsTheRangeWithTheRunsSettings) {
     device.FailNextJob("paper jam");
     qor::test::Script().ExpectMessage("The report was not printed - paper jam");
     EXPECT_FALSE(system.Execute());
+}
+
+// The printer chosen in a print dialog is the one reports print on; one the device does not
+// list leaves its selection alone.
+TEST(PrinterDevice, FollowsThePrinterChosenInThePrintDialog) {
+    qor::test::FakeDeviceScope scope;
+    qor::SetCurrentPrinter("Label Printer");
+    EXPECT_EQ(scope.Device().PrinterName(), "Label Printer");
+    qor::SetCurrentPrinter("Gone Printer");
+    EXPECT_EQ(scope.Device().PrinterName(), "Label Printer");
+    qor::SetCurrentPrinter(QString());
 }
