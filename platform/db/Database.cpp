@@ -53,6 +53,11 @@ std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vec
 
 QString Database::AdaptSql(const QString& sql, const QStringList&) { return sql; }
 uint64_t Database::StructureVersion() const { return 0; }
+
+uint64_t Database::DataVersion() {
+    static uint64_t calls = 0;
+    return ++calls;
+}
 void Database::CreateTable(const TableDef&) { NotSupported("CreateTable"); }
 bool Database::CreateMissingTable(const QString&) { NotSupported("CreateMissingTable"); }
 void Database::DropTable(const QString&) { NotSupported("DropTable"); }
