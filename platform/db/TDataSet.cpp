@@ -285,6 +285,7 @@ void TDataSet::CalculateFields(Row& row) {
 // The window's version is set before calculated fields run, which may read rows themselves.
 void TDataSet::SetCurrent(Row row) {
     windowVersion_ = readVersion_;
+    windowConditions_ = Source().ConditionsVersion();
     windowEndsBackward_ = windowEndsForward_ = false;
     current_ = std::move(row);
     Prepare(current_);
@@ -296,6 +297,7 @@ void TDataSet::SetCurrent(Row row) {
 // endsBackward/endsForward: no row comes before the window's first or after its last.
 void TDataSet::SetWindow(std::vector<Row> window, int position, bool endsBackward, bool endsForward) {
     windowVersion_ = readVersion_;
+    windowConditions_ = Source().ConditionsVersion();
     windowEndsBackward_ = endsBackward;
     windowEndsForward_ = endsForward;
     window_ = std::move(window);
@@ -404,11 +406,24 @@ bool TDataSet::StepBackward() {
     return true;
 }
 
+// A window that begins with the first row, read under the same conditions, with nothing
+// changed since, already holds what First would read.
 void TDataSet::First() {
     CheckActive();
     CheckBrowseMode();
     DoBeforeScroll();
-    OpenCursor();
+    const bool haveFirst = hasRecord_ && windowEndsBackward_ && !RecordFilterActive() &&
+                           windowConditions_ == Source().ConditionsVersion() && WindowCurrent(false);
+    if (haveFirst) {
+        position_ = 0;
+        current_ = window_.front();
+        Prepare(current_);
+        recNo_ = 1;
+        bof_ = true;
+        eof_ = false;
+    } else {
+        OpenCursor();
+    }
     DataEvent(deDataSetChange);
     DoAfterScroll();
 }

@@ -264,6 +264,7 @@ private:
     // What the window was read at, and whether rows lie beyond either end of it.
     uint64_t readVersion_ = 0;
     uint64_t windowVersion_ = 0;
+    uint64_t windowConditions_ = 0;
     bool windowEndsBackward_ = false;
     bool windowEndsForward_ = false;
 
