@@ -59,6 +59,11 @@ QString Database::AdaptSql(const QString& sql, const QStringList&) { return sql;
 uint64_t Database::StructureVersion() const { return 0; }
 QStringList Database::ResultColumns(const QString&) { NotSupported("ResultColumns"); }
 int Database::ExecuteTemporary(const QString&, const std::vector<Variant>&) { NotSupported("ExecuteTemporary"); }
+
+uint64_t Database::DataVersion() {
+    static uint64_t calls = 0;
+    return ++calls;
+}
 void Database::CreateTable(const TableDef&) { NotSupported("CreateTable"); }
 bool Database::CreateMissingTable(const QString&) { NotSupported("CreateMissingTable"); }
 void Database::DropTable(const QString&) { NotSupported("DropTable"); }

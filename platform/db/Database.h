@@ -71,6 +71,12 @@ public:
     virtual int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {});
     // Bumped by every change of the structure, so that cached definitions can tell they are stale.
     virtual uint64_t StructureVersion() const;
+    // Changes whenever rows may have changed, through this process or another; rows read at
+    // one value are current while it stays. (The default changes at every call.)
+    virtual uint64_t DataVersion();
+    // The same as far as this process has seen, without asking the file: other programs'
+    // commits show once a statement of this process has run since. Costs no file access.
+    virtual uint64_t SeenDataVersion() { return DataVersion(); }
 
     // Dictionary maintenance. Table names may carry ".adt" and any letter case.
     // Adds the table to the dictionary and makes it; raises when the table exists.

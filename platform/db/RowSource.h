@@ -39,9 +39,19 @@ public:
     virtual std::vector<Row> FetchAt(int offset, int limit) = 0;
     // The row with that id; with visibleOnly, only when it meets the conditions.
     virtual std::optional<Row> FetchRow(int64_t rowId, bool visibleOnly) = 0;
+    // The row with that id, and in the same read whether it meets the conditions.
+    virtual std::optional<Row> FetchRow(int64_t rowId, bool* visible) = 0;
     virtual int Count() = 0;
     virtual int CountBefore(const Row& row) = 0;
     virtual int KeyCount() const = 0;
+    // Changes whenever rows of the database may have changed, by anyone: what was read at one
+    // version is still what the database holds while the version stays.
+    virtual uint64_t DataVersion() = 0;
+    // The same as far as this process has seen, at no cost: for checks that may lag behind
+    // other programs until the next read.
+    virtual uint64_t SeenDataVersion() = 0;
+    // Changes with every change of the conditions (filter, range, link values).
+    virtual uint64_t ConditionsVersion() const = 0;
 };
 
 }  // namespace qor::db

@@ -11,17 +11,41 @@ QString And(const QString& a, const QString& b) {
     return a + " AND " + b;
 }
 
+// Conditions change often (a detail follows its master); every change gets a number of its own
+// in the process, so that a count kept for one source is never taken for another's.
+uint64_t NextConditionsVersion() {
+    static uint64_t version = 0;
+    return ++version;
+}
+
+// Keys of the statement texts that do not depend on a row: a select of the first rows in
+// either direction, with or without an offset, the count, and the reads of one row.
+enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility };
+
 }  // namespace
 
 SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QStringList keyTerms,
                            bool descending)
     : db_(db), table_(std::move(table)), columns_(std::move(columns)),
-      keyTerms_(std::move(keyTerms)), descending_(descending) {}
+      keyTerms_(std::move(keyTerms)), descending_(descending), conditionsVersion_(NextConditionsVersion()) {}
 
-void SqlRowSource::SetConditions(const QString& where, const std::vector<Variant>& params) {
+void SqlRowSource::SetConditions(const QString& where, const std::vector<Variant>& params,
+                                 const std::vector<Variant>& fixedKeys) {
+    if (where != where_) sql_.clear();
     where_ = where;
     params_ = params;
+    fixedKeys_ = fixedKeys;
+    conditionsVersion_ = NextConditionsVersion();
 }
+
+void SqlRowSource::SetBounds(std::vector<KeyBounds> bounds) {
+    if (bounds != bounds_) sql_.clear();
+    bounds_ = std::move(bounds);
+    conditionsVersion_ = NextConditionsVersion();
+}
+
+uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
+uint64_t SqlRowSource::SeenDataVersion() { return db_.SeenDataVersion(); }
 
 QString SqlRowSource::SelectFrom() const {
     QString sql = "SELECT rowid";
@@ -50,10 +74,24 @@ SqlRowSource::Piece SqlRowSource::Prefix(const Row& from, int count) const {
     return piece;
 }
 
+// The value a key term is held to by the conditions or the bounds; null when none.
+Variant SqlRowSource::FixedKey(int term) const {
+    if (term < static_cast<int>(fixedKeys_.size()) && !fixedKeys_[term].IsNull()) return fixedKeys_[term];
+    for (const KeyBounds& bounds : bounds_) {
+        if (term >= static_cast<int>(std::min(bounds.low.size(), bounds.high.size()))) continue;
+        bool fixed = true;
+        for (int i = 0; i <= term && fixed; ++i)
+            fixed = !bounds.low[i].IsNull() && bounds.low[i] == bounds.high[i];
+        if (fixed) return bounds.low[term];
+    }
+    return Variant();
+}
+
 // The rows after `from` split into disjoint conditions, nearest first: rows with the whole key
 // equal and a later row id, then rows that share a shorter prefix and come later on the next
 // term. Each piece is a plain range on the index, and nulls (the lowest values) get pieces of
-// their own instead of ORs that would defeat the index.
+// their own instead of ORs that would defeat the index. A term the conditions hold to the
+// row's own value has no rows beyond it, so its pieces are left out.
 std::vector<SqlRowSource::Piece> SqlRowSource::PiecesAfter(const Row& from, bool forward,
                                                            bool inclusive) const {
     std::vector<Piece> pieces;
@@ -69,6 +107,7 @@ std::vector<SqlRowSource::Piece> SqlRowSource::PiecesAfter(const Row& from, bool
     }
     for (int j = given - 1; j >= 0; --j) {
         const Variant& value = from.keys[j];
+        if (!value.IsNull() && value == FixedKey(j)) continue;
         const QString& term = keyTerms_[j];
         auto add = [&](const QString& condition, bool bind) {
             Piece piece = Prefix(from, j);
@@ -106,19 +145,79 @@ void SqlRowSource::AddExtra(Piece& piece, const std::vector<Match>& extra) const
     }
 }
 
-std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, int offset) {
-    QString sql = SelectFrom();
-    const QString condition = And(where_.isEmpty() ? QString() : "(" + where_ + ")", where.sql);
-    std::vector<Variant> params = params_;
-    params.insert(params.end(), where.params.begin(), where.params.end());
-    if (!condition.isEmpty()) sql += " WHERE " + condition;
-    sql += OrderBy(forward) + " LIMIT ?";
-    params.push_back(Variant(limit));
-    if (offset > 0) {
-        sql += " OFFSET ?";
-        params.push_back(Variant(offset));
+// The bounds as SQL. Terms both ends hold to one value become equalities; the rest compare as
+// tuples. A walk that goes on from a row must seek the index from that row, not from the
+// bound behind it (which would make every window start over at the range's beginning): the
+// bound on the side the walk comes from is kept as a check the index cannot use.
+QString SqlRowSource::BoundsSql(Seek seek, std::vector<Variant>& params, bool wantText) const {
+    QString sql;
+    auto add = [&](const QString& condition) {
+        if (wantText) sql = And(sql, condition);
+    };
+    for (const KeyBounds& bounds : bounds_) {
+        const int count = std::min<int>({static_cast<int>(bounds.low.size()), static_cast<int>(bounds.high.size()),
+                                         KeyCount()});
+        int equal = 0;
+        while (equal < count && !bounds.low[equal].IsNull() && bounds.low[equal] == bounds.high[equal]) {
+            add(keyTerms_[equal] + " = ?");
+            params.push_back(bounds.low[equal]);
+            ++equal;
+        }
+        if (equal == count) continue;
+        const QStringList terms = wantText ? keyTerms_.mid(equal, count - equal) : QStringList();
+        const QString tuple = terms.size() == 1 ? terms[0] : "(" + terms.join(", ") + ")";
+        const QString marks = terms.size() == 1 ? "?" : "(" + QStringList(terms.size(), "?").join(", ") + ")";
+        auto side = [&](const char* op, const std::vector<Variant>& values, bool checkOnly) {
+            if (wantText) {
+                const QString condition = tuple + op + marks;
+                add(checkOnly ? "coalesce(" + condition + ", 0)" : condition);
+            }
+            params.insert(params.end(), values.begin() + equal, values.begin() + count);
+        };
+        side(" >= ", bounds.low, seek == Seek::FromRowUp);
+        side(" <= ", bounds.high, seek == Seek::FromRowDown);
     }
-    ResultSet result = db_.QueryNative(sql, params);
+    return sql;
+}
+
+// The whole condition of a statement and its parameters in order; without wantText only the
+// parameters (for a statement whose text is kept).
+QString SqlRowSource::Condition(const Piece& where, Seek seek, std::vector<Variant>& params, bool wantText) const {
+    params = params_;
+    QString condition = where_.isEmpty() || !wantText ? QString() : "(" + where_ + ")";
+    condition = And(condition, BoundsSql(seek, params, wantText));
+    condition = And(condition, where.sql);
+    params.insert(params.end(), where.params.begin(), where.params.end());
+    return condition;
+}
+
+const QString& SqlRowSource::CachedSql(uint64_t key, const std::function<QString()>& build) {
+    auto found = sql_.find(key);
+    if (found == sql_.end()) found = sql_.insert(key, build());
+    return *found;
+}
+
+std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, Seek seek, int offset) {
+    std::vector<Variant> params;
+    auto build = [&] {
+        std::vector<Variant> unused;
+        const QString condition = Condition(where, seek, unused, true);
+        QString sql = SelectFrom();
+        if (!condition.isEmpty()) sql += " WHERE " + condition;
+        sql += OrderBy(forward) + " LIMIT ?";
+        if (offset > 0) sql += " OFFSET ?";
+        return sql;
+    };
+    Condition(where, seek, params, false);
+    params.push_back(Variant(limit));
+    if (offset > 0) params.push_back(Variant(offset));
+    QString text;
+    if (where.sql.isEmpty() && seek == Seek::Bounds) {
+        text = CachedSql(offset > 0 ? SelectAt : forward ? SelectUp : SelectDown, build);
+    } else {
+        text = build();
+    }
+    ResultSet result = db_.QueryNative(text, params);
     std::vector<Row> rows;
     rows.reserve(result.rows.size());
     for (auto& values : result.rows) rows.push_back(ToRow(std::move(values)));
@@ -142,12 +241,13 @@ std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
     if (!from) {
         Piece all;
         AddExtra(all, extra);
-        return Run(all, forward, limit);
+        return Run(all, forward, limit, Seek::Bounds);
     }
+    const Seek seek = Ascending(forward) ? Seek::FromRowUp : Seek::FromRowDown;
     std::vector<Row> rows;
     for (Piece& piece : PiecesAfter(*from, forward, inclusive)) {
         AddExtra(piece, extra);
-        std::vector<Row> more = Run(piece, forward, limit - static_cast<int>(rows.size()));
+        std::vector<Row> more = Run(piece, forward, limit - static_cast<int>(rows.size()), seek);
         std::move(more.begin(), more.end(), std::back_inserter(rows));
         if (static_cast<int>(rows.size()) >= limit) break;
     }
@@ -155,36 +255,66 @@ std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
 }
 
 std::vector<Row> SqlRowSource::FetchAt(int offset, int limit) {
-    return Run(Piece{}, true, limit, offset);
+    return Run(Piece{}, true, limit, Seek::Bounds, offset);
 }
 
 std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool visibleOnly) {
-    QString sql = SelectFrom() + " WHERE rowid = ?";
     std::vector<Variant> params{Variant(static_cast<int64_t>(rowId))};
-    if (visibleOnly && !where_.isEmpty()) {
-        sql += " AND (" + where_ + ")";
-        params.insert(params.end(), params_.begin(), params_.end());
+    if (visibleOnly) {
+        std::vector<Variant> conditionParams;
+        Condition(Piece{}, Seek::Bounds, conditionParams, false);
+        params.insert(params.end(), conditionParams.begin(), conditionParams.end());
     }
+    const QString& sql = CachedSql(visibleOnly ? RowVisible : RowAlone, [&] {
+        std::vector<Variant> unused;
+        const QString condition = visibleOnly ? Condition(Piece{}, Seek::Bounds, unused, true) : QString();
+        return SelectFrom() + " WHERE rowid = ?" + (condition.isEmpty() ? QString() : " AND (" + condition + ")");
+    });
     ResultSet result = db_.QueryNative(sql, params);
     if (result.rows.empty()) return std::nullopt;
     return ToRow(std::move(result.rows.front()));
 }
 
-int SqlRowSource::CountWhere(const Piece& where) {
-    QString sql = "SELECT count(*) FROM " + table_;
-    const QString condition = And(where_.isEmpty() ? QString() : "(" + where_ + ")", where.sql);
-    std::vector<Variant> params = params_;
-    params.insert(params.end(), where.params.begin(), where.params.end());
-    if (!condition.isEmpty()) sql += " WHERE " + condition;
+// One read that tells both the row's values and whether it meets the conditions.
+std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool* visible) {
+    std::vector<Variant> params;
+    Condition(Piece{}, Seek::Bounds, params, false);
+    params.push_back(Variant(static_cast<int64_t>(rowId)));
+    const QString& sql = CachedSql(RowWithVisibility, [&] {
+        std::vector<Variant> unused;
+        const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
+        QString select = SelectFrom();
+        select.insert(select.lastIndexOf(" FROM "),
+                      ", " + (condition.isEmpty() ? QString("1") : "coalesce((" + condition + "), 0)"));
+        return select + " WHERE rowid = ?";
+    });
     ResultSet result = db_.QueryNative(sql, params);
+    if (result.rows.empty()) return std::nullopt;
+    std::vector<Variant>& values = result.rows.front();
+    *visible = values.back().AsInteger() != 0;
+    values.pop_back();
+    return ToRow(std::move(values));
+}
+
+int SqlRowSource::CountWhere(const Piece& where, Seek seek) {
+    std::vector<Variant> params;
+    auto build = [&] {
+        std::vector<Variant> unused;
+        const QString condition = Condition(where, seek, unused, true);
+        return "SELECT count(*) FROM " + table_ + (condition.isEmpty() ? QString() : " WHERE " + condition);
+    };
+    Condition(where, seek, params, false);
+    const QString text = where.sql.isEmpty() && seek == Seek::Bounds ? CachedSql(CountAll, build) : build();
+    ResultSet result = db_.QueryNative(text, params);
     return result.rows.empty() ? 0 : result.rows.front().at(0).AsInteger();
 }
 
-int SqlRowSource::Count() { return CountWhere(Piece{}); }
+int SqlRowSource::Count() { return CountWhere(Piece{}, Seek::Bounds); }
 
 int SqlRowSource::CountBefore(const Row& row) {
+    const Seek seek = Ascending(false) ? Seek::FromRowUp : Seek::FromRowDown;
     int count = 0;
-    for (const Piece& piece : PiecesAfter(row, false, false)) count += CountWhere(piece);
+    for (const Piece& piece : PiecesAfter(row, false, false)) count += CountWhere(piece, seek);
     return count;
 }
 

@@ -4,12 +4,22 @@
 // terms and the row id, starting right after a known row. Opening a table of a million rows
 // therefore reads one window, not the table.
 #include "platform/db/RowSource.h"
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qor::db {
 
 class Database;
+
+// Limits on the first key terms: rows whose key tuple lies between low and high (both
+// inclusive, stored form).
+struct KeyBounds {
+    std::vector<Variant> low;
+    std::vector<Variant> high;
+    bool operator==(const KeyBounds&) const = default;
+};
 
 class SqlRowSource : public RowSource {
 public:
@@ -19,29 +29,44 @@ public:
                  bool descending);
 
     // The condition every row must meet (SQL with ? parameters); empty = all rows.
-    void SetConditions(const QString& where, const std::vector<Variant>& params);
+    // fixedKeys: the values the condition holds the leading key terms to (stored form), so that
+    // a walk need not look beyond them.
+    void SetConditions(const QString& where, const std::vector<Variant>& params,
+                       const std::vector<Variant>& fixedKeys = {});
+    // Ranges on the key; every row must lie within each of them.
+    void SetBounds(std::vector<KeyBounds> bounds);
 
     std::vector<Row> Fetch(const Row* from, bool forward, int limit,
                            const std::vector<Match>& extra = {}, bool inclusive = false) override;
     std::vector<Row> FetchAt(int offset, int limit) override;
     std::optional<Row> FetchRow(int64_t rowId, bool visibleOnly) override;
+    std::optional<Row> FetchRow(int64_t rowId, bool* visible) override;
     int Count() override;
     int CountBefore(const Row& row) override;
     int KeyCount() const override { return static_cast<int>(keyTerms_.size()); }
+    uint64_t DataVersion() override;
+    uint64_t SeenDataVersion() override;
+    uint64_t ConditionsVersion() const override { return conditionsVersion_; }
 
 private:
     struct Piece {
         QString sql;
         std::vector<Variant> params;
     };
+    // Which side of the bounds the walk starts from; that side is checked but not used to seek.
+    enum class Seek { Bounds, FromRowUp, FromRowDown };
     bool Ascending(bool forward) const { return descending_ ? !forward : forward; }
     QString SelectFrom() const;
     QString OrderBy(bool forward) const;
     std::vector<Piece> PiecesAfter(const Row& from, bool forward, bool inclusive) const;
     Piece Prefix(const Row& from, int count) const;
     void AddExtra(Piece& piece, const std::vector<Match>& extra) const;
-    std::vector<Row> Run(const Piece& where, bool forward, int limit, int offset = 0);
-    int CountWhere(const Piece& where);
+    Variant FixedKey(int term) const;
+    QString Condition(const Piece& where, Seek seek, std::vector<Variant>& params, bool wantText) const;
+    QString BoundsSql(Seek seek, std::vector<Variant>& params, bool wantText) const;
+    const QString& CachedSql(uint64_t key, const std::function<QString()>& build);
+    std::vector<Row> Run(const Piece& where, bool forward, int limit, Seek seek, int offset = 0);
+    int CountWhere(const Piece& where, Seek seek);
     Row ToRow(std::vector<Variant>&& values) const;
 
     Database& db_;
@@ -51,6 +76,10 @@ private:
     bool descending_ = false;
     QString where_;
     std::vector<Variant> params_;
+    std::vector<Variant> fixedKeys_;
+    std::vector<KeyBounds> bounds_;
+    uint64_t conditionsVersion_ = 0;
+    QHash<uint64_t, QString> sql_;  // statement texts that depend on no row, for the current conditions
 };
 
 }  // namespace qor::db

@@ -19,6 +19,9 @@ void MasterDataLink::DataSetChanged() { detail_->MasterChanged(); }
 
 namespace {
 
+// A detail set usually has a few rows and is walked whole after each move of its master.
+constexpr int DetailOpeningWindow = 32;
+
 // Records held in edit state, by database file, table and row id, with the data set that
 // holds each: the engine has no row locks, so the process keeps them.
 QHash<QString, const TAdsDataSet*>& RecordLocks() {
@@ -231,8 +234,20 @@ void TAdsDataSet::BuildSource() {
 void TAdsDataSet::ApplyConditions() {
     std::vector<Variant> params;
     const QString where = ConditionSql(params);
-    source_->SetConditions(where, params);
     lastMasterValues_ = MasterValues();
+    source_->SetConditions(where, params, MasterFixedKeys());
+    std::vector<qor::db::KeyBounds> bounds;
+    if (rangeActive_) bounds.push_back({StoredKeys(rangeStart_), StoredKeys(rangeEnd_)});
+    if (scopeActive_) bounds.push_back({StoredKeys({scopeTop_}), StoredKeys({scopeBottom_})});
+    source_->SetBounds(std::move(bounds));
+}
+
+// The link holds the first key terms to the master's values when it names them in order.
+std::vector<Variant> TAdsDataSet::MasterFixedKeys() const {
+    const int names = static_cast<int>(masterFields_.split(';', Qt::SkipEmptyParts).size());
+    if (!MasterSource() || names == 0 || static_cast<int>(lastMasterValues_.size()) < names) return {};
+    const int fixed = std::min<int>(names, order_.terms.size());
+    return std::vector<Variant>(lastMasterValues_.begin(), lastMasterValues_.begin() + fixed);
 }
 
 void TAdsDataSet::Reconfigure(bool keepRecord) {
@@ -295,21 +310,6 @@ QString TAdsDataSet::ConditionSql(std::vector<Variant>& params) const {
     if (Filtered() && !Filter().trimmed().isEmpty()) {
         parts << "(" + Db().AdaptSql(Filter(), table_.contextTables) + ")";
     }
-    auto bounds = [&](const std::vector<Variant>& low, const std::vector<Variant>& high) {
-        const std::vector<Variant> from = StoredKeys(low);
-        const std::vector<Variant> to = StoredKeys(high);
-        const int count = std::min<int>({static_cast<int>(from.size()), static_cast<int>(to.size()),
-                                         static_cast<int>(order_.terms.size())});
-        if (count == 0) return;
-        const QStringList terms = order_.terms.mid(0, count);
-        const QString tuple = count == 1 ? terms[0] : "(" + terms.join(", ") + ")";
-        const QString marks = count == 1 ? "?" : "(" + QStringList(count, "?").join(", ") + ")";
-        parts << tuple + " >= " + marks << tuple + " <= " + marks;
-        params.insert(params.end(), from.begin(), from.begin() + count);
-        params.insert(params.end(), to.begin(), to.begin() + count);
-    };
-    if (rangeActive_) bounds(rangeStart_, rangeEnd_);
-    if (scopeActive_) bounds({scopeTop_}, {scopeBottom_});
     const QString master = MasterCondition(params);
     if (!master.isEmpty()) parts << master;
     return parts.join(" AND ");
@@ -348,6 +348,7 @@ void TAdsDataSet::SetMasterSource(TDataSource* source) {
     if (MasterSource() == source) return;
     if (!masterLink_) masterLink_ = std::make_unique<qor::db::MasterDataLink>(this);
     masterLink_->SetDataSource(source);
+    SetOpeningWindow(source ? DetailOpeningWindow : DefaultOpeningWindow);
     if (Active()) Reconfigure(false);
 }
 

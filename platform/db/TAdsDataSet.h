@@ -134,6 +134,7 @@ private:
     QString MasterCondition(std::vector<Variant>& params) const;
     std::vector<Variant> StoredKeys(const std::vector<Variant>& values) const;
     std::vector<Variant> MasterValues() const;
+    std::vector<Variant> MasterFixedKeys() const;
     void ChangeOrder(const QString& indexName, const QString& indexFieldNames);
 
     TAdsConnection* connection_ = nullptr;

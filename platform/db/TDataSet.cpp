@@ -17,13 +17,14 @@
 #include "platform/db/TTimeField.h"
 #include "platform/rtl/Exception.h"
 #include <algorithm>
+#include <cstdlib>
 
 using qor::db::Match;
 using qor::db::Row;
 
 namespace {
 
-constexpr int FirstWindow = 4;
+constexpr int FirstWindow = TDataSet::DefaultOpeningWindow;
 constexpr int LargestWindow = 1024;
 
 bool Editing(TDataSetState state) { return state == dsEdit || state == dsInsert; }
@@ -184,10 +185,11 @@ void TDataSet::DestroyDefaultFields() {
 void TDataSet::FieldDestroyed(TField* field) { fields_.Remove(field); }
 
 void TDataSet::OpenCursor() {
-    windowSize_ = FirstWindow;
-    std::vector<Row> rows = FetchAccepted(nullptr, true, windowSize_);
+    windowSize_ = openingWindow_;
+    bool end = false;
+    std::vector<Row> rows = FetchAccepted(nullptr, true, windowSize_, {}, false, &end);
     if (rows.empty()) SetEmpty();
-    else { SetWindow(std::move(rows), 0); recNo_ = 1; }
+    else { SetWindow(std::move(rows), 0, true, end); recNo_ = 1; }
     bof_ = true;
     eof_ = !hasRecord_;
 }
@@ -230,9 +232,19 @@ bool TDataSet::Accept(Row& row) {
     return accept;
 }
 
+// The version is taken before the rows are read, so that a change meanwhile makes them stale
+// rather than current.
+void TDataSet::MarkRead() { readVersion_ = Source().SeenDataVersion(); }
+
+// reachedEnd tells whether no row follows the ones returned.
 std::vector<Row> TDataSet::FetchAccepted(const Row* from, bool forward, int limit,
-                                         const std::vector<Match>& extra, bool inclusive) {
-    if (!RecordFilterActive()) return Source().Fetch(from, forward, limit, extra, inclusive);
+                                         const std::vector<Match>& extra, bool inclusive, bool* reachedEnd) {
+    MarkRead();
+    if (!RecordFilterActive()) {
+        std::vector<Row> rows = Source().Fetch(from, forward, limit, extra, inclusive);
+        if (reachedEnd) *reachedEnd = static_cast<int>(rows.size()) < limit;
+        return rows;
+    }
     std::vector<Row> accepted;
     Row last;
     const Row* cursor = from;
@@ -242,6 +254,7 @@ std::vector<Row> TDataSet::FetchAccepted(const Row* from, bool forward, int limi
         if (!rows.empty()) last = rows.back();
         for (Row& row : rows)
             if (Accept(row)) accepted.push_back(std::move(row));
+        if (reachedEnd) *reachedEnd = !more;
         if (!accepted.empty() || !more) return accepted;
         cursor = &last;
     }
@@ -269,7 +282,11 @@ void TDataSet::CalculateFields(Row& row) {
     DoOnCalcFields();
 }
 
+// The window's version is set before calculated fields run, which may read rows themselves.
 void TDataSet::SetCurrent(Row row) {
+    windowVersion_ = readVersion_;
+    windowConditions_ = Source().ConditionsVersion();
+    windowEndsBackward_ = windowEndsForward_ = false;
     current_ = std::move(row);
     Prepare(current_);
     hasRecord_ = true;
@@ -277,12 +294,23 @@ void TDataSet::SetCurrent(Row row) {
     position_ = 0;
 }
 
-void TDataSet::SetWindow(std::vector<Row> window, int position) {
+// endsBackward/endsForward: no row comes before the window's first or after its last.
+void TDataSet::SetWindow(std::vector<Row> window, int position, bool endsBackward, bool endsForward) {
+    windowVersion_ = readVersion_;
+    windowConditions_ = Source().ConditionsVersion();
+    windowEndsBackward_ = endsBackward;
+    windowEndsForward_ = endsForward;
     window_ = std::move(window);
     position_ = position;
     current_ = window_[position_];
     Prepare(current_);
     hasRecord_ = true;
+}
+
+// Whether the window still shows what the database holds. Moving about may rely on what this
+// process has seen; editing asks the database.
+bool TDataSet::WindowCurrent(bool ask) {
+    return (ask ? Source().DataVersion() : Source().SeenDataVersion()) == windowVersion_;
 }
 
 void TDataSet::SetEmpty() {
@@ -292,6 +320,7 @@ void TDataSet::SetEmpty() {
     position_ = 0;
     recNo_ = 0;
     bof_ = eof_ = true;
+    windowEndsBackward_ = windowEndsForward_ = false;
 }
 
 const Variant& TDataSet::SlotValue(int slot) const {
@@ -350,10 +379,12 @@ bool TDataSet::StepForward() {
         return true;
     }
     if (!hasRecord_) return false;
+    if (windowEndsForward_ && WindowCurrent(false)) return false;
     windowSize_ = std::min(windowSize_ * 2, LargestWindow);
-    std::vector<Row> rows = FetchAccepted(&current_, true, windowSize_);
+    bool end = false;
+    std::vector<Row> rows = FetchAccepted(&current_, true, windowSize_, {}, false, &end);
     if (rows.empty()) return false;
-    SetWindow(std::move(rows), 0);
+    SetWindow(std::move(rows), 0, false, end);
     return true;
 }
 
@@ -364,20 +395,35 @@ bool TDataSet::StepBackward() {
         return true;
     }
     if (!hasRecord_) return false;
+    if (windowEndsBackward_ && WindowCurrent(false)) return false;
     windowSize_ = std::min(windowSize_ * 2, LargestWindow);
-    std::vector<Row> rows = FetchAccepted(&current_, false, windowSize_);
+    bool end = false;
+    std::vector<Row> rows = FetchAccepted(&current_, false, windowSize_, {}, false, &end);
     if (rows.empty()) return false;
     std::reverse(rows.begin(), rows.end());
     const int last = static_cast<int>(rows.size()) - 1;
-    SetWindow(std::move(rows), last);
+    SetWindow(std::move(rows), last, end, false);
     return true;
 }
 
+// A window that begins with the first row, read under the same conditions, with nothing
+// changed since, already holds what First would read.
 void TDataSet::First() {
     CheckActive();
     CheckBrowseMode();
     DoBeforeScroll();
-    OpenCursor();
+    const bool haveFirst = hasRecord_ && windowEndsBackward_ && !RecordFilterActive() &&
+                           windowConditions_ == Source().ConditionsVersion() && WindowCurrent(false);
+    if (haveFirst) {
+        position_ = 0;
+        current_ = window_.front();
+        Prepare(current_);
+        recNo_ = 1;
+        bof_ = true;
+        eof_ = false;
+    } else {
+        OpenCursor();
+    }
     DataEvent(deDataSetChange);
     DoAfterScroll();
 }
@@ -387,13 +433,14 @@ void TDataSet::Last() {
     CheckBrowseMode();
     DoBeforeScroll();
     windowSize_ = FirstWindow;
-    std::vector<Row> rows = FetchAccepted(nullptr, false, windowSize_);
+    bool end = false;
+    std::vector<Row> rows = FetchAccepted(nullptr, false, windowSize_, {}, false, &end);
     if (rows.empty()) {
         SetEmpty();
     } else {
         std::reverse(rows.begin(), rows.end());
         const int last = static_cast<int>(rows.size()) - 1;
-        SetWindow(std::move(rows), last);
+        SetWindow(std::move(rows), last, end, true);
         recNo_ = 0;
     }
     eof_ = true;
@@ -414,6 +461,10 @@ int TDataSet::MoveBy(int distance) {
     if (distance > 0) bof_ = false;
     else eof_ = false;
     int moved = 0;
+    if (hasRecord_ && !RecordFilterActive() && std::abs(distance) > LargestWindow) {
+        moved = Jump(distance);
+        distance = 0;
+    }
     while (distance > 0) {
         if (!StepForward()) { eof_ = true; break; }
         bof_ = false;
@@ -433,12 +484,48 @@ int TDataSet::MoveBy(int distance) {
     return moved;
 }
 
+// A long move goes to its row by its number, as setting RecNo does, instead of stepping over
+// every row between; a move past either end stops on the first or last row.
+int TDataSet::Jump(int distance) {
+    const int from = RecNo();
+    const int target = from + distance;
+    if (target >= 1) {
+        MarkRead();
+        std::vector<Row> rows = Source().FetchAt(target - 1, 1);
+        if (!rows.empty()) {
+            SetCurrent(std::move(rows.front()));
+            recNo_ = target;
+            return distance;
+        }
+    }
+    windowSize_ = FirstWindow;
+    bool end = false;
+    std::vector<Row> rows = FetchAccepted(nullptr, target < 1, windowSize_, {}, false, &end);
+    if (rows.empty()) {
+        SetEmpty();
+        return 0;
+    }
+    if (target < 1) {
+        SetWindow(std::move(rows), 0, true, end);
+        recNo_ = 1;
+        bof_ = true;
+        return 1 - from;
+    }
+    std::reverse(rows.begin(), rows.end());
+    const int last = static_cast<int>(rows.size()) - 1;
+    SetWindow(std::move(rows), last, end, true);
+    recNo_ = RecordCount();
+    eof_ = true;
+    return recNo_ - from;
+}
+
 // Position after a write or a refresh: the written row when it is still visible, else the
 // row that follows its place in the order, else the one before, else nothing.
 void TDataSet::PositionAfterWrite(const std::optional<Row>& written) {
     recNo_ = 0;
     windowSize_ = FirstWindow;
     if (written) {
+        MarkRead();
         if (std::optional<Row> visible = Source().FetchRow(written->rowId, true); visible && Accept(*visible)) {
             SetCurrent(*visible);
             bof_ = eof_ = false;
@@ -458,7 +545,34 @@ void TDataSet::PositionAfterWrite(const std::optional<Row>& written) {
     OpenCursor();
 }
 
+// The posted row is read once, with whether it still meets the conditions. A row that kept its
+// key stays at its place in the window: the rest of the window is as current as it was before
+// this post when the database did not change meanwhile.
+void TDataSet::PositionAfterPost(int64_t rowId, bool windowWasCurrent) {
+    MarkRead();
+    bool visible = false;
+    std::optional<Row> row = Source().FetchRow(rowId, &visible);
+    if (row && visible && Accept(*row)) {
+        const bool inPlace = windowWasCurrent && position_ < static_cast<int>(window_.size()) &&
+                             window_[position_].rowId == rowId && window_[position_].keys == row->keys;
+        if (inPlace) {
+            windowVersion_ = readVersion_;
+            window_[position_] = *row;
+            current_ = std::move(*row);
+            Prepare(current_);
+        } else {
+            recNo_ = 0;
+            windowSize_ = FirstWindow;
+            SetCurrent(std::move(*row));
+        }
+        bof_ = eof_ = false;
+        return;
+    }
+    PositionAfterWrite(row);
+}
+
 bool TDataSet::GotoRowId(int64_t rowId) {
+    MarkRead();
     std::optional<Row> row = Source().FetchRow(rowId, true);
     if (!row || !Accept(*row)) return false;
     SetCurrent(*row);
@@ -537,6 +651,7 @@ void TDataSet::SetRecNo(int recNo) {
     if (RecordFilterActive()) {
         found = WalkToRecNo(recNo) == recNo;
     } else {
+        MarkRead();
         std::vector<Row> rows = Source().FetchAt(recNo - 1, 1);
         if (!rows.empty()) { SetCurrent(rows.front()); found = true; }
     }
@@ -560,10 +675,18 @@ int TDataSet::CountAccepted() {
     return count;
 }
 
+// The count is kept until the data, the conditions or the record filter's use change; with a
+// record filter every row has to be looked at, so counting again at every call would be slow.
 int TDataSet::RecordCount() const {
     if (!Active()) return 0;
     auto* self = const_cast<TDataSet*>(this);
-    return RecordFilterActive() ? self->CountAccepted() : self->Source().Count();
+    qor::db::RowSource& source = self->Source();
+    const CountKey key{source.DataVersion(), source.ConditionsVersion(), RecordFilterActive()};
+    if (countKnown_ && key == countKey_) return count_;
+    count_ = key.recordFilter ? self->CountAccepted() : source.Count();
+    countKey_ = key;
+    countKnown_ = true;
+    return count_;
 }
 
 TBookmark TDataSet::GetBookmark() const {
@@ -636,10 +759,12 @@ void TDataSet::Edit() {
     }
     if (!CanModify()) RaiseState("Cannot modify a read-only dataset");
     DoBeforeEdit();
-    // The record is read again under the lock; one that another cursor deleted cannot be edited.
+    // The record is read again under the lock, unless nothing in the database changed since it
+    // was read; one that another cursor deleted cannot be edited.
     std::optional<Row> fresh;
     const bool locked = RunWithErrorEvent(OnEditError, [&] {
         LockRecord(current_.rowId);
+        if (WindowCurrent(true)) return;
         fresh = Source().FetchRow(current_.rowId, false);
         if (!fresh) {
             UnlockRecord();
@@ -647,9 +772,11 @@ void TDataSet::Edit() {
         }
     });
     if (!locked) return;
-    current_.values = fresh->values;
-    current_.keys = fresh->keys;
-    Prepare(current_);
+    if (fresh) {
+        current_.values = fresh->values;
+        current_.keys = fresh->keys;
+        Prepare(current_);
+    }
     edit_ = current_;
     changed_.assign(slotCount_, false);
     modified_ = false;
@@ -681,12 +808,13 @@ void TDataSet::Post() {
     DoBeforePost();
     if (!Editing(state_)) return;  // a before-post step cancelled the record
     const bool inserting = state_ == dsInsert;
+    const bool windowWasCurrent = !inserting && hasRecord_ && WindowCurrent(true);
     int64_t rowId = 0;
     if (!RunWithErrorEvent(OnPostError, [&] { rowId = InternalPost(inserting, edit_, changed_); })) return;
     UnlockRecord();
     modified_ = false;
     SetState(dsBrowse);
-    PositionAfterWrite(Source().FetchRow(rowId, false));
+    PositionAfterPost(rowId, windowWasCurrent);
     DataEvent(deDataSetChange);
     DoAfterPost();
 }
@@ -739,6 +867,7 @@ void TDataSet::Refresh() {
     CheckActive();
     CheckBrowseMode();
     DoBeforeRefresh();
+    countKnown_ = false;  // a record filter may judge the rows otherwise now
     if (hasRecord_) {
         std::optional<Row> row = Source().FetchRow(current_.rowId, false);
         PositionAfterWrite(row);

@@ -37,6 +37,8 @@ class TDataSet : public TComponent {
 public:
     explicit TDataSet(QObject* owner = nullptr);
     ~TDataSet() override;
+    // Rows read at opening and at First, unless a subclass asks for more.
+    static constexpr int DefaultOpeningWindow = 4;
 
     // Opening and closing.
     bool Active() const { return state_ != dsInactive; }
@@ -58,6 +60,8 @@ public:
     // Position (1-based) within the rows the filter and range let through; 0 without a record.
     int RecNo() const;
     void SetRecNo(int recNo);
+    // Kept between changes of the data, the filter, the range and the link; a record filter
+    // whose verdicts change on their own is counted again after Refresh.
     int RecordCount() const;
 
     TBookmark GetBookmark() const;
@@ -192,6 +196,9 @@ protected:
     bool GotoNearest(const std::vector<Variant>& keyValues);
     bool GotoRowId(int64_t rowId);
     void ResetCursor();
+    // How many rows the first read after opening or First takes: a detail set, walked whole
+    // after each move of its master, is best read in one go.
+    void SetOpeningWindow(int rows) { openingWindow_ = rows; }
     bool HasRecord() const { return hasRecord_; }
     const qor::db::Row& CurrentRow() const { return current_; }
     int ColumnCount() const { return columnCount_; }
@@ -209,18 +216,22 @@ private:
     void BindFields();
     void DestroyDefaultFields();
     bool RecordFilterActive() const { return filtered_ && OnFilterRecord != nullptr; }
+    void MarkRead();
     std::vector<qor::db::Row> FetchAccepted(const qor::db::Row* from, bool forward, int limit,
                                             const std::vector<qor::db::Match>& extra = {},
-                                            bool inclusive = false);
+                                            bool inclusive = false, bool* reachedEnd = nullptr);
     bool Accept(qor::db::Row& row);
     void Prepare(qor::db::Row& row);
     void CalculateFields(qor::db::Row& row);
     void SetCurrent(qor::db::Row row);
-    void SetWindow(std::vector<qor::db::Row> window, int position);
+    void SetWindow(std::vector<qor::db::Row> window, int position, bool endsBackward, bool endsForward);
+    bool WindowCurrent(bool ask);
     void SetEmpty();
     bool StepForward();
     bool StepBackward();
     void PositionAfterWrite(const std::optional<qor::db::Row>& written);
+    void PositionAfterPost(int64_t rowId, bool windowWasCurrent);
+    int Jump(int distance);
     void ApplyDefaults(qor::db::Row& record);
     void RaiseState(const QString& what) const;
     bool RunWithErrorEvent(const TDataSetErrorEvent& handler, const std::function<void()>& step);
@@ -249,7 +260,24 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     mutable int recNo_ = 0;           // 0 = not known yet
-    mutable int recordCount_ = -1;    // -1 = not known yet
+    int openingWindow_ = DefaultOpeningWindow;
+    // What the window was read at, and whether rows lie beyond either end of it.
+    uint64_t readVersion_ = 0;
+    uint64_t windowVersion_ = 0;
+    uint64_t windowConditions_ = 0;
+    bool windowEndsBackward_ = false;
+    bool windowEndsForward_ = false;
+
+    // The record count and what it was counted for.
+    struct CountKey {
+        uint64_t data = 0;
+        uint64_t conditions = 0;
+        bool recordFilter = false;
+        bool operator==(const CountKey&) const = default;
+    };
+    mutable CountKey countKey_;
+    mutable int count_ = 0;
+    mutable bool countKnown_ = false;
 
     // The record being edited or inserted, and which of its slots changed.
     qor::db::Row edit_;

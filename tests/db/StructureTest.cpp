@@ -154,8 +154,9 @@ TEST(StructureTest, AddedFieldsTakeTheirPlaceAndRowsStay)
               QStringList({"Smith/1", "Jones/2"}));
     db.Execute("insert into Person (LastName) values ('New')");
     EXPECT_EQ(db.LastInsertId(), 3);
-    // The physical columns follow the dictionary's order.
-    EXPECT_EQ(db.QueryNative("select * from Person").columns.mid(0, 3), QStringList({"PersonID", "LastName", "TaxRate3"}));
+    // The stored rows were not written again: the added columns are stored last, while the
+    // dictionary (and so every cursor, which names its columns) keeps the place asked for.
+    EXPECT_EQ(db.QueryNative("select * from Person").columns.mid(0, 3), QStringList({"PersonID", "LastName", "FirstName"}));
 }
 
 TEST(StructureTest, ChangedAndDeletedFieldsKeepTheRestOfTheData)

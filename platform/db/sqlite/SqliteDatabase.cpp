@@ -191,6 +191,35 @@ void SqliteDatabase::ForgetDefinitionsIfChangedElsewhere()
         StructureChanged();
 }
 
+// Every writer of this process goes through the one handle, whose change counter sees each
+// row it changes (also in temporary tables). The file's data version moves with every commit,
+// but it learns of other programs' commits only when a read begins; a statement that reads
+// nothing begins one, unless this handle holds the write transaction and none can come.
+uint64_t SqliteDatabase::DataVersion()
+{
+    if (connection_.Depth() == 0) {
+        if (sqlite3_stmt* stmt = connection_.KeptStatement("PRAGMA data_version")) {
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+    }
+    return SeenDataVersion();
+}
+
+uint64_t SqliteDatabase::SeenDataVersion()
+{
+    const int64_t own = sqlite3_total_changes64(connection_.Handle());
+    int file = 0;
+    sqlite3_file_control(connection_.Handle(), "main", SQLITE_FCNTL_DATA_VERSION, &file);
+    if (own != seenOwnChanges_ || file != seenFileVersion_ || version_ != seenStructure_) {
+        seenOwnChanges_ = own;
+        seenFileVersion_ = file;
+        seenStructure_ = version_;
+        ++dataVersion_;
+    }
+    return dataVersion_;
+}
+
 QStringList SqliteDatabase::TableNames()
 {
     return dictionary_.TableNames();

@@ -1,6 +1,7 @@
 #pragma once
 // The SQLite implementation of the database interface.
 #include "platform/db/Database.h"
+#include "platform/db/FieldList.h"
 #include "platform/db/TableLocks.h"
 #include "platform/db/sqlite/SqliteConnection.h"
 #include "platform/db/sqlite/SqliteDictionary.h"
@@ -37,6 +38,8 @@ public:
     bool TableExists(const QString& table) override;
     std::shared_ptr<const TableDef> TableDefinition(const QString& table) override;
     uint64_t StructureVersion() const override { return version_; }
+    uint64_t DataVersion() override;
+    uint64_t SeenDataVersion() override;
 
     void CreateTable(const TableDef& def) override;
     bool CreateMissingTable(const QString& table) override;
@@ -80,6 +83,7 @@ private:
     void CreateIndexes(const TableDef& def);
     void DropIndexes(const TableDef& def);
     void RebuildTable(const TableDef& from, const TableDef& to, const QHash<QString, QString>& sourceOf);
+    void AppendColumns(const TableDef& from, const TableDef& to, const std::vector<FieldAddition>& additions);
     void InitializeNew(const std::vector<TableDef>& tables);
     bool PhysicalTableExists(const QString& table);
     int64_t StoredSequence(const QString& table);
@@ -96,6 +100,11 @@ private:
     Adapted* lastAdapted_ = nullptr;
     uint64_t version_ = 1;
     int schemaVersion_ = 0;  // the file's schema cookie the cached definitions belong to
+    // What DataVersion last saw: the handle's own changes and the file's version.
+    int64_t seenOwnChanges_ = -1;
+    int seenFileVersion_ = -1;
+    uint64_t seenStructure_ = 0;
+    uint64_t dataVersion_ = 0;
 };
 
 // The installation's empty data set (a folder named EmptyAdvData) is one self-contained file that

@@ -70,6 +70,16 @@ bool HasAutoInc(const TableDef& def)
     return false;
 }
 
+// The engine adds a column to stored rows unless it would become the row key.
+bool CanAppendColumns(const std::vector<FieldAddition>& additions)
+{
+    for (const FieldAddition& addition : additions) {
+        if (addition.field.type == aftAutoInc)
+            return false;
+    }
+    return !additions.empty();
+}
+
 const FieldDef* AutoIncField(const TableDef& def)
 {
     for (const FieldDef& field : def.fields) {
@@ -155,7 +165,25 @@ void SqliteDatabase::Restructure(const QString& table, const QString& adds, cons
     if (!PhysicalTableExists(current->name))
         throw EADSDatabaseError(QStringLiteral("The table %1 does not exist.").arg(table), EADSDatabaseError::TableNotFound);
     auto use = locks_.AcquireForStructureChange(current->name);
-    RebuildTable(*current, next, sourceOf);
+    if (deletions.isEmpty() && changeList.empty() && CanAppendColumns(additions))
+        AppendColumns(*current, next, additions);
+    else
+        RebuildTable(*current, next, sourceOf);
+}
+
+// Fields that are only added go to the end of the stored rows without touching them; the
+// dictionary keeps the place the list asked for, and every reader names its columns.
+void SqliteDatabase::AppendColumns(const TableDef& from, const TableDef& to, const std::vector<FieldAddition>& additions)
+{
+    connection_.ForgetStatements();
+    connection_.InTransaction([&] {
+        for (const FieldAddition& addition : additions) {
+            connection_.ExecuteScript("ALTER TABLE " + QuoteIdentifier(from.name) + " ADD COLUMN "
+                                      + ColumnDefinition(addition.field, false));
+        }
+        dictionary_.Save(to);
+    });
+    StructureChanged();
 }
 
 void SqliteDatabase::AddIndex(const QString& table, const IndexDef& index)
@@ -280,8 +308,12 @@ void SqliteDatabase::ReplaceTableFrom(const QString& sourceFile, const QString& 
         const bool sourceHasRows = !connection_.Query(
             "SELECT 1 FROM qor_source.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", {def->name}).rows.empty();
         if (sourceHasRows) {
-            connection_.ExecuteScript("INSERT INTO main." + QuoteIdentifier(def->name) + " SELECT * FROM qor_source."
-                                      + QuoteIdentifier(def->name));
+            // By name: the stored order of the columns may differ from the dictionary's.
+            QByteArray columns;
+            for (const FieldDef& field : def->fields)
+                columns += (columns.isEmpty() ? "" : ", ") + QuoteIdentifier(field.name);
+            connection_.ExecuteScript("INSERT INTO main." + QuoteIdentifier(def->name) + " (" + columns + ") SELECT "
+                                      + columns + " FROM qor_source." + QuoteIdentifier(def->name));
         }
         CreateIndexes(*def);
         if (HasAutoInc(*def))

@@ -1,0 +1,372 @@
+// The table cursor's harder walks against raw SQLite doing the same work with statements
+// prepared once: a range over half the table, the record count under a record filter, a
+// master-detail walk, editing rows inside one transaction, long moves, and adding a field.
+// The argument is the number of rows of the table (of masters for the master-detail walk).
+#include "BenchPeak.h"
+#include "platform/db/Database.h"
+#include "platform/db/TAdsTable.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int EditedRows = 10000;
+constexpr int DetailsPerMaster = 10;
+
+qor::db::FieldDef Field(const QString& name, TAdsFieldType type, int length = 0) {
+    qor::db::FieldDef field;
+    field.name = name;
+    field.type = type;
+    field.length = length;
+    return field;
+}
+
+qor::db::IndexDef Index(const QString& name, const QString& expression) {
+    qor::db::IndexDef index;
+    index.name = name;
+    index.expression = expression;
+    return index;
+}
+
+std::vector<qor::db::TableDef> Tables() {
+    qor::db::TableDef people;
+    people.name = "People";
+    people.fields = {Field("ID", aftAutoInc), Field("LastName", aftCiCharacter, 20), Field("FirstName", aftCharacter, 15),
+                     Field("City", aftCharacter, 20), Field("BirthDate", aftDate), Field("Amount", aftMoney),
+                     Field("Active", aftLogical), Field("Visits", aftInteger)};
+    people.indexes = {Index("Last First", "LastName;FirstName")};
+    qor::db::TableDef masters;
+    masters.name = "Masters";
+    masters.fields = {Field("ID", aftInteger), Field("Name", aftCharacter, 20)};
+    masters.indexes = {Index("ID", "ID")};
+    masters.primaryIndex = "ID";
+    qor::db::TableDef details;
+    details.name = "Details";
+    details.fields = {Field("MasterID", aftInteger), Field("Line", aftInteger), Field("Item", aftCharacter, 20),
+                      Field("Amount", aftMoney)};
+    details.indexes = {Index("Master Line", "MasterID;Line")};
+    return {people, masters, details};
+}
+
+QString Name(int i) { return QString("N%1").arg(i, 7, 10, QChar('0')); }
+
+// One database per row count, filled once per process.
+struct Data {
+    QTemporaryDir folder;
+    std::shared_ptr<qor::db::Database> db;
+    sqlite3* raw = nullptr;
+    int rows = 0;
+    bool linked = false;
+
+    explicit Data(int rowCount) : rows(rowCount) {
+        db = qor::db::Database::Open(folder.path(), Tables());
+        db->ExecuteNative(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO People (LastName, FirstName, City, BirthDate, Amount, Active, Visits) "
+            "SELECT printf('N%07d', (i * 7919) % ?), printf('F%d', i % 977), 'City ' || (i % 100), "
+            "date('1950-01-01', '+' || (i % 20000) || ' days'), (i % 10000) / 100.0, i % 2, i % 50 FROM n",
+            {Variant(rows), Variant(rows)});
+        sqlite3_open_v2(db->FilePath().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(raw, 5000);
+    }
+    ~Data() { sqlite3_close(raw); }
+
+    // Masters 1..rows with ten details each, made on first use.
+    void Link() {
+        if (linked) return;
+        linked = true;
+        db->ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                          "INSERT INTO Masters (ID, Name) SELECT i, 'Master ' || i FROM n",
+                          {Variant(rows)});
+        db->ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                          "INSERT INTO Details (MasterID, Line, Item, Amount) "
+                          "SELECT 1 + (i * 7) % ?, i / ?, 'Item ' || i, i / 100.0 FROM n",
+                          {Variant(rows * DetailsPerMaster - 1), Variant(rows), Variant(rows)});
+    }
+};
+
+Data& Shared(int rows) {
+    static std::map<int, std::unique_ptr<Data>> data;
+    auto& slot = data[rows];
+    if (!slot) slot = std::make_unique<Data>(rows);
+    return *slot;
+}
+
+std::unique_ptr<TAdsTable> OpenTable(Data& data, const QString& table = "People", const QString& index = "Last First") {
+    auto cursor = std::make_unique<TAdsTable>();
+    cursor->SetDatabase(data.db);
+    cursor->SetTableName(table);
+    cursor->SetIndexName(index);
+    cursor->Open();
+    return cursor;
+}
+
+// A statement prepared once; each step reads every column as a careful user would.
+struct RawStatement {
+    sqlite3_stmt* stmt = nullptr;
+    RawStatement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
+    ~RawStatement() { sqlite3_finalize(stmt); }
+    void Reset() { sqlite3_reset(stmt); }
+    void Bind(int index, const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        sqlite3_bind_text(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    bool Step() {
+        if (sqlite3_step(stmt) != SQLITE_ROW) return false;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c)); break;
+            case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(stmt, c)); break;
+            case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(stmt, c)); break;
+            default: break;
+            }
+        }
+        return true;
+    }
+};
+
+const char* const PeopleColumns = "SELECT rowid, ID, LastName, FirstName, City, BirthDate, Amount, Active, Visits FROM People ";
+const char* const PeopleOrder = " ORDER BY LastName, FirstName, rowid";
+
+std::string PeopleSelect(const char* where, const char* tail = "") {
+    return std::string(PeopleColumns) + where + PeopleOrder + tail;
+}
+
+// ---- a range over the middle half of the table, walked to its end
+
+void RangeWalkOurs(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    auto table = OpenTable(data);
+    const int rows = data.rows;
+    for (auto _ : state) {
+        table->SetRange({Variant(Name(rows / 4))}, {Variant(Name(rows / 4 * 3 - 1))});
+        int walked = 0;
+        for (table->First(); !table->Eof(); table->Next()) ++walked;
+        benchmark::DoNotOptimize(walked);
+        table->CancelRange();
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void RangeWalkRaw(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    RawStatement query(data.raw, PeopleSelect("WHERE LastName >= ? AND LastName <= ?").c_str());
+    for (auto _ : state) {
+        query.Bind(1, Name(data.rows / 4));
+        query.Bind(2, Name(data.rows / 4 * 3 - 1));
+        int walked = 0;
+        while (query.Step()) ++walked;
+        benchmark::DoNotOptimize(walked);
+        query.Reset();
+    }
+    qor::bench::ReportPeak(state);
+}
+
+// ---- the record count under a record filter, asked ten times between two changes
+
+constexpr int CountCalls = 10;
+
+void RecordCountFilteredOurs(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    auto table = OpenTable(data);
+    TField* visits = table->FieldByName("Visits");
+    table->OnFilterRecord = [visits](TDataSet*, bool& accept) { accept = visits->AsInteger() < 10; };
+    for (auto _ : state) {
+        table->SetFiltered(true);
+        int count = 0;
+        for (int i = 0; i < CountCalls; ++i) count += table->RecordCount();
+        benchmark::DoNotOptimize(count);
+        table->SetFiltered(false);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void RecordCountFilteredRaw(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    RawStatement query(data.raw, PeopleSelect("").c_str());
+    for (auto _ : state) {
+        int counted = 0;
+        while (query.Step())
+            if (sqlite3_column_int(query.stmt, 8) < 10) ++counted;
+        query.Reset();
+        int count = 0;
+        for (int i = 0; i < CountCalls; ++i) count += counted;  // kept between changes
+        benchmark::DoNotOptimize(count);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+// ---- every master in order, and for each its ten details
+
+void MasterDetailOurs(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    data.Link();
+    auto masters = OpenTable(data, "Masters", "ID");
+    TDataSource source;
+    source.SetDataSet(masters.get());
+    auto details = std::make_unique<TAdsTable>();
+    details->SetDatabase(data.db);
+    details->SetTableName("Details");
+    details->SetIndexName("Master Line");
+    details->SetMasterSource(&source);
+    details->SetMasterFields("ID");
+    details->Open();
+    for (auto _ : state) {
+        int walked = 0;
+        for (masters->First(); !masters->Eof(); masters->Next())
+            for (details->First(); !details->Eof(); details->Next()) ++walked;
+        benchmark::DoNotOptimize(walked);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void MasterDetailRaw(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    data.Link();
+    RawStatement masters(data.raw, "SELECT rowid, ID, Name FROM Masters ORDER BY ID, rowid");
+    RawStatement details(data.raw, "SELECT rowid, MasterID, Line, Item, Amount FROM Details WHERE MasterID = ? "
+                                   "ORDER BY MasterID, Line, rowid");
+    for (auto _ : state) {
+        int walked = 0;
+        while (masters.Step()) {
+            sqlite3_bind_int64(details.stmt, 1, sqlite3_column_int64(masters.stmt, 1));
+            while (details.Step()) ++walked;
+            details.Reset();
+        }
+        masters.Reset();
+        benchmark::DoNotOptimize(walked);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+// ---- Edit, Post and Next over ten thousand rows in one transaction
+
+void EditPostNextOurs(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    auto table = OpenTable(data);
+    TField* city = table->FieldByName("City");
+    int round = 0;
+    for (auto _ : state) {
+        const QString value = QString("Posted %1").arg(++round);
+        qor::db::Transaction transaction(*data.db);
+        table->FindNearest({Variant(Name(data.rows / 2))});
+        for (int i = 0; i < EditedRows; ++i) {
+            table->Edit();
+            city->SetAsString(value);
+            table->Post();
+            table->Next();
+        }
+        transaction.Commit();
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void EditPostNextRaw(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    RawStatement walk(data.raw, PeopleSelect("WHERE LastName >= ?", " LIMIT ?").c_str());
+    RawStatement update(data.raw, "UPDATE People SET City = ? WHERE rowid = ?");
+    int round = 0;
+    for (auto _ : state) {
+        const QByteArray value = QString("Raw %1").arg(++round).toUtf8();
+        sqlite3_exec(data.raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        walk.Bind(1, Name(data.rows / 2));
+        sqlite3_bind_int(walk.stmt, 2, EditedRows);
+        while (walk.Step()) {
+            sqlite3_bind_text(update.stmt, 1, value.constData(), static_cast<int>(value.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(update.stmt, 2, sqlite3_column_int64(walk.stmt, 0));
+            sqlite3_step(update.stmt);
+            update.Reset();
+        }
+        walk.Reset();
+        sqlite3_exec(data.raw, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+// ---- moving half the table at once: MoveBy, and setting RecNo as the measure for it
+
+void MoveByOurs(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    auto table = OpenTable(data);
+    for (auto _ : state) {
+        table->First();
+        benchmark::DoNotOptimize(table->MoveBy(data.rows / 2));
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void SetRecNoOurs(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    auto table = OpenTable(data);
+    for (auto _ : state) {
+        table->First();
+        table->SetRecNo(data.rows / 2 + 1);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void MoveByRaw(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    RawStatement query(data.raw, PeopleSelect("", " LIMIT 1 OFFSET ?").c_str());
+    for (auto _ : state) {
+        sqlite3_bind_int(query.stmt, 1, data.rows / 2);
+        benchmark::DoNotOptimize(query.Step());
+        query.Reset();
+    }
+    qor::bench::ReportPeak(state);
+}
+
+// ---- adding a field at the end and at a position (raw SQLite can only append)
+
+int added = 0;
+
+void AddField(benchmark::State& state, const char* position) {
+    Data& data = Shared(state.range(0));
+    TAdsTable table;
+    table.SetDatabase(data.db);
+    table.SetTableName("People");
+    for (auto _ : state)
+        table.Restructure(QString("Extra%1, character, 20%2").arg(++added).arg(position), "", "");
+    qor::bench::ReportPeak(state);
+}
+
+void AddFieldOurs(benchmark::State& state) { AddField(state, ""); }
+void AddFieldAtPositionOurs(benchmark::State& state) { AddField(state, ", (3)"); }
+
+void AddFieldRaw(benchmark::State& state) {
+    Data& data = Shared(state.range(0));
+    for (auto _ : state) {
+        const std::string sql = "ALTER TABLE People ADD COLUMN Raw" + std::to_string(++added) + " TEXT";
+        sqlite3_exec(data.raw, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+constexpr int Million = 1000000;
+
+}  // namespace
+
+BENCHMARK(RangeWalkOurs)->Name("RangeWalk/Ours")->Arg(100000)->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(RangeWalkRaw)->Name("RangeWalk/Raw")->Arg(100000)->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordCountFilteredOurs)->Name("RecordCountFiltered/Ours")->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordCountFilteredRaw)->Name("RecordCountFiltered/Raw")->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailOurs)->Name("MasterDetail/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailRaw)->Name("MasterDetail/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditPostNextOurs)->Name("EditPostNext/Ours")->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditPostNextRaw)->Name("EditPostNext/Raw")->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveByOurs)->Name("MoveBy/Ours")->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveByRaw)->Name("MoveBy/Raw")->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetRecNoOurs)->Name("SetRecNo/Ours")->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveByRaw)->Name("SetRecNo/Raw")->Arg(Million)->Unit(benchmark::kMillisecond);
+// Each run adds columns for good; a few iterations keep the table within the engine's limits.
+BENCHMARK(AddFieldOurs)->Name("AddField/Ours")->Arg(Million)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddFieldRaw)->Name("AddField/Raw")->Arg(Million)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddFieldAtPositionOurs)->Name("AddFieldAtPosition/Ours")->Arg(Million)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddFieldRaw)->Name("AddFieldAtPosition/Raw")->Arg(Million)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,140 @@
+// Restructuring a table with rows: what a table holds survives every kind of field list, and
+// fields that are only added leave the stored rows as they are.
+#include "DataSetFixture.h"
+#include "platform/db/TField.h"
+
+using namespace qor::test;
+
+namespace {
+
+std::vector<qor::db::TableDef> ThingTables() {
+    qor::db::TableDef things;
+    things.name = "Things";
+    things.fields = {Field("ID", aftAutoInc), Field("Name", aftCiCharacter, 20), Field("Kind", aftCharacter, 10),
+                     Field("Qty", aftInteger), Field("Price", aftMoney)};
+    things.fields[2].defaultValue = "plain";
+    things.fields[3].defaultValue = "1";
+    things.indexes = {Index("ID", "ID", false, false, true), Index("NAME", "Name", false, true),
+                      Index("KIND QTY", "Kind;Qty")};
+    things.primaryIndex = "ID";
+    return {things};
+}
+
+QStringList Rows(qor::db::Database& db, const QString& columns) {
+    QStringList rows;
+    for (const auto& row : db.QueryNative("SELECT " + columns + " FROM Things ORDER BY ID").rows) {
+        QStringList values;
+        for (const Variant& value : row) values << (value.IsNull() ? QString("<null>") : value.AsString());
+        rows << values.join('|');
+    }
+    return rows;
+}
+
+QStringList FieldNames(qor::db::Database& db) {
+    QStringList names;
+    for (const qor::db::FieldDef& field : db.TableDefinition("Things")->fields) names << field.name;
+    return names;
+}
+
+int RootPage(qor::db::Database& db) {
+    return db.QueryNative("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = 'Things'").rows[0][0].AsInteger();
+}
+
+}  // namespace
+
+class Restructure : public ::testing::Test {
+protected:
+    void SetUp() override { Fill(); }
+    // A new database with 45 things whose counter stands at 50.
+    void Fill() {
+        db.reset();
+        folder = std::make_unique<TempFolder>();
+        db = qor::db::Database::Open(folder->Path(), ThingTables());
+        for (int i = 1; i <= 50; ++i)
+            db->ExecuteNative("INSERT INTO Things (Name, Kind, Qty, Price) VALUES (?, ?, ?, ?)",
+                              {Variant(QString("Thing %1").arg(i)), Variant(i % 3 ? "odd" : "even"), Variant(i), Variant(i * 1.25)});
+        db->ExecuteNative("DELETE FROM Things WHERE ID > 45");
+    }
+
+    std::unique_ptr<TempFolder> folder;
+    std::shared_ptr<qor::db::Database> db;
+};
+
+TEST_F(Restructure, KeepsRowsDefaultsIndexesAndTheCounter) {
+    struct Case {
+        const char* adds;
+        const char* deletes;
+        const char* changes;
+        QStringList fields;     // the dictionary's order afterwards
+        QString kept;           // columns whose values stay as they were
+        bool rowsUntouched;     // only added: the stored rows are not written again
+    };
+    const Case cases[] = {
+        {"Colour, character, 10", "", "", {"ID", "Name", "Kind", "Qty", "Price", "Colour"}, "ID, Name, Kind, Qty, Price", true},
+        {"Colour, character, 10, (2)", "", "", {"ID", "Colour", "Name", "Kind", "Qty", "Price"}, "ID, Name, Kind, Qty, Price", true},
+        {"Colour, cicharacter, 10, (3); Weight, double, 2", "", "", {"ID", "Name", "Colour", "Kind", "Qty", "Price", "Weight"},
+         "ID, Name, Kind, Qty, Price", true},
+        {"Colour, character, 10", "Price", "", {"ID", "Name", "Kind", "Qty", "Colour"}, "ID, Name, Kind, Qty", false},
+        {"", "", "Name, Label, cicharacter, 30", {"ID", "Label", "Kind", "Qty", "Price"}, "ID, Label, Kind, Qty, Price", false},
+    };
+    const QStringList before = Rows(*db, "ID, Name, Kind, Qty, Price");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.adds) + " / " + c.deletes + " / " + c.changes);
+        Fill();
+        const int rootPage = RootPage(*db);
+        auto table = std::make_unique<TAdsTable>();
+        table->SetDatabase(db);
+        table->SetTableName("Things");
+        table->Restructure(c.adds, c.deletes, c.changes);
+
+        EXPECT_EQ(FieldNames(*db), c.fields);
+        EXPECT_EQ(RootPage(*db) == rootPage, c.rowsUntouched);
+        QStringList expected = before;
+        if (QString(c.deletes) == "Price")
+            for (QString& row : expected) row = row.section('|', 0, 3);
+        EXPECT_EQ(Rows(*db, c.kept), expected);
+        if (c.rowsUntouched) EXPECT_EQ(Rows(*db, "Colour").count("<null>"), 45);
+
+        // Indexes are still there and still used for the order; defaults and the counter hold.
+        for (const char* index : {"things$id", "things$name", "things$kind qty"})
+            EXPECT_EQ(db->QueryNative("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?", {Variant(index)}).rows.size(), 1u)
+                << index;
+        table->SetIndexName("KIND QTY");
+        table->Open();
+        EXPECT_EQ(table->FieldCount(), static_cast<int>(c.fields.size()));
+        for (int i = 0; i < c.fields.size(); ++i) EXPECT_EQ(table->Fields()[i]->FieldName(), c.fields[i]);
+        EXPECT_EQ(table->FieldByName("Kind")->AsString(), "even");
+        table->Append();
+        table->Post();
+        EXPECT_EQ(table->FieldByName("ID")->AsInteger(), 51);
+        EXPECT_EQ(table->FieldByName("Kind")->AsString(), "plain");
+        EXPECT_EQ(table->FieldByName("Qty")->AsInteger(), 1);
+        table->Close();
+    }
+}
+
+// Columns added at a place in the record are stored last; everything that moves rows between
+// tables goes by name, so the values stay with their fields.
+TEST_F(Restructure, FieldsAddedInPlaceKeepTheirValuesThroughLaterRebuildsAndCopies) {
+    db->Restructure("Things", "Colour, character, 10, (2)", "", "");
+    db->ExecuteNative("UPDATE Things SET Colour = 'red' WHERE ID <= 3");
+    auto table = std::make_unique<TAdsTable>();
+    table->SetDatabase(db);
+    table->SetTableName("Things");
+    table->Open();
+    table->Edit();
+    table->FieldByName("Colour")->SetAsString("blue");
+    table->Post();
+    table->Close();
+    const QStringList withColour = Rows(*db, "ID, Colour, Name, Kind, Qty, Price");
+    EXPECT_EQ(withColour.first(), "1|blue|Thing 1|odd|1|1.25");
+
+    TempFolder copy;
+    auto target = qor::db::Database::Open(copy.Path(), ThingTables());
+    target->ReplaceTableFrom(db->FilePath(), "Things");
+    EXPECT_EQ(Rows(*target, "ID, Colour, Name, Kind, Qty, Price"), withColour);
+    EXPECT_EQ(FieldNames(*target), QStringList({"ID", "Colour", "Name", "Kind", "Qty", "Price"}));
+
+    db->Restructure("Things", "", "", "Kind, Kind, character, 12");  // rebuilds the rows
+    EXPECT_EQ(Rows(*db, "ID, Colour, Name, Kind, Qty, Price"), withColour);
+}
