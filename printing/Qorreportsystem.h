@@ -19,6 +19,7 @@ class QWidget;
 class TBaseReport;
 class TDataSet;
 class TField;
+class TMemoField;
 class TPrinterDevice;
 
 // Which line of a text a y coordinate gives.
@@ -169,6 +170,11 @@ public:
     float PrintStringsHeight(TStringList* lines, const QFont* font);
     void PrintStrings(TPrintJustify justify, double top, double left, double right,
                       TStringList* lines, const QFont* font);
+
+    // The memo's RTF (or plain text) from the cursor's line between left and right; its pages
+    // break at the bottom margin and the cursor ends on the line after it.
+    void PrintRtfField(TPrintJustify justify, float left, float right, const TMemoField* field);
+    void PrintRtfField(float x, float y, float width, TPrintJustify justify, const TMemoField* field);
 
     // Positioned text.
     void PrintNewLineAt(float x, const QString& text);
