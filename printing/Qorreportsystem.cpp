@@ -89,19 +89,36 @@ int QORReportSystem::ObjectCode(const QObject* object)
 
 // Unit conversions --------------------------------------------------------------------------
 
-float QORReportSystem::CanvasXToInches(int pixels) const { return float(pixels / BaseReport()->XDPI()); }
-float QORReportSystem::CanvasYToInches(int pixels) const { return float(pixels / BaseReport()->YDPI()); }
-int QORReportSystem::InchesToCanvasX(float inches) const { return int(std::trunc(BaseReport()->XDPI() * inches)); }
-int QORReportSystem::InchesToCanvasY(float inches) const { return int(std::trunc(BaseReport()->YDPI() * inches)); }
+// Without a running report there is no canvas to measure: conversions and areas give 0.
+float QORReportSystem::CanvasXToInches(int pixels) const
+{
+    return BaseReport() ? float(pixels / BaseReport()->XDPI()) : 0;
+}
 
+float QORReportSystem::CanvasYToInches(int pixels) const
+{
+    return BaseReport() ? float(pixels / BaseReport()->YDPI()) : 0;
+}
+
+int QORReportSystem::InchesToCanvasX(float inches) const
+{
+    return BaseReport() ? int(std::trunc(BaseReport()->XDPI() * inches)) : 0;
+}
+
+int QORReportSystem::InchesToCanvasY(float inches) const
+{
+    return BaseReport() ? int(std::trunc(BaseReport()->YDPI() * inches)) : 0;
+}
+
+// 32-bit arithmetic as the canvas counts: the product first, the quotient truncated.
 int QORReportSystem::TwipsToCanvasX(long twips) const
 {
-    return int32_t(int32_t(BaseReport()->XDPI()) * int32_t(twips)) / 1440;
+    return BaseReport() ? int32_t(int32_t(BaseReport()->XDPI()) * int32_t(twips)) / 1440 : 0;
 }
 
 int QORReportSystem::TwipsToCanvasY(long twips) const
 {
-    return int32_t(int32_t(BaseReport()->YDPI()) * int32_t(twips)) / 1440;
+    return BaseReport() ? int32_t(int32_t(BaseReport()->YDPI()) * int32_t(twips)) / 1440 : 0;
 }
 
 // Printable and report areas ----------------------------------------------------------------
@@ -109,23 +126,27 @@ int QORReportSystem::TwipsToCanvasY(long twips) const
 float QORReportSystem::GetPrintableWidth() const
 {
     const TBaseReport* report = BaseReport();
+    if (!report)
+        return 0;
     return float(report->PageWidth() - report->GetLeftWaste() - report->GetRightWaste() - 0.01);
 }
 
 float QORReportSystem::GetPrintableHeight() const
 {
     const TBaseReport* report = BaseReport();
+    if (!report)
+        return 0;
     return float(report->PageHeight() - report->GetTopWaste() - report->GetBottomWaste() - 0.01);
 }
 
 float QORReportSystem::GetPrintableCenter() const
 {
-    return float(BaseReport()->GetLeftWaste() + BaseReport()->PageWidth() * 0.5);
+    return BaseReport() ? float(BaseReport()->GetLeftWaste() + BaseReport()->PageWidth() * 0.5) : 0;
 }
 
 float QORReportSystem::GetPrintableBottom() const
 {
-    return float(BaseReport()->PageHeight() - BaseReport()->GetBottomWaste());
+    return BaseReport() ? float(BaseReport()->PageHeight() - BaseReport()->GetBottomWaste()) : 0;
 }
 
 // A margin never undercuts the printer's unprintable edge; once raised it stays raised.
@@ -158,17 +179,17 @@ float QORReportSystem::GetReportMarginBottom()
 
 float QORReportSystem::GetReportWidth()
 {
-    return float(BaseReport()->PageWidth() - GetReportMarginRight() - GetReportMarginLeft());
+    return BaseReport() ? float(BaseReport()->PageWidth() - GetReportMarginRight() - GetReportMarginLeft()) : 0;
 }
 
 float QORReportSystem::GetReportHeight()
 {
-    return float(BaseReport()->PageHeight() - GetReportMarginBottom() - GetReportMarginTop());
+    return BaseReport() ? float(BaseReport()->PageHeight() - GetReportMarginBottom() - GetReportMarginTop()) : 0;
 }
 
 float QORReportSystem::GetReportCenter()
 {
-    return float(GetReportMarginLeft() + BaseReport()->PageWidth() * 0.5);
+    return BaseReport() ? float(GetReportMarginLeft() + BaseReport()->PageWidth() * 0.5) : 0;
 }
 
 float QORReportSystem::GetReportLeft() { return GetReportMarginLeft(); }

@@ -227,5 +227,8 @@ TEST(EngineNotRunning, DrawingWithoutAReportDoesNothing)
     engine.PrintHeader(0, "a", "b", "c", nullptr);
     engine.ChangeTab(pjLeft);
     EXPECT_EQ(engine.CountTabs(0), 0);
+    EXPECT_EQ(engine.GetReportWidth(), 0.0f);
+    EXPECT_EQ(engine.GetPrintableWidth(), 0.0f);
+    EXPECT_EQ(engine.TwipsToCanvasX(1440), 0);
     EXPECT_TRUE(Script().Shown().empty());
 }
