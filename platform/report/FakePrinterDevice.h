@@ -1,0 +1,51 @@
+#pragma once
+// A printer device for tests: printers, papers, bins and margins as the test sets them; every
+// job it is given is recorded with its settings and the text of its pages.
+#include "platform/report/TPrinterDevice.h"
+#include <map>
+#include <vector>
+
+class FakePrinterDevice : public TPrinterDevice {
+public:
+    struct Printer {
+        QString name;
+        QList<TPrinterPaper> papers;
+        QList<TPrinterBin> bins;
+        QMarginsF margins;                // inches, portrait
+    };
+    struct Job {
+        QString printer;
+        TPrinterPaper paper;
+        TPrinterBin bin;
+        TDuplex duplex = dupSimplex;
+        int copies = 1;
+        QString title;
+        std::vector<int> pageNumbers;
+        std::vector<QStringList> pageTexts;   // the text runs of each page, in drawing order
+    };
+
+    // Two printers: "Office Laser" (Letter, Legal; trays "Upper", "Manual"; 0.25 inch edges),
+    // the default, and "Label Printer" (one custom paper, no trays).
+    FakePrinterDevice();
+
+    void AddPrinter(const Printer& printer) { printers_.push_back(printer); }
+    void SetDefault(const QString& name) { default_ = name; }
+    // The next Print fails with this message.
+    void FailNextJob(const QString& message) { failure_ = message; }
+    const std::vector<Job>& Jobs() const { return jobs_; }
+
+    QStringList Printers() const override;
+    QString DefaultPrinter() const override { return default_; }
+    QList<TPrinterPaper> PapersOf(const QString& printer) const override;
+    QList<TPrinterBin> BinsOf(const QString& printer) const override;
+    QMarginsF MarginsOf(const QString& printer, const TPrinterPaper& paper) const override;
+    bool Print(const qor::PageSource& pages, const TPrintJob& job, QString& error) override;
+
+private:
+    const Printer* Find(const QString& name) const;
+
+    std::vector<Printer> printers_;
+    QString default_;
+    QString failure_;
+    std::vector<Job> jobs_;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The printer device over the printers installed on this computer (CUPS through Qt). Qt tells
+// papers and unprintable margins; it has no public interface for input trays, so bins are
+// kept as the names stored with the settings and not sent to the printer.
+#include "platform/report/TPrinterDevice.h"
+
+class QtPrinterDevice : public TPrinterDevice {
+public:
+    QStringList Printers() const override;
+    QString DefaultPrinter() const override;
+    QList<TPrinterPaper> PapersOf(const QString& printer) const override;
+    QList<TPrinterBin> BinsOf(const QString& printer) const override;
+    QMarginsF MarginsOf(const QString& printer, const TPrinterPaper& paper) const override;
+    bool Print(const qor::PageSource& pages, const TPrintJob& job, QString& error) override;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// Writes the pages of a report run into a report file as they end, so that it can be previewed,
+// printed or turned into PDF later without running the report again.
+//
+// The report file, version 1. All numbers big-endian, as QDataStream writes them.
+//   header   "QORREPORT" then a newline (10 bytes), quint32 version
+//   page     quint32 "PAGE" (0x50414745), quint32 payload length n, n bytes of payload,
+//            16 bytes: the MD5 of the payload
+//   end      quint32 "END." (0x454E442E), quint32 page count
+// A payload is a QDataStream (Qt 6.0 format) of: qint32 page number, QSizeF size in inches,
+// quint32 font count and each QFont, quint32 operation count and each operation: quint8 kind,
+// QRectF rect, QString text, qint32 font, QColor color, double angle, double span, QColor pen
+// colour, double pen width in inches, quint8 pen style, quint8 brush style, QColor brush
+// colour, QPolygonF points, bool has image and, when set, the image as PNG bytes (QByteArray).
+// A reader refuses a file whose header, lengths, checksums or end record do not agree.
+#include "platform/report/PageSink.h"
+#include <QFile>
+#include <memory>
+
+namespace qor {
+
+class ReportFileWriter : public PageSink {
+public:
+    bool BeginJob(const ReportJob& job) override;
+    bool AddPage(ReportPage&& page) override;
+    bool EndJob() override;
+    QString Error() const override { return error_; }
+
+private:
+    bool Failed(const QString& what);
+
+    std::unique_ptr<QFile> file_;
+    quint32 pages_ = 0;
+    QString error_;
+};
+
+}  // namespace qor

@@ -1,0 +1,53 @@
+#include "platform/report/ReportFonts.h"
+#include <QImage>
+#include <cmath>
+
+namespace qor {
+
+QString MappedFontFamily(const QString& family)
+{
+    static const struct { const char* from; const char* to; } kMap[] = {
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"MS Sans Serif", "Liberation Sans"},
+    };
+    for (const auto& entry : kMap)
+        if (family.compare(QLatin1String(entry.from), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(entry.to);
+    return family;
+}
+
+QFont ReportFont(const QFont& font)
+{
+    QFont mapped(font);
+    mapped.setFamilies({MappedFontFamily(font.family())});
+    mapped.setHintingPreference(QFont::PreferNoHinting);
+    mapped.setStyleStrategy(QFont::PreferOutline);
+    // Widths follow the fonts' advances alone, as the forms were measured, without kerning.
+    mapped.setKerning(false);
+    if (mapped.pointSizeF() <= 0)
+        mapped.setPointSizeF(10);
+    return mapped;
+}
+
+QFont ReportFont(const QString& family, double pointSize)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize > 0 ? pointSize : 10);
+    return ReportFont(font);
+}
+
+QPaintDevice* ReportMeasuringDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = int(std::lround(kReportMeasureDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+}  // namespace qor

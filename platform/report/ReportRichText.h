@@ -1,0 +1,14 @@
+#pragma once
+// Prints a rich-text document on the report canvas: its lines are laid out at the width
+// between left and right and recorded as text runs in their own fonts, so the display list
+// stays device independent and the text stays text in every output.
+class QTextDocument;
+class TBaseReport;
+
+namespace qor {
+
+// Starts at the top of the current line; lines that would pass the bottom margin go on a new
+// page. Afterwards the current line is the one below the text and the font is as before.
+void PrintRichText(TBaseReport& report, const QTextDocument& document, double left, double right);
+
+}  // namespace qor

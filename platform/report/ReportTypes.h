@@ -1,0 +1,18 @@
+#pragma once
+// Enumerations shared by the report canvas, the report system and the print engine above them.
+
+// How a text sits in its space: centred, from the left, against the right, or spread over it.
+enum TPrintJustify { pjCenter = 0, pjLeft = 1, pjRight = 2, pjBlock = 3 };
+
+// Lines drawn around a tab cell, combined with |.
+enum TBoxLines { blNone = 0, blLeft = 1, blRight = 2, blTop = 4, blBottom = 8, blAll = 15 };
+
+enum TDuplex { dupSimplex, dupVertical, dupHorizontal };
+
+enum TOrientation { poPortrait = 0, poLandscape = 1 };
+
+// Where a report run goes unless a renderer takes it.
+enum TReportDest { rdPreview, rdPrinter, rdFile };
+
+// Which line of the text the cursor's Y stands for.
+enum TLineAnchor { laBaseline, laLineTop, laLineMiddle, laLineBottom };

@@ -1,0 +1,502 @@
+#include "platform/report/TBaseReport.h"
+#include "platform/report/PageSink.h"
+#include "platform/report/ReportFonts.h"
+#include "platform/report/ReportRichText.h"
+#include <QPageSize>
+#include <QTextDocument>
+#include <cmath>
+
+namespace {
+
+constexpr double kMeasureDpi = qor::kReportMeasureDpi;
+
+QSizeF Oriented(QSizeF size, TOrientation orientation)
+{
+    const bool landscape = size.width() > size.height();
+    if (landscape != (orientation == poLandscape))
+        size.transpose();
+    return size;
+}
+
+}  // namespace
+
+TBaseReport::TBaseReport(const TReportSetup& setup, qor::PageSink& sink)
+    : setup_(setup), sink_(sink), started_(Now())
+{
+    setup_.pageSize = Oriented(setup_.pageSize, setup_.orientation);
+    font_.font = qor::ReportFont(QStringLiteral("Arial"), 10);
+    Measure();
+    StartPage(1);
+}
+
+TBaseReport::~TBaseReport() = default;
+
+// Geometry ---------------------------------------------------------------------------------
+
+void TBaseReport::SetOrientation(TOrientation orientation)
+{
+    setup_.orientation = orientation;
+    setup_.pageSize = Oriented(setup_.pageSize, orientation);
+    if (page_.ops.empty())
+        page_.size = setup_.pageSize;
+}
+
+void TBaseReport::SetPaperSize(int code, double width, double height)
+{
+    QSizeF size(width, height);
+    if (code != 0) {
+        const QPageSize paper(QPageSize::id(code));
+        if (!paper.isValid())
+            return;
+        size = paper.size(QPageSize::Inch);
+    }
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    setup_.pageSize = Oriented(size, setup_.orientation);
+    if (page_.ops.empty())
+        page_.size = setup_.pageSize;
+}
+
+TRect TBaseReport::CreateRect(double x1, double y1, double x2, double y2) const
+{
+    return TRect{int32_t(x1 * setup_.dpiX), int32_t(y1 * setup_.dpiY), int32_t(x2 * setup_.dpiX),
+                 int32_t(y2 * setup_.dpiY)};
+}
+
+// Cursor -----------------------------------------------------------------------------------
+
+double TBaseReport::AnchorOffset() const
+{
+    switch (anchor_) {
+    case laLineTop: return LineTop() - baseline_;
+    case laLineMiddle: return LineMiddle() - baseline_;
+    case laLineBottom: return LineBottom() - baseline_;
+    default: return 0;
+    }
+}
+
+double TBaseReport::YPos() const { return baseline_ + AnchorOffset(); }
+
+void TBaseReport::SetYPos(double y) { baseline_ = y - AnchorOffset(); }
+
+void TBaseReport::GotoXY(double x, double y)
+{
+    x_ = x;
+    SetYPos(y);
+}
+
+void TBaseReport::Home()
+{
+    x_ = LeftMargin;
+    baseline_ = TopMargin + metrics_.leading / 2 + metrics_.ascent;
+    tabIndex_ = 0;
+}
+
+void TBaseReport::NewLine()
+{
+    baseline_ += metrics_.lineHeight;
+    x_ = LeftMargin;
+    tabIndex_ = 0;
+}
+
+void TBaseReport::NewPage()
+{
+    DeliverPage();
+    StartPage(page_.number + 1);
+}
+
+void TBaseReport::StartPage(int number)
+{
+    page_ = qor::ReportPage();
+    page_.number = number;
+    page_.size = setup_.pageSize;
+    pageFont_ = -1;
+    Home();
+    if (OnPageStart)
+        OnPageStart(number);
+}
+
+void TBaseReport::DeliverPage()
+{
+    if (failed_) {
+        page_.ops.clear();
+        return;
+    }
+    if (!sink_.AddPage(std::move(page_)))
+        failed_ = true;
+}
+
+bool TBaseReport::Finish()
+{
+    if (!finished_) {
+        finished_ = true;
+        // A report that ends right after starting a page does not leave a blank last page.
+        if (page_.number == 1 || !page_.ops.empty())
+            DeliverPage();
+    }
+    return !failed_;
+}
+
+// Fonts ------------------------------------------------------------------------------------
+
+void TBaseReport::Measure()
+{
+    fontMetrics_.emplace(font_.font, qor::ReportMeasuringDevice());
+    metrics_.ascent = fontMetrics_->ascent() / kMeasureDpi;
+    metrics_.descent = fontMetrics_->descent() / kMeasureDpi;
+    metrics_.leading = std::max(0.0, fontMetrics_->leading()) / kMeasureDpi;
+    metrics_.lineHeight = metrics_.ascent + metrics_.descent + metrics_.leading;
+    pageFont_ = -1;
+}
+
+void TBaseReport::AdjustLine() { Measure(); }
+
+void TBaseReport::AssignFont(const QFont& font, const QColor& color)
+{
+    font_.font = qor::ReportFont(font);
+    font_.color = color;
+    Measure();
+}
+
+void TBaseReport::SetFont(const QString& name, double pointSize)
+{
+    QFont font(font_.font);
+    font.setFamilies({qor::MappedFontFamily(name)});
+    font.setPointSizeF(pointSize > 0 ? pointSize : 10);
+    font_.font = font;
+    Measure();
+}
+
+void TBaseReport::SetFontStyles(TFontStyles styles)
+{
+    qor::SetFontStyles(font_.font, styles);
+    Measure();
+}
+
+void TBaseReport::PushFont() { fontStack_.push_back(font_); }
+
+bool TBaseReport::PopFont()
+{
+    if (fontStack_.empty())
+        return false;
+    font_ = fontStack_.back();
+    fontStack_.pop_back();
+    Measure();
+    return true;
+}
+
+bool TBaseReport::SaveFont(int slot)
+{
+    if (slot <= 0)
+        return false;
+    savedFonts_[slot] = font_;
+    return true;
+}
+
+bool TBaseReport::RestoreFont(int slot)
+{
+    const auto found = savedFonts_.find(slot);
+    if (found == savedFonts_.end())
+        return false;
+    font_ = found->second;
+    Measure();
+    return true;
+}
+
+// Text -------------------------------------------------------------------------------------
+
+double TBaseReport::TextWidth(const QString& text) const
+{
+    return fontMetrics_->horizontalAdvance(text) / kMeasureDpi;
+}
+
+void TBaseReport::AddText(double x, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (pageFont_ < 0)
+        pageFont_ = page_.FontIndex(font_.font);
+    qor::ReportOp op;
+    op.kind = qor::ReportOpKind::Text;
+    op.rect = QRectF(x, baseline_, 0, 0);
+    op.text = text;
+    op.font = pageFont_;
+    op.color = font_.color;
+    op.angle = font_.rotation;
+    page_.ops.push_back(std::move(op));
+}
+
+void TBaseReport::Print(const QString& text)
+{
+    AddText(x_, text);
+    x_ += TextWidth(text);
+}
+
+void TBaseReport::PrintLeft(const QString& text, double x)
+{
+    x_ = x;
+    Print(text);
+}
+
+void TBaseReport::PrintCenter(const QString& text, double x)
+{
+    const double width = TextWidth(text);
+    AddText(x - width / 2, text);
+    x_ = x + width / 2;
+}
+
+void TBaseReport::PrintRight(const QString& text, double x)
+{
+    AddText(x - TextWidth(text), text);
+    x_ = x;
+}
+
+void TBaseReport::PrintBlock(const QString& text, double x, double width)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    double wordsWidth = 0;
+    for (const QString& word : words)
+        wordsWidth += TextWidth(word);
+    if (words.size() < 2 || wordsWidth >= width) {
+        PrintLeft(text, x);
+        return;
+    }
+    const double gap = (width - wordsWidth) / double(words.size() - 1);
+    double at = x;
+    for (const QString& word : words) {
+        AddText(at, word);
+        at += TextWidth(word) + gap;
+    }
+    x_ = x + width;
+}
+
+void TBaseReport::PrintXY(double x, double y, const QString& text)
+{
+    GotoXY(x, y);
+    Print(text);
+}
+
+void TBaseReport::PrintRichText(const QTextDocument& document, double left, double right)
+{
+    qor::PrintRichText(*this, document, left, right);
+}
+
+// Tabs -------------------------------------------------------------------------------------
+
+void TBaseReport::SetTab(double position, TPrintJustify justify, double width, int margin,
+                         int boxLines, int shade)
+{
+    TTab tab;
+    if (position == TTab::AfterPrevious)
+        position = tabs_.empty() ? LeftMargin : tabs_.back().Right();
+    tab.Position = position;
+    tab.Justify = justify;
+    tab.Width = width;
+    tab.Margin = margin;
+    tab.BoxLines = boxLines & blAll;
+    tab.Shade = std::clamp(shade, 0, 100);
+    tabs_.push_back(tab);
+}
+
+void TBaseReport::ClearTabs()
+{
+    tabs_.clear();
+    tabIndex_ = 0;
+}
+
+void TBaseReport::ClearTab(int tab)
+{
+    if (tab >= 1 && tab <= TabCount())
+        tabs_.erase(tabs_.begin() + (tab - 1));
+}
+
+TTab* TBaseReport::GetTab(int tab)
+{
+    return tab >= 1 && tab <= TabCount() ? &tabs_[size_t(tab - 1)] : nullptr;
+}
+
+void TBaseReport::PushTabs() { tabStack_.push_back({tabs_, tabIndex_}); }
+
+bool TBaseReport::PopTabs()
+{
+    if (tabStack_.empty())
+        return false;
+    tabs_ = std::move(tabStack_.back().tabs);
+    tabIndex_ = tabStack_.back().index;
+    tabStack_.pop_back();
+    return true;
+}
+
+bool TBaseReport::SaveTabs(int slot)
+{
+    if (slot <= 0)
+        return false;
+    savedTabs_[slot] = tabs_;
+    return true;
+}
+
+bool TBaseReport::RestoreTabs(int slot)
+{
+    const auto found = savedTabs_.find(slot);
+    if (found == savedTabs_.end())
+        return false;
+    tabs_ = found->second;
+    tabIndex_ = 0;
+    return true;
+}
+
+void TBaseReport::PrintTab(const QString& text)
+{
+    if (tabIndex_ >= tabs_.size()) {
+        Print(text);
+        return;
+    }
+    const TTab tab = tabs_[tabIndex_++];
+    if (tab.Shade > 0) {
+        const int level = 255 - tab.Shade * 255 / 100;
+        const TReportPen savedPen = pen_;
+        const TReportBrush savedBrush = brush_;
+        pen_.Style = Qt::NoPen;
+        brush_ = TReportBrush{QColor(level, level, level), Qt::SolidPattern};
+        AddShape(qor::ReportOpKind::Rectangle, QRectF(QPointF(tab.Position, LineTop()),
+                                                      QPointF(tab.Right(), LineBottom())));
+        pen_ = savedPen;
+        brush_ = savedBrush;
+    }
+    const double left = tab.Position + tab.MarginInches();
+    const double right = tab.Right() - tab.MarginInches();
+    switch (tab.Justify) {
+    case pjCenter: PrintCenter(text, (left + right) / 2); break;
+    case pjRight: PrintRight(text, right); break;
+    case pjBlock: PrintBlock(text, left, right - left); break;
+    default: PrintLeft(text, left); break;
+    }
+    DrawTabCell(tab);
+    x_ = tab.Right();
+}
+
+void TBaseReport::DrawTabCell(const TTab& tab)
+{
+    const double top = LineTop();
+    const double bottom = LineBottom();
+    if (tab.BoxLines & blLeft) AddLine({tab.Position, top}, {tab.Position, bottom});
+    if (tab.BoxLines & blRight) AddLine({tab.Right(), top}, {tab.Right(), bottom});
+    if (tab.BoxLines & blTop) AddLine({tab.Position, top}, {tab.Right(), top});
+    if (tab.BoxLines & blBottom) AddLine({tab.Position, bottom}, {tab.Right(), bottom});
+}
+
+// Drawing ----------------------------------------------------------------------------------
+
+double TBaseReport::PenInches() const
+{
+    return pen_.Width <= 0 ? 0 : pen_.Width / setup_.dpiX;
+}
+
+void TBaseReport::SetPen(const QColor& color, Qt::PenStyle style, int width)
+{
+    pen_ = TReportPen{color, width, style};
+}
+
+void TBaseReport::SetBrush(const QColor& color, Qt::BrushStyle style)
+{
+    brush_ = TReportBrush{color, style};
+}
+
+void TBaseReport::AddShape(qor::ReportOpKind kind, const QRectF& rect)
+{
+    qor::ReportOp op;
+    op.kind = kind;
+    op.rect = rect;
+    op.penColor = pen_.Color;
+    op.penWidth = PenInches();
+    op.penStyle = uint8_t(pen_.Style);
+    op.brushColor = brush_.Color;
+    op.brushStyle = uint8_t(kind == qor::ReportOpKind::Line || kind == qor::ReportOpKind::Arc
+                                ? Qt::NoBrush : brush_.Style);
+    page_.ops.push_back(std::move(op));
+}
+
+void TBaseReport::AddLine(QPointF from, QPointF to)
+{
+    AddShape(qor::ReportOpKind::Line, QRectF(from, to));
+}
+
+void TBaseReport::MoveTo(double x, double y) { penPos_ = QPointF(x, y); }
+
+void TBaseReport::LineTo(double x, double y)
+{
+    AddLine(penPos_, QPointF(x, y));
+    penPos_ = QPointF(x, y);
+}
+
+void TBaseReport::Rectangle(double x1, double y1, double x2, double y2)
+{
+    AddShape(qor::ReportOpKind::Rectangle, QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
+}
+
+void TBaseReport::Ellipse(double x1, double y1, double x2, double y2)
+{
+    AddShape(qor::ReportOpKind::Ellipse, QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
+}
+
+namespace {
+
+// The angle of the ray from the centre through a point, counter-clockwise from the right,
+// with y growing downwards on the page.
+double RayAngle(QPointF centre, double x, double y)
+{
+    return std::atan2(centre.y() - y, x - centre.x()) * 180.0 / M_PI;
+}
+
+void ArcAngles(const QRectF& box, double x3, double y3, double x4, double y4, double& start,
+               double& span)
+{
+    const QPointF centre = box.center();
+    start = RayAngle(centre, x3, y3);
+    span = RayAngle(centre, x4, y4) - start;
+    while (span <= 0)
+        span += 360;
+}
+
+}  // namespace
+
+void TBaseReport::Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                      double y4)
+{
+    const QRectF box = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+    AddShape(qor::ReportOpKind::Arc, box);
+    ArcAngles(box, x3, y3, x4, y4, page_.ops.back().angle, page_.ops.back().span);
+}
+
+void TBaseReport::Pie(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                      double y4)
+{
+    const QRectF box = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+    AddShape(qor::ReportOpKind::Pie, box);
+    ArcAngles(box, x3, y3, x4, y4, page_.ops.back().angle, page_.ops.back().span);
+}
+
+void TBaseReport::Polygon(const std::vector<QPointF>& points)
+{
+    if (points.size() < 2)
+        return;
+    AddShape(qor::ReportOpKind::Polygon, QRectF());
+    page_.ops.back().points = QPolygonF(QList<QPointF>(points.begin(), points.end()));
+}
+
+void TBaseReport::PrintBitmapRect(double x1, double y1, double x2, double y2, const QImage& image)
+{
+    if (image.isNull() || x1 == x2 || y1 == y2)
+        return;
+    qor::ReportOp op;
+    op.kind = qor::ReportOpKind::Image;
+    op.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+    op.image = image;
+    page_.ops.push_back(std::move(op));
+}
+
+void TBaseReport::StretchDraw(const TRect& canvasRect, const QImage& image)
+{
+    PrintBitmapRect(canvasRect.Left / setup_.dpiX, canvasRect.Top / setup_.dpiY,
+                    canvasRect.Right / setup_.dpiX, canvasRect.Bottom / setup_.dpiY, image);
+}

@@ -1,0 +1,111 @@
+#include "platform/report/TPrinterDevice.h"
+#include "platform/report/QtPrinterDevice.h"
+
+bool TPrinterDevice::SelectPrinter(const QString& name)
+{
+    if (name.isEmpty() || !Printers().contains(name))
+        return false;
+    printer_ = name;
+    const QList<TPrinterPaper> papers = PapersOf(name);
+    if (!papers.isEmpty() && !papers.contains(paper_))
+        paper_ = papers.first();
+    const QList<TPrinterBin> bins = BinsOf(name);
+    bin_ = bins.isEmpty() ? TPrinterBin() : bins.first();
+    return true;
+}
+
+bool TPrinterDevice::SelectDefaultPrinter()
+{
+    if (HasPrinter())
+        return true;
+    const QString name = DefaultPrinter();
+    return SelectPrinter(name.isEmpty() && !Printers().isEmpty() ? Printers().first() : name);
+}
+
+bool TPrinterDevice::SelectPaper(const QString& name)
+{
+    for (const TPrinterPaper& paper : Papers())
+        if (paper.Name == name) {
+            paper_ = paper;
+            return true;
+        }
+    return false;
+}
+
+bool TPrinterDevice::SelectPaperCode(int code)
+{
+    for (const TPrinterPaper& paper : Papers())
+        if (paper.Code == code) {
+            paper_ = paper;
+            return true;
+        }
+    return false;
+}
+
+void TPrinterDevice::SelectCustomPaper(QSizeF inches)
+{
+    if (inches.width() > inches.height())
+        inches.transpose();
+    paper_ = TPrinterPaper{QStringLiteral("Custom"), 0, inches};
+}
+
+bool TPrinterDevice::SelectBin(const QString& name)
+{
+    const QList<TPrinterBin> bins = Bins();
+    if (bins.isEmpty() && HasPrinter() && !name.isEmpty()) {
+        bin_ = TPrinterBin{name, 0};
+        return true;
+    }
+    for (const TPrinterBin& bin : bins)
+        if (bin.Name == name) {
+            bin_ = bin;
+            return true;
+        }
+    return false;
+}
+
+bool TPrinterDevice::SelectBinCode(int code)
+{
+    for (const TPrinterBin& bin : Bins())
+        if (bin.Code == code) {
+            bin_ = bin;
+            return true;
+        }
+    return false;
+}
+
+QMarginsF TPrinterDevice::Waste(TOrientation orientation) const
+{
+    if (!HasPrinter())
+        return {};
+    const QMarginsF portrait = MarginsOf(printer_, paper_);
+    if (orientation == poPortrait)
+        return portrait;
+    // Turned a quarter counter-clockwise: the portrait's left edge is now at the bottom.
+    return QMarginsF(portrait.top(), portrait.right(), portrait.bottom(), portrait.left());
+}
+
+namespace qor {
+namespace {
+std::unique_ptr<TPrinterDevice>& Installed()
+{
+    static std::unique_ptr<TPrinterDevice> device;
+    return device;
+}
+}  // namespace
+
+TPrinterDevice& PrinterDevice()
+{
+    auto& device = Installed();
+    if (!device)
+        device = std::make_unique<QtPrinterDevice>();
+    return *device;
+}
+
+std::unique_ptr<TPrinterDevice> SetPrinterDevice(std::unique_ptr<TPrinterDevice> device)
+{
+    std::swap(Installed(), device);
+    return device;
+}
+
+}  // namespace qor

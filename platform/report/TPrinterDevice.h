@@ -1,0 +1,91 @@
+#pragma once
+// The printer device: one per process, shared by every report system and print dialog.
+// It keeps the selection - printer, paper, bin - in one place and asks its backend (the installed printers, or a fake in tests) what a printer offers. Paper
+// codes are the Windows paper codes; bins are kept as the names and codes the backend gives.
+#include "platform/report/ReportTypes.h"
+#include <QList>
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace qor {
+class PageSource;
+}
+
+struct TPrinterPaper {
+    QString Name;
+    int Code = 0;                 // Windows paper code (DMPAPER_*), 0 for a custom size
+    QSizeF Size;                  // inches, portrait
+    bool operator==(const TPrinterPaper&) const = default;
+};
+
+struct TPrinterBin {
+    QString Name;
+    int Code = 0;                 // Windows bin code (DMBIN_*) or the backend's own number
+    bool operator==(const TPrinterBin&) const = default;
+};
+
+// What one print run asks of the printer besides the device's selection.
+struct TPrintJob {
+    QString Title;
+    int FirstPage = 1;
+    int LastPage = 9999;
+    int Copies = 1;
+    TDuplex Duplex = dupSimplex;
+};
+
+class TPrinterDevice {
+public:
+    virtual ~TPrinterDevice() = default;
+
+    // What the backend knows.
+    virtual QStringList Printers() const = 0;
+    virtual QString DefaultPrinter() const = 0;
+    virtual QList<TPrinterPaper> PapersOf(const QString& printer) const = 0;
+    virtual QList<TPrinterBin> BinsOf(const QString& printer) const = 0;
+    // The unprintable edges of the printer on a paper, inches.
+    virtual QMarginsF MarginsOf(const QString& printer, const TPrinterPaper& paper) const = 0;
+
+    // The selection. Selecting a printer that is not installed changes nothing and fails;
+    // a new printer starts on its default paper (the first listed) and first bin.
+    QString PrinterName() const { return printer_; }
+    bool HasPrinter() const { return !printer_.isEmpty(); }
+    bool SelectPrinter(const QString& name);
+    // The default printer, when none is selected yet; false without any printer.
+    bool SelectDefaultPrinter();
+    QList<TPrinterPaper> Papers() const { return HasPrinter() ? PapersOf(printer_) : QList<TPrinterPaper>(); }
+    QList<TPrinterBin> Bins() const { return HasPrinter() ? BinsOf(printer_) : QList<TPrinterBin>(); }
+    TPrinterPaper Paper() const { return paper_; }
+    bool SelectPaper(const QString& name);
+    bool SelectPaperCode(int code);
+    // A size the printer does not list, such as a card stock sheet.
+    void SelectCustomPaper(QSizeF inches);
+    TPrinterBin Bin() const { return bin_; }
+    // A printer that lists no bins (Qt tells none) keeps the name as given, with code 0, so
+    // that stored settings survive; otherwise only a listed bin is taken.
+    bool SelectBin(const QString& name);
+    bool SelectBinCode(int code);
+    // The selected printer's unprintable edges on the selected paper, turned with the
+    // orientation; zero without a printer.
+    QMarginsF Waste(TOrientation orientation) const;
+
+    // Prints the pages of the job's range on the selected printer (the default one when none
+    // is selected) and paper; false with the reason in error.
+    virtual bool Print(const qor::PageSource& pages, const TPrintJob& job, QString& error) = 0;
+
+private:
+    QString printer_;
+    TPrinterPaper paper_{QStringLiteral("Letter"), 1, QSizeF(8.5, 11)};
+    TPrinterBin bin_;
+};
+
+namespace qor {
+
+// The process's printer device; the Qt one over the installed printers until another is set.
+TPrinterDevice& PrinterDevice();
+// Installs a device (tests install a fake); returns the one before.
+std::unique_ptr<TPrinterDevice> SetPrinterDevice(std::unique_ptr<TPrinterDevice> device);
+
+}  // namespace qor

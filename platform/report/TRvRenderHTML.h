@@ -1,0 +1,25 @@
+#pragma once
+// Writes a report as one HTML file: each page a box of the paper's size in inches, holding its
+// text as absolutely placed spans, its lines and shapes as an SVG layer and its pictures as
+// placed images. Pages are written as they arrive.
+#include "platform/report/TRvRender.h"
+#include <QFile>
+#include <QTextStream>
+#include <memory>
+
+class TRvRenderHTML : public TRvRender {
+    Q_OBJECT
+public:
+    explicit TRvRenderHTML(QObject* owner = nullptr);
+    ~TRvRenderHTML() override;
+
+    bool BeginJob(const qor::ReportJob& job) override;
+    bool AddPage(qor::ReportPage&& page) override;
+    bool EndJob() override;
+
+private:
+    bool Failed();
+
+    std::unique_ptr<QFile> file_;
+    std::unique_ptr<QTextStream> out_;
+};

@@ -1,0 +1,87 @@
+#include "platform/report/TRvRenderPDF.h"
+#include "platform/report/PageRenderer.h"
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+constexpr int kPdfDpi = 600;
+
+QPageLayout LayoutFor(QSizeF inches)
+{
+    const bool landscape = inches.width() > inches.height();
+    if (landscape)
+        inches.transpose();
+    return QPageLayout(QPageSize(inches, QPageSize::Inch, QString(), QPageSize::ExactMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+}  // namespace
+
+TRvRenderPDF::TRvRenderPDF(QObject* owner) : TRvRender(owner) {}
+
+TRvRenderPDF::~TRvRenderPDF() { Close(); }
+
+void TRvRenderPDF::Close()
+{
+    painter_.reset();
+    writer_.reset();
+    file_.reset();
+}
+
+bool TRvRenderPDF::BeginJob(const qor::ReportJob& job)
+{
+    Close();
+    error_.clear();
+    pages_ = 0;
+    file_ = std::make_unique<QFile>(job.fileName);
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error_ = QStringLiteral("Cannot write %1: %2").arg(job.fileName, file_->errorString());
+        file_.reset();
+        return false;
+    }
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    writer_->setResolution(kPdfDpi);
+    writer_->setTitle(job.title);
+    writer_->setCreator(QStringLiteral("Qor"));
+    return true;
+}
+
+bool TRvRenderPDF::AddPage(qor::ReportPage&& page)
+{
+    if (!writer_)
+        return false;
+    writer_->setPageLayout(LayoutFor(page.size));
+    if (pages_ == 0) {
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(writer_.get())) {
+            error_ = QStringLiteral("Cannot start the PDF output");
+            Close();
+            return false;
+        }
+    } else if (!writer_->newPage()) {
+        error_ = QStringLiteral("Cannot add page %1 to the PDF output").arg(page.number);
+        return false;
+    }
+    ++pages_;
+    qor::RenderPage(page, *painter_, kPdfDpi, kPdfDpi);
+    return true;
+}
+
+bool TRvRenderPDF::EndJob()
+{
+    if (!writer_)
+        return false;
+    if (pages_ == 0) {
+        // A PDF needs a page; a report that drew nothing still gives a readable file.
+        painter_ = std::make_unique<QPainter>(writer_.get());
+    }
+    painter_->end();
+    const bool written = file_->error() == QFileDevice::NoError && file_->flush();
+    if (!written)
+        error_ = QStringLiteral("Cannot write %1: %2").arg(file_->fileName(), file_->errorString());
+    Close();
+    return written;
+}

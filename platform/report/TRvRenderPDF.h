@@ -1,0 +1,28 @@
+#pragma once
+// Writes a report as PDF at 600 dots per inch, page by page: each page is drawn as it arrives
+// and then dropped, so the pages of a long report are never all in memory.
+#include "platform/report/TRvRender.h"
+#include <memory>
+
+class QFile;
+class QPainter;
+class QPdfWriter;
+
+class TRvRenderPDF : public TRvRender {
+    Q_OBJECT
+public:
+    explicit TRvRenderPDF(QObject* owner = nullptr);
+    ~TRvRenderPDF() override;
+
+    bool BeginJob(const qor::ReportJob& job) override;
+    bool AddPage(qor::ReportPage&& page) override;
+    bool EndJob() override;
+
+private:
+    void Close();
+
+    std::unique_ptr<QFile> file_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+    int pages_ = 0;
+};

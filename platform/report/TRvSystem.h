@@ -1,0 +1,70 @@
+#pragma once
+// The report system: runs a report by creating the canvas, calling OnPrint to draw on it and
+// sending the pages to the destination - a renderer's file, or the default destination
+// (preview, printer or report file). The canvas exists only while the report runs.
+#include "platform/component/TComponent.h"
+#include "platform/report/ReportTypes.h"
+#include "platform/report/TReportSetup.h"
+#include "platform/report/TSystemPrinter.h"
+#include <functional>
+#include <memory>
+
+class TBaseReport;
+class TRvRender;
+namespace qor {
+class PageSink;
+}
+
+class TRvSystem : public TComponent {
+    Q_OBJECT
+public:
+    explicit TRvSystem(QObject* owner = nullptr);
+    ~TRvSystem() override;
+
+    TReportDest DefaultDest = rdPreview;
+    // The file that rdFile and the renderers write.
+    QString OutputFileName;
+    // When off, a RenderObject takes the output instead of the default destination.
+    bool DoNativeOutput = true;
+    TRvRender* RenderObject = nullptr;   // borrowed
+    QString TitleSetup = QStringLiteral("Output Options");
+    QString TitleStatus = QStringLiteral("Report Status");
+    QString TitlePreview = QStringLiteral("Report Preview");
+    // The page status while running; "%p" stands for the page number.
+    QString StatusFormat = QStringLiteral("Printing page %p");
+    TSystemPrinter SystemPrinter;
+
+    std::function<void(QObject* sender)> OnPrint;
+    // Receives the page status text as each page starts.
+    std::function<void(const QString& status)> OnStatus;
+
+    // The running canvas; null while no report runs.
+    TBaseReport* BaseReport() const { return report_; }
+    bool Running() const { return report_ != nullptr; }
+
+    // Runs the report; false, after telling the user why, when the output failed or the
+    // report could not be drawn. The preview is shown modally through the UI services.
+    bool Execute();
+    // The last status text shown.
+    QString StatusText() const { return status_; }
+
+protected:
+    // The sink for a run without a renderer: a file by the output file's extension (".pdf",
+    // ".html", else the report file), or the report file spooled for preview and printer.
+    // Null with the reason in error when there is none.
+    virtual std::unique_ptr<qor::PageSink> DefaultSink(QString& error);
+    // Whether the default destination is written to a spool file first and then shown or
+    // printed from it.
+    virtual bool SpoolsOutput() const { return DefaultDest != rdFile; }
+    // Paper (the printer device's), orientation and unprintable edges of the canvas; a
+    // renderer's file has no unprintable edges.
+    virtual void PrepareSetup(TReportSetup& setup, bool forPrinter);
+
+private:
+    bool Run(qor::PageSink& sink, bool forPrinter);
+    bool DeliverSpool(const QString& spoolFile);
+    void ShowStatus(int page);
+
+    TBaseReport* report_ = nullptr;
+    QString status_;
+};

@@ -1,0 +1,253 @@
+#include "ReportTestHelpers.h"
+#include "tests/support/QtPrinters.h"
+#include "platform/report/ReportFonts.h"
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+using qor::ReportOpKind;
+using qor::test::OpsOf;
+using qor::test::RecordingCanvas;
+using qor::test::TextOps;
+
+namespace {
+constexpr double kTol = 1e-6;
+}
+
+TEST(ReportFonts, FormFontsPrintWithLiberationFonts) {
+    struct Case { const char* named; const char* printed; };
+    for (Case c : {Case{"Arial", "Liberation Sans"}, Case{"Times New Roman", "Liberation Serif"},
+                   Case{"courier new", "Liberation Mono"}, Case{"MS Sans Serif", "Liberation Sans"},
+                   Case{"DejaVu Sans", "DejaVu Sans"}}) {
+        EXPECT_EQ(qor::MappedFontFamily(c.named), c.printed) << c.named;
+        // The mapped family is really there, so metrics are the fonts' own.
+        const QFont font = qor::ReportFont(c.named, 10);
+        EXPECT_EQ(QFontInfo(font).family(), c.printed) << c.named;
+    }
+}
+
+TEST(ReportCanvas, LineHeightFollowsTheFontAndNewLineMovesByIt) {
+    RecordingCanvas canvas;
+    TBaseReport& report = canvas.report;
+    report.LeftMargin = 0.5;
+    report.TopMargin = 1.0;
+    report.SetFont("Arial", 10);
+    report.Home();
+    // Liberation Sans: ascent .905 em, descent .212 em, leading .033 em.
+    EXPECT_NEAR(report.GetLineHeight(), 10 * 1.149 / 72, 0.002);
+    EXPECT_NEAR(report.LineTop(), 1.0, kTol);
+    EXPECT_NEAR(report.XPos(), 0.5, kTol);
+    const double small = report.GetLineHeight();
+    report.SetFont("Arial", 20);
+    EXPECT_NEAR(report.GetLineHeight(), 2 * small, 0.001);
+    const double baseline = report.FontBaseline();
+    report.SetXPos(3);
+    report.NewLine();
+    EXPECT_NEAR(report.FontBaseline(), baseline + 2 * small, 0.001);
+    EXPECT_NEAR(report.XPos(), 0.5, kTol);
+    EXPECT_LT(report.FontTop(), report.FontBaseline());
+    EXPECT_LT(report.FontBaseline(), report.FontBottom());
+    EXPECT_LT(report.LineTop(), report.FontTop());
+    EXPECT_LT(report.FontBottom(), report.LineBottom());
+}
+
+TEST(ReportCanvas, TheLineAnchorSaysWhichLineYStandsFor) {
+    RecordingCanvas canvas;
+    TBaseReport& report = canvas.report;
+    report.SetFont("Times New Roman", 12);
+    struct Case { TLineAnchor anchor; double (TBaseReport::*line)() const; };
+    for (Case c : {Case{laBaseline, &TBaseReport::FontBaseline}, Case{laLineTop, &TBaseReport::LineTop},
+                   Case{laLineMiddle, &TBaseReport::LineMiddle}, Case{laLineBottom, &TBaseReport::LineBottom}}) {
+        report.SetLineAnchor(c.anchor);
+        report.GotoXY(1.0, 2.0);
+        EXPECT_NEAR((report.*c.line)(), 2.0, kTol) << c.anchor;
+        EXPECT_NEAR(report.YPos(), 2.0, kTol) << c.anchor;
+        report.Print("x");
+    }
+    // Each text sits with its baseline where its anchor put it.
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_EQ(texts.size(), 4u);
+    const double ascent = canvas.report.AscentHeight();
+    EXPECT_NEAR(texts[0]->rect.y(), 2.0, kTol);
+    EXPECT_GT(texts[1]->rect.y(), 2.0 + ascent - kTol);
+    EXPECT_LT(texts[3]->rect.y(), 2.0);
+}
+
+TEST(ReportCanvas, JustifiedTextIsPlacedAroundX) {
+    RecordingCanvas canvas;
+    TBaseReport& report = canvas.report;
+    report.SetFont("Arial", 10);
+    const double w = report.TextWidth("Total");
+    // Liberation Sans advances: T .611, o .556, t .278, a .556, l .222 em.
+    EXPECT_NEAR(w, (0.611 + 0.556 + 0.278 + 0.556 + 0.222) * 10 / 72, 0.002);
+    struct Case { void (TBaseReport::*print)(const QString&, double); double after; };
+    for (Case c : {Case{&TBaseReport::PrintLeft, 2.0 + w}, Case{&TBaseReport::PrintCenter, 2.0 + w / 2},
+                   Case{&TBaseReport::PrintRight, 2.0}}) {
+        (report.*c.print)("Total", 2.0);
+        EXPECT_NEAR(report.XPos(), c.after, kTol);
+    }
+    report.NewLine();
+    report.PrintBlock("one two three", 1.0, 4.0);
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_NEAR(texts[0]->rect.x(), 2.0, kTol);
+    EXPECT_NEAR(texts[1]->rect.x(), 2.0 - w / 2, kTol);
+    EXPECT_NEAR(texts[2]->rect.x(), 2.0 - w, kTol);
+    // A block spreads its words: first at the left edge, last ending at the right edge.
+    EXPECT_EQ(texts[3]->text, "one");
+    EXPECT_NEAR(texts[3]->rect.x(), 1.0, kTol);
+    EXPECT_EQ(texts[5]->text, "three");
+    EXPECT_NEAR(texts[5]->rect.x() + report.TextWidth("three"), 5.0, kTol);
+}
+
+TEST(ReportCanvas, TabsPlaceBoxAndShadeTheirCells) {
+    RecordingCanvas canvas;
+    TBaseReport& report = canvas.report;
+    report.LeftMargin = 0.5;
+    report.Home();
+    report.SetTab(TTab::AfterPrevious, pjLeft, 2.0, 5, blAll, 0);
+    report.SetTab(TTab::AfterPrevious, pjRight, 1.5, 5, blLeft | blBottom, 20);
+    report.SetTab(4.5, pjCenter, 1.0, 10, blNone, 0);
+    ASSERT_EQ(report.TabCount(), 3);
+    EXPECT_NEAR(report.GetTab(1)->Position, 0.5, kTol);
+    EXPECT_NEAR(report.GetTab(2)->Position, 2.5, kTol);
+    EXPECT_EQ(report.GetTab(4), nullptr);
+    EXPECT_EQ(report.GetTab(0), nullptr);
+
+    const double top = report.LineTop(), bottom = report.LineBottom();
+    report.PrintTab("Name");
+    EXPECT_NEAR(report.XPos(), 2.5, kTol);
+    report.PrintTab("12.50");
+    report.PrintTab("Mid");
+    report.PrintTab("spill");   // past the last tab: at the cursor
+    report.NewLine();
+    report.PrintTab("again");   // a new line starts at tab 1
+
+    const qor::ReportPage& page = canvas.Page();
+    const auto texts = TextOps(page);
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_NEAR(texts[0]->rect.x(), 0.55, kTol);   // margin 5 = 0.05 inch
+    EXPECT_NEAR(texts[1]->rect.x() + report.TextWidth("12.50"), 4.0 - 0.05, kTol);
+    EXPECT_NEAR(texts[2]->rect.x() + report.TextWidth("Mid") / 2, 5.0, kTol);
+    EXPECT_NEAR(texts[3]->rect.x(), 5.5, kTol);
+    EXPECT_NEAR(texts[4]->rect.x(), 0.55, kTol);
+
+    // Box lines: four for the first cell, left and bottom for the second, on both lines.
+    const auto lines = OpsOf(page, ReportOpKind::Line);
+    ASSERT_EQ(lines.size(), 10u);
+    const QRectF left = lines[0]->rect;
+    EXPECT_NEAR(left.left(), 0.5, kTol);
+    EXPECT_NEAR(left.top(), top, kTol);
+    EXPECT_NEAR(left.bottom(), bottom, kTol);
+    const QRectF bottomOfSecond = lines[5]->rect;
+    EXPECT_NEAR(bottomOfSecond.left(), 2.5, kTol);
+    EXPECT_NEAR(bottomOfSecond.right(), 4.0, kTol);
+    EXPECT_NEAR(bottomOfSecond.top(), bottom, kTol);
+    // Shade: a 20% grey cell drawn before the text, without an outline.
+    const auto shades = OpsOf(page, ReportOpKind::Rectangle);
+    ASSERT_EQ(shades.size(), 1u);
+    EXPECT_EQ(shades[0]->brushColor, QColor(204, 204, 204));
+    EXPECT_EQ(Qt::PenStyle(shades[0]->penStyle), Qt::NoPen);
+    EXPECT_NEAR(shades[0]->rect.left(), 2.5, kTol);
+    EXPECT_NEAR(shades[0]->rect.height(), bottom - top, kTol);
+    EXPECT_LT(shades[0], texts[1]);
+}
+
+TEST(ReportCanvas, TabSetsAndFontsPushPopSaveAndRestore) {
+    RecordingCanvas canvas;
+    TBaseReport& report = canvas.report;
+    report.SetTab(1, pjLeft, 1, 5, 0, 0);
+    EXPECT_TRUE(report.SaveTabs(3));
+    report.PushTabs();
+    report.ClearTabs();
+    report.SetTab(2, pjRight, 2, 5, 0, 0);
+    report.SetTab(4, pjRight, 2, 5, 0, 0);
+    EXPECT_EQ(report.TabCount(), 2);
+    EXPECT_TRUE(report.PopTabs());
+    EXPECT_EQ(report.TabCount(), 1);
+    EXPECT_FALSE(report.PopTabs());
+    report.ClearTabs();
+    EXPECT_TRUE(report.RestoreTabs(3));
+    EXPECT_NEAR(report.GetTab(1)->Position, 1, kTol);
+    EXPECT_FALSE(report.RestoreTabs(4));
+    EXPECT_FALSE(report.SaveTabs(0));
+    report.GetTab(1)->Width = 3;   // a tab got from the set is changed in place
+    EXPECT_NEAR(report.GetTab(1)->Right(), 4, kTol);
+
+    report.SetFont("Courier New", 9);
+    EXPECT_TRUE(report.SaveFont(1));
+    report.PushFont();
+    report.SetFont("Arial", 14);
+    report.SetFontStyles({fsBold});
+    report.SetFontColor(Qt::red);
+    EXPECT_TRUE(report.Font().bold());
+    EXPECT_TRUE(report.PopFont());
+    EXPECT_EQ(report.Font().family(), "Liberation Mono");
+    EXPECT_FALSE(report.Font().bold());
+    EXPECT_EQ(report.FontColor(), QColor(Qt::black));
+    EXPECT_FALSE(report.PopFont());
+    report.SetFont("Arial", 14);
+    EXPECT_TRUE(report.RestoreFont(1));
+    EXPECT_EQ(report.Font().pointSizeF(), 9);
+    EXPECT_NEAR(report.GetLineHeight(), 9 * 1.133 / 72, 0.003);
+    EXPECT_FALSE(report.RestoreFont(2));
+}
+
+TEST(ReportCanvas, PagesBreakAndCarryTheirOwnSizeAndNumbers) {
+    TReportSetup setup;
+    setup.orientation = poLandscape;
+    RecordingCanvas canvas(setup);
+    TBaseReport& report = canvas.report;
+    std::vector<int> started;
+    report.OnPageStart = [&](int page) { started.push_back(page); };
+    report.TopMargin = 0.5;
+    report.Home();
+    EXPECT_NEAR(report.PageWidth(), 11, kTol);
+    report.Print("first");
+    report.SetXPos(4);
+    report.NewPage();
+    EXPECT_EQ(report.CurrentPage(), 2);
+    EXPECT_NEAR(report.LineTop(), 0.5, kTol);   // a new page starts at home
+    report.SetPaperSize(0, 8.5, 14);
+    EXPECT_NEAR(report.PageWidth(), 14, kTol);   // still landscape, on legal paper
+    report.Print("second");
+    report.NewPage();   // ends with an empty page: not delivered
+    EXPECT_TRUE(report.Finish());
+    const auto& pages = canvas.store.Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].number, 1);
+    EXPECT_EQ(pages[0].size, QSizeF(11, 8.5));
+    EXPECT_EQ(pages[1].size, QSizeF(14, 8.5));
+    EXPECT_EQ(TextOps(pages[1])[0]->text, "second");
+    EXPECT_EQ(started, (std::vector<int>{2, 3}));
+}
+
+TEST(ReportCanvas, PensAreCanvasPixelsAndRectanglesTruncate) {
+    RecordingCanvas canvas;
+    TBaseReport& report = canvas.report;
+    EXPECT_EQ(report.CreateRect(0.999, 1.0, 2.0005, 1.5), (TRect{599, 600, 1200, 900}));
+    report.SetPen(Qt::blue, Qt::DashLine, 6);
+    report.MoveTo(1, 1);
+    report.LineTo(3, 1);
+    report.LineTo(3, 2);
+    report.Pen().Width = 0;
+    report.SetBrush(Qt::green, Qt::NoBrush);
+    report.Rectangle(3, 3, 1, 2);
+    report.Arc(0, 0, 2, 2, 2, 1, 1, 0);    // from the right, counter-clockwise to the top
+    const QImage image(4, 2, QImage::Format_RGB32);
+    report.StretchDraw(report.CreateRect(3, 2, 1, 1), image);   // reversed: turned over
+    report.PrintBitmapRect(1, 1, 1, 2, image);                  // no width: nothing
+    const qor::ReportPage& page = canvas.Page();
+    ASSERT_EQ(page.ops.size(), 5u);
+    EXPECT_NEAR(page.ops[0].penWidth, 0.01, kTol);
+    EXPECT_EQ(Qt::PenStyle(page.ops[0].penStyle), Qt::DashLine);
+    EXPECT_EQ(page.ops[1].rect.topLeft(), QPointF(3, 1));
+    EXPECT_EQ(page.ops[1].rect.bottomRight(), QPointF(3, 2));
+    EXPECT_EQ(page.ops[2].rect, QRectF(1, 2, 2, 1));
+    EXPECT_EQ(page.ops[2].penWidth, 0);
+    EXPECT_EQ(Qt::BrushStyle(page.ops[2].brushStyle), Qt::NoBrush);
+    EXPECT_NEAR(page.ops[3].angle, 0, kTol);
+    EXPECT_NEAR(page.ops[3].span, 90, kTol);
+    EXPECT_EQ(page.ops[4].kind, ReportOpKind::Image);
+    EXPECT_LT(page.ops[4].rect.width(), 0);
+    EXPECT_LT(page.ops[4].rect.height(), 0);
+}

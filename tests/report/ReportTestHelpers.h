@@ -1,0 +1,67 @@
+#pragma once
+// Helpers of the report tests: reading recorded pages and PDF files.
+#include "platform/report/ReportPage.h"
+#include "platform/report/ReportTypes.h"
+#include "platform/report/TBaseReport.h"
+#include "platform/report/PageStore.h"
+#include <QProcess>
+#include <QStringList>
+#include <vector>
+
+namespace qor::test {
+
+// The text operations of a page, in drawing order.
+inline std::vector<const ReportOp*> TextOps(const ReportPage& page)
+{
+    std::vector<const ReportOp*> found;
+    for (const ReportOp& op : page.ops)
+        if (op.kind == ReportOpKind::Text)
+            found.push_back(&op);
+    return found;
+}
+
+inline std::vector<const ReportOp*> OpsOf(const ReportPage& page, ReportOpKind kind)
+{
+    std::vector<const ReportOp*> found;
+    for (const ReportOp& op : page.ops)
+        if (op.kind == kind)
+            found.push_back(&op);
+    return found;
+}
+
+// Runs a command-line tool and returns what it printed.
+inline QString ToolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline QString PdfText(const QString& path)
+{
+    return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
+// A field of pdfinfo's report, such as "Pages" or "Page size".
+inline QString PdfInfo(const QString& path, const QString& field)
+{
+    for (const QString& line : ToolOutput(QStringLiteral("pdfinfo"), {path}).split(QLatin1Char('\n')))
+        if (line.startsWith(field + QLatin1Char(':')))
+            return line.mid(field.size() + 1).trimmed();
+    return {};
+}
+
+// A canvas on US letter that keeps its pages, for tests of the display list.
+struct RecordingCanvas {
+    PageStore store;
+    TBaseReport report;
+    explicit RecordingCanvas(const TReportSetup& setup = {}) : report(setup, store) {}
+    const ReportPage& Page(size_t i = 0)
+    {
+        report.Finish();
+        return store.Pages().at(i);
+    }
+};
+
+}  // namespace qor::test
