@@ -1,12 +1,85 @@
 #include "platform/dbcontrols/TwwDBRichEdit.h"
+#include "platform/dbcontrols/ControlWriteBack.h"
 #include "platform/dbcontrols/RichEditLines.h"
+#include "platform/db/TField.h"
+#include "platform/richtext/RichText.h"
+#include "platform/rtl/TextFile.h"
+#include <QFile>
+#include <QFocusEvent>
+#include <QIODevice>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 TwwDBRichEdit::TwwDBRichEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!showingField_ && link_.Field()) link_.Modified();
+    });
+    link_.OnDataChange = [this] { ShowFieldValue(); };
+    link_.OnUpdateData = [this] {
+        if (link_.Field()) link_.Field()->SetAsString(qor::RtfText(Rtf()));
+    };
+}
+
+QByteArray TwwDBRichEdit::Rtf() const { return qor::DocumentRtf(*document()); }
+
+void TwwDBRichEdit::SetRtf(const QByteArray& rtf) {
+    qor::SetDocumentRtf(*document(), rtf);
+    document()->setModified(false);
+}
+
+bool TwwDBRichEdit::LoadFromFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && LoadFromStream(file);
+}
+
+bool TwwDBRichEdit::SaveToFile(const QString& path) const {
+    return qor::SaveFileAtomically(path, Rtf());
+}
+
+bool TwwDBRichEdit::LoadFromStream(QIODevice& stream) {
+    const QByteArray rtf = stream.readAll();
+    if (rtf.isEmpty() && !stream.atEnd()) return false;
+    SetRtf(rtf);
+    return true;
+}
+
+bool TwwDBRichEdit::SaveToStream(QIODevice& stream) const {
+    const QByteArray rtf = Rtf();
+    return stream.write(rtf) == rtf.size();
+}
+
+bool TwwDBRichEdit::Modified() const { return document()->isModified(); }
+void TwwDBRichEdit::SetModified(bool modified) { document()->setModified(modified); }
+
+void TwwDBRichEdit::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    if (!link_.Field() || !std::as_const(link_).Modified()) return;
+    const QByteArray typed = Rtf();
+    qor::WriteControlChange(link_, [this, typed] {
+        if (Rtf() != typed) ShowRtf(typed);
+    });
+}
+
+// Memo fields hold RTF as text; text that is not RTF is older plain notes.
+void TwwDBRichEdit::ShowFieldValue() {
+    const QString value = link_.Field() ? link_.Field()->AsString() : QString();
+    showingField_ = true;
+    if (qor::IsRtf(value.left(16).toLatin1()))
+        SetRtf(qor::RtfBytesOfText(value));
+    else
+        setPlainText(value);
+    document()->setModified(false);
+    showingField_ = false;
+}
+
+void TwwDBRichEdit::ShowRtf(const QByteArray& rtf) {
+    showingField_ = true;
+    SetRtf(rtf);
+    showingField_ = false;
 }
 
 int TwwDBRichEdit::LineCount() const { return qor::RichLineCount(*this); }

@@ -1,13 +1,20 @@
 #pragma once
 // The data-aware rich edit: a QTextEdit addressed by lines, selection and selection attributes,
-// with find and printing. Its binding to a data field comes with the field data link.
+// with find and printing. Its text is RTF: loaded from and saved to files, streams and the
+// memo field it is bound to through the field data link. The field shows in the control when
+// the record changes; what the user changed is written back when the control is left or the
+// record is posted. A field that holds plain text rather than RTF is shown as plain text.
+#include "platform/dbcontrols/TFieldDataLink.h"
 #include "platform/graphics/TFontStyles.h"
+#include <QByteArray>
 #include <QColor>
 #include <QFlags>
 #include <QString>
 #include <QTextEdit>
 
+class QIODevice;
 class QPrinter;
+class TDataSource;
 
 enum TSearchType { stWholeWord = 0x1, stMatchCase = 0x2 };
 Q_DECLARE_FLAGS(TSearchTypes, TSearchType)
@@ -15,8 +22,30 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TSearchTypes)
 
 class TwwDBRichEdit : public QTextEdit {
     Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
 public:
     explicit TwwDBRichEdit(QWidget* parent = nullptr);
+
+    // The memo field the control shows and edits.
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(TDataSource* source) { link_.SetDataSource(source); }
+    QString DataField() const { return link_.FieldName(); }
+    void SetDataField(const QString& name) { link_.SetFieldName(name); }
+    TField* Field() const { return link_.Field(); }
+
+    // The whole text as RTF, and replacing it with RTF (or plain text that is not RTF).
+    // Setting clears the modified flag.
+    QByteArray Rtf() const;
+    void SetRtf(const QByteArray& rtf);
+    // False, with the text unchanged, when the file or stream cannot be read; saving a file
+    // replaces it in one step, so a failed save leaves the old file as it was.
+    bool LoadFromFile(const QString& path);
+    bool SaveToFile(const QString& path) const;
+    bool LoadFromStream(QIODevice& stream);
+    bool SaveToStream(QIODevice& stream) const;
+    // The text was changed since it was loaded, saved or set.
+    bool Modified() const;
+    void SetModified(bool modified);
 
     // Lines (see RichEditLines.h for the rules).
     int LineCount() const;
@@ -48,4 +77,14 @@ public:
 
     // Prints the whole text on the printer, the caption naming the job.
     void Print(const QString& caption, QPrinter& printer);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void ShowFieldValue();
+    void ShowRtf(const QByteArray& rtf);
+
+    TFieldDataLink link_;
+    bool showingField_ = false;
 };

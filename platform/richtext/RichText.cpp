@@ -1,0 +1,79 @@
+#include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfDocumentVariables.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+#include "platform/rtl/TextFile.h"
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace qor {
+namespace {
+
+QString PlainTextOf(const QByteArray& bytes) {
+    QString text = DecodeUtf8OrWindows1252(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+}  // namespace
+
+bool IsRtf(const QByteArray& bytes) {
+    qsizetype start = 0;
+    while (start < bytes.size() && QChar::isSpace(uchar(bytes[start]))) ++start;
+    return QByteArrayView(bytes).sliced(start).startsWith("{\\rtf");
+}
+
+void SetDocumentRtf(QTextDocument& document, const QByteArray& rtf) {
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    ClearDocumentVariables(document);
+    QTextCursor cursor(&document);
+    if (IsRtf(rtf)) {
+        RtfReader reader(cursor, true);
+        reader.Read(rtf);
+        SetDocumentVariables(document, reader.Variables());
+    } else {
+        cursor.insertText(PlainTextOf(rtf));
+    }
+    document.setUndoRedoEnabled(undo);
+}
+
+void InsertRtf(QTextCursor& cursor, const QByteArray& rtf) {
+    if (!IsRtf(rtf)) {
+        cursor.insertText(PlainTextOf(rtf));
+        return;
+    }
+    cursor.beginEditBlock();
+    RtfReader reader(cursor, false);
+    reader.Read(rtf);
+    cursor.endEditBlock();
+    SetDocumentVariables(*cursor.document(), reader.Variables());
+}
+
+QByteArray DocumentRtf(const QTextDocument& document) {
+    return RtfWriter(document).Write(0, document.characterCount() - 1);
+}
+
+QByteArray SelectionRtf(const QTextCursor& cursor) {
+    if (!cursor.document()) return {};
+    return RtfWriter(*cursor.document()).Write(cursor.selectionStart(), cursor.selectionEnd());
+}
+
+QByteArray RtfBytesOfText(const QString& text) {
+    const QByteArray encoded = EncodeWindows1252(text);
+    QByteArray bytes;
+    bytes.reserve(encoded.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (encoded[i] == '?' && text[i] != QLatin1Char('?'))
+            bytes += "\\u" + QByteArray::number(qint16(text[i].unicode())) + '?';
+        else
+            bytes += encoded[i];
+    }
+    return bytes;
+}
+
+QString RtfText(const QByteArray& rtf) { return DecodeWindows1252(rtf); }
+
+}  // namespace qor

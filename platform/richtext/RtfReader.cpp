@@ -1,0 +1,623 @@
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfTokenizer.h"
+#include <QFont>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <string_view>
+#include <unordered_map>
+
+namespace qor {
+namespace {
+
+enum Action {
+    // destinations
+    aSkipGroup, aFontTable, aColorTable, aPicture, aVariable, aKeepGroup,
+    // document
+    aAnsiCodePage, aMac, aPc, aPca, aDefaultFont,
+    // characters
+    aPlain, aBold, aItalic, aUnderline, aUnderlineNone, aUnderlineDotted, aUnderlineDash,
+    aUnderlineDashDot, aUnderlineDashDotDot, aUnderlineWave, aStrike, aFont, aFontSize,
+    aForeground, aBackground, aSuperscript, aSubscript, aNoSuperSub, aHidden, aCharset,
+    // paragraphs
+    aParagraphDefault, aAlignLeft, aAlignRight, aAlignCenter, aAlignJustify, aLeftIndent,
+    aRightIndent, aFirstIndent, aSpaceBefore, aSpaceAfter, aLineSpacing, aLineMultiple,
+    aTabPosition, aTabRight, aTabCenter, aTabDecimal,
+    // text
+    aParagraph, aPage, aLine, aTab, aCharacter, aUnicode, aUnicodeSkip,
+    // colour table
+    aRed, aGreen, aBlue,
+    // pictures
+    aPng, aJpeg, aBitmap, aOtherPicture, aPictureWidth, aPictureHeight, aGoalWidth, aGoalHeight,
+    aScaleX, aScaleY,
+};
+
+struct Entry {
+    Action action;
+    char16_t character = 0;
+};
+
+const std::unordered_map<std::string_view, Entry>& Words() {
+    static const std::unordered_map<std::string_view, Entry> words = {
+        {"fonttbl", {aFontTable}}, {"colortbl", {aColorTable}}, {"pict", {aPicture}},
+        {"docvar", {aVariable}}, {"shppict", {aKeepGroup}},
+        {"stylesheet", {aSkipGroup}}, {"info", {aSkipGroup}}, {"header", {aSkipGroup}},
+        {"headerl", {aSkipGroup}}, {"headerr", {aSkipGroup}}, {"headerf", {aSkipGroup}},
+        {"footer", {aSkipGroup}}, {"footerl", {aSkipGroup}}, {"footerr", {aSkipGroup}},
+        {"footerf", {aSkipGroup}}, {"footnote", {aSkipGroup}}, {"annotation", {aSkipGroup}},
+        {"nonshppict", {aSkipGroup}}, {"listtable", {aSkipGroup}},
+        {"listoverridetable", {aSkipGroup}}, {"rsidtbl", {aSkipGroup}}, {"revtbl", {aSkipGroup}},
+        {"filetbl", {aSkipGroup}}, {"fldinst", {aSkipGroup}}, {"objdata", {aSkipGroup}},
+        {"objclass", {aSkipGroup}}, {"pn", {aSkipGroup}}, {"xe", {aSkipGroup}},
+        {"tc", {aSkipGroup}}, {"txe", {aSkipGroup}}, {"do", {aSkipGroup}},
+        {"template", {aSkipGroup}}, {"shpinst", {aSkipGroup}}, {"themedata", {aSkipGroup}},
+        {"colorschememapping", {aSkipGroup}}, {"latentstyles", {aSkipGroup}},
+        {"ansicpg", {aAnsiCodePage}}, {"mac", {aMac}}, {"pc", {aPc}}, {"pca", {aPca}},
+        {"deff", {aDefaultFont}},
+        {"plain", {aPlain}}, {"b", {aBold}}, {"i", {aItalic}}, {"ul", {aUnderline}},
+        {"uldb", {aUnderline}}, {"ulw", {aUnderline}}, {"ulth", {aUnderline}},
+        {"ulnone", {aUnderlineNone}}, {"uld", {aUnderlineDotted}}, {"uldash", {aUnderlineDash}},
+        {"uldashd", {aUnderlineDashDot}}, {"uldashdd", {aUnderlineDashDotDot}},
+        {"ulwave", {aUnderlineWave}}, {"strike", {aStrike}}, {"striked", {aStrike}},
+        {"f", {aFont}}, {"fs", {aFontSize}}, {"cf", {aForeground}}, {"cb", {aBackground}},
+        {"highlight", {aBackground}}, {"chcbpat", {aBackground}}, {"super", {aSuperscript}},
+        {"sub", {aSubscript}}, {"nosupersub", {aNoSuperSub}}, {"v", {aHidden}},
+        {"fcharset", {aCharset}},
+        {"pard", {aParagraphDefault}}, {"ql", {aAlignLeft}}, {"qr", {aAlignRight}},
+        {"qc", {aAlignCenter}}, {"qj", {aAlignJustify}}, {"qd", {aAlignJustify}},
+        {"li", {aLeftIndent}}, {"lin", {aLeftIndent}}, {"ri", {aRightIndent}},
+        {"rin", {aRightIndent}}, {"fi", {aFirstIndent}}, {"sb", {aSpaceBefore}},
+        {"sa", {aSpaceAfter}}, {"sl", {aLineSpacing}}, {"slmult", {aLineMultiple}},
+        {"tx", {aTabPosition}}, {"tqr", {aTabRight}}, {"tqc", {aTabCenter}},
+        {"tqdec", {aTabDecimal}},
+        {"par", {aParagraph}}, {"sect", {aParagraph}}, {"row", {aParagraph}},
+        {"nestrow", {aParagraph}}, {"page", {aPage}}, {"line", {aLine}}, {"tab", {aTab}},
+        {"cell", {aTab}}, {"nestcell", {aTab}}, {"u", {aUnicode}}, {"uc", {aUnicodeSkip}},
+        {"emdash", {aCharacter, 0x2014}}, {"endash", {aCharacter, 0x2013}},
+        {"bullet", {aCharacter, 0x2022}}, {"lquote", {aCharacter, 0x2018}},
+        {"rquote", {aCharacter, 0x2019}}, {"ldblquote", {aCharacter, 0x201C}},
+        {"rdblquote", {aCharacter, 0x201D}}, {"emspace", {aCharacter, 0x2003}},
+        {"enspace", {aCharacter, 0x2002}}, {"qmspace", {aCharacter, 0x2005}},
+        {"zwj", {aCharacter, 0x200D}}, {"zwnj", {aCharacter, 0x200C}},
+        {"zwbo", {aCharacter, 0x200B}},
+        {"red", {aRed}}, {"green", {aGreen}}, {"blue", {aBlue}},
+        {"pngblip", {aPng}}, {"jpegblip", {aJpeg}}, {"dibitmap", {aBitmap}},
+        {"wbitmap", {aOtherPicture}}, {"wmetafile", {aOtherPicture}},
+        {"emfblip", {aOtherPicture}}, {"macpict", {aOtherPicture}},
+        {"pmmetafile", {aOtherPicture}}, {"picw", {aPictureWidth}}, {"pich", {aPictureHeight}},
+        {"picwgoal", {aGoalWidth}}, {"pichgoal", {aGoalHeight}}, {"picscalex", {aScaleX}},
+        {"picscaley", {aScaleY}},
+    };
+    return words;
+}
+
+// Bounds that keep damaged input from asking for absurd sizes: 22 inches, 1638 points.
+constexpr int kMaxTwips = 31680;
+constexpr int kMaxHalfPoints = 3276;
+constexpr int kMaxDepth = 512;
+constexpr int kMaxTabs = 64;
+
+int Twips(int value) { return std::clamp(value, -kMaxTwips, kMaxTwips); }
+double Pixels(int twips) { return Twips(twips) / kTwipsPerPixel; }
+
+QString NextImageName() {
+    static std::atomic<int> serial{0};
+    return QStringLiteral("rtfimage:%1").arg(++serial);
+}
+
+void SetUnderline(QTextCharFormat& format, QTextCharFormat::UnderlineStyle style) {
+    if (style == QTextCharFormat::NoUnderline) {
+        format.clearProperty(QTextFormat::TextUnderlineStyle);
+        format.clearProperty(QTextFormat::FontUnderline);
+    } else {
+        format.setUnderlineStyle(style);
+    }
+}
+
+}  // namespace
+
+RtfReader::RtfReader(QTextCursor& cursor, bool wholeDocument)
+    : cursor_(cursor), wholeDocument_(wholeDocument) {
+    states_.emplace_back();
+}
+
+void RtfReader::Read(QByteArrayView rtf) {
+    RtfTokenizer tokens(rtf);
+    for (RtfToken token = tokens.Next(); token.kind != RtfToken::End; token = tokens.Next())
+        if (!HandleToken(token, tokens)) break;
+    Finish();
+}
+
+bool RtfReader::HandleToken(const RtfToken& token, RtfTokenizer& tokens) {
+    switch (token.kind) {
+    case RtfToken::GroupStart: OpenGroup(); return true;
+    case RtfToken::GroupEnd: return CloseGroup();
+    case RtfToken::ControlWord:
+        if (token.word == "bin") {
+            const QByteArrayView data = tokens.TakeBinary(token.hasParameter ? token.parameter : 0);
+            if (!SkipFallback()) HandleBinary(data);
+        } else if (!SkipFallback()) {
+            HandleWord(token.word, token.hasParameter, token.parameter);
+        }
+        return true;
+    case RtfToken::ControlSymbol:
+        if (!SkipFallback()) HandleSymbol(token.symbol);
+        return true;
+    case RtfToken::HexByte:
+        if (!SkipFallback()) HandleText(QByteArrayView(&token.symbol, 1), true);
+        return true;
+    case RtfToken::Text: HandleText(token.word, false); return true;
+    case RtfToken::End: return false;
+    }
+    return false;
+}
+
+// Characters after "\uN" that stand in for it in readers without Unicode; each control word,
+// symbol or escaped byte counts as one.
+bool RtfReader::SkipFallback() {
+    if (fallbackLeft_ <= 0) return false;
+    --fallbackLeft_;
+    return true;
+}
+
+// Groups nested deeper than any document needs share the state of the deepest one kept: their
+// text is read, their formatting is not undone when they close.
+void RtfReader::OpenGroup() {
+    fallbackLeft_ = 0;
+    if (overflowDepth_ > 0 || int(states_.size()) >= kMaxDepth) {
+        ++overflowDepth_;
+        return;
+    }
+    State state = Top();
+    state.starred = false;
+    if (state.destination == Destination::Variable) {
+        state.destination = Destination::VariablePart;
+        if (++variablePart_ < 2) variableParts_[variablePart_].clear();
+    }
+    states_.push_back(std::move(state));
+}
+
+bool RtfReader::CloseGroup() {
+    fallbackLeft_ = 0;
+    if (overflowDepth_ > 0) {
+        --overflowDepth_;
+        return true;
+    }
+    FlushBody();
+    if (states_.size() <= 1) return false;
+    const Destination closing = Top().destination;
+    states_.pop_back();
+    const Destination outer = Top().destination;
+    if (closing == Destination::FontTable) CommitFont();
+    if (closing == Destination::Variable && outer != Destination::Variable) CommitVariable();
+    if (closing == Destination::Picture && outer != Destination::Picture) FinishPicture();
+    // Closing the document's own group ends it; anything after it is not part of the text.
+    return states_.size() > 1;
+}
+
+void RtfReader::HandleWord(QByteArrayView word, bool hasParameter, int parameter) {
+    State& state = Top();
+    if (state.destination == Destination::Skip) return;
+    const bool starred = std::exchange(state.starred, false);
+    const auto& words = Words();
+    const auto found = words.find(std::string_view(word.data(), size_t(word.size())));
+    if (found == words.end()) {
+        // An unknown group marked "\*" may be skipped whole; other unknown words are ignored.
+        if (starred) state.destination = Destination::Skip;
+        return;
+    }
+    const Entry entry = found->second;
+    if (entry.action <= aKeepGroup) {
+        if (starred && entry.action != aVariable && entry.action != aKeepGroup)
+            state.destination = Destination::Skip;
+        else
+            SetDestination(entry.action);
+        return;
+    }
+    if (starred) {
+        state.destination = Destination::Skip;
+        return;
+    }
+    if (entry.action == aCharacter) {
+        AddChars(QString(QChar(entry.character)));
+        return;
+    }
+    if (entry.action == aUnicode) {
+        AddChars(QString(QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter))));
+        fallbackLeft_ = Top().unicodeSkip;
+        return;
+    }
+    FlushBody();
+    ApplyDocumentWord(entry.action, parameter) ||
+        ApplyCharacterWord(entry.action, hasParameter, parameter) ||
+        ApplyParagraphWord(entry.action, parameter) || ApplyBreakWord(entry.action, parameter) ||
+        ApplyPictureWord(entry.action, parameter);
+}
+
+bool RtfReader::SetDestination(int action) {
+    State& state = Top();
+    switch (action) {
+    case aSkipGroup: state.destination = Destination::Skip; break;
+    case aFontTable:
+        state.destination = Destination::FontTable;
+        fontNumber_ = -1;
+        fontName_.clear();
+        break;
+    case aColorTable:
+        state.destination = Destination::ColorTable;
+        color_ = QColor();
+        break;
+    case aPicture:
+        state.destination = Destination::Picture;
+        picture_ = RtfPicture();
+        break;
+    case aVariable:
+        state.destination = Destination::Variable;
+        variablePart_ = -1;
+        break;
+    case aKeepGroup: break;
+    }
+    return true;
+}
+
+bool RtfReader::ApplyDocumentWord(int action, int parameter) {
+    switch (action) {
+    case aAnsiCodePage:
+        documentCodePage_ = parameter > 0 ? parameter : RtfCodePages::kWindows1252;
+        break;
+    case aMac: documentCodePage_ = 10000; break;
+    case aPc: documentCodePage_ = 437; break;
+    case aPca: documentCodePage_ = 850; break;
+    case aDefaultFont: defaultFont_ = parameter; break;
+    case aUnicodeSkip: Top().unicodeSkip = std::clamp(parameter, 0, 8); break;
+    default: return false;
+    }
+    if (action != aDefaultFont && action != aUnicodeSkip) Top().codePage = documentCodePage_;
+    return true;
+}
+
+bool RtfReader::ApplyCharacterWord(int action, bool hasParameter, int parameter) {
+    State& state = Top();
+    QTextCharFormat& format = state.charFormat;
+    const bool on = !hasParameter || parameter != 0;
+    switch (action) {
+    case aPlain:
+        format = QTextCharFormat();
+        state.codePage = documentCodePage_;
+        break;
+    case aBold:
+        if (on) format.setFontWeight(QFont::Bold); else format.clearProperty(QTextFormat::FontWeight);
+        break;
+    case aItalic:
+        if (on) format.setFontItalic(true); else format.clearProperty(QTextFormat::FontItalic);
+        break;
+    case aUnderline:
+        SetUnderline(format, on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
+        break;
+    case aUnderlineNone: SetUnderline(format, QTextCharFormat::NoUnderline); break;
+    case aUnderlineDotted: SetUnderline(format, QTextCharFormat::DotLine); break;
+    case aUnderlineDash: SetUnderline(format, QTextCharFormat::DashUnderline); break;
+    case aUnderlineDashDot: SetUnderline(format, QTextCharFormat::DashDotLine); break;
+    case aUnderlineDashDotDot: SetUnderline(format, QTextCharFormat::DashDotDotLine); break;
+    case aUnderlineWave: SetUnderline(format, QTextCharFormat::WaveUnderline); break;
+    case aStrike:
+        if (on) format.setFontStrikeOut(true); else format.clearProperty(QTextFormat::FontStrikeOut);
+        break;
+    case aFont:
+        if (state.destination == Destination::FontTable) {
+            CommitFont();
+            fontNumber_ = parameter;
+        } else {
+            SelectFont(parameter);
+        }
+        break;
+    case aCharset: fontCharset_ = parameter; break;
+    case aFontSize:
+        if (parameter > 0)
+            format.setFontPointSize(std::min(parameter, kMaxHalfPoints) / 2.0);
+        else
+            format.clearProperty(QTextFormat::FontPointSize);
+        break;
+    case aForeground:
+    case aBackground: {
+        const int property = action == aForeground ? QTextFormat::ForegroundBrush
+                                                   : QTextFormat::BackgroundBrush;
+        const QColor color = colors_.value(parameter);
+        if (color.isValid()) format.setProperty(property, QBrush(color));
+        else format.clearProperty(property);
+        break;
+    }
+    case aSuperscript: format.setVerticalAlignment(QTextCharFormat::AlignSuperScript); break;
+    case aSubscript: format.setVerticalAlignment(QTextCharFormat::AlignSubScript); break;
+    case aNoSuperSub: format.clearProperty(QTextFormat::TextVerticalAlignment); break;
+    case aHidden:
+        if (on) format.setProperty(kHiddenTextProperty, true); else format.clearProperty(kHiddenTextProperty);
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+bool RtfReader::ApplyParagraphWord(int action, int parameter) {
+    State& state = Top();
+    QTextBlockFormat& format = state.blockFormat;
+    switch (action) {
+    case aParagraphDefault:
+        format = QTextBlockFormat();
+        state.lineSpacing = 0;
+        state.lineMultiple = false;
+        tabType_ = QTextOption::LeftTab;
+        break;
+    case aAlignLeft: format.setAlignment(Qt::AlignLeft); break;
+    case aAlignRight: format.setAlignment(Qt::AlignRight); break;
+    case aAlignCenter: format.setAlignment(Qt::AlignHCenter); break;
+    case aAlignJustify: format.setAlignment(Qt::AlignJustify); break;
+    case aLeftIndent: format.setLeftMargin(Pixels(parameter)); break;
+    case aRightIndent: format.setRightMargin(Pixels(parameter)); break;
+    case aFirstIndent: format.setTextIndent(Pixels(parameter)); break;
+    case aSpaceBefore: format.setTopMargin(std::max(0.0, Pixels(parameter))); break;
+    case aSpaceAfter: format.setBottomMargin(std::max(0.0, Pixels(parameter))); break;
+    case aLineSpacing:
+        state.lineSpacing = Twips(parameter);
+        ApplyLineSpacing();
+        break;
+    case aLineMultiple:
+        state.lineMultiple = parameter != 0;
+        ApplyLineSpacing();
+        break;
+    case aTabRight: tabType_ = QTextOption::RightTab; break;
+    case aTabCenter: tabType_ = QTextOption::CenterTab; break;
+    case aTabDecimal: tabType_ = QTextOption::DelimiterTab; break;
+    case aTabPosition: AddTab(parameter); break;
+    default: return false;
+    }
+    return true;
+}
+
+bool RtfReader::ApplyBreakWord(int action, int parameter) {
+    if (Top().destination != Destination::Text) return action == aParagraph || action == aPage ||
+                                                        action == aLine || action == aTab;
+    switch (action) {
+    case aParagraph: EndParagraph(false); return true;
+    case aPage: EndParagraph(true); return true;
+    case aLine: AddChars(QString(QChar::LineSeparator)); return true;
+    case aTab: AddChars(QStringLiteral("\t")); return true;
+    default: return false;
+    }
+}
+
+bool RtfReader::ApplyPictureWord(int action, int parameter) {
+    if (Top().destination == Destination::ColorTable) {
+        const int component = std::clamp(parameter, 0, 255);
+        if (!color_.isValid()) color_ = QColor(0, 0, 0);
+        if (action == aRed) color_.setRed(component);
+        if (action == aGreen) color_.setGreen(component);
+        if (action == aBlue) color_.setBlue(component);
+        return true;
+    }
+    if (Top().destination != Destination::Picture) return false;
+    const int length = std::clamp(parameter, 0, kMaxTwips * 4);
+    switch (action) {
+    case aPng: picture_.format = RtfPicture::Png; break;
+    case aJpeg: picture_.format = RtfPicture::Jpeg; break;
+    case aBitmap: picture_.format = RtfPicture::DeviceIndependentBitmap; break;
+    case aOtherPicture: picture_.format = RtfPicture::Unsupported; break;
+    case aPictureWidth: picture_.pixelWidth = length; break;
+    case aPictureHeight: picture_.pixelHeight = length; break;
+    case aGoalWidth: picture_.goalWidth = length; break;
+    case aGoalHeight: picture_.goalHeight = length; break;
+    case aScaleX: picture_.scaleX = parameter; break;
+    case aScaleY: picture_.scaleY = parameter; break;
+    default: return false;
+    }
+    return true;
+}
+
+void RtfReader::SelectFont(int number) {
+    State& state = Top();
+    const auto found = fonts_.constFind(number);
+    if (found == fonts_.cend()) return;
+    if (!found->name.isEmpty()) state.charFormat.setFontFamilies(QStringList{found->name});
+    state.codePage = found->codePage > 0 ? found->codePage : documentCodePage_;
+}
+
+void RtfReader::ApplyLineSpacing() {
+    State& state = Top();
+    QTextBlockFormat& format = state.blockFormat;
+    if (state.lineSpacing == 0) {
+        format.clearProperty(QTextFormat::LineHeight);
+        format.clearProperty(QTextFormat::LineHeightType);
+    } else if (state.lineMultiple) {
+        format.setLineHeight(std::abs(state.lineSpacing) * 100.0 / 240.0,
+                             QTextBlockFormat::ProportionalHeight);
+    } else {
+        format.setLineHeight(std::abs(state.lineSpacing) / kTwipsPerPixel,
+                             state.lineSpacing > 0 ? QTextBlockFormat::MinimumHeight
+                                                   : QTextBlockFormat::FixedHeight);
+    }
+}
+
+void RtfReader::AddTab(int twips) {
+    QTextBlockFormat& format = Top().blockFormat;
+    QList<QTextOption::Tab> tabs = format.tabPositions();
+    if (tabs.size() < kMaxTabs) {
+        const QChar delimiter = tabType_ == QTextOption::DelimiterTab ? QChar('.') : QChar();
+        tabs.append(QTextOption::Tab(std::max(0.0, Pixels(twips)), tabType_, delimiter));
+        format.setTabPositions(tabs);
+    }
+    tabType_ = QTextOption::LeftTab;
+}
+
+void RtfReader::HandleSymbol(char symbol) {
+    State& state = Top();
+    if (state.destination == Destination::Skip) return;
+    switch (symbol) {
+    case '*': state.starred = true; return;
+    case '\\':
+    case '{':
+    case '}': HandleText(QByteArrayView(&symbol, 1), true); return;
+    case '~': AddChars(QString(QChar(0x00A0))); return;
+    case '-': AddChars(QString(QChar(0x00AD))); return;
+    case '_': AddChars(QString(QChar(0x2011))); return;
+    case '\t': AddChars(QStringLiteral("\t")); return;
+    case '\r':
+    case '\n':
+        if (state.destination == Destination::Text) EndParagraph(false);
+        return;
+    default: return;
+    }
+}
+
+void RtfReader::HandleText(QByteArrayView text, bool escaped) {
+    if (!escaped && fallbackLeft_ > 0) {
+        const qsizetype dropped = std::min<qsizetype>(fallbackLeft_, text.size());
+        fallbackLeft_ -= int(dropped);
+        text = text.sliced(dropped);
+    }
+    if (text.isEmpty()) return;
+    State& state = Top();
+    switch (state.destination) {
+    case Destination::Text: AddBodyBytes(text); break;
+    case Destination::FontTable:
+        for (const char c : text) {
+            if (c == ';' && !escaped) CommitFont();
+            else fontName_ += codePages_.Decode(state.codePage, QByteArrayView(&c, 1));
+        }
+        break;
+    case Destination::ColorTable:
+        if (escaped) break;
+        for (const char c : text) {
+            if (c != ';') continue;
+            colors_.append(color_);
+            color_ = QColor();
+        }
+        break;
+    case Destination::Picture:
+        if (!escaped) picture_.AddHexDigits(text);
+        break;
+    case Destination::VariablePart:
+        if (variablePart_ >= 0 && variablePart_ < 2)
+            variableParts_[variablePart_] += codePages_.Decode(state.codePage, text);
+        break;
+    case Destination::Skip:
+    case Destination::Variable: break;
+    }
+}
+
+void RtfReader::HandleBinary(QByteArrayView data) {
+    if (Top().destination == Destination::Picture) picture_.AddBinary(data);
+}
+
+void RtfReader::AddBodyBytes(QByteArrayView bytes) {
+    const int codePage = Top().codePage;
+    if (!pendingBytes_.isEmpty() && pendingCodePage_ != codePage) FlushBytes();
+    pendingCodePage_ = codePage;
+    pendingBytes_.append(bytes);
+}
+
+void RtfReader::AddChars(const QString& chars) {
+    switch (Top().destination) {
+    case Destination::Text:
+        FlushBytes();
+        pendingText_ += chars;
+        break;
+    case Destination::FontTable: fontName_ += chars; break;
+    case Destination::VariablePart:
+        if (variablePart_ >= 0 && variablePart_ < 2) variableParts_[variablePart_] += chars;
+        break;
+    default: break;
+    }
+}
+
+void RtfReader::FlushBytes() {
+    if (pendingBytes_.isEmpty()) return;
+    pendingText_ += codePages_.Decode(pendingCodePage_, pendingBytes_);
+    pendingBytes_.clear();
+}
+
+void RtfReader::FlushBody() {
+    FlushBytes();
+    if (pendingText_.isEmpty()) return;
+    // Control characters have no place in the text; line ends come from "\par" and "\line".
+    pendingText_.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+    cursor_.insertText(pendingText_, TextFormat());
+    pendingText_.clear();
+}
+
+QTextCharFormat RtfReader::TextFormat() const {
+    QTextCharFormat format = states_.back().charFormat;
+    if (!wholeDocument_ && !format.hasProperty(QTextFormat::FontFamilies)) {
+        const QString name = fonts_.value(defaultFont_).name;
+        if (!name.isEmpty()) format.setFontFamilies(QStringList{name});
+    }
+    return format;
+}
+
+void RtfReader::EndParagraph(bool pageBreak) {
+    FlushBody();
+    ApplyBlockFormat();
+    QTextBlockFormat next = Top().blockFormat;
+    if (pageBreak) next.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor_.insertBlock(next, TextFormat());
+    blockBreaksPage_ = pageBreak;
+}
+
+void RtfReader::ApplyBlockFormat() {
+    QTextBlockFormat format = Top().blockFormat;
+    if (blockBreaksPage_) format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor_.setBlockFormat(format);
+}
+
+void RtfReader::FinishPicture() {
+    QSize imageSize;
+    const QByteArray bytes = picture_.ImageBytes(imageSize);
+    const QSizeF shown = picture_.DisplaySize(imageSize);
+    picture_ = RtfPicture();
+    if (bytes.isEmpty() || Top().destination != Destination::Text) return;
+    FlushBody();
+    const QString name = NextImageName();
+    cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), bytes);
+    QTextImageFormat image;
+    image.merge(TextFormat());
+    image.setName(name);
+    if (shown.width() > 0) image.setWidth(shown.width());
+    if (shown.height() > 0) image.setHeight(shown.height());
+    cursor_.insertImage(image);
+}
+
+void RtfReader::CommitFont() {
+    if (fontNumber_ >= 0) {
+        QString name = fontName_.trimmed();
+        Font& font = fonts_[fontNumber_];
+        font.name = name;
+        font.codePage = RtfCodePages::CodePageOfCharset(fontCharset_);
+    }
+    fontNumber_ = -1;
+    fontCharset_ = -1;
+    fontName_.clear();
+}
+
+void RtfReader::CommitVariable() {
+    if (!variableParts_[0].isEmpty()) variables_.append({variableParts_[0], variableParts_[1]});
+    variableParts_[0].clear();
+    variableParts_[1].clear();
+    variablePart_ = -1;
+}
+
+void RtfReader::Finish() {
+    FlushBody();
+    if (wholeDocument_) {
+        ApplyBlockFormat();
+        const QString name = fonts_.value(defaultFont_).name;
+        if (!name.isEmpty()) {
+            QFont font = cursor_.document()->defaultFont();
+            font.setFamilies(QStringList{name});
+            cursor_.document()->setDefaultFont(font);
+        }
+    }
+}
+
+}  // namespace qor

@@ -1,0 +1,109 @@
+// Damaged RTF: truncated at every byte, bytes flipped at random, nesting and numbers far beyond
+// what a word processor writes. Reading must finish and keep what can be read.
+#include "RichTextSupport.h"
+#include "platform/richtext/RichText.h"
+#include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using qor::test::RichTextSample;
+
+namespace {
+
+// Damaged pictures make the image decoders complain; the complaints are expected here.
+class QuietImageDecoders {
+public:
+    QuietImageDecoders() : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
+    ~QuietImageDecoders() { qInstallMessageHandler(previous_); }
+
+private:
+    QtMessageHandler previous_;
+};
+
+QString Read(const QByteArray& rtf) {
+    QTextDocument document;
+    qor::SetDocumentRtf(document, rtf);
+    return document.toPlainText();
+}
+
+// Every prefix of each sample is read; a prefix never yields text the whole sample lacks, so
+// nothing is invented from a cut escape or a cut picture.
+TEST(RtfRobustness, EveryPrefixOfASampleIsRead) {
+    QuietImageDecoders quiet;
+    for (const char* name : {"word.rtf", "wordpad.rtf", "bitmap.rtf", "card.rtf", "codepages.rtf"}) {
+        const QByteArray sample = RichTextSample(name);
+        ASSERT_FALSE(sample.isEmpty());
+        const QString whole = Read(sample);
+        for (qsizetype length = 0; length <= sample.size(); ++length) {
+            const QString text = Read(sample.left(length));
+            ASSERT_LE(text.size(), whole.size()) << name << " cut at " << length;
+        }
+    }
+}
+
+TEST(RtfRobustness, RandomByteFlipsAreRead) {
+    QuietImageDecoders quiet;
+    QRandomGenerator random(20260314);
+    const QByteArray sample = RichTextSample("word.rtf") + RichTextSample("bitmap.rtf");
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray damaged = sample;
+        const int flips = 1 + int(random.bounded(8));
+        for (int i = 0; i < flips; ++i)
+            damaged[qsizetype(random.bounded(quint32(damaged.size())))] = char(random.bounded(256));
+        Read(damaged);
+    }
+    SUCCEED();
+}
+
+struct Damage {
+    const char* name;
+    QByteArray rtf;
+    QString text;  // what must be read
+};
+
+class RtfDamage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(RtfDamage, KeepsTheReadableText) {
+    QuietImageDecoders quiet;
+    EXPECT_EQ(Read(GetParam().rtf), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfDamage,
+    ::testing::Values(
+        Damage{"DeepNesting", "{\\rtf1 a" + QByteArray(200000, '{') + "deep" + QByteArray(200000, '}') + "b}",
+               "adeepb"},
+        Damage{"UnclosedGroups", "{\\rtf1 one {\\b two {\\i three", "one two three"},
+        Damage{"ExtraClosingBraces", "{\\rtf1 text}}}} after", "text"},
+        Damage{"HugeNumbers", "{\\rtf1\\fs99999999999999999 big\\li-99999999999 \\sl99999999 \\par x}",
+               "big\nx"},
+        Damage{"LongControlWord", "{\\rtf1 a\\" + QByteArray(100000, 'x') + " b}", "ab"},
+        Damage{"BinaryLongerThanTheInput", "{\\rtf1 a{\\pict\\pngblip\\bin999999999 12}}", "a"},
+        Damage{"NegativeBinaryCount", "{\\rtf1 a\\bin-5 b}", "ab"},
+        Damage{"CutHexEscape", "{\\rtf1 a\\'e", "ae"},
+        Damage{"BadHexEscape", "{\\rtf1 a\\'zz b}", "azz b"},
+        Damage{"LoneBackslashAtEnd", "{\\rtf1 a\\", "a"},
+        Damage{"UnicodeFallbackCutByGroup", "{\\rtf1\\uc3 {\\u233}xyz}", "éxyz"},
+        Damage{"UnknownStarredGroup", "{\\rtf1 keep {\\*\\unknown {nested} skipped} this}", "keep  this"},
+        Damage{"UnknownPlainGroupKeepsItsText", "{\\rtf1 keep {\\unknownword text} too}", "keep text too"},
+        Damage{"FontTableWithoutEnd", "{\\rtf1{\\fonttbl{\\f0 Arial;}", ""},
+        Damage{"ColourIndexOutsideTheTable", "{\\rtf1{\\colortbl;\\red1;}\\cf99 text}", "text"},
+        Damage{"ManyTabStops", "{\\rtf1" + QByteArray("\\tx100").repeated(100000) + " tabs}", "tabs"},
+        Damage{"ManyVariables", "{\\rtf1" + QByteArray("{\\*\\docvar {n}{v}}").repeated(20000) + "text}",
+               "text"},
+        Damage{"PictureThatIsNoImage", "{\\rtf1 a{\\pict\\pngblip 0badc0ffee}b}", "ab"},
+        Damage{"ControlCharactersDropped", QByteArray("{\\rtf1 a\x01\x02\x1f" "b\\u7?c}", 18), "abc"}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// The same damage inserted at a cursor leaves the text around the cursor as it was.
+TEST(RtfRobustness, DamagedInsertKeepsTheSurroundingText) {
+    QTextDocument document;
+    document.setPlainText("<>");
+    QTextCursor cursor(&document);
+    cursor.setPosition(1);
+    qor::InsertRtf(cursor, "{\\rtf1 in{\\b side");
+    EXPECT_EQ(document.toPlainText(), "<inside>");
+}
+
+}  // namespace
