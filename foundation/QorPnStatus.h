@@ -1,6 +1,16 @@
 #pragma once
-// The preneed/at-need status filter of funerals.
-enum QorPnStatus {
-    QorAllPreneedAtneed, QorAllAtneed, QorWasPreneed, QorWasntPreneed, QorAllPreneed,
-    QorUnservicedPn, QorNeitherPnAr
+// The preneed/at-need status filter of funerals. Declared inside a gadget so that a published
+// status property streams by enumerator name; the names stay global as callers use them.
+#include <QObject>
+
+class QorPnStatusEnum {
+    Q_GADGET
+public:
+    enum QorPnStatus {
+        QorAllPreneedAtneed, QorAllAtneed, QorWasPreneed, QorWasntPreneed, QorAllPreneed,
+        QorUnservicedPn, QorNeitherPnAr
+    };
+    Q_ENUM(QorPnStatus)
 };
+using QorPnStatus = QorPnStatusEnum::QorPnStatus;
+using enum QorPnStatusEnum::QorPnStatus;
