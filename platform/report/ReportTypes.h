@@ -4,6 +4,9 @@
 // How a text sits in its space: centred, from the left, against the right, or spread over it.
 enum TPrintJustify { pjCenter = 0, pjLeft = 1, pjRight = 2, pjBlock = 3 };
 
+// Where a text sits in its height: against the top, in the middle, or on the bottom.
+enum TPrintJustifyVert { pjTop = 0, pjMiddle = 1, pjBottom = 2 };
+
 // Lines drawn around a tab cell, combined with |.
 enum TBoxLines { blNone = 0, blLeft = 1, blRight = 2, blTop = 4, blBottom = 8, blAll = 15 };
 
