@@ -1,4 +1,5 @@
 #include "printing/Qorreportsystem.h"
+#include "controls/Qorfontstring.h"
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorsystem.h"
 #include "platform/component/ClassRegistry.h"
@@ -55,7 +56,11 @@ TDuplex Text2Duplex(const QString& text)
 
 // Lifecycle ---------------------------------------------------------------------------------
 
-QORReportSystem::QORReportSystem(QObject* owner) : TRvSystem(owner) {}
+QORReportSystem::QORReportSystem(QObject* owner) : TRvSystem(owner)
+{
+    Title = new QORFontString(this);
+    Title->SetText(QStringLiteral("Untitled"));
+}
 
 QORReportSystem::~QORReportSystem() = default;
 

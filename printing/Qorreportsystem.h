@@ -29,6 +29,9 @@ enum QorTextVertical { tvLineBottom = 0, tvLineMiddle = 1, tvBaseline = 2, tvLin
 QString Duplex2Text(TDuplex duplex);
 TDuplex Text2Duplex(const QString& text);
 
+class QORFont;
+class QORFontString;
+
 class QORReportSystem : public TRvSystem {
     Q_OBJECT
 public:
@@ -42,7 +45,8 @@ public:
     virtual void RestoreOptions() {}
     void SetAllTitles(const QString& title);
 
-    // Published.
+    // Published. Title is owned: the title text and font the report subclasses print.
+    QORFontString* Title = nullptr;
     NotifyEvent OnTitle;
     QWidget* StatusBar = nullptr;                  // borrowed
 
@@ -138,6 +142,9 @@ public:
 
     // Tab lines.
     void PrintTab(int font, const QString& text);
+    // One line over the report width in the font's own font, justification and box lines; the
+    // font and tab set are as before afterwards.
+    void PrintUntabbedLine(const QString& text, const QORFont* font);
     void PrintTabNewLine(int font, const QString& text, bool autoPage);
     void PrintTabNewLine(int font, const TField* field, bool autoPage);
     void PrintTabNewLine(int font, const QString& label, const QString& value, bool autoPage);

@@ -1,12 +1,16 @@
 // The print engine's text operations: fonts, tab sets and tab lines, whole-width texts,
 // headers, blocks and positioned text.
+#include "controls/Qorfont.h"
 #include "foundation/Qormoney.h"
+#include "platform/graphics/TFont.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
 #include "platform/report/TBaseReport.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/UiServices.h"
 #include "printing/Qorreportsystem.h"
+#include "controls/Qorfont.h"
+#include "platform/graphics/TFont.h"
 
 namespace {
 
@@ -185,6 +189,23 @@ void QORReportSystem::PrintTab(int font, const QString& text)
     if (font != 0)
         RestoreFont(font);
     BaseReport()->PrintTab(text);
+}
+
+void QORReportSystem::PrintUntabbedLine(const QString& text, const QORFont* font)
+{
+    TBaseReport* report = BaseReport();
+    if (!report || !font)
+        return;
+    report->PushFont();
+    report->PushTabs();
+    SetFont(&font->Font()->Font());
+    report->SetFontColor(font->Font()->Color());
+    report->ClearTabs();
+    report->SetTab(GetReportLeft(), font->Justify(), GetReportWidth(), 5, font->BoxLines(), 0);
+    report->PrintTab(text);
+    report->NewLine();
+    report->PopFont();
+    report->PopTabs();
 }
 
 void QORReportSystem::PrintTabNewLine(int font, const QString& text, bool autoPage)

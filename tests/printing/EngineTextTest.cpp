@@ -1,5 +1,8 @@
 // Text, tab columns and headers of the print engine, checked on the recorded pages.
 #include "EngineFixture.h"
+#include "controls/Qorfont.h"
+#include "controls/Qorfontstring.h"
+#include "platform/graphics/TFont.h"
 #include "platform/db/Database.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
@@ -192,6 +195,39 @@ TEST_F(EngineFixture, WholeWidthTextsUseOneTabAndKeepTheCallersTabs)
     EXPECT_EQ(TextOp(page, "next line")->rect.top() > centred->rect.top(), true);
     // the full-page box has four lines, the centred text only its bottom line
     EXPECT_EQ(Ops(page, ReportOpKind::Line).size(), 5u);
+}
+
+TEST_F(EngineFixture, UntabbedLineUsesItsOwnFontOverTheReportWidth)
+{
+    EXPECT_EQ(engine.Title->GetText(), "Untitled");
+    engine.ReportMarginLeft = 1.0f;
+    engine.ReportMarginRight = 1.0f;
+    QORFont font;
+    QFont courier(QStringLiteral("Courier New"), 14);
+    font.Font()->SetFont(courier);
+    font.SetJustify(pjRight);
+    font.SetBoxLines(blBottom);
+    double width = 0;
+    double rightEdge = 0;
+    ASSERT_TRUE(Run([&](TBaseReport& report) {
+        engine.SetEvenTabs(3, pjLeft, blNone);
+        rightEdge = engine.GetReportLeft() + engine.GetReportWidth();
+        const double lineBefore = report.YPos();
+        engine.PrintUntabbedLine("right edge", &font);
+        EXPECT_GT(report.YPos(), lineBefore);
+        EXPECT_EQ(report.TabCount(), 3);  // the caller's tabs are back
+        report.PushFont();
+        report.AssignFont(courier);
+        width = report.TextWidth("right edge");
+        report.PopFont();
+    }));
+    const ReportPage& page = Page();
+    const ReportOp* text = TextOp(page, "right edge");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(page.fonts[text->font].family(), courier.family());
+    // right-justified inside the tab's 0.05 inch margin at the report's right edge
+    EXPECT_NEAR(text->rect.left(), rightEdge - 0.05 - width, 1e-3);
+    EXPECT_EQ(Ops(page, ReportOpKind::Line).size(), 1u);
 }
 
 TEST_F(EngineFixture, HeaderOnPageThreeShowsPageAndStartDate)
