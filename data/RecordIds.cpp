@@ -136,11 +136,13 @@ QString GetNewAutonumber(const QString& fieldName, const QString& prefix) {
 void SaveNewAutonumber(const QString& fieldName, const QString& value) {
     auto table = TemporaryTable("System");
     table->AutoCreateFields = false;
-    if (!table->CheckConnection()) return;
+    table->CheckConnection();
     TAdsConnection* connection = table->AdsConnection();
+    if (!connection) return;
     // Reading the stored number and writing the new one in one transaction keeps a slower
     // workstation from putting the series back behind a number another one has saved.
     try {
+        if (!connection->IsConnected()) connection->SetConnected(true);
         connection->BeginTransaction();
     } catch (...) {
         ShowLogMessage("Saving " + fieldName + ": " + ErrorText(std::current_exception()));
@@ -175,6 +177,7 @@ int SqlIdInUse(const QString& tableName, const QString& fieldName, int id, int d
     try {
         QORTable anchor(QCoreApplication::instance());  // gives the query the shared connection
         anchor.CheckConnection();
+        if (!QORTable::TrevalinConnection->IsConnected()) QORTable::TrevalinConnection->SetConnected(true);
         auto query = std::make_unique<TAdsQuery>(QCoreApplication::instance());
         query->SetAdsConnection(QORTable::TrevalinConnection);
         // Names reach the statement only as the dictionary spells them.

@@ -27,6 +27,6 @@ bool OpenTables(QObject* owner, QWidget*) {
 bool OpenAllDMs(QWidget* control) {
     bool allOpen = true;
     for (QObject* component : qor::OwnedComponents(QCoreApplication::instance()))
-        if (qobject_cast<TDataModule*>(component)) allOpen = OpenTables(component, control) && allOpen;
+        if (dynamic_cast<TDataModule*>(component)) allOpen = OpenTables(component, control) && allOpen;
     return allOpen;
 }

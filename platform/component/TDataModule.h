@@ -4,7 +4,6 @@
 #include "platform/component/TComponent.h"
 
 class TDataModule : public TComponent {
-    Q_OBJECT
 public:
     explicit TDataModule(QObject* owner = nullptr) : TComponent(owner) {}
 };

@@ -90,7 +90,7 @@ TEST(RecordIdChild, DrawIds) {
     const QString out = qEnvironmentVariable("QOR_ID_CHILD_OUT");
     if (folder.isEmpty() || out.isEmpty()) GTEST_SKIP() << "runs as a child process only";
     qor::test::TableStateGuard guard;
-    SetProgramFolder(folder);
+    qor::SetProgramFolder(folder);
     QStringList ids;
     for (int i = 0; i < 500; ++i) ids << QString::number(GetNewID());
     QFile file(out);
