@@ -107,6 +107,7 @@ TEST_F(RecordIds, TwoProcessesNeverDrawTheSameId) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         children[i].setProcessEnvironment(env);
         children[i].setProcessChannelMode(QProcess::MergedChannels);
+        children[i].setWorkingDirectory(tree.Bin());  // the current folder may be a removed temp folder
         children[i].start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RecordIdChild.DrawIds"});
     }
     std::set<int> ids;

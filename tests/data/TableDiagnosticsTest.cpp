@@ -41,7 +41,7 @@ TEST_F(TableDiagnostics, CreateMissingTableWritesFileOkAndLeavesTheTableClosed) 
 TEST_F(TableDiagnostics, PackFailureIsWrittenInRed) {
     QORDBRichEdit log;
     auto people = Table("Person", "People");
-    ASSERT_TRUE(people->CheckConnection());
+    ASSERT_TRUE(people->Open());
     EXPECT_GE(SqlPackFile("Person.adt", &log), 0);
     EXPECT_EQ(LogLines(log).last(), "Packing & Reindexing: Person.adt - done");
     Script().ExpectMessage("Sql execution error");

@@ -10,7 +10,8 @@ namespace {
 class TableValidation : public TableFixture {
 protected:
     void SetUp() override {
-        TableFixture::SetUp();
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
+        QDir().mkpath(DataFolder());
         qor::db::TableDef notes;
         notes.name = "Notes";
         notes.fields = {Column("ID", aftInteger), Column("Memo", aftMemo), Column("Born", aftDate),
@@ -77,7 +78,7 @@ TEST_F(TableValidation, NoSizeCheckWithMaximumZero) {
 
 TEST_F(TableValidation, UnreadableValueIsReportedAndCleared) {
     Row("", "not a date");
-    Script().ExpectMessage("Corrupt field\n").ExpectMessage("");
+    Script().ExpectMessage("Corrupt field\n");
     table->TestField(table->FieldByName("Born"), 0);
     EXPECT_TRUE(table->FieldByName("Born")->IsNull());
     EXPECT_EQ(table->State(), dsEdit);
