@@ -41,7 +41,8 @@ TEST_F(TableDiagnostics, CreateMissingTableWritesFileOkAndLeavesTheTableClosed) 
 TEST_F(TableDiagnostics, PackFailureIsWrittenInRed) {
     QORDBRichEdit log;
     auto people = Table("Person", "People");
-    ASSERT_TRUE(people->Open());
+    ASSERT_TRUE(people->Open());  // connects the shared connections
+    people->Close();              // a pack needs the table to itself
     EXPECT_GE(SqlPackFile("Person.adt", &log), 0);
     EXPECT_EQ(LogLines(log).last(), "Packing & Reindexing: Person.adt - done");
     Script().ExpectMessage("Sql execution error");
