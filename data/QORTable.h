@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class EDatabaseError;
@@ -272,6 +273,59 @@ public:
     void FillEmptyField(TDataSet* source, const QString& fieldName);
     void FillEmptyFields(TDataSet* source);
 
+    // ---- Field validation ------------------------------------------------------------------
+    // Repairs one field of the current record: an unreadable value is cleared ("Corrupt
+    // field"), a memo longer than maxSize bytes is cut (0: no size check), a zero date cleared.
+    // Repairs leave the record in edit state for the caller to post.
+    void TestField(TField* field, int maxSize);
+    void TestDateField(TField* field);
+    void TestDateFields();
+
+    // ---- Record operations -------------------------------------------------------------------
+    void CopyRecordFrom(TDataSet* source, int overwriteMode);
+    void CopyNameFrom(QORTable* source);
+    void CopyAddressFrom(QORTable* source);
+    // A new record holding the current record's address and phone, left in insert state.
+    virtual bool Clone();
+    void MoveUp(const QString& orderField) { MoveRecord(orderField, -1); }
+    void MoveDown(const QString& orderField) { MoveRecord(orderField, 1); }
+    // Exchanges the order values of the current record and its neighbour; nothing at either end.
+    void MoveRecord(const QString& orderField, int direction);
+    // A table on the same file and index, owned by this one; the caller deletes it.
+    QORTable* CreateShadowTable();
+    bool FindString(const QString& key);
+    bool FindDate(TDateTime key);
+    bool FindInt(int key);
+    bool FindVarRec(const QString& indexName, const std::vector<Variant>& keyValues);
+    bool LocateInt(const QString& fieldName, int value);
+    bool UpdateString(const QString& key);
+    bool UpdateInt(int key);
+    bool NoRecords() const { return Bof() && Eof(); }
+    void AddName(TStringList& lines, bool withPrefix);
+    void AddAddress(TStringList& lines);
+    void AddPhone(TStringList& lines);
+    void AddNameAndAddress(TStringList& lines, bool withPrefix);
+    void DoOnDebug(const QString& text);
+
+    // ---- Index and structure -------------------------------------------------------------------
+    void ReadIndexes(QORDBRichEdit* log);
+    int IndexOfIndex(const QString& name);
+    bool IndexExists(const QString& name) { return IndexOfIndex(name) >= 0; }
+    void DeleteIndex(const QString& indexName, QWidget* log);
+    void QorDefineIndex(const QString& indexName, const QString& fields, TIndexOptions options, QWidget* log);
+    bool QorRestructure(const QString& addFields, const QString& deleteFields, const QString& changeFields,
+                        QWidget* log);
+    QString QorActiveIndexFields() const { return IndexFields(); }
+    void QorRefresh();
+
+    // ---- IDs and diagnostics -------------------------------------------------------------------
+    // The value of the field named like the current index in the last row; 0 when none.
+    int HighestValue();
+    static QString MakeContractIdString(long id);
+    // Opens the table (letting the server make a missing file) and reports "File Ok" or the
+    // failure into the log and the label.
+    bool CreateMissingTable(QWidget* label, QWidget* log);
+
 protected:
     void DoAfterInsert() override;
     void DoAfterOpen() override;
@@ -342,3 +396,6 @@ void FillEmptyFields(TDataSet* first, TDataSet* second);
 void PopulateFieldArray(QORTable* table);
 QString MakeCommaDelimited(TDataSet* dataSet);
 QString MakeSemicolonDelimited(TDataSet* dataSet);
+
+// "ixPrimary ixUnique ..." for a set of index options.
+QString IndexOptionsString(TIndexOptions options);

@@ -26,6 +26,7 @@ void QORTable::DoBeforePost() {
     if (DebugTablePost) Trace("Before Post: " + GetFullName());
     if (TField* lfm = FindField(QStringLiteral("LastFirstMiddle")); lfm && lfm->DataType() == ftString)
         lfm->SetAsString(MakeLFM());
+    TestDateFields();
     TAdsTable::DoBeforePost();
 }
 

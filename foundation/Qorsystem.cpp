@@ -1,6 +1,7 @@
 #include "foundation/Qorsystem.h"
 #include "platform/component/TComponent.h"
 #include "platform/component/TForm.h"
+#include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TIniFile.h"
@@ -153,6 +154,28 @@ TStringList* LoadComponents(const QObject* root, const QString& className, TStri
         return false;
     });
     return list;
+}
+
+TStringList* GetFields(const QObject* root, TStringList* list) {
+    if (!list) list = new TStringList;
+    WalkOwned(root, [&](QObject* component) {
+        if (qobject_cast<TField*>(component)) list->AddObject(component->objectName(), component);
+        return false;
+    });
+    return list;
+}
+
+TStringList* GetFieldTables(const TStringList* fieldList, TStringList* result) {
+    if (!result) result = new TStringList;
+    result->SetDuplicates(dupIgnore);
+    result->SetSorted(true);
+    if (!fieldList) return result;
+    for (int i = 0; i < fieldList->Count(); ++i) {
+        const auto* field = qobject_cast<const TField*>(fieldList->Objects(i));
+        TDataSet* dataSet = field ? field->DataSet() : nullptr;
+        if (dataSet && result->IndexOfObject(dataSet) < 0) result->AddObject(dataSet->Name(), dataSet);
+    }
+    return result;
 }
 
 QString OwnerName(const QObject* component) {

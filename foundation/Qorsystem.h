@@ -20,6 +20,10 @@ QObject* FindComponentGlobal(const QObject* root, const QString& name);
 // Lines Name with the component as object, appended to list or to a new one the caller frees.
 TStringList* LoadComponents(const QObject* root, const QString& className, TStringList* list);
 QString OwnerName(const QObject* component);
+// Lines Name with the field as object for every field in the root's tree, depth-first.
+TStringList* GetFields(const QObject* root, TStringList* list);
+// The data sets of the fields that are objects of fieldList, once each, in a sorted list.
+TStringList* GetFieldTables(const TStringList* fieldList, TStringList* result);
 
 // Control values.
 QString GetRadioGroupSelection(const QWidget* radioGroup);

@@ -1,0 +1,206 @@
+#include "data/RecordIds.h"
+#include "data/Datafiles.h"
+#include "data/ErrorText.h"
+#include "data/QORTable.h"
+#include "data/QorAdsConnection.h"
+#include "data/SaveActive.h"
+#include "foundation/Qorstatus.h"
+#include "platform/db/TAdsQuery.h"
+#include "platform/db/TDataSource.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/UiServices.h"
+#include <QCoreApplication>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QORTable> TemporaryTable(const QString& tableName) {
+    auto table = std::make_unique<QORTable>(QCoreApplication::instance());
+    table->SetTableName(tableName);
+    return table;
+}
+
+// The start of the last run of digits and its length; -1 when the text has no digit.
+std::pair<int, int> LastDigitRun(const QString& text) {
+    int end = text.size() - 1;
+    while (end >= 0 && !text[end].isDigit()) --end;
+    if (end < 0) return {-1, 0};
+    int start = end;
+    while (start > 0 && text[start - 1].isDigit()) --start;
+    return {start, end - start + 1};
+}
+
+// Decimal digits plus one, without a width limit: a run of nines grows by one digit.
+QString IncrementDigits(QString digits) {
+    for (int i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != '9') {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+        digits[i] = '0';
+    }
+    return "1" + digits;
+}
+
+// True when both are numbers of one series (same text before the last digit run) and the
+// first is further on.
+bool AheadInSeries(const QString& first, const QString& second) {
+    const QString a = first.trimmed(), b = second.trimmed();
+    const auto [startA, widthA] = LastDigitRun(a);
+    const auto [startB, widthB] = LastDigitRun(b);
+    if (startA < 0 || startB < 0 || a.left(startA) != b.left(startB)) return false;
+    QString runA = a.mid(startA, widthA), runB = b.mid(startB, widthB);
+    while (runA.size() > 1 && runA.startsWith('0')) runA.remove(0, 1);
+    while (runB.size() > 1 && runB.startsWith('0')) runB.remove(0, 1);
+    return runA.size() != runB.size() ? runA.size() > runB.size() : runA > runB;
+}
+
+// A table or field name as the dictionary spells it; empty when the dictionary lacks it.
+QString DictionaryName(qor::db::Database& db, const QString& table, QString* field) {
+    const auto def = db.TableDefinition(table);
+    if (!def) return QString();
+    if (field) {
+        const auto* column = def->FindField(*field);
+        if (!column) return QString();
+        *field = column->name;
+    }
+    return def->name;
+}
+
+}  // namespace
+
+int GetNewID() {
+    auto table = TemporaryTable(AsDataFile("NextNumber"));
+    if (!table->Open()) return 0;  // the open has reported why
+    table->Insert();
+    table->Post();
+    if (table->PostFailed()) {
+        // The row never reached the table: nothing of ours to delete, and no ID to hand out.
+        table->Cancel();
+        ShowLogMessage("Unable to get a new record ID from " + AsDataFile("NextNumber") + ".");
+        return 0;
+    }
+    const int id = table->FieldByName("NextNumber")->AsInteger();
+    // The cursor stands on the row just posted; no other row is touched.
+    table->Delete();
+    return id;
+}
+
+QString QORTable::MakeContractIdString(long id) { return QStringLiteral("%1").arg(id, 12, 10, QChar('0')); }
+
+int QORTable::HighestValue() {
+    SaveActive guard(this, QorAsIs);
+    Open();
+    if (!Active() || IsEmpty()) return 0;
+    Last();
+    TField* field = FindFieldMsg(IndexName());
+    return field ? field->AsInteger() : 0;
+}
+
+int FindHighValue(TAdsConnection* connection, const QString& tableName, const QString& indexName) {
+    auto table = TemporaryTable(AsDataFile(tableName));
+    table->SetAdsConnection(connection ? connection : CreateAdsConnection(table.get()));
+    table->SetIndexName(indexName);
+    return table->HighestValue();
+}
+
+int GetHighestID(TAdsConnection* connection) {
+    static const char* const tables[][2] = {{"Person", "PersonID"}, {"Places", "ID"},   {"Professional", "ID"},
+                                            {"Payor", "PayorID"},   {"atneed", "ID"},   {"Preneed", "PreneedID"},
+                                            {"StdService", "ID"}};
+    int highest = 0;
+    for (const auto& entry : tables)
+        highest = std::max(highest, FindHighValue(connection, entry[0], entry[1]));
+    return highest;
+}
+
+QString NextInSeries(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const auto [start, width] = LastDigitRun(trimmed);
+    if (start < 0) return trimmed;
+    return trimmed.left(start) + IncrementDigits(trimmed.mid(start, width));
+}
+
+QString GetNewAutonumber(const QString& fieldName, const QString& prefix) {
+    auto table = TemporaryTable("System");
+    table->AutoCreateFields = false;
+    if (!table->Open()) return QString();
+    TField* field = table->FindFieldMsg(fieldName);
+    if (!field) return QString();
+    QString last = field->AsString();
+    if (last.isEmpty()) last = prefix + FormatDateTime("yyyy", qor::ui().Now()) + "-0000";
+    return NextInSeries(last);
+}
+
+void SaveNewAutonumber(const QString& fieldName, const QString& value) {
+    auto table = TemporaryTable("System");
+    table->AutoCreateFields = false;
+    table->CheckConnection();
+    TAdsConnection* connection = table->AdsConnection();
+    if (!connection) return;
+    // Reading the stored number and writing the new one in one transaction keeps a slower
+    // workstation from putting the series back behind a number another one has saved.
+    try {
+        if (!connection->IsConnected()) connection->SetConnected(true);
+        connection->BeginTransaction();
+    } catch (...) {
+        ShowLogMessage("Saving " + fieldName + ": " + ErrorText(std::current_exception()));
+        return;
+    }
+    bool saved = false;
+    if (table->Open()) {
+        if (TField* field = table->FindFieldMsg(fieldName)) {
+            if (AheadInSeries(field->AsString(), value)) {
+                DebugNote("SaveNewAutonumber: " + fieldName + " already holds " + field->AsString() + ", not " + value);
+                saved = true;
+            } else {
+                table->Edit();
+                field->SetAsString(value);
+                table->Post();
+                saved = !table->PostFailed();
+                if (!saved) table->Cancel();
+            }
+        } else {
+            ShowLogMessage("Didn't Find Field");
+        }
+    }
+    try {
+        if (saved) connection->Commit(); else connection->Rollback();
+    } catch (...) {
+        ShowLogMessage("Saving " + fieldName + ": " + ErrorText(std::current_exception()));
+    }
+}
+
+int SqlIdInUse(const QString& tableName, const QString& fieldName, int id, int deceasedId) {
+    int result = -1;
+    try {
+        QORTable anchor(QCoreApplication::instance());  // gives the query the shared connection
+        anchor.CheckConnection();
+        if (!QORTable::TrevalinConnection->IsConnected()) QORTable::TrevalinConnection->SetConnected(true);
+        auto query = std::make_unique<TAdsQuery>(QCoreApplication::instance());
+        query->SetAdsConnection(QORTable::TrevalinConnection);
+        // Names reach the statement only as the dictionary spells them.
+        QString field = fieldName;
+        const QString table = DictionaryName(QORTable::TrevalinConnection->Db(), tableName, &field);
+        if (table.isEmpty()) throw EDatabaseError("Unknown table or field: " + tableName + "." + fieldName);
+        QString sql = "Select count(distinct DeceasedId) as Cases from " + table + " where " + field + " = " +
+                      QString::number(id);
+        if (deceasedId != 0) sql += " and DeceasedId <> " + QString::number(deceasedId);
+        query->SQL().Add(sql);
+        query->Open();
+        result = query->FieldByName("cases")->AsInteger();
+    } catch (...) {
+        ShowLogMessage("Counting cases: \n" + ErrorText(std::current_exception()));
+    }
+    return result;
+}
+
+QString GetStatus(const TDataSource* source) {
+    static const char* const names[] = {"dsInactive", "dsBrowse", "dsEdit", "dsInsert",
+                                        "dsSetKey",   "dsCalcFields", "dsFilter"};
+    if (!source) return QStringLiteral("null datasource");
+    const int state = source->State();
+    if (state >= 0 && state < static_cast<int>(std::size(names))) return QString::fromLatin1(names[state]);
+    return QStringLiteral("unknown");
+}

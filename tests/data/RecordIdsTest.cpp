@@ -1,0 +1,224 @@
+// Record IDs from the counter table, series numbers, the highest ID in use and the cases that
+// use an ID.
+#include "TableFixture.h"
+#include "data/RecordIds.h"
+#include "platform/db/TDataSource.h"
+#include "platform/rtl/ProgramFolder.h"
+#include "platform/rtl/SysUtils.h"
+#include <QCoreApplication>
+#include <QProcess>
+#include <set>
+
+using qor::test::Column;
+using qor::test::KeyIndex;
+using qor::test::Script;
+using qor::test::TableFixture;
+
+namespace {
+
+std::vector<qor::db::TableDef> IdTables() {
+    auto tables = qor::test::TableFixtureTables();
+    auto idTable = [](const QString& name, const QString& idField) {
+        qor::db::TableDef table;
+        table.name = name;
+        table.fields = {Column(idField, aftInteger), Column("DeceasedId", aftInteger)};
+        table.indexes = {KeyIndex(idField, idField, false)};
+        return table;
+    };
+    tables.push_back(idTable("Professional", "ID"));
+    tables.push_back(idTable("Payor", "PayorID"));
+    tables.push_back(idTable("atneed", "ID"));
+    tables.push_back(idTable("Preneed", "PreneedID"));
+    tables.push_back(idTable("StdService", "ID"));
+    tables.push_back(idTable("PersonEr", "PersonId"));
+    qor::db::TableDef next;
+    next.name = "NextNumber";
+    next.fields = {Column("NextNumber", aftAutoInc)};
+    tables.push_back(next);
+    qor::db::TableDef system;
+    system.name = "System";
+    system.fields = {Column("LastFuneralNo", aftCharacter, 15), Column("LastPreneedNo", aftCharacter, 15)};
+    tables.push_back(system);
+    return tables;
+}
+
+class RecordIds : public TableFixture {
+protected:
+    void SetUp() override {
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
+        QDir().mkpath(DataFolder());
+        db = qor::db::Database::Open(DataFolder(), IdTables());
+        db->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
+    }
+    int Count(const QString& sql) { return db->QueryNative(sql).rows.at(0).at(0).AsInteger(); }
+    QString Stored(const QString& field) {
+        return db->QueryNative("SELECT " + field + " FROM System").rows.at(0).at(0).AsString();
+    }
+};
+
+TEST_F(RecordIds, NewIdsIncreaseAndTheCounterTableStaysEmpty) {
+    const int first = GetNewID();
+    const int second = GetNewID();
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM NextNumber"), 0);
+}
+
+TEST_F(RecordIds, NoIdIsHandedOutTwiceAfterRowsAreDeleted) {
+    std::set<int> ids;
+    for (int i = 0; i < 20; ++i) {
+        const int id = GetNewID();
+        EXPECT_TRUE(ids.insert(id).second) << id;
+        // Someone clears the counter table (as a pack after a crash would): still no repeat.
+        if (i % 5 == 0) db->ExecuteNative("DELETE FROM NextNumber");
+    }
+}
+
+TEST_F(RecordIds, AFailedPostGivesNoIdAndDeletesNoOtherRow) {
+    // A row left behind by another workstation stays; the counter cannot post (read-only file).
+    db->ExecuteNative("INSERT INTO NextNumber (NextNumber) VALUES (500)");
+    db->ExecuteNative("CREATE TRIGGER refuse BEFORE INSERT ON NextNumber BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Script().ExpectEngineError("").ExpectMessage("Unable to get a new record ID");
+    EXPECT_EQ(GetNewID(), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM NextNumber WHERE NextNumber = 500"), 1);
+}
+
+// Run only as the child of TwoProcessesNeverDrawTheSameId: draws IDs on the data of the
+// program folder it is given and writes them, one a line, to the file it is given.
+TEST(RecordIdChild, DrawIds) {
+    const QString folder = qEnvironmentVariable("QOR_ID_CHILD_FOLDER");
+    const QString out = qEnvironmentVariable("QOR_ID_CHILD_OUT");
+    if (folder.isEmpty() || out.isEmpty()) GTEST_SKIP() << "runs as a child process only";
+    qor::test::TableStateGuard guard;
+    qor::SetProgramFolder(folder);
+    QStringList ids;
+    for (int i = 0; i < 500; ++i) ids << QString::number(GetNewID());
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ids.join('\n').toUtf8());
+}
+
+TEST_F(RecordIds, TwoProcessesNeverDrawTheSameId) {
+    QProcess children[2];
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QOR_ID_CHILD_FOLDER", tree.Bin());
+        env.insert("QOR_ID_CHILD_OUT", tree.File(QString("ids%1.txt").arg(i)));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        children[i].setProcessEnvironment(env);
+        children[i].setProcessChannelMode(QProcess::MergedChannels);
+        children[i].setWorkingDirectory(tree.Bin());  // the current folder may be a removed temp folder
+        children[i].start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RecordIdChild.DrawIds"});
+    }
+    std::set<int> ids;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(children[i].waitForFinished(-1));
+        EXPECT_EQ(children[i].exitCode(), 0) << children[i].readAll().toStdString();
+        const QStringList lines = qor::test::InstallTree::Read(tree.File(QString("ids%1.txt").arg(i))).split('\n');
+        EXPECT_EQ(lines.size(), 500);
+        for (const QString& line : lines) {
+            EXPECT_GT(line.toInt(), 0);
+            ids.insert(line.toInt());
+        }
+    }
+    EXPECT_EQ(ids.size(), 1000u);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM NextNumber"), 0);
+}
+
+TEST(NextInSeries, IncrementsTheLastDigitRun) {
+    const struct {
+        const char* text;
+        const char* next;
+    } cases[] = {
+        {"2026-0000", "2026-0001"}, {"P2026-0009", "P2026-0010"}, {"2026-9999", "2026-10000"},
+        {"0099", "0100"},           {" 12 ", "13"},                {"5A", "6"},
+        {"A1B", "A2"},              {"ABC", "ABC"},                {"", ""},
+        {"9", "10"},                {"P2026-99999999999", "P2026-100000000000"},  // beyond 32 bits
+    };
+    for (const auto& c : cases) EXPECT_EQ(NextInSeries(c.text), c.next) << c.text;
+}
+
+TEST_F(RecordIds, NewAutonumberStartsOrContinuesTheSeriesWithoutSaving) {
+    Script().SetNow(EncodeDate(2026, 5, 1));
+    EXPECT_EQ(GetNewAutonumber("LastFuneralNo", ""), "2026-0001");
+    EXPECT_EQ(GetNewAutonumber("LastPreneedNo", "P"), "P2026-0001");
+    EXPECT_EQ(Stored("LastFuneralNo"), "");
+    db->ExecuteNative("UPDATE System SET LastFuneralNo = '2025-0042'");
+    EXPECT_EQ(GetNewAutonumber("LastFuneralNo", ""), "2025-0043");
+
+    Script().ExpectMessage("Field NoSuchField is missing");
+    EXPECT_EQ(GetNewAutonumber("NoSuchField", ""), "");
+}
+
+TEST_F(RecordIds, SaveNewAutonumberNeverMovesTheSeriesBack) {
+    SaveNewAutonumber("LastFuneralNo", "2026-0005");
+    EXPECT_EQ(Stored("LastFuneralNo"), "2026-0005");
+    SaveNewAutonumber("LastFuneralNo", "2026-0003");  // a slower workstation
+    EXPECT_EQ(Stored("LastFuneralNo"), "2026-0005");
+    SaveNewAutonumber("LastFuneralNo", "2026-10000");
+    EXPECT_EQ(Stored("LastFuneralNo"), "2026-10000");
+
+    Script().ExpectMessage("Field NoSuchField is missing").ExpectMessage("Didn't Find Field");
+    SaveNewAutonumber("NoSuchField", "1");
+}
+
+TEST_F(RecordIds, HighestIdOverEveryIdTable) {
+    EXPECT_EQ(GetHighestID(nullptr), 0);
+    AddPerson("Smith", "John");
+    db->ExecuteNative("INSERT INTO Places (ID) VALUES (40)");
+    db->ExecuteNative("INSERT INTO Preneed (PreneedID) VALUES (77), (12), (-5)");
+    db->ExecuteNative("INSERT INTO Payor (PayorID) VALUES (-100)");
+    EXPECT_EQ(GetHighestID(nullptr), 77);
+    EXPECT_EQ(FindHighValue(nullptr, "Places", "ID"), 40);
+}
+
+TEST_F(RecordIds, HighestValueLeavesTheTableAsItWas) {
+    db->ExecuteNative("INSERT INTO Places (ID) VALUES (3), (9), (4)");
+    auto places = Table("Places", "Places");
+    places->SetIndexName("ID");
+    EXPECT_EQ(places->HighestValue(), 9);
+    EXPECT_FALSE(places->Active());
+    ASSERT_TRUE(places->Open());
+    places->First();
+    EXPECT_EQ(places->HighestValue(), 9);
+    EXPECT_TRUE(places->Active());
+}
+
+TEST(ContractIdString, IsTwelveDigits) {
+    EXPECT_EQ(QORTable::MakeContractIdString(4711), "000000004711");
+    EXPECT_EQ(QORTable::MakeContractIdString(0), "000000000000");
+}
+
+TEST_F(RecordIds, IdInUseCountsDistinctCasesLeavingOneOut) {
+    db->ExecuteNative("INSERT INTO PersonEr (PersonId, DeceasedId) VALUES (17, 12), (17, 12), (17, 30), (17, 31), (18, 40)");
+    EXPECT_EQ(SqlIdInUse("PersonEr", "PersonId", 17, 0), 3);
+    EXPECT_EQ(SqlIdInUse("PersonEr", "PersonId", 17, 12), 2);
+    EXPECT_EQ(SqlIdInUse("PersonEr", "PersonId", 99, 0), 0);
+}
+
+TEST_F(RecordIds, IdInUseRefusesNamesTheDictionaryLacks) {
+    const char* const bad[][2] = {{"NoTable", "PersonId"},
+                                  {"PersonEr", "NoField"},
+                                  {"PersonEr", "PersonId = PersonId or 1"},
+                                  {"PersonEr; delete from Person", "PersonId"}};
+    AddPerson("Smith", "John");
+    for (const auto& names : bad) {
+        Script().ExpectMessage("Counting cases: \n");
+        EXPECT_EQ(SqlIdInUse(names[0], names[1], 17, 0), -1) << names[0] << " " << names[1];
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Person"), 1);
+}
+
+TEST_F(RecordIds, StatusNamesTheDataSourceState) {
+    EXPECT_EQ(GetStatus(nullptr), "null datasource");
+    auto places = Table("Places", "Places");
+    TDataSource source;
+    source.SetDataSet(places.get());
+    EXPECT_EQ(GetStatus(&source), "dsInactive");
+    ASSERT_TRUE(places->Open());
+    places->Insert();
+    EXPECT_EQ(GetStatus(&source), "dsInsert");
+    places->Cancel();
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Missing tables, field tests, opening the tables of a form, packing, and the field lists.
+#include "TableFixture.h"
+#include "data/TableDiagnostics.h"
+#include "data/TableHelpers.h"
+#include "foundation/QORDBRichEdit.h"
+#include "foundation/Qorsystem.h"
+#include "platform/rtl/TStringList.h"
+#include <QLabel>
+
+using qor::test::LogLines;
+using qor::test::Script;
+using qor::test::TableFixture;
+
+namespace {
+
+using TableDiagnostics = TableFixture;
+
+TEST_F(TableDiagnostics, MissingTableIsReportedOnlyForANullTable) {
+    Script().ExpectMessage("Missing Table: Labels");
+    EXPECT_TRUE(MissingTableMsg("Labels", nullptr));
+    auto people = Table("Person", "People");
+    EXPECT_FALSE(MissingTableMsg("Person", people.get()));
+}
+
+TEST_F(TableDiagnostics, FieldExistsAnswersFalseSilentlyForAMissingTable) {
+    EXPECT_TRUE(FieldExists("LastName", "Person"));
+    EXPECT_FALSE(FieldExists("NoField", "Person"));
+    EXPECT_FALSE(FieldExists("LastName", "NoSuchTable"));
+}
+
+TEST_F(TableDiagnostics, CreateMissingTableWritesFileOkAndLeavesTheTableClosed) {
+    auto people = Table("Person", "People");
+    QORDBRichEdit log;
+    QLabel label;
+    EXPECT_TRUE(people->CreateMissingTable(&label, &log));
+    EXPECT_EQ(LogLines(log), QStringList{"\tPersonFile Ok"});
+    EXPECT_EQ(label.text(), "PersonFile Ok");
+    EXPECT_FALSE(people->Active());
+}
+
+TEST_F(TableDiagnostics, PackFailureIsWrittenInRed) {
+    QORDBRichEdit log;
+    auto people = Table("Person", "People");
+    ASSERT_TRUE(people->Open());  // connects the shared connections
+    people->Close();              // a pack needs the table to itself
+    EXPECT_GE(SqlPackFile("Person.adt", &log), 0);
+    EXPECT_EQ(LogLines(log).last(), "Packing & Reindexing: Person.adt - done");
+    Script().ExpectMessage("Sql execution error");
+    EXPECT_EQ(SqlPackFile("NoSuchTable.adt", &log), -1);
+    EXPECT_EQ(LogLines(log).last(), "Packing & Reindexing: NoSuchTable.adt - Failed");
+    EXPECT_EQ(qor::test::LineColor(log, LogLines(log).size() - 1), QColor(Qt::red));
+}
+
+TEST_F(TableDiagnostics, OpenTablesShowsAFailureAndOpensTheOthers) {
+    QObject form;
+    auto* people = new QORTable(&form);
+    people->SetName("People");
+    people->SetTableName("Person");
+    auto* missing = new QORTable(&form);
+    missing->SetName("Missing");
+    missing->SetTableName("NoSuchTable");
+    auto* label = new QLabel;
+    label->setParent(nullptr);
+    Script().ExpectMessage("Error opening DataSet:\nMissing - ");
+    EXPECT_FALSE(OpenTables(&form, nullptr));
+    EXPECT_TRUE(people->Active());
+    delete label;
+    CloseAll(&form);
+    EXPECT_FALSE(people->Active());
+}
+
+TEST_F(TableDiagnostics, FieldTablesListEachDataSetOnce) {
+    QObject form;
+    auto* people = new QORTable(&form);
+    people->SetName("People");
+    people->SetTableName("Person");
+    auto* places = new QORTable(&form);
+    places->SetName("Places");
+    places->SetTableName("Places");
+    OpenAll(&form);
+    ASSERT_TRUE(people->Active() && places->Active());
+    TStringList fields;
+    fields.AddObject("a", people->FieldByName("LastName"));
+    fields.AddObject("b", people->FieldByName("City"));
+    fields.AddObject("c", places->FieldByName("Name"));
+    std::unique_ptr<TStringList> tables(GetFieldTables(&fields, nullptr));
+    EXPECT_EQ(tables->ToQStringList(), (QStringList{"People", "Places"}));
+    std::unique_ptr<TStringList> none(GetFieldTables(nullptr, nullptr));
+    EXPECT_EQ(none->Count(), 0);
+}
+
+}  // namespace

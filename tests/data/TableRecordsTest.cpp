@@ -1,0 +1,100 @@
+// Record operations: moves in a user-kept order, finding and updating by key, copies, clones
+// and the lines of a record.
+#include "TableFixture.h"
+#include "platform/rtl/TStringList.h"
+
+using qor::test::Script;
+using qor::test::TableFixture;
+
+namespace {
+
+class TableRecords : public TableFixture {
+protected:
+    void SetUp() override {
+        TableFixture::SetUp();
+        db->ExecuteNative("INSERT INTO Orders (ID, PersonID) VALUES (1, 1), (2, 2), (3, 3)");
+        orders = Table("Orders", "Orders");
+        orders->SetIndexName("PersonID");
+        ASSERT_TRUE(orders->Open());
+    }
+    void TearDown() override { orders.reset(); }
+    QString Order() {
+        QStringList ids;
+        for (const auto& row : db->QueryNative("SELECT ID FROM Orders ORDER BY PersonID").rows) ids << row.at(0).AsString();
+        return ids.join(',');
+    }
+    std::unique_ptr<QORTable> orders;
+};
+
+TEST_F(TableRecords, MoveDownExchangesTheOrderValuesAndFollowsTheRecord) {
+    orders->First();
+    orders->MoveDown("PersonID");
+    EXPECT_EQ(Order(), "2,1,3");
+    EXPECT_EQ(orders->FieldByName("ID")->AsInteger(), 1);
+    EXPECT_EQ(orders->FieldByName("PersonID")->AsInteger(), 2);
+    EXPECT_EQ(orders->State(), dsBrowse);
+}
+
+TEST_F(TableRecords, MovesPastEitherEndOrWithABadDirectionChangeNothing) {
+    orders->First();
+    orders->MoveUp("PersonID");
+    orders->Last();
+    orders->MoveDown("PersonID");
+    orders->MoveRecord("NoSuchField", 1);
+    Script().ExpectMessage("UpDown out of range in MoveRecord");
+    orders->MoveRecord("PersonID", 2);
+    EXPECT_EQ(Order(), "1,2,3");
+    EXPECT_EQ(orders->FieldByName("ID")->AsInteger(), 3);
+}
+
+TEST_F(TableRecords, UpdateIntEditsAFoundRecordOrStartsANewOne) {
+    EXPECT_TRUE(orders->UpdateInt(2));
+    EXPECT_EQ(orders->State(), dsEdit);
+    EXPECT_EQ(orders->FieldByName("ID")->AsInteger(), 2);
+    orders->Cancel();
+    EXPECT_FALSE(orders->UpdateInt(9));
+    EXPECT_EQ(orders->State(), dsInsert);
+    orders->Cancel();
+    EXPECT_FALSE(orders->NoRecords());
+}
+
+TEST_F(TableRecords, CopyRecordFromReportsAFieldThatDoesNotConvertAndCopiesTheRest) {
+    AddPerson("Smith", "John");
+    auto people = Table("Person", "People");
+    ASSERT_TRUE(people->Open());
+    people->Edit();
+    people->FieldByName("Amount")->Clear();
+    orders->Edit();
+    orders->CopyRecordFrom(people.get(), 0);  // PersonID copied, Amount null copied
+    EXPECT_EQ(orders->FieldByName("PersonID")->AsInteger(), 1);
+    orders->Cancel();
+    people->Cancel();
+    people->Last();
+    people->Next();  // at its end: nothing copied
+    orders->Edit();
+    orders->FieldByName("PersonID")->SetAsInteger(7);
+    orders->CopyRecordFrom(people.get(), 0);
+    EXPECT_EQ(orders->FieldByName("PersonID")->AsInteger(), 7);
+    orders->Cancel();
+}
+
+TEST_F(TableRecords, CloneNeedsEveryAddressField) {
+    AddPerson("Smith", "John");
+    auto people = Table("Person", "People");
+    ASSERT_TRUE(people->Open());
+    Script().ExpectMessage("Field Phone is missing");
+    EXPECT_FALSE(people->Clone());
+    EXPECT_EQ(people->State(), dsBrowse);
+}
+
+TEST_F(TableRecords, NameAndAddressLines) {
+    db->ExecuteNative("INSERT INTO Places (ID, Name, City, State) VALUES (1, 'Chapel', 'Springfield', 'IL')");
+    auto places = Table("Places", "Places");
+    ASSERT_TRUE(places->Open());
+    TStringList lines;
+    Script().ExpectMessage("Field Address1 is missing").ExpectMessage("Field Address2 is missing");
+    places->AddNameAndAddress(lines, false);
+    EXPECT_EQ(lines.ToQStringList(), (QStringList{"Chapel", "Springfield"}));
+}
+
+}  // namespace
