@@ -38,7 +38,12 @@ TwwDBLookupCombo::TwwDBLookupCombo(QObject* owner)
     link_.OnUpdateData = [this] { WriteFieldValue(); };
 }
 
-TwwDBLookupCombo::~TwwDBLookupCombo() = default;
+// The lookup source and the model are children, destroyed after this object's own parts:
+// they must not call back into a combo that is going away.
+TwwDBLookupCombo::~TwwDBLookupCombo() {
+    disconnect(model_, nullptr, this, nullptr);
+    model_->SetDataSource(nullptr);
+}
 
 TDataSet* TwwDBLookupCombo::LookupTable() const { return lookupSource_->DataSet(); }
 
