@@ -1,0 +1,46 @@
+#include "platform/dbcontrols/TwwDBGrid.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/component/TComponent.h"
+#include "platform/dbcontrols/TDataSetModel.h"
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+TwwDBGrid::TwwDBGrid(QObject* owner) : QTableView(qobject_cast<QWidget*>(owner)), model_(new TDataSetModel(this)) {
+    if (owner && !owner->isWidgetType()) qor::SetOwner(this, owner);
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    connect(model_, &QAbstractItemModel::modelReset, this, &TwwDBGrid::ApplyColumnWidths);
+    connect(model_, &TDataSetModel::CurrentRowChanged, this, &TwwDBGrid::FollowDataSet);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { RowChosen(current); });
+}
+
+TDataSource* TwwDBGrid::DataSource() const { return model_->DataSource(); }
+
+void TwwDBGrid::SetDataSource(TDataSource* source) { model_->SetDataSource(source); }
+
+void TwwDBGrid::ApplyColumnWidths() {
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int column = 0; column < model_->columnCount(); ++column)
+        setColumnWidth(column, std::max(4, model_->ColumnWidthChars(column)) * charWidth + 8);
+}
+
+void TwwDBGrid::FollowDataSet(int row) {
+    following_ = true;
+    if (row < 0) selectionModel()->clearCurrentIndex();
+    else selectionModel()->setCurrentIndex(model_->index(row, std::max(0, currentIndex().column())),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    following_ = false;
+}
+
+void TwwDBGrid::RowChosen(const QModelIndex& current) {
+    if (following_ || !current.isValid()) return;
+    model_->GotoRow(current.row());
+}
+
+namespace {
+void RegisterTwwDBGrid() { qor::RegisterClasses<TwwDBGrid>(); }
+}  // namespace
+QOR_REGISTER_UNIT(RegisterTwwDBGrid);

@@ -1,0 +1,29 @@
+#pragma once
+// The data grid: the records of a data source in a table view, columns from the fields'
+// display properties. Choosing a row moves the data set to its record; the grid follows the
+// data set when something else moves it. Cells of a modifiable data set can be edited.
+#include <QTableView>
+
+class TDataSetModel;
+class TDataSource;
+
+class TwwDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    // A widget owner is also the visual parent; any other owner is recorded as the owner.
+    explicit TwwDBGrid(QObject* owner = nullptr);
+
+    QString Name() const { return objectName(); }
+    void SetName(const QString& name) { setObjectName(name); }
+    TDataSource* DataSource() const;
+    void SetDataSource(TDataSource* source);
+    TDataSetModel* Model() const { return model_; }
+
+private:
+    void ApplyColumnWidths();
+    void FollowDataSet(int row);
+    void RowChosen(const QModelIndex& current);
+
+    TDataSetModel* model_ = nullptr;
+    bool following_ = false;
+};
