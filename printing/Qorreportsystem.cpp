@@ -1,4 +1,5 @@
 #include "printing/Qorreportsystem.h"
+#include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorsystem.h"

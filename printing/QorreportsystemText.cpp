@@ -1,6 +1,7 @@
 // The print engine's text operations: fonts, tab sets and tab lines, whole-width texts,
 // headers, blocks and positioned text.
 #include "controls/Qorfont.h"
+#include "controls/Qorfontcombodlg.h"
 #include "foundation/Qormoney.h"
 #include "platform/graphics/TFont.h"
 #include "platform/db/TDataSet.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/UiServices.h"
 #include "printing/Qorreportsystem.h"
 #include "controls/Qorfont.h"
+#include "controls/Qorfontcombodlg.h"
 #include "platform/graphics/TFont.h"
 
 namespace {

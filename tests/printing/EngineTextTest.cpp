@@ -1,6 +1,7 @@
 // Text, tab columns and headers of the print engine, checked on the recorded pages.
 #include "EngineFixture.h"
 #include "controls/Qorfont.h"
+#include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
 #include "platform/graphics/TFont.h"
 #include "platform/db/Database.h"
