@@ -225,7 +225,7 @@ TEST_F(EngineFixture, UntabbedLineUsesItsOwnFontOverTheReportWidth)
     const ReportPage& page = Page();
     const ReportOp* text = TextOp(page, "right edge");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(page.fonts[text->font].family(), courier.family());
+    EXPECT_EQ(page.fonts[text->font].family(), "Liberation Mono");  // Courier New, mapped
     // right-justified inside the tab's 0.05 inch margin at the report's right edge
     EXPECT_NEAR(text->rect.left(), rightEdge - 0.05 - width, 1e-3);
     EXPECT_EQ(Ops(page, ReportOpKind::Line).size(), 1u);
