@@ -1,222 +1,241 @@
-// The table cursor against raw SQLite on a table of a million rows: opening in index order,
-// First and 10,000 Next, Locate, FindNearest and posting one row. Each data-set benchmark has
-// a raw twin that runs the statements doing the same work on its own connection.
-#include "platform/db/Database.h"
+// The table cursor against raw SQLite on the People table (100,000 and 1,000,000 rows): opening
+// in index order, First and 10,000 Next, Locate, FindNearest, and posting an edited row, both
+// each post on its own (autocommit) and a hundred posts in one transaction. Each raw twin runs
+// statements prepared once, as a careful raw user would, reading every column of each row.
+#include "BenchPeak.h"
+#include "BenchPeople.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
-#include <QDir>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <fstream>
-#include <memory>
+
+#include <map>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-constexpr int RowCount = 1000000;
+using qor::bench::PeopleData;
+using qor::bench::RawStatement;
+
 constexpr int Steps = 10000;
+constexpr int PostsPerTransaction = 100;
 
-qor::db::FieldDef Field(const QString& name, TAdsFieldType type, int length = 0) {
-    qor::db::FieldDef field;
-    field.name = name;
-    field.type = type;
-    field.length = length;
-    return field;
+PeopleData& Data(const benchmark::State& state)
+{
+    static std::map<int64_t, std::unique_ptr<PeopleData>> made;
+    auto& data = made[state.range(0)];
+    if (!data) data = std::make_unique<PeopleData>(static_cast<int>(state.range(0)));
+    return *data;
 }
 
-std::vector<qor::db::TableDef> Tables() {
-    qor::db::TableDef people;
-    people.name = "People";
-    people.fields = {Field("ID", aftAutoInc), Field("LastName", aftCiCharacter, 20), Field("FirstName", aftCharacter, 15),
-                     Field("City", aftCharacter, 20), Field("BirthDate", aftDate), Field("Amount", aftMoney),
-                     Field("Active", aftLogical), Field("Visits", aftInteger)};
-    qor::db::IndexDef byName;
-    byName.name = "Last First";
-    byName.expression = "LastName;FirstName";
-    people.indexes = {byName};
-    return {people};
-}
-
-// One database for the whole run, filled once.
-struct Data {
-    QTemporaryDir folder;
-    std::shared_ptr<qor::db::Database> db;
-    sqlite3* raw = nullptr;
-
-    Data() {
-        db = qor::db::Database::Open(folder.path(), Tables());
-        db->ExecuteNative(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "INSERT INTO People (LastName, FirstName, City, BirthDate, Amount, Active, Visits) "
-            "SELECT printf('N%07d', (i * 7919) % ?), printf('F%d', i % 977), 'City ' || (i % 100), "
-            "date('1950-01-01', '+' || (i % 20000) || ' days'), (i % 10000) / 100.0, i % 2, i % 50 FROM n",
-            {Variant(RowCount), Variant(RowCount)});
-        sqlite3_open_v2(db->FilePath().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(raw, 5000);
-    }
-    ~Data() { sqlite3_close(raw); }
-};
-
-Data& Shared() {
-    static Data data;
-    return data;
-}
-
-std::unique_ptr<TAdsTable> OpenTable() {
+std::unique_ptr<TAdsTable> OpenTable(const PeopleData& data)
+{
     auto table = std::make_unique<TAdsTable>();
-    table->SetDatabase(Shared().db);
+    table->SetDatabase(data.Db());
     table->SetTableName("People");
     table->SetIndexName("Last First");
     table->Open();
     return table;
 }
 
-long ResidentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+void ReadRecord(TDataSet& set)
+{
+    for (int f = 0; f < set.FieldCount(); ++f) benchmark::DoNotOptimize(set.Fields()[f]->Value());
 }
 
-// Raw: one statement stepped row by row, every column read.
-struct RawStatement {
-    sqlite3_stmt* stmt = nullptr;
-    RawStatement(const char* sql) { sqlite3_prepare_v2(Shared().raw, sql, -1, &stmt, nullptr); }
-    ~RawStatement() { sqlite3_finalize(stmt); }
-    bool Step() {
-        if (sqlite3_step(stmt) != SQLITE_ROW) return false;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c)); break;
-            case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(stmt, c)); break;
-            case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(stmt, c)); break;
-            default: break;
-            }
-        }
-        return true;
-    }
-};
+const std::string OrderedSelect = std::string("SELECT ") + qor::bench::PeopleColumns + " FROM People";
+const std::string InIndexOrder = " ORDER BY LastName, FirstName, rowid";
 
-const char* const OrderedSelect =
-    "SELECT rowid, ID, LastName, FirstName, City, BirthDate, Amount, Active, Visits FROM People "
-    "ORDER BY LastName, FirstName, rowid";
+std::string KeyOf(int i, int rows, const char* suffix = "")
+{
+    return QString("N%1%2").arg((i * 104729) % rows, 7, 10, QChar('0')).arg(suffix).toStdString();
+}
 
-void DataSetOpen(benchmark::State& state) {
-    Shared();
+void OpenOurs(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
     for (auto _ : state) {
-        auto table = OpenTable();
-        benchmark::DoNotOptimize(table->FieldByName("LastName")->AsString());
+        auto table = OpenTable(data);
+        ReadRecord(*table);
     }
+    qor::bench::ReportPeak(state);
 }
 
-void RawOpen(benchmark::State& state) {
-    Shared();
+void OpenRaw(benchmark::State& state)
+{
+    RawStatement select(Data(state).Raw(), (OrderedSelect + InIndexOrder).c_str());
     for (auto _ : state) {
-        RawStatement query(OrderedSelect);
-        benchmark::DoNotOptimize(query.Step());
+        benchmark::DoNotOptimize(select.Step());
+        sqlite3_reset(select.Get());
     }
+    qor::bench::ReportPeak(state);
 }
 
-void DataSetFirstAndNext(benchmark::State& state) {
-    Shared();
-    auto table = OpenTable();
-    const long before = ResidentKiB();
+void FirstAndNextOurs(benchmark::State& state)
+{
+    auto table = OpenTable(Data(state));
     for (auto _ : state) {
         table->First();
-        for (int i = 0; i < Steps; ++i) table->Next();
-        benchmark::DoNotOptimize(table->FieldByName("LastName")->AsString());
+        ReadRecord(*table);
+        for (int i = 0; i < Steps; ++i) {
+            table->Next();
+            ReadRecord(*table);
+        }
     }
-    state.counters["open_table_KiB"] = static_cast<double>(ResidentKiB() - before);
+    qor::bench::ReportPeak(state);
 }
 
-void RawFirstAndNext(benchmark::State& state) {
-    Shared();
+void FirstAndNextRaw(benchmark::State& state)
+{
+    RawStatement select(Data(state).Raw(), (OrderedSelect + InIndexOrder).c_str());
     for (auto _ : state) {
-        RawStatement query(OrderedSelect);
-        for (int i = 0; i <= Steps; ++i) query.Step();
+        for (int i = 0; i <= Steps; ++i) select.Step();
+        sqlite3_reset(select.Get());
     }
+    qor::bench::ReportPeak(state);
 }
 
-void DataSetLocate(benchmark::State& state) {
-    Shared();
-    auto table = OpenTable();
+void LocateOurs(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    auto table = OpenTable(data);
     int i = 0;
     for (auto _ : state) {
-        const QString key = QString("N%1").arg((++i * 104729) % RowCount, 7, 10, QChar('0'));
-        benchmark::DoNotOptimize(table->Locate("LastName", Variant(key)));
+        benchmark::DoNotOptimize(table->Locate("LastName", Variant(QString::fromStdString(KeyOf(++i, data.Rows())))));
+        ReadRecord(*table);
     }
+    qor::bench::ReportPeak(state);
 }
 
-void RawLocate(benchmark::State& state) {
-    Shared();
+void LocateRaw(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    RawStatement select(data.Raw(), (OrderedSelect + " WHERE LastName = ?" + InIndexOrder + " LIMIT 1").c_str());
     int i = 0;
     for (auto _ : state) {
-        RawStatement query((std::string(OrderedSelect).insert(std::string(OrderedSelect).find(" ORDER"),
-                                                               " WHERE LastName = ?")).c_str());
-        const std::string key = QString("N%1").arg((++i * 104729) % RowCount, 7, 10, QChar('0')).toStdString();
-        sqlite3_bind_text(query.stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        benchmark::DoNotOptimize(query.Step());
+        const std::string key = KeyOf(++i, data.Rows());
+        sqlite3_bind_text(select.Get(), 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        benchmark::DoNotOptimize(select.Step());
+        sqlite3_reset(select.Get());
     }
+    qor::bench::ReportPeak(state);
 }
 
-void DataSetFindNearest(benchmark::State& state) {
-    Shared();
-    auto table = OpenTable();
+void FindNearestOurs(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    auto table = OpenTable(data);
     int i = 0;
     for (auto _ : state) {
-        const QString key = QString("N%1x").arg((++i * 104729) % RowCount, 7, 10, QChar('0'));
-        table->FindNearest({Variant(key)});
-        benchmark::DoNotOptimize(table->FieldByName("LastName")->AsString());
+        table->FindNearest({Variant(QString::fromStdString(KeyOf(++i, data.Rows(), "x")))});
+        ReadRecord(*table);
     }
+    qor::bench::ReportPeak(state);
 }
 
-void RawFindNearest(benchmark::State& state) {
-    Shared();
+void FindNearestRaw(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    RawStatement select(data.Raw(), (OrderedSelect + " WHERE LastName >= ?" + InIndexOrder + " LIMIT 1").c_str());
     int i = 0;
     for (auto _ : state) {
-        RawStatement query((std::string(OrderedSelect).insert(std::string(OrderedSelect).find(" ORDER"),
-                                                               " WHERE LastName >= ?") + " LIMIT 1").c_str());
-        const std::string key = QString("N%1x").arg((++i * 104729) % RowCount, 7, 10, QChar('0')).toStdString();
-        sqlite3_bind_text(query.stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        benchmark::DoNotOptimize(query.Step());
+        const std::string key = KeyOf(++i, data.Rows(), "x");
+        sqlite3_bind_text(select.Get(), 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        benchmark::DoNotOptimize(select.Step());
+        sqlite3_reset(select.Get());
     }
+    qor::bench::ReportPeak(state);
 }
 
-void DataSetPost(benchmark::State& state) {
-    Shared();
-    auto table = OpenTable();
-    table->Locate("LastName", Variant("N0500000"));
-    int i = 0;
-    for (auto _ : state) {
-        table->Edit();
-        table->FieldByName("City")->SetAsString(QString("Posted %1").arg(++i));
-        table->Post();
-    }
+void PostOne(TAdsTable& table, int i)
+{
+    table.Edit();
+    table.FieldByName("City")->SetAsString(QString("Posted %1").arg(i));
+    table.Post();
 }
 
-void RawPost(benchmark::State& state) {
-    Shared();
+void RawUpdate(RawStatement& update, int i, int64_t rowId)
+{
+    const std::string city = "Posted " + std::to_string(i);
+    sqlite3_bind_text(update.Get(), 1, city.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(update.Get(), 2, rowId);
+    sqlite3_step(update.Get());
+    sqlite3_reset(update.Get());
+}
+
+void PostAutocommitOurs(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    auto table = OpenTable(data);
+    table->Locate("LastName", Variant(QString::fromStdString(KeyOf(1, data.Rows()))));
+    int i = 0;
+    for (auto _ : state) PostOne(*table, ++i);
+    qor::bench::ReportPeak(state);
+}
+
+void PostAutocommitRaw(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    RawStatement update(data.Raw(), "UPDATE People SET City = ? WHERE rowid = ?");
+    int i = 0;
+    for (auto _ : state) RawUpdate(update, ++i, data.Rows() / 2);
+    qor::bench::ReportPeak(state);
+}
+
+// A hundred rows edited one after another in index order, in one transaction.
+void PostInTransactionOurs(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    auto table = OpenTable(data);
+    table->Locate("LastName", Variant(QString::fromStdString(KeyOf(1, data.Rows()))));
     int i = 0;
     for (auto _ : state) {
-        RawStatement update("UPDATE People SET City = ? WHERE rowid = 500000");
-        const std::string city = "Raw " + std::to_string(++i);
-        sqlite3_bind_text(update.stmt, 1, city.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(update.stmt);
+        data.Db()->Begin();
+        for (int p = 0; p < PostsPerTransaction; ++p) {
+            PostOne(*table, ++i);
+            table->Next();
+        }
+        data.Db()->Commit();
     }
+    qor::bench::ReportPeak(state);
+}
+
+void PostInTransactionRaw(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    RawStatement begin(data.Raw(), "BEGIN IMMEDIATE");
+    RawStatement commit(data.Raw(), "COMMIT");
+    RawStatement update(data.Raw(), "UPDATE People SET City = ? WHERE rowid = ?");
+    RawStatement next(data.Raw(), (std::string("SELECT rowid FROM People WHERE (LastName, FirstName, rowid) > "
+                                               "(SELECT LastName, FirstName, rowid FROM People WHERE rowid = ?)") +
+                                   InIndexOrder + " LIMIT 1").c_str());
+    int i = 0;
+    int64_t rowId = 1;
+    for (auto _ : state) {
+        begin.Walk();
+        for (int p = 0; p < PostsPerTransaction; ++p) {
+            RawUpdate(update, ++i, rowId);
+            sqlite3_bind_int64(next.Get(), 1, rowId);
+            rowId = sqlite3_step(next.Get()) == SQLITE_ROW ? sqlite3_column_int64(next.Get(), 0) : 1;
+            sqlite3_reset(next.Get());
+        }
+        commit.Walk();
+    }
+    qor::bench::ReportPeak(state);
 }
 
 }  // namespace
 
-BENCHMARK(RawOpen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DataSetOpen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawFirstAndNext)->Unit(benchmark::kMillisecond);
-BENCHMARK(DataSetFirstAndNext)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawLocate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DataSetLocate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawFindNearest)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DataSetFindNearest)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawPost)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DataSetPost)->Unit(benchmark::kMicrosecond);
+#define QOR_ROWS ->Arg(100000)->Arg(1000000)
+BENCHMARK(OpenOurs)->Name("TableOpen/Ours") QOR_ROWS->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenRaw)->Name("TableOpen/Raw") QOR_ROWS->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstAndNextOurs)->Name("TableFirstAndNext10000/Ours") QOR_ROWS->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstAndNextRaw)->Name("TableFirstAndNext10000/Raw") QOR_ROWS->Unit(benchmark::kMillisecond);
+BENCHMARK(LocateOurs)->Name("TableLocate/Ours") QOR_ROWS->Unit(benchmark::kMicrosecond);
+BENCHMARK(LocateRaw)->Name("TableLocate/Raw") QOR_ROWS->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindNearestOurs)->Name("TableFindNearest/Ours") QOR_ROWS->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindNearestRaw)->Name("TableFindNearest/Raw") QOR_ROWS->Unit(benchmark::kMicrosecond);
+BENCHMARK(PostAutocommitOurs)->Name("TablePostAutocommit/Ours") QOR_ROWS->Unit(benchmark::kMicrosecond);
+BENCHMARK(PostAutocommitRaw)->Name("TablePostAutocommit/Raw") QOR_ROWS->Unit(benchmark::kMicrosecond);
+BENCHMARK(PostInTransactionOurs)->Name("TablePost100InTransaction/Ours") QOR_ROWS->Unit(benchmark::kMillisecond);
+BENCHMARK(PostInTransactionRaw)->Name("TablePost100InTransaction/Raw") QOR_ROWS->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -1,27 +1,16 @@
-// Our database layer against SQLite used directly: one million inserts and one update over all
-// of them, each in one transaction, on a fresh data folder. Each runs three times; the ratio of
-// the best times is printed (goal: at most 1.2), as the machine's other work adds noise.
+// Our database layer against SQLite used directly, on a fresh data folder: inserting rows in one
+// transaction (a prepared raw insert against our Execute of the server-dialect statement), and
+// one update over all of them (our adapter turns its m/d/yyyy date into the stored form).
+#include "BenchPeak.h"
 #include "platform/db/Database.h"
-#include "platform/db/TAdsConnection.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
-
-constexpr int kRows = 1000000;
-double rawSeconds = 0;  // best of the repetitions
-double ourSeconds = 0;
-
-void KeepBest(double& best, double seconds)
-{
-    if (best == 0 || seconds < best)
-        best = seconds;
-}
 
 qor::db::TableDef XactionsTable()
 {
@@ -39,83 +28,120 @@ qor::db::TableDef XactionsTable()
     return table;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since)
+// A fresh data folder with the table, through our layer (the raw side opens the same file).
+struct Folder {
+    QTemporaryDir dir;
+    std::shared_ptr<qor::db::Database> db = qor::db::Database::Open(dir.path(), std::vector{XactionsTable()});
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void RawSqlite(benchmark::State& state)
+sqlite3* OpenRaw(const qor::db::Database& db)
 {
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        sqlite3* db = nullptr;
-        sqlite3_open(QDir(dir.path()).filePath("raw.db").toUtf8().constData(), &db);
-        sqlite3_busy_timeout(db, 15000);
-        sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE \"Xactions\" (\"ID\" INTEGER, \"date\" TEXT,"
-                         " \"SaleCode\" TEXT, \"Amount\" REAL)", nullptr, nullptr, nullptr);
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into Xactions (ID, date, SaleCode, Amount) values (?, ?, ?, ?)", -1, &insert,
-                           nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            sqlite3_bind_int64(insert, 1, i);
-            sqlite3_bind_text(insert, 2, "2008-10-01", -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 3, "SV100", -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 4, 12.5);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN IMMEDIATE; update Xactions set Amount = Amount * 2 where SaleCode = 'SV100'; COMMIT",
-                     nullptr, nullptr, nullptr);
-        const double seconds = Seconds(start);
-        KeepBest(rawSeconds, seconds);
-        state.SetIterationTime(seconds);
-        sqlite3_close(db);
-    }
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(db.FilePath().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(raw, 15000);
+    return raw;
 }
 
-void OurConnection(benchmark::State& state)
+void RawInsertRows(sqlite3* raw, int rows)
 {
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        qor::db::Database::Open(dir.path(), std::vector<qor::db::TableDef>{XactionsTable()});
-        TAdsConnection connection;
-        connection.SetConnectPath(dir.path());
-        connection.Connect();
-        qor::db::Database& db = connection.Db();
-        const auto start = std::chrono::steady_clock::now();
-        connection.BeginTransaction();
-        const QString date = QStringLiteral("10/1/2008");
-        const QString code = QStringLiteral("SV100");
-        const QString isoDate = QStringLiteral("2008-10-01");
-        const QString insert = QStringLiteral("insert into Xactions (ID, date, SaleCode, Amount) values (?, ?, ?, ?)");
-        for (int i = 0; i < kRows; ++i)
-            db.Execute(insert, {i, isoDate, code, 12.5});
-        connection.Commit();
-        const int updated = connection.Execute("update Xactions set Amount = Amount * 2 where SaleCode = 'SV100' and date >= '" + date + "'");
-        const double seconds = Seconds(start);
-        KeepBest(ourSeconds, seconds);
-        state.SetIterationTime(seconds);
-        if (updated != kRows)
-            state.SkipWithError("the update missed rows");
+    sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(raw, "insert into Xactions (ID, date, SaleCode, Amount) values (?, ?, ?, ?)", -1, &insert,
+                       nullptr);
+    for (int i = 0; i < rows; ++i) {
+        sqlite3_bind_int64(insert, 1, i);
+        sqlite3_bind_text(insert, 2, "2008-10-01", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, "SV100", -1, SQLITE_STATIC);
+        sqlite3_bind_double(insert, 4, 12.5);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
     }
+    sqlite3_finalize(insert);
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void InsertOurs(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const QString insert = QStringLiteral("insert into Xactions (ID, date, SaleCode, Amount) values (?, ?, ?, ?)");
+    const Variant date(QStringLiteral("2008-10-01"));
+    const Variant code(QStringLiteral("SV100"));
+    for (auto _ : state) {
+        Folder folder;
+        const auto start = std::chrono::steady_clock::now();
+        folder.db->Begin();
+        for (int i = 0; i < rows; ++i) folder.db->Execute(insert, {Variant(i), date, code, Variant(12.5)});
+        folder.db->Commit();
+        state.SetIterationTime(SecondsSince(start));
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void InsertRaw(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Folder folder;
+        sqlite3* raw = OpenRaw(*folder.db);
+        const auto start = std::chrono::steady_clock::now();
+        RawInsertRows(raw, rows);
+        state.SetIterationTime(SecondsSince(start));
+        sqlite3_close_v2(raw);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+// One table of rows per row count for the whole run; every update changes all of them.
+Folder& Filled(const benchmark::State& state)
+{
+    static std::map<int64_t, std::unique_ptr<Folder>> made;
+    auto& folder = made[state.range(0)];
+    if (!folder) {
+        folder = std::make_unique<Folder>();
+        sqlite3* raw = OpenRaw(*folder->db);
+        RawInsertRows(raw, static_cast<int>(state.range(0)));
+        sqlite3_close_v2(raw);
+    }
+    return *folder;
+}
+
+void UpdateAllOurs(benchmark::State& state)
+{
+    Folder& folder = Filled(state);
+    const QString update =
+        QStringLiteral("update Xactions set Amount = Amount * 2 where SaleCode = 'SV100' and date >= '10/1/2008'");
+    for (auto _ : state) {
+        if (folder.db->Execute(update) != state.range(0)) state.SkipWithError("the update missed rows");
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void UpdateAllRaw(benchmark::State& state)
+{
+    Folder& folder = Filled(state);
+    sqlite3* raw = OpenRaw(*folder.db);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(raw, "update Xactions set Amount = Amount * 2 where SaleCode = 'SV100' and date >= '2008-10-01'",
+                       -1, &update, nullptr);
+    for (auto _ : state) {
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    }
+    sqlite3_finalize(update);
+    sqlite3_close_v2(raw);
+    qor::bench::ReportPeak(state);
 }
 
 }  // namespace
 
-BENCHMARK(RawSqlite)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(OurConnection)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertOurs)->Name("Insert/Ours")->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertRaw)->Name("Insert/Raw")->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateAllOurs)->Name("UpdateAll/Ours")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateAllRaw)->Name("UpdateAll/Raw")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (rawSeconds > 0 && ourSeconds > 0)
-        std::printf("best times: raw SQLite %.0f ms, our connection %.0f ms; ratio %.3f (goal <= 1.2)\n",
-                    rawSeconds * 1000, ourSeconds * 1000, ourSeconds / rawSeconds);
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -57,6 +57,8 @@ std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vec
 
 QString Database::AdaptSql(const QString& sql, const QStringList&) { return sql; }
 uint64_t Database::StructureVersion() const { return 0; }
+QStringList Database::ResultColumns(const QString&) { NotSupported("ResultColumns"); }
+int Database::ExecuteTemporary(const QString&, const std::vector<Variant>&) { NotSupported("ExecuteTemporary"); }
 void Database::CreateTable(const TableDef&) { NotSupported("CreateTable"); }
 bool Database::CreateMissingTable(const QString&) { NotSupported("CreateMissingTable"); }
 void Database::DropTable(const QString&) { NotSupported("DropTable"); }

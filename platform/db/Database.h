@@ -62,6 +62,13 @@ public:
     virtual std::shared_ptr<const TableDef> TableDefinition(const QString& table) = 0;  // nullptr when absent
     // The members below have defaults that raise "not supported", so that test doubles of this
     // interface need only the ones they use.
+    // The names of the columns a statement in the engine's own dialect returns, found without
+    // running it; empty for a statement that returns no rows.
+    virtual QStringList ResultColumns(const QString& nativeSql);
+    // A statement in the engine's own dialect that writes only this process's temporary tables
+    // (a query's result). It takes no write lock on the database file, so it runs while another
+    // process writes there, and it leaves the dictionary's structure as it is.
+    virtual int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {});
     // Bumped by every change of the structure, so that cached definitions can tell they are stale.
     virtual uint64_t StructureVersion() const;
 

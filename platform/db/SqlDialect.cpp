@@ -88,6 +88,7 @@ public:
     Adapter(const QString& sql, const TableLookup& lookup, const QStringList& context)
         : t_(TokenizeSql(sql)), lookup_(lookup)
     {
+        PairParentheses();
         for (const QString& table : context)
             AddTable(table, QString());
     }
@@ -112,11 +113,13 @@ private:
         int e = -1;
         QString after;
     };
+    // "like pattern [escape e]" from the LIKE token on, as GLOB; each range ends after its last token.
     struct LikeRewrite {
-        int lhsEnd = 0;
-        bool negated = false;
-        int rhsBegin = 0;
-        int rhsEnd = 0;
+        int patternBegin = 0;
+        int patternEnd = 0;
+        int escapeBegin = -1;
+        int escapeEnd = -1;
+        int end = 0;
     };
 
     int Size() const { return static_cast<int>(t_.size()); }
@@ -153,19 +156,23 @@ private:
     }
     void Blank(int i) { t_[i].text.clear(); }
 
-    int MatchingClose(int open) const
+    // Each "(" learns its ")" once, so that finding it later costs nothing.
+    void PairParentheses()
     {
-        int depth = 0;
-        for (int i = open; i < Size(); ++i) {
+        closeOf_.assign(t_.size(), Size());
+        std::vector<int> open;
+        for (int i = 0; i < Size(); ++i) {
             if (t_[i].kind != SqlTokenKind::Punct)
                 continue;
-            if (t_[i].text == "(")
-                ++depth;
-            else if (t_[i].text == ")" && --depth == 0)
-                return i;
+            if (t_[i].text == "(") {
+                open.push_back(i);
+            } else if (t_[i].text == ")" && !open.empty()) {
+                closeOf_[open.back()] = i;
+                open.pop_back();
+            }
         }
-        return Size();
     }
+    int MatchingClose(int open) const { return Valid(open) ? closeOf_[open] : Size(); }
     // The end of the statement or sub-select that token i belongs to.
     int EndOfStatement(int i) const
     {
@@ -308,10 +315,16 @@ private:
             const int between = Prev(Prev(p));
             return ColumnEndingAt(Is(Prev(between), "not") ? Prev(Prev(between)) : Prev(between));
         }
-        // A member of "col in ('...', '...')".
+        // A member of "col in ('...', '...')"; the members before it found the list's start.
         int j = p;
-        while (Valid(j) && (t_[j].text == "," || t_[j].kind == SqlTokenKind::String))
+        while (Valid(j) && (t_[j].text == "," || t_[j].kind == SqlTokenKind::String)) {
+            if (t_[j].kind == SqlTokenKind::String && listStartOf_.contains(j)) {
+                j = listStartOf_.value(j);
+                break;
+            }
             j = Prev(j);
+        }
+        listStartOf_.insert(i, j);
         if (Is(j, "(") && Is(Prev(j), "in")) {
             const int in = Prev(j);
             return ColumnEndingAt(Is(Prev(in), "not") ? Prev(Prev(in)) : Prev(in));
@@ -547,27 +560,68 @@ private:
         return Size();
     }
 
+    // LIKE on a case-insensitive column stays the engine's LIKE, which ignores ASCII case as
+    // the column's collation does; any other LIKE respects case and becomes GLOB.
     void MarkLikes()
     {
         for (int i = 0; i < Size(); ++i) {
             if (!Is(i, "like") || !Significant(i))
                 continue;
             int lhsEnd = Prev(i);
-            const bool negated = Is(lhsEnd, "not");
-            if (negated)
+            if (Is(lhsEnd, "not"))
                 lhsEnd = Prev(lhsEnd);
-            int lhsBegin = -1;
-            const FieldDef* field = ColumnEndingAt(lhsEnd, &lhsBegin);
-            if (!field || field->type != aftCiCharacter || likes_.contains(lhsBegin))
+            const FieldDef* field = ColumnEndingAt(lhsEnd);
+            if (field && field->type == aftCiCharacter)
                 continue;
-            const int rhsBegin = Next(i);
-            likes_.insert(lhsBegin, {lhsEnd + 1, negated, rhsBegin, LikeOperandEnd(rhsBegin)});
+            LikeRewrite like;
+            like.patternBegin = Next(i);
+            like.patternEnd = Prev(LikeOperandEnd(like.patternBegin)) + 1;
+            like.end = like.patternEnd;
+            const int escape = Next(like.patternEnd - 1);
+            if (Is(escape, "escape")) {
+                like.escapeBegin = Next(escape);
+                like.escapeEnd = Prev(LikeOperandEnd(like.escapeBegin)) + 1;
+                like.end = like.escapeEnd;
+            }
+            if (like.patternBegin < like.patternEnd)
+                likes_.insert(i, like);
         }
     }
 
+    bool IsLiteral(int begin, int end) const
+    {
+        return begin < end && t_[begin].kind == SqlTokenKind::String && Next(begin) >= end;
+    }
+
+    QString GlobOf(const LikeRewrite& like)
+    {
+        const bool literalEscape = like.escapeBegin < 0 || IsLiteral(like.escapeBegin, like.escapeEnd);
+        if (IsLiteral(like.patternBegin, like.patternEnd) && literalEscape) {
+            const QString escape = like.escapeBegin < 0 ? QString() : Unquoted(t_[like.escapeBegin]);
+            if (escape.size() <= 1) {
+                const QChar escapeChar = escape.isEmpty() ? QChar() : escape[0];
+                return QuoteSqlText(LikePatternAsGlob(Unquoted(t_[like.patternBegin]), escapeChar));
+            }
+        }
+        QString call = "qor_glob(" + Emit(like.patternBegin, like.patternEnd);
+        if (like.escapeBegin >= 0)
+            call += ", " + Emit(like.escapeBegin, like.escapeEnd);
+        return call + ")";
+    }
+
+    static bool Rewritten(const QString& name)
+    {
+        static const QSet<QString> names{"lcase", "ucase", "substring", "isnull", "empty", "concat",
+                                         "left", "right", "convert"};
+        return names.contains(name);
+    }
+
+    // Each argument is emitted once, so that nested calls cost time in proportion to their length.
     std::optional<QString> RewriteCall(int nameAt, int open, int close)
     {
         const QString name = Lower(nameAt);
+        if (!Rewritten(name))
+            return std::nullopt;
         std::vector<std::pair<int, int>> args;
         int depth = 0;
         int start = open + 1;
@@ -583,8 +637,11 @@ private:
         }
         if (Next(open) < close)
             args.emplace_back(start, close);
-        auto arg = [&](size_t k) { return Emit(args[k].first, args[k].second).trimmed(); };
-        const QString all = Emit(open + 1, close);
+        QStringList emitted;
+        for (const auto& [begin, end] : args)
+            emitted << Emit(begin, end);
+        auto arg = [&](size_t k) { return emitted[static_cast<int>(k)].trimmed(); };
+        const QString all = args.empty() ? Emit(open + 1, close) : emitted.join(u',');
         if (name == "lcase")
             return "lower(" + all + ")";
         if (name == "ucase")
@@ -629,7 +686,7 @@ private:
 
     QString Emit(int begin, int end) { return EmitRange(begin, end, false); }
 
-    QString EmitRange(int begin, int end, bool moved, bool likeOperand = false)
+    QString EmitRange(int begin, int end, bool moved)
     {
         QString out;
         for (int i = begin; i < end;) {
@@ -639,11 +696,9 @@ private:
                 i = skip_.value(i);
                 continue;
             }
-            if (likes_.contains(i) && !(likeOperand && i == begin)) {
-                const LikeRewrite& like = likes_[i];
-                out += "upper(" + EmitRange(i, like.lhsEnd, false, true).trimmed() + ")" + (like.negated ? " NOT" : "")
-                     + " LIKE upper(" + Emit(like.rhsBegin, like.rhsEnd).trimmed() + ") ";
-                i = like.rhsEnd;
+            if (const auto like = likes_.constFind(i); like != likes_.constEnd() && like->end <= end) {
+                out += "GLOB " + GlobOf(*like);
+                i = like->end;
                 continue;
             }
             if (t_[i].kind == SqlTokenKind::Word && !Is(Prev(i), ".")) {
@@ -677,6 +732,8 @@ private:
     QSet<int> movedFrom_;
     QHash<int, std::vector<Insert>> inserts_;
     QHash<int, LikeRewrite> likes_;
+    std::vector<int> closeOf_;
+    mutable QHash<int, int> listStartOf_;
 };
 
 }  // namespace
@@ -787,6 +844,31 @@ std::optional<QString> IsoDateOf(const QString& text, bool timestamp)
     if (timestamp)
         iso += time.toString(QStringLiteral(" HH:mm:ss"));
     return iso;
+}
+
+QString LikePatternAsGlob(const QString& pattern, QChar escape)
+{
+    QString glob;
+    glob.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        QChar c = pattern[i];
+        if (!escape.isNull() && c == escape) {
+            if (++i == pattern.size())
+                return glob + u'[';  // an unclosed class: matches nothing
+            c = pattern[i];
+        } else if (c == u'%') {
+            glob += u'*';
+            continue;
+        } else if (c == u'_') {
+            glob += u'?';
+            continue;
+        }
+        if (c == u'*' || c == u'?' || c == u'[')
+            glob += u'[' + QString(c) + u']';
+        else
+            glob += c;
+    }
+    return glob;
 }
 
 QString AdaptSql(const QString& sql, const TableLookup& lookup, const QStringList& contextTables)

@@ -6,10 +6,12 @@
 //    of the dictionary become ISO dates (a text that only looks like a date stays as it is);
 //  - True/False, Empty(), lcase(), ucase(), two-argument concat(), Substring(), left()/right(),
 //    convert(x, SQL_INTEGER / SQL_CHAR / SQL_DOUBLE / SQL_DATE), select top n;
-//  - "name.adt" table names; LIKE ignores case on case-insensitive columns;
+//  - "name.adt" table names; LIKE stays the engine's own (ASCII case ignored) on
+//    case-insensitive columns and becomes GLOB, which respects case, everywhere else;
 //  - an update whose target table is repeated in the join of its FROM clause is rewritten so
 //    that the target stands only once, its join condition moving into the WHERE clause;
 //    qualified columns in SET lose the qualifier.
+// The work is linear in the statement's length: every token is read a fixed number of times.
 // Values from outside belong in bound parameters, or in QuoteSqlText.
 #include "platform/db/Schema.h"
 
@@ -45,6 +47,11 @@ std::optional<ProcedureCall> ParseProcedureCall(const QString& sql);
 // m/d/yyyy (with an optional time h:mm[:ss] [AM|PM]) as yyyy-mm-dd, or with the time for a
 // timestamp column; nullopt when the text is no valid date.
 std::optional<QString> IsoDateOf(const QString& text, bool timestamp);
+
+// A LIKE pattern (% any run, _ one character, escape before a literal character) as the GLOB
+// pattern that matches the same texts with case respected. A pattern that ends in its escape
+// character matches nothing, as in LIKE.
+QString LikePatternAsGlob(const QString& pattern, QChar escape = QChar());
 
 using TableLookup = std::function<std::shared_ptr<const TableDef>(const QString& table)>;
 

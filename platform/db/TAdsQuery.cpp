@@ -1,8 +1,10 @@
 #include "platform/db/TAdsQuery.h"
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/SqlDialect.h"
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -62,15 +64,12 @@ QStringList TablesNamedIn(const QString& sql) {
     return tables;
 }
 
-TAdsFieldType TypeOfValue(const Variant& value) {
-    switch (value.kind()) {
-    case Variant::Bool: return aftLogical;
-    case Variant::Integer: case Variant::Int64: return aftInteger;
-    case Variant::Double: return aftDouble;
-    case Variant::Money: return aftMoney;
-    case Variant::DateTime: return aftTimestamp;
-    default: return aftCharacter;
-    }
+// The field type of a column that no dictionary field names, from the engine's type of its
+// first value.
+TAdsFieldType TypeOfStored(const QString& engineType) {
+    if (engineType == QLatin1String("integer")) return aftInteger;
+    if (engineType == QLatin1String("real")) return aftDouble;
+    return aftCharacter;
 }
 
 int NextResultNumber() {
@@ -80,8 +79,10 @@ int NextResultNumber() {
 
 }  // namespace
 
+// The statement as it fills the result table: in the engine's dialect, with its columns.
 struct TAdsQuery::Result {
-    qor::db::ResultSet rows;
+    QString select;
+    QStringList columns;
     bool live = false;
     std::shared_ptr<const qor::db::TableDef> baseDef;
     QStringList namedTables;
@@ -96,99 +97,130 @@ void TAdsQuery::ExecSQL() {
     rowsAffected_ = Db().Execute(sql_.Text());
 }
 
-TAdsQuery::Result TAdsQuery::RunStatement(const QString& text) {
+// A statement that returns no rows (a procedure call) runs here and gives an empty result.
+TAdsQuery::Result TAdsQuery::PlanStatement(const QString& text) {
     Result result;
     result.namedTables = TablesNamedIn(text);
+    if (qor::db::ParseProcedureCall(text)) {
+        Db().Execute(text);
+        return result;
+    }
     if (std::optional<SingleTable> single = SingleTableOf(text)) {
         result.baseDef = Db().TableDefinition(single->table);
         if (result.baseDef) {
             try {
-                result.rows = Db().Query(WithBaseId(text, *single));
-                result.live = !result.rows.columns.isEmpty() &&
-                              result.rows.columns.front().compare(BaseIdColumn, Qt::CaseInsensitive) == 0;
+                result.select = Db().AdaptSql(WithBaseId(text, *single));
+                result.columns = Db().ResultColumns(result.select);
+                result.live = !result.columns.isEmpty() &&
+                              result.columns.front().compare(BaseIdColumn, Qt::CaseInsensitive) == 0;
             } catch (const EDatabaseError&) {
-                result.live = false;  // the statement is run again as it was written
+                result.live = false;  // the statement is taken as it was written
             }
         }
     }
     if (!result.live) {
         result.baseDef.reset();
-        result.rows = Db().Query(text);
+        result.select = Db().AdaptSql(text);
+        result.columns = Db().ResultColumns(result.select);
+        if (result.columns.isEmpty()) {
+            Db().Execute(text);
+            result.select.clear();
+        }
     }
     return result;
 }
 
 // Field types come from the dictionary where a column has the name of a field of a table the
-// statement reads; other columns take the type of their values.
-void TAdsQuery::FillResultTable(const Result& result) {
+// statement reads; the other columns take no storage type and are typed by their first value
+// once the rows are in.
+std::shared_ptr<qor::db::TableDef> TAdsQuery::ResultDefinition(const Result& result, std::vector<int>& untyped,
+                                                               QStringList& baseColumns) {
     std::vector<std::shared_ptr<const qor::db::TableDef>> named;
     for (const QString& table : result.namedTables)
         if (auto def = Db().TableDefinition(table)) named.push_back(def);
     auto def = std::make_shared<qor::db::TableDef>();
     def->name = "qor_result_" + QString::number(NextResultNumber());
-    const int first = result.live ? 1 : 0;
-    const auto& columns = result.rows.columns;
+    const auto& columns = result.columns;
     QSet<QString> seen;
-    baseColumns_.clear();
-    for (int c = first; c < columns.size(); ++c) {
+    for (int c = result.live ? 1 : 0; c < columns.size(); ++c) {
         qor::db::FieldDef field;
         field.name = columns[c];
         for (int n = 2; seen.contains(field.name.toLower()); ++n) field.name = columns[c] + "_" + QString::number(n);
         seen.insert(field.name.toLower());
-        const qor::db::FieldDef* known = result.baseDef ? result.baseDef->FindField(columns[c]) : nullptr;
+        const qor::db::FieldDef* baseField = result.baseDef ? result.baseDef->FindField(columns[c]) : nullptr;
+        const qor::db::FieldDef* known = baseField;
         for (size_t t = 0; !known && t < named.size(); ++t) known = named[t]->FindField(columns[c]);
         if (known) {
             field.type = known->type == aftAutoInc ? aftInteger : known->type;
             field.length = known->length;
             field.decimals = known->decimals;
         } else {
-            field.type = aftCharacter;
-            for (const auto& row : result.rows.rows)
-                if (!row[c].IsNull()) { field.type = TypeOfValue(row[c]); break; }
-            if (field.type == aftCharacter) {
-                for (const auto& row : result.rows.rows) field.length = std::max<int>(field.length, row[c].AsString().size());
-                field.length = std::max(field.length, 1);
-            }
+            untyped.push_back(static_cast<int>(def->fields.size()));
         }
-        const qor::db::FieldDef* baseField = result.baseDef ? result.baseDef->FindField(columns[c]) : nullptr;
-        baseColumns_ << (baseField ? Quoted(baseField->name) : QString());
+        baseColumns << (baseField ? Quoted(baseField->name) : QString());
         def->fields.push_back(field);
     }
-    QStringList ddl{Quoted(BaseIdColumn) + " INTEGER"};
-    for (const auto& field : def->fields) ddl << Quoted(field.name) + " " + StorageType(field.type);
-    resultTable_ = Quoted(def->name);
-    Db().ExecuteNative("CREATE TEMP TABLE " + resultTable_ + " (" + ddl.join(", ") + ")");
-    resultDef_ = def;
+    return def;
+}
 
-    const int width = static_cast<int>(def->fields.size()) + 1;
-    const int rowsPerStatement = std::max(1, 500 / width);
-    const QString oneRow = "(" + QStringList(width, "?").join(", ") + ")";
-    const auto& rows = result.rows.rows;
-    for (size_t start = 0; start < rows.size(); start += rowsPerStatement) {
-        const size_t end = std::min(rows.size(), start + rowsPerStatement);
-        std::vector<Variant> params;
-        for (size_t r = start; r < end; ++r) {
-            params.push_back(result.live ? rows[r][0] : Variant());
-            params.insert(params.end(), rows[r].begin() + first, rows[r].end());
-        }
-        Db().ExecuteNative("INSERT INTO " + resultTable_ + " VALUES " +
-                           QStringList(static_cast<int>(end - start), oneRow).join(", "), params);
+// The rows never pass through this process: one statement copies them inside the engine, into a
+// temporary table, so the database file sees only a read. The query takes the new table only
+// once it is complete; a failure leaves the one it had.
+void TAdsQuery::FillResultTable(const Result& result) {
+    std::vector<int> untyped;
+    QStringList baseColumns;
+    auto def = ResultDefinition(result, untyped, baseColumns);
+    QStringList ddl{Quoted(BaseIdColumn) + " INTEGER"};
+    QStringList filled;
+    if (result.live) filled << Quoted(BaseIdColumn);
+    for (size_t f = 0; f < def->fields.size(); ++f) {
+        const qor::db::FieldDef& field = def->fields[f];
+        const bool typed = std::find(untyped.begin(), untyped.end(), static_cast<int>(f)) == untyped.end();
+        ddl << Quoted(field.name) + (typed ? " " + StorageType(field.type) : QString());
+        filled << Quoted(field.name);
     }
+    const QString table = Quoted(def->name);
+    Db().ExecuteTemporary("CREATE TABLE temp." + table + " (" + ddl.join(", ") + ")");
+    try {
+        if (!result.select.isEmpty())
+            Db().ExecuteTemporary("INSERT INTO temp." + table + " (" + filled.join(", ") + ") " + result.select);
+        for (int f : untyped) TypeFromValues(table, def->fields[f]);
+    } catch (...) {
+        DropResultTable(table);
+        throw;
+    }
+    resultTable_ = table;
+    resultDef_ = def;
+    baseDef_ = result.live ? result.baseDef : nullptr;
+    baseColumns_ = baseColumns;
+}
+
+void TAdsQuery::TypeFromValues(const QString& table, qor::db::FieldDef& field) {
+    const QString column = Quoted(field.name);
+    const qor::db::ResultSet first = Db().QueryNative("SELECT typeof(" + column + ") FROM " + table + " WHERE " +
+                                                      column + " IS NOT NULL LIMIT 1");
+    field.type = first.rows.empty() ? aftCharacter : TypeOfStored(first.rows.front().front().AsString());
+    if (field.type != aftCharacter) return;
+    const qor::db::ResultSet longest = Db().QueryNative("SELECT max(length(" + column + ")) FROM " + table);
+    const int length = longest.rows.empty() ? 0 : longest.rows.front().front().AsInteger();
+    field.length = std::max(length, 1);
+}
+
+void TAdsQuery::DropResultTable(const QString& table) {
+    try { Db().ExecuteTemporary("DROP TABLE IF EXISTS temp." + table); } catch (const EDatabaseError&) {}
 }
 
 TAdsDataSet::SourceTable TAdsQuery::PrepareSource() {
     const QString text = sql_.Text().trimmed();
     if (text.isEmpty()) throw EDatabaseError("No SQL statement available" + (Name().isEmpty() ? QString() : ": " + Name()));
-    Result result = RunStatement(text);
-    baseDef_ = result.live ? result.baseDef : nullptr;
-    FillResultTable(result);
-    QStringList context = result.namedTables;
-    return SourceTable{resultTable_, resultDef_, context};
+    FillResultTable(PlanStatement(text));
+    const QStringList named = TablesNamedIn(text);
+    return SourceTable{resultTable_, resultDef_, named};
 }
 
 void TAdsQuery::ReleaseSource() {
     if (resultTable_.isEmpty()) return;
-    try { Db().ExecuteNative("DROP TABLE IF EXISTS " + resultTable_); } catch (const EDatabaseError&) {}
+    DropResultTable(resultTable_);
     resultTable_.clear();
     resultDef_.reset();
     baseDef_.reset();
@@ -273,11 +305,10 @@ void TAdsQuery::Refresh() {
     int64_t baseId = 0;
     if (HasRecord() && Live()) baseId = BaseRowId(CurrentRow().rowId);
     const QString oldTable = resultTable_;
-    Result result = RunStatement(sql_.Text().trimmed());
-    baseDef_ = result.live ? result.baseDef : nullptr;
-    FillResultTable(result);
-    try { Db().ExecuteNative("DROP TABLE IF EXISTS " + oldTable); } catch (const EDatabaseError&) {}
-    SetSourceTable(SourceTable{resultTable_, resultDef_, result.namedTables});
+    const QString text = sql_.Text().trimmed();
+    FillResultTable(PlanStatement(text));
+    DropResultTable(oldTable);
+    SetSourceTable(SourceTable{resultTable_, resultDef_, TablesNamedIn(text)});
     Reconfigure(false);
     if (baseId != 0) {
         qor::db::ResultSet found = Db().QueryNative("SELECT rowid FROM " + resultTable_ + " WHERE " + BaseIdColumn + " = ?",

@@ -1,7 +1,8 @@
 #pragma once
-// An SQL query in the server's dialect. Its result is kept in a temporary table of the
-// database, so that it can be ordered by indexes added to it, filtered, linked to a master
-// and searched like a table. A result that comes from one table is live: its rows can be
+// An SQL query in the server's dialect. The engine copies its result, in one statement, into a
+// temporary table of this process's connection: the rows never pass through our values, and
+// opening takes no write lock on the database file. The result can be ordered by indexes added
+// to it, filtered, linked to a master and searched like a table. A result that comes from one table is live: its rows can be
 // edited, inserted and deleted, and the changes go to that table.
 #include "platform/db/TAdsDataSet.h"
 #include "platform/rtl/TStringList.h"
@@ -41,8 +42,12 @@ protected:
 
 private:
     struct Result;
-    Result RunStatement(const QString& text);
+    Result PlanStatement(const QString& text);
+    std::shared_ptr<qor::db::TableDef> ResultDefinition(const Result& result, std::vector<int>& untyped,
+                                                        QStringList& baseColumns);
     void FillResultTable(const Result& result);
+    void TypeFromValues(const QString& table, qor::db::FieldDef& field);
+    void DropResultTable(const QString& table);
     int64_t BaseRowId(int64_t resultRowId) const;
     void CopyBaseRow(int64_t baseRowId, int64_t resultRowId);
 

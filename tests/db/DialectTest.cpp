@@ -66,7 +66,7 @@ TEST(DialectTest, RewritesTheServerDialect)
          "update Person set LastName = 'Smith', Notes = 'a  ' where FirstName = 'Al'"},
         {"insert into Person (LastName, Notes) values ('O''Hara ', ' x ')",
          "insert into Person (LastName, Notes) values ('O''Hara', ' x ')"},
-        {"select 'x  ' from Person where LastName like 'a %'", "select 'x  ' from Person where upper(LastName) LIKE upper('a %') "},
+        {"select 'x  ' from Person where LastName like 'a %'", "select 'x  ' from Person where LastName like 'a %'"},
         // booleans, functions, top, table file names
         {"select * from Funeral where HasPreneed = True and IsAtneed = False",
          "select * from Funeral where HasPreneed = 1 and IsAtneed = 0"},
@@ -87,11 +87,19 @@ TEST(DialectTest, RewritesTheServerDialect)
         {"select 'True', \"False\" from t -- True lcase(x)\n", "select 'True', \"False\" from t -- True lcase(x)\n"},
         {"select 'Empty(x) 1/2/2008' from Person /* DeathDate = '1/2/2008' */",
          "select 'Empty(x) 1/2/2008' from Person /* DeathDate = '1/2/2008' */"},
-        // case-insensitive columns compare without case in like
+        // like keeps the engine's case folding on case-insensitive columns; elsewhere it
+        // respects case as GLOB, whose wildcards stand literally where the pattern has them
         {"select * from Person where LastName like 'smi%' and FirstName like 'Jo%'",
-         "select * from Person where upper(LastName) LIKE upper('smi%') and FirstName like 'Jo%'"},
-        {"select * from Person where LastName not like 'a%'",
-         "select * from Person where upper(LastName) NOT LIKE upper('a%') "},
+         "select * from Person where LastName like 'smi%' and FirstName GLOB 'Jo*'"},
+        {"select * from Person where LastName not like 'a%'", "select * from Person where LastName not like 'a%'"},
+        {"select * from Person p where p.FirstName not like 'a_*?[%' and x = 1",
+         "select * from Person p where p.FirstName not GLOB 'a?[*][?][[]*' and x = 1"},
+        {"select * from Person where FirstName like '50!%%' escape '!' or 1 = 0",
+         "select * from Person where FirstName GLOB '50%*' or 1 = 0"},
+        {"select * from Person where lcase(FirstName) like ? escape ?",
+         "select * from Person where lower(FirstName) GLOB qor_glob(?, ?)"},
+        {"select case when Notes like lcase(x) then 1 end from Person",
+         "select case when Notes GLOB qor_glob(lower(x)) then 1 end from Person"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Adapt(c.in), QString(c.out)) << c.in;
@@ -161,4 +169,47 @@ TEST(DialectTest, IsoDatesOnlyFromValidDates)
         else
             EXPECT_FALSE(iso) << c.in;
     }
+}
+
+// Every call's arguments are read once: deep nesting costs no more than its length.
+TEST(DialectTest, NestedCallsAreAdaptedInOnePass)
+{
+    const int depth = 50;
+    struct Case {
+        QString open;
+        QString close;
+        QString adaptedOpen;
+        QString adaptedClose;
+    };
+    const Case cases[] = {
+        {"f(", ")", "f(", ")"},
+        {"lcase(", ")", "lower(", ")"},
+        {"concat(x, ", ")", "(ifnull(x, '') || ifnull(", ", ''))"},
+        {"convert(", ", SQL_CHAR)", "CAST(", " AS TEXT)"},
+    };
+    for (const Case& c : cases) {
+        const QString sql = "select " + c.open.repeated(depth) + "DeathDate" + c.close.repeated(depth) + " from Person";
+        const QString adapted = Adapt(sql);
+        EXPECT_EQ(adapted, "select " + c.adaptedOpen.repeated(depth) + "DeathDate" + c.adaptedClose.repeated(depth) +
+                               " from Person") << c.open.toStdString();
+    }
+}
+
+TEST(DialectTest, LikePatternsBecomeGlobPatterns)
+{
+    struct Case {
+        const char* like;
+        QChar escape;
+        const char* glob;
+    };
+    const Case cases[] = {
+        {"a%b_c", QChar(), "a*b?c"},
+        {"*?[]", QChar(), "[*][?][[]]"},
+        {"100\\%", QChar('\\'), "100%"},
+        {"\\_x\\\\", QChar('\\'), "_x\\"},
+        {"ends in escape\\", QChar('\\'), "ends in escape["},
+        {"caf\u00e9_", QChar(), "caf\u00e9?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LikePatternAsGlob(QString::fromUtf8(c.like), c.escape), QString::fromUtf8(c.glob)) << c.like;
 }

@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QTime>
 #include <cmath>
+#include <utility>
 #include <sqlite3.h>
 
 namespace qor::db::sqlite {
@@ -264,6 +265,40 @@ ResultSet SqliteConnection::Query(const QByteArray& sql, const std::vector<Varia
     }
     RunOne(stmt, sql, params, next, &rows, trimTexts);
     return rows;
+}
+
+struct SqliteConnection::OneUse {
+    sqlite3_stmt* stmt = nullptr;
+    explicit OneUse(sqlite3_stmt* s) : stmt(s) {}
+    OneUse(OneUse&& other) noexcept : stmt(std::exchange(other.stmt, nullptr)) {}
+    ~OneUse() { sqlite3_finalize(stmt); }
+};
+
+SqliteConnection::OneUse SqliteConnection::PrepareOne(const QByteArray& sql)
+{
+    const char* tail = nullptr;
+    OneUse one(Prepare(sql, &tail, false));
+    if (!one.stmt || (tail && !IsBlank(tail)))
+        throw EADSDatabaseError(QStringLiteral("A query must be one statement."), EADSDatabaseError::SqlSyntax,
+                                QString::fromUtf8(sql));
+    return one;
+}
+
+QStringList SqliteConnection::ResultColumns(const QByteArray& sql)
+{
+    const OneUse one = PrepareOne(sql);
+    QStringList names;
+    for (int c = 0; c < sqlite3_column_count(one.stmt); ++c)
+        names << QString::fromUtf8(sqlite3_column_name(one.stmt, c));
+    return names;
+}
+
+int SqliteConnection::ExecuteTemporary(const QByteArray& sql, const std::vector<Variant>& params)
+{
+    const OneUse one = PrepareOne(sql);
+    size_t next = 0;
+    Bind(one.stmt, params, next, false);
+    return Step(one.stmt, sql, nullptr);
 }
 
 void SqliteConnection::ExecuteScript(const QByteArray& sql)

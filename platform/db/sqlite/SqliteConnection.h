@@ -34,6 +34,11 @@ public:
     uint64_t Generation() const { return generation_; }
     int ExecuteKept(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
     ResultSet QueryKept(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
+    // The names of a single statement's result columns, without running it.
+    QStringList ResultColumns(const QByteArray& sql);
+    // A single statement that writes only temporary tables, run as it stands: in autocommit it
+    // is its own transaction on the temporary database and takes no write lock on the file.
+    int ExecuteTemporary(const QByteArray& sql, const std::vector<Variant>& params);
     // Statements without parameters and without results (DDL, pragmas), run as one text.
     void ExecuteScript(const QByteArray& sql);
     int64_t LastInsertId() const;
@@ -52,6 +57,9 @@ public:
 
 private:
     sqlite3_stmt* Prepare(const QByteArray& sql, const char** tail, bool cache);
+    // A statement prepared for one use, finalized with the handle; raises when sql holds more.
+    struct OneUse;
+    OneUse PrepareOne(const QByteArray& sql);
     void Bind(sqlite3_stmt* stmt, const std::vector<Variant>& params, size_t& next, bool trimTexts);
     void BindText(sqlite3_stmt* stmt, int index, const QString& text, bool trim);
     int Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet* rows);

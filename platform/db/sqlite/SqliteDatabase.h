@@ -22,6 +22,11 @@ public:
     ResultSet QueryNative(const QString& sql, const std::vector<Variant>& params = {}) override;
     int64_t LastInsertId() override { return connection_.LastInsertId(); }
     QString AdaptSql(const QString& sql, const QStringList& contextTables = {}) override;
+    QStringList ResultColumns(const QString& nativeSql) override { return connection_.ResultColumns(nativeSql.toUtf8()); }
+    int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {}) override
+    {
+        return connection_.ExecuteTemporary(nativeSql.toUtf8(), params);
+    }
 
     void Begin() override { connection_.Begin(); }
     void Commit() override { connection_.Commit(); }

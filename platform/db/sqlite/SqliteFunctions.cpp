@@ -1,5 +1,8 @@
 #include "platform/db/sqlite/SqliteFunctions.h"
 
+#include "platform/db/SqlDialect.h"
+
+#include <QString>
 #include <sqlite3.h>
 
 namespace qor::db::sqlite {
@@ -16,51 +19,18 @@ void ResultText(sqlite3_context* context, const QString& text)
     sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
-bool MatchFrom(const QString& p, qsizetype pi, const QString& t, qsizetype ti, QChar escape)
+void Glob(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
-    while (pi < p.size()) {
-        const QChar c = p[pi];
-        if (c == u'%') {
-            while (pi < p.size() && p[pi] == u'%')
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (qsizetype k = ti; k <= t.size(); ++k) {
-                if (MatchFrom(p, pi, t, k, escape))
-                    return true;
-            }
-            return false;
-        }
-        if (ti >= t.size())
-            return false;
-        if (c == u'_') {
-            ++pi;
-            ++ti;
-            continue;
-        }
-        QChar literal = c;
-        if (!escape.isNull() && c == escape && pi + 1 < p.size())
-            literal = p[++pi];
-        if (t[ti] != literal)
-            return false;
-        ++pi;
-        ++ti;
-    }
-    return ti == t.size();
-}
-
-void Like(sqlite3_context* context, int argc, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || (argc == 2 && sqlite3_value_type(argv[1]) == SQLITE_NULL))
         return sqlite3_result_null(context);
     QChar escape;
-    if (argc == 3) {
-        const QString e = TextArg(argv[2]);
+    if (argc == 2) {
+        const QString e = TextArg(argv[1]);
         if (e.size() != 1)
             return sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
         escape = e[0];
     }
-    sqlite3_result_int(context, LikeMatches(TextArg(argv[0]), TextArg(argv[1]), escape) ? 1 : 0);
+    ResultText(context, LikePatternAsGlob(TextArg(argv[0]), escape));
 }
 
 void Upper(sqlite3_context* context, int, sqlite3_value** argv)
@@ -91,16 +61,11 @@ void LatinBlob(sqlite3_context* context, int, sqlite3_value** argv)
 
 }  // namespace
 
-bool LikeMatches(const QString& pattern, const QString& text, QChar escape)
-{
-    return MatchFrom(pattern, 0, text, 0, escape);
-}
-
 void RegisterFunctions(sqlite3* db)
 {
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db, "like", 2, flags, nullptr, Like, nullptr, nullptr);
-    sqlite3_create_function(db, "like", 3, flags, nullptr, Like, nullptr, nullptr);
+    sqlite3_create_function(db, "qor_glob", 1, flags, nullptr, Glob, nullptr, nullptr);
+    sqlite3_create_function(db, "qor_glob", 2, flags, nullptr, Glob, nullptr, nullptr);
     sqlite3_create_function(db, "upper", 1, flags, nullptr, Upper, nullptr, nullptr);
     sqlite3_create_function(db, "lower", 1, flags, nullptr, Lower, nullptr, nullptr);
     sqlite3_create_function(db, "qor_blob", 1, flags, nullptr, LatinBlob, nullptr, nullptr);

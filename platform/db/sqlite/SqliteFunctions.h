@@ -1,14 +1,13 @@
 #pragma once
-// SQL functions the engine gets on every handle: a LIKE that respects case (the adapter folds
-// case itself for case-insensitive columns), UPPER/LOWER that know letters beyond ASCII, and
-// qor_blob(text): the bytes of a Latin-1 text, the form in which BLOB values travel in Variants
-// (a BLOB column reads back as such a text), e.g. "update Places set Logo = qor_blob(?)".
-#include <QString>
-
+// SQL functions the engine gets on every handle: UPPER/LOWER that know letters beyond ASCII;
+// qor_glob(pattern[, escape]): a LIKE pattern as the GLOB pattern that matches the same texts
+// with case respected (the adapter's form of LIKE on columns that respect case, whose pattern
+// is not a literal); and qor_blob(text): the bytes of a Latin-1 text, the form in which BLOB
+// values travel in Variants (a BLOB column reads back as such a text), e.g.
+// "update Places set Logo = qor_blob(?)". LIKE itself is the engine's own, which ignores ASCII
+// case as case-insensitive columns do.
 struct sqlite3;
 
 namespace qor::db::sqlite {
 void RegisterFunctions(sqlite3* db);
-// The LIKE rule on two texts: % any run, _ one character, escape before a literal % or _.
-bool LikeMatches(const QString& pattern, const QString& text, QChar escape);
 }  // namespace qor::db::sqlite

@@ -1,0 +1,164 @@
+// Queries and LIKE filters against raw SQLite doing the same work on the same file: a query's
+// result made inside the engine (against CREATE TEMP TABLE ... AS SELECT), opened and walked
+// to the end (against stepping the select), and LIKE filters on a column that respects case
+// and on one that does not (against the engine's own LIKE). The dialect adapter has no raw
+// twin: it is measured alone.
+#include "BenchPeak.h"
+#include "BenchPeople.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/TAdsQuery.h"
+#include "platform/db/TAdsTable.h"
+#include "platform/db/TField.h"
+
+#include <map>
+
+namespace {
+
+using qor::bench::PeopleData;
+using qor::bench::RawStatement;
+
+PeopleData& Data(const benchmark::State& state)
+{
+    static std::map<int64_t, std::unique_ptr<PeopleData>> made;
+    auto& data = made[state.range(0)];
+    if (!data) data = std::make_unique<PeopleData>(static_cast<int>(state.range(0)));
+    return *data;
+}
+
+// The statement in the server dialect, and what a raw user writes for the same rows.
+const QString QuerySql = QStringLiteral("select * from People where Visits < 45 order by LastName");
+constexpr const char* RawSelect =
+    "SELECT People.rowid, ID, LastName, FirstName, City, BirthDate, Amount, Active, Visits FROM People "
+    "WHERE Visits < 45 ORDER BY LastName";
+constexpr const char* RawMaterialise =
+    "CREATE TEMP TABLE raw_result AS SELECT People.rowid AS base, ID, LastName, FirstName, City, BirthDate, Amount, "
+    "Active, Visits FROM People WHERE Visits < 45 ORDER BY LastName";
+
+std::unique_ptr<TAdsQuery> OpenQuery(const PeopleData& data)
+{
+    auto query = std::make_unique<TAdsQuery>();
+    query->SetDatabase(data.Db());
+    query->SQL().Add(QuerySql);
+    query->Open();
+    return query;
+}
+
+void QueryOpenOurs(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    for (auto _ : state) {
+        auto query = OpenQuery(data);
+        benchmark::DoNotOptimize(query->FieldByName("LastName")->Value());
+        query->Close();
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void QueryOpenRaw(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    RawStatement create(data.Raw(), RawMaterialise);
+    RawStatement first(data.Raw(), "SELECT rowid, * FROM raw_result ORDER BY rowid LIMIT 1");
+    RawStatement drop(data.Raw(), "DROP TABLE IF EXISTS temp.raw_result");
+    for (auto _ : state) {
+        create.Walk();
+        first.Walk();
+        drop.Walk();
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void QueryWalkOurs(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    for (auto _ : state) {
+        auto query = OpenQuery(data);
+        const int fields = query->FieldCount();
+        int rows = 0;
+        for (; !query->Eof(); query->Next(), ++rows)
+            for (int f = 0; f < fields; ++f) benchmark::DoNotOptimize(query->Fields()[f]->Value());
+        query->Close();
+        benchmark::DoNotOptimize(rows);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void QueryWalkRaw(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    RawStatement select(data.Raw(), RawSelect);
+    for (auto _ : state) benchmark::DoNotOptimize(select.Walk());
+    qor::bench::ReportPeak(state);
+}
+
+// A table filtered with LIKE, counted: the work is the filter's test of every row.
+void LikeFilterOurs(benchmark::State& state, const QString& filter)
+{
+    PeopleData& data = Data(state);
+    TAdsTable table;
+    table.SetDatabase(data.Db());
+    table.SetTableName("People");
+    table.SetFilterText(filter);
+    table.SetFiltered(true);
+    table.Open();
+    for (auto _ : state) benchmark::DoNotOptimize(table.RecordCount());
+    qor::bench::ReportPeak(state);
+}
+
+void LikeFilterRaw(benchmark::State& state, const char* sql)
+{
+    PeopleData& data = Data(state);
+    RawStatement count(data.Raw(), sql);
+    for (auto _ : state) benchmark::DoNotOptimize(count.Walk());
+    qor::bench::ReportPeak(state);
+}
+
+void LikeCaseOurs(benchmark::State& state) { LikeFilterOurs(state, "City like 'City 1%'"); }
+void LikeCaseRaw(benchmark::State& state)
+{
+    LikeFilterRaw(state, "SELECT count(*) FROM People WHERE City LIKE 'City 1%'");
+}
+void LikeNoCaseOurs(benchmark::State& state) { LikeFilterOurs(state, "LastName like '%00%' and FirstName like 'F1%'"); }
+void LikeNoCaseRaw(benchmark::State& state)
+{
+    LikeFilterRaw(state, "SELECT count(*) FROM People WHERE LastName LIKE '%00%' AND FirstName LIKE 'F1%'");
+}
+
+std::shared_ptr<const qor::db::TableDef> PeopleDefinition(const QString& table)
+{
+    static const auto people = std::make_shared<qor::db::TableDef>(qor::bench::PeopleTables().front());
+    return table.compare("People", Qt::CaseInsensitive) == 0 ? people : nullptr;
+}
+
+void AdaptStatement(benchmark::State& state)
+{
+    const QString sql = QStringLiteral(
+        "select top 10 p.LastName, concat(p.FirstName, ' x'), lcase(City) from People p where p.BirthDate >= '1/1/1950' "
+        "and p.Active = True and not Empty(p.City) and p.City like 'Sal%' and convert(p.Visits, SQL_CHAR) <> '3' "
+        "and p.LastName in ('a', 'b', 'c') order by p.LastName");
+    for (auto _ : state) benchmark::DoNotOptimize(qor::db::AdaptSql(sql, PeopleDefinition));
+}
+
+void AdaptNestedCalls(benchmark::State& state)
+{
+    const int depth = static_cast<int>(state.range(0));
+    const QString sql = "select " + QStringLiteral("lcase(").repeated(depth) + "City" + QString(depth, u')') +
+                        " from People";
+    for (auto _ : state) benchmark::DoNotOptimize(qor::db::AdaptSql(sql, PeopleDefinition));
+}
+
+}  // namespace
+
+#define QOR_ROWS ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(QueryOpenOurs)->Name("QueryOpen/Ours") QOR_ROWS;
+BENCHMARK(QueryOpenRaw)->Name("QueryOpen/Raw") QOR_ROWS;
+BENCHMARK(QueryWalkOurs)->Name("QueryOpenAndWalk/Ours") QOR_ROWS;
+BENCHMARK(QueryWalkRaw)->Name("QueryOpenAndWalk/Raw") QOR_ROWS;
+BENCHMARK(LikeCaseOurs)->Name("LikeFilterCase/Ours") QOR_ROWS;
+BENCHMARK(LikeCaseRaw)->Name("LikeFilterCase/Raw") QOR_ROWS;
+BENCHMARK(LikeNoCaseOurs)->Name("LikeFilterNoCase/Ours") QOR_ROWS;
+BENCHMARK(LikeNoCaseRaw)->Name("LikeFilterNoCase/Raw") QOR_ROWS;
+BENCHMARK(AdaptStatement)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AdaptNestedCalls)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
