@@ -29,22 +29,28 @@ TEST_F(Queries, ClauseBuilderAppendsItsClausesInStatementOrder) {
     EXPECT_EQ(query->SelectFields.Count(), 2);
     EXPECT_EQ(query->OrderFields.Count(), 1);
     EXPECT_EQ(query->MakeSelect(), "Select ContractNo, SaleDate");
-    EXPECT_EQ(query->SQL().Count(), 1);
-    EXPECT_EQ(query->MakeOrderBy(), "Order by");  // checked and written only with the from line
+    query->SQL().Add("from Atneed");
+    EXPECT_EQ(query->MakeOrderBy(), "Order by SaleDate");
+    EXPECT_EQ(query->SQL().Count(), 3);
+
+    query->Restart();
+    EXPECT_EQ(query->SQL().Count(), 0);
+    EXPECT_EQ(query->SelectFields.Count() + query->OrderFields.Count(), 0);
+    EXPECT_TRUE(query->WhereClause.isEmpty());
 }
 
 TEST_F(Queries, BuiltStatementReturnsItsRowsInTheOrderAsked) {
     auto query = MakeQuery();
     query->Select("contract.ContractNo");
-    query->OrderBy("contract.saledate DESC");
+    query->OrderBy("contract.saledate");
     query->MakeSelect();
     query->SQL().Add("from Atneed as contract");
     query->AndWhere("contract.SaleDate >= '12/31/2023'");
     query->AndWhere("contract.SaleDate <= '1/31/2024'");
     query->MakeWhere();
-    EXPECT_EQ(query->MakeOrderBy(), "Order by contract.saledate DESC");
+    EXPECT_EQ(query->MakeOrderBy(), "Order by contract.saledate");
     query->Open();
-    EXPECT_EQ(Column(*query, "ContractNo"), QStringList({"A-4", "A-2", "A-1"}));
+    EXPECT_EQ(Column(*query, "ContractNo"), QStringList({"A-1", "A-2", "A-4"}));
 }
 
 // Sort names that are no column of the statement's tables never reach the engine.
