@@ -58,6 +58,11 @@ std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vec
 QString Database::AdaptSql(const QString& sql, const QStringList&) { return sql; }
 uint64_t Database::StructureVersion() const { return 0; }
 QStringList Database::ResultColumns(const QString&) { NotSupported("ResultColumns"); }
+std::vector<ResultColumnSource> Database::ResultColumnSources(const QString& nativeSql) {
+    std::vector<ResultColumnSource> sources;
+    for (const QString& name : ResultColumns(nativeSql)) sources.push_back({name, {}, {}});
+    return sources;
+}
 int Database::ExecuteTemporary(const QString&, const std::vector<Variant>&) { NotSupported("ExecuteTemporary"); }
 
 uint64_t Database::DataVersion() {

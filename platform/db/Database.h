@@ -19,6 +19,14 @@ struct ResultSet {
     std::vector<std::vector<Variant>> rows;
 };
 
+// A result column and where its values come from: the table and column it shows unchanged (also
+// under another name), both empty for a computed column.
+struct ResultColumnSource {
+    QString name;
+    QString table;
+    QString column;
+};
+
 // Dictionary table properties by their numbers.
 constexpr int TablePropertyAutoCreate = 203;
 
@@ -65,6 +73,8 @@ public:
     // The names of the columns a statement in the engine's own dialect returns, found without
     // running it; empty for a statement that returns no rows.
     virtual QStringList ResultColumns(const QString& nativeSql);
+    // The same with each column's source; the default knows only the names.
+    virtual std::vector<ResultColumnSource> ResultColumnSources(const QString& nativeSql);
     // A statement in the engine's own dialect that writes only this process's temporary tables
     // (a query's result). It takes no write lock on the database file, so it runs while another
     // process writes there, and it leaves the dictionary's structure as it is.

@@ -1,6 +1,7 @@
 #include "platform/db/TAdsQuery.h"
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/ResultColumnTypes.h"
 #include "platform/db/SqlDialect.h"
 #include <QRegularExpression>
 #include <QSet>
@@ -64,13 +65,41 @@ QStringList TablesNamedIn(const QString& sql) {
     return tables;
 }
 
-// The field type of a column that no dictionary field names, from the engine's type of its
-// first value.
-TAdsFieldType TypeOfStored(const QString& engineType) {
-    if (engineType == QLatin1String("integer")) return aftInteger;
-    if (engineType == QLatin1String("real")) return aftDouble;
-    return aftCharacter;
-}
+// What the engine and the form of the statement tell about each result column.
+class ColumnOrigins {
+public:
+    ColumnOrigins(qor::db::Database& db, const QString& select) : db_(db) {
+        if (select.isEmpty()) return;
+        sources_ = db.ResultColumnSources(select);
+        shape_ = qor::db::ShapeOfSelect(select);
+        if (shape_.items.size() != sources_.size()) shape_.items.clear();
+    }
+
+    // Whether column c shows the table's column unchanged; true when the engine cannot tell.
+    bool Shows(int c, const QString& table, const QString& column) const {
+        if (static_cast<size_t>(c) >= sources_.size()) return true;
+        const qor::db::ResultColumnSource& source = sources_[c];
+        return source.table.compare(table, Qt::CaseInsensitive) == 0 &&
+               source.column.compare(column, Qt::CaseInsensitive) == 0;
+    }
+
+    // The field whose value column c shows, or the one its expression's form gives.
+    std::optional<qor::db::FieldDef> FieldOf(int c) const {
+        const size_t at = static_cast<size_t>(c);
+        if (at < sources_.size() && !sources_[at].table.isEmpty()) {
+            const auto def = db_.TableDefinition(sources_[at].table);
+            if (const qor::db::FieldDef* field = def ? def->FindField(sources_[at].column) : nullptr) return *field;
+        }
+        if (at >= shape_.items.size()) return std::nullopt;
+        return qor::db::FieldOfExpression(shape_.items[at], shape_,
+                                          [this](const QString& table) { return db_.TableDefinition(table); });
+    }
+
+private:
+    qor::db::Database& db_;
+    std::vector<qor::db::ResultColumnSource> sources_;
+    qor::db::SelectShape shape_;
+};
 
 int NextResultNumber() {
     static std::atomic<int> number{0};
@@ -130,14 +159,17 @@ TAdsQuery::Result TAdsQuery::PlanStatement(const QString& text) {
     return result;
 }
 
-// Field types come from the dictionary where a column has the name of a field of a table the
-// statement reads; the other columns take no storage type and are typed by their first value
-// once the rows are in.
+// Field types come from the dictionary: a column that shows a table's column unchanged, also
+// under another name, has that column's type; a computed one the type its expression's form
+// gives (count, sums, the earliest or latest of a column); else a column named as a field of a
+// table the statement reads has that field's type. The others take no storage type and are
+// typed by their values once the rows are in.
 std::shared_ptr<qor::db::TableDef> TAdsQuery::ResultDefinition(const Result& result, std::vector<int>& untyped,
                                                                QStringList& baseColumns) {
     std::vector<std::shared_ptr<const qor::db::TableDef>> named;
     for (const QString& table : result.namedTables)
         if (auto def = Db().TableDefinition(table)) named.push_back(def);
+    const ColumnOrigins origins(Db(), result.select);
     auto def = std::make_shared<qor::db::TableDef>();
     def->name = "qor_result_" + QString::number(NextResultNumber());
     const auto& columns = result.columns;
@@ -148,8 +180,10 @@ std::shared_ptr<qor::db::TableDef> TAdsQuery::ResultDefinition(const Result& res
         for (int n = 2; seen.contains(field.name.toLower()); ++n) field.name = columns[c] + "_" + QString::number(n);
         seen.insert(field.name.toLower());
         const qor::db::FieldDef* baseField = result.baseDef ? result.baseDef->FindField(columns[c]) : nullptr;
-        const qor::db::FieldDef* known = baseField;
-        for (size_t t = 0; !known && t < named.size(); ++t) known = named[t]->FindField(columns[c]);
+        if (baseField && !origins.Shows(c, result.baseDef->name, baseField->name)) baseField = nullptr;
+        std::optional<qor::db::FieldDef> known = baseField ? std::optional(*baseField) : origins.FieldOf(c);
+        for (size_t t = 0; !known && t < named.size(); ++t)
+            if (const qor::db::FieldDef* byName = named[t]->FindField(columns[c])) known = *byName;
         if (known) {
             field.type = known->type == aftAutoInc ? aftInteger : known->type;
             field.length = known->length;
@@ -195,15 +229,18 @@ void TAdsQuery::FillResultTable(const Result& result) {
     baseColumns_ = baseColumns;
 }
 
+// A column holding any text is character; else any fraction makes it a number with decimals,
+// so that a mix such as "case when ... then 0 else Amount end" is not cut to integers.
 void TAdsQuery::TypeFromValues(const QString& table, qor::db::FieldDef& field) {
     const QString column = Quoted(field.name);
-    const qor::db::ResultSet first = Db().QueryNative("SELECT typeof(" + column + ") FROM " + table + " WHERE " +
-                                                      column + " IS NOT NULL LIMIT 1");
-    field.type = first.rows.empty() ? aftCharacter : TypeOfStored(first.rows.front().front().AsString());
-    if (field.type != aftCharacter) return;
-    const qor::db::ResultSet longest = Db().QueryNative("SELECT max(length(" + column + ")) FROM " + table);
-    const int length = longest.rows.empty() ? 0 : longest.rows.front().front().AsInteger();
-    field.length = std::max(length, 1);
+    const qor::db::ResultSet kinds = Db().QueryNative(
+        "SELECT max(typeof(" + column + ") IN ('text', 'blob')), max(typeof(" + column + ") = 'real'), max(typeof(" +
+        column + ") = 'integer'), max(length(" + column + ")) FROM " + table);
+    const std::vector<Variant> row = kinds.rows.empty() ? std::vector<Variant>(4) : kinds.rows.front();
+    if (row[0].AsInteger() == 0 && row[1].AsInteger() != 0) field.type = aftDouble;
+    else if (row[0].AsInteger() == 0 && row[2].AsInteger() != 0) field.type = aftInteger;
+    else field.type = aftCharacter;
+    if (field.type == aftCharacter) field.length = std::max(row[3].AsInteger(), 1);
 }
 
 void TAdsQuery::DropResultTable(const QString& table) {

@@ -308,6 +308,18 @@ QStringList SqliteConnection::ResultColumns(const QByteArray& sql)
     return names;
 }
 
+std::vector<ResultColumnSource> SqliteConnection::ResultColumnSources(const QByteArray& sql)
+{
+    const OneUse one = PrepareOne(sql);
+    std::vector<ResultColumnSource> sources;
+    for (int c = 0; c < sqlite3_column_count(one.stmt); ++c) {
+        sources.push_back({QString::fromUtf8(sqlite3_column_name(one.stmt, c)),
+                           QString::fromUtf8(sqlite3_column_table_name(one.stmt, c)),
+                           QString::fromUtf8(sqlite3_column_origin_name(one.stmt, c))});
+    }
+    return sources;
+}
+
 int SqliteConnection::ExecuteTemporary(const QByteArray& sql, const std::vector<Variant>& params)
 {
     const OneUse one = PrepareOne(sql);

@@ -39,6 +39,8 @@ public:
     ResultSet QueryKept(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
     // The names of a single statement's result columns, without running it.
     QStringList ResultColumns(const QByteArray& sql);
+    // The same with the table and column each one shows unchanged (empty when computed).
+    std::vector<ResultColumnSource> ResultColumnSources(const QByteArray& sql);
     // A single statement that writes only temporary tables, run as it stands: in autocommit it
     // is its own transaction on the temporary database and takes no write lock on the file.
     int ExecuteTemporary(const QByteArray& sql, const std::vector<Variant>& params);

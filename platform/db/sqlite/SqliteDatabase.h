@@ -24,6 +24,10 @@ public:
     int64_t LastInsertId() override { return connection_.LastInsertId(); }
     QString AdaptSql(const QString& sql, const QStringList& contextTables = {}) override;
     QStringList ResultColumns(const QString& nativeSql) override { return connection_.ResultColumns(nativeSql.toUtf8()); }
+    std::vector<ResultColumnSource> ResultColumnSources(const QString& nativeSql) override
+    {
+        return connection_.ResultColumnSources(nativeSql.toUtf8());
+    }
     int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {}) override
     {
         return connection_.ExecuteTemporary(nativeSql.toUtf8(), params);
