@@ -49,7 +49,8 @@ TEST_F(ContractQueries, AgedBalanceCountsUpToTheDayAndFollowsTheContract) {
     QorAdsQuery* month = contracts->AgedBalance(EncodeDate(2024, 1, 31));
     EXPECT_EQ(PerContract(*contracts, *month, "Due"), QStringList({"125", "325", ""}));
     EXPECT_EQ(PerContract(*contracts, *month, "PYtest"), QStringList({"-400", "-25", ""}));
-    EXPECT_EQ(month->FieldByName("Due")->DataType(), ftCurrency);
+    // Money columns are two-decimal doubles in the dictionary; their sum keeps that type.
+    EXPECT_EQ(month->FieldByName("Due")->DataType(), ftFloat);
 
     contracts->First();
     contracts->Next();
