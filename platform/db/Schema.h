@@ -30,6 +30,9 @@ struct TableDef {
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;
     QString primaryIndex;  // index used when none is chosen; empty = natural order
+    // A field added at a place in the record is stored as the last column: "select *" must then
+    // be spelled out to give the dictionary's order.
+    bool storedInOtherOrder = false;
     const FieldDef* FindField(const QString& name) const;   // case-insensitive
     const IndexDef* FindIndex(const QString& name) const;   // case-insensitive
 };

@@ -97,6 +97,7 @@ public:
     {
         DropAdtSuffixes();
         CollectTables();
+        ExpandStars();
         ConvertLiterals();
         ConvertInsertValues();
         ConvertBooleans();
@@ -264,6 +265,44 @@ private:
                 Blank(ext);
             }
         }
+    }
+
+    // "*" and "alias.*" of a dictionary table list its fields in the dictionary's order when a
+    // field added at a position is stored as the table's last column: readers by position expect
+    // it where the dictionary puts it. A bare "*" is expanded only when the statement reads one
+    // table, so that nothing else can be meant.
+    void ExpandStars()
+    {
+        for (int i = 0; i < Size(); ++i) {
+            if (t_[i].kind != SqlTokenKind::Operator || t_[i].text != "*")
+                continue;
+            const int before = Prev(i);
+            if (Is(before, ".") && IsName(Prev(before))) {
+                const QString qualifier = Unquoted(t_[Prev(before)]);
+                const auto def = aliases_.value(qualifier.toLower());
+                if (def && def->storedInOtherOrder) {
+                    Blank(before);
+                    t_[i].text = FieldList(*def, t_[Prev(before)].text + ".");
+                    Blank(Prev(before));
+                }
+                continue;
+            }
+            const bool listItem = Is(before, "select") || Is(before, "distinct") || Is(before, "all") || Is(before, ",");
+            if (listItem && (Is(Next(i), "from") || Is(Next(i), ",")) && tables_.size() == 1
+                && tables_.front()->storedInOtherOrder)
+                t_[i].text = FieldList(*tables_.front(), QString());
+        }
+    }
+
+    static QString FieldList(const TableDef& def, const QString& qualifier)
+    {
+        QStringList names;
+        for (const FieldDef& field : def.fields) {
+            QString quoted = field.name;
+            quoted.replace(u'"', QLatin1String("\"\""));
+            names << qualifier + u'"' + quoted + u'"';
+        }
+        return names.join(QLatin1String(", "));
     }
 
     void CollectTables()

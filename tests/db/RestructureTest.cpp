@@ -138,3 +138,22 @@ TEST_F(Restructure, FieldsAddedInPlaceKeepTheirValuesThroughLaterRebuildsAndCopi
     db->Restructure("Things", "", "", "Kind, Kind, character, 12");  // rebuilds the rows
     EXPECT_EQ(Rows(*db, "ID, Colour, Name, Kind, Qty, Price"), withColour);
 }
+
+// Readers that take a query's columns by position see an added field where the dictionary puts
+// it, whether the statement is live on the table, names it through an alias or joins another.
+TEST_F(Restructure, StarListsFieldsInTheDictionaryOrder) {
+    db->Restructure("Things", "Colour, character, 10, (2)", "", "");
+    const QStringList expected{"ID", "Colour", "Name", "Kind", "Qty", "Price"};
+    for (const char* sql : {"select * from Things", "select t.* from Things t where t.ID < 3",
+                            "select distinct * from Things order by Name", "select t.*, 1 as One from Things t"}) {
+        SCOPED_TRACE(sql);
+        TAdsQuery query;
+        query.SetDatabase(db);
+        query.SQL().Add(sql);
+        query.Open();
+        QStringList names;
+        for (int i = 0; i < query.FieldCount(); ++i) names << query.Fields()[i]->FieldName();
+        EXPECT_EQ(names.mid(0, expected.size()), expected);
+        EXPECT_EQ(query.FieldByName("Colour")->DataType(), ftString);
+    }
+}

@@ -67,6 +67,9 @@ std::shared_ptr<TableDef> SqliteDictionary::Load(const QString& table)
         field.defaultValue = row[5].AsString();
         def->fields.push_back(field);
     }
+    const ResultSet stored = connection_.Query("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table});
+    for (size_t i = 0; i < stored.rows.size() && i < def->fields.size(); ++i)
+        def->storedInOtherOrder |= stored.rows[i][0].AsString().compare(def->fields[i].name, Qt::CaseInsensitive) != 0;
     const ResultSet indexes = connection_.Query(
         "SELECT name, expression, is_unique, descending, case_insensitive FROM qor_dd_indexes"
         " WHERE table_name = ? ORDER BY position", {table});
