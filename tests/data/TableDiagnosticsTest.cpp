@@ -4,6 +4,8 @@
 #include "data/TableHelpers.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorsystem.h"
+#include "platform/component/TDataModule.h"
+#include <QCoreApplication>
 #include "platform/rtl/TStringList.h"
 #include <QLabel>
 
@@ -87,6 +89,37 @@ TEST_F(TableDiagnostics, FieldTablesListEachDataSetOnce) {
     EXPECT_EQ(tables->ToQStringList(), (QStringList{"People", "Places"}));
     std::unique_ptr<TStringList> none(GetFieldTables(nullptr, nullptr));
     EXPECT_EQ(none->Count(), 0);
+}
+
+TEST_F(TableDiagnostics, FieldListsNameEveryFieldUnderTheCaption) {
+    auto places = Table("Places", "Places");
+    ASSERT_TRUE(places->Open());
+    Script().ExpectMessage("Check FieldList[] in Places\nID\nName\nCity\nState\n");
+    ShowFields(places.get(), "Check ");
+    Script().ExpectMessage("Check FieldDefs[] in Places\nID\nName\nCity\nState\n");
+    ShowFieldDefs(places.get(), "Check ");
+}
+
+// Data modules are the application's; each one's tables open, and a failing one is shown
+// without keeping the others closed.
+TEST_F(TableDiagnostics, OpenAllDMsOpensTheTablesOfEveryDataModule) {
+    auto shared = std::make_unique<TDataModule>(QCoreApplication::instance());
+    auto* people = new QORTable(shared.get());
+    people->SetName("People");
+    people->SetTableName("Person");
+    auto broken = std::make_unique<TDataModule>(QCoreApplication::instance());
+    auto* missing = new QORTable(broken.get());
+    missing->SetName("Missing");
+    missing->SetTableName("NoSuchTable");
+    QObject notAModule(QCoreApplication::instance());
+    auto* elsewhere = new QORTable(&notAModule);
+    elsewhere->SetTableName("Places");
+    Script().ExpectMessage("Error opening DataSet:\nMissing - ");
+    EXPECT_FALSE(OpenAllDMs(nullptr));
+    EXPECT_TRUE(people->Active());
+    EXPECT_FALSE(elsewhere->Active());
+    broken.reset();
+    EXPECT_TRUE(OpenAllDMs(nullptr));
 }
 
 }  // namespace

@@ -95,4 +95,18 @@ TEST_F(TableIndexes, RestructureFailureIsLoggedInRedAndReturnsFalse) {
     EXPECT_TRUE(people->Active());
 }
 
+TEST_F(TableIndexes, RestructureFailsWhileAnotherUserHoldsTheTable) {
+    auto other = Table("Person", "Other");
+    ASSERT_TRUE(other->Open());
+    ASSERT_TRUE(people->Open());
+    Script().ExpectMessage("People Field Restructure - ");
+    EXPECT_FALSE(people->QorRestructure("Phone, character, 20", "", "", &log));
+    const QStringList lines = LogLines(log);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("\tField Restructure Failed: "));
+    EXPECT_EQ(qor::test::LineColor(log, 1), QColor(Qt::red));
+    EXPECT_TRUE(people->Active());
+    EXPECT_EQ(people->FindField("Phone"), nullptr);
+}
+
 }  // namespace

@@ -97,4 +97,48 @@ TEST_F(TableRecords, NameAndAddressLines) {
     EXPECT_EQ(lines.ToQStringList(), (QStringList{"Chapel", "Springfield"}));
 }
 
+// Copies name fields one by one: a field either side lacks ("AKA" here) is passed over and the
+// others are still copied.
+TEST_F(TableRecords, NameCopyPassesOverAFieldEitherSideLacks) {
+    AddPerson("Smith", "John", "Q", "Jr");
+    AddPerson("Doe", "Jane");
+    db->ExecuteNative("UPDATE Person SET Prefix = 'Mr.', MaidenName = 'Jones' WHERE LastName = 'Smith'");
+    auto source = Table("Person", "Source");
+    auto target = Table("Person", "Target");
+    ASSERT_TRUE(source->Open());
+    ASSERT_TRUE(target->Open());
+    ASSERT_TRUE(source->Locate("LastName", Variant("Smith"), {}));
+    ASSERT_TRUE(target->Locate("LastName", Variant("Doe"), {}));
+    target->CopyNameFrom(source.get());
+    QStringList copied;
+    for (const char* name : {"Prefix", "Suffix", "LastName", "FirstName", "MiddleName", "MaidenName"})
+        copied << target->FieldByName(name)->AsString();
+    EXPECT_EQ(copied, (QStringList{"Mr.", "Jr", "Smith", "John", "Q", "Jones"}));
+    target->Cancel();
+}
+
+TEST_F(TableRecords, AddressLinesSkipAnEmptySecondLine) {
+    db->ExecuteNative("INSERT INTO Person (LastName, Address1, Address2, City) VALUES ('Smith', '1 Main St', '', 'Springfield')");
+    auto people = Table("Person", "People");
+    ASSERT_TRUE(people->Open());
+    TStringList lines;
+    people->AddAddress(lines);
+    EXPECT_EQ(lines.ToQStringList(), (QStringList{"1 Main St", "Springfield"}));
+}
+
+TEST_F(TableRecords, FindVarRecSearchesAnotherIndexAndKeepsTheTablesOwn) {
+    AddPerson("Smith", "John", "", "", "111");
+    AddPerson("Adams", "Amy", "", "", "222");
+    auto people = Table("Person", "People");
+    people->SetIndexName("LastName");
+    ASSERT_TRUE(people->Open());
+    EXPECT_TRUE(people->FindVarRec("SSN", {Variant("111")}));
+    EXPECT_EQ(people->FieldByName("LastName")->AsString(), "Smith");
+    EXPECT_EQ(people->IndexName(), "LastName");
+    people->First();
+    EXPECT_EQ(people->FieldByName("LastName")->AsString(), "Adams");  // still in name order
+    EXPECT_FALSE(people->FindVarRec("SSN", {Variant("999")}));
+    EXPECT_EQ(people->IndexName(), "LastName");
+}
+
 }  // namespace
