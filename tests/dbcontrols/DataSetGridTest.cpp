@@ -1,0 +1,68 @@
+// The grid model over a data set: pages of rows read as the view asks, the filter and range
+// honoured, columns from the fields' display properties, and the grid and the data set following
+// each other's current record.
+#include "db/DataSetFixture.h"
+#include "platform/db/TDataSource.h"
+#include "platform/dbcontrols/TDataSetModel.h"
+#include "platform/dbcontrols/TwwDBGrid.h"
+
+using namespace qor::test;
+
+namespace {
+
+class DataSetGrid : public DataSetFixture {
+protected:
+    void SetUp() override {
+        DataSetFixture::SetUp();
+        for (int i = 1; i <= 450; ++i)
+            AddPerson(QString("Name %1").arg(i, 3, 10, QChar('0')), "F", i % 2 ? "Salem" : "Bend");
+        people = Table("People", "ID");
+        people->Open();
+        source.SetDataSet(people.get());
+    }
+    // Reads every page the way a view does when scrolled to the end.
+    static int ReadAll(TDataSetModel& model) {
+        while (model.canFetchMore({})) model.fetchMore({});
+        return model.rowCount();
+    }
+    std::unique_ptr<TAdsTable> people;
+    TDataSource source;
+};
+
+TEST_F(DataSetGrid, RowsArriveInPagesAndHonourTheFilter) {
+    TDataSetModel model;
+    model.SetDataSource(&source);
+    EXPECT_EQ(model.rowCount(), TDataSetModel::kPageRows);
+    EXPECT_TRUE(model.canFetchMore({}));
+    EXPECT_EQ(ReadAll(model), 450);
+    EXPECT_EQ(model.data(model.index(449, model.ColumnOf("LastName"))).toString(), "Name 450");
+
+    people->SetFilterText("City = 'Bend'");
+    people->SetFiltered(true);
+    model.Reload();
+    EXPECT_EQ(ReadAll(model), 225);
+    EXPECT_EQ(model.data(model.index(0, model.ColumnOf("lastname"))).toString(), "Name 002");
+}
+
+TEST_F(DataSetGrid, HiddenFieldsAndLabelsShapeTheColumns) {
+    people->FieldByName("Notes")->SetVisible(false);
+    people->FieldByName("LastName")->SetDisplayLabel("Surname");
+    TDataSetModel model;
+    model.SetDataSource(&source);
+    EXPECT_EQ(model.ColumnOf("Notes"), -1);
+    EXPECT_EQ(model.headerData(model.ColumnOf("LastName"), Qt::Horizontal).toString(), "Surname");
+}
+
+TEST_F(DataSetGrid, GridAndDataSetFollowEachOther) {
+    TwwDBGrid grid;
+    grid.SetDataSource(&source);
+    TDataSetModel& model = *grid.Model();
+    ReadAll(model);
+    grid.setCurrentIndex(model.index(300, 0));
+    EXPECT_EQ(people->FieldByName("ID")->AsInteger(), 301);
+    people->First();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(model.CurrentRow(), 0);
+}
+
+}  // namespace
