@@ -5,6 +5,7 @@
 // (a savepoint when the caller already runs one), and the first failing statement rolls the
 // whole of it back. Only IDs (as decimal numbers) and a checked table name go into the SQL text.
 #include "records/Qorpersontable.h"
+#include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
@@ -28,69 +29,52 @@ int ExecuteDirect(const QString& sql) {
     return QORTable::AdssysConnection->Execute(sql);
 }
 
-// One transaction on the administrator connection, rolled back unless committed. Only the
-// outermost one tells the user about a rollback: a nested one is part of its caller's work,
-// which reports once for the whole.
-class AdminTransaction {
+// The statements of one merge or refresh as one administrator transaction (a savepoint inside
+// an outer one). Only the outermost group tells the user that it was undone: a nested group is
+// part of its caller's work, which reports once for the whole.
+class StatementGroup {
 public:
-    explicit AdminTransaction(QString failureText) : failureText_(std::move(failureText)) {
-        try {
-            connection_ = QORTable::AdssysConnection;
-            if (!connection_) throw EDatabaseError(QStringLiteral("There is no administrator connection."));
-            connection_->Connect();
-            outermost_ = !connection_->TransactionActive();
-            connection_->BeginTransaction();
-            begun_ = true;
-        } catch (...) {
-            outermost_ = true;
-            Fail(ErrorText(std::current_exception()));
-        }
-    }
-    ~AdminTransaction() { RollBack(); }
-    AdminTransaction(const AdminTransaction&) = delete;
-    AdminTransaction& operator=(const AdminTransaction&) = delete;
+    explicit StatementGroup(QString failureText)
+        : failureText_(std::move(failureText)),
+          outermost_(!QORTable::AdssysConnection || !QORTable::AdssysConnection->TransactionActive()),
+          transaction_(failureText_) {}
 
-    bool Begun() const { return begun_; }
-    bool Outermost() const { return outermost_; }
-
-    bool Commit() {
-        if (!begun_) return false;
+    bool Failed() const { return transaction_.Failed(); }
+    // Rows affected, or -1 after TryExecute reported the failure; nothing runs after a failure.
+    int Execute(const QString& sql) { return transaction_.Execute(sql); }
+    // A statement whose failure raises: the group is undone before the error goes on.
+    int ExecuteDirect(const QString& sql) {
         try {
-            connection_->Commit();
-            begun_ = false;
-            return true;
+            return ::ExecuteDirect(sql);
         } catch (...) {
             Fail(ErrorText(std::current_exception()));
-            return false;
+            throw;
         }
     }
-
-    // Rolls back and, when outermost, reports; detail is the error text nobody reported yet.
+    // Undoes the group; detail is an error text that nobody has reported yet. Returns -1.
     int Fail(const QString& detail = QString()) {
-        RollBack();
-        if (outermost_ && !reported_) {
-            reported_ = true;
-            ShowLogMessage(detail.isEmpty() ? failureText_ : failureText_ + "\n" + detail);
-        }
+        transaction_.Fail();
+        transaction_.Commit();
+        Report(detail);
         return -1;
+    }
+    bool Commit() {
+        if (transaction_.Commit()) return true;
+        Report(QString());
+        return false;
     }
 
 private:
-    void RollBack() {
-        if (!begun_) return;
-        begun_ = false;
-        try {
-            connection_->Rollback();
-        } catch (...) {
-            DebugNote("Rollback failed: " + ErrorText(std::current_exception()));
-        }
+    void Report(const QString& detail) {
+        if (!outermost_ || reported_) return;
+        reported_ = true;
+        ShowLogMessage(detail.isEmpty() ? failureText_ : failureText_ + "\n" + detail);
     }
 
     QString failureText_;
-    TAdsConnection* connection_ = nullptr;
-    bool outermost_ = false;
-    bool begun_ = false;
+    bool outermost_ = true;
     bool reported_ = false;
+    qor::AdminTransaction transaction_;
 };
 
 QString MergeFailureText(int id, int foldId) {
@@ -103,17 +87,10 @@ QString MergeFailureText(int id, int foldId) {
 // direct copy raises its error after the rollback.
 int FoldAndCopy(int id, int foldId, const QStringList& folds, const QString& copy, bool directCopy) {
     if (folds.isEmpty()) return directCopy ? ExecuteDirect(copy) : TryExecute(copy);
-    AdminTransaction merge(MergeFailureText(id, foldId));
-    if (!merge.Begun()) return -1;
+    StatementGroup merge(MergeFailureText(id, foldId));
     for (const QString& fold : folds)
-        if (TryExecute(fold) < 0) return merge.Fail();
-    int rows = -1;
-    try {
-        rows = directCopy ? ExecuteDirect(copy) : TryExecute(copy);
-    } catch (...) {
-        merge.Fail(ErrorText(std::current_exception()));
-        throw;
-    }
+        if (merge.Execute(fold) < 0) return merge.Fail();
+    const int rows = directCopy ? merge.ExecuteDirect(copy) : merge.Execute(copy);
     if (rows < 0) return merge.Fail();
     return merge.Commit() ? rows : -1;
 }
@@ -155,10 +132,10 @@ int SqlRemoveEmptyPersons(QWidget* log) {
 }
 
 bool SqlPersonUpdateAll(int id, int foldId) {
-    AdminTransaction all(foldId != 0 && id != 0
-                             ? MergeFailureText(id, foldId)
-                             : "Updating the copies of person " + Id(id) + " failed; nothing was changed.");
-    if (!all.Begun()) return false;
+    StatementGroup all(foldId != 0 && id != 0
+                           ? MergeFailureText(id, foldId)
+                           : "Updating the copies of person " + Id(id) + " failed; nothing was changed.");
+    if (all.Failed()) return false;
     try {
         const bool done = SqlPersonUpdateFuneral(id, foldId) >= 0 && SqlPersonUpdateContract("Atneed", id, foldId) >= 0 &&
                           SqlPersonUpdateContract("Preneed", id, foldId) >= 0 &&
@@ -240,10 +217,10 @@ void SqlPersonChangeId(int, QWidget*) {}
 bool QORPersonTable::PropagateChanges(int personId) {
     const TField* lastFirstMiddle = FindField(QStringLiteral("LastFirstMiddle"));
     const QString name = lastFirstMiddle ? lastFirstMiddle->AsString() : QString();
-    AdminTransaction propagation("The changes to " + (name.isEmpty() ? "person " + Id(personId) : name) +
-                                 " were saved, but copying the name and date of death into the cases failed."
-                                 " The cases still show the former values.");
-    if (!propagation.Begun()) return false;
+    StatementGroup propagation("The changes to " + (name.isEmpty() ? "person " + Id(personId) : name) +
+                               " were saved, but copying the name and date of death into the cases failed."
+                               " The cases still show the former values.");
+    if (propagation.Failed()) return false;
     try {
         const bool done = SqlPersonUpdateContract("Atneed", personId, 0) >= 0 &&
                           SqlPersonUpdateContract("Preneed", personId, 0) >= 0 &&
