@@ -2,6 +2,8 @@
 // (and when it must not run), the record operations and the transfer record.
 #include "PersonFixture.h"
 #include "data/QORTable.h"
+#include "data/TableForms.h"
+#include "platform/ui/UiServices.h"
 #include "foundation/Hebrewdate.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/TField.h"
@@ -353,6 +355,21 @@ TEST_F(PersonTable, FindPersonBySsnElseNearestName) {
     byId.SSN = "111-11-1111";
     EXPECT_TRUE(people->FindPerson(byId));
     EXPECT_EQ(people->FieldByName("PersonID")->AsInteger(), 1);
+}
+
+// The people editor lives above this layer and registers itself under its class name.
+TEST_F(PersonTable, FormEditOpensThePeopleEditorOnTheTable) {
+    auto people = People();
+    EXPECT_FALSE(people->FormEdit("Edit")) << "no editor registered";
+    QString caption;
+    qor::RegisterTableForm("TPersonEdit", [&](QORTable& table, const QString& text) {
+        EXPECT_EQ(&table, people.get());
+        caption = text;
+        return int(mrOk);
+    });
+    EXPECT_TRUE(people->FormEdit("Edit Smith"));
+    EXPECT_EQ(caption, "Edit Smith");
+    qor::RegisterTableForm("TPersonEdit", {});
 }
 
 TEST_F(PersonTable, RegisteredOnTheTablesPage) {
