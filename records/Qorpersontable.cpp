@@ -134,7 +134,8 @@ void QORPersonTable::DoBeforeEdit() {
 // Every other table points at a person by its ID, so a row without a valid one is never
 // stored: it stays in edit or insert state for the user to see and cancel.
 void QORPersonTable::DoBeforePost() {
-    if (BadID(true)) throw EDatabaseError(QStringLiteral("The record was not saved: its ID is missing or not above 0."));
+    if (BadID(true))
+        throw EDatabaseError(QStringLiteral("The record was not saved: its ID is missing or not above 0."));
     QORTable::DoBeforePost();
 }
 

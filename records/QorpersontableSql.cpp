@@ -137,7 +137,8 @@ bool SqlPersonUpdateAll(int id, int foldId) {
                            : "Updating the copies of person " + Id(id) + " failed; nothing was changed.");
     if (all.Failed()) return false;
     try {
-        const bool done = SqlPersonUpdateFuneral(id, foldId) >= 0 && SqlPersonUpdateContract("Atneed", id, foldId) >= 0 &&
+        const bool done = SqlPersonUpdateFuneral(id, foldId) >= 0 &&
+                          SqlPersonUpdateContract("Atneed", id, foldId) >= 0 &&
                           SqlPersonUpdateContract("Preneed", id, foldId) >= 0 &&
                           SqlPersonUpdateErPerson(id, foldId) >= 0 && SqlPersonUpdateErDeceased(id, foldId) >= 0;
         if (!done) {
@@ -180,7 +181,7 @@ int SqlPersonUpdateFuneral(int id, int foldId) {
 
 int SqlPersonUpdateContract(const QString& tableName, int id, int foldId) {
     if (!IsPlainTableName(tableName)) {
-        ShowLogMessage("Sql execution error: \"" + tableName + "\" is not a contract table.");
+        ShowLogMessage("\"" + tableName + "\" is not a contract table; no copies were updated.");
         return -1;
     }
     const QString transactions =

@@ -75,9 +75,9 @@ TEST_F(PersonAges, TextsOfTheAgeAtDeath) {
     };
     int id = 1;
     for (const Case& c : cases)
-        Exec("INSERT INTO Person (PersonID, LastName, BirthDate, DeathDate, Hours, Minutes) VALUES (?, 'Age', ?, ?, ?, ?)",
-             {Variant(id++), c.birth ? Variant(QString(c.birth)) : Variant(), c.death ? Variant(QString(c.death)) : Variant(),
-              Variant(c.hours), Variant(c.minutes)});
+        Exec("INSERT INTO Person (PersonID, LastName, BirthDate, DeathDate, Hours, Minutes) "
+             "VALUES (?, 'Age', ?, ?, ?, ?)",
+             {Variant(id++), Nullable(c.birth), Nullable(c.death), Variant(c.hours), Variant(c.minutes)});
     auto people = AgeTable();
     id = 1;
     for (const Case& c : cases) {

@@ -47,7 +47,8 @@ protected:
     QString Dump(const QString& table) {
         QString text;
         for (const auto& row : db->QueryNative("SELECT * FROM " + table + " ORDER BY rowid").rows) {
-            for (const Variant& value : row) text += (value.IsNull() ? QStringLiteral("<null>") : value.AsString()) + "|";
+            for (const Variant& value : row)
+                text += (value.IsNull() ? QStringLiteral("<null>") : value.AsString()) + "|";
             text += "\n";
         }
         return text;

@@ -190,7 +190,8 @@ TEST_F(PersonTable, FailedPropagationIsReportedAndUndone) {
         EXPECT_FALSE(people->PostFailed());
         EXPECT_EQ(Text("SELECT FirstName FROM Person WHERE PersonID = 7"), "Anne");
         EXPECT_EQ(StaleCopies(), 5);
-        for (const auto& shown : Script().Shown()) EXPECT_FALSE(shown.text.contains("Error Posting")) << shown.text.toStdString();
+        for (const auto& shown : Script().Shown())
+            EXPECT_FALSE(shown.text.contains("Error Posting")) << shown.text.toStdString();
     }
 }
 
@@ -226,7 +227,8 @@ TEST_F(PersonTable, ObituaryNameCarriesTheMaidenName) {
     auto variant = [](const char* text) { return text ? Variant(QString::fromUtf8(text)) : Variant(); };
     int id = 1;
     for (const Case& c : cases)
-        Exec("INSERT INTO Person (PersonID, FirstName, MiddleName, MaidenName, LastName, Suffix) VALUES (?, ?, ?, ?, ?, ?)",
+        Exec("INSERT INTO Person (PersonID, FirstName, MiddleName, MaidenName, LastName, Suffix) "
+             "VALUES (?, ?, ?, ?, ?, ?)",
              {Variant(id++), variant(c.first), variant(c.middle), variant(c.maiden), variant(c.last),
               variant(c.suffix)});
     auto people = People();
