@@ -27,12 +27,14 @@ bool MoveContracts(QORTable* contracts, int oldId, const ContractMove& move, con
 
 }  // namespace
 
-void ChangeAddressBookId(QORTable* entry, const QString& name, int newId, QORTable* firstContracts,
+void ChangeAddressBookId(QORTable* entry, int newId, QORTable* firstContracts,
                          QORTable* secondContracts, QWidget* log, const ContractMove& move) {
     TField* id = entry->Active() && !entry->Eof() ? entry->GetID() : nullptr;
     if (!id || id->IsNull()) return;
     const int oldId = id->AsInteger();
     if (oldId == newId) return;
+    const TField* nameField = entry->GetLastFirstMiddle();
+    const QString name = nameField ? nameField->AsString() : QString();
     ShowText(log, "\t" + name + " - Changing Id from " + QString::number(oldId) + " to " + QString::number(newId));
 
     const QString operation = "Changing the ID of " + name;

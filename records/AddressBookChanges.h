@@ -15,10 +15,11 @@ namespace qor {
 using ContractMove = std::function<bool(QORTable* contracts, int oldId)>;
 
 // Gives the entry's current row the new ID (the old one kept in OldId) and moves the contracts
-// of the two contract tables with it. Nothing happens when the entry has no current row or no
+// of the two contract tables with it; the status line names the entry by its LastFirstMiddle
+// member's field (a place's name). Nothing happens when the entry has no current row or no
 // ID field, or already has that ID. A failed post or move is reported by the table that failed
 // and undoes the whole change; the tables then show the stored rows again.
-void ChangeAddressBookId(QORTable* entry, const QString& name, int newId, QORTable* firstContracts,
+void ChangeAddressBookId(QORTable* entry, int newId, QORTable* firstContracts,
                          QORTable* secondContracts, QWidget* log, const ContractMove& move);
 
 // Moves the at-need and preneed contracts of the replaced entry to the kept one (both IDs not

@@ -14,6 +14,7 @@
 #include "platform/db/TDataSource.h"
 #include "records/AddressBookChanges.h"
 #include "records/Bondlist.h"
+#include "records/Qorcontracttable.h"
 #include "records/Qorertable.h"
 #include <memory>
 
@@ -27,8 +28,12 @@ QString PlaceBondsIn(const QString& field) {
     return SqlInList(field, *bonds.Bonds);
 }
 
-// SEAM: the contract table base is not merged yet; until it is, no contract moves.
-bool MoveContracts(QORTable*, int, QORPlacesTable*, QWidget*) { return true; }
+// Moves the contracts of the old ID to the entry now current; tables that hold no contracts
+// have nothing to move.
+bool MoveContracts(QORTable* contracts, int oldId, QORPlacesTable* entry, QWidget* log) {
+    auto* table = dynamic_cast<QORContractTable*>(contracts);
+    return !table || table->ChangeLocation(oldId, entry, log);
+}
 
 }  // namespace
 
@@ -116,8 +121,7 @@ void QORPlacesTable::UpdateAllEr(QWidget* log) {
 
 void QORPlacesTable::ChangeId(int newId, QORTable*, QORTable* firstContracts, QORTable* secondContracts,
                               QWidget* log) {
-    const QString name = GetFirstMiddleLast() ? GetFirstMiddleLast()->AsString() : QString();
-    qor::ChangeAddressBookId(this, name, newId, firstContracts, secondContracts, log,
+    qor::ChangeAddressBookId(this, newId, firstContracts, secondContracts, log,
                              [this, log](QORTable* contracts, int oldId) { return MoveContracts(contracts, oldId, this, log); });
 }
 

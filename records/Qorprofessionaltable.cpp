@@ -15,6 +15,7 @@
 #include "platform/db/TDataSource.h"
 #include "records/AddressBookChanges.h"
 #include "records/Bondlist.h"
+#include "records/Qorcontracttable.h"
 #include "records/Qorertable.h"
 #include <memory>
 
@@ -28,8 +29,12 @@ QString ProfessionalBondsIn(const QString& field) {
     return SqlInList(field, *bonds.Bonds);
 }
 
-// SEAM: the contract table base is not merged yet; until it is, no contract moves.
-bool MoveContracts(QORTable*, int, QORProfessionalTable*, QWidget*) { return true; }
+// Moves the contracts of the old ID to the entry now current; tables that hold no contracts
+// have nothing to move.
+bool MoveContracts(QORTable* contracts, int oldId, QORProfessionalTable* entry, QWidget* log) {
+    auto* table = dynamic_cast<QORContractTable*>(contracts);
+    return !table || table->ChangeDirector(oldId, entry, log);
+}
 
 }  // namespace
 
@@ -115,8 +120,7 @@ void QORProfessionalTable::UpdateAllEr(QWidget* log) {
 
 void QORProfessionalTable::ChangeId(int newId, QORTable*, QORTable* firstContracts, QORTable* secondContracts,
                                     QWidget* log) {
-    const QString name = GetLastFirstMiddle() ? GetLastFirstMiddle()->AsString() : QString();
-    qor::ChangeAddressBookId(this, name, newId, firstContracts, secondContracts, log,
+    qor::ChangeAddressBookId(this, newId, firstContracts, secondContracts, log,
                              [this, log](QORTable* contracts, int oldId) { return MoveContracts(contracts, oldId, this, log); });
 }
 

@@ -3,6 +3,7 @@
 // the upgrade of an older layout.
 #include "AddressBookFixture.h"
 #include "foundation/QORDBRichEdit.h"
+#include "records/Qorcontracttable.h"
 #include "records/Qorplacestable.h"
 
 using qor::test::AddressBookFixture;
@@ -97,6 +98,84 @@ TEST_F(PlacesTable, NewPlacesGetAnIdAndTheTableBond) {
     places->FieldByName("Name")->SetAsString("First Church");
     places->Post();
     EXPECT_EQ(Rows("SELECT Bond FROM Places WHERE ID >= 1000"), QStringList{"Church"});
+}
+
+class PlacesIdChange : public PlacesTable {
+protected:
+    void SetUp() override {
+        PlacesTable::SetUp();
+        // Contract IDs are twelve digits: a contract's post writes its ID in that form.
+        AddContract("Atneed", "000000000001", 20, 0);
+        AddContract("Atneed", "000000000002", 10, 0);
+        AddContract("Preneed", "000000000003", 20, 0);
+        atneed.SetContractType(IsAtneed);
+        preneed.SetContractType(IsPreneed);
+        ASSERT_TRUE(atneed.Open());
+        ASSERT_TRUE(preneed.Open());
+        ASSERT_TRUE(places->Locate("ID", Variant(20)));
+    }
+    void TearDown() override {
+        atneed.Close();
+        preneed.Close();
+        PlacesTable::TearDown();
+    }
+    QStringList Contracts() const {
+        return Rows("SELECT ID, LocationID, Location FROM Atneed UNION ALL "
+                    "SELECT PreneedID, LocationID, Location FROM Preneed ORDER BY 1");
+    }
+
+    QORContractTable atneed;
+    QORContractTable preneed;
+};
+
+TEST_F(PlacesIdChange, TheNewIdReachesTheContractsAndNotTheLinkRows) {
+    QORDBRichEdit log;
+    places->ChangeId(25, nullptr, &atneed, &preneed, &log);
+    EXPECT_EQ(Rows("SELECT ID, OldID FROM Places WHERE Name = 'St. Mary''s'"), QStringList{"25|20"});
+    EXPECT_EQ(Contracts(), QStringList({"000000000001|25|St. Mary's", "000000000002|10|stale", "000000000003|25|St. Mary's"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM PersonEr WHERE PersonID = 20"), QStringList{"2"});
+    EXPECT_EQ(qor::test::LogLines(log).value(0), "\tSt. Mary's - Changing Id from 20 to 25");
+}
+
+TEST_F(PlacesIdChange, TheSameIdOrNoRowChangesNothing) {
+    const QStringList before = Snapshot();
+    places->ChangeId(20, nullptr, &atneed, &preneed, nullptr);
+    QORPlacesTable closed;
+    closed.ChangeId(25, nullptr, &atneed, &preneed, nullptr);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// The ID of another place: the post is refused by the unique index and nothing moves.
+TEST_F(PlacesIdChange, AChangeThatFailsLeavesEverythingAsItWas) {
+    const QStringList before = Snapshot();
+    Script().ExpectEngineError("");
+    places->ChangeId(10, nullptr, &atneed, &preneed, nullptr);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(places->State(), dsBrowse);
+    EXPECT_EQ(places->FieldByName("ID")->AsInteger(), 20);
+}
+
+// A preneed table without its location index: the at-need contracts have moved and the place
+// has its new ID when the preneed move fails, and all of it is undone.
+class PlacesIdChangeWithoutPreneedIndex : public PlacesIdChange {
+protected:
+    std::vector<qor::db::TableDef> Tables() const override {
+        auto tables = AddressBookFixture::Tables();
+        auto& indexes = tables[5].indexes;
+        indexes.erase(std::remove_if(indexes.begin(), indexes.end(),
+                                     [](const qor::db::IndexDef& i) { return i.name == "LOCATIONID"; }),
+                      indexes.end());
+        return tables;
+    }
+};
+
+TEST_F(PlacesIdChangeWithoutPreneedIndex, AChangeFailingHalfwayLeavesEverythingAsItWas) {
+    const QStringList before = Snapshot();
+    Script().ExpectMessage("Changing the ID of St. Mary's");
+    places->ChangeId(25, nullptr, &atneed, &preneed, nullptr);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(places->FieldByName("ID")->AsInteger(), 20);
+    EXPECT_EQ(places->State(), dsBrowse);
 }
 
 TEST_F(PlacesTable, FindingAndUpdatingAnImportedPlace) {

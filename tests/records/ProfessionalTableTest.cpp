@@ -2,6 +2,7 @@
 // into the contracts, and look-up and update from an imported record.
 #include "AddressBookFixture.h"
 #include "foundation/QORDBRichEdit.h"
+#include "records/Qorcontracttable.h"
 #include "records/Qorprofessionaltable.h"
 
 using qor::test::AddressBookFixture;
@@ -65,6 +66,23 @@ TEST_F(ProfessionalTable, ARowWithoutAValidIdIsNotStored) {
     EXPECT_EQ(professionals->State(), dsEdit);
     professionals->Cancel();
     EXPECT_EQ(Rows("SELECT ID FROM Professional ORDER BY ID"), QStringList({"50", "51"}));
+}
+
+TEST_F(ProfessionalTable, TheNewIdReachesTheContractsAndNotTheLinkRows) {
+    AddContract("Atneed", "000000000001", 0, 50);
+    AddContract("Preneed", "000000000002", 0, 50);
+    AddContract("Preneed", "000000000003", 0, 51);
+    QORContractTable atneed, preneed;
+    atneed.SetContractType(IsAtneed);
+    preneed.SetContractType(IsPreneed);
+    ASSERT_TRUE(atneed.Open());
+    ASSERT_TRUE(preneed.Open());
+    professionals->ChangeId(55, nullptr, &atneed, &preneed, nullptr);
+    EXPECT_EQ(Rows("SELECT ID, OldID FROM Professional WHERE LastName = 'O''Neil'"), QStringList{"55|50"});
+    EXPECT_EQ(Rows("SELECT ID, DirectorID, Director FROM Atneed UNION ALL "
+                   "SELECT PreneedID, DirectorID, Director FROM Preneed ORDER BY 1"),
+              QStringList({"000000000001|55|O'Neil, John", "000000000002|55|O'Neil, John", "000000000003|51|stale"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM PersonEr WHERE PersonID = 50"), QStringList{"2"});
 }
 
 TEST_F(ProfessionalTable, FindingAnImportedProfessional) {
