@@ -4,6 +4,7 @@
 #include "data/QorAdsConnection.h"
 #include "foundation/QORDBRichEdit.h"
 #include "records/Qorertable.h"
+#include "records/Qorpersontable.h"
 
 using qor::test::ErFixture;
 using qor::test::LinkRow;
@@ -137,6 +138,21 @@ TEST_F(ErTable, DeceasedAndFuneralCopiesComeFromTheirTables) {
     EXPECT_EQ(links->FieldByName("FuneralNo")->AsString(), "2023-0042");
     EXPECT_EQ(links->FieldByName("DeceasedName")->AsString(), "Roe, Ann");
     links->Cancel();
+}
+
+TEST_F(ErTable, EveryPostCopiesTheDeceasedAndFuneralOfTheTablesSetForThem) {
+    QORPersonTable deceased;
+    ASSERT_TRUE(deceased.Open());
+    ASSERT_TRUE(deceased.FindInt(200));
+    links->DeceasedTable = &deceased;
+    links->FuneralTable = Funerals();
+    ASSERT_TRUE(links->Open());
+    PostNew("Al One", {{"DeceasedID", 100}, {"FuneralNo", "wrong"}});
+    EXPECT_EQ(Of("Al One", "DeceasedID"), "200");
+    EXPECT_EQ(Of("Al One", "DeceasedName"), "Roe, Ann");
+    EXPECT_EQ(Of("Al One", "FuneralNo"), "2023-0042");
+    EXPECT_EQ(Of("Al One", "DeathDate"), "2023-07-01");
+    links->FuneralTable = nullptr;
 }
 
 TEST_F(ErTable, SetPersonCopiesTheEntityOnlyWhenBothHaveARow) {
