@@ -213,6 +213,14 @@ TEST_F(ErFilter, KindFiltersShowEveryBondOfTheKindAndKeepTheBond) {
     EXPECT_EQ(links->GetBond(), "Informant");
 }
 
+TEST_F(ErFilter, DIDLinkLimitsTheTableToOneKeyOfItsIndex) {
+    links->SetIndexName("DECEASEDID");
+    links->DIDLink("200");
+    EXPECT_EQ(Column(*links, "PersonName"), QStringList({"Zed Roe"}));
+    links->DIDLink("100");
+    EXPECT_EQ(links->RecordCount(), 13);
+}
+
 TEST_F(ErFilter, CalculatedNamesJoinTheirParts) {
     links->Close();
     for (const char* name : {"NameRelation", "NameCity", "NameRelationCity"})
