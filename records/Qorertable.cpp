@@ -9,6 +9,7 @@
 #include "foundation/Qorstrings.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/TStringField.h"
+#include "records/Qorpersontable.h"
 
 namespace {
 
@@ -46,8 +47,10 @@ bool QORErTable::HasRow() const { return !IsEmpty(); }
 void QORErTable::DoBeforePost() {
     QORBondTable::DoBeforePost();
     if (!IsPostable()) return;
-    if (FuneralTable) SetFuneral(FuneralTable);
+    // The deceased first: the funeral is found by the row's deceased ID, which a new row only
+    // gets from the deceased table.
     if (DeceasedTable) SetDeceased(DeceasedTable);
+    if (FuneralTable) SetFuneral(FuneralTable);
     StampCopies();
     StampDisplayRelationship();
     // A row that names no case could never be found again and would be removed by the next
@@ -97,7 +100,7 @@ void QORErTable::StampDisplayRelationship() {
 
 // ---- the deceased's end
 
-void QORErTable::SetDeceased(QORTable* deceased) { CopyDeceased(deceased); }
+void QORErTable::SetDeceased(QORPersonTable* deceased) { CopyDeceased(deceased); }
 
 void QORErTable::CopyDeceased(QORTable* deceased) {
     if (!deceased) {

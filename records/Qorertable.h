@@ -13,21 +13,24 @@
 class QORPersonTable;
 class QWidget;
 class TDataSource;
+Q_MOC_INCLUDE("records/Qorpersontable.h")
 
 class QORErTable : public QORBondTable {
     Q_OBJECT
-    Q_PROPERTY(TDateTime FromDate READ GetFromDate WRITE SetFromDate)
-    Q_PROPERTY(TDateTime ToDate READ GetToDate WRITE SetToDate)
+    Q_PROPERTY(QORPersonTable* DeceasedTable MEMBER DeceasedTable)
+    Q_PROPERTY(QORTable* FuneralTable MEMBER FuneralTable)
+    Q_PROPERTY(double FromDate READ GetFromDate WRITE SetFromDate)
+    Q_PROPERTY(double ToDate READ GetToDate WRITE SetToDate)
 public:
     explicit QORErTable(QObject* owner = nullptr);
 
     // The deceased whose name, ID and death date each posted row copies; not owned.
-    QORTable* DeceasedTable = nullptr;
+    QORPersonTable* DeceasedTable = nullptr;
     // The funeral table whose number each posted row copies; not owned.
     QORTable* FuneralTable = nullptr;
 
     // ---- Writing a row's ends (none of these posts unless said) ---------------------------
-    void SetDeceased(QORTable* deceased);
+    void SetDeceased(QORPersonTable* deceased);
     bool SetDeceased(QORTable* deceased, int id);
     bool SetDeceased(int funeralId, QORTable* funeral, QORTable* deceased);
     void SetPerson(QORTable* entity, bool withPrefix);
