@@ -249,7 +249,6 @@ void QORArXactionTable::Reorder() {
         sortOrder->SetAsFloat(order);
         Post();
         order -= 10;
-        if (RecNo() == 1) break;
     }
     order = 10;
     for (First(); !Eof(); Next()) {
@@ -280,10 +279,7 @@ void QORArXactionTable::ChangeIDs(int delta) {
     if (delta < 0) {
         for (First(); !Eof(); Next()) shift();
     } else {
-        for (Last(); !IsEmpty(); Prior()) {
-            shift();
-            if (Bof()) break;
-        }
+        for (Last(); !Bof(); Prior()) shift();
     }
 }
 
@@ -366,7 +362,7 @@ void UpgradeStock(QWidget* log) {
     if (index && index->Key().toLower() != QLatin1String("stock")) {
         table->SetIndexName(QStringLiteral("SALECODE"));
         table->DeleteIndex(QStringLiteral("Stock"), nullptr);
-        table->QorDefineIndex(QStringLiteral("Stock"), QStringLiteral("Stock"), 1 << ixCaseInsensitive, log);
+        table->QorDefineIndex(QStringLiteral("Stock"), QStringLiteral("Stock"), ixCaseInsensitive, log);
     }
     table->Close();
     table.reset();
