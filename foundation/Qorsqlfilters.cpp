@@ -21,13 +21,13 @@ QString RelativesCondition(QORRelativesOptions option) {
 }
 
 
-QString BondCondition(const QString& name) { return "Bond = " + SqlInQuotes(name); }
-
 }  // namespace
+
+QString SqlBondCondition(const QString& bond) { return "Bond = " + SqlInQuotes(bond); }
 
 QString SqlMultiBondFilter(const TStringList& names) {
     QStringList conditions;
-    for (int i = 0; i < names.Count(); ++i) conditions << BondCondition(names[i]);
+    for (int i = 0; i < names.Count(); ++i) conditions << SqlBondCondition(names[i]);
     return SqlWhere(conditions.join(" or "));
 }
 
@@ -38,7 +38,7 @@ QString SqlBondFilter(const QString& names) {
         return SqlMultiBondFilter(list);
     }
     if (names.isEmpty() || names.compare("all", Qt::CaseInsensitive) == 0) return QString();
-    return SqlWhere(BondCondition(names));
+    return SqlWhere(SqlBondCondition(names));
 }
 
 QString SqlRelativeFilter(QORRelativesOptions option, TDateTime from, TDateTime to) {

@@ -7,6 +7,8 @@
 #include "platform/rtl/TStringList.h"
 #include <QString>
 
+// "Bond = '<bond>'", the bond quoted as an SQL literal.
+QString SqlBondCondition(const QString& bond);
 QString SqlBondFilter(const QString& names);
 QString SqlMultiBondFilter(const TStringList& names);
 QString SqlRelativeFilter(QORRelativesOptions option, TDateTime from, TDateTime to);
