@@ -28,12 +28,9 @@ LineItem::LineItem(QORArXactionTable* table) {
     Cost = FieldMoney(table->GetCost());
 }
 
-ArTotals::ArTotals() : Items(new TStringList) {}
+ArTotals::ArTotals() : Items(std::make_unique<TStringList>()) {}
 
-ArTotals::~ArTotals() {
-    Clear();
-    delete Items;
-}
+ArTotals::~ArTotals() { Clear(); }
 
 void ArTotals::Clear() {
     while (Items->Count() > 0) {
