@@ -146,8 +146,10 @@ void QORArXactionTable::SetOnContract(bool onContract) {
 void QORArXactionTable::MarkPosting(bool posted) {
     TField* field = GetPosted();
     if (!field) return;
+    const bool started = !IsPostable();
     Edit();
     field->SetAsBoolean(posted);
+    if (started) Post();
 }
 
 bool QORArXactionTable::ResetSaleCode(const QString& saleCode) {
