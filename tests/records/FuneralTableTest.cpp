@@ -1,6 +1,7 @@
 // The funeral table: case numbering from the two series, the case-list filter, the copies of a
 // changed case number, the upgrade of older tables and the lookup by deceased.
 #include "CaseFixture.h"
+#include "platform/db/schema/SchemaBuilder.h"
 #include "records/QORFuneralTable.h"
 #include "platform/rtl/ProgramFolder.h"
 #include <QCoreApplication>
@@ -12,6 +13,8 @@ using qor::test::LogLines;
 using qor::test::Script;
 
 namespace {
+
+using namespace qor::db::schema;
 
 class FuneralTable : public CaseFixture {
 protected:
@@ -277,8 +280,8 @@ protected:
         db->DropTable("Funeral");
         qor::db::TableDef old;
         old.name = "Funeral";
-        old.fields = {{"FuneralNo", aftCharacter, 11}, {"DeceasedID", aftInteger}, {"Group", aftCharacter, 20},
-                      {"DeceasedName", aftCharacter, 30}, {"IsAtneed", aftLogical}};
+        old.fields = {Char("FuneralNo", 11), Int("DeceasedID"), Char("Group", 20),
+                      Char("DeceasedName", 30), Bool("IsAtneed")};
         db->CreateTable(old);
         db->ExecuteNative("INSERT INTO Funeral (FuneralNo, DeceasedID, \"Group\", DeceasedName) VALUES "
                           "('2020-0001', 1, 'North', 'Abel, Ann'), (?, 2, 'South', 'Baker, Bo'), "
