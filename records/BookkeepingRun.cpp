@@ -34,6 +34,13 @@ QString FieldText(const QORTable* table, const char* name) {
 
 }  // namespace
 
+// The table's posting members reach the run's export file while the run lasts.
+struct BookkeepingRun::RunningOn {
+    RunningOn(QORArXactionTable& table, BookkeepingRun* run) : table(table) { table.postingRun_ = run; }
+    ~RunningOn() { table.postingRun_ = nullptr; }
+    QORArXactionTable& table;
+};
+
 struct BookkeepingRun::Row {
     int id = 0;
     QString code;
@@ -52,6 +59,7 @@ BookkeepingRun::~BookkeepingRun() { CloseLinkedTables(); }
 
 bool BookkeepingRun::PostUntil(TDateTime date, QORBookkeepingType type) {
     type_ = type > BookkeepingMarkOnly ? BookkeepingMarkOnly : type;
+    RunningOn running(xactions_, this);
     ShowText(log_, QString());
     ShowText(log_, "Posting transactions on and before " + Day(date) + " will be marked posted.");
     ShowText(log_, QString());
@@ -374,7 +382,6 @@ bool BookkeepingRun::ResetPosting(TDateTime date) {
 
 bool BookkeepingRun::MarkRow(bool posted) {
     xactions_.MarkPosting(posted);
-    if (xactions_.IsPostable()) xactions_.Post();
     if (!xactions_.PostFailed()) return true;
     xactions_.Cancel();
     return false;

@@ -46,6 +46,7 @@ public:
 
 private:
     struct Row;
+    struct RunningOn;
     struct Accounts {
         QString priceDebit, priceCredit, costDebit, costCredit;
     };

@@ -2,7 +2,7 @@
 // files, what a run leaves unposted, runs that fail or are refused, a second run, the reset of
 // the posted flags and the IIF journal lines.
 #include "CaseFixture.h"
-#include "records/BookkeepingRun.h"
+#include "records/QORBookkeeping.h"
 #include "records/QORArXactionTable.h"
 #include <QFile>
 
@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    bool Post(QORBookkeepingType type) { return qor::BookkeepingRun(xactions).PostUntil(EncodeDate(2026, 3, 15), type); }
+    void Post(QORBookkeepingType type) { xactions.PostUntil(EncodeDate(2026, 3, 15), type); }
 
     QORDBRichEdit log;
     QORArXactionTable xactions;
@@ -107,7 +107,7 @@ TEST_F(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
         db->ExecuteNative("UPDATE AnXactions SET Posted = (Description1 = ?)", {Variant(kPostedBefore)});
         QFile::remove(Export());
         QDir().mkpath(tree.File("Export"));
-        EXPECT_TRUE(Post(c.type));
+        Post(c.type);
         EXPECT_EQ(Bytes(Export()), c.golden ? Golden(c.golden) : QByteArray("<missing>"));
         EXPECT_EQ(PostedRows(), c.posted);
         EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
@@ -117,7 +117,7 @@ TEST_F(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
 
 TEST_F(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
     QDir().mkpath(tree.File("Export"));
-    EXPECT_TRUE(Post(BookkeepingBatch));
+    Post(BookkeepingBatch);
     const QStringList lines = LogLines(log);
     EXPECT_TRUE(lines.contains("Missing Sales Code Translation: XX-01 for location Main Chapel")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("Missing account in Sales Code Translation: MD-01 for location Main Chapel"));
@@ -130,7 +130,7 @@ TEST_F(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
     Books(10, "XX-01", "1100", "4200", "", "");
     db->ExecuteNative("UPDATE books SET CostDebit = '5100', CostCredit = '1400' WHERE SaleCode = 'MD-01'");
     QFile::remove(Export());
-    EXPECT_TRUE(Post(BookkeepingComma));
+    Post(BookkeepingComma);
     EXPECT_EQ(Bytes(Export()), QByteArray("1,03/03/26,10,2026-0002,\"Unknown\",1100,100.00\r\n"
                                           "1,,,,,4200,-100.00\r\n"
                                           "2,03/15/26,10,2026-0002,\"Vault\",1100,300.00\r\n"
@@ -142,7 +142,7 @@ TEST_F(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
 TEST_F(Posting, ABatchWithoutTheTotalAccountIsNotPosted) {
     db->ExecuteNative("DELETE FROM books WHERE SaleCode = 'AA'");
     QDir().mkpath(tree.File("Export"));
-    EXPECT_TRUE(Post(BookkeepingBatch));
+    Post(BookkeepingBatch);
     // Only the payment, which does not go into a total, is exported.
     EXPECT_EQ(PostedRows(), "Posted before|Payment\r\nthank you");
     EXPECT_TRUE(LogLines(log).contains("Missing Sales Code Translation: AA for 2026-0001"));
@@ -150,9 +150,9 @@ TEST_F(Posting, ABatchWithoutTheTotalAccountIsNotPosted) {
 
 TEST_F(Posting, ASecondRunExportsNothingAndKeepsTheFirstFile) {
     QDir().mkpath(tree.File("Export"));
-    ASSERT_TRUE(Post(BookkeepingComma));
+    Post(BookkeepingComma);
     const QString posted = PostedRows();
-    EXPECT_TRUE(Post(BookkeepingComma));  // no question: nothing would replace the file
+    Post(BookkeepingComma);  // no question: nothing would replace the file
     EXPECT_EQ(Bytes(Export()), Golden("posting-comma.csv"));
     EXPECT_EQ(PostedRows(), posted);
     EXPECT_TRUE(LogLines(log).contains("Nothing to post; " + Export() + " was left as it was."));
@@ -162,7 +162,7 @@ TEST_F(Posting, AnExistingExportIsReplacedOnlyWhenTheUserAgrees) {
     for (const int answer : {IDNO, IDYES}) {
         WriteExport("old export\r\n");
         Script().ExpectMessage("already exists. Replace it?", answer);
-        EXPECT_EQ(Post(BookkeepingComma), answer == IDYES);
+        Post(BookkeepingComma);
         EXPECT_EQ(Bytes(Export()), answer == IDYES ? Golden("posting-comma.csv") : QByteArray("old export\r\n"));
         EXPECT_EQ(PostedRows() == kPostedBefore, answer == IDNO);
         EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
@@ -188,7 +188,7 @@ TEST_F(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
             Script().ExpectMessage("already exists. Replace it?", IDYES);
             Script().ExpectMessage("row is locked");
         }
-        EXPECT_FALSE(Post(BookkeepingComma));
+        Post(BookkeepingComma);
         EXPECT_EQ(Bytes(Export()), QByteArray("old export\r\n"));
         EXPECT_EQ(PostedRows(), kPostedBefore);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted"), 1);
@@ -200,7 +200,7 @@ TEST_F(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
 TEST_F(Posting, ResetSetsEveryFlagByTheDateWithTheFilterOff) {
     xactions.Open();
     xactions.ApplyFilter("SaleCode = 'PM-01'");
-    EXPECT_TRUE(qor::BookkeepingRun(xactions).ResetPosting(EncodeDate(2026, 3, 2)));
+    xactions.ResetPosting(EncodeDate(2026, 3, 2));
     EXPECT_FALSE(xactions.Filtered());
     EXPECT_TRUE(xactions.Active());
     EXPECT_EQ(Value("SELECT group_concat(Posted, '') FROM (SELECT Posted FROM AnXactions ORDER BY rowid)"), "111110000");
