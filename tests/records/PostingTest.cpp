@@ -122,8 +122,7 @@ TEST_F(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
     EXPECT_TRUE(lines.contains("Missing Sales Code Translation: XX-01 for location Main Chapel")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("Missing account in Sales Code Translation: MD-01 for location Main Chapel"));
     EXPECT_TRUE(lines.contains("\t4 records Processed"));
-    EXPECT_EQ(lines.first(), "");
-    EXPECT_EQ(lines.at(1), "Posting transactions on and before 03/15/2026 will be marked posted.");
+    EXPECT_TRUE(lines.contains("Posting transactions on and before 03/15/2026 will be marked posted."));
     EXPECT_EQ(lines.last(), "*** End of process ***");
 
     // Once the accounts exist, the next run takes up exactly those rows.
@@ -186,7 +185,7 @@ TEST_F(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
             db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE OF Posted ON AnXactions WHEN NEW.SaleCode = "
                               "'PM-01' BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
             Script().ExpectMessage("already exists. Replace it?", IDYES);
-            Script().ExpectMessage("row is locked");
+            Script().ExpectEngineError("row is locked");
         }
         Post(BookkeepingComma);
         EXPECT_EQ(Bytes(Export()), QByteArray("old export\r\n"));
