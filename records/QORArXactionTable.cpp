@@ -26,7 +26,7 @@ namespace {
 const QString kSaleCode = QStringLiteral("SaleCode");
 const QString kSortOrder = QStringLiteral("SortOrder");
 const QString kDate = QStringLiteral("Date");
-const QString kTransactionEditor = QStringLiteral("TXactionEdit");
+const QString kTransactionEditor = QStringLiteral("TArXactionEdit");
 
 TDateTime Today() { return std::floor(qor::ui().Now()); }
 
@@ -69,10 +69,9 @@ bool QORArXactionTable::FormInsert(const QString& caption) {
 bool QORArXactionTable::FormInsert(TDateTime date, const QString& saleCode, const QString& caption) {
     Insert();
     if (TField* field = FindField(kDate)) field->SetAsDateTime(date);
-    if (!saleCode.isEmpty()) {
-        if (TField* code = GetSaleCode()) code->SetAsString(saleCode);
-        ResetSaleCode(saleCode);
-    }
+    const QString code = saleCode.isEmpty() ? QStringLiteral("SS-01") : saleCode;
+    if (TField* field = FindField(kSaleCode)) field->SetAsString(code);
+    ResetSaleCode(code);
     return FormEdit(caption);
 }
 
@@ -147,8 +146,10 @@ void QORArXactionTable::SetOnContract(bool onContract) {
 void QORArXactionTable::MarkPosting(bool posted) {
     TField* field = GetPosted();
     if (!field) return;
+    const bool started = !IsPostable();
     Edit();
     field->SetAsBoolean(posted);
+    if (started) Post();
 }
 
 bool QORArXactionTable::ResetSaleCode(const QString& saleCode) {
@@ -249,7 +250,6 @@ void QORArXactionTable::Reorder() {
         sortOrder->SetAsFloat(order);
         Post();
         order -= 10;
-        if (RecNo() == 1) break;
     }
     order = 10;
     for (First(); !Eof(); Next()) {
@@ -280,10 +280,7 @@ void QORArXactionTable::ChangeIDs(int delta) {
     if (delta < 0) {
         for (First(); !Eof(); Next()) shift();
     } else {
-        for (Last(); !IsEmpty(); Prior()) {
-            shift();
-            if (Bof()) break;
-        }
+        for (Last(); !Bof(); Prior()) shift();
     }
 }
 
@@ -366,7 +363,7 @@ void UpgradeStock(QWidget* log) {
     if (index && index->Key().toLower() != QLatin1String("stock")) {
         table->SetIndexName(QStringLiteral("SALECODE"));
         table->DeleteIndex(QStringLiteral("Stock"), nullptr);
-        table->QorDefineIndex(QStringLiteral("Stock"), QStringLiteral("Stock"), 1 << ixCaseInsensitive, log);
+        table->QorDefineIndex(QStringLiteral("Stock"), QStringLiteral("Stock"), ixCaseInsensitive, log);
     }
     table->Close();
     table.reset();

@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "records/UpgradeTables.h"
 #include <QCoreApplication>
+#include <QSet>
 #include <memory>
 
 namespace Qorfuneraltable {
@@ -195,10 +196,13 @@ void QORFuneralTable::DoBeforeOpen() { QORTable::DoBeforeOpen(); }
 
 void QORFuneralTable::DoAfterOpen() {
     QORTable::DoAfterOpen();
-    // A new data folder gets the unique case-number index at the first open; clashes in old
-    // data are left to the upgrade, which lists them.
+    // A new data folder gets the unique case-number index at the first open in a process;
+    // clashes in old data are left to the upgrade, which lists them.
+    static QSet<QString> checkedFiles;
     try {
         auto& db = ConnectedDb();
+        if (checkedFiles.contains(db.FilePath())) return;
+        checkedFiles.insert(db.FilePath());
         if (DuplicateNumbers(db, Table().sqlName).rows.empty()) db.ExecuteNative(UniqueNumberIndexSql(Table().sqlName));
     } catch (...) {
         DebugNote("Case number index on " + GetFullName() + ": " + ErrorText(std::current_exception()));

@@ -53,9 +53,10 @@ protected:
     }
 
     // The contract table as the at-need table sets it up, open.
-    std::unique_ptr<QORContractTable> Contracts(QORContractType type = IsAtneed)
+    template <class Table = QORContractTable>
+    std::unique_ptr<Table> Contracts(QORContractType type = IsAtneed)
     {
-        auto table = std::make_unique<QORContractTable>();
+        auto table = std::make_unique<Table>();
         table->SetName(QStringLiteral("Contracts"));
         table->SetContractType(type);
         table->IDFieldName = QStringLiteral("ID");

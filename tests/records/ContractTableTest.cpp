@@ -4,6 +4,8 @@
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/TDateTime.h"
+#include "records/QORFuneralTable.h"
+#include "records/Qorertable.h"
 
 using qor::test::ContractFixture;
 using qor::test::Script;
@@ -234,6 +236,48 @@ TEST_F(ShiftingIds, AZeroOffsetWritesNothing)
     contracts->ChangeIDs(0);
     EXPECT_EQ(log.toPlainText(), "");
     EXPECT_EQ(Row("A"), "000000000012 5 8 77");
+}
+
+}  // namespace
+
+// ---- The case and the payor ------------------------------------------------------------------
+
+namespace {
+
+TEST_F(ContractTable, ANewContractTakesTheCaseNumberFirst)
+{
+    Sql("INSERT INTO Funeral (FuneralNo, DeceasedID) VALUES ('2025-0007', 77)");
+    QORFuneralTable funeral;  // closed: the number is read all the same, and it stays closed
+    auto contracts = Contracts();
+    contracts->FuneralTable = &funeral;
+    contracts->Insert();
+    EXPECT_EQ(contracts->GetContractNo()->AsString(), "2025-0007");
+    contracts->Post();
+    EXPECT_FALSE(funeral.Active());
+    contracts->Insert();
+    EXPECT_EQ(contracts->GetContractNo()->AsString(), "2025-0007A");
+    contracts->Cancel();
+}
+
+TEST_F(ContractTable, APayorLinkRowCarriesTheContractAndThePayor)
+{
+    AddContract("000000000012", "2025-0007", "2025-03-01", ", FuneralNo", ", '2025-0007'");
+    Sql("INSERT INTO Payor (PayorID, FirstName, LastName, City, State) VALUES (31, 'Mary', 'Doe', 'Macon', 'GA')");
+    auto contracts = Contracts();
+    QORTable payors;
+    payors.SetTableName("Payor");
+    payors.IDFieldName = "PayorID";
+    payors.Open();
+    QORErTable links;
+    links.Open();
+    contracts->AddPayor(&links, &payors, "Daughter");
+    const auto rows = db->QueryNative("SELECT DeceasedName, DeceasedID, FuneralNo, ContractNo, ContractID, PersonID, "
+                                      "PersonName, Bond, Relationship FROM PersonEr").rows;
+    ASSERT_EQ(rows.size(), 1u);
+    QStringList values;
+    for (const Variant& value : rows.at(0)) values << value.AsString();
+    EXPECT_EQ(values.join('|').toStdString(),
+              "Doe, John|77|2025-0007|2025-0007|000000000012|31|Mary Doe|Payor|Daughter");
 }
 
 }  // namespace

@@ -15,6 +15,14 @@ namespace {
 
 constexpr const char* kContractId = "000000000012";
 
+// Counts the recomputations of the totals that a derived contract table would make.
+class CountingContracts : public QORContractTable {
+public:
+    using QORContractTable::CalculateTotals;
+    void CalculateTotals(TDateTime, TDateTime) override { ++recalculated; }
+    int recalculated = 0;
+};
+
 class ContractLines : public ContractFixture {
 protected:
     void SetUp() override
@@ -23,7 +31,7 @@ protected:
         Script().SetNow(EncodeDate(2025, 6, 30));
         AddContract(kContractId, "2025-0007", "2025-03-01", ", TaxState, TaxRate1, TaxRate2, TaxExempt, TaxCap",
                     ", 'GA', 5, 2, 0, 0");
-        contracts = Contracts();
+        contracts = Contracts<CountingContracts>();
         ASSERT_TRUE(contracts->Locate("ID", Variant(QString(kContractId))));
         source.reset(contracts->MakeDataSource());
         lines = std::make_unique<QORArXactionTable>();
@@ -65,7 +73,7 @@ protected:
         return result;
     }
 
-    std::unique_ptr<QORContractTable> contracts;
+    std::unique_ptr<CountingContracts> contracts;
     std::unique_ptr<TDataSource> source;
     std::unique_ptr<QORArXactionTable> lines;
 };
@@ -78,7 +86,8 @@ TEST_F(ContractLines, ALineFromTheSaleCodeListIsTiedToTheContract)
     ASSERT_EQ(row.size(), 1u);
     QStringList values;
     for (const Variant& value : row.at(0)) values << value.AsString();
-    EXPECT_EQ(values.join('|'), "000000000012|2025-0007|77|2025-03-02|Casket|1|1234.5");
+    EXPECT_EQ(values.join('|').toStdString(), "000000000012|2025-0007|77|2025-03-02|Casket|1|1234.5");
+    EXPECT_EQ(contracts->recalculated, 1);
 }
 
 TEST_F(ContractLines, ALineWithoutSaleCodeAmountOrDateLeavesNoRow)
@@ -101,11 +110,13 @@ TEST_F(ContractLines, ALineWithoutSaleCodeAmountOrDateLeavesNoRow)
         EXPECT_FALSE(lines->IsPostable()) << c.what;
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions"), 0);
+    EXPECT_EQ(contracts->recalculated, 0);
 }
 
 TEST_F(ContractLines, AZeroAmountAddsNothing)
 {
     EXPECT_FALSE(contracts->AddTransactionNonZero(lines.get(), "CA-01", "Flowers", Currency(0.001), EncodeDate(2025, 3, 2)));
+    EXPECT_EQ(contracts->recalculated, 0);
     EXPECT_TRUE(contracts->AddTransactionNonZero(lines.get(), "CA-01", "Flowers", Currency(12), EncodeDate(2025, 3, 2)));
     EXPECT_EQ(Lines(), QStringList{"CA-01 12.00 2025-03-02 2025-0007"});
     EXPECT_EQ(Text("SELECT Description1 FROM AnXactions"), "Flowers");

@@ -1,0 +1,95 @@
+#pragma once
+// One posting run of a transaction table into a bookkeeping export file, and the reset of the
+// posted flags. The export is written to a temporary file beside the target; only once it is
+// complete and closed are the exported rows marked posted, all in one transaction, and the
+// file renamed into place. A failure anywhere leaves every row unposted and an existing export
+// file as it was; an existing file is replaced only when the user agrees.
+//
+// A transaction whose bookkeeping accounts are missing from the translation table (books, per
+// location and sale code) writes no line and stays unposted; the progress log names it.
+#include "records/QORBookkeeping.h"
+#include "platform/db/DataSetTypes.h"
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QORArXactionTable;
+class QORDBRichEdit;
+class QORTable;
+class TDataSource;
+class TFlatFile;
+
+namespace qor {
+
+class BookkeepingRun {
+public:
+    explicit BookkeepingRun(QORArXactionTable& xactions);
+    ~BookkeepingRun();
+    BookkeepingRun(const BookkeepingRun&) = delete;
+    BookkeepingRun& operator=(const BookkeepingRun&) = delete;
+
+    // Exports the unposted rows dated on or before the date into the table's PostingFileName
+    // and marks them posted. False when the run wrote or marked nothing because of a failure,
+    // a missing field or the user's refusal to replace the existing file.
+    bool PostUntil(TDateTime date, QORBookkeepingType type);
+    // Posted becomes true exactly for the rows dated on or before the date; the table's filter
+    // is switched off for good. All flags change or none.
+    bool ResetPosting(TDateTime date);
+
+    // Positions the translation table on the row of that location and sale code (compared
+    // exactly); false when there is none.
+    static bool FindBKTranslation(QORTable* translation, int location, const QString& saleCode);
+    // The lines of a batch; they write only while a run has its export file open.
+    void CMSHeaderLine(QORTable* contract);
+    void CMSDetailLine(const QString& account, const QString& side, Currency amount);
+    void CMSTotalLine(int location, TDateTime batchDate, Currency total);
+
+private:
+    struct Row;
+    struct RunningOn;
+    struct Accounts {
+        QString priceDebit, priceCredit, costDebit, costCredit;
+    };
+    struct Batch {
+        bool open = false;
+        int id = 0;
+        TDateTime date = 0;
+        QString contractNo;
+        int location = 0;
+        Currency total;
+    };
+
+    bool NeedsTranslation() const;
+    bool FindFields();
+    bool OpenLinkedTables();
+    void CloseLinkedTables();
+    QString TempFileName() const;
+    bool Due(TDateTime cutoff);
+    Row ReadRow();
+    bool WriteRow(const Row& row);
+    bool WriteCommaRow(const Row& row);
+    bool WriteBatchRow(const Row& row);
+    bool RowAccounts(const Row& row, bool bothPriceAccounts, Accounts& accounts);
+    bool HasTotalAccount(const Row& row);
+    void CloseBatch();
+    bool PutInPlace(const std::vector<TBookmark>& taken);
+    bool MarkAll(const std::vector<TBookmark>& taken);
+    bool MarkRow(bool posted);
+    int ContractLocation() const;
+    QString ContractText(const char* field) const;
+    void Report(const QString& text) const;
+    void CountRow();
+
+    QORArXactionTable& xactions_;
+    QORDBRichEdit* log_ = nullptr;
+    QORBookkeepingType type_ = BookkeepingMarkOnly;
+    std::unique_ptr<TDataSource> source_;
+    std::unique_ptr<QORTable> contract_;
+    std::unique_ptr<QORTable> translation_;  // "BKXlatTable" on books
+    std::unique_ptr<TFlatFile> file_;
+    Batch batch_;
+    int number_ = 0;  // n of the comma lines
+    int count_ = 0;   // rows taken up, for the progress log
+};
+
+}  // namespace qor

@@ -1,0 +1,31 @@
+#include "records/QORBookkeeping.h"
+#include "foundation/Qordates.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace qor {
+
+QString BookkeepingField(const QString& text, bool quoted) {
+    QString field = text;
+    for (QChar& c : field)
+        if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+    if (quoted) field.replace(u'"', QLatin1String("\"\""));
+    return field;
+}
+
+QString BookkeepingAmount(Currency amount) { return FormatFloat("0.00;-0.00", amount.ToDouble()); }
+
+}  // namespace qor
+
+QString QBDetailLine(const QString& kind, TDateTime date, const QString& account, Currency amount,
+                     const QString& memo) {
+    if (amount == Currency()) return {};
+    return kind + "\t\tGENERAL JOURNAL\t" + FormatDate(date, "mm/dd/yy") + '\t' + account + "\t\t" +
+           qor::BookkeepingAmount(amount) + "\t\t" + qor::BookkeepingField(memo, false) + "\t\r\n";
+}
+
+QString QBDetailPair(TDateTime date, const QString& firstAccount, const QString& secondAccount,
+                     Currency amount, const QString& memo) {
+    if (amount == Currency()) return {};
+    return QBDetailLine("TRNS", date, firstAccount, amount, memo) +
+           QBDetailLine("SPL", date, secondAccount, -amount, memo) + "ENDTRNS\r\n";
+}

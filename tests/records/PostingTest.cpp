@@ -1,0 +1,219 @@
+// Posting transactions to bookkeeping export files: the three export formats against golden
+// files, what a run leaves unposted, runs that fail or are refused, a second run, the reset of
+// the posted flags and the IIF journal lines.
+#include "CaseFixture.h"
+#include "records/QORBookkeeping.h"
+#include "records/QORArXactionTable.h"
+#include <QFile>
+
+using qor::test::CaseFixture;
+using qor::test::LogLines;
+using qor::test::Script;
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Golden(const QString& name) { return Bytes(QStringLiteral(QOR_TEST_DATA "/records/golden/") + name); }
+
+class Posting : public CaseFixture {
+protected:
+    void SetUp() override {
+        CaseFixture::SetUp();
+        Contract(1, "2026-0001", "Smith, John");
+        Contract(2, "2026-0002", "Doe, Jane");
+        Books(10, "SS-01", "1100", "4000", "5000", "1300");
+        Books(10, "MD-01", "1100", "4100", "", "");
+        Books(10, "PM-01", "1000", "1100", "", "");
+        Books(10, "AA", "1100", "", "", "");
+        Books(20, "SS-01", "9100", "9400", "9500", "9300");  // another location's accounts
+        // In the order of the index POSTING (ID, Date), ties in the order inserted.
+        Line(1, "2026-03-01", "SS-01", "Funeral service, \"deluxe\"", 2500, 1000);
+        Line(1, "2026-03-01", "MD-01", "Casket\tbronze", 1200.50, 0);
+        Line(1, "2026-03-01", "SS-01", "Posted before", 99, 0, true);
+        Line(1, "2026-03-02", "PM-01", "Payment\r\nthank you", 500, 0);
+        Line(2, "2026-03-01", "SS-01", "Nothing to post", 0, 0);
+        Line(2, "2026-03-03", "XX-01", "Unknown", 100, 0);  // no translation
+        Line(2, "2026-03-15", "SS-01", "Service \u2013 caf\u00e9", 1800, 0);
+        Line(2, "2026-03-15", "MD-01", "Vault", 300, 150);  // no cost accounts
+        Line(2, "2026-03-16", "SS-01", "After the cut-off", 700, 0);
+        xactions.ProgressMemo = &log;
+        xactions.PostingFileName = Export();
+        xactions.SetIndexName("POSTING");
+    }
+
+    void Contract(int id, const QString& number, const QString& name) {
+        db->ExecuteNative("INSERT INTO Atneed (ID, ContractNo, DeceasedName, LocationID, Location) VALUES (?, ?, ?, 10, "
+                          "'Main Chapel')",
+                          {Variant(QORTable::MakeContractIdString(id)), Variant(number), Variant(name)});
+    }
+    void Books(int location, const QString& code, const QString& priceDebit, const QString& priceCredit,
+               const QString& costDebit, const QString& costCredit) {
+        auto text = [](const QString& account) { return account.isEmpty() ? Variant() : Variant(account); };
+        db->ExecuteNative("INSERT INTO books (Location, SaleCode, PriceDebit, PriceCredit, CostDebit, CostCredit) "
+                          "VALUES (?, ?, ?, ?, ?, ?)",
+                          {Variant(location), Variant(code), text(priceDebit), text(priceCredit), text(costDebit),
+                           text(costCredit)});
+    }
+    void Line(int id, const QString& date, const QString& code, const QString& description, double amount,
+              double cost, bool posted = false) {
+        db->ExecuteNative("INSERT INTO AnXactions (ID, ContractNo, Date, SaleCode, Description1, Amount, Cost, Posted) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                          {Variant(QORTable::MakeContractIdString(id)), Variant(QString("2026-000%1").arg(id)),
+                           Variant(date), Variant(code), Variant(description), Variant(amount), Variant(cost),
+                           Variant(posted ? 1 : 0)});
+    }
+    QString Export() const { return tree.File("Export/books.txt"); }
+    // The descriptions of the posted rows, in the order inserted.
+    QString PostedRows() {
+        return Value("SELECT ifnull(group_concat(Description1, '|'), '') FROM "
+                     "(SELECT Description1 FROM AnXactions WHERE Posted ORDER BY rowid)");
+    }
+    void WriteExport(const QByteArray& bytes) {
+        QDir().mkpath(tree.File("Export"));
+        QFile file(Export());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void Post(QORBookkeepingType type) { xactions.PostUntil(EncodeDate(2026, 3, 15), type); }
+
+    QORDBRichEdit log;
+    QORArXactionTable xactions;
+};
+
+const char* const kPostedBefore = "Posted before";
+
+TEST_F(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
+    const QString all = "Funeral service, \"deluxe\"|Casket\tbronze|Posted before|Payment\r\nthank you|Unknown|"
+                        "Service \u2013 caf\u00e9|Vault";
+    const QString withAccounts = "Funeral service, \"deluxe\"|Casket\tbronze|Posted before|Payment\r\nthank you|"
+                                 "Service \u2013 caf\u00e9";
+    const struct {
+        QORBookkeepingType type;
+        const char* golden;  // none: no file is written
+        QString posted;
+    } cases[] = {
+        {BookkeepingListing, "posting-listing.txt", all},
+        {BookkeepingComma, "posting-comma.csv", withAccounts},
+        {BookkeepingBatch, "posting-batch.txt", withAccounts},
+        {BookkeepingMarkOnly, nullptr, all},
+        {QORBookkeepingType(7), nullptr, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden ? c.golden : "mark only");
+        db->ExecuteNative("UPDATE AnXactions SET Posted = (Description1 = ?)", {Variant(kPostedBefore)});
+        QFile::remove(Export());
+        QDir().mkpath(tree.File("Export"));
+        Post(c.type);
+        EXPECT_EQ(Bytes(Export()), c.golden ? Golden(c.golden) : QByteArray("<missing>"));
+        EXPECT_EQ(PostedRows(), c.posted);
+        EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
+        EXPECT_FALSE(xactions.Active());
+    }
+}
+
+TEST_F(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
+    QDir().mkpath(tree.File("Export"));
+    Post(BookkeepingBatch);
+    const QStringList lines = LogLines(log);
+    EXPECT_TRUE(lines.contains("Missing Sales Code Translation: XX-01 for location Main Chapel")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Missing account in Sales Code Translation: MD-01 for location Main Chapel"));
+    EXPECT_TRUE(lines.contains("\t4 records Processed"));
+    EXPECT_TRUE(lines.contains("Posting transactions on and before 03/15/2026 will be marked posted."));
+    EXPECT_EQ(lines.last(), "*** End of process ***");
+
+    // Once the accounts exist, the next run takes up exactly those rows.
+    Books(10, "XX-01", "1100", "4200", "", "");
+    db->ExecuteNative("UPDATE books SET CostDebit = '5100', CostCredit = '1400' WHERE SaleCode = 'MD-01'");
+    QFile::remove(Export());
+    Post(BookkeepingComma);
+    EXPECT_EQ(Bytes(Export()), QByteArray("1,03/03/26,10,2026-0002,\"Unknown\",1100,100.00\r\n"
+                                          "1,,,,,4200,-100.00\r\n"
+                                          "2,03/15/26,10,2026-0002,\"Vault\",1100,300.00\r\n"
+                                          "2,,,,,4100,-300.00\r\n"
+                                          "2,,,,,1400,150.00\r\n"
+                                          "2,,,,,5100,-150.00\r\n"));
+}
+
+TEST_F(Posting, ABatchWithoutTheTotalAccountIsNotPosted) {
+    db->ExecuteNative("DELETE FROM books WHERE SaleCode = 'AA'");
+    QDir().mkpath(tree.File("Export"));
+    Post(BookkeepingBatch);
+    // Only the payment, which does not go into a total, is exported.
+    EXPECT_EQ(PostedRows(), "Posted before|Payment\r\nthank you");
+    EXPECT_TRUE(LogLines(log).contains("Missing Sales Code Translation: AA for 2026-0001"));
+}
+
+TEST_F(Posting, ASecondRunExportsNothingAndKeepsTheFirstFile) {
+    QDir().mkpath(tree.File("Export"));
+    Post(BookkeepingComma);
+    const QString posted = PostedRows();
+    Post(BookkeepingComma);  // no question: nothing would replace the file
+    EXPECT_EQ(Bytes(Export()), Golden("posting-comma.csv"));
+    EXPECT_EQ(PostedRows(), posted);
+    EXPECT_TRUE(LogLines(log).contains("Nothing to post; " + Export() + " was left as it was."));
+}
+
+TEST_F(Posting, AnExistingExportIsReplacedOnlyWhenTheUserAgrees) {
+    for (const int answer : {IDNO, IDYES}) {
+        WriteExport("old export\r\n");
+        Script().ExpectMessage("already exists. Replace it?", answer);
+        Post(BookkeepingComma);
+        EXPECT_EQ(Bytes(Export()), answer == IDYES ? Golden("posting-comma.csv") : QByteArray("old export\r\n"));
+        EXPECT_EQ(PostedRows() == kPostedBefore, answer == IDNO);
+        EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
+    }
+}
+
+// A run that fails leaves every row unposted and the old export as it was, whether the file
+// cannot be written or marking a row fails after the file was written.
+TEST_F(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
+    const struct {
+        const char* name;
+        bool unwritable;    // the temporary file cannot be made
+        bool failingMark;   // marking the payment row is refused by the database
+    } cases[] = {{"file cannot be written", true, false}, {"a row cannot be marked", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteExport("old export\r\n");
+        QFile::remove(Export() + ".tmp");
+        if (c.unwritable) QDir().mkpath(Export() + ".tmp");  // a folder where the file would go
+        if (c.failingMark) {
+            db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE OF Posted ON AnXactions WHEN NEW.SaleCode = "
+                              "'PM-01' BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+            Script().ExpectMessage("already exists. Replace it?", IDYES);
+            Script().ExpectEngineError("row is locked");
+        }
+        Post(BookkeepingComma);
+        EXPECT_EQ(Bytes(Export()), QByteArray("old export\r\n"));
+        EXPECT_EQ(PostedRows(), kPostedBefore);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted"), 1);
+        QDir(Export() + ".tmp").removeRecursively();
+        db->ExecuteNative("DROP TRIGGER IF EXISTS refuse");
+    }
+}
+
+TEST_F(Posting, ResetSetsEveryFlagByTheDateWithTheFilterOff) {
+    xactions.Open();
+    xactions.ApplyFilter("SaleCode = 'PM-01'");
+    xactions.ResetPosting(EncodeDate(2026, 3, 2));
+    EXPECT_FALSE(xactions.Filtered());
+    EXPECT_TRUE(xactions.Active());
+    EXPECT_EQ(Value("SELECT group_concat(Posted, '') FROM (SELECT Posted FROM AnXactions ORDER BY rowid)"), "111110000");
+    EXPECT_EQ(LogLines(log).last(), "End of process");
+}
+
+TEST(IifLines, JournalEntriesAndZeroAmounts) {
+    const TDateTime date = EncodeDate(2026, 3, 1);
+    EXPECT_EQ(QBDetailPair(date, "1100", "4000", Currency(25.5), "Service\tfee"),
+              "TRNS\t\tGENERAL JOURNAL\t03/01/26\t1100\t\t25.50\t\tService fee\t\r\n"
+              "SPL\t\tGENERAL JOURNAL\t03/01/26\t4000\t\t-25.50\t\tService fee\t\r\n"
+              "ENDTRNS\r\n");
+    EXPECT_EQ(QBDetailPair(date, "1100", "4000", Currency(), "nothing"), "");
+    EXPECT_EQ(QBDetailLine("SPL", date, "4000", Currency(), "nothing"), "");
+}
+
+}  // namespace
