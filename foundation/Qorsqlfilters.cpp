@@ -20,25 +20,14 @@ QString RelativesCondition(QORRelativesOptions option) {
     }
 }
 
-QString StatusCondition(QorPnStatus status) {
-    switch (status) {
-    case QorAllAtneed: return "IsAtneed = True";
-    case QorWasPreneed: return "IsAtneed = True and HasPreneed = True";
-    case QorWasntPreneed: return "IsAtneed = True and HasPreneed = False";
-    case QorAllPreneed: return "HasPreneed = True";
-    case QorUnservicedPn: return "IsAtneed = False and HasPreneed = True";
-    case QorNeitherPnAr: return "IsAtneed = False and HasPreneed = False";
-    default: return QString();
-    }
-}
-
-QString BondCondition(const QString& name) { return "Bond = " + SqlInQuotes(name); }
 
 }  // namespace
 
+QString SqlBondCondition(const QString& bond) { return "Bond = " + SqlInQuotes(bond); }
+
 QString SqlMultiBondFilter(const TStringList& names) {
     QStringList conditions;
-    for (int i = 0; i < names.Count(); ++i) conditions << BondCondition(names[i]);
+    for (int i = 0; i < names.Count(); ++i) conditions << SqlBondCondition(names[i]);
     return SqlWhere(conditions.join(" or "));
 }
 
@@ -49,7 +38,7 @@ QString SqlBondFilter(const QString& names) {
         return SqlMultiBondFilter(list);
     }
     if (names.isEmpty() || names.compare("all", Qt::CaseInsensitive) == 0) return QString();
-    return SqlWhere(BondCondition(names));
+    return SqlWhere(SqlBondCondition(names));
 }
 
 QString SqlRelativeFilter(QORRelativesOptions option, TDateTime from, TDateTime to) {
@@ -58,5 +47,17 @@ QString SqlRelativeFilter(QORRelativesOptions option, TDateTime from, TDateTime 
 }
 
 QString SqlFuneralFilter(QorPnStatus status, TDateTime from, TDateTime to) {
-    return Splice(StatusCondition(status), " and ", SqlDateRange("DeathDate", from, to));
+    return Splice(PnStatusCondition(status), " and ", SqlDateRange("DeathDate", from, to));
+}
+
+QString PnStatusCondition(QorPnStatus status) {
+    switch (status) {
+    case QorAllAtneed: return "IsAtneed = True";
+    case QorWasPreneed: return "IsAtneed = True and HasPreneed = True";
+    case QorWasntPreneed: return "IsAtneed = True and HasPreneed = False";
+    case QorAllPreneed: return "HasPreneed = True";
+    case QorUnservicedPn: return "IsAtneed = False and HasPreneed = True";
+    case QorNeitherPnAr: return "IsAtneed = False and HasPreneed = False";
+    default: return QString();
+    }
 }

@@ -2,6 +2,7 @@
 #include "data/AliasHooks.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
+#include "records/Qorpersontable.h"
 
 namespace qor::test {
 
@@ -24,6 +25,7 @@ void ResetTableState() {
     QORTable::ShowKeyViolations = true;
     QORTable::BadIDChecking = true;
     ThisName.clear();
+    QORPersonTable::ResetEditStart();
     SetSharedConnectionsRestart(nullptr);
     SetAdminConnectionSource(nullptr);
 }

@@ -1,0 +1,70 @@
+#include "data/AdminTransaction.h"
+#include "data/ErrorText.h"
+#include "data/QORTable.h"
+#include "data/QorAdsConnection.h"
+#include "foundation/Qorstatus.h"
+
+namespace qor {
+
+AdminTransaction::AdminTransaction(const QString& operation) : operation_(operation) {
+    QorAdsConnection* connection = QORTable::AdssysConnection;
+    if (!connection) return;  // the statements fail and TryExecute reports why
+    try {
+        if (!connection->IsConnected()) connection->SetConnected(true);
+        connection->BeginTransaction();
+        begun_ = true;
+    } catch (...) {
+        failed_ = true;
+        ShowLogMessage(operation_ + ": " + ErrorText(std::current_exception()));
+    }
+}
+
+AdminTransaction::~AdminTransaction() {
+    if (begun_) Rollback();
+}
+
+int AdminTransaction::Execute(const QString& sql, QWidget* log) {
+    if (failed_) return -1;
+    const int rows = QorAdsConnection::TryExecute(sql, log);
+    if (rows < 0) failed_ = true;
+    return rows;
+}
+
+bool AdminTransaction::Commit() {
+    if (!begun_) return !failed_;
+    if (failed_) {
+        Rollback();
+        DebugNote(operation_ + ": rolled back, nothing was changed");
+        return false;
+    }
+    try {
+        QORTable::AdssysConnection->Commit();
+        begun_ = false;
+        return true;
+    } catch (...) {
+        failed_ = true;
+        ShowLogMessage(operation_ + ": " + ErrorText(std::current_exception()));
+        Rollback();
+        return false;
+    }
+}
+
+void AdminTransaction::Rollback() {
+    begun_ = false;
+    try {
+        if (QORTable::AdssysConnection && QORTable::AdssysConnection->TransactionActive())
+            QORTable::AdssysConnection->Rollback();
+    } catch (...) {
+        DebugNote(operation_ + ": rollback failed: " + ErrorText(std::current_exception()));
+    }
+}
+
+std::optional<std::vector<int>> ExecuteAll(const QString& operation, const QStringList& statements) {
+    AdminTransaction transaction(operation);
+    std::vector<int> counts;
+    for (const QString& sql : statements) counts.push_back(transaction.Execute(sql));
+    if (!transaction.Commit()) return std::nullopt;
+    return counts;
+}
+
+}  // namespace qor

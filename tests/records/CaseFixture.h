@@ -1,0 +1,38 @@
+#pragma once
+// A program folder whose alias QOR names a data folder made from the system's schema, with the
+// one System row, a fixed clock and a clean table-framework state for each test.
+#include "foundation/QORDBRichEdit.h"
+#include "platform/db/Database.h"
+#include "platform/rtl/TDateTime.h"
+#include "tests/data/InstallTree.h"
+#include "tests/support/ScriptedUi.h"
+#include "tests/support/TableState.h"
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qor::test {
+
+class CaseFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
+        QDir().mkpath(DataFolder());
+        db = db::Database::Open(DataFolder());
+        db->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
+        Script().SetNow(EncodeDate(2026, 3, 15) + 0.5);
+    }
+
+    QString DataFolder() const { return tree.File("Data"); }
+    QString Value(const QString& sql, const std::vector<Variant>& params = {}) {
+        const auto rows = db->QueryNative(sql, params).rows;
+        return rows.empty() ? QString("<none>") : rows.at(0).at(0).AsString();
+    }
+    int Count(const QString& sql) { return db->QueryNative(sql).rows.at(0).at(0).AsInteger(); }
+    QString System(const QString& field) { return Value("SELECT " + field + " FROM System"); }
+
+    InstallTree tree;
+    TableStateGuard guard;
+    std::shared_ptr<db::Database> db;
+};
+
+}  // namespace qor::test

@@ -1,0 +1,383 @@
+// The person table: new IDs, the obituary name and Hebrew date, the propagation after a post
+// (and when it must not run), the record operations and the transfer record.
+#include "PersonFixture.h"
+#include "data/QORTable.h"
+#include "data/TableForms.h"
+#include "platform/ui/UiServices.h"
+#include "foundation/Hebrewdate.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/db/TField.h"
+
+using qor::test::PersonFixture;
+using qor::test::Script;
+
+namespace {
+
+class PersonTable : public PersonFixture {
+protected:
+    // A person 7 with a case: a funeral, contracts and links that carry copies of its name.
+    void AddCase() {
+        AddPerson(7, "Smith", "Ann", "1940-03-15", "2024-01-10");
+        Exec("UPDATE Person SET Address1 = '1 Elm St', City = 'Boston', State = 'MA', Zip = '02108', "
+             "Phone = '555-0100' WHERE PersonID = 7");
+        AddPerson(8, "Brown", "Bob");
+        for (int id : {7, 8}) {
+            const QString n = QString::number(id);
+            Exec("INSERT INTO Funeral (FuneralNo, DeceasedID, DeceasedName) VALUES ('F" + n + "', " + n + ", 'copy')");
+            Exec("INSERT INTO Atneed (ID, DeceasedID, DeceasedName) VALUES ('A" + n + "', " + n + ", 'copy')");
+            Exec("INSERT INTO Preneed (PreneedID, DeceasedID, DeceasedName) VALUES ('P" + n + "', " + n + ", 'copy')");
+        }
+        Exec("INSERT INTO PersonEr (DeceasedID, PersonID, Bond, SearchName, DeceasedName) VALUES "
+             "(7, 8, 'Informant', 'copy', 'copy'), (8, 7, 'Spouse', 'copy', 'copy')");
+    }
+    // How many copies of person 7's values still hold the text "copy".
+    int StaleCopies() {
+        return Int("SELECT (SELECT count(*) FROM Funeral WHERE DeceasedName = 'copy' AND DeceasedID = 7) + "
+                   "(SELECT count(*) FROM Atneed WHERE DeceasedName = 'copy' AND DeceasedID = 7) + "
+                   "(SELECT count(*) FROM Preneed WHERE DeceasedName = 'copy' AND DeceasedID = 7) + "
+                   "(SELECT count(*) FROM PersonEr WHERE DeceasedName = 'copy' AND DeceasedID = 7) + "
+                   "(SELECT count(*) FROM PersonEr WHERE SearchName = 'copy' AND PersonID = 7)");
+    }
+    int OthersStale() {
+        return Int("SELECT (SELECT count(*) FROM Funeral WHERE DeceasedName = 'copy' AND DeceasedID = 8) + "
+                   "(SELECT count(*) FROM PersonEr WHERE SearchName = 'copy' AND PersonID = 8)");
+    }
+    std::unique_ptr<QORPersonTable> OpenOn(int id) {
+        auto people = People();
+        people->Open();
+        EXPECT_TRUE(people->LocateInt("PersonID", id));
+        return people;
+    }
+};
+
+class DerivedPersonTable : public QORPersonTable {
+public:
+    using QORPersonTable::QORPersonTable;
+};
+
+TEST_F(PersonTable, InsertedPersonHasANewIdAtOnce) {
+    auto people = People();
+    people->Open();
+    people->Insert();
+    const int first = people->FieldByName("PersonID")->AsInteger();
+    EXPECT_GT(first, 0);
+    people->Cancel();
+    people->Insert();
+    EXPECT_GT(people->FieldByName("PersonID")->AsInteger(), first);
+    people->Cancel();
+
+    DerivedPersonTable derived;
+    derived.Open();
+    derived.Insert();
+    EXPECT_TRUE(derived.FieldByName("PersonID")->IsNull()) << "a derived table numbers its rows itself";
+    derived.Cancel();
+}
+
+TEST_F(PersonTable, ChangedNameReachesEveryCopyOfTheCase) {
+    AddCase();
+    auto people = OpenOn(7);
+    people->Edit();
+    people->FieldByName("LastName")->SetAsString("O'Hara");
+    people->Post();
+    EXPECT_EQ(Text("SELECT LastFirstMiddle FROM Person WHERE PersonID = 7"), "O'Hara, Ann");
+    EXPECT_EQ(StaleCopies(), 0);
+    for (const char* table : {"Funeral", "Atneed", "Preneed"})
+        EXPECT_EQ(Text(QString("SELECT DeceasedName FROM %1 WHERE DeceasedID = 7").arg(table)), "O'Hara, Ann") << table;
+    EXPECT_EQ(Text("SELECT DeathDate FROM Funeral WHERE DeceasedID = 7"), "2024-01-10");
+    EXPECT_EQ(Text("SELECT SearchName || '|' || PersonName || '|' || CityState FROM PersonEr WHERE PersonID = 7"),
+              "O'Hara, Ann|Ann O'Hara|Boston, MA");
+    EXPECT_EQ(OthersStale(), 2) << "copies of other people are untouched";
+}
+
+// A post compares with the values the last edit started from: only a change of the name or the
+// date of death runs the copies.
+TEST_F(PersonTable, OnlyNameOrDateOfDeathChangesPropagate) {
+    struct Case {
+        const char* name;
+        const char* field;
+        QString value;  // empty: cleared
+        bool propagates;
+    };
+    const Case cases[] = {
+        {"address only", "Address1", "2 Oak St", false},
+        {"first name", "FirstName", "Anne", true},
+        {"date of death changed", "DeathDate", "1/11/2024", true},
+        {"date of death cleared", "DeathDate", QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DELETE FROM Person");
+        Exec("DELETE FROM Funeral");
+        Exec("DELETE FROM Atneed");
+        Exec("DELETE FROM Preneed");
+        Exec("DELETE FROM PersonEr");
+        AddCase();
+        auto people = OpenOn(7);
+        people->Edit();
+        TField* field = people->FieldByName(c.field);
+        if (c.value.isEmpty()) field->Clear();
+        else field->SetAsString(c.value);
+        people->Post();
+        EXPECT_EQ(StaleCopies(), c.propagates ? 0 : 5);
+    }
+}
+
+TEST_F(PersonTable, WithoutUpdateReferencesAPostRunsNothingAfterwards) {
+    AddCase();
+    auto people = OpenOn(7);
+    people->UpdateReferences = false;
+    int afterPosts = 0;
+    people->AfterPost = [&](TDataSet*) { ++afterPosts; };
+    people->Edit();
+    people->FieldByName("FirstName")->SetAsString("Anne");
+    people->Post();
+    EXPECT_EQ(Text("SELECT FirstName FROM Person WHERE PersonID = 7"), "Anne");
+    EXPECT_EQ(StaleCopies(), 5);
+    EXPECT_EQ(afterPosts, 0);
+
+    people->UpdateReferences = true;
+    people->Edit();
+    people->FieldByName("FirstName")->SetAsString("Annie");
+    people->Post();
+    EXPECT_EQ(afterPosts, 1);
+}
+
+// The edit start is shared by every person table of the process.
+TEST_F(PersonTable, EditStartIsSharedBetweenPersonTables) {
+    AddCase();
+    auto first = OpenOn(7);
+    auto second = OpenOn(8);
+    first->Edit();
+    EXPECT_EQ(QORPersonTable::EditStartName(), "Smith, Ann");
+    second->Edit();
+    EXPECT_EQ(QORPersonTable::EditStartName(), "Brown, Bob");
+    EXPECT_EQ(QORPersonTable::EditStartDeathDate(), 0);
+    // The first table now compares its unchanged row with the second's: it propagates.
+    first->FieldByName("Address1")->SetAsString("3 Pine St");
+    first->Post();
+    EXPECT_EQ(StaleCopies(), 0);
+    second->Cancel();
+}
+
+// A failed copy must not be reported as a failed post of the row that was stored, and must
+// leave no copy half refreshed.
+TEST_F(PersonTable, FailedPropagationIsReportedAndUndone) {
+    struct Case {
+        const char* name;
+        const char* trigger;
+        const char* sqlError;  // TryExecute's own report, when the statement runs through it
+    };
+    const Case cases[] = {
+        {"funeral copy", "BEFORE UPDATE ON Funeral", nullptr},
+        {"last link copy", "BEFORE UPDATE OF DeceasedName ON PersonEr", "Sql execution error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DROP TRIGGER IF EXISTS refuse");
+        Exec("DELETE FROM Person");
+        Exec("DELETE FROM Funeral");
+        Exec("DELETE FROM Atneed");
+        Exec("DELETE FROM Preneed");
+        Exec("DELETE FROM PersonEr");
+        AddCase();
+        Exec(QString("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(c.trigger));
+        auto people = OpenOn(7);
+        people->Edit();
+        people->FieldByName("FirstName")->SetAsString("Anne");
+        if (c.sqlError) Script().ExpectMessage(c.sqlError);
+        Script().ExpectMessage("The changes to Smith, Anne were saved, but copying");
+        people->Post();
+        EXPECT_FALSE(people->PostFailed());
+        EXPECT_EQ(Text("SELECT FirstName FROM Person WHERE PersonID = 7"), "Anne");
+        EXPECT_EQ(StaleCopies(), 5);
+        for (const auto& shown : Script().Shown())
+            EXPECT_FALSE(shown.text.contains("Error Posting")) << shown.text.toStdString();
+    }
+}
+
+TEST_F(PersonTable, RowWithoutAValidIdIsReportedAndNotStored) {
+    Exec("INSERT INTO Person (PersonID, LastName, FirstName, LastFirstMiddle) VALUES (0, 'Zero', 'Zed', 'Zero, Zed')");
+    auto people = People("LASTFIRSTMIDDLE");
+    people->Open();
+    people->Edit();
+    people->FieldByName("FirstName")->SetAsString("Zoe");
+    Script().ExpectMessage("Bad ID");
+    Script().ExpectMessage("not saved");
+    people->Post();
+    EXPECT_TRUE(people->PostFailed());
+    EXPECT_EQ(Text("SELECT FirstName FROM Person WHERE PersonID = 0"), "Zed");
+    people->Cancel();
+}
+
+TEST_F(PersonTable, ObituaryNameCarriesTheMaidenName) {
+    struct Case {
+        const char* first;
+        const char* middle;
+        const char* maiden;
+        const char* last;
+        const char* suffix;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Mary", "Ann", "Smith", "Jones", "Jr.", "Mary Ann (Smith) Jones, Jr."},
+        {"John", nullptr, nullptr, "Doe", "Sr.", "John Doe, Sr."},
+        {"Ann", nullptr, "Smith, Ann", "Lee", nullptr, "Ann (Smith) Lee"},
+        {"Siobhan", nullptr, "O'Neil", "O'Brien", nullptr, "Siobhan (O'Neil) O'Brien"},
+    };
+    auto variant = [](const char* text) { return text ? Variant(QString::fromUtf8(text)) : Variant(); };
+    int id = 1;
+    for (const Case& c : cases)
+        Exec("INSERT INTO Person (PersonID, FirstName, MiddleName, MaidenName, LastName, Suffix) "
+             "VALUES (?, ?, ?, ?, ?, ?)",
+             {Variant(id++), variant(c.first), variant(c.middle), variant(c.maiden), variant(c.last),
+              variant(c.suffix)});
+    auto people = People();
+    people->Open();
+    id = 1;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(people->LocateInt("PersonID", id++));
+        EXPECT_EQ(people->FieldByName("ObitMaiden")->DisplayText(), c.expected);
+    }
+}
+
+TEST_F(PersonTable, CalculatedFieldsComeOnlyWithAutoCreateFields) {
+    auto people = People();
+    people->Open();
+    for (const char* name : {"ObitMaiden", "AgeYears", "AgeFull", "FirstMiddleLast", "CityStateZip"})
+        EXPECT_NE(people->FindField(name), nullptr) << name;
+    people->Close();
+
+    auto plain = People();
+    plain->AutoCreateFields = false;
+    plain->Open();
+    EXPECT_EQ(plain->FindField("ObitMaiden"), nullptr);
+    EXPECT_EQ(plain->FindField("AgeFull"), nullptr);
+}
+
+TEST_F(PersonTable, HebrewDateOfDeathMovesToTheNextDayAfterSundown) {
+    Exec("INSERT INTO Person (PersonID, LastName, DeathDate, DeathAfterSundown) VALUES "
+         "(1, 'Before', '2024-01-01', 0), (2, 'After', '2024-01-01', 1), (3, 'Living', NULL, 1)");
+    auto people = People();
+    AddStringField(people.get(), "HebrewDate", 20, "Hebrew Date");
+    people->Open();
+    const QString dayOf = hbDate(EncodeDate(2024, 1, 1)).AsString();
+    const QString nextDay = hbDate(EncodeDate(2024, 1, 2)).AsString();
+    ASSERT_NE(dayOf, nextDay);
+    const std::pair<int, QString> expected[] = {{1, dayOf}, {2, nextDay}, {3, QString()}};
+    for (const auto& [id, text] : expected) {
+        ASSERT_TRUE(people->LocateInt("PersonID", id));
+        EXPECT_EQ(people->FieldByName("HebrewDate")->DisplayText(), text) << id;
+    }
+    EXPECT_TRUE(dayOf.startsWith("Tebeth 20 5784")) << dayOf.toStdString();
+}
+
+TEST_F(PersonTable, UpdateContractWritesTheNameIntoThePersonsContracts) {
+    AddCase();
+    auto people = OpenOn(7);
+    auto contracts = std::make_unique<QORTable>();
+    contracts->SetTableName("Atneed");
+    contracts->Open();
+    people->UpdateContract(contracts.get());
+    EXPECT_EQ(Text("SELECT DeceasedName FROM Atneed WHERE DeceasedID = 7"), "Smith, Ann");
+    EXPECT_EQ(Text("SELECT DeceasedName FROM Atneed WHERE DeceasedID = 8"), "copy");
+    EXPECT_TRUE(contracts->Active());
+    EXPECT_EQ(contracts->MasterSource(), nullptr) << "the contract table's own link comes back";
+    EXPECT_EQ(contracts->RecordCount(), 2);
+}
+
+TEST_F(PersonTable, CloneStartsAHouseholdMemberAtTheSameAddress) {
+    AddCase();
+    auto people = OpenOn(7);
+    ASSERT_TRUE(people->Clone());
+    EXPECT_EQ(people->State(), dsInsert);
+    EXPECT_GT(people->FieldByName("PersonID")->AsInteger(), 0);
+    EXPECT_NE(people->FieldByName("PersonID")->AsInteger(), 7);
+    for (const char* field : {"LastName", "Address1", "City", "State", "Zip", "Phone"})
+        EXPECT_FALSE(people->FieldByName(field)->IsNull()) << field;
+    EXPECT_EQ(people->FieldByName("LastName")->AsString(), "Smith");
+    EXPECT_TRUE(people->FieldByName("FirstName")->IsNull());
+    EXPECT_TRUE(people->FieldByName("MiddleName")->IsNull());
+    people->Cancel();
+}
+
+TEST_F(PersonTable, NewPersonIsFilledFromTheTransferRecord) {
+    NewPersonData person;
+    person.Clear();
+    EXPECT_EQ(person.Bond, "0");
+    person.FirstName = "Mary";
+    person.LastName = "O'Neil";
+    person.SSN = "123-45-6789";
+    person.BirthDate = "3/15/1940";
+    person.DeathDate = "3/14/2010";
+    person.Hours = "5";
+    person.City = "Boston";
+    auto people = People();
+    people->Open();
+    const int id = people->NewPerson(person);
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(person.ID, id);
+    EXPECT_EQ(people->State(), dsInsert);
+    people->Post();
+    EXPECT_EQ(Text("SELECT LastFirstMiddle || '|' || BirthDate || '|' || DeathDate || '|' || Hours || '|' || City "
+                   "FROM Person WHERE PersonID = ?",
+                   {Variant(id)}),
+              "O'Neil, Mary|1940-03-15|2010-03-14|5|Boston");
+
+    // On a browsing table UpdatePerson edits the current row and leaves it editing.
+    person.City = "Salem";
+    person.DeathDate.clear();
+    people->UpdatePerson(person);
+    EXPECT_EQ(people->State(), dsEdit);
+    EXPECT_TRUE(people->FieldByName("DeathDate")->IsNull());
+    EXPECT_EQ(people->FieldByName("City")->AsString(), "Salem");
+    people->Cancel();
+}
+
+TEST_F(PersonTable, FindPersonBySsnElseNearestName) {
+    AddPerson(1, "Adams", "Al");
+    AddPerson(2, "Baker", "Bea");
+    AddPerson(3, "Carter", "Cy");
+    Exec("UPDATE Person SET SSN = '111-11-1111' WHERE PersonID = 3");
+    auto people = People("PERSONID");
+    people->Open();
+
+    EXPECT_TRUE(people->FindPerson("111-11-1111", "", "", "Nobody", ""));
+    EXPECT_EQ(people->FieldByName("PersonID")->AsInteger(), 3);
+    EXPECT_EQ(people->IndexName(), "PERSONID");
+
+    for (const QString& ssn : {QString("999-99-9999"), QString()}) {
+        ASSERT_TRUE(people->LocateInt("PersonID", 3));
+        EXPECT_FALSE(people->FindPerson(ssn, "Al", "", "Baker", "")) << ssn.toStdString();
+        EXPECT_EQ(people->FieldByName("PersonID")->AsInteger(), 2) << "nearest to \"Baker, Al\"";
+        EXPECT_EQ(people->IndexName(), "PERSONID");
+    }
+
+    NewPersonData byId;
+    byId.ID = 1;
+    byId.SSN = "111-11-1111";
+    EXPECT_TRUE(people->FindPerson(byId));
+    EXPECT_EQ(people->FieldByName("PersonID")->AsInteger(), 1);
+}
+
+// The people editor lives above this layer and registers itself under its class name.
+TEST_F(PersonTable, FormEditOpensThePeopleEditorOnTheTable) {
+    auto people = People();
+    EXPECT_FALSE(people->FormEdit("Edit")) << "no editor registered";
+    QString caption;
+    qor::RegisterTableForm("TPersonEdit", [&](QORTable& table, const QString& text) {
+        EXPECT_EQ(&table, people.get());
+        caption = text;
+        return int(mrOk);
+    });
+    EXPECT_TRUE(people->FormEdit("Edit Smith"));
+    EXPECT_EQ(caption, "Edit Smith");
+    qor::RegisterTableForm("TPersonEdit", {});
+}
+
+TEST_F(PersonTable, RegisteredOnTheTablesPage) {
+    const auto* registered = qor::ClassRegistry::Instance().Find("QORPersonTable");
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(registered->page, "QOR Tables");
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The transaction table: the tables of the contract types, sale-code texts of the current line,
+// normalisation at post, sums and aged balances, the line defaults from the sale-code list, the
+// renumbering operations and the stock index upgrade.
+#include "CaseFixture.h"
+#include "records/QORArXactionTable.h"
+#include "platform/rtl/SysUtils.h"
+
+using qor::test::CaseFixture;
+using qor::test::LogLines;
+using qor::test::Script;
+
+namespace {
+
+class XactionTable : public CaseFixture {
+protected:
+    void AddLine(const QString& id, const QString& code, double amount, const QString& date = "2026-03-01",
+                 double sortOrder = 0) {
+        db->ExecuteNative("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, SaleCode, Amount, Date, SortOrder) "
+                          "VALUES (?, 'C1', ?, ?, ?, ?, ?)",
+                          {Variant(QORTable::MakeContractIdString(id.toInt())), Variant(id.toInt()), Variant(code), Variant(amount),
+                           date.isEmpty() ? Variant() : Variant(date), Variant(sortOrder)});
+    }
+    std::unique_ptr<QORArXactionTable> OpenLines(const QString& index = "IDDATEORDER") {
+        auto table = std::make_unique<QORArXactionTable>();
+        table->SetName("Lines");
+        table->SetIndexName(index);
+        EXPECT_TRUE(table->Open());
+        return table;
+    }
+    QString Column(const QString& field, const QString& order = "rowid") {
+        return Value("SELECT group_concat(v, ',') FROM (SELECT ifnull(" + field + ", '-') AS v FROM AnXactions ORDER BY " +
+                     order + ")");
+    }
+};
+
+TEST_F(XactionTable, ContractTypeChoosesTheTable) {
+    QORArXactionTable table;
+    EXPECT_EQ(table.TableName(), "AnXactions.adt");
+    const struct {
+        QORContractType type;
+        const char* table;
+    } steps[] = {{IsPreneed, "PnXactions.adt"}, {IsNotContract, "PnXactions.adt"}, {IsStdService, "StdXactions.adt"},
+                 {IsStockNumber, "Stock.adt"},  {IsNotContract, "Stock.adt"},     {IsAtneed, "AnXactions.adt"}};
+    for (const auto& step : steps) {
+        table.SetContractType(step.type);
+        EXPECT_EQ(table.TableName(), step.table) << int(step.type);
+        EXPECT_EQ(table.GetContractType(), step.type);
+    }
+    EXPECT_EQ(ContractTableName(IsPreneed), "Preneed.adt");
+    EXPECT_EQ(ContractTableName(IsStockNumber), "");
+}
+
+TEST_F(XactionTable, SaleCodeTextsOfTheCurrentLine) {
+    const struct {
+        const char* code;
+        const char* saleClass;
+        const char* subClass;
+        bool isTx;  // IsSaleCode("tx")
+        bool trust, insurance, contract;
+    } cases[] = {
+        {"TX-01", "T", "TX", true, false, false, false}, {"SS-01", "S", "SS", false, false, false, false},
+        {"PN-01", "P", "PN", false, true, false, false}, {"PN-31", "P", "PN", false, true, false, false},
+        {"PN-51", "P", "PN", false, false, true, false}, {"PN-61", "P", "PN", false, false, true, false},
+        {"PN-71", "P", "PN", false, false, false, true}, {"PN-41", "P", "PN", false, false, false, false},
+        {"PN-81", "P", "PN", false, false, false, false}, {"PN-91", "P", "PN", false, false, false, false},
+        {"pn-01", "P", "PN", false, false, false, false}, {"tx-02", "T", "TX", true, false, false, false},
+        {"", "", "", false, false, false, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) AddLine("1", cases[i].code, 10, "2026-03-01", i);
+    auto table = OpenLines();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_FALSE(table->Eof());
+        EXPECT_EQ(table->SalesClass(), c.saleClass);
+        EXPECT_EQ(table->SalesSubClass(), c.subClass);
+        EXPECT_EQ(table->FieldByName("SaleCodeClass")->DisplayText(), c.saleClass);
+        EXPECT_EQ(table->FieldByName("SaleCodeSubClass")->DisplayText(), c.subClass);
+        EXPECT_TRUE(table->IsSaleCode(""));
+        EXPECT_EQ(table->IsSaleCode("tx"), c.isTx);
+        EXPECT_EQ(table->IsTrustFunding(), c.trust);
+        EXPECT_EQ(table->IsInsuranceFunding(), c.insurance);
+        EXPECT_EQ(table->IsContractFunding(), c.contract);
+        table->Next();
+    }
+}
+
+TEST_F(XactionTable, AmountsByClassSubclassAndCode) {
+    AddLine("1", "SS-01", 125.5);
+    auto table = OpenLines();
+    EXPECT_EQ(table->SalesClassAmount("S"), Currency(125.5));
+    EXPECT_EQ(table->SalesClassAmount("s"), Currency());
+    EXPECT_EQ(table->SalesSubClassAmount("SS"), Currency(125.5));
+    EXPECT_EQ(table->SalesSubClassAmount("SU"), Currency());
+    EXPECT_EQ(table->SaleCodeAmount("SS-01"), Currency(125.5));
+    EXPECT_EQ(table->SaleCodeAmount("ss-01"), Currency());
+}
+
+TEST_F(XactionTable, PostNormalisesIdAmountsAndSortOrder) {
+    const struct {
+        const char* id;
+        double amount;
+        double sortOrder;
+        const char* storedId;
+        double storedAmount;
+        const char* storedSort;
+    } cases[] = {
+        {"123", 12.346, 12.345, "000000000123", 12.35, "12.3"},
+        {"abc", -12.345, 12.35, "000000000000", -12.35, "12.4"},
+        {"000000000042", 0.005, 0.05, "000000000042", 0.01, "0.1"},
+        {" 7 ", 131072.01, 9000000, "000000000007", 131072.01, "9000000.0"},
+    };
+    auto table = OpenLines();
+    for (const auto& c : cases) {
+        table->Insert();
+        table->FieldByName("ID")->SetAsString(c.id);
+        table->FieldByName("Amount")->SetAsFloat(c.amount);
+        table->FieldByName("Cost")->SetAsFloat(c.amount);
+        table->FieldByName("SortOrder")->SetAsFloat(c.sortOrder);
+        table->Post();
+        const int row = db->LastInsertId();
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(Value("SELECT ID FROM AnXactions WHERE rowid = ?", {Variant(row)}), c.storedId);
+        EXPECT_EQ(Value("SELECT Amount FROM AnXactions WHERE rowid = ?", {Variant(row)}).toDouble(), c.storedAmount);
+        EXPECT_EQ(Value("SELECT Cost FROM AnXactions WHERE rowid = ?", {Variant(row)}).toDouble(), c.storedAmount);
+        EXPECT_EQ(FloatToStr(Value("SELECT SortOrder FROM AnXactions WHERE rowid = ?", {Variant(row)}).toDouble()),
+                  QString(c.storedSort).remove(QRegularExpression("\\.0$")));
+    }
+}
+
+TEST(SortOrderText, FormatsWithOneDecimal) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{12.345, "012.3"}, {12.35, "012.4"}, {12.25, "012.3"}, {0, "000.0"},
+                 {5, "005.0"},      {9000000, "9000000.0"}, {-0.05, "-000.1"}, {999.96, "1000.0"}};
+    for (const auto& c : cases) EXPECT_EQ(SortOrderText(c.value), c.text) << c.value;
+}
+
+TEST_F(XactionTable, StandardServiceLinesAreNeverPostedToTheBooks) {
+    db->ExecuteNative("INSERT INTO StdXactions (ID, Posted) VALUES ('1', 1)");
+    QORArXactionTable table;
+    table.SetContractType(IsStdService);
+    ASSERT_TRUE(table.Open());
+    table.Edit();
+    table.FieldByName("Amount")->SetAsFloat(5);
+    table.Post();
+    EXPECT_EQ(Value("SELECT Posted FROM StdXactions"), "0");
+}
+
+TEST_F(XactionTable, TotalAndAgedBalance) {
+    AddLine("1", "SS-01", 100, "2026-03-01", 10);
+    AddLine("1", "PN-01", 50, "2026-03-02", 20);
+    AddLine("1", "PM-01", 20, "2026-03-03", 30);
+    AddLine("2", "SS-02", 1000, "2026-03-20", 40);
+    auto table = OpenLines();
+    table->SetRange({Variant("000000000001")}, {Variant("000000000001")});
+    EXPECT_EQ(table->GetTotal(), Currency(70));
+    EXPECT_TRUE(table->Eof());
+    EXPECT_EQ(table->AgedBalance(EncodeDate(2026, 3, 3)), Currency(50));
+    EXPECT_EQ(table->AgedBalance(EncodeDate(2026, 3, 1)), Currency(100));
+    table->CancelRange();
+    EXPECT_EQ(table->AgedBalance(EncodeDate(2026, 3, 19)), Currency(50));
+    EXPECT_EQ(table->AgedBalance(EncodeDate(2026, 3, 20)), Currency(1050));
+    EXPECT_EQ(table->GetTotal(), Currency(1070));
+}
+
+TEST_F(XactionTable, ReorderNumbersByTensInTheSameOrder) {
+    const double orders[] = {5, 7, 100, 101, 300};
+    for (int i = 0; i < 5; ++i) AddLine("1", QString("SS-0%1").arg(i), 1, "2026-03-01", orders[i]);
+    auto table = OpenLines();
+    table->Reorder();
+    EXPECT_EQ(Column("SaleCode", "SortOrder"), "SS-00,SS-01,SS-02,SS-03,SS-04");
+    EXPECT_EQ(Column("SortOrder", "SortOrder"), "10.0,20.0,30.0,40.0,50.0");
+}
+
+TEST_F(XactionTable, ChangeIdsShiftsContractAndDeceasedIds) {
+    AddLine("6", "SS-01", 1);
+    AddLine("7", "SS-02", 1);
+    auto table = OpenLines("ID");
+    QORDBRichEdit log;
+    table->ProgressMemo = &log;
+    table->ChangeIDs(0);
+    EXPECT_TRUE(LogLines(log).isEmpty());
+    table->ChangeIDs(-5);
+    EXPECT_EQ(Column("ID"), "000000000001,000000000002");
+    EXPECT_EQ(Column("DeceasedID"), "1,2");
+    EXPECT_EQ(LogLines(log).last(), "Adjusting AnXactions.adt->ID: 2 of 2");
+    table->ChangeIDs(10);
+    EXPECT_EQ(Column("ID"), "000000000011,000000000012");
+    EXPECT_EQ(Column("DeceasedID"), "11,12");
+}
+
+class SaleCodeList : public XactionTable {
+protected:
+    void SetUp() override {
+        XactionTable::SetUp();
+        db->ExecuteNative("INSERT INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) VALUES "
+                          "('ME-01', 12.6, 'Casket', 1, 0)");
+        AddLine("1", "SS-01", 1);
+        db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Old', Description2 = 'Two', Detail = 'D', Cost = 5, "
+                          "Vendor = 9");
+    }
+};
+
+TEST_F(SaleCodeList, ResetSaleCodeFillsTheLine) {
+    auto table = OpenLines();
+    table->Edit();
+    EXPECT_TRUE(table->ResetSaleCode("ME-01"));
+    table->Post();
+    EXPECT_EQ(Value("SELECT SaleCode || '|' || Description1 || '|' || ifnull(Description2, '-') || '|' || Taxable1 || "
+                    "Taxable2 || '|' || SortOrder || '|' || ifnull(Detail, '-') || ifnull(Cost, '-') || "
+                    "ifnull(Vendor, '-') FROM AnXactions"),
+              "ME-01|Casket|-|10|13.0|---");
+}
+
+TEST_F(SaleCodeList, AnUnlistedCodeLeavesTheLine) {
+    auto table = OpenLines();
+    table->Edit();
+    EXPECT_FALSE(table->ResetSaleCode("ZZ-99"));
+    EXPECT_EQ(table->FieldByName("Description1")->AsString(), "Old");
+    EXPECT_EQ(table->FieldByName("SaleCode")->AsString(), "SS-01");
+}
+
+TEST_F(SaleCodeList, ANewLineTakesTodayAndTheDefaultCode) {
+    auto table = OpenLines();
+    table->DefaultCode = "ME-01";
+    table->Insert();
+    EXPECT_EQ(table->FieldByName("Date")->AsDateTime(), EncodeDate(2026, 3, 15));
+    EXPECT_EQ(table->FieldByName("SaleCode")->AsString(), "ME-01");
+    EXPECT_EQ(table->FieldByName("Description1")->AsString(), "Casket");
+    table->Cancel();
+}
+
+TEST_F(XactionTable, UpdateFromContractCopiesIdsAndMarksOnContract) {
+    db->ExecuteNative("INSERT INTO Atneed (ID, ContractNo, DeceasedID, SaleDate) VALUES ('000000000044', '2026-0001', "
+                      "12, '2026-03-02')");
+    QORTable contract;
+    contract.SetTableName("Atneed");
+    contract.ContractIDFieldName = "ID";  // as the contract tables name it
+    ASSERT_TRUE(contract.Open());
+    const struct {
+        const char* date;
+        const char* storedDate;
+        const char* onContract;
+    } cases[] = {{"", "2026-03-02", "1"}, {"2026-03-02", "2026-03-02", "1"}, {"2026-03-09", "2026-03-09", "0"}};
+    for (const auto& c : cases) {
+        db->ExecuteNative("DELETE FROM AnXactions");
+        AddLine("0", "SS-01", 1, c.date);
+        auto table = OpenLines();
+        table->UpdateFromContract(&contract);
+        EXPECT_EQ(table->State(), dsEdit);
+        table->Post();
+        EXPECT_EQ(Value("SELECT ID || '|' || ContractNo || '|' || DeceasedID || '|' || Date || '|' || OnContract "
+                        "FROM AnXactions"),
+                  QString("000000000044|2026-0001|12|%1|%2").arg(c.storedDate, c.onContract))
+            << c.date;
+    }
+}
+
+TEST_F(XactionTable, DefaultEmptyDatesFillsOnlyUndatedLines) {
+    AddLine("1", "SS-01", 1, "2026-01-05", 10);
+    AddLine("1", "SS-02", 1, "", 20);
+    auto table = OpenLines("ID");
+    table->DefaultEmptyDates(EncodeDate(2026, 2, 1));
+    EXPECT_EQ(Column("Date"), "2026-01-05,2026-02-01");
+}
+
+// ---- Stock index upgrade ----------------------------------------------------------------------
+
+class StockUpgrade : public CaseFixture {
+protected:
+    QORDBRichEdit log;
+};
+
+TEST_F(StockUpgrade, RebuildsAStockIndexOnOtherFields) {
+    db->DeleteIndex("Stock", "STOCK");
+    qor::db::IndexDef old;
+    old.name = "Stock";
+    old.expression = "SaleCode;Stock";
+    db->AddIndex("Stock", old);
+    db->ExecuteNative("INSERT INTO Stock (SaleCode, Stock) VALUES ('ME-01', 'b2'), ('ME-01', 'A1')");
+    UpgradeStock(&log);
+    const auto* index = db->TableDefinition("Stock")->FindIndex("stock");
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->expression.toLower(), "stock");
+    EXPECT_TRUE(index->caseInsensitive);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Stock"), 2);
+    EXPECT_EQ(LogLines(log).first(), "Checking Stock Table Fields");
+
+    QORDBRichEdit again;
+    UpgradeStock(&again);
+    EXPECT_EQ(LogLines(again), QStringList({"Checking Stock Table Fields", "Checking Stock Table Fields - Done"}));
+}
+
+}  // namespace
