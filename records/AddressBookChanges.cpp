@@ -39,6 +39,7 @@ void ChangeAddressBookId(QORTable* entry, int newId, QORTable* firstContracts,
 
     const QString operation = "Changing the ID of " + name;
     AdminTransaction transaction(operation);
+    if (transaction.Failed()) return;
     entry->Edit();
     if (!entry->IsPostable()) return;
     if (TField* old = entry->FindField(QStringLiteral("OldId"))) old->SetAsInteger(oldId);

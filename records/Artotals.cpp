@@ -7,17 +7,9 @@
 
 namespace {
 
-QString FieldText(QORTable* table, const QString& name) {
-    const TField* field = table->FindFieldMsg(name);
-    return field ? field->AsString() : QString();
-}
-
+QString FieldText(const TField* field) { return field ? field->AsString() : QString(); }
 Currency FieldMoney(const TField* field) { return field ? field->AsCurrency() : Currency(); }
-
-bool FieldFlag(QORTable* table, const QString& name) {
-    const TField* field = table->FindFieldMsg(name);
-    return field && field->AsBoolean();
-}
+bool FieldFlag(const TField* field) { return field && field->AsBoolean(); }
 
 // The sale code's first n characters equal the prefix.
 bool Matches(const QString& code, const QString& prefix) { return code.startsWith(prefix); }
@@ -26,23 +18,19 @@ bool Matches(const QString& code, const QString& prefix) { return code.startsWit
 
 LineItem::LineItem(QORArXactionTable* table) {
     if (!table || table->Eof() || table->IsEmpty()) return;
-    const TField* code = table->GetSaleCode();
-    SaleCode = code ? code->AsString() : QString();
-    StockNo = FieldText(table, QStringLiteral("Stock"));
-    Description = FieldText(table, QStringLiteral("Description1"));
-    Detail = FieldText(table, QStringLiteral("Detail"));
+    SaleCode = FieldText(table->GetSaleCode());
+    StockNo = FieldText(table->GetStockNo());
+    Description = FieldText(table->GetDescription1());
+    Detail = FieldText(table->FindFieldMsg(QStringLiteral("Detail")));
     const TField* date = table->GetSaleDate();
     SaleDate = date ? date->AsDateTime() : 0;
     Amount = FieldMoney(table->GetAmount());
     Cost = FieldMoney(table->GetCost());
 }
 
-ArTotals::ArTotals() : Items(new TStringList) {}
+ArTotals::ArTotals() : Items(std::make_unique<TStringList>()) {}
 
-ArTotals::~ArTotals() {
-    Clear();
-    delete Items;
-}
+ArTotals::~ArTotals() { Clear(); }
 
 void ArTotals::Clear() {
     while (Items->Count() > 0) {
@@ -88,7 +76,7 @@ int ArTotals::AddTransaction(QORArXactionTable* table) {
 
     auto* item = new LineItem(table);
     const int index = Items->AddObject(item->SaleCode, item);
-    NeedsPosting = NeedsPosting || !FieldFlag(table, QStringLiteral("Posted"));
+    NeedsPosting = NeedsPosting || !FieldFlag(table->GetPosted());
     const Currency amount = item->Amount;
     const Currency signedAmount = subClass == QLatin1String("PN") ? -amount : amount;
     Balance += signedAmount;
@@ -103,8 +91,8 @@ int ArTotals::AddTransaction(QORArXactionTable* table) {
         LastPnAmount = amount;
     }
     AddSums(subClass, item->SaleCode, amount);
-    const bool taxable1 = FieldFlag(table, QStringLiteral("Taxable1"));
-    const bool taxable2 = FieldFlag(table, QStringLiteral("Taxable2"));
+    const bool taxable1 = FieldFlag(table->GetTaxable1());
+    const bool taxable2 = FieldFlag(table->GetTaxable2());
     if (taxable1 && taxable2) TaxableBoth += amount;
     else if (taxable1) Taxable1Only += amount;
     else if (taxable2) Taxable2Only += amount;

@@ -10,6 +10,7 @@
 #include "platform/rtl/TStringList.h"
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QORArXactionTable;
 
@@ -36,7 +37,7 @@ public:
     ArTotals& operator=(const ArTotals&) = delete;
 
     // One entry per added transaction: the sale code, with its LineItem as the owned object.
-    TStringList* Items = nullptr;
+    const std::unique_ptr<TStringList> Items;
     bool IncludePY = true;
     bool IncludePN = true;
     bool NeedsPosting = false;

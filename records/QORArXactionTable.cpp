@@ -26,7 +26,7 @@ namespace {
 const QString kSaleCode = QStringLiteral("SaleCode");
 const QString kSortOrder = QStringLiteral("SortOrder");
 const QString kDate = QStringLiteral("Date");
-const QString kTransactionEditor = QStringLiteral("TXactionEdit");
+const QString kTransactionEditor = QStringLiteral("TArXactionEdit");
 
 TDateTime Today() { return std::floor(qor::ui().Now()); }
 
@@ -69,10 +69,9 @@ bool QORArXactionTable::FormInsert(const QString& caption) {
 bool QORArXactionTable::FormInsert(TDateTime date, const QString& saleCode, const QString& caption) {
     Insert();
     if (TField* field = FindField(kDate)) field->SetAsDateTime(date);
-    if (!saleCode.isEmpty()) {
-        if (TField* code = GetSaleCode()) code->SetAsString(saleCode);
-        ResetSaleCode(saleCode);
-    }
+    const QString code = saleCode.isEmpty() ? QStringLiteral("SS-01") : saleCode;
+    if (TField* field = FindField(kSaleCode)) field->SetAsString(code);
+    ResetSaleCode(code);
     return FormEdit(caption);
 }
 
@@ -147,8 +146,10 @@ void QORArXactionTable::SetOnContract(bool onContract) {
 void QORArXactionTable::MarkPosting(bool posted) {
     TField* field = GetPosted();
     if (!field) return;
+    const bool started = !IsPostable();
     Edit();
     field->SetAsBoolean(posted);
+    if (started) Post();
 }
 
 bool QORArXactionTable::ResetSaleCode(const QString& saleCode) {

@@ -14,10 +14,15 @@
 #include <QString>
 
 class QWidget;
+// The bookkeeping export's kinds and its working state belong to the posting run.
+enum QORBookkeepingType : int;
+namespace qor {
+class BookkeepingRun;
+}
 
 class QORArXactionTable : public QORTable {
     Q_OBJECT
-    Q_PROPERTY(QORContractType ContractType READ GetContractType WRITE SetContractType)
+    Q_PROPERTY(QORContractTypeEnum::QORContractType ContractType READ GetContractType WRITE SetContractType)
     Q_PROPERTY(QString DefaultCode MEMBER DefaultCode)
     Q_PROPERTY(bool DefaultOnContract MEMBER DefaultOnContract)
     Q_PROPERTY(bool IncludePY MEMBER IncludePY)
@@ -71,6 +76,7 @@ public:
     TField* GetOnContractField();
     bool GetOnContract();
     void SetOnContract(bool onContract);
+    // Sets Posted; a row this call put into edit is posted, a row the caller edits stays so.
     void MarkPosting(bool posted);
     void RangeOnIDDate(const QString& id) {}
 
@@ -85,6 +91,16 @@ public:
     void Reorder();
     // Adds the delta to the contract ID and the deceased ID of every row.
     void ChangeIDs(int delta);
+
+    // ---- Posting to the bookkeeping files (the posting run's unit) ---------------------------
+    void PostUntil(TDateTime date, QORBookkeepingType type);
+    void ResetPosting(TDateTime date);
+    bool FindBKTranslation(QORTable* translation, int location, const QString& saleCode);
+    void CMSHeaderLine(QORTable* contract);
+    void CMSDetailLine(const QString& account, const QString& side, Currency amount);
+    void CMSTotalLine(int location, TDateTime batchDate, Currency total);
+    void BWPriceDetailLine() {}
+    void BWCostDetailLine() {}
 
 protected:
     void DoAfterInsert() override;
@@ -101,6 +117,8 @@ private:
     void RoundMoney(const QString& fieldName);
     void NormaliseSortOrder();
 
+    friend class qor::BookkeepingRun;
+    qor::BookkeepingRun* postingRun_ = nullptr;  // the posting run's working state while it runs
     QORContractType contractType_ = IsAtneed;
     TField* description1_ = nullptr;  // cached fields, not owned
     TField* onContract_ = nullptr;

@@ -233,7 +233,6 @@ void QORContractTable::ChangeIDs(int offset)
             for (First(); !Eof(); Next()) rows.push_back(GetBookmark());
         else
             for (Last(); !Bof(); Prior()) rows.push_back(GetBookmark());
-        if (offset > 0 && !IsEmpty() && rows.empty()) rows.push_back(GetBookmark());
     }
     int done = 0;
     for (const TBookmark& row : rows) {

@@ -47,6 +47,19 @@ void SetText(QORTable* table, const QString& field, const QString& text) {
     if (TField* target = table->FindFieldMsg(field)) target->SetAsString(text);
 }
 
+// Whether the stored Payor layout lacks any of the name fields that UpgradePayor adds.
+bool PayorLayoutIsOld() {
+    QORTable anchor;  // gives the check the shared connection
+    try {
+        anchor.CheckConnection();
+        anchor.SetTableName(kPayor);
+        const auto def = anchor.ConnectedDb().TableDefinition(kPayor);
+        return def && !MissingNameFields(*def).isEmpty();
+    } catch (...) {
+        return false;  // the open that follows reports why the data cannot be reached
+    }
+}
+
 }  // namespace
 
 QORPayorTable::QORPayorTable(QObject* owner) : QORTable(owner) {
@@ -98,17 +111,6 @@ void QORPayorTable::AddPayor(QORPersonTable* personTable, int personId) {
     CopyField(personTable->FindFieldMsg("SSN"), FindFieldMsg("SSN"));
 }
 
-bool PayorLayoutIsOld() {
-    QORTable anchor;  // gives the check the shared connection
-    try {
-        anchor.CheckConnection();
-        anchor.SetTableName(kPayor);
-        const auto def = anchor.ConnectedDb().TableDefinition(kPayor);
-        return def && !MissingNameFields(*def).isEmpty();
-    } catch (...) {
-        return false;  // the open that follows reports why the data cannot be reached
-    }
-}
 
 void UpgradePayor(QWidget* log) {
     SwapCursor busy(crHourGlass);

@@ -24,5 +24,3 @@ protected:
 
 // Adds the name fields to the Payor table when they are missing, with status lines in the log.
 void UpgradePayor(QWidget* log);
-// Whether the stored Payor layout lacks any of the name fields that UpgradePayor adds.
-bool PayorLayoutIsOld();

@@ -20,6 +20,22 @@ protected:
     }
 };
 
+TEST_F(ContractTable, TheKindNamesTheTableOnlyForContractKinds)
+{
+    const std::pair<QORContractType, const char*> cases[] = {{IsPreneed, "Preneed.adt"},
+                                                             {IsStockNumber, "Preneed.adt"},
+                                                             {IsStdService, "StdService.adt"},
+                                                             {IsNotContract, "StdService.adt"},
+                                                             {IsAtneed, "Atneed.adt"}};
+    QORContractTable contracts;
+    EXPECT_EQ(contracts.GetContractType(), IsAtneed);
+    for (const auto& [type, table] : cases) {
+        contracts.SetContractType(type);
+        EXPECT_EQ(contracts.GetContractType(), type);
+        EXPECT_EQ(contracts.TableName().toStdString(), table) << type;
+    }
+}
+
 TEST_F(ContractTable, NewContractsFollowTheGreatestNumberInView)
 {
     AddContract("000000000901", "2025-0007");

@@ -1,9 +1,11 @@
 // The funeral table: case numbering from the two series, the case-list filter, the copies of a
 // changed case number, the upgrade of older tables and the lookup by deceased.
 #include "CaseFixture.h"
+#include "platform/db/schema/SchemaBuilder.h"
 #include "records/QORFuneralTable.h"
 #include "platform/rtl/ProgramFolder.h"
 #include <QCoreApplication>
+#include <QMetaProperty>
 #include <QProcess>
 #include <set>
 
@@ -12,6 +14,8 @@ using qor::test::LogLines;
 using qor::test::Script;
 
 namespace {
+
+using namespace qor::db::schema;
 
 class FuneralTable : public CaseFixture {
 protected:
@@ -194,6 +198,16 @@ TEST_F(FuneralTable, FilterJoinsTheDateRangeAndTheStatus) {
     }
 }
 
+TEST_F(FuneralTable, StatusStreamsByNameAndRebuildsTheFilter) {
+    auto table = OpenFunerals();
+    const QMetaProperty property =
+        table->metaObject()->property(table->metaObject()->indexOfProperty("PreneedFilter"));
+    ASSERT_TRUE(property.isEnumType());
+    EXPECT_STREQ(property.enumerator().valueToKey(QorUnservicedPn), "QorUnservicedPn");
+    EXPECT_TRUE(property.write(table.get(), QVariant::fromValue(QorAllAtneed)));
+    EXPECT_EQ(table->Filter(), "IsAtneed = True");
+}
+
 TEST_F(FuneralTable, FilterKeepsTheCasesOfTheStatus) {
     db->ExecuteNative("INSERT INTO Funeral (DeceasedID, IsAtneed, HasPreneed, DeathDate) VALUES "
                       "(1, 1, 1, '2026-01-05'), (2, 1, 0, '2026-01-06'), (3, 0, 1, '2025-12-30')");
@@ -277,8 +291,8 @@ protected:
         db->DropTable("Funeral");
         qor::db::TableDef old;
         old.name = "Funeral";
-        old.fields = {{"FuneralNo", aftCharacter, 11}, {"DeceasedID", aftInteger}, {"Group", aftCharacter, 20},
-                      {"DeceasedName", aftCharacter, 30}, {"IsAtneed", aftLogical}};
+        old.fields = {Char("FuneralNo", 11), Int("DeceasedID"), Char("Group", 20),
+                      Char("DeceasedName", 30), Bool("IsAtneed")};
         db->CreateTable(old);
         db->ExecuteNative("INSERT INTO Funeral (FuneralNo, DeceasedID, \"Group\", DeceasedName) VALUES "
                           "('2020-0001', 1, 'North', 'Abel, Ann'), (?, 2, 'South', 'Baker, Bo'), "

@@ -1,6 +1,7 @@
 // The payor table: payors made from persons, names rebuilt at post, and the upgrade of older
 // Payor layouts.
 #include "CaseFixture.h"
+#include "platform/db/schema/SchemaBuilder.h"
 #include "records/Qorpayortable.h"
 #include "records/Qorpersontable.h"
 
@@ -9,6 +10,8 @@ using qor::test::LogLines;
 using qor::test::Script;
 
 namespace {
+
+using namespace qor::db::schema;
 
 class PayorTable : public CaseFixture {
 protected:
@@ -104,12 +107,12 @@ protected:
         db->DropTable("Payor");
         qor::db::TableDef old;
         old.name = "Payor";
-        old.fields = {{"PayorID", aftInteger}, {"PersonID", aftInteger}, {"Name", aftCharacter, 100}};
+        old.fields = {Int("PayorID"), Int("PersonID"), Char("Name", 100)};
         if (withFirstMiddleLast)
-            old.fields.insert(old.fields.end(), {{"FirstName", aftCiCharacter, 20},
-                                                 {"MiddleName", aftCiCharacter, 20},
-                                                 {"LastName", aftCiCharacter, 20}});
-        old.fields.insert(old.fields.end(), {{"SortName", aftCharacter, 100}, {"City", aftCharacter, 30}});
+            old.fields.insert(old.fields.end(), {CiChar("FirstName", 20),
+                                                 CiChar("MiddleName", 20),
+                                                 CiChar("LastName", 20)});
+        old.fields.insert(old.fields.end(), {Char("SortName", 100), Char("City", 30)});
         db->CreateTable(old);
         db->ExecuteNative("INSERT INTO Payor (PayorID, PersonID, Name, SortName, City) VALUES "
                           "(5, 50, 'Ann Lee', 'Lee, Ann', 'Salem'), (6, 60, 'Bo Roe', 'Roe, Bo', 'Bend')");
