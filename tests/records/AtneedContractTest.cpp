@@ -2,7 +2,7 @@
 // sale-date settings, a new contract's defaults from its funeral row, the totals written back
 // from each contract's transactions, and the copy of a funeral into a contract.
 #include "ContractFixture.h"
-#include "OldLayout.h"
+#include "platform/db/schema/SchemaBuilder.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/TDateTime.h"
@@ -15,8 +15,7 @@ using qor::test::Script;
 
 namespace {
 
-using qor::test::OldField;
-using qor::test::OldIndex;
+namespace schema = qor::db::schema;
 
 class AtneedContracts : public ContractFixture {
 protected:
@@ -123,10 +122,10 @@ TEST_F(AtneedContracts, AMissingFieldIsReportedOncePerFilterRunAndHidesNothing)
     db->DropTable("Atneed");
     qor::db::TableDef old;
     old.name = "Atneed";
-    old.fields = {OldField("ID", aftCharacter, 12),     OldField("ContractNo", aftCharacter, 15), OldField("DeceasedName", aftCharacter, 40),
-                  OldField("SaleDate", aftDate),        OldField("CurrentBalance", aftDouble),    OldField("NeedsPosting", aftLogical),
-                  OldField("BadDebt", aftLogical)};
-    old.indexes = {OldIndex("NAME", "DeceasedName")};
+    old.fields = {schema::Char("ID", 12), schema::Char("ContractNo", 15), schema::Char("DeceasedName", 40),
+                  schema::Date("SaleDate"), schema::Money("CurrentBalance"), schema::Bool("NeedsPosting"),
+                  schema::Bool("BadDebt")};
+    old.indexes = {schema::Index("NAME", "DeceasedName")};
     db->CreateTable(old);
     for (const char* row : {"('1', 'Abel', 0)", "('2', 'Baker', 10)", "('3', 'Cole', 0)"})
         Sql(QString("INSERT INTO Atneed (ID, DeceasedName, CurrentBalance) VALUES ") + row);

@@ -2,7 +2,7 @@
 // the totals written back per contract, the director and location copies, and the upgrade of
 // older table layouts.
 #include "ContractFixture.h"
-#include "OldLayout.h"
+#include "platform/db/schema/SchemaBuilder.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/TDateTime.h"
@@ -16,8 +16,7 @@ using qor::test::Script;
 
 namespace {
 
-using qor::test::OldField;
-using qor::test::OldIndex;
+namespace schema = qor::db::schema;
 
 class PreneedContracts : public ContractFixture {
 protected:
@@ -190,24 +189,24 @@ protected:
         db->DropTable("Preneed");
         qor::db::TableDef old;
         old.name = "Preneed";
-        old.fields = {OldField("PreneedID", aftCharacter, 12),
-                      OldField("ContractNo", aftCharacter, 15),
-                      OldField("DeceasedID", aftInteger),
-                      OldField(name("DeceasedName", "Name"), aftCharacter, 30),
-                      OldField(name("Payor", "PayorName"), aftCharacter, 30),
-                      OldField(name("DirectorID", "CounselorID"), aftInteger),
-                      OldField(name("Director", "CounselorName"), aftCharacter, 30),
-                      OldField("LocationID", aftInteger),
-                      OldField(name("Location", "LocationName"), aftCharacter, 60),
-                      OldField("SaleDate", aftDate),
-                      OldField("FundingType", aftCharacter, 20),
-                      OldField(name("OriginalCharge", "ContractTotal"), aftDouble),
-                      OldField(name("CurrentBalance", "UnfundedAmount"), aftDouble)};
-        old.indexes = {OldIndex("PRENEEDID", "PreneedID", true),
-                       OldIndex("NAME", name("DeceasedName", "Name")),
-                       OldIndex("COUNSELORNAME", name("Director", "CounselorName")),
-                       OldIndex("LOCATIONNAME", name("Location", "LocationName")),
-                       OldIndex("COUNSELORID", name("DirectorID", "CounselorID"))};
+        old.fields = {schema::Char("PreneedID", 12),
+                      schema::Char("ContractNo", 15),
+                      schema::Int("DeceasedID"),
+                      schema::Char(name("DeceasedName", "Name"), 30),
+                      schema::Char(name("Payor", "PayorName"), 30),
+                      schema::Int(name("DirectorID", "CounselorID")),
+                      schema::Char(name("Director", "CounselorName"), 30),
+                      schema::Int("LocationID"),
+                      schema::Char(name("Location", "LocationName"), 60),
+                      schema::Date("SaleDate"),
+                      schema::Char("FundingType", 20),
+                      schema::Money(name("OriginalCharge", "ContractTotal")),
+                      schema::Money(name("CurrentBalance", "UnfundedAmount"))};
+        old.indexes = {schema::UniqueIndex("PRENEEDID", "PreneedID"),
+                       schema::Index("NAME", name("DeceasedName", "Name")),
+                       schema::Index("COUNSELORNAME", name("Director", "CounselorName")),
+                       schema::Index("LOCATIONNAME", name("Location", "LocationName")),
+                       schema::Index("COUNSELORID", name("DirectorID", "CounselorID"))};
         db->CreateTable(old);
         QStringList columns;
         for (const auto& field : old.fields)
