@@ -22,7 +22,7 @@ class BookkeepingRun;
 
 class QORArXactionTable : public QORTable {
     Q_OBJECT
-    Q_PROPERTY(QORContractType ContractType READ GetContractType WRITE SetContractType)
+    Q_PROPERTY(QORContractTypeEnum::QORContractType ContractType READ GetContractType WRITE SetContractType)
     Q_PROPERTY(QString DefaultCode MEMBER DefaultCode)
     Q_PROPERTY(bool DefaultOnContract MEMBER DefaultOnContract)
     Q_PROPERTY(bool IncludePY MEMBER IncludePY)

@@ -19,7 +19,7 @@ class QORFuneralTable : public QORTable {
     Q_PROPERTY(bool ShowPreneed MEMBER ShowPreneed)
     Q_PROPERTY(bool ShowWasPreneed MEMBER ShowWasPreneed)
     Q_PROPERTY(bool ShowAtneed MEMBER ShowAtneed)
-    Q_PROPERTY(QorPnStatus PreneedFilter READ GetPreneedFilter WRITE SetPreneedFilter)
+    Q_PROPERTY(QorPnStatusEnum::QorPnStatus PreneedFilter READ GetPreneedFilter WRITE SetPreneedFilter)
     Q_PROPERTY(double FromDate READ GetFromDate WRITE SetFromDate)
     Q_PROPERTY(double ToDate READ GetToDate WRITE SetToDate)
 public:

@@ -5,6 +5,7 @@
 #include "records/QORFuneralTable.h"
 #include "platform/rtl/ProgramFolder.h"
 #include <QCoreApplication>
+#include <QMetaProperty>
 #include <QProcess>
 #include <set>
 
@@ -195,6 +196,16 @@ TEST_F(FuneralTable, FilterJoinsTheDateRangeAndTheStatus) {
         EXPECT_EQ(table->Filter(), c.filter) << int(c.status);
         EXPECT_EQ(table->Filtered(), *c.filter != 0) << int(c.status);
     }
+}
+
+TEST_F(FuneralTable, StatusStreamsByNameAndRebuildsTheFilter) {
+    auto table = OpenFunerals();
+    const QMetaProperty property =
+        table->metaObject()->property(table->metaObject()->indexOfProperty("PreneedFilter"));
+    ASSERT_TRUE(property.isEnumType());
+    EXPECT_STREQ(property.enumerator().valueToKey(QorUnservicedPn), "QorUnservicedPn");
+    EXPECT_TRUE(property.write(table.get(), QVariant::fromValue(QorAllAtneed)));
+    EXPECT_EQ(table->Filter(), "IsAtneed = True");
 }
 
 TEST_F(FuneralTable, FilterKeepsTheCasesOfTheStatus) {

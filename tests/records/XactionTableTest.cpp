@@ -4,6 +4,7 @@
 #include "CaseFixture.h"
 #include "records/QORArXactionTable.h"
 #include "platform/rtl/SysUtils.h"
+#include <QMetaProperty>
 
 using qor::test::CaseFixture;
 using qor::test::LogLines;
@@ -46,6 +47,13 @@ TEST_F(XactionTable, ContractTypeChoosesTheTable) {
         EXPECT_EQ(table.TableName(), step.table) << int(step.type);
         EXPECT_EQ(table.GetContractType(), step.type);
     }
+    // Forms store the type by its name.
+    const QMetaProperty property =
+        table.metaObject()->property(table.metaObject()->indexOfProperty("ContractType"));
+    ASSERT_TRUE(property.isEnumType());
+    EXPECT_STREQ(property.enumerator().valueToKey(IsPreneed), "IsPreneed");
+    EXPECT_TRUE(property.write(&table, QVariant::fromValue(IsStdService)));
+    EXPECT_EQ(table.TableName(), "StdXactions.adt");
     EXPECT_EQ(ContractTableName(IsPreneed), "Preneed.adt");
     EXPECT_EQ(ContractTableName(IsStockNumber), "");
 }

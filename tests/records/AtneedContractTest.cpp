@@ -1,0 +1,256 @@
+// The at-need contract table: the list filter over payment, posting, bad-debt, billing and
+// sale-date settings, a new contract's defaults from its funeral row, the totals written back
+// from each contract's transactions, and the copy of a funeral into a contract.
+#include "ContractFixture.h"
+#include "platform/db/schema/SchemaBuilder.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/rtl/TDateTime.h"
+#include "records/QORArContractTable.h"
+#include "records/QORArXactionTable.h"
+#include "records/QORPnContractTable.h"
+
+using qor::test::ContractFixture;
+using qor::test::Script;
+
+namespace {
+
+namespace schema = qor::db::schema;
+
+class AtneedContracts : public ContractFixture {
+protected:
+    void SetUp() override
+    {
+        ContractFixture::SetUp();
+        Script().SetNow(EncodeDate(2025, 6, 30) + 0.25);
+    }
+
+    // A contract with its balance and flags as the totals and the editor leave them.
+    void AddRow(const char* id, const char* name, const char* saleDate, double balance, bool needsPosting,
+                bool badDebt, const char* billing)
+    {
+        Sql(QString("INSERT INTO Atneed (ID, ContractNo, DeceasedID, DeceasedName, SaleDate, CurrentBalance, "
+                    "NeedsPosting, BadDebt, BillingType) VALUES ('%1', '%1', 7, '%2', '%3', %4, %5, %6, '%7')")
+                .arg(id, name, saleDate)
+                .arg(balance)
+                .arg(int(needsPosting))
+                .arg(int(badDebt))
+                .arg(billing));
+    }
+    void AddLine(const char* contractId, const char* code, double amount, const char* date, bool posted = true)
+    {
+        // Payments are not part of the contract amount.
+        const bool onContract = !QString(code).startsWith("PY");
+        Sql(QString("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Amount, Posted, OnContract) "
+                    "VALUES ('%1', 'C', 7, '%2', '%3', %4, %5, %6)")
+                .arg(contractId, date, code)
+                .arg(amount)
+                .arg(int(posted))
+                .arg(int(onContract)));
+    }
+
+    std::unique_ptr<QORArContractTable> Table()
+    {
+        auto table = std::make_unique<QORArContractTable>();
+        table->SetName("Atneed");
+        table->SetIndexName("NAME");
+        table->Open();
+        return table;
+    }
+
+    // The names the filtered table shows, in name order.
+    static QString Visible(QORArContractTable& table)
+    {
+        QStringList names;
+        table.SetFiltered(true);
+        for (table.First(); !table.Eof(); table.Next())
+            names << table.FieldByName("DeceasedName")->AsString();
+        table.SetFiltered(false);
+        return names.join(' ');
+    }
+};
+
+TEST_F(AtneedContracts, ListFilterShowsEachKindOfContract)
+{
+    AddRow("1", "Abel", "2024-12-31", 0.00, false, false, "Normal");
+    AddRow("2", "Baker", "2025-01-01", 100.00, false, false, "Insurance");
+    AddRow("3", "Cole", "2025-01-31", -5.00, false, false, "Normal");
+    AddRow("4", "Dunn", "2025-02-01", 250.00, false, true, "Normal");
+    AddRow("5", "Ely", "2025-02-28", 0.00, true, false, "Estate");
+    AddRow("6", "Fox", "2025-03-01", 0.004, false, false, "Normal");  // under a cent: paid
+
+    struct Case {
+        const char* what;
+        bool paid, unpaid, badDebt, unposted;
+        TDateTime from, to;
+        const char* billing;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"everything", true, true, true, true, 0, 0, "", "Abel Baker Cole Dunn Ely Fox"},
+        {"paid: at or below 0 cents, not bad debt", true, false, false, false, 0, 0, "", "Abel Cole Ely Fox"},
+        {"unpaid: any balance but 0 cents", false, true, false, false, 0, 0, "", "Baker Cole Dunn"},
+        {"bad debts", false, false, true, false, 0, 0, "", "Dunn"},
+        {"unposted", false, false, false, true, 0, 0, "", "Ely"},
+        {"nothing switched on", false, false, false, false, 0, 0, "", ""},
+        {"January across the year's turn", true, true, true, true, EncodeDate(2025, 1, 1), EncodeDate(2025, 1, 31),
+         "", "Baker Cole"},
+        {"February, both ends included", true, true, true, true, EncodeDate(2025, 2, 1), EncodeDate(2025, 2, 28), "",
+         "Dunn Ely"},
+        {"from the new year on", true, true, true, true, EncodeDate(2025, 1, 1), 0, "", "Baker Cole Dunn Ely Fox"},
+        {"up to the old year's end", true, true, true, true, 0, EncodeDate(2024, 12, 31), "", "Abel"},
+        {"billing type", true, true, true, true, 0, 0, "Normal", "Abel Cole Dunn Fox"},
+        {"billing type All", true, true, true, true, 0, 0, "All", "Abel Baker Cole Dunn Ely Fox"},
+        {"billing type in another case", true, true, true, true, 0, 0, "normal", ""},
+        {"billing type and range", false, true, false, false, EncodeDate(2025, 1, 1), 0, "Normal", "Cole Dunn"},
+    };
+    auto table = Table();
+    for (const Case& c : cases) {
+        table->ShowPaid = c.paid;
+        table->ShowUnpaid = c.unpaid;
+        table->ShowBadDebt = c.badDebt;
+        table->ShowUnposted = c.unposted;
+        table->SetFilterDatesFrom(c.from);
+        table->SetFilterDatesTo(c.to);
+        table->BillingTypeFilter = c.billing;
+        EXPECT_EQ(Visible(*table), c.expected) << c.what;
+    }
+}
+
+TEST_F(AtneedContracts, AMissingFieldIsReportedOncePerFilterRunAndHidesNothing)
+{
+    db->DropTable("Atneed");
+    qor::db::TableDef old;
+    old.name = "Atneed";
+    old.fields = {schema::Char("ID", 12), schema::Char("ContractNo", 15), schema::Char("DeceasedName", 40),
+                  schema::Date("SaleDate"), schema::Money("CurrentBalance"), schema::Bool("NeedsPosting"),
+                  schema::Bool("BadDebt")};
+    old.indexes = {schema::Index("NAME", "DeceasedName")};
+    db->CreateTable(old);
+    for (const char* row : {"('1', 'Abel', 0)", "('2', 'Baker', 10)", "('3', 'Cole', 0)"})
+        Sql(QString("INSERT INTO Atneed (ID, DeceasedName, CurrentBalance) VALUES ") + row);
+    auto table = Table();
+    table->ShowPaid = false;
+
+    Script().ExpectMessage("Field BillingType is missing from");
+    EXPECT_EQ(Visible(*table), "Abel Baker Cole");
+    // A new run reports it again, once.
+    Script().ExpectMessage("Field BillingType is missing from");
+    EXPECT_EQ(Visible(*table), "Abel Baker Cole");
+}
+
+TEST_F(AtneedContracts, NewContractTakesItsCaseAndSaleDateFromTheMasterRow)
+{
+    Sql("INSERT INTO Funeral (FuneralNo, DeceasedID, DeceasedName, DeathDate, SaleDate) "
+        "VALUES ('2025-0007', 77, 'Doe, John', '2025-05-02', '2025-05-09')");
+    Sql("INSERT INTO Preneed (PreneedID, DeceasedID, DeceasedName, FuneralNo, SaleDate) "
+        "VALUES ('000000000001', 78, 'Roe, Jane', 'P2024-0003', '2024-11-20')");
+    struct Case {
+        const char* master;  // table the contract is inserted under, or none
+        const char* expected;
+        TDateTime saleDate;
+    };
+    const Case cases[] = {
+        {"Funeral", "77 Doe, John 2025-0007 0", EncodeDate(2025, 5, 2)},        // death date, not its sale date
+        {"Preneed", "78 Roe, Jane P2024-0003 0", EncodeDate(2024, 11, 20)},     // no death date: its sale date
+        {"", "   0", EncodeDate(2025, 6, 30)},                                   // no master: today
+    };
+    for (const Case& c : cases) {
+        QORTable master;
+        TDataSource source;
+        auto contracts = std::make_unique<QORArContractTable>();
+        if (*c.master) {
+            master.SetTableName(c.master);
+            master.Open();
+            source.SetDataSet(&master);
+            contracts->SetMaster("DECEASEDID", &source, "DeceasedID");
+        }
+        contracts->Open();
+        contracts->Insert();
+        const auto text = [&](const char* name) { return contracts->FieldByName(name)->DisplayText(); };
+        EXPECT_EQ(QStringList({text("DeceasedID"), text("DeceasedName"), text("FuneralNo"), text("InterestRate")})
+                      .join(' '),
+                  c.expected)
+            << c.master;
+        EXPECT_EQ(contracts->FieldByName("SaleDate")->AsDateTime(), c.saleDate) << c.master;
+        EXPECT_EQ(contracts->FieldByName("ID")->AsString().size(), 12);
+        contracts->Cancel();
+    }
+}
+
+TEST_F(AtneedContracts, TotalsAreWrittenPerContractAlsoFromAClosedTransactionTable)
+{
+    AddRow("000000000001", "Abel", "2025-03-01", 0, false, false, "Normal");
+    AddRow("000000000002", "Baker", "2025-03-01", 0, false, false, "Normal");
+    AddRow("000000000003", "Cole", "2025-03-01", 0, false, false, "Normal");
+    AddLine("000000000001", "ME-01", 1000.00, "2025-03-01");
+    AddLine("000000000001", "PY-01", -400.00, "2025-03-10");
+    AddLine("000000000001", "PY-01", -600.00, "2025-04-02", false);
+    AddLine("000000000002", "SS-01", 500.00, "2025-03-01");
+    AddLine("000000000002", "AD-05", -50.00, "2025-03-05");
+    AddLine("000000000002", "AD-03", 20.00, "2025-03-06");
+
+    auto contracts = Table();
+    QORArXactionTable lines;
+    contracts->LinkXactionTable(&lines);
+    lines.Close();  // the first contract's totals open it
+    const auto totals = [&](const char* name) {
+        EXPECT_TRUE(contracts->Locate("DeceasedName", Variant(QString(name))));
+        contracts->CalculateTotals(&lines, 0, 0);
+        EXPECT_TRUE(contracts->IsPostable()) << name;
+        contracts->Post();
+        lines.Close();
+        return Text(QString("SELECT OriginalCharge || ' ' || CurrentBalance || ' ' || LastPaymentAmount || ' ' || "
+                            "ifnull(LastPaymentDate, '-') || ' ' || ifnull(FinalPaymentDate, '-') || ' ' || "
+                            "NeedsPosting || ' ' || BadDebt FROM Atneed WHERE DeceasedName = '%1'")
+                        .arg(name));
+    };
+    EXPECT_EQ(totals("Abel"), "1000.0 0.0 -600.0 2025-04-02 2025-04-02 1 0");
+    EXPECT_EQ(totals("Baker"), "470.0 470.0 0.0 - - 0 1");  // AD-05 + AD-03 below 0: bad debt
+    EXPECT_EQ(totals("Cole"), "0.0 0.0 0.0 - - 0 0");       // no transactions
+
+    // Once a bad debt, always a bad debt: the totals never turn it off.
+    Sql("DELETE FROM AnXactions WHERE SaleCode LIKE 'AD%'");
+    contracts->Locate("DeceasedName", Variant(QString("Baker")));
+    contracts->CalculateTotals(0, 0);  // with a transaction table of its own
+    contracts->Post();
+    EXPECT_EQ(Text("SELECT CurrentBalance || ' ' || BadDebt FROM Atneed WHERE ID = '000000000002'"), "500.0 1");
+}
+
+TEST_F(AtneedContracts, FuneralCopyKeepsAGivenContractNumber)
+{
+    Sql("INSERT INTO Funeral (FuneralNo, DeceasedID, DeceasedName, DeathDate, OldFuneralID) "
+        "VALUES ('2025-0007', 77, 'Doe, John', '2025-05-02', 31)");
+    AddRow("000000000001", "Old", "2025-01-01", 0, false, false, "Normal");
+    Sql("UPDATE Atneed SET SaleDate = NULL");
+    QORTable funeral;
+    funeral.SetTableName("Funeral");
+    funeral.Open();
+    auto contracts = Table();
+    for (const char* number : {"1", ""}) {
+        Sql(QString("UPDATE Atneed SET ContractNo = NULLIF('%1', '')").arg(number));
+        contracts->Refresh();
+        contracts->First();
+        contracts->UpdateFromFuneral(&funeral);
+        contracts->Post();
+        EXPECT_EQ(Text("SELECT ContractNo || ' ' || FuneralNo || ' ' || DeceasedID || ' ' || DeceasedName || ' ' || "
+                       "SaleDate || ' ' || OldFuneralID FROM Atneed"),
+                  QString(*number ? "1" : "2025-0007") + " 2025-0007 77 Doe, John 2025-05-02 31");
+    }
+    Script().ExpectMessage("Invalid funeral table in ArContract::CreateFrom");
+    contracts->UpdateFromFuneral(nullptr);
+    EXPECT_FALSE(contracts->IsPostable());
+}
+
+TEST(ContractChoiceLists, BillingAndFundingTypes)
+{
+    const ArBillingTypes billing;
+    ASSERT_EQ(billing.Types.Count(), 15);
+    EXPECT_EQ(billing.Types[0], "Normal");
+    EXPECT_EQ(billing.Types[13], "No Billing");
+    EXPECT_EQ(billing.Types[14], "");
+    const PnFundingTypes funding;
+    EXPECT_EQ(funding.Types.CommaText(), "Trust,Insurance,Contract,Unfunded");
+}
+
+}  // namespace
