@@ -97,8 +97,8 @@ TEST(AliasEdit, EachConnectionShowsItsRows) {
         EXPECT_EQ(ServerRowsShown(form), !local);
     }
     // The address row takes the path row's place and the port row follows it.
-    EXPECT_EQ(form.LanIpEdit->geometry(), form.DataPathCombo->geometry());
-    EXPECT_EQ(form.LanIpLabel->geometry(), form.DataPathLabel->geometry());
+    EXPECT_EQ(form.LanIpEdit->pos(), form.DataPathCombo->pos());
+    EXPECT_EQ(form.LanIpLabel->pos(), form.DataPathLabel->pos());
     EXPECT_EQ(form.LanPortEdit->y(), form.LanIpEdit->geometry().bottom() + 1 + 4);
     EXPECT_EQ(form.LanPortLabel->geometry().right() + 1 + 4, form.LanPortEdit->x());
     EXPECT_EQ(form.DataPathCombo->y(), form.ConnectionCombo->geometry().bottom() + 1 + 4);

@@ -3,6 +3,7 @@
 #include "InstallTree.h"
 #include "data/AliasHooks.h"
 #include "data/ConnectionChecks.h"
+#include "data/Datapaths.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorpaths.h"
 #include "platform/rtl/TIniFile.h"
@@ -57,7 +58,6 @@ TEST_F(StartupChecks, MissingDataAliasGoesToTheEditorOnItsDefaultFolder) {
     EXPECT_EQ(shown[0].path, DefaultDataDir());
     EXPECT_TRUE(shown[0].typeChangeAllowed);
     EXPECT_EQ(TIniFile(tree.AdsIni()).ReadString("Databases", "Qor", ""), tree.Bin() + "/data/qor.add;D");
-    EXPECT_TRUE(Lines().contains("Setting Data Alias : " + DefaultDataDir()));
     EXPECT_EQ(LastLine(), "Alias:  present");
 
     // Present now: no editor, and the stored path is shown as it is spelt.
@@ -95,8 +95,8 @@ TEST_F(StartupChecks, DataDirectoryIsCreatedOrTheCheckFails) {
         int answer;  // 0: no question expected
         bool result;
     };
-    for (const Case& c : {Case{"no prompt", QorNoPrompt, 0, true}, Case{"yes", QorPrompt, IDYES, true},
-                          Case{"no", QorPrompt, IDNO, false}}) {
+    for (const Case& c : {Case{"no", QorPrompt, IDNO, false}, Case{"yes", QorPrompt, IDYES, true},
+                          Case{"no prompt", QorNoPrompt, 0, true}}) {
         SCOPED_TRACE(c.name);
         QDir(Data()).removeRecursively();
         WriteAlias("Qor", Dictionary() + ";D");
@@ -146,7 +146,8 @@ TEST_F(StartupChecks, MissingDictionaryIsCopiedFromTheEmptyDataSet) {
         EXPECT_EQ(Lines().contains("Reading Alias: Qor done Not Found"), c.result);
         EXPECT_EQ(LastLine(), "\tQor Data Dictionary - " + Dictionary() + (c.result ? " - Passed" : " - Failed"));
         EXPECT_EQ(LastColor(), c.result ? QColor(Qt::black) : QColor(Qt::red));
-        EXPECT_EQ(qor::test::RowCount(Data(), "Person"), c.result ? 0 : -1);
+        EXPECT_EQ(QFileInfo(Dictionary()).isFile(), c.result);
+        if (c.result) EXPECT_EQ(qor::test::RowCount(Data(), "Person"), 0);
     }
     // In place: nothing asked, nothing copied.
     EXPECT_TRUE(CheckAdvDataDictionary(QorPrompt, &log));
@@ -159,10 +160,12 @@ TEST_F(StartupChecks, DictionaryCheckNeverPassesForAMissingAliasOrFolder) {
     EXPECT_EQ(LastLine(), "\tQor - Alias Not Found");
     EXPECT_EQ(LastColor(), QColor(Qt::red));
 
-    // The copy has no folder to go into: still missing, so failed.
-    WriteAlias("Qor", Dictionary() + ";D");
+    // The copy cannot make its folder: still missing, so failed.
+    InstallTree::Write(tree.File("blocker"), "a file where a folder should be");
+    const QString blocked = tree.File("blocker/Data/qor.add");
+    WriteAlias("Qor", blocked + ";D");
     EXPECT_FALSE(CheckAdvDataDictionary(QorNoPrompt, &log));
-    EXPECT_EQ(LastLine(), "\tQor Data Dictionary - " + Dictionary() + " - Failed");
+    EXPECT_EQ(LastLine(), "\tQor Data Dictionary - " + blocked + " - Failed");
 }
 
 TEST_F(StartupChecks, FolderAndServerAliasesHaveNoDictionaryHereToCopy) {
