@@ -11,6 +11,9 @@
 class QWidget;
 class QORDBRichEdit;
 
+// Whether the start-up checks ask before they create a folder or copy a dictionary.
+enum QorUsePrompt : int { QorNoPrompt = 0, QorPrompt = 1 };
+
 class QorAlias : public QorIniFile {
 public:
     explicit QorAlias(const QString& iniFileName);
@@ -36,6 +39,12 @@ public:
     bool ConnectionTest(QORDBRichEdit* log);
     // Edits the alias in the alias editor and saves it on OK; returns the modal result.
     int FormEdit(bool allowTypeChange);
+
+    // The start-up checks of this alias (ConnectionChecks.cpp): its dictionary file, copied
+    // from the empty data set when missing, and its data folder, created when missing. Each
+    // is false when the alias or what it checks is missing afterwards.
+    bool CheckDictionary(QorUsePrompt prompt, QWidget* log);
+    bool CheckDirectory(QorUsePrompt prompt, QWidget* log);
 
     QString AliasName;
     QString Path;

@@ -1,15 +1,20 @@
 #include "HostWindow.h"
 #include "HostVersion.h"
+#include "foundation/QORDBRichEdit.h"
+#include "foundation/Qorstatus.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/UiServices.h"
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QTextDocument>
 
 HostWindow::HostWindow(QString dataFolder, QWidget* parent)
-    : QMainWindow(parent), dataFolder_(std::move(dataFolder)), log_(new QPlainTextEdit(this)) {
+    : QMainWindow(parent), dataFolder_(std::move(dataFolder)), log_(new QORDBRichEdit(this)) {
     setWindowTitle(QStringLiteral("%1 %2").arg(QLatin1String(kHostName), QLatin1String(kHostVersion)));
+    log_->setObjectName(QStringLiteral("Log"));
     log_->setReadOnly(true);
     setCentralWidget(log_);
+    // Echoed as it is written, so that a line rewritten in place shows each of its states.
+    connect(log_->document(), &QTextDocument::contentsChanged, this, &HostWindow::FlushEcho);
     BuildMenus();
     resize(800, 500);
 }
@@ -28,7 +33,18 @@ void HostWindow::ShowAbout() {
                          tr("About"), MB_OK | MB_ICONINFORMATION);
 }
 
-void HostWindow::Log(const QString& line) {
-    log_->appendPlainText(line);
-    if (echo_) echo_(line);
+void HostWindow::Log(const QString& line) { ShowText(log_, line, 0); }
+
+void HostWindow::FlushEcho() {
+    const int lines = log_->LineCount();
+    if (!echo_) {
+        echoedLines_ = lines;
+        return;
+    }
+    // A status line rewritten in place is echoed again as it reads now.
+    if (echoedLines_ > 0 && echoedLines_ <= lines && log_->Line(echoedLines_ - 1) != lastEchoed_)
+        echo_(log_->Line(echoedLines_ - 1));
+    for (int i = echoedLines_; i < lines; ++i) echo_(log_->Line(i));
+    echoedLines_ = lines;
+    if (lines > 0) lastEchoed_ = log_->Line(lines - 1);
 }

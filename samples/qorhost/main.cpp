@@ -1,10 +1,17 @@
 // The sample host: drives the libraries the way the funeral-home application does.
 //   qorhost [--data <folder>] [--batch]
 // --batch runs without a display or a user: dialogs are logged and take their default answer.
+// The host sets its data folder up as an installation (DemoInstallation) with a demo user,
+// logs on, runs the start-up checks and lists every table of the dictionary with its records.
 #include "DemoFolder.h"
+#include "DemoInstallation.h"
+#include "DemoUser.h"
 #include "HostApplication.h"
+#include "HostStartup.h"
 #include "HostVersion.h"
 #include "HostWindow.h"
+#include "data/QORTable.h"
+#include "foundation/Qorpaths.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/BatchUiServices.h"
 #include "platform/ui/UiServices.h"
@@ -82,13 +89,16 @@ int main(int argc, char** argv) {
             std::fputs("qorhost: no display; use --batch to run without one\n", stderr);
             return 2;
         }
-        // The platform must be chosen before the application object exists.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // A batch run shows nothing, so it needs no display, not even one that is set but cannot be
+    // reached. The platform must be chosen before the application object exists.
+    if (batch && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !HasArgument(argc, argv, "-platform"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     HostApplication app(argc, argv);
     options.process(app);
 
-    if (batch) qor::SetUi(std::make_unique<qor::BatchUiServices>(PrintLine));
+    // The installation the program came with, before the data folder becomes the installation.
+    const QString shippedEmptyData = InEmptyDataDir();
 
     DemoFolder data(options.value(QStringLiteral("data")));
     if (!data.Prepare()) {
@@ -98,13 +108,46 @@ int main(int argc, char** argv) {
 
     HostWindow window(data.Path());
     window.SetEcho(PrintLine);
+    // Dialogs of a batch run are printed in their place among the log lines; the services
+    // that print through the window go before the window does.
+    struct DefaultUiAtExit {
+        ~DefaultUiAtExit() { qor::SetUi(nullptr); }
+    } defaultUiAtExit;
+    if (batch)
+        qor::SetUi(std::make_unique<qor::BatchUiServices>([&window](const QString& line) {
+            window.FlushEcho();
+            PrintLine(line);
+        }));
+    const auto log = [&window](const QString& line) { window.Log(line); };
     window.Log(QStringLiteral("%1 %2").arg(QLatin1String(kHostName), QLatin1String(kHostVersion)));
-    window.Log(QStringLiteral("program folder: %1").arg(qor::ProgramFolder()));
     window.Log(QStringLiteral("data folder: %1").arg(data.Path()));
-    if (batch) {
-        window.Log(QStringLiteral("batch run finished"));
-        return 0;
+
+    DemoInstallation installation(data.Path(), shippedEmptyData);
+    if (!installation.Prepare(log)) {
+        std::fprintf(stderr, "qorhost: %s\n", qPrintable(installation.Error()));
+        return 1;
     }
-    window.show();
+    window.Log(QStringLiteral("program folder: %1").arg(qor::ProgramFolder()));
+    DemoUser user(data.Path());
+    if (!user.Prepare(log)) {
+        std::fprintf(stderr, "qorhost: %s\n", qPrintable(user.Error()));
+        return 1;
+    }
+    if (!batch) window.show();
+    const bool loggedOn = batch ? LogOnUnattended(&window, user.UserFile(), user.Password())
+                                : LogOnInteractively(&window);
+    if (!loggedOn) {
+        window.Log(QStringLiteral("Not logged on"));
+        return batch ? 1 : 0;
+    }
+    window.Log(QStringLiteral("Logged on as %1").arg(user.UserFile()));
+    const bool checked = RunStartupChecks(window.LogControl());
+    window.FlushEcho();
+    const bool listed = checked && ListTables(window.LogControl(), &window);
+    window.FlushEcho();
+    if (batch) {
+        window.Log(checked && listed ? QStringLiteral("batch run finished") : QStringLiteral("batch run failed"));
+        return checked && listed ? 0 : 1;
+    }
     return app.exec();
 }

@@ -1,0 +1,92 @@
+#include "DemoInstallation.h"
+#include "data/Datapaths.h"
+#include "data/QorAlias.h"
+#include "foundation/Qorpaths.h"
+#include "platform/rtl/ProgramFolder.h"
+#include "records/QorSecuritySettings.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString DictionaryFile = QStringLiteral("qor.add");
+}
+
+DemoInstallation::DemoInstallation(QString root, QString shippedEmptyData)
+    : root_(std::move(root)), shippedEmptyData_(std::move(shippedEmptyData)) {}
+
+bool DemoInstallation::Fail(const QString& error) {
+    error_ = error;
+    return false;
+}
+
+bool DemoInstallation::Prepare(const Log& log) {
+    const QString bin = PathSplice(root_, QStringLiteral("Bin"));
+    if (!QDir().mkpath(bin)) return Fail(QStringLiteral("cannot create the program folder ") + bin);
+    qor::SetProgramFolder(bin);
+    const bool ok = CopyEmptyData(log) && CopyShippedFolder(QStringLiteral("Docs"), log) &&
+                    CopyShippedFolder(QStringLiteral("clipart"), log) &&
+                    CopyShippedFolder(QStringLiteral("vespra"), log) && MakeSecuritySettings(log) && MakeAliases(log);
+    if (ok) log((inPlace_ ? QStringLiteral("Installation in place: ") : QStringLiteral("Installation made: ")) + root_);
+    return ok;
+}
+
+// The empty data set is one database file; nobody writes it, and the copy goes only where
+// there is none.
+bool DemoInstallation::CopyEmptyData(const Log& log) {
+    const QString target = InEmptyDataDir(DictionaryFile);
+    if (QFileInfo(target).isFile()) return true;
+    inPlace_ = false;
+    const QString source = PathSplice(shippedEmptyData_, DictionaryFile);
+    if (!QFileInfo(source).isFile())
+        return Fail(QStringLiteral("the empty data set ") + source + QStringLiteral(" is missing; build it first"));
+    if (!QDir().mkpath(InEmptyDataDir()) || !QFile::copy(source, target))
+        return Fail(QStringLiteral("cannot copy the empty data set to ") + target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    log(QStringLiteral("Empty data set: ") + target);
+    return true;
+}
+
+// The files the program ships in that folder; files already there are kept.
+bool DemoInstallation::CopyShippedFolder(const QString& name, const Log& log) {
+    const QString folder = InQorDir(name);
+    if (!QDir().mkpath(folder)) return Fail(QStringLiteral("cannot create ") + folder);
+    QDirIterator shipped(QStringLiteral(":/install/") + name, QDir::Files);
+    while (shipped.hasNext()) {
+        const QString source = shipped.next();
+        const QString target = PathSplice(folder, shipped.fileName());
+        if (QFileInfo::exists(target)) continue;
+        inPlace_ = false;
+        if (!QFile::copy(source, target)) return Fail(QStringLiteral("cannot copy ") + target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        log(QStringLiteral("Installed: ") + target);
+    }
+    return true;
+}
+
+bool DemoInstallation::MakeSecuritySettings(const Log& log) {
+    if (QFileInfo::exists(qor::SecuritySettingsPath())) return true;
+    inPlace_ = false;
+    const QString problem = qor::CreateSecuritySettings();
+    if (!problem.isEmpty()) return Fail(problem);
+    log(QStringLiteral("Security settings with a new secret: ") + qor::SecuritySettingsPath());
+    return true;
+}
+
+// An installer sets both aliases on their default folders, so that the start-up checks find
+// them; the folders and the dictionary are left to the checks.
+bool DemoInstallation::MakeAliases(const Log& log) {
+    const auto alias = MakeAliasIni();
+    const std::pair<QString, QString> defaults[] = {{QStringLiteral("QOR"), DefaultDataDir()},
+                                                    {QStringLiteral("QorLocal"), DefaultLocalDataDir()}};
+    for (const auto& [name, folder] : defaults) {
+        if (alias->AliasExists(name)) continue;
+        inPlace_ = false;
+        alias->AliasName = name;
+        alias->SetConnection(stADS_LOCAL, folder, QString());
+        if (!alias->SaveAlias(nullptr)) return Fail(QStringLiteral("cannot write the alias ") + name);
+        log(QStringLiteral("Alias ") + name + QStringLiteral(": ") + alias->Path);
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The demo user "Demo" of the demo installation. Its password is made at random when the user
+// is made, kept in a file in the data folder that only its owner can read, and told once; a
+// run after that reads it from the file. The user file goes into the local data folder, where
+// the logon form lists it.
+#include <QString>
+#include <functional>
+
+class DemoUser {
+public:
+    using Log = std::function<void(const QString& line)>;
+
+    explicit DemoUser(const QString& dataFolder);
+
+    // Makes the user and its password when either is missing; false with Error() set when
+    // that fails.
+    bool Prepare(const Log& log);
+    QString Error() const { return error_; }
+
+    QString UserFile() const;             // "Demo.user"
+    QString Password() const { return password_; }
+    QString PasswordFile() const { return passwordFile_; }
+
+private:
+    bool ReadPassword();
+    bool MakeUser(const Log& log);
+
+    QString passwordFile_;
+    QString password_;
+    QString error_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// What the host does at start-up, in its order: the logon, the connection start-up checks
+// writing into the log control, then every table of the dictionary opened through QORTable and
+// listed with its record count.
+#include <QString>
+
+class QORDBRichEdit;
+class QWidget;
+
+// Shows the logon form until the user logs on or cancels; true when someone logged on.
+bool LogOnInteractively(QWidget* owner);
+// Logs the user on through the logon form without showing it: the user is chosen, the
+// password typed and "Log On" pressed, so the form's own password check decides.
+bool LogOnUnattended(QWidget* owner, const QString& userFile, const QString& password);
+
+// Runs the six checks, asking before it creates anything; true when all passed.
+bool RunStartupChecks(QORDBRichEdit* log);
+// Opens every table of the main dictionary and lists it with its record count; true when the
+// dictionary has tables and every one opened.
+bool ListTables(QORDBRichEdit* log, QWidget* owner);
