@@ -20,17 +20,6 @@ QString RelativesCondition(QORRelativesOptions option) {
     }
 }
 
-QString StatusCondition(QorPnStatus status) {
-    switch (status) {
-    case QorAllAtneed: return "IsAtneed = True";
-    case QorWasPreneed: return "IsAtneed = True and HasPreneed = True";
-    case QorWasntPreneed: return "IsAtneed = True and HasPreneed = False";
-    case QorAllPreneed: return "HasPreneed = True";
-    case QorUnservicedPn: return "IsAtneed = False and HasPreneed = True";
-    case QorNeitherPnAr: return "IsAtneed = False and HasPreneed = False";
-    default: return QString();
-    }
-}
 
 }  // namespace
 
@@ -58,5 +47,17 @@ QString SqlRelativeFilter(QORRelativesOptions option, TDateTime from, TDateTime 
 }
 
 QString SqlFuneralFilter(QorPnStatus status, TDateTime from, TDateTime to) {
-    return Splice(StatusCondition(status), " and ", SqlDateRange("DeathDate", from, to));
+    return Splice(PnStatusCondition(status), " and ", SqlDateRange("DeathDate", from, to));
+}
+
+QString PnStatusCondition(QorPnStatus status) {
+    switch (status) {
+    case QorAllAtneed: return "IsAtneed = True";
+    case QorWasPreneed: return "IsAtneed = True and HasPreneed = True";
+    case QorWasntPreneed: return "IsAtneed = True and HasPreneed = False";
+    case QorAllPreneed: return "HasPreneed = True";
+    case QorUnservicedPn: return "IsAtneed = False and HasPreneed = True";
+    case QorNeitherPnAr: return "IsAtneed = False and HasPreneed = False";
+    default: return QString();
+    }
 }

@@ -12,4 +12,6 @@ QString SqlBondCondition(const QString& bond);
 QString SqlBondFilter(const QString& names);
 QString SqlMultiBondFilter(const TStringList& names);
 QString SqlRelativeFilter(QORRelativesOptions option, TDateTime from, TDateTime to);
+// The arrangement-status condition alone; empty for QorAllPreneedAtneed and values out of range.
+QString PnStatusCondition(QorPnStatus status);
 QString SqlFuneralFilter(QorPnStatus status, TDateTime from, TDateTime to);

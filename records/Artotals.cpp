@@ -1,0 +1,167 @@
+#include "records/Artotals.h"
+#include "records/QORArXactionTable.h"
+#include "records/CurrencyMath.h"
+#include "platform/db/TDateField.h"
+#include "platform/db/TFloatField.h"
+#include <cmath>
+
+namespace {
+
+QString FieldText(QORTable* table, const QString& name) {
+    const TField* field = table->FindFieldMsg(name);
+    return field ? field->AsString() : QString();
+}
+
+Currency FieldMoney(const TField* field) { return field ? field->AsCurrency() : Currency(); }
+
+bool FieldFlag(QORTable* table, const QString& name) {
+    const TField* field = table->FindFieldMsg(name);
+    return field && field->AsBoolean();
+}
+
+// The sale code's first n characters equal the prefix.
+bool Matches(const QString& code, const QString& prefix) { return code.startsWith(prefix); }
+
+}  // namespace
+
+LineItem::LineItem(QORArXactionTable* table) {
+    if (!table || table->Eof() || table->IsEmpty()) return;
+    const TField* code = table->GetSaleCode();
+    SaleCode = code ? code->AsString() : QString();
+    StockNo = FieldText(table, QStringLiteral("Stock"));
+    Description = FieldText(table, QStringLiteral("Description1"));
+    Detail = FieldText(table, QStringLiteral("Detail"));
+    const TField* date = table->GetSaleDate();
+    SaleDate = date ? date->AsDateTime() : 0;
+    Amount = FieldMoney(table->GetAmount());
+    Cost = FieldMoney(table->GetCost());
+}
+
+ArTotals::ArTotals() : Items(new TStringList) {}
+
+ArTotals::~ArTotals() {
+    Clear();
+    delete Items;
+}
+
+void ArTotals::Clear() {
+    while (Items->Count() > 0) {
+        delete Items->Objects(0);
+        Items->Delete(0);
+    }
+    IncludePY = true;
+    IncludePN = true;
+    NeedsPosting = false;
+    AsOfDate = LastSaleDate = FinalPaymentDate = LastPaymentDate = LastPnDate = 0;
+    for (Currency* sum : {&LastPaymentAmount, &LastPnAmount, &TotalPN, &ContractAmount, &Balance, &TotalME, &TotalS,
+                          &TotalSS, &TotalSU, &TotalSA, &TotalCA, &TotalTX, &Taxable1Only, &Taxable2Only,
+                          &TaxableBoth, &TotalSP, &TotalFH, &TotalCE, &TotalPY, &TotalDI, &TotalAD, &TotalAD01,
+                          &TotalAD05, &TotalAD03})
+        *sum = Currency();
+}
+
+void ArTotals::AddSums(const QString& subClass, const QString& code, Currency amount) {
+    const struct {
+        Currency* sum;
+        const char* subClass;
+    } bySubClass[] = {{&TotalME, "ME"}, {&TotalSS, "SS"}, {&TotalSU, "SU"}, {&TotalSA, "SA"},
+                      {&TotalSP, "SP"}, {&TotalCA, "CA"}, {&TotalCE, "CE"}, {&TotalTX, "TX"},
+                      {&TotalPY, "PY"}, {&TotalPN, "PN"}, {&TotalDI, "DI"}, {&TotalAD, "AD"}};
+    for (const auto& entry : bySubClass)
+        if (subClass == QLatin1String(entry.subClass)) *entry.sum += amount;
+    if (subClass.startsWith(QLatin1Char('S'))) TotalS += amount;
+    if (code == QLatin1String("AD-01")) TotalAD01 += amount;
+    if (code == QLatin1String("AD-05")) TotalAD05 += amount;
+    if (code == QLatin1String("AD-03")) TotalAD03 += amount;
+    TotalFH = TotalME + TotalS + TotalCE;
+}
+
+int ArTotals::AddTransaction(QORArXactionTable* table) {
+    if (!table || table->Eof() || table->IsEmpty()) return -1;
+    const TField* date = table->GetSaleDate();
+    const TDateTime saleDate = date ? date->AsDateTime() : 0;
+    if (std::trunc(AsOfDate) != 0 && saleDate > AsOfDate) return -1;
+    const QString subClass = table->SalesSubClass();
+    if (subClass == QLatin1String("PM") || (subClass == QLatin1String("PN") && !IncludePN) ||
+        (subClass == QLatin1String("PY") && !IncludePY))
+        return -1;
+
+    auto* item = new LineItem(table);
+    const int index = Items->AddObject(item->SaleCode, item);
+    NeedsPosting = NeedsPosting || !FieldFlag(table, QStringLiteral("Posted"));
+    const Currency amount = item->Amount;
+    const Currency signedAmount = subClass == QLatin1String("PN") ? -amount : amount;
+    Balance += signedAmount;
+    if (saleDate > LastSaleDate) LastSaleDate = saleDate;
+    if (table->GetOnContract()) ContractAmount += signedAmount;
+    if (subClass == QLatin1String("PY") && saleDate > LastPaymentDate) {
+        LastPaymentDate = saleDate;
+        LastPaymentAmount = amount;
+    }
+    if (subClass == QLatin1String("PN") && saleDate > LastPnDate) {
+        LastPnDate = saleDate;
+        LastPnAmount = amount;
+    }
+    AddSums(subClass, item->SaleCode, amount);
+    const bool taxable1 = FieldFlag(table, QStringLiteral("Taxable1"));
+    const bool taxable2 = FieldFlag(table, QStringLiteral("Taxable2"));
+    if (taxable1 && taxable2) TaxableBoth += amount;
+    else if (taxable1) Taxable1Only += amount;
+    else if (taxable2) Taxable2Only += amount;
+    return index;
+}
+
+void ArTotals::AddTransactions(QORArXactionTable* table) {
+    if (!table) return;
+    for (table->First(); !table->Eof(); table->Next()) AddTransaction(table);
+    if (Balance == Currency()) FinalPaymentDate = LastSaleDate;
+}
+
+Currency ArTotals::Amount(const QString& prefix) const {
+    Currency sum;
+    for (int i = 0; i < Items->Count(); ++i)
+        if (const auto* item = dynamic_cast<const LineItem*>(Items->Objects(i)); item && Matches((*Items)[i], prefix))
+            sum += item->Amount;
+    return sum;
+}
+
+Currency ArTotals::Cost(const QString& prefix) const {
+    Currency sum;
+    for (int i = 0; i < Items->Count(); ++i)
+        if (const auto* item = dynamic_cast<const LineItem*>(Items->Objects(i)); item && Matches((*Items)[i], prefix))
+            sum += item->Cost;
+    return sum;
+}
+
+Currency ArTotals::Profit(const QString& prefix) const { return Amount(prefix) - Cost(prefix); }
+
+Currency ArTotals::Margin(const QString& prefix) const {
+    const Currency amount = Amount(prefix);
+    return amount == Currency() ? Currency() : qor::CurrencyDivide(Profit(prefix) * 100, amount);
+}
+
+Currency ArTotals::PctOfFH(const QString& prefix) const {
+    return TotalFH == Currency() ? Currency() : qor::CurrencyDivide(Amount(prefix) * 100, TotalFH);
+}
+
+const LineItem* ArTotals::FirstMatch(const QString& prefix) const {
+    for (int i = 0; i < Items->Count(); ++i)
+        if (const auto* item = dynamic_cast<const LineItem*>(Items->Objects(i)); item && Matches((*Items)[i], prefix))
+            return item;
+    return nullptr;
+}
+
+QString ArTotals::Stock(const QString& prefix) const {
+    const LineItem* item = FirstMatch(prefix);
+    return item ? item->StockNo : QString();
+}
+
+QString ArTotals::Description(const QString& prefix) const {
+    const LineItem* item = FirstMatch(prefix);
+    return item ? item->Description : QString();
+}
+
+QString ArTotals::Detail(const QString& prefix) const {
+    const LineItem* item = FirstMatch(prefix);
+    return item ? item->Detail : QString();
+}

@@ -1,0 +1,374 @@
+#include "records/QORArXactionTable.h"
+#include "data/Datafiles.h"
+#include "data/QorAdsConnection.h"
+#include "data/SaveActive.h"
+#include "data/TableForms.h"
+#include "foundation/QORDBRichEdit.h"
+#include "foundation/Qormoney.h"
+#include "foundation/Qorstatus.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/db/TDateField.h"
+#include "platform/db/TFloatField.h"
+#include "platform/db/TIndexDefs.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/UiServices.h"
+#include "records/UpgradeTables.h"
+#include <cmath>
+#include <memory>
+
+namespace Qorarxactiontable {
+void Register() { qor::RegisterComponents<QORArXactionTable>(qor::palette::Tables); }
+}  // namespace Qorarxactiontable
+QOR_REGISTER_UNIT(Qorarxactiontable::Register);
+
+namespace {
+
+const QString kSaleCode = QStringLiteral("SaleCode");
+const QString kSortOrder = QStringLiteral("SortOrder");
+const QString kDate = QStringLiteral("Date");
+const QString kTransactionEditor = QStringLiteral("TXactionEdit");
+
+TDateTime Today() { return std::floor(qor::ui().Now()); }
+
+}  // namespace
+
+QString SortOrderText(double sortOrder) { return FormatFloat("000.0", sortOrder); }
+
+QORArXactionTable::QORArXactionTable(QObject* owner) : QORTable(owner) {
+    if (TableName().isEmpty()) SetTableName(AsDataFile("AnXactions"));
+    SetContractType(IsAtneed);
+    SaleDateFieldName = kDate;
+    ContractIDFieldName = QStringLiteral("ID");
+    IDFieldName = QStringLiteral("ID");
+    PrefixFirstMiddleLastFieldName = QStringLiteral("DeceasedName");
+    FirstMiddleLastFieldName = QStringLiteral("DeceasedName");
+    LastFirstMiddleFieldName = QStringLiteral("DeceasedName");
+    DeceasedNameFieldName = QStringLiteral("DeceasedName");
+    AmountFieldName = QStringLiteral("Amount");
+}
+
+QORArXactionTable::~QORArXactionTable() = default;
+
+void QORArXactionTable::SetContractType(QORContractType type) {
+    contractType_ = type;
+    const QString name = XactionTableName(type);
+    if (!name.isEmpty()) SetTableName(name);
+}
+
+// ---- Editor hooks ------------------------------------------------------------------------------
+
+bool QORArXactionTable::FormEdit(const QString& caption) {
+    return qor::ShowTableForm(kTransactionEditor, *this, caption) == mrOk;
+}
+
+bool QORArXactionTable::FormInsert(const QString& caption) {
+    Insert();
+    return FormEdit(caption);
+}
+
+bool QORArXactionTable::FormInsert(TDateTime date, const QString& saleCode, const QString& caption) {
+    Insert();
+    if (TField* field = FindField(kDate)) field->SetAsDateTime(date);
+    if (!saleCode.isEmpty()) {
+        if (TField* code = GetSaleCode()) code->SetAsString(saleCode);
+        ResetSaleCode(saleCode);
+    }
+    return FormEdit(caption);
+}
+
+// ---- Sale code of the current row --------------------------------------------------------------
+
+QString QORArXactionTable::SaleCodeText() {
+    const TField* code = GetSaleCode();
+    return code ? code->DisplayText() : QString();
+}
+
+QString QORArXactionTable::SalesClass() { return SaleCodeText().left(1).toUpper(); }
+QString QORArXactionTable::SalesSubClass() { return SaleCodeText().left(2).toUpper(); }
+
+bool QORArXactionTable::IsSaleCode(const QString& prefix) {
+    if (!GetSaleCode()) return false;
+    return SaleCodeText().toUpper().startsWith(prefix.toUpper());
+}
+
+Currency QORArXactionTable::SalesClassAmount(const QString& saleClass) {
+    const TField* amount = GetAmount();
+    return amount && SalesClass() == saleClass ? amount->AsCurrency() : Currency();
+}
+
+Currency QORArXactionTable::SalesSubClassAmount(const QString& subClass) {
+    const TField* amount = GetAmount();
+    return amount && SalesSubClass() == subClass ? amount->AsCurrency() : Currency();
+}
+
+Currency QORArXactionTable::SaleCodeAmount(const QString& code) {
+    const TField* amount = GetAmount();
+    return amount && SaleCodeText() == code ? amount->AsCurrency() : Currency();
+}
+
+// "PN" codes name their funding by the first digit, compared as stored.
+bool QORArXactionTable::HasFunding(const char* digits) {
+    const QString code = SaleCodeText();
+    return code.size() >= 4 && code.startsWith(QLatin1String("PN")) && QLatin1String(digits).contains(code[3]);
+}
+
+bool QORArXactionTable::IsTrustFunding() { return HasFunding("0123"); }
+bool QORArXactionTable::IsInsuranceFunding() { return HasFunding("56"); }
+bool QORArXactionTable::IsContractFunding() { return HasFunding("7"); }
+
+void QORArXactionTable::SaleCodeClassGetText(TField*, QString& text, bool) { text = SalesClass(); }
+void QORArXactionTable::SaleCodeSubclassGetText(TField*, QString& text, bool) { text = SalesSubClass(); }
+
+// ---- Row operations ----------------------------------------------------------------------------
+
+TField* QORArXactionTable::Cached(TField*& cache, const QString& name) {
+    if (!cache) cache = FindFieldMsg(name);
+    return cache;
+}
+
+TField* QORArXactionTable::GetDescription1() { return Cached(description1_, QStringLiteral("Description1")); }
+TField* QORArXactionTable::GetTaxable1() { return Cached(taxable1_, QStringLiteral("Taxable1")); }
+TField* QORArXactionTable::GetTaxable2() { return Cached(taxable2_, QStringLiteral("Taxable2")); }
+TField* QORArXactionTable::GetPosted() { return Cached(posted_, QStringLiteral("Posted")); }
+TField* QORArXactionTable::GetOnContractField() { return Cached(onContract_, QStringLiteral("OnContract")); }
+
+bool QORArXactionTable::GetOnContract() {
+    const TField* field = FindField(QStringLiteral("OnContract"));
+    return field && field->AsBoolean();
+}
+
+void QORArXactionTable::SetOnContract(bool onContract) {
+    TField* field = FindField(QStringLiteral("OnContract"));
+    if (!field) return;
+    Edit();
+    field->SetAsBoolean(onContract);
+}
+
+void QORArXactionTable::MarkPosting(bool posted) {
+    TField* field = GetPosted();
+    if (!field) return;
+    Edit();
+    field->SetAsBoolean(posted);
+}
+
+bool QORArXactionTable::ResetSaleCode(const QString& saleCode) {
+    TField* code = FindFieldMsg(kSaleCode);
+    TField* description1 = FindFieldMsg(QStringLiteral("Description1"));
+    TField* taxable1 = FindFieldMsg(QStringLiteral("Taxable1"));
+    TField* taxable2 = FindFieldMsg(QStringLiteral("Taxable2"));
+    TField* sortOrder = FindFieldMsg(kSortOrder);
+    if (!code || !description1 || !taxable1 || !taxable2 || !sortOrder) return false;
+
+    auto list = std::make_unique<QORTable>(this);
+    list->SetTableName(AsDataFile("salecodes"));
+    list->SetIndexName(QStringLiteral("SaleCode"));
+    list->AutoCreateFields = false;
+    if (!list->Open()) return false;
+    TField* listCode = list->FindFieldMsg(kSaleCode);
+    TField* listDescription = list->FindFieldMsg(QStringLiteral("Description"));
+    TField* listTaxable1 = list->FindFieldMsg(QStringLiteral("Taxable1"));
+    TField* listTaxable2 = list->FindFieldMsg(QStringLiteral("Taxable2"));
+    TField* listSortOrder = list->FindFieldMsg(kSortOrder);
+    if (!listCode || !listDescription || !listTaxable1 || !listTaxable2 || !listSortOrder) return false;
+    if (!list->Locate(kSaleCode, Variant(saleCode))) return false;
+
+    code->SetAsString(saleCode);
+    description1->SetAsString(listDescription->DisplayText());
+    for (const char* name : {"Description2", "Description3", "Description4", "Detail", "Cost", "Vendor"})
+        if (TField* field = FindFieldMsg(QString::fromLatin1(name))) field->Clear();
+    taxable1->SetAsBoolean(listTaxable1->AsBoolean());
+    taxable2->SetAsBoolean(listTaxable2->AsBoolean());
+    sortOrder->SetAsString(SortOrderText(std::round(listSortOrder->AsFloat())));
+    return true;
+}
+
+void QORArXactionTable::UpdateFromContract(QORTable* contract) {
+    if (!contract) return;
+    Edit();
+    CopyField(contract->GetContractID(), FindField(QStringLiteral("ID")));
+    CopyField(contract->GetContractNo(), FindField(QStringLiteral("ContractNo")));
+    CopyField(contract->GetDeceasedID(), FindField(QStringLiteral("DeceasedID")));
+    TField* date = FindField(kDate);
+    TField* saleDate = contract->GetSaleDate();
+    CopyIfNull(saleDate, date);
+    if (TField* onContract = FindField(QStringLiteral("OnContract")))
+        onContract->SetAsBoolean(date && saleDate && date->AsDateTime() == saleDate->AsDateTime());
+}
+
+// ---- Whole-table operations --------------------------------------------------------------------
+
+Currency QORArXactionTable::GetTotal() {
+    Currency total;
+    DisableControls();
+    if (TField* amount = GetAmount()) {
+        for (First(); !Eof(); Next()) {
+            const bool payment = SaleCodeText().startsWith(QLatin1String("PN"));
+            total += payment ? -amount->AsCurrency() : amount->AsCurrency();
+        }
+    }
+    EnableControls();
+    return total;
+}
+
+Currency QORArXactionTable::AgedBalance(TDateTime date) {
+    Currency balance;
+    TField* amount = GetAmount();
+    TField* dated = GetSaleDate();
+    if (!amount || !dated) return balance;
+    for (First(); !Eof(); Next()) {
+        const QString code = SaleCodeText();
+        if (dated->AsDateTime() > date || code.startsWith(QLatin1String("PM"))) continue;
+        balance += code.startsWith(QLatin1String("PN")) ? -amount->AsCurrency() : amount->AsCurrency();
+    }
+    return balance;
+}
+
+void QORArXactionTable::DefaultEmptyDates(TDateTime date) {
+    TField* dated = FindField(kDate);
+    if (!dated) return;
+    for (First(); !Eof(); Next()) {
+        if (std::trunc(dated->AsDateTime()) != 0) continue;
+        Edit();
+        dated->SetAsDateTime(date);
+        Post();
+    }
+    Refresh();
+}
+
+void QORArXactionTable::Reorder() {
+    TField* sortOrder = FindField(kSortOrder);
+    if (!sortOrder) return;
+    const TDataSetNotifyEvent afterPost = std::exchange(AfterPost, nullptr);
+    TField* dated = contractType_ == IsStdService ? FindField(kDate) : nullptr;
+    // Out of the way first, so that the second pass never meets a row that already holds the
+    // order it hands out.
+    int order = 9000000;
+    for (Last(); !Bof(); Prior()) {
+        Edit();
+        if (dated) dated->SetAsDateTime(Today());
+        sortOrder->SetAsFloat(order);
+        Post();
+        order -= 10;
+        if (RecNo() == 1) break;
+    }
+    order = 10;
+    for (First(); !Eof(); Next()) {
+        Edit();
+        sortOrder->SetAsFloat(order);
+        Post();
+        order += 10;
+    }
+    AfterPost = afterPost;
+}
+
+void QORArXactionTable::ChangeIDs(int delta) {
+    SaveActive guard(this, QorAsIs);
+    if (delta == 0) return;
+    TField* id = GetContractID();
+    TField* deceased = FindField(QStringLiteral("DeceasedID"));
+    const QString line = "Adjusting " + TableName() + "->" + (id ? id->FieldName() : IDFieldName) + ": ";
+    const QString total = " of " + QString::number(RecordCount());
+    int count = 0;
+    ShowText(ProgressMemo, line + QString::number(count) + total);
+    auto shift = [&] {
+        Edit();
+        if (id) id->SetAsInteger(id->AsString().trimmed().toInt() + delta);
+        if (deceased) deceased->SetAsInteger(deceased->AsInteger() + delta);
+        Post();
+        ChangeLast(ProgressMemo, line + QString::number(++count) + total);
+    };
+    if (delta < 0) {
+        for (First(); !Eof(); Next()) shift();
+    } else {
+        for (Last(); !IsEmpty(); Prior()) {
+            shift();
+            if (Bof()) break;
+        }
+    }
+}
+
+// ---- Life cycle --------------------------------------------------------------------------------
+
+void QORArXactionTable::DoBeforeOpen() {
+    if (AutoCreateFields) {
+        AddStringField(QStringLiteral("SaleCodeClass"), 2,
+                       [this](TField* f, QString& t, bool d) { SaleCodeClassGetText(f, t, d); }, "Sale Code Class");
+        AddStringField(QStringLiteral("SaleCodeSubClass"), 2,
+                       [this](TField* f, QString& t, bool d) { SaleCodeSubclassGetText(f, t, d); },
+                       "Sale Code SubClass");
+    }
+    QORTable::DoBeforeOpen();
+}
+
+void QORArXactionTable::DoAfterOpen() {
+    SetOnGetText(QStringLiteral("SaleCodeClass"), [this](TField* f, QString& t, bool d) { SaleCodeClassGetText(f, t, d); });
+    SetOnGetText(QStringLiteral("SaleCodeSubClass"),
+                 [this](TField* f, QString& t, bool d) { SaleCodeSubclassGetText(f, t, d); });
+    // The base class's name and address handlers have no fields to serve on a transaction.
+    TAdsTable::DoAfterOpen();
+}
+
+void QORArXactionTable::DoBeforeClose() {
+    QORTable::DoBeforeClose();
+    description1_ = onContract_ = posted_ = taxable1_ = taxable2_ = nullptr;
+}
+
+void QORArXactionTable::NormaliseId() {
+    TField* id = FindField(QStringLiteral("ID"));
+    if (!id) return;
+    bool number = false;
+    const long value = id->AsString().trimmed().toLong(&number);
+    id->SetAsString(MakeContractIdString(number ? value : 0));
+}
+
+void QORArXactionTable::RoundMoney(const QString& fieldName) {
+    if (TField* field = FindField(fieldName); field && !field->IsNull())
+        field->SetAsCurrency(Currency(round(field->AsFloat(), 2)));
+}
+
+void QORArXactionTable::NormaliseSortOrder() {
+    if (TField* field = FindField(kSortOrder); field && !field->IsNull())
+        field->SetAsString(SortOrderText(field->AsFloat()));
+}
+
+void QORArXactionTable::DoBeforePost() {
+    NormaliseId();
+    RoundMoney(QStringLiteral("Amount"));
+    RoundMoney(QStringLiteral("Cost"));
+    NormaliseSortOrder();
+    if (contractType_ == IsStdService)
+        if (TField* posted = FindField(QStringLiteral("Posted"))) posted->SetAsBoolean(false);
+    QORTable::DoBeforePost();
+}
+
+void QORArXactionTable::DoAfterInsert() {
+    TField* dated = FindField(kDate);
+    if (dated) dated->SetAsDateTime(Today());
+    if (GetOnContract() && dated)
+        if (QORTable* master = GetMasterTable())
+            if (TField* saleDate = master->GetSaleDate()) dated->SetAsDateTime(saleDate->AsDateTime());
+    if (!DefaultCode.isEmpty()) {
+        if (TField* code = FindField(kSaleCode)) code->SetAsString(DefaultCode);
+        ResetSaleCode(DefaultCode);
+    }
+    QORTable::DoAfterInsert();
+}
+
+// ---- Stock index -------------------------------------------------------------------------------
+
+void UpgradeStock(QWidget* log) {
+    using namespace qor::upgrade;
+    ShowText(log, Navy, "Checking Stock Table Fields");
+    auto table = OpenForUpgrade(QStringLiteral("stock"), log, {QStringLiteral("Stock"), true});
+    if (!table) return;
+    table->IndexDefs().Update();
+    const TIndexDef* index = table->IndexDefs().Find(QStringLiteral("stock"));
+    if (index && index->Key().toLower() != QLatin1String("stock")) {
+        table->SetIndexName(QStringLiteral("SALECODE"));
+        table->DeleteIndex(QStringLiteral("Stock"), nullptr);
+        table->QorDefineIndex(QStringLiteral("Stock"), QStringLiteral("Stock"), 1 << ixCaseInsensitive, log);
+    }
+    table->Close();
+    table.reset();
+    ShowText(log, Navy, "Checking Stock Table Fields - Done");
+}

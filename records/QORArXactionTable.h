@@ -1,0 +1,116 @@
+#pragma once
+// The transaction lines of every contract kind (at-need, preneed, standard service) and the
+// stock list, one class over all of them: the contract type picks the table. A new line is
+// filled from the sale-code list; IDs, amounts and sort order are normalised before each post;
+// the table answers the sale-code class and subclass of the current line and sums its rows.
+//
+// A sale code is two capital letters, a hyphen and two digits ("TX-01"): the first letter is
+// its class, the first two its subclass. "PN" lines count against the balance; "PM" lines are
+// left out of aged balances.
+#include "data/QORTable.h"
+#include "records/ContractTypes.h"
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/TDateTime.h"
+#include <QString>
+
+class QWidget;
+
+class QORArXactionTable : public QORTable {
+    Q_OBJECT
+    Q_PROPERTY(QORContractType ContractType READ GetContractType WRITE SetContractType)
+    Q_PROPERTY(QString DefaultCode MEMBER DefaultCode)
+    Q_PROPERTY(bool DefaultOnContract MEMBER DefaultOnContract)
+    Q_PROPERTY(bool IncludePY MEMBER IncludePY)
+    Q_PROPERTY(bool IncludePN MEMBER IncludePN)
+public:
+    explicit QORArXactionTable(QObject* owner = nullptr);
+    ~QORArXactionTable() override;
+
+    // ---- Set-up ------------------------------------------------------------------------------
+    QORContractType GetContractType() const { return contractType_; }
+    // Also sets the table name from the type; call it while the table is closed.
+    void SetContractType(QORContractType type);
+
+    QString DefaultCode;             // the sale code every new row receives
+    bool DefaultOnContract = false;  // stored with the component only
+    bool IncludePY = true;           // stored with the component only
+    bool IncludePN = false;          // stored with the component only
+    QString PostingFileName;         // the file the posting run writes; set by the owner
+
+    // ---- Editor hooks (forms of the editors' layer) ------------------------------------------
+    bool FormEdit(const QString& caption) override;
+    // Inserts a row, then shows the editor on it.
+    bool FormInsert(const QString& caption) override;
+    // The editor on a new row of that date and sale code.
+    virtual bool FormInsert(TDateTime date, const QString& saleCode, const QString& caption);
+
+    // ---- Sale code of the current row --------------------------------------------------------
+    QString SalesClass();
+    QString SalesSubClass();
+    bool IsSaleCode(const QString& prefix);
+    Currency SalesClassAmount(const QString& saleClass);
+    Currency SalesSubClassAmount(const QString& subClass);
+    Currency SaleCodeAmount(const QString& code);
+    bool IsTrustFunding();
+    bool IsInsuranceFunding();
+    bool IsContractFunding();
+    void SaleCodeClassGetText(TField* sender, QString& text, bool displayText);
+    void SaleCodeSubclassGetText(TField* sender, QString& text, bool displayText);
+
+    // ---- Row operations ----------------------------------------------------------------------
+    // Fills the current row (in edit or insert state) from the sale-code list; false when the
+    // code is not listed or a needed field is missing, the row then unchanged.
+    bool ResetSaleCode(const QString& saleCode);
+    // Copies the contract's IDs (and its sale date into an empty Date) into the current row,
+    // left in edit state for the caller to post.
+    void UpdateFromContract(QORTable* contract);
+    TField* GetDescription1();
+    TField* GetTaxable1();
+    TField* GetTaxable2();
+    TField* GetPosted();
+    TField* GetOnContractField();
+    bool GetOnContract();
+    void SetOnContract(bool onContract);
+    void MarkPosting(bool posted);
+    void RangeOnIDDate(const QString& id) {}
+
+    // ---- Whole-table operations (rows as index, range and filter present them) ---------------
+    // The balance: "PN" rows subtract, every other row adds.
+    Currency GetTotal();
+    // The balance of the rows dated on or before the date, "PM" rows left out.
+    Currency AgedBalance(TDateTime date);
+    // Gives every row without a date the date.
+    void DefaultEmptyDates(TDateTime date);
+    // Sort orders 10, 20, 30 ... in the current order.
+    void Reorder();
+    // Adds the delta to the contract ID and the deceased ID of every row.
+    void ChangeIDs(int delta);
+
+protected:
+    void DoAfterInsert() override;
+    void DoAfterOpen() override;
+    void DoBeforeOpen() override;
+    void DoBeforeClose() override;
+    void DoBeforePost() override;
+
+private:
+    TField* Cached(TField*& cache, const QString& name);
+    QString SaleCodeText();
+    bool HasFunding(const char* digits);
+    void NormaliseId();
+    void RoundMoney(const QString& fieldName);
+    void NormaliseSortOrder();
+
+    QORContractType contractType_ = IsAtneed;
+    TField* description1_ = nullptr;  // cached fields, not owned
+    TField* onContract_ = nullptr;
+    TField* posted_ = nullptr;
+    TField* taxable1_ = nullptr;
+    TField* taxable2_ = nullptr;
+};
+
+// A sort order as stored: FormatFloat with "000.0".
+QString SortOrderText(double sortOrder);
+
+// Checks the Stock table's "Stock" index and rebuilds it case-insensitive on the Stock field.
+void UpgradeStock(QWidget* log);

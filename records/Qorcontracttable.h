@@ -1,0 +1,173 @@
+#pragma once
+// The common base of the contract tables (at-need, preneed, standard service): new contracts'
+// IDs and numbers, the sale-date range, amount and balance, the payor, location and director
+// of a contract, the transactions tied to a contract with its totals lists, the sales tax, and
+// the changes of contract number, sale date and IDs that carry into the rows referring to it.
+#include "data/QORTable.h"
+#include "foundation/QORContractType.h"
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/TDateTime.h"
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class ArTotals;
+class QORArXactionTable;
+class QORErTable;
+class QORFuneralTable;
+class TFloatField;
+Q_MOC_INCLUDE("records/QORFuneralTable.h")
+namespace qor {
+struct SalesTaxSettings;
+}
+
+class QORContractTable : public QORTable {
+    Q_OBJECT
+    Q_PROPERTY(QORFuneralTable* FuneralTable MEMBER FuneralTable)
+    Q_PROPERTY(bool StdService MEMBER StdService)
+    Q_PROPERTY(bool ShowPaid MEMBER ShowPaid)
+    Q_PROPERTY(bool ShowUnpaid MEMBER ShowUnpaid)
+    Q_PROPERTY(QORContractType ContractType READ GetContractType WRITE SetContractType)
+public:
+    explicit QORContractTable(QObject* owner = nullptr);
+    ~QORContractTable() override;
+
+    // ---- Members ------------------------------------------------------------------------------
+    QORFuneralTable* FuneralTable = nullptr;  // not owned; the case whose number new contracts take
+    bool StdService = false;                  // new numbers are "Std" + a new ID
+    bool ShowPaid = true;                     // read by the derived tables' row filters
+    bool ShowUnpaid = true;
+    TDateTime FilterDatesFrom = 0;            // 0: no lower bound of DateInRange
+    TDateTime FilterDatesTo = 0;              // 0: no upper bound
+    QString ContractAmountFieldName = QStringLiteral("OriginalCharge");
+    QString ContractDueFieldName = QStringLiteral("CurrentBalance");
+    // All transactions, and those up to the first and the second cut-off date.
+    std::unique_ptr<ArTotals> AllTotals;
+    std::unique_ptr<ArTotals> Date1Totals;
+    std::unique_ptr<ArTotals> Date2Totals;
+    bool TotalsEnabled = true;
+
+    // The number DoBeforeInsert works out for the row DoAfterInsert is about to fill; one for
+    // every contract table, written and read within one insert.
+    static inline QString PendingContractNo;
+
+    // ---- Kind and range -------------------------------------------------------------------------
+    QORContractType GetContractType() const { return contractType_; }
+    // Also names the table for the three contract kinds; call it while the table is closed.
+    void SetContractType(QORContractType type);
+    void SetFilterDatesFrom(TDateTime date) { FilterDatesFrom = date; }
+    void SetFilterDatesTo(TDateTime date) { FilterDatesTo = date; }
+    // Whether the current row's sale date lies within the bounds that are set (both included).
+    bool DateInRange();
+
+    // ---- Contract fields ------------------------------------------------------------------------
+    TFloatField* GetContractAmount();
+    TFloatField* GetContractDue();
+    // "<ContractNo> (<name>)".
+    QString ContractAndName();
+    // The number of a contract inserted now: the case number, the greatest number in view moved
+    // on by one letter, or "Std" and a new ID for standard-service contracts.
+    QString GetNewContractNo();
+
+    // ---- Payor, location and director -------------------------------------------------------------
+    // Adds a "Payor" link row of this contract for the payor table's current row.
+    void AddPayor(QORErTable* links, QORTable* payors, const QString& relationship);
+    // Fills the current link row for the payor; does not post.
+    void SetPayor(QORErTable* links, QORTable* payors, const QString& relationship);
+    // The place's or professional's current row becomes the contract's; does not post.
+    void SetLocation(QORTable* places);
+    void SetDirector(QORTable* professionals);
+    // Moves every contract of one place or director to the current row of the table given.
+    // False when a contract's post failed (that change is cancelled and the run stops); an
+    // old ID equal to the new one, or no current row to move to, does nothing.
+    bool ChangeLocation(int oldId, QORTable* places, QWidget* log);
+    bool ChangeDirector(int oldId, QORTable* professionals, QWidget* log);
+
+    // ---- Transactions and totals lists -------------------------------------------------------------
+    // Ties the transaction table's current row to this contract.
+    void SetToThisContract(QORArXactionTable* xactions);
+    // Inserts a row tied to this contract and leaves it in insert state; false for no table.
+    bool AddTransaction(QORArXactionTable* xactions);
+    // A line filled from the sale-code list, posted, then the totals recomputed. A line that
+    // lacks its sale code, amount or date is not stored: the insert is cancelled and reported,
+    // and the result is false.
+    bool AddTransaction(QORArXactionTable* xactions, const QString& saleCode, Currency amount, TDateTime date);
+    // As above with the code and description written as given.
+    bool AddTransaction(QORArXactionTable* xactions, const QString& saleCode, const QString& description,
+                        Currency amount, TDateTime date);
+    // Nothing for an amount of 0.00.
+    bool AddTransactionNonZero(QORArXactionTable* xactions, const QString& saleCode, const QString& description,
+                               Currency amount, TDateTime date);
+    // Copies every row of one transaction table into another, tied to this contract; without
+    // keepDates the copies take this contract's sale date.
+    void CopyXactions(QORArXactionTable* from, QORArXactionTable* to, bool keepDates);
+    // A new contract whose number is the transaction's contract number.
+    void CreateContract(QORArXactionTable* xactions);
+    void Reorder();
+    void AddToReport(QORTable* table);
+    void FillTotalLists(QORArXactionTable* xactions, TDateTime date1, TDateTime date2);
+    // A sale-code prefix's amount or cost dated after date 1 up to date 2.
+    Currency Date2Date1Amount(const QString& saleCode);
+    Currency Date2Date1Cost(const QString& saleCode);
+    // Writes Date2Date1Amount into the field named by the code without its hyphen ("TX-01" ->
+    // TX01), Date2Date1Cost into the field named as given; nothing when the field is missing.
+    void FillDate2Date1Amount(const QString& saleCode);
+    void FillDate2Date1Cost(const QString& name);
+
+    // ---- Sales tax ---------------------------------------------------------------------------------
+    // Replaces the contract's unposted tax entries ("TX-01", "TX-02") by entries dated `date`
+    // computed from its taxable lines, less the tax already posted under each code.
+    void CalculateTax(QORArXactionTable* xactions, TDateTime date);
+
+    // ---- Number, sale date and IDs -------------------------------------------------------------------
+    // New number and sale date for the current contract, carried into its on-contract
+    // transactions and its link rows.
+    void ChangeContractNoSaleDate(const QString& newContractNo, TDateTime newSaleDate);
+    // Shifts the contract, location, director and deceased IDs of every row by the offset;
+    // empty and zero references stay as they are.
+    void ChangeIDs(int offset);
+
+    // ---- Hooks of the derived tables ----------------------------------------------------------------
+    virtual QORArXactionTable* LinkXactionTable(QORArXactionTable* xactions);
+    virtual void UpdateFrom(QORTable* table);
+    virtual bool UpdateFrom(QORTable* table, int id);
+    virtual void UpdateLocation(QORErTable* links);
+    virtual void UpdateDirector(QORErTable* links);
+    virtual QString LocationPlusID();
+    virtual QString DirectorPlusID();
+    // A new, unopened transaction table of this table's kind, owned by this table.
+    virtual QORArXactionTable* MakeXactionTable();
+    virtual void CalculateTotals(QORArXactionTable* xactions, TDateTime date1, TDateTime date2);
+    virtual void CalculateTotals(TDateTime date1, TDateTime date2);
+
+protected:
+    void DoBeforeInsert() override;
+    void DoAfterInsert() override;
+    void DoBeforePost() override;
+
+private:
+    // Moves every contract whose ID field holds oldId to the source's current row.
+    bool MoveContracts(int oldId, QORTable* source, QWidget* log, bool location);
+    // Edits and posts the current row with its references shifted.
+    void ShiftIds(int offset);
+    // A changed number (and sale date) into the on-contract transactions and the link rows.
+    void CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate);
+    void CarryIntoLinks(const QString& newContractNo);
+    // The tax settings of the current row; false after a missing field was reported.
+    bool ReadTaxSettings(qor::SalesTaxSettings& settings);
+    // A tax entry of the code and amount; nothing for 0.00.
+    void AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode, Currency amount, TDateTime date);
+
+    // Fields go when the table closes; the guarded pointers then read null and are looked up again.
+    QPointer<TFloatField> amountField_;
+    QPointer<TFloatField> dueField_;
+    QORContractType contractType_ = IsAtneed;
+};
+
+namespace qor {
+// Whether a date has a whole-day part: 0 (and any time alone) stands for no date.
+bool IsDated(TDateTime date);
+// The contract number that follows the greatest one in view: "A" appended after a digit or a
+// "Z", otherwise the last character moved on by one code.
+QString NextContractNo(const QString& greatest);
+}  // namespace qor

@@ -1,0 +1,334 @@
+// The transactions of a contract: lines tied to it, copies, the totals lists and the sales tax.
+#include "records/Qorcontracttable.h"
+#include "data/ErrorText.h"
+#include "foundation/Qorstatus.h"
+#include "platform/db/TDateField.h"
+#include "platform/db/TFloatField.h"
+#include "platform/ui/UiServices.h"
+#include "records/Artotals.h"
+#include "records/QORArXactionTable.h"
+#include "records/Salestax.h"
+#include <functional>
+
+namespace {
+
+// What a freshly filled line lacks to be a line at all; empty when it is complete.
+QString MissingPart(QORArXactionTable* xactions)
+{
+    const TField* code = xactions->FindField(xactions->SaleCodeFieldName);
+    if (!code || code->AsString().trimmed().isEmpty())
+        return QStringLiteral("it has no sale code");
+    const TField* amount = xactions->FindField(xactions->AmountFieldName);
+    if (!amount || amount->IsNull())
+        return QStringLiteral("it has no amount");
+    const TField* date = xactions->FindField(xactions->SaleDateFieldName);
+    if (!date || date->IsNull() || !qor::IsDated(date->AsDateTime()))
+        return QStringLiteral("it has no date");
+    return QString();
+}
+
+// Fills the line just inserted and posts it. A fill that fails, or leaves the line without
+// sale code, amount or date, cancels the insert and says so: such a line would be counted in
+// totals and tax, and exported, without anyone knowing what it is.
+bool StoreNewLine(QORArXactionTable* xactions, const QString& contractNo, const QString& saleCode,
+                  const std::function<QString()>& fill)
+{
+    QString reason;
+    try {
+        reason = fill();
+    } catch (...) {
+        reason = ErrorText(std::current_exception());
+    }
+    if (reason.isEmpty())
+        reason = MissingPart(xactions);
+    if (!reason.isEmpty()) {
+        xactions->Cancel();
+        ShowLogMessage("The transaction " + saleCode + " was not added to contract " + contractNo + ": " + reason +
+                       ".");
+        return false;
+    }
+    xactions->Post();
+    if (xactions->PostFailed()) {  // Post has reported why
+        xactions->Cancel();
+        return false;
+    }
+    return true;
+}
+
+void SetDate(QORArXactionTable* xactions, TDateTime date)
+{
+    if (TField* field = xactions->GetSaleDate())
+        field->SetAsDateTime(date);
+}
+
+void SetAmount(QORArXactionTable* xactions, Currency amount)
+{
+    if (TField* field = xactions->GetAmount())
+        field->SetAsCurrency(amount);
+}
+
+QString FieldText(const TField* field) { return field ? field->AsString() : QString(); }
+
+}  // namespace
+
+// ---- Lines of this contract -------------------------------------------------------------------
+
+void QORContractTable::SetToThisContract(QORArXactionTable* xactions)
+{
+    CopyField(FindField(IDFieldName), xactions->GetID());
+    CopyField(GetContractNo(), xactions->GetContractNo());
+    CopyField(GetDeceasedID(), xactions->GetDeceasedID());
+    CopyIfNull(GetSaleDate(), xactions->GetSaleDate());
+    if (contractType_ == IsStdService)
+        CopyField(GetSaleDate(), xactions->GetSaleDate());
+}
+
+bool QORContractTable::AddTransaction(QORArXactionTable* xactions)
+{
+    if (!xactions)
+        return false;
+    xactions->Insert();
+    SetToThisContract(xactions);
+    return true;
+}
+
+bool QORContractTable::AddTransaction(QORArXactionTable* xactions, const QString& saleCode, Currency amount,
+                                      TDateTime date)
+{
+    if (!AddTransaction(xactions))
+        return false;
+    const bool stored = StoreNewLine(xactions, FieldText(GetContractNo()), saleCode, [&] {
+        if (!xactions->ResetSaleCode(saleCode))
+            return QStringLiteral("the sale code is not in the sale code list");
+        SetDate(xactions, date);
+        SetAmount(xactions, amount);
+        return QString();
+    });
+    if (stored)
+        CalculateTotals(0, 0);
+    return stored;
+}
+
+bool QORContractTable::AddTransaction(QORArXactionTable* xactions, const QString& saleCode,
+                                      const QString& description, Currency amount, TDateTime date)
+{
+    if (!AddTransaction(xactions))
+        return false;
+    const bool stored = StoreNewLine(xactions, FieldText(GetContractNo()), saleCode, [&] {
+        if (TField* code = xactions->GetSaleCode())
+            code->SetAsString(saleCode);
+        SetDate(xactions, date);
+        if (TField* line = xactions->GetDescription1())
+            line->SetAsString(description);
+        SetAmount(xactions, amount);
+        return QString();
+    });
+    if (stored)
+        CalculateTotals(0, 0);
+    return stored;
+}
+
+bool QORContractTable::AddTransactionNonZero(QORArXactionTable* xactions, const QString& saleCode,
+                                             const QString& description, Currency amount, TDateTime date)
+{
+    if (amount.RoundedToCents() == Currency())
+        return false;
+    return AddTransaction(xactions, saleCode, description, amount, date);
+}
+
+void QORContractTable::CopyXactions(QORArXactionTable* from, QORArXactionTable* to, bool keepDates)
+{
+    if (!from || !to)
+        return;
+    for (from->First(); !from->Eof(); from->Next()) {
+        to->Insert();
+        to->CopyRecordFrom(from, 0);
+        SetToThisContract(to);
+        if (!keepDates)
+            CopyField(GetSaleDate(), to->GetSaleDate());
+        to->Post();
+        if (to->PostFailed())  // reported by Post; the other rows still go across
+            to->Cancel();
+    }
+    to->Refresh();
+    CalculateTotals(0, 0);
+    if (IsPostable())
+        Post();
+}
+
+void QORContractTable::CreateContract(QORArXactionTable* xactions)
+{
+    const QString number = FieldText(xactions ? xactions->GetContractNo() : nullptr);
+    Insert();
+    if (TField* field = GetContractNo())
+        field->SetAsString(number);
+    Post();
+}
+
+// Kept for the callers of the contract editors; lines are renumbered by the transaction table.
+void QORContractTable::Reorder() {}
+
+void QORContractTable::AddToReport(QORTable*) {}
+
+QORArXactionTable* QORContractTable::MakeXactionTable()
+{
+    auto* xactions = new QORArXactionTable(this);
+    xactions->SetContractType(contractType_);
+    return xactions;
+}
+
+// ---- Totals lists ------------------------------------------------------------------------------
+
+void QORContractTable::FillTotalLists(QORArXactionTable* xactions, TDateTime date1, TDateTime date2)
+{
+    if (!TotalsEnabled || !xactions || !xactions->Active())
+        return;
+    const TField* saleDate = GetSaleDate();
+    xactions->DefaultEmptyDates(saleDate && !saleDate->IsNull() ? saleDate->AsDateTime() : 0);
+    AllTotals->Clear();
+    AllTotals->AddTransactions(xactions);
+    const std::pair<ArTotals*, TDateTime> cutOffs[] = {{Date1Totals.get(), date1}, {Date2Totals.get(), date2}};
+    for (const auto& [totals, date] : cutOffs) {
+        totals->Clear();
+        totals->AsOfDate = date;
+        if (qor::IsDated(date))
+            totals->AddTransactions(xactions);
+    }
+}
+
+Currency QORContractTable::Date2Date1Amount(const QString& saleCode)
+{
+    return Date2Totals->Amount(saleCode) - Date1Totals->Amount(saleCode);
+}
+
+Currency QORContractTable::Date2Date1Cost(const QString& saleCode)
+{
+    return Date2Totals->Cost(saleCode) - Date1Totals->Cost(saleCode);
+}
+
+void QORContractTable::FillDate2Date1Amount(const QString& saleCode)
+{
+    QString name = saleCode;
+    if (name.size() > 2 && name.at(2) == QLatin1Char('-'))
+        name.remove(2, 1);
+    if (TField* field = FindField(name)) {
+        Edit();
+        field->SetAsCurrency(Date2Date1Amount(saleCode));
+    }
+}
+
+void QORContractTable::FillDate2Date1Cost(const QString& name)
+{
+    if (TField* field = FindField(name)) {
+        Edit();
+        field->SetAsCurrency(Date2Date1Cost(name));
+    }
+}
+
+// ---- Sales tax ---------------------------------------------------------------------------------
+
+namespace {
+
+const QString kTax1 = QStringLiteral("TX-01");
+const QString kTax2 = QStringLiteral("TX-02");
+
+struct TaxFields {
+    TField* date = nullptr;
+    TField* code = nullptr;
+    TField* amount = nullptr;
+    TField* taxable1 = nullptr;
+    TField* taxable2 = nullptr;
+    TField* posted = nullptr;
+    TField* onContract = nullptr;
+};
+
+// The fields the run reads; false after FindFieldMsg has reported the first one missing.
+bool FindTaxFields(QORArXactionTable* xactions, TaxFields& f)
+{
+    TField** targets[] = {&f.date, &f.code, &f.amount, &f.taxable1, &f.taxable2, &f.posted, &f.onContract};
+    const QString names[] = {xactions->SaleDateFieldName, xactions->SaleCodeFieldName, xactions->AmountFieldName,
+                             "Taxable1", "Taxable2", "Posted", "OnContract"};
+    for (int i = 0; i < 7; ++i)
+        if (!(*targets[i] = xactions->FindFieldMsg(names[i])))
+            return false;
+    // Written by the sale-code fill of a new entry.
+    return xactions->FindFieldMsg("SortOrder") && xactions->FindFieldMsg("Description1");
+}
+
+Currency MoneyOf(const TField* field) { return field->IsNull() ? Currency() : field->AsCurrency(); }
+
+}  // namespace
+
+bool QORContractTable::ReadTaxSettings(qor::SalesTaxSettings& settings)
+{
+    const char* const names[] = {"TaxRate1", "TaxRate2", "TaxRate3", "TaxExempt", "TaxCap", "TaxState"};
+    TField* fields[6] = {};
+    for (int i = 0; i < 6; ++i)
+        if (!(fields[i] = FindFieldMsg(QString::fromLatin1(names[i]))))
+            return false;
+    settings = {MoneyOf(fields[0]), MoneyOf(fields[1]), MoneyOf(fields[2]), MoneyOf(fields[3]), MoneyOf(fields[4]),
+                fields[5]->AsString()};
+    return true;
+}
+
+void QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
+{
+    if (IsEmpty() || Eof()) {
+        qor::ui().ShowMessage(QStringLiteral("No Contract to calculate tax on."));
+        return;
+    }
+    TaxFields f;
+    qor::SalesTaxSettings settings;
+    if (!xactions || !FindTaxFields(xactions, f) || !ReadTaxSettings(settings))
+        return;
+
+    // Unposted entries of an earlier run go; posted ones stay, and what they already charged
+    // is taken off the new entries, so that re-running after posting adds only the difference.
+    std::vector<TBookmark> stale;
+    Currency posted1, posted2;
+    for (xactions->First(); !xactions->Eof(); xactions->Next()) {
+        const QString code = f.code->AsString().toUpper();
+        if (f.posted->AsBoolean()) {
+            if (code == kTax1) posted1 += MoneyOf(f.amount);
+            if (code == kTax2) posted2 += MoneyOf(f.amount);
+        }
+        if (!f.onContract->AsBoolean() || !code.startsWith(QLatin1String("TX")))
+            continue;
+        if (f.posted->AsBoolean()) {
+            qor::ui().ShowMessage(QStringLiteral("There is an existed tax entry which has been posted to bookkeeping."));
+        } else {
+            qor::ui().ShowMessage(QStringLiteral("Removing existing tax entry."));
+            stale.push_back(xactions->GetBookmark());
+        }
+    }
+    for (const TBookmark& row : stale) {
+        xactions->GotoBookmark(row);
+        xactions->Delete();
+    }
+
+    std::vector<qor::TaxableLine> lines;
+    for (xactions->First(); !xactions->Eof(); xactions->Next())
+        lines.push_back({MoneyOf(f.amount), f.taxable1->AsBoolean(), f.taxable2->AsBoolean()});
+    const qor::SalesTax tax = qor::ComputeSalesTax(settings, lines);
+
+    AddTaxEntry(xactions, kTax1, tax.tax1 - posted1, date);
+    AddTaxEntry(xactions, kTax2, tax.tax2 - posted2, date);
+}
+
+void QORContractTable::AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode, Currency amount,
+                                   TDateTime date)
+{
+    if (amount == Currency())
+        return;
+    xactions->Insert();
+    StoreNewLine(xactions, FieldText(GetContractNo()), saleCode, [&] {
+        xactions->UpdateFromContract(this);
+        if (!xactions->ResetSaleCode(saleCode))
+            return QStringLiteral("the sale code is not in the sale code list");
+        SetDate(xactions, date);
+        SetAmount(xactions, amount);
+        // The next run finds its own entries by this flag.
+        xactions->SetOnContract(true);
+        return QString();
+    });
+}

@@ -1,0 +1,235 @@
+#include "records/Qorplacestable.h"
+#include "data/AdminTransaction.h"
+#include "data/Datafiles.h"
+#include "data/QorAdsConnection.h"
+#include "data/RecordIds.h"
+#include "data/SaveTableMaster.h"
+#include "data/TableDiagnostics.h"
+#include "foundation/QORDBRichEdit.h"
+#include "foundation/Qorsql.h"
+#include "foundation/Qorstatus.h"
+#include "foundation/Qorstrings.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/TDataSource.h"
+#include "records/AddressBookChanges.h"
+#include "records/Bondlist.h"
+#include "records/Qorcontracttable.h"
+#include "records/Qorertable.h"
+#include <memory>
+
+namespace {
+
+// The component name of the places table that posted last, for the developer trace.
+QString LastPostedPlaces;
+
+QString PlaceBondsIn(const QString& field) {
+    const QORBondList bonds(QStringLiteral("place"));
+    return SqlInList(field, *bonds.Bonds);
+}
+
+// Moves the contracts of the old ID to the entry now current; tables that hold no contracts
+// have nothing to move.
+bool MoveContracts(QORTable* contracts, int oldId, QORPlacesTable* entry, QWidget* log) {
+    auto* table = dynamic_cast<QORContractTable*>(contracts);
+    return !table || table->ChangeLocation(oldId, entry, log);
+}
+
+}  // namespace
+
+QORPlacesTable::QORPlacesTable(QObject* owner) : QORBondTable(owner) {
+    PrefixFirstMiddleLastFieldName = QStringLiteral("Name");
+    FirstMiddleLastFieldName = QStringLiteral("Name");
+    LastFirstMiddleFieldName = QStringLiteral("Name");
+    IDFieldName = QStringLiteral("ID");
+    if (TableName().isEmpty()) SetTableName(AsDataFile(QStringLiteral("Places")));
+}
+
+void QORPlacesTable::DoAfterInsert() {
+    if (TField* id = GetID()) id->SetAsInteger(GetNewID());
+    QORBondTable::DoAfterInsert();
+}
+
+void QORPlacesTable::DoBeforeOpen() {
+    QORBondTable::DoBeforeOpen();
+    AddAddressFields();
+    AddFirstMiddleLast();
+    AddPrefixFirstMiddleLast();
+}
+
+void QORPlacesTable::DoBeforeEdit() {
+    const TField* name = GetFirstMiddleLast();
+    NameBeforeEdit = name ? name->AsString() : QString();
+    QORBondTable::DoBeforeEdit();
+}
+
+// A row without a valid record ID would be found by no link row or contract: it is reported
+// and refused, and stays in edit state so that nothing typed is lost.
+void QORPlacesTable::DoBeforePost() {
+    if (BadID(true)) throw EDatabaseError(QStringLiteral("The place was not stored."));
+    if (DebugTablePost && LastPostedPlaces == Name()) Trace("Places BeforePost - ThisName = Name: " + Name());
+    LastPostedPlaces = Name();
+    if (DebugTablePost) Trace("Before Post: " + Name());
+    QORBondTable::DoBeforePost();
+}
+
+void QORPlacesTable::DoAfterPost() {
+    const TField* name = GetFirstMiddleLast();
+    if (!NameBeforeEdit.isEmpty() && name && NameBeforeEdit != name->AsString() && UpdateReferences)
+        UpdateEr(FilterStatusBar);
+    NameBeforeEdit.clear();
+    QORBondTable::DoAfterPost();
+}
+
+void QORPlacesTable::UpdateEr(QWidget* log) {
+    QORErTable links(this);
+    UpdateEr(&links, log);
+}
+
+void QORPlacesTable::UpdateEr(QORTable* linkTable, QWidget* log) {
+    if (BadID(true)) return;
+    auto* links = dynamic_cast<QORErTable*>(linkTable);
+    if (!links) {
+        ShowLogMessage("Invalid Table Type in " + GetFullName() + "::UpdateEr");
+        return;
+    }
+    const std::unique_ptr<TDataSource> source(MakeDataSource());
+    SaveTableMaster saved(links);
+    links->Close();
+    links->SetMaster(QStringLiteral("PersonID"), source.get(), QStringLiteral("ID"));
+    // The bond filter goes on after opening: opening a bond table sets its filter switch from
+    // its own bond, which would let rows of other bonds through.
+    if (!links->Open()) return;
+    links->ApplyFilter(QORBondList(QStringLiteral("place")).MakeFilterString());
+    const QString placeName = GetFirstMiddleLast() ? GetFirstMiddleLast()->AsString() : QString();
+    int count = 0;
+    ShowText(log, QStringLiteral("\tEr: 0"));
+    for (links->First(); !links->Eof(); links->Next()) {
+        if (links->RecordLocked()) continue;
+        links->Edit();
+        links->SetPerson(this, false);
+        links->Post();
+        ++count;
+        ChangeLast(log, "\tUpdating PersonEr: " + placeName + " - " + QString::number(count) + " records");
+    }
+}
+
+void QORPlacesTable::UpdateAllEr(QWidget* log) {
+    QORErTable links(this);
+    for (First(); !Eof(); Next()) UpdateEr(&links, log);
+}
+
+void QORPlacesTable::ChangeId(int newId, QORTable*, QORTable* firstContracts, QORTable* secondContracts,
+                              QWidget* log) {
+    qor::ChangeAddressBookId(this, newId, firstContracts, secondContracts, log,
+                             [this, log](QORTable* contracts, int oldId) { return MoveContracts(contracts, oldId, this, log); });
+}
+
+bool QORPlacesTable::FindPlace(const NewPlaceData& data) {
+    if (data.ID != 0) return LocateInt(QStringLiteral("Id"), data.ID);
+    return FindPlace(data.Name);
+}
+
+bool QORPlacesTable::FindPlace(const QString& name) {
+    DisableControls();
+    const QString index = IndexName();
+    SetIndexName(QStringLiteral("Name"));
+    FindNearest({Variant(name)});
+    SetIndexName(index);
+    EnableControls();
+    return false;
+}
+
+void QORPlacesTable::UpdatePlace(const NewPlaceData& data) {
+    if (!IsPostable()) Edit();
+    SetField(QStringLiteral("Name"), data.Name);
+    SetField(QStringLiteral("Address1"), data.Address1);
+    SetField(QStringLiteral("Address2"), data.Address2);
+    SetField(QStringLiteral("City"), data.City);
+    SetField(QStringLiteral("County"), data.County);
+    SetField(QStringLiteral("State"), data.State);
+    SetField(QStringLiteral("Zip"), data.Zip);
+    SetField(QStringLiteral("Phone"), data.Phone);
+}
+
+void UpgradePlaces(QWidget* log) {
+    ShowText(log, QColor(Qt::darkBlue), QStringLiteral("Checking Places"));
+    auto places = std::make_unique<QORTable>();
+    places->SetTableName(AsDataFile(QStringLiteral("Places")));
+    places->CheckConnection();
+    QorAdsConnection* connection = CreateAdsConnection(places.get());
+    connection->SetUsername(QStringLiteral("AdsSys"));
+    places->SetAdsConnection(connection);
+    QString additions;
+    if (places->Open()) {
+        if (!places->FindField(QStringLiteral("LogoImage"))) additions = Splice(additions, "; ", "LogoImage, binary");
+        places->Close();
+        if (!additions.isEmpty()) places->QorRestructure(additions, QString(), QString(), log);
+    }
+    places.reset();
+    ShowText(log, QColor(Qt::darkBlue), QStringLiteral("Checking Places - Done"));
+}
+
+int SqlPlacesUpdateEr(int keptId, int replacedId) {
+    QString refresh = "Update PersonEr set SearchName = Substring(Name, 1, 80), PersonName = Name, CityState = " +
+                      SqlMakeCityState() + " from Places inner join PersonEr on PersonEr.personid = id and " +
+                      PlaceBondsIn(QStringLiteral("Places.Bond"));
+    QStringList statements;
+    if (keptId != 0) {
+        const QString kept = QString::number(keptId);
+        refresh = SpaceSplice(refresh, "and PersonEr.personid = " + kept);
+        if (replacedId != 0) {
+            const QString replaced = QString::number(replacedId);
+            statements << "Update PersonEr set personid = " + kept + " where personid = " + replaced + " and " +
+                              PlaceBondsIn(QStringLiteral("PersonEr.Bond"))
+                       << "Update Books set Location = " + kept + " where Location = " + replaced;
+        }
+    }
+    statements << refresh;
+    const auto counts = qor::ExecuteAll(
+        "Merging place " + QString::number(replacedId) + " into " + QString::number(keptId), statements);
+    return counts ? counts->back() : -1;
+}
+
+int SqlPlacesUpdateContract(int keptId, int replacedId) {
+    return qor::SqlMergeContractCopies(QStringLiteral("Places"), QStringLiteral("Name"), QStringLiteral("Location"),
+                                       QStringLiteral("LocationId"), keptId, replacedId);
+}
+
+int SqlRemoveEmptyPlaces(QWidget* log) {
+    ShowText(log, QString());
+    ShowTextBold(log, QStringLiteral("Removing empty records from Places -----------"));
+    const int removed =
+        QorAdsConnection::TryExecute(QStringLiteral("Delete from Places where Id is null or Id = 0 or Name is null"), nullptr);
+    ShowText(log, "\t" + QString::number(removed) + " empty Places records removed");
+    return removed;
+}
+
+void SqlPlacesFromEr(QORDBRichEdit* log) {
+    ShowText(log, QString());
+    SqlPackFile(QStringLiteral("places"), log);
+    ShowText(log, QStringLiteral("Checking for missing places"));
+    const QString bonds = PlaceBondsIn(QStringLiteral("PersonEr.Bond"));
+    const QString bondFromEr =
+        "update places set places.bond = personer.bond from personer where personid = id and  " + bonds;
+    const int rebuilt = QorAdsConnection::TryExecute(
+        "insert into places (id) select distinct personid from personer where " + bonds +
+            " and personer.personid <> 0 and personer.personid not in (select distinct id from places)",
+        nullptr);
+    const int otherBonds = QorAdsConnection::TryExecute(
+        bondFromEr + " and personer.bond <> 'Service Location' and places.bond is null", nullptr);
+    const int serviceBonds = QorAdsConnection::TryExecute(
+        bondFromEr + " and personer.bond = 'Service Location' and places.bond is null", nullptr);
+    const int names = QorAdsConnection::TryExecute(
+        "update places set places.name = Substring(trim(searchname), 1, 38) from personer where personid = id and "
+        "places.name is null and " + bonds,
+        nullptr);
+    ChangeLast(log, QString::number(rebuilt) + " missing places reconstructed from Er's");
+    ShowText(log, "\t" + QString::number(otherBonds + serviceBonds) + " missing Place bonds reconstructed from Er's");
+    ShowText(log, "\t" + QString::number(names) + " missing Place names reconstructed from Er's");
+}
+
+namespace Qorplacestable {
+void Register() { qor::RegisterComponents<QORPlacesTable>(qor::palette::Tables); }
+}  // namespace Qorplacestable
+QOR_REGISTER_UNIT(Qorplacestable::Register);

@@ -1,0 +1,77 @@
+#pragma once
+// A data folder with the system's own tables (alias QOR in the program folder's ads.ini), a
+// short sale-code list, and an at-need contract table on it, in a fresh table-framework state.
+#include "records/Qorcontracttable.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "tests/support/ScriptedUi.h"
+#include "tests/support/TableState.h"
+#include "tests/support/TempFolder.h"
+#include <QDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace qor::test {
+
+class ContractFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsSet("adsini_path")) savedAdsIniPath_ = qgetenv("adsini_path");
+        qunsetenv("adsini_path");
+        QDir().mkpath(DataFolder());
+        folder_.Write("ads.ini", "[Databases]\r\nQOR=" + DataFolder().toUtf8() + ";A\r\n");
+        db = db::Database::Open(DataFolder(), db::Schema());
+        for (const char* row : {"'SS-01', 10, 'Services', 1, 1", "'ME-01', 20, 'Casket', 1, 0",
+                                "'CA-01', 30, 'Cash advance', 0, 0", "'PY-01', 40, 'Payment', 0, 0",
+                                "'TX-01', 900, 'Sales tax', 0, 0", "'TX-02', 910, 'Local tax', 0, 0"})
+            Sql(QStringLiteral("INSERT INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) VALUES (") +
+                row + ")");
+    }
+    void TearDown() override
+    {
+        if (savedAdsIniPath_) qputenv("adsini_path", *savedAdsIniPath_);
+    }
+
+    QString DataFolder() const { return folder_.File("Data"); }
+    void Sql(const QString& statement) { db->ExecuteNative(statement); }
+    Variant Value(const QString& query)
+    {
+        const auto result = db->QueryNative(query);
+        return result.rows.empty() ? Variant() : result.rows.at(0).at(0);
+    }
+    QString Text(const QString& query) { return Value(query).AsString(); }
+    int Count(const QString& query) { return Value(query).AsInteger(); }
+
+    // An at-need contract row, as the editors would have stored it.
+    void AddContract(const QString& id, const QString& number, const QString& saleDate = "2025-03-01",
+                     const QString& more = {}, const QString& moreValues = {})
+    {
+        Sql("INSERT INTO Atneed (ID, ContractNo, DeceasedID, DeceasedName, SaleDate" + more + ") VALUES ('" + id +
+            "', '" + number + "', 77, 'Doe, John', '" + saleDate + "'" + moreValues + ")");
+    }
+
+    // The contract table as the at-need table sets it up, open.
+    std::unique_ptr<QORContractTable> Contracts(QORContractType type = IsAtneed)
+    {
+        auto table = std::make_unique<QORContractTable>();
+        table->SetName(QStringLiteral("Contracts"));
+        table->SetContractType(type);
+        table->IDFieldName = QStringLiteral("ID");
+        table->ContractIDFieldName = QStringLiteral("ID");
+        table->FirstMiddleLastFieldName = QStringLiteral("DeceasedName");
+        table->LastFirstMiddleFieldName = QStringLiteral("DeceasedName");
+        table->Open();
+        return table;
+    }
+
+    TempFolder folder_;
+    TableStateGuard guard;
+    std::shared_ptr<db::Database> db;
+
+private:
+    std::optional<QByteArray> savedAdsIniPath_;
+};
+
+}  // namespace qor::test

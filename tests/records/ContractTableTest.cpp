@@ -1,0 +1,239 @@
+// The contract base on an at-need table: new IDs and numbers, stored IDs, the sale-date range,
+// moving contracts to another location or director, and shifting IDs.
+#include "ContractFixture.h"
+#include "foundation/QORDBRichEdit.h"
+#include "platform/db/TField.h"
+#include "platform/rtl/TDateTime.h"
+
+using qor::test::ContractFixture;
+using qor::test::Script;
+
+namespace {
+
+class ContractTable : public ContractFixture {
+protected:
+    QString Stored(const QString& field, const QString& number)
+    {
+        return Text("SELECT " + field + " FROM Atneed WHERE ContractNo = '" + number + "'");
+    }
+};
+
+TEST_F(ContractTable, NewContractsFollowTheGreatestNumberInView)
+{
+    AddContract("000000000901", "2025-0007");
+    AddContract("000000000902", "2025-0007Z");
+    AddContract("000000000903", "2025-0006B");
+    auto contracts = Contracts();
+    contracts->Insert();
+    EXPECT_EQ(contracts->GetContractNo()->AsString(), "2025-0007ZA");
+    const QString id = contracts->GetID()->AsString();
+    EXPECT_EQ(id.size(), 12);
+    EXPECT_GT(id.toInt(), 0);
+    contracts->Post();
+    contracts->Insert();
+    EXPECT_EQ(contracts->GetContractNo()->AsString(), "2025-0007ZB");
+    EXPECT_NE(contracts->GetID()->AsString(), id);
+    contracts->Cancel();
+}
+
+TEST_F(ContractTable, ANewContractOnAnEmptyViewWithoutACaseHasNoNumber)
+{
+    auto contracts = Contracts();
+    contracts->Insert();
+    EXPECT_EQ(contracts->GetContractNo()->AsString(), "");
+    contracts->Cancel();
+}
+
+TEST_F(ContractTable, StandardServiceNumbersAndIdsComeFromTwoDrawings)
+{
+    auto contracts = Contracts();
+    contracts->StdService = true;
+    contracts->Insert();
+    const QString number = contracts->GetContractNo()->AsString();
+    const QString id = contracts->GetID()->AsString();
+    ASSERT_TRUE(number.startsWith("Std")) << number.toStdString();
+    EXPECT_NE(number.mid(3).toInt(), id.toInt());
+    EXPECT_GT(number.mid(3).toInt(), 0);
+    contracts->Cancel();
+}
+
+TEST_F(ContractTable, RecordIdsAreStoredAsTwelveDigits)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"123", "000000000123"}, {"abc", "000000000000"}, {" 45", "000000000045"}, {"000000000009", "000000000009"}};
+    auto contracts = Contracts();
+    for (const auto& [typed, stored] : cases) {
+        contracts->Insert();
+        contracts->GetID()->SetAsString(typed);
+        contracts->GetContractNo()->SetAsString(typed);
+        contracts->Post();
+        EXPECT_EQ(Stored("ID", typed), stored) << typed;
+    }
+}
+
+TEST_F(ContractTable, DateInRangeHonoursOnlyTheBoundsThatAreSet)
+{
+    AddContract("000000000001", "A", "2025-03-01");
+    Sql("INSERT INTO Atneed (ID, ContractNo) VALUES ('000000000002', 'B')");  // no sale date
+    auto contracts = Contracts();
+    struct RangeCase {
+        TDateTime from, to;
+        bool dated, undated;
+    };
+    const RangeCase cases[] = {
+        {0, 0, true, true},
+        {EncodeDate(2025, 3, 1), 0, true, false},
+        {EncodeDate(2025, 3, 2), 0, false, false},
+        {0, EncodeDate(2025, 3, 1), true, true},
+        {0, EncodeDate(2025, 2, 28), false, true},
+        {EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31), true, false},
+    };
+    for (const RangeCase& c : cases) {
+        contracts->SetFilterDatesFrom(c.from);
+        contracts->SetFilterDatesTo(c.to);
+        ASSERT_TRUE(contracts->Locate("ContractNo", Variant(QString("A"))));
+        EXPECT_EQ(contracts->DateInRange(), c.dated) << c.from << " " << c.to;
+        ASSERT_TRUE(contracts->Locate("ContractNo", Variant(QString("B"))));
+        EXPECT_EQ(contracts->DateInRange(), c.undated) << c.from << " " << c.to;
+    }
+}
+
+TEST_F(ContractTable, ContractAndNameShowsNumberAndDeceased)
+{
+    AddContract("000000000001", "2025-0007");
+    auto contracts = Contracts();
+    EXPECT_EQ(contracts->ContractAndName(), "2025-0007 (Doe, John)");
+}
+
+// ---- Location and director -------------------------------------------------------------------
+
+class MovingContracts : public ContractTable {
+protected:
+    void SetUp() override
+    {
+        ContractTable::SetUp();
+        AddContract("000000000001", "A", "2025-03-01", ", LocationID, Location, DirectorID, Director",
+                    ", 5, 'Old Chapel', 8, 'Smith, Ann'");
+        AddContract("000000000002", "B", "2025-03-01", ", LocationID, Location, DirectorID, Director",
+                    ", 5, 'Old Chapel', 8, 'Smith, Ann'");
+        AddContract("000000000003", "C", "2025-03-01", ", LocationID, Location, DirectorID, Director",
+                    ", 6, 'West Chapel', 9, 'Jones, Bo'");
+        Sql("INSERT INTO Places (ID, Name, LocationNo) VALUES (5, 'Old Chapel', 1), (12, 'New Chapel', 4)");
+        Sql("INSERT INTO Professional (ID, LastName, FirstName) VALUES (8, 'Smith', 'Ann'), (14, 'Brown', 'Cy')");
+    }
+    std::unique_ptr<QORTable> Source(const QString& table, int id)
+    {
+        auto source = std::make_unique<QORTable>();
+        source->SetTableName(table);
+        source->LastFirstMiddleFieldName = table == "Places" ? "Name" : "LastFirstMiddle";
+        source->FirstMiddleLastFieldName = source->LastFirstMiddleFieldName;
+        source->Open();
+        EXPECT_TRUE(source->LocateInt("ID", id));
+        return source;
+    }
+    QORDBRichEdit log;
+};
+
+TEST_F(MovingContracts, EveryContractOfTheOldPlaceMoves)
+{
+    auto contracts = Contracts();
+    auto place = Source("Places", 12);
+    EXPECT_TRUE(contracts->ChangeLocation(5, place.get(), &log));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Atneed WHERE LocationID = 12 AND Location = 'New Chapel' AND "
+                    "LocationNo = 4"),
+              2);
+    EXPECT_EQ(Stored("LocationID", "C"), "6");
+    EXPECT_EQ(log.LastLine(), "\tChanging Location ID in Atneed.adt: New Chapel from 5 to 12 - 2 records");
+}
+
+TEST_F(MovingContracts, EveryContractOfTheOldDirectorMoves)
+{
+    Sql("UPDATE Professional SET LastFirstMiddle = 'Brown, Cy' WHERE ID = 14");
+    auto contracts = Contracts();
+    auto director = Source("Professional", 14);
+    EXPECT_TRUE(contracts->ChangeDirector(8, director.get(), &log));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Atneed WHERE DirectorID = 14 AND Director = 'Brown, Cy'"), 2);
+    EXPECT_EQ(Stored("DirectorID", "C"), "9");
+}
+
+TEST_F(MovingContracts, NothingHappensWithoutADifferentTarget)
+{
+    auto contracts = Contracts();
+    auto samePlace = Source("Places", 5);
+    EXPECT_TRUE(contracts->ChangeLocation(5, samePlace.get(), &log));
+    EXPECT_EQ(log.toPlainText(), "");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Atneed WHERE LocationID = 5"), 2);
+
+    auto place = Source("Places", 12);
+    EXPECT_TRUE(contracts->ChangeLocation(99, place.get(), &log));  // no contract uses 99
+    EXPECT_EQ(log.toPlainText().trimmed().toStdString(), "Changing Location ID in Atneed.adt: 0");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Atneed WHERE LocationID = 12"), 0);
+}
+
+TEST_F(MovingContracts, AFailingPostEndsTheRunInsteadOfRepeatingIt)
+{
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE ON Atneed BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    auto contracts = Contracts();
+    auto place = Source("Places", 12);
+    Script().ExpectEngineError("disk full");
+    EXPECT_FALSE(contracts->ChangeLocation(5, place.get(), &log));
+    EXPECT_FALSE(contracts->IsPostable());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Atneed WHERE LocationID = 5"), 2);
+}
+
+// ---- Shifting IDs ----------------------------------------------------------------------------
+
+class ShiftingIds : public ContractTable {
+protected:
+    void SetUp() override
+    {
+        ContractTable::SetUp();
+        const char* const rows[] = {"'000000000012', 'A', 5, 8, 77", "'000000000013', 'B', NULL, 0, 78",
+                                    "'000000000014', 'C', 0, NULL, NULL"};
+        for (const char* row : rows)
+            Sql(QStringLiteral("INSERT INTO Atneed (ID, ContractNo, LocationID, DirectorID, DeceasedID) VALUES (") +
+                row + ")");
+    }
+    QString Row(const QString& number)
+    {
+        const auto result = db->QueryNative(
+            "SELECT ID, LocationID, DirectorID, DeceasedID FROM Atneed WHERE ContractNo = '" + number + "'");
+        QStringList values;
+        for (const Variant& value : result.rows.at(0))
+            values << (value.IsNull() ? QStringLiteral("null") : value.AsString());
+        return values.join(' ');
+    }
+};
+
+TEST_F(ShiftingIds, OnlyReferencesThatNameARecordMove)
+{
+    for (int offset : {1000, -1000}) {
+        SCOPED_TRACE(offset);
+        auto contracts = Contracts();
+        QORDBRichEdit log;
+        contracts->ProgressMemo = &log;
+        contracts->ChangeIDs(offset);
+        const int shifted = offset > 0 ? 1000 : 0;
+        EXPECT_EQ(Row("A"), QString("%1 %2 %3 %4")
+                                .arg(QString::number(12 + shifted).rightJustified(12, '0'))
+                                .arg(5 + shifted)
+                                .arg(8 + shifted)
+                                .arg(77 + shifted));
+        EXPECT_EQ(Row("B"), QString("%1 null 0 %2").arg(QString::number(13 + shifted).rightJustified(12, '0')).arg(78 + shifted));
+        EXPECT_EQ(Row("C"), QString("%1 0 null null").arg(QString::number(14 + shifted).rightJustified(12, '0')));
+        EXPECT_EQ(log.LastLine(), "Adjusting Atneed.adt->ID: 3 of 3");
+        EXPECT_TRUE(contracts->Active());
+    }
+}
+
+TEST_F(ShiftingIds, AZeroOffsetWritesNothing)
+{
+    auto contracts = Contracts();
+    QORDBRichEdit log;
+    contracts->ProgressMemo = &log;
+    contracts->ChangeIDs(0);
+    EXPECT_EQ(log.toPlainText(), "");
+    EXPECT_EQ(Row("A"), "000000000012 5 8 77");
+}
+
+}  // namespace

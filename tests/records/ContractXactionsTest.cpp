@@ -1,0 +1,252 @@
+// Transactions tied to a contract, the totals lists, the sales tax stored as entries, and a
+// changed contract number and sale date carried into the rows that refer to the contract.
+#include "ContractFixture.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TDateField.h"
+#include "platform/db/TField.h"
+#include "platform/rtl/TDateTime.h"
+#include "records/Artotals.h"
+#include "records/QORArXactionTable.h"
+
+using qor::test::ContractFixture;
+using qor::test::Script;
+
+namespace {
+
+constexpr const char* kContractId = "000000000012";
+
+class ContractLines : public ContractFixture {
+protected:
+    void SetUp() override
+    {
+        ContractFixture::SetUp();
+        Script().SetNow(EncodeDate(2025, 6, 30));
+        AddContract(kContractId, "2025-0007", "2025-03-01", ", TaxState, TaxRate1, TaxRate2, TaxExempt, TaxCap",
+                    ", 'GA', 5, 2, 0, 0");
+        contracts = Contracts();
+        ASSERT_TRUE(contracts->Locate("ID", Variant(QString(kContractId))));
+        source.reset(contracts->MakeDataSource());
+        lines = std::make_unique<QORArXactionTable>();
+        lines->SetContractType(contracts->GetContractType());
+        lines->SetMaster("ID", source.get(), "ID");
+        lines->Open();
+    }
+    void TearDown() override
+    {
+        lines.reset();
+        source.reset();
+        contracts.reset();
+        ContractFixture::TearDown();
+    }
+
+    // A line of this contract as the transaction editor would have stored it.
+    void AddLine(const char* code, double amount, const char* date = "2025-03-01", bool taxable1 = false,
+                 bool taxable2 = false, bool posted = false, bool onContract = true, const char* id = kContractId)
+    {
+        Sql(QString("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Amount, Taxable1, Taxable2, "
+                    "Posted, OnContract) VALUES ('%1', '2025-0007', 77, '%2', '%3', %4, %5, %6, %7, %8)")
+                .arg(QString::fromLatin1(id), QString::fromLatin1(date), QString::fromLatin1(code))
+                .arg(amount)
+                .arg(int(taxable1))
+                .arg(int(taxable2))
+                .arg(int(posted))
+                .arg(int(onContract)));
+        lines->Refresh();
+    }
+    // "code amount date" per line of the contract, in code order.
+    QStringList Lines(const QString& where = "1")
+    {
+        QStringList result;
+        const auto rows = db->QueryNative("SELECT SaleCode, Amount, Date, ContractNo FROM AnXactions WHERE " + where +
+                                          " ORDER BY SaleCode, Date, Amount");
+        for (const auto& row : rows.rows)
+            result << row.at(0).AsString() + " " + QString::number(row.at(1).AsFloat(), 'f', 2) + " " +
+                          row.at(2).AsString() + " " + row.at(3).AsString();
+        return result;
+    }
+
+    std::unique_ptr<QORContractTable> contracts;
+    std::unique_ptr<TDataSource> source;
+    std::unique_ptr<QORArXactionTable> lines;
+};
+
+TEST_F(ContractLines, ALineFromTheSaleCodeListIsTiedToTheContract)
+{
+    EXPECT_TRUE(contracts->AddTransaction(lines.get(), "ME-01", Currency(1234.5), EncodeDate(2025, 3, 2)));
+    const auto row = db->QueryNative("SELECT ID, ContractNo, DeceasedID, Date, Description1, Taxable1, Amount "
+                                     "FROM AnXactions").rows;
+    ASSERT_EQ(row.size(), 1u);
+    QStringList values;
+    for (const Variant& value : row.at(0)) values << value.AsString();
+    EXPECT_EQ(values.join('|'), "000000000012|2025-0007|77|2025-03-02|Casket|1|1234.5");
+}
+
+TEST_F(ContractLines, ALineWithoutSaleCodeAmountOrDateLeavesNoRow)
+{
+    struct Failing {
+        const char* what;
+        std::function<bool(QORContractTable&, QORArXactionTable*)> add;
+    };
+    const Failing cases[] = {
+        {"not in the sale code list",
+         [](QORContractTable& c, QORArXactionTable* x) { return c.AddTransaction(x, "ZZ-99", Currency(5), EncodeDate(2025, 3, 2)); }},
+        {"no sale code",
+         [](QORContractTable& c, QORArXactionTable* x) { return c.AddTransaction(x, "", "Flowers", Currency(5), EncodeDate(2025, 3, 2)); }},
+        {"no date",
+         [](QORContractTable& c, QORArXactionTable* x) { return c.AddTransaction(x, "ME-01", Currency(5), 0); }},
+    };
+    for (const Failing& c : cases) {
+        Script().ExpectMessage("was not added to contract 2025-0007");
+        EXPECT_FALSE(c.add(*contracts, lines.get())) << c.what;
+        EXPECT_FALSE(lines->IsPostable()) << c.what;
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions"), 0);
+}
+
+TEST_F(ContractLines, AZeroAmountAddsNothing)
+{
+    EXPECT_FALSE(contracts->AddTransactionNonZero(lines.get(), "CA-01", "Flowers", Currency(0.001), EncodeDate(2025, 3, 2)));
+    EXPECT_TRUE(contracts->AddTransactionNonZero(lines.get(), "CA-01", "Flowers", Currency(12), EncodeDate(2025, 3, 2)));
+    EXPECT_EQ(Lines(), QStringList{"CA-01 12.00 2025-03-02 2025-0007"});
+    EXPECT_EQ(Text("SELECT Description1 FROM AnXactions"), "Flowers");
+}
+
+TEST_F(ContractLines, StandardServiceLinesAlwaysTakeTheSaleDate)
+{
+    Sql("INSERT INTO StdService (ID, ContractNo, DeceasedID, SaleDate) VALUES ('000000000020', 'Std5', 77, "
+        "'2025-04-01')");
+    auto service = Contracts(IsStdService);
+    ASSERT_FALSE(service->IsEmpty());
+    QORArXactionTable stdLines;
+    stdLines.SetContractType(IsStdService);
+    stdLines.Open();
+    ASSERT_TRUE(service->AddTransaction(&stdLines));
+    stdLines.GetSaleDate()->SetAsDateTime(EncodeDate(2025, 5, 5));
+    service->SetToThisContract(&stdLines);
+    EXPECT_EQ(stdLines.GetSaleDate()->AsDateTime(), EncodeDate(2025, 4, 1));
+    stdLines.Cancel();
+}
+
+TEST_F(ContractLines, CopiedLinesKeepTheirDatesOnlyWhenAsked)
+{
+    AddLine("ME-01", 100, "2025-02-10", false, false, false, true, "000000000099");
+    AddLine("SS-01", 50, "2025-02-11", false, false, false, true, "000000000099");
+    QORArXactionTable from;
+    from.Open();
+    from.ApplyFilter("ID = '000000000099'");
+    for (bool keep : {false, true}) {
+        Sql("DELETE FROM AnXactions WHERE ID = '000000000012'");
+        contracts->CopyXactions(&from, lines.get(), keep);
+        EXPECT_EQ(Lines("ID = '000000000012'"),
+                  keep ? QStringList({"ME-01 100.00 2025-02-10 2025-0007", "SS-01 50.00 2025-02-11 2025-0007"})
+                       : QStringList({"ME-01 100.00 2025-03-01 2025-0007", "SS-01 50.00 2025-03-01 2025-0007"}))
+            << keep;
+    }
+}
+
+TEST_F(ContractLines, TotalsListsSplitAtTheCutOffDates)
+{
+    AddLine("TX-01", 10, "2024-12-31");
+    AddLine("TX-02", 4, "2025-02-01");
+    AddLine("ME-01", 100, "2025-02-01");
+    AddLine("TX-01", 7, "2026-01-01");
+    contracts->FillTotalLists(lines.get(), EncodeDate(2024, 12, 31), EncodeDate(2025, 12, 31));
+    EXPECT_EQ(contracts->Date2Date1Amount("TX"), Currency(4));
+    EXPECT_EQ(contracts->AllTotals->Amount("TX"), Currency(21));
+    contracts->FillTotalLists(lines.get(), 0, 0);
+    EXPECT_EQ(contracts->Date2Date1Amount("TX"), Currency());
+    EXPECT_EQ(contracts->AllTotals->Amount(""), Currency(121));
+}
+
+// ---- Sales tax ---------------------------------------------------------------------------------
+
+TEST_F(ContractLines, TaxEntriesReplaceUnpostedOnesAndNeverRepeatPostedTax)
+{
+    AddLine("SS-01", 3000, "2025-03-01", true, true);
+    AddLine("ME-01", 999, "2025-03-01");  // not taxable
+    contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
+    const QStringList first{"ME-01 999.00 2025-03-01 2025-0007", "SS-01 3000.00 2025-03-01 2025-0007",
+                            "TX-01 150.00 2025-03-05 2025-0007", "TX-02 60.00 2025-03-05 2025-0007"};
+    EXPECT_EQ(Lines(), first);
+
+    Script().ExpectMessage("Removing existing tax entry.").ExpectMessage("Removing existing tax entry.");
+    contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
+    EXPECT_EQ(Lines(), first);
+
+    // Once posted, a later run adds only what the items added since then call for.
+    Sql("UPDATE AnXactions SET Posted = 1");
+    AddLine("SS-01", 1000, "2025-03-20", true, false);
+    Script()
+        .ExpectMessage("There is an existed tax entry which has been posted")
+        .ExpectMessage("There is an existed tax entry which has been posted");
+    contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 21));
+    EXPECT_EQ(Lines("SaleCode LIKE 'TX%' AND Posted = 0"), QStringList{"TX-01 50.00 2025-03-21 2025-0007"});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE SaleCode = 'TX-02'"), 1);
+}
+
+TEST_F(ContractLines, TaxEntriesOffTheContractStayBesideTheNewOnes)
+{
+    AddLine("SS-01", 100, "2025-03-01", true, false, false, false);  // off the contract, still taxed
+    AddLine("TX-01", 9, "2025-03-01", false, false, false, false);
+    contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
+    EXPECT_EQ(Lines("SaleCode = 'TX-01'"),
+              QStringList({"TX-01 9.00 2025-03-01 2025-0007", "TX-01 5.00 2025-03-05 2025-0007"}));
+}
+
+TEST_F(ContractLines, NoTaxableItemsLeaveNoTaxEntry)
+{
+    AddLine("ME-01", 500);
+    AddLine("TX-02", 3);
+    Script().ExpectMessage("Removing existing tax entry.");
+    contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
+    EXPECT_EQ(Lines(), QStringList{"ME-01 500.00 2025-03-01 2025-0007"});
+}
+
+TEST_F(ContractLines, TaxNeedsACurrentContract)
+{
+    Sql("DELETE FROM Atneed");
+    contracts->Close();
+    contracts->Open();
+    Script().ExpectMessage("No Contract to calculate tax on.");
+    contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
+}
+
+TEST_F(ContractLines, ATaxCodeMissingFromTheListAddsNoEntry)
+{
+    Sql("DELETE FROM salecodes WHERE SaleCode = 'TX-01'");
+    AddLine("SS-01", 100, "2025-03-01", true, true);
+    Script().ExpectMessage("The transaction TX-01 was not added to contract 2025-0007: the sale code is not in");
+    contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
+    EXPECT_EQ(Lines("SaleCode LIKE 'TX%'"), QStringList{"TX-02 2.00 2025-03-05 2025-0007"});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE SaleCode IS NULL OR SaleCode = ''"), 0);
+}
+
+// ---- Number and sale date ------------------------------------------------------------------------
+
+TEST_F(ContractLines, ANewNumberAndSaleDateReachTheContractsRows)
+{
+    AddLine("SS-01", 100, "2025-03-01");                          // on the sale date: moves
+    AddLine("ME-01", 50, "2025-03-02");                           // a day later: keeps its date
+    AddLine("CA-01", 20, "2025-03-01", false, false, false, false);  // off the contract: untouched
+    Sql("INSERT INTO PersonEr (DeceasedID, Bond, ContractID, ContractNo) VALUES (77, 'Payor', '000000000012', "
+        "'2025-0007'), (77, 'Informant', '000000000012', '2025-0007'), (77, 'Payor', '000000000099', 'X')");
+    lines.reset();
+    contracts->ChangeContractNoSaleDate("2025-0007A", EncodeDate(2025, 4, 1));
+    EXPECT_EQ(Text("SELECT ContractNo || ' ' || SaleDate FROM Atneed"), "2025-0007A 2025-04-01");
+    EXPECT_EQ(Lines(), QStringList({"CA-01 20.00 2025-03-01 2025-0007", "ME-01 50.00 2025-03-02 2025-0007A",
+                                    "SS-01 100.00 2025-04-01 2025-0007A"}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PersonEr WHERE ContractNo = '2025-0007A'"), 2);
+    EXPECT_EQ(Text("SELECT ContractNo FROM PersonEr WHERE ContractID = '000000000099'"), "X");
+    EXPECT_FALSE(contracts->IsPostable());
+}
+
+TEST_F(ContractLines, AContractBeingInsertedTouchesNoOtherTable)
+{
+    AddLine("SS-01", 100, "2025-03-01");
+    contracts->Insert();
+    contracts->ChangeContractNoSaleDate("2025-0009", EncodeDate(2025, 4, 1));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Atneed WHERE ContractNo = '2025-0009' AND SaleDate = '2025-04-01'"), 1);
+    EXPECT_EQ(Lines(), QStringList{"SS-01 100.00 2025-03-01 2025-0007"});
+}
+
+}  // namespace
