@@ -18,6 +18,12 @@ namespace {
 // Positions 0 to 90: the funeral home's name is the last field the import reads.
 constexpr int RecordFieldCount = 91;
 
+// A list may be shorter than the record (a short line, or one built by the host): a position it
+// does not reach reads as empty.
+QString KyEdrsField(const TStringList& fields, int position) {
+    return position >= 0 && position < fields.Count() ? fields[position] : QString();
+}
+
 bool Flag(const TStringList& fields, int position) { return ParseBool(KyEdrsField(fields, position)); }
 
 // First, middle, last name and suffix stand in four fields in a row for every person.
@@ -93,10 +99,6 @@ TStringList* KyEdrsRead(const QString& fileName, TStringList* list) {
     list->Assign(record);
     made.release();
     return list;
-}
-
-QString KyEdrsField(const TStringList& fields, int position) {
-    return position >= 0 && position < fields.Count() ? fields[position] : QString();
 }
 
 void KyEdrsDeceased(NewPersonData& person, const TStringList& fields) {

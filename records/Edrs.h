@@ -16,9 +16,6 @@ struct NewProfData;
 // with fewer fields than the record has is reported and its missing fields read as empty.
 TStringList* KyEdrsRead(const QString& fileName, TStringList* list);
 
-// The field at a position; empty when the list is shorter.
-QString KyEdrsField(const TStringList& fields, int position);
-
 void KyEdrsDeceased(NewPersonData& person, const TStringList& fields);
 void KyEdrsSpouse(NewPersonData& person, const TStringList& fields);
 void KyEdrsMother(NewPersonData& person, const TStringList& fields);
