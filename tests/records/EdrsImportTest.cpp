@@ -7,7 +7,6 @@
 #include "records/NewPlaceData.h"
 #include "records/NewProfData.h"
 #include "records/Qorplacestable.h"
-#include "tests/support/TempFolder.h"
 #include <QFile>
 
 using qor::test::PersonFixture;
@@ -63,8 +62,8 @@ TEST_F(EdrsImport, ReadsEveryFieldOfTheRecordLineInWindows1252) {
 
     TStringList reused;
     reused.Assign({"old", "items", "here"});
-    EXPECT_EQ(KyEdrsRead(Golden("edrs-short.txt"), &reused), &reused);
     Script().ExpectMessage("holds 42 of 91 fields");
+    EXPECT_EQ(KyEdrsRead(Golden("edrs-short.txt"), &reused), &reused);
     EXPECT_EQ(reused.Count(), 42);
     EXPECT_EQ(reused[2], QString::fromUtf8("Lefèvre"));
 }
@@ -155,7 +154,6 @@ TEST_F(EdrsImport, AShortLineIsReportedAndItsMissingFieldsAreEmpty) {
 }
 
 TEST_F(EdrsImport, UnreadableOrMalformedFilesRaiseAClearError) {
-    qor::test::TempFolder folder;
     const struct {
         const char* name;
         QByteArray content;  // null: no file
@@ -168,7 +166,7 @@ TEST_F(EdrsImport, UnreadableOrMalformedFilesRaiseAClearError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = folder.File(c.name);
+        const QString path = tree.File(c.name);
         if (!c.content.isNull()) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -191,7 +189,7 @@ TEST_F(EdrsImport, TheLastTrueRaceFlagDecidesAndNoneKeepsTheRowsRace) {
         std::initializer_list<int> flags;
         const char* race;
     } cases[] = {
-        {{45, 44}, "White"}, {{45}, "Black"}, {{64, 56}, "Other Asian"}, {{52}, "GuamanianOrChamorro"}, {{}, "Black"},
+        {{45, 44}, "White"}, {{}, "White"}, {{45}, "Black"}, {{64, 56}, "Other Asian"}, {{52}, "GuamanianOrChamorro"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.race);
