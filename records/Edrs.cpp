@@ -91,13 +91,12 @@ TStringList* KyEdrsRead(const QString& fileName, TStringList* list) {
         ShowLogMessage("The record line of the death-registration file " + fileName + " holds " +
                        QString::number(record.size()) + " of " + QString::number(RecordFieldCount) +
                        " fields; the missing fields are imported as empty.");
-    std::unique_ptr<TStringList> made;
     if (!list) {
-        made = std::make_unique<TStringList>();
-        list = made.get();
+        auto made = std::make_unique<TStringList>();
+        made->Assign(record);
+        return made.release();  // the caller owns the list it did not pass
     }
     list->Assign(record);
-    made.release();
     return list;
 }
 
