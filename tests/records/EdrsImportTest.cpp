@@ -225,7 +225,9 @@ TEST_F(EdrsImport, OnlyATrueVeteranFlagWritesTheMilitaryRow) {
         SCOPED_TRACE(c.flag);
         KyEdrsMilitary(++id, Record({{32, c.flag}}));
         EXPECT_EQ(Count("Military", id), c.rows);
-        if (c.rows) EXPECT_EQ(Text("SELECT VetStatus FROM Military WHERE DeceasedID = ?", {Variant(id)}), "Yes");
+        if (c.rows) {
+            EXPECT_EQ(Text("SELECT VetStatus FROM Military WHERE DeceasedID = ?", {Variant(id)}), "Yes");
+        }
     }
     Exec("INSERT INTO Military (DeceasedID, VetStatus) VALUES (200, 'No')");
     KyEdrsMilitary(200, Record({{32, "yes"}}));
