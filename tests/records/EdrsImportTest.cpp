@@ -109,6 +109,15 @@ TEST_F(EdrsImport, PlacesAndDirectorOfAFullRecord) {
     KyEdrsCemetery(place, *fields);
     EXPECT_EQ(QStringList({place.Bond, place.Name, place.City, place.State, place.Zip}),
               QStringList({"Cemetery", "Calvary Cemetery", "Springfield", "IL", ""}));
+    QORPlacesTable places;
+    places.SetIndexName("NAME");
+    ASSERT_TRUE(places.Open());
+    EXPECT_FALSE(places.FindPlace(place));
+    places.Insert();
+    places.UpdatePlace(place);
+    places.Post();
+    EXPECT_EQ(Columns("SELECT Name, City, State FROM Places"), "Calvary Cemetery|Springfield|IL");
+
     KyEdrsFH(place, *fields);
     EXPECT_EQ(place.Bond, "Funeral Home");
     EXPECT_EQ(place.Name, QString());
