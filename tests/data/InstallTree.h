@@ -9,6 +9,7 @@
 #include "tests/support/TempFolder.h"
 #include <QDir>
 #include <QRegularExpression>
+#include <tuple>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextBlock>
@@ -82,7 +83,14 @@ private:
 inline db::TableDef SimpleTable(const QString& name) {
     db::TableDef table;
     table.name = name;
-    table.fields = {{"RowId", aftAutoInc}, {"ID", aftInteger}, {"Name", aftCharacter, 40}};
+    for (const auto& [field, type, length] : {std::tuple{"RowId", aftAutoInc, 0}, std::tuple{"ID", aftInteger, 0},
+                                               std::tuple{"Name", aftCharacter, 40}}) {
+        db::FieldDef def;
+        def.name = field;
+        def.type = type;
+        def.length = length;
+        table.fields.push_back(def);
+    }
     return table;
 }
 
