@@ -202,9 +202,20 @@ bool RunDemoCase(QORDBRichEdit* log, const QString& dataFolder) {
         {"PY-01", "Payment, thank you", -1000},
     };
     for (const auto& item : items) {
-        if (!contracts.AddTransaction(&lines, QString::fromLatin1(item.code), QString::fromLatin1(item.description),
-                                      Currency(item.amount), today))
+        // As the transaction editor enters a line: from the sale-code list (its taxability),
+        // then the description, date and amount typed.
+        contracts.AddTransaction(&lines);
+        if (!lines.ResetSaleCode(QString::fromLatin1(item.code))) {
+            lines.Cancel();
+            Say(log, QStringLiteral("Sale code %1 is not in the list").arg(QString::fromLatin1(item.code)));
             return false;
+        }
+        lines.GetDescription1()->SetAsString(QString::fromLatin1(item.description));
+        lines.FieldByName("Date")->SetAsDateTime(today);
+        lines.FieldByName("Amount")->SetAsFloat(item.amount);
+        // A payment settles the contract; it is not part of what was sold.
+        lines.SetOnContract(!QString::fromLatin1(item.code).startsWith(QLatin1String("PY")));
+        lines.Post();
         Say(log, QStringLiteral("Transaction %1 %2: %3").arg(QString::fromLatin1(item.code),
                                                          QString::fromLatin1(item.description), Money(Currency(item.amount))));
     }
