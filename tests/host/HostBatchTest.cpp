@@ -96,6 +96,11 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         const QString exportFile = data + "/Export/books-" + caseNo + ".csv";
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains("Funeral case: " + caseNo + " (at-need series)\n")) << run.output.toStdString();
+        // The home's set-up is made by the first run and found by the second.
+        const QString added = number == 1 ? "6" : "0";
+        EXPECT_TRUE(run.output.contains("Sale codes: " + added + " added; bookkeeping translations for location 1: " +
+                                        added + " added"))
+            << run.output.toStdString();
         for (const QString& expected : figures)
             EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(exportFile + "\nbatch run finished")) << run.output.toStdString();
