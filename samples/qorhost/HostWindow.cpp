@@ -1,4 +1,5 @@
 #include "HostWindow.h"
+#include "DemoCase.h"
 #include "HostVersion.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
@@ -21,6 +22,8 @@ HostWindow::HostWindow(QString dataFolder, QWidget* parent)
 
 void HostWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("Enter a demo &case"), this, [this] { RunDemoCase(log_, dataFolder_); });
+    file->addSeparator();
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About"), this, &HostWindow::ShowAbout);

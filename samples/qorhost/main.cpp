@@ -1,8 +1,10 @@
 // The sample host: drives the libraries the way the funeral-home application does.
-//   qorhost [--data <folder>] [--batch]
+//   qorhost [--data <folder>] [--batch [--case]]
 // --batch runs without a display or a user: dialogs are logged and take their default answer.
 // The host sets its data folder up as an installation (DemoInstallation) with a demo user,
 // logs on, runs the start-up checks and lists every table of the dictionary with its records.
+// --case then enters one at-need case from intake to its bookkeeping export (DemoCase).
+#include "DemoCase.h"
 #include "DemoFolder.h"
 #include "DemoInstallation.h"
 #include "DemoUser.h"
@@ -32,6 +34,8 @@ void Describe(QCommandLineParser& options) {
                        QStringLiteral("folder")});
     options.addOption({QStringLiteral("batch"),
                        QStringLiteral("Run without a display: log every dialog, take its default answer, exit.")});
+    options.addOption({QStringLiteral("case"),
+                       QStringLiteral("With --batch: enter a demo at-need case and post it to a bookkeeping export.")});
 }
 
 QStringList Arguments(int argc, char** argv) {
@@ -143,9 +147,13 @@ int main(int argc, char** argv) {
     window.Log(QStringLiteral("Logged on as %1").arg(user.UserFile()));
     const bool checked = RunStartupChecks(window.LogControl());
     window.FlushEcho();
-    const bool listed = checked && ListTables(window.LogControl(), &window);
+    bool listed = checked && ListTables(window.LogControl(), &window);
     window.FlushEcho();
     if (batch) {
+        const bool entered = !options.isSet(QStringLiteral("case")) || (checked && listed && RunDemoCase(window.LogControl(), data.Path()));
+        window.FlushEcho();
+        if (!entered) window.Log(QStringLiteral("demo case failed"));
+        listed = listed && entered;
         window.Log(checked && listed ? QStringLiteral("batch run finished") : QStringLiteral("batch run failed"));
         return checked && listed ? 0 : 1;
     }

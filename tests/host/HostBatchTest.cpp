@@ -2,6 +2,7 @@
 // makes the installation, the demo user, the data folder and the dictionary; the second finds
 // them all and logs on with the password the first one kept.
 #include "tests/support/TempFolder.h"
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,14 +15,14 @@ struct HostRun {
     QString output;
 };
 
-HostRun RunHost(const QString& dataFolder) {
+HostRun RunHost(const QString& dataFolder, const QStringList& more = {}) {
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("adsini_path");
     environment.remove("ADSINI_PATH");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(QORHOST_PROGRAM), {"--batch", "--data", dataFolder});
+    host.start(QStringLiteral(QORHOST_PROGRAM), QStringList{"--batch", "--data", dataFolder} + more);
     host.closeWriteChannel();
     if (!host.waitForFinished(-1)) return {};
     HostRun run;
@@ -65,6 +66,51 @@ TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.output.contains("Invalid Password")) << refused.output.toStdString();
     EXPECT_FALSE(refused.output.contains("Start-up checks")) << refused.output.toStdString();
+}
+
+// A case from intake to bookkeeping, twice on one folder: the second case takes the next number
+// of the at-need series and posts only its own transactions.
+TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    const QDate today = QDate::currentDate();
+    const QString year = QString::number(today.year());
+    const QStringList figures{
+        "Transaction SS-01 Professional services: 2500.00", "Transaction PY-01 Payment, thank you: -1000.00",
+        // GA: 5 % on services and casket, 2 % on services alone.
+        "Sales tax: TX-01 215.00, TX-02 50.00; taxable 1800.00 + 0.00 + 2500.00 (both)",
+        "Totals: contract 4760.00, services 2500.00, merchandise 1800.00, cash advances 195.00, tax 265.00, "
+        "payments -1000.00, balance 3760.00",
+        "Receivables: original charge 4760.00, current balance 3760.00, last payment -1000.00",
+        "Bookkeeping export: 14 lines"};
+    QByteArray golden;
+    {
+        QFile file(QStringLiteral(QOR_TEST_DATA "/host/golden/case-export.csv"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        golden = file.readAll();
+    }
+    for (const int number : {1, 2}) {
+        SCOPED_TRACE(number);
+        const HostRun run = RunHost(data, {"--case"});
+        const QString caseNo = year + QString("-%1").arg(number, 4, 10, QChar('0'));
+        const QString exportFile = data + "/Export/books-" + caseNo + ".csv";
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains("Funeral case: " + caseNo + " (at-need series)\n")) << run.output.toStdString();
+        // The home's set-up is made by the first run and found by the second.
+        const QString added = number == 1 ? "6" : "0";
+        EXPECT_TRUE(run.output.contains("Sale codes: " + added + " added; bookkeeping translations for location 1: " +
+                                        added + " added"))
+            << run.output.toStdString();
+        for (const QString& expected : figures)
+            EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(exportFile + "\nbatch run finished")) << run.output.toStdString();
+
+        QFile file(exportFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray lines = file.readAll();
+        lines.replace(today.toString("MM/dd/yy").toLatin1(), "DATE").replace(caseNo.toLatin1(), "CASENO");
+        EXPECT_EQ(lines.toStdString(), golden.toStdString());
+    }
 }
 
 }  // namespace
