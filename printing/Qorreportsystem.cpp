@@ -470,40 +470,34 @@ TStringList* QORReportSystem::GetPrinters(TStringList* list)
     return list;
 }
 
-TStringList* QORReportSystem::GetTrays(TStringList* list)
+// Copies one of the lists read off the printer device into the caller's list; `what` names it
+// in the messages ("tray", "paper").
+TStringList* QORReportSystem::CopyDeviceList(const TStringList& source, TStringList* list, const QString& what)
 {
     if (!list)
         list = new TStringList;
     list->Clear();
     if (!GetRPDevice()) {
-        Show(QStringLiteral("Problem getting tray list: RPDevice is null"));
+        Show(QStringLiteral("Problem getting %1 list: RPDevice is null").arg(what));
         return list;
     }
     try {
-        for (int i = 0; i < TrayList.Count(); ++i)
-            list->AddObject(TrayList.Strings(i), TrayList.Objects(i));
+        for (int i = 0; i < source.Count(); ++i)
+            list->AddObject(source.Strings(i), source.Objects(i));
     } catch (const std::exception& error) {
-        Show(QStringLiteral("Problem getting tray list - ") + Message(error) + ListAdvice());
+        Show(QStringLiteral("Problem getting %1 list - ").arg(what) + Message(error) + ListAdvice());
     }
     return list;
 }
 
+TStringList* QORReportSystem::GetTrays(TStringList* list)
+{
+    return CopyDeviceList(TrayList, list, QStringLiteral("tray"));
+}
+
 TStringList* QORReportSystem::GetPapers(TStringList* list)
 {
-    if (!list)
-        list = new TStringList;
-    list->Clear();
-    if (!GetRPDevice()) {
-        Show(QStringLiteral("Problem getting paper list: RPDevice is null"));
-        return list;
-    }
-    try {
-        for (int i = 0; i < PaperList.Count(); ++i)
-            list->AddObject(PaperList.Strings(i), PaperList.Objects(i));
-    } catch (const std::exception& error) {
-        Show(QStringLiteral("Problem getting paper list - ") + Message(error) + ListAdvice());
-    }
-    return list;
+    return CopyDeviceList(PaperList, list, QStringLiteral("paper"));
 }
 
 // The unprintable edges of the selected printer on its paper, as a portrait page has them.

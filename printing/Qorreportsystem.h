@@ -230,6 +230,7 @@ private:
     float ClampedMargin(float& margin, double waste);
     bool DeviceReady(TPrinterDevice*& device, const QString& operation, bool checkDevMode);
     void FillFromDevice();
+    TStringList* CopyDeviceList(const TStringList& source, TStringList* list, const QString& what);
     bool AskOutputFile(std::unique_ptr<TRvRender>& renderer);
     void PrintOneTab(unsigned char boxLines, const QString& text, double position, double width,
                      TPrintJustify justify);
