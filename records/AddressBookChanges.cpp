@@ -2,8 +2,10 @@
 #include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
 #include "data/QORTable.h"
+#include "foundation/Qorsql.h"
 #include "foundation/Qorstatus.h"
 #include "foundation/Qorstrings.h"
+#include "records/Bondlist.h"
 
 namespace qor {
 namespace {
@@ -50,6 +52,11 @@ void ChangeAddressBookId(QORTable* entry, int newId, QORTable* firstContracts,
         if (!transaction.Failed() && !MoveContracts(contracts, oldId, move, operation)) transaction.Fail();
     if (transaction.Commit()) return;
     for (QORTable* table : {entry, firstContracts, secondContracts}) PutBack(table);
+}
+
+QString SqlBondsIn(const QString& kind, const QString& field) {
+    const QORBondList bonds(kind);
+    return SqlInList(field, *bonds.Bonds);
 }
 
 int SqlMergeContractCopies(const QString& entryTable, const QString& nameField, const QString& copyField,

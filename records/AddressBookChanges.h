@@ -22,6 +22,9 @@ using ContractMove = std::function<bool(QORTable* contracts, int oldId)>;
 void ChangeAddressBookId(QORTable* entry, int newId, QORTable* firstContracts,
                          QORTable* secondContracts, QWidget* log, const ContractMove& move);
 
+// "<field> in ('<bond>', ...)" over the bonds of one kind ("place", "professional").
+QString SqlBondsIn(const QString& kind, const QString& field);
+
 // Moves the at-need and preneed contracts of the replaced entry to the kept one (both IDs not
 // 0) and refreshes the contracts' copy of the entry's name: of the kept entry's contracts, or
 // with kept ID 0 of every contract that names an entry. Returns the number of contracts

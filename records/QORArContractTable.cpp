@@ -46,19 +46,6 @@ bool QORArContractTable::FormInsert(const QString& caption)
 
 // ---- Open, insert, post ----------------------------------------------------------------------------
 
-void QORArContractTable::DoBeforeOpen()
-{
-    filterFieldsChecked_ = false;
-    QORContractTable::DoBeforeOpen();
-}
-
-void QORArContractTable::SetFiltered(bool filtered)
-{
-    if (filtered)
-        filterFieldsChecked_ = false;
-    QORContractTable::SetFiltered(filtered);
-}
-
 void QORArContractTable::DoBeforePost()
 {
     TestDateField(GetSaleDate());
@@ -244,28 +231,9 @@ void QORArContractTable::CopyLinkPerson(QORErTable* links, const QString& idFiel
         name->SetAsString(personName ? personName->DisplayText() : QString());
 }
 
-void QORArContractTable::UpdateLocation(QORErTable* links)
+QString QORArContractTable::NamePlusID(const QString& nameField, const QString& idField)
 {
-    CopyLinkPerson(links, LocationIDFieldName, LocationFieldName);
-}
-
-void QORArContractTable::UpdateDirector(QORErTable* links)
-{
-    CopyLinkPerson(links, DirectorIDFieldName, DirectorFieldName);
-}
-
-QString QORArContractTable::LocationPlusID()
-{
-    const TField* name = FindFieldMsg(LocationFieldName);
-    const TField* id = FindFieldMsg(LocationIDFieldName);
-    return (name ? name->DisplayText() : QString()) + " : " + (id ? id->DisplayText() : QString());
-}
-
-QString QORArContractTable::DirectorPlusID()
-{
-    const TField* name = FindFieldMsg(DirectorFieldName);
-    const TField* id = FindFieldMsg(DirectorIDFieldName);
-    return (name ? name->DisplayText() : QString()) + " : " + (id ? id->DisplayText() : QString());
+    return JoinNameAndID(nameField, idField, true);
 }
 
 // ---- Billing types --------------------------------------------------------------------------------------

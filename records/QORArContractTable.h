@@ -20,8 +20,6 @@ public:
     bool AutoNumber = false;    // stored with forms only
     QString BillingTypeFilter;  // empty or "All": any billing type
 
-    // Switching the filter on starts a new run of it.
-    void SetFiltered(bool filtered) override;
     bool FormEdit(const QString& caption) override;
     bool FormInsert(const QString& caption) override;
 
@@ -44,25 +42,20 @@ public:
     virtual bool UpdateFromFuneral(QORTable* funeral, int funeralId);
     virtual bool UpdateFromPerson() { return false; }
 
-    // The link row's person becomes the contract's location or director; the row must be in
-    // edit or insert state, nothing is posted.
-    void UpdateLocation(QORErTable* links) override;
-    void UpdateDirector(QORErTable* links) override;
-    QString LocationPlusID() override;
-    QString DirectorPlusID() override;
-
 protected:
-    void DoBeforeOpen() override;
     void DoAfterInsert() override;
     void DoBeforePost() override;
 
+    // The link row's person ID and last-first-middle name; the row must be in edit or insert
+    // state, nothing is posted.
+    void CopyLinkPerson(QORErTable* links, const QString& idField, const QString& nameField) override;
+    // By the fields' display texts.
+    QString NamePlusID(const QString& nameField, const QString& idField) override;
+
 private:
-    void CopyLinkPerson(QORErTable* links, const QString& idField, const QString& nameField);
     void DefaultsFromMaster(TField* saleDate);
 
-    // A field missing from the filter is reported on the first row only, until the filter is
-    // switched on again or the table reopens.
-    bool filterFieldsChecked_ = false;
+    // Whether the fields the filter reads were all found when this filter run began.
     bool filterFieldsPresent_ = false;
 };
 

@@ -46,19 +46,6 @@ bool QORPnContractTable::FormInsert(const QString& caption)
 
 // ---- Open, insert, post ----------------------------------------------------------------------------
 
-void QORPnContractTable::DoBeforeOpen()
-{
-    filterFieldsChecked_ = false;
-    QORContractTable::DoBeforeOpen();
-}
-
-void QORPnContractTable::SetFiltered(bool filtered)
-{
-    if (filtered)
-        filterFieldsChecked_ = false;
-    QORContractTable::SetFiltered(filtered);
-}
-
 void QORPnContractTable::DoAfterInsert() { QORContractTable::DoAfterInsert(); }
 void QORPnContractTable::DoBeforePost() { QORContractTable::DoBeforePost(); }
 
@@ -207,28 +194,9 @@ void QORPnContractTable::CopyLinkPerson(QORErTable* links, const QString& idFiel
         Post();
 }
 
-void QORPnContractTable::UpdateLocation(QORErTable* links)
+QString QORPnContractTable::NamePlusID(const QString& nameField, const QString& idField)
 {
-    CopyLinkPerson(links, LocationIDFieldName, LocationFieldName);
-}
-
-void QORPnContractTable::UpdateDirector(QORErTable* links)
-{
-    CopyLinkPerson(links, DirectorIDFieldName, DirectorFieldName);
-}
-
-QString QORPnContractTable::LocationPlusID()
-{
-    const TField* name = FindFieldMsg(LocationFieldName);
-    const TField* id = FindFieldMsg(LocationIDFieldName);
-    return (name ? name->AsString() : QString()) + " : " + (id ? id->AsString() : QString());
-}
-
-QString QORPnContractTable::DirectorPlusID()
-{
-    const TField* name = FindFieldMsg(DirectorFieldName);
-    const TField* id = FindFieldMsg(DirectorIDFieldName);
-    return (name ? name->AsString() : QString()) + " : " + (id ? id->AsString() : QString());
+    return JoinNameAndID(nameField, idField, false);
 }
 
 // ---- Funding types and upgrade ---------------------------------------------------------------------------

@@ -16,8 +16,6 @@ public:
     // its rows are filtered again.
     void SetFundingFilter(const QString& value);
 
-    // Switching the filter on starts a new run of it.
-    void SetFiltered(bool filtered) override;
     bool FormEdit(const QString& caption) override;
     bool FormInsert(const QString& caption) override;
 
@@ -37,25 +35,19 @@ public:
     bool UpdateFrom(QORTable* funeral, int key) override;
     // The professional's current row becomes the contract's director; nothing is posted.
     void SetDirector(QORTable* professionals);
-    // The link row's person becomes the contract's location or director, posted when this
-    // call started the edit.
-    void UpdateLocation(QORErTable* links) override;
-    void UpdateDirector(QORErTable* links) override;
-    QString LocationPlusID() override;
-    QString DirectorPlusID() override;
 
 protected:
-    void DoBeforeOpen() override;
     void DoAfterInsert() override;
     void DoBeforePost() override;
 
-private:
-    void CopyLinkPerson(QORErTable* links, const QString& idField, const QString& nameField);
+    // The link row's PersonID and PersonName; the row is posted when this call started the edit.
+    void CopyLinkPerson(QORErTable* links, const QString& idField, const QString& nameField) override;
+    // By the fields' stored texts.
+    QString NamePlusID(const QString& nameField, const QString& idField) override;
 
+private:
     QString fundingFilter_;
-    // A missing balance field is reported on the first row only, until the filter is switched
-    // on again or the table reopens.
-    bool filterFieldsChecked_ = false;
+    // A missing balance field is reported on the first row of a filter run only.
     bool balancePresent_ = false;
     bool fundingPresent_ = false;
 };

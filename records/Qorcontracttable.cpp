@@ -269,10 +269,35 @@ void QORContractTable::ShiftIds(int offset)
 QORArXactionTable* QORContractTable::LinkXactionTable(QORArXactionTable*) { return nullptr; }
 void QORContractTable::UpdateFrom(QORTable*) {}
 bool QORContractTable::UpdateFrom(QORTable*, int) { return false; }
-void QORContractTable::UpdateLocation(QORErTable*) {}
-void QORContractTable::UpdateDirector(QORErTable*) {}
-QString QORContractTable::LocationPlusID() { return QString(); }
-QString QORContractTable::DirectorPlusID() { return QString(); }
+void QORContractTable::UpdateLocation(QORErTable* links) { CopyLinkPerson(links, LocationIDFieldName, LocationFieldName); }
+void QORContractTable::UpdateDirector(QORErTable* links) { CopyLinkPerson(links, DirectorIDFieldName, DirectorFieldName); }
+QString QORContractTable::LocationPlusID() { return NamePlusID(LocationFieldName, LocationIDFieldName); }
+QString QORContractTable::DirectorPlusID() { return NamePlusID(DirectorFieldName, DirectorIDFieldName); }
+void QORContractTable::CopyLinkPerson(QORErTable*, const QString&, const QString&) {}
+QString QORContractTable::NamePlusID(const QString&, const QString&) { return QString(); }
+
+QString QORContractTable::JoinNameAndID(const QString& nameField, const QString& idField, bool displayText)
+{
+    const TField* name = FindFieldMsg(nameField);
+    const TField* id = FindFieldMsg(idField);
+    const auto text = [displayText](const TField* field) {
+        return !field ? QString() : displayText ? field->DisplayText() : field->AsString();
+    };
+    return text(name) + " : " + text(id);
+}
+
+void QORContractTable::DoBeforeOpen()
+{
+    filterFieldsChecked_ = false;
+    QORTable::DoBeforeOpen();
+}
+
+void QORContractTable::SetFiltered(bool filtered)
+{
+    if (filtered)
+        filterFieldsChecked_ = false;
+    QORTable::SetFiltered(filtered);
+}
 void QORContractTable::CalculateTotals(QORArXactionTable*, TDateTime, TDateTime) {}
 void QORContractTable::CalculateTotals(TDateTime, TDateTime) {}
 

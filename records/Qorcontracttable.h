@@ -131,8 +131,10 @@ public:
     virtual QORArXactionTable* LinkXactionTable(QORArXactionTable* xactions);
     virtual void UpdateFrom(QORTable* table);
     virtual bool UpdateFrom(QORTable* table, int id);
+    // The link row's person becomes the contract's location or director (CopyLinkPerson).
     virtual void UpdateLocation(QORErTable* links);
     virtual void UpdateDirector(QORErTable* links);
+    // "<Location> : <LocationID>" and "<Director> : <DirectorID>" (NamePlusID).
     virtual QString LocationPlusID();
     virtual QString DirectorPlusID();
     // A new, unopened transaction table of this table's kind, owned by this table.
@@ -140,10 +142,28 @@ public:
     virtual void CalculateTotals(QORArXactionTable* xactions, TDateTime date1, TDateTime date2);
     virtual void CalculateTotals(TDateTime date1, TDateTime date2);
 
+    // Switching the filter on starts a new run of the derived tables' row filters.
+    void SetFiltered(bool filtered) override;
+
 protected:
+    void DoBeforeOpen() override;
     void DoBeforeInsert() override;
     void DoAfterInsert() override;
     void DoBeforePost() override;
+
+    // The link row's person into one ID and name field pair of the current row; the base
+    // table copies nothing.
+    virtual void CopyLinkPerson(QORErTable* links, const QString& idField, const QString& nameField);
+    // One name field and its ID field as "<name> : <id>"; empty on the base table.
+    virtual QString NamePlusID(const QString& nameField, const QString& idField);
+    // "<name> : <id>" of the two fields, both looked up with FindFieldMsg, by their display
+    // texts or their stored texts.
+    QString JoinNameAndID(const QString& nameField, const QString& idField, bool displayText);
+
+    // Whether the derived table's row filter has checked its fields in this run: a missing
+    // field is reported on the first row only, until the filter is switched on again or the
+    // table reopens.
+    bool filterFieldsChecked_ = false;
 
 private:
     // Moves every contract whose ID field holds oldId to the source's current row.

@@ -2,16 +2,12 @@
 #include "data/AdminTransaction.h"
 #include "data/Datafiles.h"
 #include "data/QorAdsConnection.h"
-#include "data/RecordIds.h"
-#include "data/SaveTableMaster.h"
 #include "data/TableDiagnostics.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorsql.h"
 #include "foundation/Qorstatus.h"
 #include "foundation/Qorstrings.h"
 #include "platform/component/ClassRegistry.h"
-#include "platform/db/EDatabaseError.h"
-#include "platform/db/TDataSource.h"
 #include "records/AddressBookChanges.h"
 #include "records/Bondlist.h"
 #include "records/Qorcontracttable.h"
@@ -23,106 +19,44 @@ namespace {
 // The component name of the places table that posted last, for the developer trace.
 QString LastPostedPlaces;
 
-QString PlaceBondsIn(const QString& field) {
-    const QORBondList bonds(QStringLiteral("place"));
-    return SqlInList(field, *bonds.Bonds);
-}
-
-// Moves the contracts of the old ID to the entry now current; tables that hold no contracts
-// have nothing to move.
-bool MoveContracts(QORTable* contracts, int oldId, QORPlacesTable* entry, QWidget* log) {
-    auto* table = dynamic_cast<QORContractTable*>(contracts);
-    return !table || table->ChangeLocation(oldId, entry, log);
-}
+const QORAddressBookTable::Kind kPlaces = {
+    .tableFile = "Places",
+    .notStoredMessage = "The place was not stored.",
+    .repeatPostTrace = "Places BeforePost - ThisName = Name: ",
+    .postTrace = "Before Post: ",
+    .linkUpdateHeading = nullptr,
+    .addressFieldsFirst = true,
+    .lastPosted = &LastPostedPlaces,
+};
 
 }  // namespace
 
-QORPlacesTable::QORPlacesTable(QObject* owner) : QORBondTable(owner) {
+QORPlacesTable::QORPlacesTable(QObject* owner) : QORAddressBookTable(kPlaces, owner) {
     PrefixFirstMiddleLastFieldName = QStringLiteral("Name");
     FirstMiddleLastFieldName = QStringLiteral("Name");
     LastFirstMiddleFieldName = QStringLiteral("Name");
     IDFieldName = QStringLiteral("ID");
-    if (TableName().isEmpty()) SetTableName(AsDataFile(QStringLiteral("Places")));
 }
 
-void QORPlacesTable::DoAfterInsert() {
-    if (TField* id = GetID()) id->SetAsInteger(GetNewID());
-    QORBondTable::DoAfterInsert();
+bool QORPlacesTable::MoveContracts(QORContractTable& contracts, int oldId, QWidget* log) {
+    return contracts.ChangeLocation(oldId, this, log);
 }
 
-void QORPlacesTable::DoBeforeOpen() {
-    QORBondTable::DoBeforeOpen();
-    AddAddressFields();
-    AddFirstMiddleLast();
-    AddPrefixFirstMiddleLast();
-}
-
-void QORPlacesTable::DoBeforeEdit() {
-    const TField* name = GetFirstMiddleLast();
-    NameBeforeEdit = name ? name->AsString() : QString();
-    QORBondTable::DoBeforeEdit();
-}
-
-// A row without a valid record ID would be found by no link row or contract: it is reported
-// and refused, and stays in edit state so that nothing typed is lost.
-void QORPlacesTable::DoBeforePost() {
-    if (BadID(true)) throw EDatabaseError(QStringLiteral("The place was not stored."));
-    if (DebugTablePost && LastPostedPlaces == Name()) Trace("Places BeforePost - ThisName = Name: " + Name());
-    LastPostedPlaces = Name();
-    if (DebugTablePost) Trace("Before Post: " + Name());
-    QORBondTable::DoBeforePost();
-}
-
-void QORPlacesTable::DoAfterPost() {
-    const TField* name = GetFirstMiddleLast();
-    if (!NameBeforeEdit.isEmpty() && name && NameBeforeEdit != name->AsString() && UpdateReferences)
-        UpdateEr(FilterStatusBar);
-    NameBeforeEdit.clear();
-    QORBondTable::DoAfterPost();
-}
-
-void QORPlacesTable::UpdateEr(QWidget* log) {
-    QORErTable links(this);
-    UpdateEr(&links, log);
-}
-
-void QORPlacesTable::UpdateEr(QORTable* linkTable, QWidget* log) {
-    if (BadID(true)) return;
-    auto* links = dynamic_cast<QORErTable*>(linkTable);
-    if (!links) {
-        ShowLogMessage("Invalid Table Type in " + GetFullName() + "::UpdateEr");
-        return;
-    }
-    const std::unique_ptr<TDataSource> source(MakeDataSource());
-    SaveTableMaster saved(links);
-    links->Close();
-    links->SetMaster(QStringLiteral("PersonID"), source.get(), QStringLiteral("ID"));
+void QORPlacesTable::RefreshLinkRows(QORErTable& links, QWidget* log) {
     // The bond filter goes on after opening: opening a bond table sets its filter switch from
     // its own bond, which would let rows of other bonds through.
-    if (!links->Open()) return;
-    links->ApplyFilter(QORBondList(QStringLiteral("place")).MakeFilterString());
+    links.ApplyFilter(QORBondList(QStringLiteral("place")).MakeFilterString());
     const QString placeName = GetFirstMiddleLast() ? GetFirstMiddleLast()->AsString() : QString();
     int count = 0;
     ShowText(log, QStringLiteral("\tEr: 0"));
-    for (links->First(); !links->Eof(); links->Next()) {
-        if (links->RecordLocked()) continue;
-        links->Edit();
-        links->SetPerson(this, false);
-        links->Post();
+    for (links.First(); !links.Eof(); links.Next()) {
+        if (links.RecordLocked()) continue;
+        links.Edit();
+        links.SetPerson(this, false);
+        links.Post();
         ++count;
         ChangeLast(log, "\tUpdating PersonEr: " + placeName + " - " + QString::number(count) + " records");
     }
-}
-
-void QORPlacesTable::UpdateAllEr(QWidget* log) {
-    QORErTable links(this);
-    for (First(); !Eof(); Next()) UpdateEr(&links, log);
-}
-
-void QORPlacesTable::ChangeId(int newId, QORTable*, QORTable* firstContracts, QORTable* secondContracts,
-                              QWidget* log) {
-    qor::ChangeAddressBookId(this, newId, firstContracts, secondContracts, log,
-                             [this, log](QORTable* contracts, int oldId) { return MoveContracts(contracts, oldId, this, log); });
 }
 
 bool QORPlacesTable::FindPlace(const NewPlaceData& data) {
@@ -173,7 +107,7 @@ void UpgradePlaces(QWidget* log) {
 int SqlPlacesUpdateEr(int keptId, int replacedId) {
     QString refresh = "Update PersonEr set SearchName = Substring(Name, 1, 80), PersonName = Name, CityState = " +
                       SqlMakeCityState() + " from Places inner join PersonEr on PersonEr.personid = id and " +
-                      PlaceBondsIn(QStringLiteral("Places.Bond"));
+                      qor::SqlBondsIn(QStringLiteral("place"), QStringLiteral("Places.Bond"));
     QStringList statements;
     if (keptId != 0) {
         const QString kept = QString::number(keptId);
@@ -181,7 +115,7 @@ int SqlPlacesUpdateEr(int keptId, int replacedId) {
         if (replacedId != 0) {
             const QString replaced = QString::number(replacedId);
             statements << "Update PersonEr set personid = " + kept + " where personid = " + replaced + " and " +
-                              PlaceBondsIn(QStringLiteral("PersonEr.Bond"))
+                              qor::SqlBondsIn(QStringLiteral("place"), QStringLiteral("PersonEr.Bond"))
                        << "Update Books set Location = " + kept + " where Location = " + replaced;
         }
     }
@@ -209,7 +143,7 @@ void SqlPlacesFromEr(QORDBRichEdit* log) {
     ShowText(log, QString());
     SqlPackFile(QStringLiteral("places"), log);
     ShowText(log, QStringLiteral("Checking for missing places"));
-    const QString bonds = PlaceBondsIn(QStringLiteral("PersonEr.Bond"));
+    const QString bonds = qor::SqlBondsIn(QStringLiteral("place"), QStringLiteral("PersonEr.Bond"));
     const QString bondFromEr =
         "update places set places.bond = personer.bond from personer where personid = id and  " + bonds;
     const int rebuilt = QorAdsConnection::TryExecute(

@@ -3,31 +3,19 @@
 // a case and contracts keep copies of a place's name and city; this table refreshes them after
 // a rename, moves them when two places are merged and carries an ID change into the contracts.
 #include "records/NewPlaceData.h"
-#include "records/Qorbondtable.h"
+#include "records/QORAddressBookTable.h"
 #include <QString>
 
 class QORDBRichEdit;
 class QWidget;
 
-class QORPlacesTable : public QORBondTable {
+class QORPlacesTable : public QORAddressBookTable {
     Q_OBJECT
 public:
     explicit QORPlacesTable(QObject* owner = nullptr);
 
-    // The name when editing of the current row began; empty after every post.
-    QString NameBeforeEdit;
-
-    // Refreshes the copies in the place's link rows of place bonds, row by row, through a link
-    // table of its own or the one given (which must be a QORErTable).
-    void UpdateEr(QWidget* log);
-    void UpdateEr(QORTable* linkTable, QWidget* log);
-    // UpdateEr for every place in the table's current order and filter.
-    void UpdateAllEr(QWidget* log);
     // Contract locations are refreshed by SqlPlacesUpdateContract; nothing to do here.
     void UpdateContract(QORTable*, QWidget*) {}
-    // Gives the current place a new ID and moves the contracts of the two contract tables with
-    // it, all or nothing. The link rows stay on the old ID (see QORErTable::ChangePerson).
-    void ChangeId(int newId, QORTable* table, QORTable* firstContracts, QORTable* secondContracts, QWidget* log);
     // By ID when the record has one, otherwise the nearest name (then false).
     bool FindPlace(const NewPlaceData& data);
     // Moves to the nearest name; always false, since a nearest name is no match.
@@ -36,11 +24,10 @@ public:
     void UpdatePlace(const NewPlaceData& data);
 
 protected:
-    void DoAfterInsert() override;
-    void DoAfterPost() override;
-    void DoBeforeEdit() override;
-    void DoBeforeOpen() override;
-    void DoBeforePost() override;
+    TField* EntryName() override { return GetFirstMiddleLast(); }
+    bool MoveContracts(QORContractTable& contracts, int oldId, QWidget* log) override;
+    // Only the rows of place bonds, with the place's name without prefix.
+    void RefreshLinkRows(QORErTable& links, QWidget* log) override;
 };
 
 // Adds the LogoImage field to a places table of an older layout.

@@ -3,125 +3,57 @@
 #include "data/Datafiles.h"
 #include "data/QorAdsConnection.h"
 #include "data/QorLocateInt.h"
-#include "data/RecordIds.h"
-#include "data/SaveTableMaster.h"
 #include "data/TableDiagnostics.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorsql.h"
 #include "foundation/Qorstatus.h"
 #include "foundation/Qorstrings.h"
 #include "platform/component/ClassRegistry.h"
-#include "platform/db/EDatabaseError.h"
-#include "platform/db/TDataSource.h"
 #include "records/AddressBookChanges.h"
 #include "records/Bondlist.h"
 #include "records/Qorcontracttable.h"
 #include "records/Qorertable.h"
-#include <memory>
 
 namespace {
 
 // The component name of the professional table that posted last, for the developer trace.
 QString LastPostedProfessional;
 
-QString ProfessionalBondsIn(const QString& field) {
-    const QORBondList bonds(QStringLiteral("professional"));
-    return SqlInList(field, *bonds.Bonds);
-}
-
-// Moves the contracts of the old ID to the entry now current; tables that hold no contracts
-// have nothing to move.
-bool MoveContracts(QORTable* contracts, int oldId, QORProfessionalTable* entry, QWidget* log) {
-    auto* table = dynamic_cast<QORContractTable*>(contracts);
-    return !table || table->ChangeDirector(oldId, entry, log);
-}
+const QORAddressBookTable::Kind kProfessionals = {
+    .tableFile = "Professional",
+    .notStoredMessage = "The professional was not stored.",
+    .repeatPostTrace = "BeforePost - ThisName = Name: ",
+    .postTrace = "Professional Before Post: ",
+    .linkUpdateHeading = "Updating Er",
+    .addressFieldsFirst = false,
+    .lastPosted = &LastPostedProfessional,
+};
 
 }  // namespace
 
-QORProfessionalTable::QORProfessionalTable(QObject* owner) : QORBondTable(owner) {
+QORProfessionalTable::QORProfessionalTable(QObject* owner) : QORAddressBookTable(kProfessionals, owner) {
     PrefixFirstMiddleLastFieldName = QStringLiteral("PrefixFirstMiddleLast");
     FirstMiddleLastFieldName = QStringLiteral("FirstMiddleLast");
     LastFirstMiddleFieldName = QStringLiteral("LastFirstMiddle");
     IDFieldName = QStringLiteral("ID");
-    if (TableName().isEmpty()) SetTableName(AsDataFile(QStringLiteral("Professional")));
 }
 
-void QORProfessionalTable::DoAfterInsert() {
-    if (TField* id = GetID()) id->SetAsInteger(GetNewID());
-    QORBondTable::DoAfterInsert();
+bool QORProfessionalTable::MoveContracts(QORContractTable& contracts, int oldId, QWidget* log) {
+    return contracts.ChangeDirector(oldId, this, log);
 }
 
-void QORProfessionalTable::DoBeforeOpen() {
-    QORBondTable::DoBeforeOpen();
-    AddFirstMiddleLast();
-    AddPrefixFirstMiddleLast();
-    AddAddressFields();
-}
-
-void QORProfessionalTable::DoBeforeEdit() {
-    const TField* name = GetLastFirstMiddle();
-    NameBeforeEdit = name ? name->AsString() : QString();
-    QORBondTable::DoBeforeEdit();
-}
-
-// A row without a valid record ID would be found by no link row or contract: it is reported
-// and refused, and stays in edit state so that nothing typed is lost.
-void QORProfessionalTable::DoBeforePost() {
-    if (BadID(true)) throw EDatabaseError(QStringLiteral("The professional was not stored."));
-    if (DebugTablePost && LastPostedProfessional == Name()) Trace("BeforePost - ThisName = Name: " + Name());
-    LastPostedProfessional = Name();
-    if (DebugTablePost) Trace("Professional Before Post: " + Name());
-    QORBondTable::DoBeforePost();
-}
-
-void QORProfessionalTable::DoAfterPost() {
-    const TField* name = GetLastFirstMiddle();
-    if (!NameBeforeEdit.isEmpty() && name && NameBeforeEdit != name->AsString() && UpdateReferences)
-        UpdateEr(FilterStatusBar);
-    NameBeforeEdit.clear();
-    QORBondTable::DoAfterPost();
-}
-
-void QORProfessionalTable::UpdateEr(QWidget* log) {
-    QORErTable links(this);
-    UpdateEr(&links, log);
-}
-
-void QORProfessionalTable::UpdateEr(QORTable* linkTable, QWidget* log) {
-    if (BadID(true)) return;
-    auto* links = dynamic_cast<QORErTable*>(linkTable);
-    if (!links) {
-        ShowLogMessage("Invalid Table Type in " + GetFullName() + "::UpdateEr");
-        return;
-    }
-    const std::unique_ptr<TDataSource> source(MakeDataSource());
-    SaveTableMaster saved(links);
-    ShowText(log, QStringLiteral("Updating Er"));
-    links->Close();
-    links->SetMaster(QStringLiteral("PersonID"), source.get(), QStringLiteral("ID"));
-    if (!links->Open()) return;
+void QORProfessionalTable::RefreshLinkRows(QORErTable& links, QWidget* log) {
     const QORBondList bonds(QStringLiteral("professional"));
     const QString name = GetLastFirstMiddle() ? GetLastFirstMiddle()->AsString() : QString();
-    for (links->First(); !links->Eof(); links->Next()) {
-        const TField* bond = links->GetBondField();
+    for (links.First(); !links.Eof(); links.Next()) {
+        const TField* bond = links.GetBondField();
         if (!bond || !bonds.IsValid(bond->AsString())) continue;
         ShowText(log, "Updating Er - " + bond->AsString() + " - " + name);
-        if (links->RecordLocked()) continue;
-        links->Edit();
-        links->SetPerson(this, true);
-        links->Post();
+        if (links.RecordLocked()) continue;
+        links.Edit();
+        links.SetPerson(this, true);
+        links.Post();
     }
-}
-
-void QORProfessionalTable::UpdateAllEr(QWidget* log) {
-    QORErTable links(this);
-    for (First(); !Eof(); Next()) UpdateEr(&links, log);
-}
-
-void QORProfessionalTable::ChangeId(int newId, QORTable*, QORTable* firstContracts, QORTable* secondContracts,
-                                    QWidget* log) {
-    qor::ChangeAddressBookId(this, newId, firstContracts, secondContracts, log,
-                             [this, log](QORTable* contracts, int oldId) { return MoveContracts(contracts, oldId, this, log); });
 }
 
 // A record without a licence names no professional by licence: searching for the empty text
@@ -175,7 +107,7 @@ int SqlProfUpdateEr(int keptId, int replacedId) {
     QString refresh = "Update PersonEr set SearchName = LastFirstMiddle, PersonName = " +
                       SqlMakePFml(QStringLiteral("professional")) + ", CityState = " + SqlMakeCityState() +
                       " from Professional inner join PersonEr on PersonEr.personid = id and " +
-                      ProfessionalBondsIn(QStringLiteral("Professional.Bond"));
+                      qor::SqlBondsIn(QStringLiteral("professional"), QStringLiteral("Professional.Bond"));
     QStringList statements;
     if (keptId != 0) {
         const QString kept = QString::number(keptId);
@@ -183,7 +115,7 @@ int SqlProfUpdateEr(int keptId, int replacedId) {
         if (replacedId != 0)
             statements << "Update PersonEr set personid = " + kept + " where personid = " +
                               QString::number(replacedId) + " and " +
-                              ProfessionalBondsIn(QStringLiteral("PersonEr.Bond"));
+                              qor::SqlBondsIn(QStringLiteral("professional"), QStringLiteral("PersonEr.Bond"));
     }
     statements << refresh;
     const auto counts = qor::ExecuteAll(
@@ -211,7 +143,7 @@ void SqlProfFromEr(QORDBRichEdit* log) {
     ShowText(log, QString());
     SqlPackFile(QStringLiteral("Professional"), log);
     ShowText(log, QStringLiteral("Checking for missing Professionals"));
-    const QString bonds = ProfessionalBondsIn(QStringLiteral("PersonEr.Bond"));
+    const QString bonds = qor::SqlBondsIn(QStringLiteral("professional"), QStringLiteral("PersonEr.Bond"));
     const int rebuilt = QorAdsConnection::TryExecute(
         "insert into Professional (id) select distinct personid from personer where " + bonds +
             " and personer.personid <> 0 and personer.personid not in (select distinct id from Professional)",

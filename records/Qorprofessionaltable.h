@@ -4,33 +4,20 @@
 // name; this table refreshes them after a name change, moves them when two professionals are
 // merged and carries an ID change into the contracts.
 #include "records/NewProfData.h"
-#include "records/Qorbondtable.h"
+#include "records/QORAddressBookTable.h"
 #include <QString>
 
 class QORDBRichEdit;
 class QWidget;
 
-class QORProfessionalTable : public QORBondTable {
+class QORProfessionalTable : public QORAddressBookTable {
     Q_OBJECT
 public:
     explicit QORProfessionalTable(QObject* owner = nullptr);
 
-    // LastFirstMiddle when editing of the current row began; empty after every post.
-    QString NameBeforeEdit;
-
-    // Refreshes the copies (the name with its prefix) in the professional's link rows of
-    // professional bonds, row by row, through a link table of its own or the one given (which
-    // must be a QORErTable).
-    void UpdateEr(QWidget* log);
-    void UpdateEr(QORTable* linkTable, QWidget* log);
-    // UpdateEr for every professional in the table's current order and filter.
-    void UpdateAllEr(QWidget* log);
     // Contract directors are refreshed by SqlProfUpdateContract; nothing to do here.
     void UpdatePn(QORTable*, QWidget*) {}
     void UpdateAr(QORTable*, QWidget*) {}
-    // Gives the current professional a new ID and moves the contracts of the two contract
-    // tables with it, all or nothing. The link rows stay on the old ID.
-    void ChangeId(int newId, QORTable* table, QORTable* firstContracts, QORTable* secondContracts, QWidget* log);
     // By ID when the record has one, else by licence, else the nearest name (then false).
     bool FindProf(const NewProfData& data);
     // Moves to the nearest LastFirstMiddle; always false. The prefix is not part of that name.
@@ -40,11 +27,11 @@ public:
     void UpdateProf(const NewProfData& data);
 
 protected:
-    void DoAfterInsert() override;
-    void DoAfterPost() override;
-    void DoBeforeEdit() override;
-    void DoBeforeOpen() override;
-    void DoBeforePost() override;
+    TField* EntryName() override { return GetLastFirstMiddle(); }
+    bool MoveContracts(QORContractTable& contracts, int oldId, QWidget* log) override;
+    // Every row of a professional bond, with the name and its prefix; the link table's own
+    // filter stays as it is.
+    void RefreshLinkRows(QORErTable& links, QWidget* log) override;
 };
 
 // Gives the professional with the old ID the new one; the rows changed, -1 on failure.

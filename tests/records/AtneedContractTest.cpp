@@ -1,7 +1,7 @@
 // The at-need contract table: the list filter over payment, posting, bad-debt, billing and
 // sale-date settings, a new contract's defaults from its funeral row, the totals written back
 // from each contract's transactions, and the copy of a funeral into a contract.
-#include "ContractFixture.h"
+#include "ContractKindFixture.h"
 #include "platform/db/schema/SchemaBuilder.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
@@ -10,15 +10,17 @@
 #include "records/QORArXactionTable.h"
 #include "records/QORPnContractTable.h"
 
-using qor::test::ContractFixture;
+using qor::test::ContractKindFixture;
 using qor::test::Script;
 
 namespace {
 
 namespace schema = qor::db::schema;
 
-class AtneedContracts : public ContractFixture {
+class AtneedContracts : public ContractKindFixture<QORArContractTable> {
 protected:
+    AtneedContracts() : ContractKindFixture("Atneed") {}
+
     void SetUp() override
     {
         ContractFixture::SetUp();
@@ -40,33 +42,7 @@ protected:
     void AddLine(const char* contractId, const char* code, double amount, const char* date, bool posted = true)
     {
         // Payments are not part of the contract amount.
-        const bool onContract = !QString(code).startsWith("PY");
-        Sql(QString("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Amount, Posted, OnContract) "
-                    "VALUES ('%1', 'C', 7, '%2', '%3', %4, %5, %6)")
-                .arg(contractId, date, code)
-                .arg(amount)
-                .arg(int(posted))
-                .arg(int(onContract)));
-    }
-
-    std::unique_ptr<QORArContractTable> Table()
-    {
-        auto table = std::make_unique<QORArContractTable>();
-        table->SetName("Atneed");
-        table->SetIndexName("NAME");
-        table->Open();
-        return table;
-    }
-
-    // The names the filtered table shows, in name order.
-    static QString Visible(QORArContractTable& table)
-    {
-        QStringList names;
-        table.SetFiltered(true);
-        for (table.First(); !table.Eof(); table.Next())
-            names << table.FieldByName("DeceasedName")->AsString();
-        table.SetFiltered(false);
-        return names.join(' ');
+        AddXaction("AnXactions", contractId, "C", code, amount, date, posted, !QString(code).startsWith("PY"));
     }
 };
 

@@ -1,7 +1,7 @@
 // The preneed contract table: the list filter over payment, funding and sale-date settings,
 // the totals written back per contract, the director and location copies, and the upgrade of
 // older table layouts.
-#include "ContractFixture.h"
+#include "ContractKindFixture.h"
 #include "platform/db/schema/SchemaBuilder.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/TField.h"
@@ -12,14 +12,17 @@
 #include "tests/data/InstallTree.h"
 
 using qor::test::ContractFixture;
+using qor::test::ContractKindFixture;
 using qor::test::Script;
 
 namespace {
 
 namespace schema = qor::db::schema;
 
-class PreneedContracts : public ContractFixture {
+class PreneedContracts : public ContractKindFixture<QORPnContractTable> {
 protected:
+    PreneedContracts() : ContractKindFixture("Preneed") {}
+
     void AddRow(const char* id, const char* name, const char* saleDate, double balance, const char* funding)
     {
         Sql(QString("INSERT INTO Preneed (PreneedID, ContractNo, DeceasedID, DeceasedName, SaleDate, CurrentBalance, "
@@ -30,28 +33,7 @@ protected:
     }
     void AddLine(const char* contractId, const char* code, double amount, const char* date, bool posted = true)
     {
-        Sql(QString("INSERT INTO PnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Amount, Posted, OnContract) "
-                    "VALUES ('%1', 'P', 7, '%2', '%3', %4, %5, 1)")
-                .arg(contractId, date, code)
-                .arg(amount)
-                .arg(int(posted)));
-    }
-    std::unique_ptr<QORPnContractTable> Table()
-    {
-        auto table = std::make_unique<QORPnContractTable>();
-        table->SetName("Preneed");
-        table->SetIndexName("NAME");
-        table->Open();
-        return table;
-    }
-    static QString Visible(QORPnContractTable& table)
-    {
-        QStringList names;
-        table.SetFiltered(true);
-        for (table.First(); !table.Eof(); table.Next())
-            names << table.FieldByName("DeceasedName")->AsString();
-        table.SetFiltered(false);
-        return names.join(' ');
+        AddXaction("PnXactions", contractId, "P", code, amount, date, posted, true);
     }
 };
 
