@@ -2,7 +2,7 @@
 // The column types of the dictionary, with the engine's type codes.
 #include <QString>
 
-enum TAdsFieldType {
+enum TAdsFieldType : int {
     aftLogical = 1, aftDate = 3, aftCharacter = 4, aftMemo = 5, aftDouble = 10,
     aftInteger = 11, aftTime = 13, aftTimestamp = 14, aftAutoInc = 15,
     aftCiCharacter = 20, aftBinary = 6, aftMoney = 18,

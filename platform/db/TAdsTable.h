@@ -4,7 +4,7 @@
 // the order, and Next goes on from there.
 #include "platform/db/TAdsDataSet.h"
 
-enum TAdsTableTypes { ttAdsADT, ttAdsCDX, ttAdsNTX, ttAdsVFP };
+enum TAdsTableTypes : int { ttAdsADT, ttAdsCDX, ttAdsNTX, ttAdsVFP };
 
 class TAdsTable : public TAdsDataSet {
     Q_OBJECT

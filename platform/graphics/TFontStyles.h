@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+enum TFontStyle : int { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
 class TFontStyles {
 public:
