@@ -147,7 +147,9 @@ TEST_F(StartupChecks, MissingDictionaryIsCopiedFromTheEmptyDataSet) {
         EXPECT_EQ(LastLine(), "\tQor Data Dictionary - " + Dictionary() + (c.result ? " - Passed" : " - Failed"));
         EXPECT_EQ(LastColor(), c.result ? QColor(Qt::black) : QColor(Qt::red));
         EXPECT_EQ(QFileInfo(Dictionary()).isFile(), c.result);
-        if (c.result) EXPECT_EQ(qor::test::RowCount(Data(), "Person"), 0);
+        if (c.result) {
+            EXPECT_EQ(qor::test::RowCount(Data(), "Person"), 0);
+        }
     }
     // In place: nothing asked, nothing copied.
     EXPECT_TRUE(CheckAdvDataDictionary(QorPrompt, &log));

@@ -93,7 +93,9 @@ TEST_F(Restructure, KeepsRowsDefaultsIndexesAndTheCounter) {
         if (QString(c.deletes) == "Price")
             for (QString& row : expected) row = row.section('|', 0, 3);
         EXPECT_EQ(Rows(*db, c.kept), expected);
-        if (c.rowsUntouched) EXPECT_EQ(Rows(*db, "Colour").count("<null>"), 45);
+        if (c.rowsUntouched) {
+            EXPECT_EQ(Rows(*db, "Colour").count("<null>"), 45);
+        }
 
         // Indexes are still there and still used for the order; defaults and the counter hold.
         for (const char* index : {"things$id", "things$name", "things$kind qty"})

@@ -37,7 +37,7 @@ TEST_F(ResultTypes, RenamedAndComputedColumnsKeepTheTypeOfTheirValue) {
     AddOrder(1, "2024-01-01", 2.5);
     AddOrder(3, "2024-02-01", 7);
     // With rows and with none: the types must not depend on what the rows happen to hold.
-    for (const QString where : {QString(), QStringLiteral("where o.Total < 0")}) {
+    for (const QString& where : {QString(), QStringLiteral("where o.Total < 0")}) {
         auto query = Open("select o.OrderDate as Placed, p.BirthDate Born, sum(o.Total) as Spent, "
                           "max(o.OrderDate) as Latest, min(p.Amount) as Least, count(*) as Orders, "
                           "sum(case when o.Status = 'Open' then o.Total end) as OpenTotal, "
