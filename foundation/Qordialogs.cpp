@@ -1,5 +1,6 @@
 #include "foundation/Qordialogs.h"
 #include "foundation/TFontCustomColorDialog.h"
+#include "platform/report/TPrinterDevice.h"
 #include "platform/ui/CurrentPrinter.h"
 #include "platform/ui/UiServices.h"
 #include <QPrinter>
@@ -59,6 +60,9 @@ bool ShowPrinterDialog(const QString& text) {
     request.printerName = qor::CurrentPrinterName();
     if (!qor::ui().PrintDialog(request)) return false;
     qor::SetCurrentPrinter(request.printerName, printer.outputFileName());
+    // Reports print on the printer device's selection: it follows the choice (a "print to
+    // file" choice names no installed printer and leaves it as it was).
+    qor::PrinterDevice().SelectPrinter(request.printerName);
     return true;
 }
 

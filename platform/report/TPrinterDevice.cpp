@@ -1,5 +1,6 @@
 #include "platform/report/TPrinterDevice.h"
 #include "platform/report/QtPrinterDevice.h"
+#include "platform/ui/CurrentPrinter.h"
 
 bool TPrinterDevice::SelectPrinter(const QString& name)
 {
@@ -17,6 +18,9 @@ bool TPrinterDevice::SelectPrinter(const QString& name)
 bool TPrinterDevice::SelectDefaultPrinter()
 {
     if (HasPrinter())
+        return true;
+    // The printer last chosen in a print dialog comes before the system's default.
+    if (SelectPrinter(qor::CurrentPrinterName()))
         return true;
     const QString name = DefaultPrinter();
     return SelectPrinter(name.isEmpty() && !Printers().isEmpty() ? Printers().first() : name);

@@ -53,7 +53,8 @@ public:
     QString PrinterName() const { return printer_; }
     bool HasPrinter() const { return !printer_.isEmpty(); }
     bool SelectPrinter(const QString& name);
-    // The default printer, when none is selected yet; false without any printer.
+    // When none is selected yet: the printer last chosen in a print dialog, else the default;
+    // false without any printer.
     bool SelectDefaultPrinter();
     QList<TPrinterPaper> Papers() const { return HasPrinter() ? PapersOf(printer_) : QList<TPrinterPaper>(); }
     QList<TPrinterBin> Bins() const { return HasPrinter() ? BinsOf(printer_) : QList<TPrinterBin>(); }

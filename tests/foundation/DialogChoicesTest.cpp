@@ -3,6 +3,7 @@
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/TFontCustomColorDialog.h"
+#include "platform/report/FakePrinterDevice.h"
 #include "platform/ui/CurrentPrinter.h"
 #include "platform/ui/QtUiServices.h"
 #include "tests/support/QtPrinters.h"
@@ -89,6 +90,21 @@ TEST(DialogChoices, ThePrinterChosenIsTheCurrentPrinterAndTheLetterPrintsWithout
     EXPECT_FALSE(ShowPrinterDialog());
     EXPECT_EQ(qor::CurrentPrinterName(), "Office Laser");  // cancelling chooses nothing
     qor::SetCurrentPrinter(QString());
+}
+
+TEST(DialogChoices, ReportsPrintOnThePrinterChosen) {
+    auto before = qor::SetPrinterDevice(std::make_unique<FakePrinterDevice>());
+    qor::SetCurrentPrinter(QString());
+    Script().ExpectPrint([](qor::PrintDialogRequest& request) { request.printerName = "Label Printer"; });
+    ASSERT_TRUE(ShowPrinterDialog());
+    EXPECT_EQ(qor::PrinterDevice().PrinterName(), "Label Printer");  // not the default "Office Laser"
+
+    // A device made after the choice starts on it.
+    qor::SetPrinterDevice(std::make_unique<FakePrinterDevice>());
+    EXPECT_TRUE(qor::PrinterDevice().SelectDefaultPrinter());
+    EXPECT_EQ(qor::PrinterDevice().PrinterName(), "Label Printer");
+    qor::SetCurrentPrinter(QString());
+    qor::SetPrinterDevice(std::move(before));
 }
 
 }  // namespace
