@@ -67,6 +67,7 @@ Data& Shared(int rowCount) {
 template <class Table>
 void OpenAndWalk(benchmark::State& state) {
     Data& data = Shared(static_cast<int>(state.range(0)));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         Table table;
         table.SetAdsConnection(data.connection);

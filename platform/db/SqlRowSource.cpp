@@ -20,7 +20,7 @@ uint64_t NextConditionsVersion() {
 
 // Keys of the statement texts that do not depend on a row: a select of the first rows in
 // either direction, with or without an offset, the count, and the reads of one row.
-enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility };
+enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility, ScanAll };
 
 }  // namespace
 
@@ -310,6 +310,20 @@ int SqlRowSource::CountWhere(const Piece& where, Seek seek) {
 }
 
 int SqlRowSource::Count() { return CountWhere(Piece{}, Seek::Bounds); }
+
+// In the table's own order, which needs neither the index nor a sort.
+void SqlRowSource::Scan(const std::function<bool(const RowReader& row)>& visit) {
+    std::vector<Variant> params;
+    Condition(Piece{}, Seek::Bounds, params, false);
+    const QString text = CachedSql(ScanAll, [&] {
+        std::vector<Variant> unused;
+        const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
+        QString select = "SELECT rowid";
+        for (const QString& column : columns_) select += ", " + column;
+        return select + " FROM " + table_ + (condition.isEmpty() ? QString() : " WHERE " + condition);
+    });
+    db_.QueryNativeEach(text, params, visit);
+}
 
 int SqlRowSource::CountBefore(const Row& row) {
     const Seek seek = Ascending(false) ? Seek::FromRowUp : Seek::FromRowDown;

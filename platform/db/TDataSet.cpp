@@ -227,6 +227,7 @@ bool TDataSet::Accept(Row& row) {
     Prepare(row);
     Restore<Row*> candidate(special_, &row);
     Restore<TDataSetState> filtering(state_, dsFilter);
+    Restore<const qor::db::RowReader*> wholeRecord(candidateReader_, nullptr);
     bool accept = true;
     OnFilterRecord(this, accept);
     return accept;
@@ -333,6 +334,10 @@ const Variant& TDataSet::SlotValue(int slot) const {
     default: row = hasRecord_ ? &current_ : nullptr; break;
     }
     if (!row || slot < 0 || slot >= static_cast<int>(row->values.size())) return null;
+    if (candidateReader_ && row == special_ && !candidateLoaded_[slot]) {
+        special_->values[slot] = candidateReader_->Column(slot + 1);
+        candidateLoaded_[slot] = true;
+    }
     return row->values[slot];
 }
 
@@ -664,7 +669,30 @@ void TDataSet::SetRecNo(int recNo) {
     DoAfterScroll();
 }
 
+// Counting looks at every row, so the rows are scanned in the table's own order and the
+// handler's candidate converts only the fields the handler reads. Calculated fields need whole
+// records, which the windows give.
 int TDataSet::CountAccepted() {
+    if (slotCount_ != columnCount_) return CountAcceptedRecords();
+    int count = 0;
+    Row candidate;
+    candidate.values.resize(slotCount_);
+    candidateLoaded_.assign(slotCount_, false);
+    Restore<Row*> candidateRow(special_, &candidate);
+    Restore<TDataSetState> filtering(state_, dsFilter);
+    Restore<const qor::db::RowReader*> reading(candidateReader_, nullptr);
+    Source().Scan([&](const qor::db::RowReader& row) {
+        candidateReader_ = &row;
+        std::fill(candidateLoaded_.begin(), candidateLoaded_.end(), false);
+        bool accept = true;
+        OnFilterRecord(this, accept);
+        if (accept) ++count;
+        return true;
+    });
+    return count;
+}
+
+int TDataSet::CountAcceptedRecords() {
     int count = 0;
     std::vector<Row> rows = FetchAccepted(nullptr, true, LargestWindow);
     while (!rows.empty()) {

@@ -236,6 +236,7 @@ private:
     void RaiseState(const QString& what) const;
     bool RunWithErrorEvent(const TDataSetErrorEvent& handler, const std::function<void()>& step);
     int CountAccepted();
+    int CountAcceptedRecords();
     int WalkToRecNo(int recNo);
 
     TFields fields_{this};
@@ -284,5 +285,8 @@ private:
     std::vector<bool> changed_;
     bool modified_ = false;
     qor::db::Row* special_ = nullptr;  // the candidate or calculated row in dsFilter/dsCalcFields
+    // While a count scans: the row the candidate's fields are read from, and which it has read.
+    const qor::db::RowReader* candidateReader_ = nullptr;
+    mutable std::vector<bool> candidateLoaded_;
     TDataSetState savedState_ = dsInactive;
 };
