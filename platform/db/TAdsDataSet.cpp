@@ -250,6 +250,18 @@ std::vector<Variant> TAdsDataSet::MasterFixedKeys() const {
     return std::vector<Variant>(lastMasterValues_.begin(), lastMasterValues_.begin() + fixed);
 }
 
+bool TAdsDataSet::ChangesKeepKeyAndConditions(const std::vector<bool>& changed) const {
+    if (Filtered() && !Filter().trimmed().isEmpty()) return false;
+    if (MasterSource() && masterFields_.split(';', Qt::SkipEmptyParts).size() > order_.terms.size()) return false;
+    for (const QString& name : order_.fieldNames) {
+        const TField* field = name.isEmpty() ? nullptr : FindField(name);
+        if (!field || field->FieldNo() <= 0) return false;
+        const int slot = field->FieldNo() - 1;
+        if (slot >= static_cast<int>(changed.size()) || changed[slot]) return false;
+    }
+    return true;
+}
+
 void TAdsDataSet::Reconfigure(bool keepRecord) {
     if (!Active()) return;
     CheckBrowseMode();
@@ -361,9 +373,9 @@ void TAdsDataSet::SetMasterFields(const QString& fields) {
 void TAdsDataSet::MasterChanged() {
     if (!Active() || !source_ || masterFields_.trimmed().isEmpty()) return;
     if (MasterValues() == lastMasterValues_) return;
-    CheckBrowseMode();
+    if (!FirstPending()) CheckBrowseMode();  // a pending first read means browsing, untouched
     ApplyConditions();
-    First();
+    if (!FirstWhenLookedAt()) First();
 }
 
 void TAdsDataSet::InternalInitRecord(Row& record) {

@@ -118,6 +118,9 @@ protected:
     void SetSourceTable(SourceTable table) { table_ = std::move(table); }
     // Applies index, filter, range and link to the row source (after a change of any).
     void Reconfigure(bool keepRecord);
+    // True when no changed slot is a field of the order's key (whose terms are all plain
+    // fields) and no filter text applies: the link and the ranges hold key fields only.
+    bool ChangesKeepKeyAndConditions(const std::vector<bool>& changed) const;
     void CloseSilently();
 
 private:
