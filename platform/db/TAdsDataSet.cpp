@@ -262,6 +262,14 @@ bool TAdsDataSet::ChangesKeepKeyAndConditions(const std::vector<bool>& changed) 
     return true;
 }
 
+// The order stays: the source keeps its statements and takes the new conditions.
+void TAdsDataSet::ReapplyConditions() {
+    if (!Active()) return;
+    CheckBrowseMode();
+    ApplyConditions();
+    First();
+}
+
 void TAdsDataSet::Reconfigure(bool keepRecord) {
     if (!Active()) return;
     CheckBrowseMode();
@@ -361,13 +369,13 @@ void TAdsDataSet::SetMasterSource(TDataSource* source) {
     if (!masterLink_) masterLink_ = std::make_unique<qor::db::MasterDataLink>(this);
     masterLink_->SetDataSource(source);
     SetOpeningWindow(source ? DetailOpeningWindow : DefaultOpeningWindow);
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::SetMasterFields(const QString& fields) {
     if (masterFields_ == fields) return;
     masterFields_ = fields;
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::MasterChanged() {
@@ -422,26 +430,26 @@ void TAdsDataSet::SetRange(const std::vector<Variant>& startValues, const std::v
     rangeActive_ = true;
     rangeStart_ = startValues;
     rangeEnd_ = endValues;
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::CancelRange() {
     if (!rangeActive_) return;
     rangeActive_ = false;
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::SetScope(const Variant& top, const Variant& bottom) {
     scopeActive_ = true;
     scopeTop_ = top;
     scopeBottom_ = bottom;
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::CancelScope() {
     if (!scopeActive_) return;
     scopeActive_ = false;
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 // ---- record locks

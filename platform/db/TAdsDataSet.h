@@ -107,7 +107,7 @@ protected:
     void InternalInitRecord(qor::db::Row& record) override;
     bool ReadOnlyData() const override { return readOnly_; }
     void LockRecord(int64_t rowId) override;
-    void ConditionsChanged() override { Reconfigure(false); }
+    void ConditionsChanged() override { ReapplyConditions(); }
     void UnlockRecord() override;
 
     // Writes a record to a table by its columns (in stored form); returns the row id.
@@ -118,6 +118,8 @@ protected:
     void SetSourceTable(SourceTable table) { table_ = std::move(table); }
     // Applies index, filter, range and link to the row source (after a change of any).
     void Reconfigure(bool keepRecord);
+    // Applies a changed filter, range, scope or link (the order unchanged) and goes to the first row.
+    void ReapplyConditions();
     // True when no changed slot is a field of the order's key (whose terms are all plain
     // fields) and no filter text applies: the link and the ranges hold key fields only.
     bool ChangesKeepKeyAndConditions(const std::vector<bool>& changed) const;
