@@ -6,6 +6,7 @@
 #include "platform/db/TField.h"
 #include "platform/rtl/Exception.h"
 #include <QHash>
+#include <algorithm>
 #include "platform/db/TAdsConnection.h"
 
 using qor::db::Match;
@@ -233,9 +234,9 @@ void TAdsDataSet::BuildSource() {
 
 void TAdsDataSet::ApplyConditions() {
     std::vector<Variant> params;
-    const QString where = ConditionSql(params);
+    conditionSql_ = ConditionSql(params);
     lastMasterValues_ = MasterValues();
-    source_->SetConditions(where, params, MasterFixedKeys());
+    source_->SetConditions(conditionSql_, params, MasterFixedKeys());
     std::vector<qor::db::KeyBounds> bounds;
     if (rangeActive_) bounds.push_back({StoredKeys(rangeStart_), StoredKeys(rangeEnd_)});
     if (scopeActive_) bounds.push_back({StoredKeys({scopeTop_}), StoredKeys({scopeBottom_})});
@@ -380,10 +381,25 @@ void TAdsDataSet::SetMasterFields(const QString& fields) {
 
 void TAdsDataSet::MasterChanged() {
     if (!Active() || !source_ || masterFields_.trimmed().isEmpty()) return;
-    if (MasterValues() == lastMasterValues_) return;
+    std::vector<Variant> values = MasterValues();
+    if (values == lastMasterValues_) return;
     if (!FirstPending()) CheckBrowseMode();  // a pending first read means browsing, untouched
-    ApplyConditions();
+    if (!RebindMasterValues(std::move(values))) ApplyConditions();
     if (!FirstWhenLookedAt()) First();
+}
+
+// When the master moves from one record to another and no key value is or was null, the
+// condition's text stays the same and the link's values are its only parameters: they are
+// all that changes.
+bool TAdsDataSet::RebindMasterValues(std::vector<Variant>&& values) {
+    auto anyNull = [](const std::vector<Variant>& list) {
+        return std::any_of(list.begin(), list.end(), [](const Variant& value) { return value.IsNull(); });
+    };
+    if (values.empty() || values.size() != lastMasterValues_.size() || anyNull(values) || anyNull(lastMasterValues_))
+        return false;
+    lastMasterValues_ = std::move(values);
+    source_->SetConditions(conditionSql_, lastMasterValues_, MasterFixedKeys());
+    return true;
 }
 
 void TAdsDataSet::InternalInitRecord(Row& record) {

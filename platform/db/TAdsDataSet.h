@@ -140,6 +140,7 @@ private:
     std::vector<Variant> StoredKeys(const std::vector<Variant>& values) const;
     std::vector<Variant> MasterValues() const;
     std::vector<Variant> MasterFixedKeys() const;
+    bool RebindMasterValues(std::vector<Variant>&& values);
     void ChangeOrder(const QString& indexName, const QString& indexFieldNames);
 
     TAdsConnection* connection_ = nullptr;
@@ -153,6 +154,7 @@ private:
     QString masterFields_;
     std::unique_ptr<qor::db::MasterDataLink> masterLink_;
     std::vector<Variant> lastMasterValues_;
+    QString conditionSql_;  // the conditions' text as last applied
 
     bool rangeActive_ = false;
     std::vector<Variant> rangeStart_;
