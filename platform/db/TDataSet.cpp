@@ -888,9 +888,9 @@ void TDataSet::Post() {
     if (!RunWithErrorEvent(OnPostError, [&] { rowId = InternalPost(inserting, edit_, changed_); })) return;
     UnlockRecord();
     modified_ = false;
-    const bool kept = !inserting && windowWasCurrent && KeepPostedInPlace(rowId, edit_, changed_);
     SetState(dsBrowse);
-    if (!kept) PositionAfterPost(rowId, windowWasCurrent);
+    if (inserting || !windowWasCurrent || !KeepPostedInPlace(rowId, edit_, changed_))
+        PositionAfterPost(rowId, windowWasCurrent);
     DataEvent(deDataSetChange);
     DoAfterPost();
 }
