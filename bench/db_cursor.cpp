@@ -211,98 +211,105 @@ void RecordCountFilteredRaw(benchmark::State& state) {
     qor::bench::ReportPeak(state);
 }
 
-// ---- every master in order, and for each its ten details
+// ---- masters and their details: every master in order and for each its ten details; and every
+// master in order while the detail follows, looked at (its first record read, as a form shows
+// it) or not looked at. The raw twins keep the detail's statement prepared and rebind it.
 
-void MasterDetailOurs(benchmark::State& state) {
+// The masters in ID order with the details linked to them.
+struct LinkedTables {
+    std::unique_ptr<TAdsTable> masters;
+    TDataSource source;
+    TAdsTable details;
+
+    explicit LinkedTables(Data& data) : masters(OpenTable(data, "Masters", "ID")) {
+        source.SetDataSet(masters.get());
+        details.SetDatabase(data.db);
+        details.SetTableName("Details");
+        details.SetIndexName("Master Line");
+        details.SetMasterSource(&source);
+        details.SetMasterFields("ID");
+        details.Open();
+    }
+};
+
+struct RawLinkedTables {
+    RawStatement masters;
+    RawStatement details;
+    explicit RawLinkedTables(Data& data)
+        : masters(data.raw, "SELECT rowid, ID, Name FROM Masters ORDER BY ID, rowid"),
+          details(data.raw, "SELECT rowid, MasterID, Line, Item, Amount FROM Details WHERE MasterID = ? "
+                            "ORDER BY MasterID, Line, rowid") {}
+    // Steps to the next master and binds its ID to the details' statement.
+    bool NextMaster() {
+        if (!masters.Step()) {
+            masters.Reset();
+            return false;
+        }
+        details.Reset();
+        sqlite3_bind_int64(details.stmt, 1, sqlite3_column_int64(masters.stmt, 1));
+        return true;
+    }
+};
+
+Data& LinkedData(const benchmark::State& state) {
     Data& data = Shared(state.range(0));
     data.Link();
-    auto masters = OpenTable(data, "Masters", "ID");
-    TDataSource source;
-    source.SetDataSet(masters.get());
-    auto details = std::make_unique<TAdsTable>();
-    details->SetDatabase(data.db);
-    details->SetTableName("Details");
-    details->SetIndexName("Master Line");
-    details->SetMasterSource(&source);
-    details->SetMasterFields("ID");
-    details->Open();
+    return data;
+}
+
+void MasterDetailOurs(benchmark::State& state) {
+    LinkedTables linked(LinkedData(state));
     qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
-        for (masters->First(); !masters->Eof(); masters->Next())
-            for (details->First(); !details->Eof(); details->Next()) ++walked;
+        for (linked.masters->First(); !linked.masters->Eof(); linked.masters->Next())
+            for (linked.details.First(); !linked.details.Eof(); linked.details.Next()) ++walked;
         benchmark::DoNotOptimize(walked);
     }
     qor::bench::ReportPeak(state);
 }
 
 void MasterDetailRaw(benchmark::State& state) {
-    Data& data = Shared(state.range(0));
-    data.Link();
-    RawStatement masters(data.raw, "SELECT rowid, ID, Name FROM Masters ORDER BY ID, rowid");
-    RawStatement details(data.raw, "SELECT rowid, MasterID, Line, Item, Amount FROM Details WHERE MasterID = ? "
-                                   "ORDER BY MasterID, Line, rowid");
+    RawLinkedTables raw(LinkedData(state));
     qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
-        while (masters.Step()) {
-            sqlite3_bind_int64(details.stmt, 1, sqlite3_column_int64(masters.stmt, 1));
-            while (details.Step()) ++walked;
-            details.Reset();
-        }
-        masters.Reset();
+        while (raw.NextMaster())
+            while (raw.details.Step()) ++walked;
         benchmark::DoNotOptimize(walked);
     }
     qor::bench::ReportPeak(state);
 }
 
-// ---- every master in order while the detail follows, and what a form shows of the detail: its
-// first record. The raw twin keeps the detail's statement prepared and rebinds it per master.
-
-void MasterWalkOurs(benchmark::State& state) {
-    Data& data = Shared(state.range(0));
-    data.Link();
-    auto masters = OpenTable(data, "Masters", "ID");
-    TDataSource source;
-    source.SetDataSet(masters.get());
-    auto details = std::make_unique<TAdsTable>();
-    details->SetDatabase(data.db);
-    details->SetTableName("Details");
-    details->SetIndexName("Master Line");
-    details->SetMasterSource(&source);
-    details->SetMasterFields("ID");
-    details->Open();
-    const int fields = details->FieldCount();
+void WalkMasters(benchmark::State& state, bool lookAtDetail) {
+    LinkedTables linked(LinkedData(state));
+    const int fields = linked.details.FieldCount();
     qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
-        for (masters->First(); !masters->Eof(); masters->Next(), ++walked)
-            for (int f = 0; f < fields; ++f) benchmark::DoNotOptimize(details->Fields()[f]->Value());
+        for (linked.masters->First(); !linked.masters->Eof(); linked.masters->Next(), ++walked)
+            for (int f = 0; lookAtDetail && f < fields; ++f) benchmark::DoNotOptimize(linked.details.Fields()[f]->Value());
         benchmark::DoNotOptimize(walked);
     }
     qor::bench::ReportPeak(state);
 }
 
-void MasterWalkRaw(benchmark::State& state) {
-    Data& data = Shared(state.range(0));
-    data.Link();
-    RawStatement masters(data.raw, "SELECT rowid, ID, Name FROM Masters ORDER BY ID, rowid");
-    RawStatement details(data.raw, "SELECT rowid, MasterID, Line, Item, Amount FROM Details WHERE MasterID = ? "
-                                   "ORDER BY MasterID, Line, rowid");
+void WalkMastersRaw(benchmark::State& state, bool lookAtDetail) {
+    RawLinkedTables raw(LinkedData(state));
     qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
-        while (masters.Step()) {
-            sqlite3_bind_int64(details.stmt, 1, sqlite3_column_int64(masters.stmt, 1));
-            benchmark::DoNotOptimize(details.Step());
-            details.Reset();
-            ++walked;
-        }
-        masters.Reset();
+        for (; raw.NextMaster(); ++walked)
+            if (lookAtDetail) benchmark::DoNotOptimize(raw.details.Step());
         benchmark::DoNotOptimize(walked);
     }
     qor::bench::ReportPeak(state);
 }
+
+void MasterWalkOurs(benchmark::State& state) { WalkMasters(state, false); }
+void MasterWalkRaw(benchmark::State& state) { WalkMastersRaw(state, false); }
+void MasterWalkShowingDetailOurs(benchmark::State& state) { WalkMasters(state, true); }
+void MasterWalkShowingDetailRaw(benchmark::State& state) { WalkMastersRaw(state, true); }
 
 // ---- Edit, Post and Next over ten thousand rows in one transaction
 
@@ -424,6 +431,8 @@ BENCHMARK(RecordCountFilteredOurs)->Name("RecordCountFiltered/Ours")->Arg(100000
 BENCHMARK(RecordCountFilteredRaw)->Name("RecordCountFiltered/Raw")->Arg(100000)->Arg(Million)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterWalkOurs)->Name("MasterWalk/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterWalkRaw)->Name("MasterWalk/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterWalkShowingDetailOurs)->Name("MasterWalkShowingDetail/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterWalkShowingDetailRaw)->Name("MasterWalkShowingDetail/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailOurs)->Name("MasterDetail/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailRaw)->Name("MasterDetail/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditPostNextOurs)->Name("EditPostNext/Ours")->Arg(Million)->Unit(benchmark::kMillisecond);
