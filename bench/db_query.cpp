@@ -175,6 +175,6 @@ BENCHMARK(LikeCaseRaw)->Name("LikeFilterCase/Raw") QOR_ROWS;
 BENCHMARK(LikeNoCaseOurs)->Name("LikeFilterNoCase/Ours") QOR_ROWS;
 BENCHMARK(LikeNoCaseRaw)->Name("LikeFilterNoCase/Raw") QOR_ROWS;
 BENCHMARK(AdaptStatement)->Unit(benchmark::kMicrosecond);
-BENCHMARK(AdaptNestedCalls)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AdaptNestedCalls)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

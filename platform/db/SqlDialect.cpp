@@ -1,5 +1,7 @@
 #include "platform/db/SqlDialect.h"
 
+#include "platform/db/EADSDatabaseError.h"
+
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
@@ -11,6 +13,10 @@
 
 namespace qor::db {
 namespace {
+
+// Deeper nesting than the engine runs (it refuses expressions deeper than 1,000) is refused
+// before the adapter's recursion, which follows the nesting, could exhaust the stack.
+constexpr int kDialectDeepestNesting = 2000;
 
 bool IsWordChar(QChar c)
 {
@@ -89,7 +95,7 @@ QString Unquoted(const SqlToken& token)
 class Adapter {
 public:
     Adapter(const QString& sql, const TableLookup& lookup, const QStringList& context)
-        : t_(TokenizeSql(sql)), lookup_(lookup)
+        : sql_(sql), t_(TokenizeSql(sql)), lookup_(lookup)
     {
         PairParentheses();
         for (const QString& table : context)
@@ -169,6 +175,9 @@ private:
             if (t_[i].kind != SqlTokenKind::Punct)
                 continue;
             if (t_[i].text == "(") {
+                if (static_cast<int>(open.size()) >= kDialectDeepestNesting)
+                    throw EADSDatabaseError(QStringLiteral("The statement is nested too deeply."),
+                                            EADSDatabaseError::SqlSyntax, sql_);
                 open.push_back(i);
             } else if (t_[i].text == ")" && !open.empty()) {
                 closeOf_[open.back()] = i;
@@ -864,6 +873,7 @@ private:
         }
     }
 
+    const QString& sql_;
     std::vector<SqlToken> t_;
     TableLookup lookup_;
     std::vector<std::shared_ptr<const TableDef>> tables_;

@@ -60,12 +60,14 @@ TEST_F(DataSetLinks, ADetailShowsItsMastersRowsWhicheverWayItIsLookedAt) {
     auto people = Table("People", "ID");
     TDataSource source;
     source.SetDataSet(people.get());
-    auto orders = Table("Orders", "PERSONID");
-    orders->SetMasterSource(&source);
-    orders->SetMasterFields("ID");
-    auto followed = Table("Orders", "PERSONID");
-    followed->SetMasterSource(&source);
-    followed->SetMasterFields("ID");
+    auto linked = [&] {
+        auto detail = Table("Orders", "PERSONID");
+        detail->SetMasterSource(&source);
+        detail->SetMasterFields("ID");
+        return detail;
+    };
+    auto orders = linked();
+    auto followed = linked();
     QStringList scrolledTo;
     followed->AfterScroll = [&](TDataSet* set) {
         scrolledTo << (set->IsEmpty() ? QString("none") : set->FieldByName("Total")->AsString());

@@ -1,5 +1,6 @@
 // The dialect adapter on statement texts: what it changes and what it must leave alone.
 #include "EngineFixtures.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/SqlDialect.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,14 @@ TEST(DialectTest, NestedCallsAreAdaptedInOnePass)
         EXPECT_EQ(adapted, "select " + c.adaptedOpen.repeated(depth) + "DeathDate" + c.adaptedClose.repeated(depth) +
                                " from Person") << c.open.toStdString();
     }
+}
+
+TEST(DialectTest, NestingBeyondWhatTheEngineRunsIsRefused)
+{
+    const auto nested = [](int depth) { return "select " + QString("lcase(").repeated(depth) + "x" + QString(depth, u')'); };
+    EXPECT_EQ(Adapt(nested(2000)), "select " + QString("lower(").repeated(2000) + "x" + QString(2000, u')'));
+    EXPECT_THROW(Adapt(nested(2001)), EADSDatabaseError);
+    EXPECT_THROW(Adapt(nested(100000)), EADSDatabaseError);
 }
 
 TEST(DialectTest, LikePatternsBecomeGlobPatterns)
