@@ -1,0 +1,435 @@
+#include "platform/wordproc/WPRichText.h"
+#include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfDocumentVariables.h"
+#include "platform/wordproc/WPHiddenTextPresenter.h"
+#include "platform/wordproc/WPUnits.h"
+#include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <algorithm>
+
+namespace qor {
+namespace {
+
+// Room between pages on screen, in widget pixels.
+constexpr int kWPPageGap = 8;
+
+QTextCharFormat TypingFormatOf(QTextCharFormat format) {
+    if (format.isImageFormat()) {
+        format.clearProperty(QTextFormat::ObjectType);
+        format.clearProperty(QTextFormat::ImageName);
+        format.clearProperty(QTextFormat::ImageWidth);
+        format.clearProperty(QTextFormat::ImageHeight);
+    }
+    return format;
+}
+
+}  // namespace
+
+void WPRtfVariables::AddString(const QString& name, const QString& value, bool) {
+    SetDocumentVariable(document_, name, value);
+}
+
+std::optional<QString> WPRtfVariables::Find(const QString& name) const {
+    if (!HasDocumentVariable(document_, name)) return std::nullopt;
+    return DocumentVariable(document_, name);
+}
+
+WPRichText::WPRichText(QWidget* parent) : QWidget(parent) {
+    document_.setDocumentMargin(0);
+    document_.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
+    document_.setUndoRedoEnabled(true);
+    presenter_ = std::make_unique<WPHiddenTextPresenter>(&document_);
+    setFocusPolicy(Qt::StrongFocus);
+    ApplyPageSection();
+}
+
+WPRichText::~WPRichText() = default;
+
+// ---- page ----
+
+QSizeF WPRichText::PageSize() const {
+    return {TwipsToDocumentLength(std::max(1, header_.PageWidth)),
+            TwipsToDocumentLength(std::max(1, header_.PageHeight))};
+}
+
+void WPRichText::ApplyPageSection() {
+    const QSizeF page = PageSize();
+    document_.setPageSize(page);
+    QTextFrameFormat frame = document_.rootFrame()->frameFormat();
+    // Margins that leave no room are cut so that a line still has a little width.
+    const double left = TwipsToDocumentLength(std::max(0, header_.LeftMargin));
+    const double right = TwipsToDocumentLength(std::max(0, header_.RightMargin));
+    const double spareWidth = std::max(0.0, page.width() - 1.0);
+    frame.setLeftMargin(std::min(left, spareWidth));
+    frame.setRightMargin(std::min(right, spareWidth - std::min(left, spareWidth)));
+    const double top = TwipsToDocumentLength(std::max(0, header_.TopMargin));
+    const double bottom = TwipsToDocumentLength(std::max(0, header_.BottomMargin));
+    const double spareHeight = std::max(0.0, page.height() - 1.0);
+    frame.setTopMargin(std::min(top, spareHeight));
+    frame.setBottomMargin(std::min(bottom, spareHeight - std::min(top, spareHeight)));
+    document_.rootFrame()->setFrameFormat(frame);
+    appliedSection_ = header_;
+}
+
+void WPRichText::EnsureLayout() {
+    if (updateDepth_ > 0) {
+        // A question about the layout lays out what the update has changed so far.
+        updateCursor_.endEditBlock();
+        updateCursor_.beginEditBlock();
+    }
+    if (!appliedSection_ || *appliedSection_ != header_) ApplyPageSection();
+    (void)document_.documentLayout()->documentSize();
+}
+
+void WPRichText::ReformatAll(bool, bool) { EnsureLayout(); }
+
+int WPRichText::CountPages() {
+    EnsureLayout();
+    return std::max(1, document_.pageCount());
+}
+
+void WPRichText::SelectPage(int page) {
+    EnsureLayout();
+    const double height = PageSize().height();
+    const double top = page * height;
+    const double bottom = top + height;
+    int first = -1;
+    int last = -1;
+    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double y = layout->position().y() + line.y();
+            if (y < top || y >= bottom) continue;
+            if (first < 0) first = block.position() + line.textStart();
+            last = block.position() + line.textStart() + line.textLength();
+        }
+    }
+    if (first < 0) {
+        caret_.clearSelection();
+    } else {
+        caret_.setPosition(first);
+        caret_.setPosition(last, QTextCursor::KeepAnchor);
+    }
+    CaretMoved();
+}
+
+double WPRichText::TextHeight() {
+    EnsureLayout();
+    return document_.documentLayout()->blockBoundingRect(document_.lastBlock()).bottom();
+}
+
+double WPRichText::GetCurrentXPixelsPerInch() const { return DocumentPixelsPerInch(); }
+double WPRichText::GetCurrentYPixelsPerInch() const { return DocumentPixelsPerInch(); }
+
+void WPRichText::SetZoom(int percent) {
+    zoom_ = std::clamp(percent, 10, 500);
+    updateGeometry();
+    update();
+}
+
+void WPRichText::SetPaperColor(const QColor& color) {
+    paperColor_ = color;
+    update();
+}
+
+void WPRichText::Refresh(bool) {
+    EnsureLayout();
+    update();
+}
+
+// ---- caret and selection ----
+
+void WPRichText::CaretMoved() {
+    typingFormat_ = TypingFormatOf(caret_.charFormat());
+    update();
+}
+
+void WPRichText::SetCPPosition(int position) {
+    caret_.setPosition(std::clamp(position, 0, document_.characterCount() - 1));
+    CaretMoved();
+}
+
+void WPRichText::MovePosition(int mode) {
+    switch (mode) {
+    case wpmStartOfText: caret_.movePosition(QTextCursor::Start); break;
+    case wpmEndOfText: caret_.movePosition(QTextCursor::End); break;
+    case wpmCharForwardSelect:
+        caret_.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        break;
+    case wpmNextLine: {
+        const LineRef line = LineOfPosition(caret_.position());
+        const QTextLine current = line.block.layout()->lineAt(line.index);
+        const double x = current.isValid()
+                             ? current.cursorToX(caret_.position() - line.block.position())
+                             : 0.0;
+        LineRef next = line;
+        if (line.index + 1 < line.block.layout()->lineCount()) {
+            ++next.index;
+        } else if (line.block.next().isValid()) {
+            next = {line.block.next(), 0};
+        } else {
+            break;
+        }
+        const QTextLine target = next.block.layout()->lineAt(next.index);
+        caret_.setPosition(next.block.position() + (target.isValid() ? target.xToCursor(x) : 0));
+        break;
+    }
+    default: return;
+    }
+    CaretMoved();
+}
+
+WPRichText::LineRef WPRichText::LineOfPosition(int position) {
+    EnsureLayout();
+    const QTextBlock block = document_.findBlock(position);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    return {block, line.isValid() ? line.lineNumber() : 0};
+}
+
+int WPRichText::LineNumber(const LineRef& line) {
+    int number = line.index;
+    for (QTextBlock block = document_.begin(); block.isValid() && block != line.block;
+         block = block.next())
+        number += std::max(1, block.layout()->lineCount());
+    return number;
+}
+
+WPRichText::LineRef WPRichText::LineByNumber(int number) {
+    EnsureLayout();
+    QTextBlock block = document_.begin();
+    for (; block.next().isValid(); block = block.next()) {
+        const int lines = std::max(1, block.layout()->lineCount());
+        if (number < lines) break;
+        number -= lines;
+    }
+    const int lines = std::max(1, block.layout()->lineCount());
+    return {block, std::clamp(number, 0, lines - 1)};
+}
+
+int WPRichText::CountLines() {
+    EnsureLayout();
+    int lines = 0;
+    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
+        lines += std::max(1, block.layout()->lineCount());
+    return lines;
+}
+
+int WPRichText::GetCPLineNr() { return LineNumber(LineOfPosition(caret_.position())); }
+
+void WPRichText::SetCPLineNr(int line) {
+    const LineRef target = LineByNumber(std::max(0, line));
+    const QTextLine textLine = target.block.layout()->lineAt(target.index);
+    SetCPPosition(target.block.position() + (textLine.isValid() ? textLine.textStart() : 0));
+}
+
+QString WPRichText::GetCPLine() {
+    const LineRef line = LineOfPosition(caret_.position());
+    const QTextLine textLine = line.block.layout()->lineAt(line.index);
+    if (!textLine.isValid()) return line.block.text();
+    return line.block.text().mid(textLine.textStart(), textLine.textLength());
+}
+
+void WPRichText::CPMoveDownPar() {
+    const QTextBlock next = caret_.block().next();
+    if (!next.isValid()) return;
+    caret_.setPosition(next.position());
+    CaretMoved();
+}
+
+void WPRichText::SelectParagraph() {
+    const QTextBlock block = caret_.block();
+    caret_.setPosition(block.position());
+    caret_.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    CaretMoved();
+}
+
+void WPRichText::SelectAll() {
+    caret_.movePosition(QTextCursor::Start);
+    caret_.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    CaretMoved();
+}
+
+void WPRichText::SelectText(int start, int length) {
+    const int end = document_.characterCount() - 1;
+    caret_.setPosition(std::clamp(start, 0, end));
+    caret_.setPosition(std::clamp(start + length, 0, end), QTextCursor::KeepAnchor);
+    CaretMoved();
+}
+
+void WPRichText::SetSelLength(int length) { SelectText(SelStart(), length); }
+
+QString WPRichText::GetSelText() const {
+    QString text = caret_.selectedText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+void WPRichText::SetSelText(const QString& text) {
+    if (caret_.hasSelection()) {
+        QTextCursor first(&document_);
+        first.setPosition(caret_.selectionStart() + 1);
+        typingFormat_ = TypingFormatOf(first.charFormat());
+    }
+    caret_.beginEditBlock();
+    caret_.removeSelectedText();
+    InsertPlain(text);
+    caret_.endEditBlock();
+}
+
+void WPRichText::HideSelection() {
+    caret_.clearSelection();
+    update();
+}
+
+void WPRichText::BeginUpdate() {
+    if (updateDepth_++ > 0) return;
+    updateCursor_.beginEditBlock();
+    setUpdatesEnabled(false);
+}
+
+void WPRichText::EndUpdate() {
+    if (updateDepth_ == 0 || --updateDepth_ > 0) return;
+    updateCursor_.endEditBlock();
+    setUpdatesEnabled(true);
+    update();
+}
+
+void WPRichText::Undo() {
+    document_.undo(&caret_);
+    CaretMoved();
+}
+
+// ---- typing ----
+
+void WPRichText::InsertPlain(const QString& text) {
+    QString run;
+    auto flush = [&] {
+        if (!run.isEmpty()) caret_.insertText(run, typingFormat_);
+        run.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\n') && i > 0 && text[i - 1] == QLatin1Char('\r')) continue;
+            flush();
+            caret_.insertBlock(caret_.blockFormat(), typingFormat_);
+        } else {
+            run += c;
+        }
+    }
+    flush();
+}
+
+void WPRichText::InputString(const QString& text, int) {
+    caret_.beginEditBlock();
+    caret_.removeSelectedText();
+    InsertPlain(text);
+    caret_.endEditBlock();
+    update();
+}
+
+QString WPRichText::Text() const {
+    QStringList paragraphs;
+    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
+        paragraphs << block.text();
+    return paragraphs.join(QStringLiteral("\r\n"));
+}
+
+void WPRichText::Clear() {
+    document_.clear();
+    appliedSection_.reset();
+    caret_ = QTextCursor(&document_);
+    typingFormat_ = QTextCharFormat();
+    update();
+}
+
+// ---- text objects, RTF ----
+
+TWPTextObj* WPRichText::InsertCopy(const QImage& image, int widthTwips, int heightTwips) {
+    caret_.removeSelectedText();
+    return textObjects_.InsertCopy(caret_, image, widthTwips, heightTwips);
+}
+
+void WPRichText::LoadFromString(const QString& rtf) {
+    caret_.beginEditBlock();
+    caret_.removeSelectedText();
+    InsertRtf(caret_, RtfBytesOfText(rtf));
+    caret_.endEditBlock();
+    appliedSection_.reset();
+    CaretMoved();
+}
+
+QString WPRichText::GetSelectionAsString() const {
+    return RtfText(caret_.hasSelection() ? SelectionRtf(caret_) : DocumentRtf(document_));
+}
+
+QString WPRichText::AsString() const { return RtfText(DocumentRtf(document_)); }
+
+void WPRichText::SetAsString(const QString& rtf) {
+    SetDocumentRtf(document_, RtfBytesOfText(rtf));
+    appliedSection_.reset();
+    caret_ = QTextCursor(&document_);
+    CaretMoved();
+}
+
+void WPRichText::SetShowHiddenText(bool show) { presenter_->SetShowHidden(show); }
+bool WPRichText::ShowHiddenText() const { return presenter_->ShowHidden(); }
+
+// ---- painting ----
+
+void WPRichText::PaintPage(QPainter& painter, int page) {
+    EnsureLayout();
+    const QSizeF size = PageSize();
+    painter.save();
+    painter.fillRect(QRectF(QPointF(0, 0), size), paperColor_);
+    painter.translate(0, -page * size.height());
+    const QRectF clip(0, page * size.height(), size.width(), size.height());
+    painter.setClipRect(clip, Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document_.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+QSize WPRichText::sizeHint() const {
+    const QSizeF page = PageSize() * (zoom_ / 100.0);
+    return {int(page.width()) + 2 * kWPPageGap, int(page.height()) + 2 * kWPPageGap};
+}
+
+void WPRichText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const double scale = zoom_ / 100.0;
+    const double pageStep = PageSize().height() * scale + kWPPageGap;
+    const int pages = CountPages();
+    for (int page = 0; page < pages; ++page) {
+        painter.save();
+        painter.translate(kWPPageGap, kWPPageGap + page * pageStep);
+        painter.scale(scale, scale);
+        PaintPage(painter, page);
+        painter.restore();
+    }
+}
+
+void WPRichText::mousePressEvent(QMouseEvent* event) {
+    const double scale = zoom_ / 100.0;
+    const double pageHeight = PageSize().height();
+    const double pageStep = pageHeight * scale + kWPPageGap;
+    const QPointF at = event->position() - QPointF(kWPPageGap, kWPPageGap);
+    const int page = std::max(0, int(at.y() / pageStep));
+    const QPointF inDocument(at.x() / scale, (at.y() - page * pageStep) / scale + page * pageHeight);
+    EnsureLayout();
+    const int position = document_.documentLayout()->hitTest(inDocument, Qt::FuzzyHit);
+    if (position < 0) return;
+    TWPTextObj* object = textObjects_.ObjectAt(position);
+    if (!object && position > 0) object = textObjects_.ObjectAt(position - 1);
+    SetCPPosition(object ? object->Position() : position);
+    if (object && OnClickTextObject) OnClickTextObject(*this, object);
+}
+
+}  // namespace qor

@@ -1,0 +1,184 @@
+#pragma once
+// A page-based word-processing control over a QTextDocument. The text is laid out on pages of
+// a size in twips with four page margins; the caret and the selection are positions in the
+// text, where every character counts (hidden markers included, a paragraph end as one).
+// Hidden text stays in the text but takes no room and is neither shown nor printed unless the
+// debug switch shows it. BeginUpdate/EndUpdate hold layout and repaint until the outermost
+// EndUpdate; a question that needs the layout (pages, lines, heights) lays out first.
+#include "platform/wordproc/TWPSetModeControl.h"
+#include "platform/wordproc/WPFinder.h"
+#include "platform/wordproc/WPTextObjects.h"
+#include <QColor>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+namespace qor {
+
+class WPHiddenTextPresenter;
+
+// Page geometry of the control's section, in twips.
+struct WPPageSection {
+    int PageWidth = 12240;
+    int PageHeight = 15840;
+    int LeftMargin = 1440;
+    int RightMargin = 1440;
+    int TopMargin = 1440;
+    int BottomMargin = 1440;
+    bool operator==(const WPPageSection&) const = default;
+};
+
+// Caret moves of MovePosition.
+enum WPMoveMode : int {
+    wpmStartOfText = 4,
+    wpmEndOfText = 5,
+    wpmCharForwardSelect = 7,  // one character forward, extending the selection
+    wpmNextLine = 9,
+};
+
+// The document variables of the control's RTF.
+class WPRtfVariables {
+public:
+    explicit WPRtfVariables(QTextDocument& document) : document_(document) {}
+    void AddString(const QString& name, const QString& value, bool = false);
+    std::optional<QString> Find(const QString& name) const;
+
+private:
+    QTextDocument& document_;
+};
+
+class WPRichText : public QWidget {
+    Q_OBJECT
+public:
+    explicit WPRichText(QWidget* parent = nullptr);
+    ~WPRichText() override;
+
+    QTextDocument& Document() { return document_; }
+    const QTextDocument& Document() const { return document_; }
+
+    // Page. Header is what the layout uses; the second copy is set along with it by callers
+    // that set both. Changes take effect at the next layout.
+    WPPageSection& Header() { return header_; }
+    WPPageSection& PageDefaults() { return pageDefaults_; }
+    void ReformatAll(bool = false, bool = false);
+    // Pages of the laid-out text, an empty trailing page included.
+    int CountPages();
+    // Selects the content of a page counted from 1; an empty page leaves an empty selection.
+    void SelectPage(int page);
+    // Height of the laid-out text, from the top of the first page to the end of the last
+    // paragraph, in the engine's pixels.
+    double TextHeight();
+    double GetCurrentXPixelsPerInch() const;
+    double GetCurrentYPixelsPerInch() const;
+    int Zoom() const { return zoom_; }
+    void SetZoom(int percent);
+    QColor PaperColor() const { return paperColor_; }
+    void SetPaperColor(const QColor& color);
+    void Refresh(bool = false);
+    void Update() { repaint(); }
+    bool Showing() const { return isVisible(); }
+
+    // Caret and selection.
+    int GetCPPosition() const { return caret_.position(); }
+    void SetCPPosition(int position);
+    void MovePosition(int mode);
+    int CountLines();
+    int GetCPLineNr();
+    void SetCPLineNr(int line);
+    QString GetCPLine();  // the caret line's text, hidden text included
+    int GetCPParNr() const { return caret_.blockNumber(); }
+    void CPMoveDownPar();
+    QTextBlock GetActiveParagraph() const { return caret_.block(); }
+    void SelectParagraph();
+    void SelectAll();
+    void SelectText(int start, int length);
+    QString GetSelText() const;
+    void SetSelText(const QString& text);
+    int SelStart() const { return caret_.selectionStart(); }
+    void SetSelStart(int position) { SetCPPosition(position); }
+    int SelLength() const { return caret_.selectionEnd() - caret_.selectionStart(); }
+    void SetSelLength(int length);
+    void HideSelection();
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const { return updateDepth_ > 0; }
+    void Undo();
+
+    // Typing at the caret: "\r" (or "\n", or "\r\n") ends a paragraph. A selection is replaced.
+    void InputString(const QString& text, int = 0);
+    // The text with paragraph ends as "\r\n".
+    QString Text() const;
+    void Clear();
+
+    TWPSetModeControl CurrAttr{*this};
+
+    // Text objects.
+    WPTextObjects& GetTextObjects() { return textObjects_; }
+    TWPTextObj* InsertCopy(const QImage& image, int widthTwips, int heightTwips);
+    TWPTextObj* GetAtCP() { return textObjects_.ObjectAt(caret_.position()); }
+    // Raised when the user clicks a text object.
+    std::function<void(WPRichText&, TWPTextObj*)> OnClickTextObject;
+
+    WPFinder& Finder() { return finder_; }
+
+    // RTF. LoadFromString inserts at the caret (a selection is replaced), leaving the rest.
+    void LoadFromString(const QString& rtf);
+    // The selection as RTF; with no selection the whole text.
+    QString GetSelectionAsString() const;
+    QString AsString() const;
+    void SetAsString(const QString& rtf);
+    WPRtfVariables& GetRTFVariables() { return variables_; }
+
+    // Debugging: hidden text shown like other text.
+    void SetShowHiddenText(bool show);
+    bool ShowHiddenText() const;
+
+    // Draws one page (counted from 0) at the document's scale, its top-left corner at the
+    // painter's origin: paper, then the text of that page.
+    void PaintPage(QPainter& painter, int page);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    friend class ::TWPSetModeControl;
+    QTextCursor& Caret() { return caret_; }
+    QTextCharFormat& TypingFormat() { return typingFormat_; }
+    void CaretMoved();
+    void EnsureLayout();
+    void ApplyPageSection();
+    QSizeF PageSize() const;
+    struct LineRef {
+        QTextBlock block;
+        int index = -1;  // line of the block
+    };
+    LineRef LineOfPosition(int position);
+    LineRef LineByNumber(int number);
+    int LineNumber(const LineRef& line);
+    void InsertPlain(const QString& text);
+
+    QTextDocument document_;
+    QTextCursor caret_{&document_};
+    QTextCursor updateCursor_{&document_};
+    QTextCharFormat typingFormat_;
+    std::unique_ptr<WPHiddenTextPresenter> presenter_;
+    WPTextObjects textObjects_{document_};
+    WPFinder finder_{document_};
+    WPRtfVariables variables_{document_};
+    WPPageSection header_;
+    WPPageSection pageDefaults_;
+    std::optional<WPPageSection> appliedSection_;
+    int updateDepth_ = 0;
+    int zoom_ = 100;
+    QColor paperColor_ = QColor(Qt::white);
+};
+
+}  // namespace qor
