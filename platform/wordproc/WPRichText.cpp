@@ -55,23 +55,27 @@ QSizeF WPRichText::PageSize() const {
             TwipsToDocumentLength(std::max(1, header_.PageHeight))};
 }
 
+// The page margins go on the root frame. The frame's top margin also carries the space before
+// the first paragraph: QTextDocument's layout leaves out the top margin of a frame's first
+// block, and the space before the first paragraph is how a card sets its top offset.
 void WPRichText::ApplyPageSection() {
     const QSizeF page = PageSize();
-    document_.setPageSize(page);
+    if (document_.pageSize() != page) document_.setPageSize(page);
     QTextFrameFormat frame = document_.rootFrame()->frameFormat();
-    // Margins that leave no room are cut so that a line still has a little width.
+    // Margins that leave no room are cut so that a line still has a little width and height.
     const double left = TwipsToDocumentLength(std::max(0, header_.LeftMargin));
     const double right = TwipsToDocumentLength(std::max(0, header_.RightMargin));
     const double spareWidth = std::max(0.0, page.width() - 1.0);
     frame.setLeftMargin(std::min(left, spareWidth));
     frame.setRightMargin(std::min(right, spareWidth - std::min(left, spareWidth)));
-    const double top = TwipsToDocumentLength(std::max(0, header_.TopMargin));
+    const double top = TwipsToDocumentLength(std::max(0, header_.TopMargin))
+                       + document_.firstBlock().blockFormat().topMargin();
     const double bottom = TwipsToDocumentLength(std::max(0, header_.BottomMargin));
     const double spareHeight = std::max(0.0, page.height() - 1.0);
     frame.setTopMargin(std::min(top, spareHeight));
     frame.setBottomMargin(std::min(bottom, spareHeight - std::min(top, spareHeight)));
-    document_.rootFrame()->setFrameFormat(frame);
-    appliedSection_ = header_;
+    // Each change lays the whole text out again, so an unchanged frame is left alone.
+    if (frame != document_.rootFrame()->frameFormat()) document_.rootFrame()->setFrameFormat(frame);
 }
 
 void WPRichText::EnsureLayout() {
@@ -80,7 +84,7 @@ void WPRichText::EnsureLayout() {
         updateCursor_.endEditBlock();
         updateCursor_.beginEditBlock();
     }
-    if (!appliedSection_ || *appliedSection_ != header_) ApplyPageSection();
+    ApplyPageSection();
     (void)document_.documentLayout()->documentSize();
 }
 
@@ -119,7 +123,20 @@ void WPRichText::SelectPage(int page) {
 
 double WPRichText::TextHeight() {
     EnsureLayout();
-    return document_.documentLayout()->blockBoundingRect(document_.lastBlock()).bottom();
+    const QTextBlock last = document_.lastBlock();
+    const QTextLayout* layout = last.layout();
+    const QTextBlockFormat format = last.blockFormat();
+    if (layout->lineCount() == 0) return layout->position().y() + format.bottomMargin();
+    // The layout's own line height leaves the paragraph's line spacing out: the line stands in
+    // a box of the spaced height, shifted within it as QTextDocument places it.
+    const QTextLine line = layout->lineAt(layout->lineCount() - 1);
+    const double height = format.lineHeight(line.height(), 1.0);
+    double shift = 0;
+    if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
+        shift = line.ascent() + std::max(line.leading(), 0.0) - height * 4 / 5;
+    else if (format.lineHeightType() == QTextBlockFormat::MinimumHeight)
+        shift = line.height() - height;
+    return layout->position().y() + line.y() + shift + height + format.bottomMargin();
 }
 
 double WPRichText::GetCurrentXPixelsPerInch() const { return DocumentPixelsPerInch(); }
@@ -341,7 +358,6 @@ QString WPRichText::Text() const {
 
 void WPRichText::Clear() {
     document_.clear();
-    appliedSection_.reset();
     caret_ = QTextCursor(&document_);
     typingFormat_ = QTextCharFormat();
     update();
@@ -359,7 +375,6 @@ void WPRichText::LoadFromString(const QString& rtf) {
     caret_.removeSelectedText();
     InsertRtf(caret_, RtfBytesOfText(rtf));
     caret_.endEditBlock();
-    appliedSection_.reset();
     CaretMoved();
 }
 
@@ -371,7 +386,6 @@ QString WPRichText::AsString() const { return RtfText(DocumentRtf(document_)); }
 
 void WPRichText::SetAsString(const QString& rtf) {
     SetDocumentRtf(document_, RtfBytesOfText(rtf));
-    appliedSection_.reset();
     caret_ = QTextCursor(&document_);
     CaretMoved();
 }

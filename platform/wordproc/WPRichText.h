@@ -63,7 +63,10 @@ public:
     const QTextDocument& Document() const { return document_; }
 
     // Page. Header is what the layout uses; the second copy is set along with it by callers
-    // that set both. Changes take effect at the next layout.
+    // that set both. Changes take effect at the next layout. The space before the first
+    // paragraph counts from the top page margin of every page; paragraph spacing between two
+    // paragraphs is the larger of the space after and the space before, as QTextDocument lays
+    // it out.
     WPPageSection& Header() { return header_; }
     WPPageSection& PageDefaults() { return pageDefaults_; }
     void ReformatAll(bool = false, bool = false);
@@ -175,7 +178,6 @@ private:
     WPRtfVariables variables_{document_};
     WPPageSection header_;
     WPPageSection pageDefaults_;
-    std::optional<WPPageSection> appliedSection_;
     int updateDepth_ = 0;
     int zoom_ = 100;
     QColor paperColor_ = QColor(Qt::white);

@@ -76,7 +76,8 @@ TEST(LineWalk, SetLineNumberPutsTheCaretAtTheLineStart) {
     const int last = control->CountLines() - 1;
     control->SetCPLineNr(last);
     EXPECT_EQ(control->GetCPLine(), QStringLiteral("[end]"));
-    EXPECT_EQ(control->GetCPPosition(), control->Text().size() - 4 - 5);
+    // A paragraph end is one position, though the text writes it as two characters.
+    EXPECT_EQ(control->GetCPPosition(), 7 + 1 + 43 + 1);
     control->SetCPLineNr(last + 10);
     EXPECT_EQ(control->GetCPLineNr(), last);
 }
@@ -117,9 +118,9 @@ TEST(Selection, SelectionAcrossParagraphsAndTyping) {
     auto control = MakeWordProc();
     control->InputString(QStringLiteral("one\rtwo"));
     control->SelectText(2, 3);
-    EXPECT_EQ(control->GetSelText(), QStringLiteral("e\r\ntw"));
+    EXPECT_EQ(control->GetSelText(), QStringLiteral("e\r\nt"));
     control->InputString(QStringLiteral("X\r\nY"));
-    EXPECT_EQ(control->Text(), QStringLiteral("onX\r\nYo"));
+    EXPECT_EQ(control->Text(), QStringLiteral("onX\r\nYwo"));
     control->SelectAll();
     EXPECT_EQ(control->SelLength(), 7);
     control->HideSelection();
