@@ -4,6 +4,7 @@
 #include "platform/wordproc/WPHiddenTextPresenter.h"
 #include "platform/wordproc/WPUnits.h"
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextFrame>
@@ -444,6 +445,89 @@ void WPRichText::mousePressEvent(QMouseEvent* event) {
     if (!object && position > 0) object = textObjects_.ObjectAt(position - 1);
     SetCPPosition(object ? object->Position() : position);
     if (object && OnClickTextObject) OnClickTextObject(*this, object);
+}
+
+// ---- the user's keys ----
+
+QTextCharFormat WPRichText::FormatOfCharacter(int position) const {
+    const QTextBlock block = document_.findBlock(position);
+    // A paragraph end carries the character format of the paragraph it opens.
+    if (position == block.position() + block.length() - 1)
+        return block.next().isValid() ? block.next().charFormat() : block.charFormat();
+    QTextCursor cursor(const_cast<QTextDocument*>(&document_));
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+bool WPRichText::IsConcealed(int position) const {
+    if (ShowHiddenText() || position < 0 || position >= document_.characterCount() - 1) return false;
+    return IsHiddenFormat(FormatOfCharacter(position));
+}
+
+void WPRichText::RemoveUnconcealed(int from, int to) {
+    caret_.beginEditBlock();
+    for (int position = to - 1; position >= from; --position) {
+        if (IsConcealed(position)) continue;
+        QTextCursor remover(&document_);
+        remover.setPosition(position);
+        remover.setPosition(position + 1, QTextCursor::KeepAnchor);
+        remover.removeSelectedText();
+    }
+    caret_.endEditBlock();
+    caret_.setPosition(std::min(from, document_.characterCount() - 1));
+}
+
+void WPRichText::UserDelete(int direction) {
+    if (caret_.hasSelection()) {
+        RemoveUnconcealed(caret_.selectionStart(), caret_.selectionEnd());
+        return;
+    }
+    int position = caret_.position();
+    const int end = document_.characterCount() - 1;
+    if (direction < 0) {
+        while (position > 0 && IsConcealed(position - 1)) --position;
+        if (position > 0) RemoveUnconcealed(position - 1, position);
+    } else {
+        while (position < end && IsConcealed(position)) ++position;
+        if (position < end) RemoveUnconcealed(position, position + 1);
+    }
+}
+
+void WPRichText::UserMove(int direction, bool select) {
+    int position = caret_.position();
+    const int end = document_.characterCount() - 1;
+    if (direction < 0) {
+        while (position > 0 && IsConcealed(position - 1)) --position;
+        if (position > 0) --position;
+    } else {
+        while (position < end && IsConcealed(position)) ++position;
+        if (position < end) ++position;
+    }
+    caret_.setPosition(position, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+}
+
+void WPRichText::keyPressEvent(QKeyEvent* event) {
+    const bool select = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Left: UserMove(-1, select); break;
+    case Qt::Key_Right: UserMove(1, select); break;
+    case Qt::Key_Backspace: UserDelete(-1); break;
+    case Qt::Key_Delete: UserDelete(1); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: InputString(QStringLiteral("\r")); break;
+    default: {
+        const QString text = event->text();
+        if (text.isEmpty() || !text[0].isPrint()) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        if (caret_.hasSelection()) UserDelete(1);
+        if (!ShowHiddenText()) SetStyleElements({wsHidden, wsMarker}, false, typingFormat_);
+        InputString(text);
+        break;
+    }
+    }
+    CaretMoved();
 }
 
 }  // namespace qor

@@ -150,6 +150,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The user's typing and caret keys. Hidden text cannot be edited: the caret steps over it,
+    // deleting skips it, and typed text is never hidden, unless hidden text is shown.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class ::TWPSetModeControl;
@@ -167,6 +170,11 @@ private:
     LineRef LineByNumber(int number);
     int LineNumber(const LineRef& line);
     void InsertPlain(const QString& text);
+    QTextCharFormat FormatOfCharacter(int position) const;
+    bool IsConcealed(int position) const;
+    void RemoveUnconcealed(int from, int to);
+    void UserDelete(int direction);
+    void UserMove(int direction, bool select);
 
     QTextDocument document_;
     QTextCursor caret_{&document_};

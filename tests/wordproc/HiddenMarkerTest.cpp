@@ -1,7 +1,9 @@
 // Hidden markers stay in the text (positions, the finder and line texts see them) but take no
 // room and never show on a painted page.
 #include "WordProcSupport.h"
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -103,6 +105,74 @@ TEST(HiddenMarker, TravelsThroughRtfAsHiddenText) {
     plainTarget->InputString(QStringLiteral("Before\r"));
     plainTarget->LoadFromString(plain->GetSelectionAsString());
     EXPECT_EQ(PaintedFirstPage(*target), PaintedFirstPage(*plainTarget));
+}
+
+}  // namespace
+}  // namespace qor::test
+
+namespace qor::test {
+namespace {
+
+void PressKey(WPRichText& control, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&control, &press);
+}
+
+struct KeyCase {
+    const char* name;
+    int caret;
+    int key;
+    const char* typed;
+    const char* text;  // the text afterwards, hidden markers included
+};
+
+class UserKey : public ::testing::TestWithParam<KeyCase> {};
+
+// "ab[verse]cd": the user can neither change the marker nor stand inside it.
+TEST_P(UserKey, NeverEditsAMarker) {
+    const KeyCase& c = GetParam();
+    auto control = MakeWordProc();
+    control->InputString(QStringLiteral("ab"));
+    TypeMarker(*control, QStringLiteral("[verse]"));
+    control->InputString(QStringLiteral("cd"));
+    control->SetCPPosition(c.caret);
+    PressKey(*control, c.key, QString::fromLatin1(c.typed));
+    EXPECT_EQ(control->Text(), QString::fromLatin1(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, UserKey,
+    ::testing::Values(KeyCase{"backspaceAfterMarker", 9, Qt::Key_Backspace, "", "a[verse]cd"},
+                      KeyCase{"deleteBeforeMarker", 2, Qt::Key_Delete, "", "ab[verse]d"},
+                      KeyCase{"typingAfterMarkerIsVisible", 9, Qt::Key_X, "x", "ab[verse]xcd"}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(UserKey, TypedTextAfterAMarkerShows) {
+    auto control = MakeWordProc();
+    TypeMarker(*control, QStringLiteral("[space]"));
+    control->SetCPPosition(7);
+    PressKey(*control, Qt::Key_X, QStringLiteral("x"));
+    control->SelectText(7, 1);
+    EXPECT_FALSE(control->CurrAttr.GetStyle().Contains(wsHidden));
+}
+
+TEST(UserKey, CaretStepsOverAMarker) {
+    auto control = MakeWordProc();
+    control->InputString(QStringLiteral("ab"));
+    TypeMarker(*control, QStringLiteral("[verse]"));
+    control->InputString(QStringLiteral("cd"));
+    control->SetCPPosition(2);
+    PressKey(*control, Qt::Key_Right);
+    EXPECT_EQ(control->GetCPPosition(), 10);
+    PressKey(*control, Qt::Key_Left);
+    EXPECT_EQ(control->GetCPPosition(), 9);
+    PressKey(*control, Qt::Key_Left);
+    EXPECT_EQ(control->GetCPPosition(), 1);
+
+    control->SetShowHiddenText(true);  // shown for debugging, the marker is text like any other
+    control->SetCPPosition(9);
+    PressKey(*control, Qt::Key_Backspace);
+    EXPECT_EQ(control->Text(), QStringLiteral("ab[versecd"));
 }
 
 }  // namespace
