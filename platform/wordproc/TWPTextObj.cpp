@@ -42,12 +42,28 @@ void TWPTextObj::SetFormat(const QTextImageFormat& format) {
     cursor.setCharFormat(format);
 }
 
-int TWPTextObj::Width() const { return qor::DocumentLengthToTwips(Format().width()); }
-int TWPTextObj::Height() const { return qor::DocumentLengthToTwips(Format().height()); }
+// A picture read from RTF without a size of its own is shown at the picture's size, and with
+// one side given at the picture's proportions, as the layout draws it.
+QSizeF TWPTextObj::ShownSize() const {
+    const QTextImageFormat format = Format();
+    if (!format.isValid()) return {};
+    const bool hasWidth = format.hasProperty(QTextFormat::ImageWidth);
+    const bool hasHeight = format.hasProperty(QTextFormat::ImageHeight);
+    if (hasWidth && hasHeight) return {format.width(), format.height()};
+    const QSizeF natural = Graphic().size();
+    if (natural.isEmpty()) return {hasWidth ? format.width() : 0.0, hasHeight ? format.height() : 0.0};
+    if (hasWidth) return {format.width(), format.width() * natural.height() / natural.width()};
+    if (hasHeight) return {format.height() * natural.width() / natural.height(), format.height()};
+    return natural;
+}
+
+int TWPTextObj::Width() const { return qor::DocumentLengthToTwips(ShownSize().width()); }
+int TWPTextObj::Height() const { return qor::DocumentLengthToTwips(ShownSize().height()); }
 
 void TWPTextObj::SetWidth(int twips) {
     QTextImageFormat format = Format();
     if (!format.isValid()) return;
+    format.setHeight(ShownSize().height());
     format.setWidth(qor::TwipsToDocumentLength(twips));
     SetFormat(format);
 }
@@ -55,6 +71,7 @@ void TWPTextObj::SetWidth(int twips) {
 void TWPTextObj::SetHeight(int twips) {
     QTextImageFormat format = Format();
     if (!format.isValid()) return;
+    format.setWidth(ShownSize().width());
     format.setHeight(qor::TwipsToDocumentLength(twips));
     SetFormat(format);
 }

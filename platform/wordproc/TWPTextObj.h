@@ -28,6 +28,7 @@ public:
 
 private:
     QTextImageFormat Format() const;
+    QSizeF ShownSize() const;
     void SetFormat(const QTextImageFormat& format);
 
     QPointer<QTextDocument> document_;

@@ -3,6 +3,7 @@
 #include "WordProcSupport.h"
 #include <QImage>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,28 @@ TEST(TextObject, AClickOnAPictureRaisesTheEventWithIt) {
     clicked = nullptr;
     ClickAt(*control, QPoint(8 + 5, 8 + 5));
     EXPECT_EQ(clicked, nullptr);
+}
+
+}  // namespace
+}  // namespace qor::test
+
+namespace qor::test {
+namespace {
+
+TEST(TextObject, APictureFromRtfWithoutASizeHasThePicturesOwnSize) {
+    auto source = MakeWordProc();
+    source->InsertCopy(Picture(40, 20), 600, 300);
+    QString rtf = source->AsString();
+    // The same picture without the size it is shown at.
+    rtf.remove(QRegularExpression(QStringLiteral("\\\\pic[wh]goal-?\\d+")));
+    auto control = MakeWordProc();
+    control->SetAsString(rtf);
+    TWPTextObj* picture = control->GetAtCP();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 40 * 15);
+    EXPECT_EQ(picture->Height(), 20 * 15);
+    picture->SetHeight(600);  // the width it was shown at stays
+    EXPECT_EQ(picture->Width(), 600);
 }
 
 }  // namespace
