@@ -39,23 +39,18 @@ bool WPSelectionCoversParagraphs(const QTextCursor& caret) {
 QTextCharFormat TWPSetModeControl::CharFormat() const {
     QTextCursor& caret = control_.Caret();
     if (!caret.hasSelection()) return control_.TypingFormat();
-    QTextCursor first(caret.document());
-    first.setPosition(caret.selectionStart() + 1);
-    return first.charFormat();
+    return control_.FormatOfCharacter(caret.selectionStart());
 }
 
 void TWPSetModeControl::MergeCharFormat(const QTextCharFormat& format) {
     QTextCursor& caret = control_.Caret();
     control_.TypingFormat().merge(format);
     if (caret.hasSelection()) {
-        caret.mergeCharFormat(format);
-        // Whole paragraphs take the attribute for their paragraph end as well, so that an
-        // empty paragraph among them is as high as the rest.
-        if (WPSelectionCoversParagraphs(caret)) caret.mergeBlockCharFormat(format);
+        control_.MergeSelectionFormat(format, WPSelectionCoversParagraphs(caret));
     } else if (caret.block().length() == 1) {
         caret.mergeBlockCharFormat(format);
     }
-    control_.update();
+    control_.Repaint();
 }
 
 QTextBlockFormat TWPSetModeControl::BlockFormat() const {
@@ -65,13 +60,14 @@ QTextBlockFormat TWPSetModeControl::BlockFormat() const {
 
 template <typename Change>
 void TWPSetModeControl::MergeBlockFormat(Change change) {
+    control_.ApplyHeldFormat();
     ChangeWPSelectedParagraphs(control_.Caret(), change);
-    control_.update();
+    control_.Repaint();
 }
 
 QString TWPSetModeControl::GetFontName() const {
     const QStringList families = CharFormat().fontFamilies().toStringList();
-    return families.isEmpty() ? control_.Document().defaultFont().family() : families.first();
+    return families.isEmpty() ? control_.HeldDocument().defaultFont().family() : families.first();
 }
 
 void TWPSetModeControl::SetFontName(const QString& name) {
@@ -82,7 +78,7 @@ void TWPSetModeControl::SetFontName(const QString& name) {
 
 float TWPSetModeControl::GetSize() const {
     const double size = CharFormat().fontPointSize();
-    return float(size > 0 ? size : control_.Document().defaultFont().pointSizeF());
+    return float(size > 0 ? size : control_.HeldDocument().defaultFont().pointSizeF());
 }
 
 void TWPSetModeControl::SetSize(float points) {
@@ -97,7 +93,7 @@ int TWPSetModeControl::GetColor() const {
     const QColor color = format.hasProperty(QTextFormat::ForegroundBrush)
                              ? format.foreground().color()
                              : QColor(Qt::black);
-    return qor::WPColorTable::ColorToNr(control_.Document(), color, true);
+    return qor::WPColorTable::ColorToNr(control_.HeldDocument(), color, true);
 }
 
 void TWPSetModeControl::SetColor(int number) {
@@ -107,11 +103,11 @@ void TWPSetModeControl::SetColor(int number) {
 }
 
 int TWPSetModeControl::ColorToNr(const QColor& color, bool add) {
-    return qor::WPColorTable::ColorToNr(control_.Document(), color, add);
+    return qor::WPColorTable::ColorToNr(control_.HeldDocument(), color, add);
 }
 
 QColor TWPSetModeControl::GetTextColor(int number) const {
-    return qor::WPColorTable::TextColor(control_.Document(), number);
+    return qor::WPColorTable::TextColor(control_.HeldDocument(), number);
 }
 
 TWrtStyle TWPSetModeControl::GetStyle() const { return qor::StyleOfFormat(CharFormat()); }

@@ -49,6 +49,43 @@ WPRichText::WPRichText(QWidget* parent) : QWidget(parent) {
 
 WPRichText::~WPRichText() = default;
 
+QTextDocument& WPRichText::Document() {
+    ApplyHeldFormat();
+    return document_;
+}
+
+void WPRichText::MergeSelectionFormat(const QTextCharFormat& format, bool wholeParagraphs) {
+    const int start = caret_.selectionStart();
+    const int end = caret_.selectionEnd();
+    if (heldFormat_ && heldFormat_->end == start && heldFormat_->format == format && !wholeParagraphs) {
+        heldFormat_->end = end;
+        return;
+    }
+    ApplyHeldFormat();
+    if (updateDepth_ > 0 && !wholeParagraphs) {
+        heldFormat_ = HeldFormat{start, end, format};
+        return;
+    }
+    caret_.mergeCharFormat(format);
+    // Whole paragraphs take the attribute for their paragraph end as well, so that an empty
+    // paragraph among them is as high as the rest.
+    if (wholeParagraphs) caret_.mergeBlockCharFormat(format);
+}
+
+void WPRichText::ApplyHeldFormat() {
+    if (!heldFormat_) return;
+    const HeldFormat held = *heldFormat_;
+    heldFormat_.reset();
+    QTextCursor cursor(&document_);
+    cursor.setPosition(held.start);
+    cursor.setPosition(held.end, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(held.format);
+}
+
+void WPRichText::ApplyHeldFormatOver(int first, int last) {
+    if (heldFormat_ && first < heldFormat_->end && last >= heldFormat_->start) ApplyHeldFormat();
+}
+
 // ---- page ----
 
 QSizeF WPRichText::PageSize() const {
@@ -80,6 +117,7 @@ void WPRichText::ApplyPageSection() {
 }
 
 void WPRichText::EnsureLayout() {
+    ApplyHeldFormat();
     if (updateDepth_ > 0) {
         // A question about the layout lays out what the update has changed so far.
         updateCursor_.endEditBlock();
@@ -162,8 +200,17 @@ void WPRichText::Refresh(bool) {
 // ---- caret and selection ----
 
 void WPRichText::CaretMoved() {
-    typingFormat_ = TypingFormatOf(caret_.charFormat());
-    update();
+    typingFormatKnown_ = false;
+    Repaint();
+}
+
+QTextCharFormat& WPRichText::TypingFormat() {
+    if (!typingFormatKnown_) {
+        ApplyHeldFormatOver(caret_.position() - 1, caret_.position());
+        typingFormat_ = TypingFormatOf(caret_.charFormat());
+        typingFormatKnown_ = true;
+    }
+    return typingFormat_;
 }
 
 void WPRichText::SetCPPosition(int position) {
@@ -287,10 +334,12 @@ QString WPRichText::GetSelText() const {
 }
 
 void WPRichText::SetSelText(const QString& text) {
+    ApplyHeldFormat();
     if (caret_.hasSelection()) {
         QTextCursor first(&document_);
         first.setPosition(caret_.selectionStart() + 1);
         typingFormat_ = TypingFormatOf(first.charFormat());
+        typingFormatKnown_ = true;
     }
     caret_.beginEditBlock();
     caret_.removeSelectedText();
@@ -300,7 +349,7 @@ void WPRichText::SetSelText(const QString& text) {
 
 void WPRichText::HideSelection() {
     caret_.clearSelection();
-    update();
+    Repaint();
 }
 
 void WPRichText::BeginUpdate() {
@@ -310,6 +359,7 @@ void WPRichText::BeginUpdate() {
 }
 
 void WPRichText::EndUpdate() {
+    ApplyHeldFormat();
     if (updateDepth_ == 0 || --updateDepth_ > 0) return;
     updateCursor_.endEditBlock();
     setUpdatesEnabled(true);
@@ -317,6 +367,7 @@ void WPRichText::EndUpdate() {
 }
 
 void WPRichText::Undo() {
+    ApplyHeldFormat();
     document_.undo(&caret_);
     CaretMoved();
 }
@@ -326,7 +377,7 @@ void WPRichText::Undo() {
 void WPRichText::InsertPlain(const QString& text) {
     QString run;
     auto flush = [&] {
-        if (!run.isEmpty()) caret_.insertText(run, typingFormat_);
+        if (!run.isEmpty()) caret_.insertText(run, TypingFormat());
         run.clear();
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -334,7 +385,7 @@ void WPRichText::InsertPlain(const QString& text) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\n') && i > 0 && text[i - 1] == QLatin1Char('\r')) continue;
             flush();
-            caret_.insertBlock(caret_.blockFormat(), typingFormat_);
+            caret_.insertBlock(caret_.blockFormat(), TypingFormat());
         } else {
             run += c;
         }
@@ -343,6 +394,7 @@ void WPRichText::InsertPlain(const QString& text) {
 }
 
 void WPRichText::InputString(const QString& text, int) {
+    ApplyHeldFormat();
     caret_.beginEditBlock();
     caret_.removeSelectedText();
     InsertPlain(text);
@@ -358,20 +410,24 @@ QString WPRichText::Text() const {
 }
 
 void WPRichText::Clear() {
+    ApplyHeldFormat();
     document_.clear();
     caret_ = QTextCursor(&document_);
     typingFormat_ = QTextCharFormat();
+    typingFormatKnown_ = true;
     update();
 }
 
 // ---- text objects, RTF ----
 
 TWPTextObj* WPRichText::InsertCopy(const QImage& image, int widthTwips, int heightTwips) {
+    ApplyHeldFormat();
     caret_.removeSelectedText();
     return textObjects_.InsertCopy(caret_, image, widthTwips, heightTwips);
 }
 
 void WPRichText::LoadFromString(const QString& rtf) {
+    ApplyHeldFormat();
     caret_.beginEditBlock();
     caret_.removeSelectedText();
     InsertRtf(caret_, RtfBytesOfText(rtf));
@@ -379,13 +435,18 @@ void WPRichText::LoadFromString(const QString& rtf) {
     CaretMoved();
 }
 
-QString WPRichText::GetSelectionAsString() const {
+QString WPRichText::GetSelectionAsString() {
+    ApplyHeldFormat();
     return RtfText(caret_.hasSelection() ? SelectionRtf(caret_) : DocumentRtf(document_));
 }
 
-QString WPRichText::AsString() const { return RtfText(DocumentRtf(document_)); }
+QString WPRichText::AsString() {
+    ApplyHeldFormat();
+    return RtfText(DocumentRtf(document_));
+}
 
 void WPRichText::SetAsString(const QString& rtf) {
+    ApplyHeldFormat();
     SetDocumentRtf(document_, RtfBytesOfText(rtf));
     caret_ = QTextCursor(&document_);
     CaretMoved();
@@ -449,22 +510,23 @@ void WPRichText::mousePressEvent(QMouseEvent* event) {
 
 // ---- the user's keys ----
 
-QTextCharFormat WPRichText::FormatOfCharacter(int position) const {
+QTextCharFormat WPRichText::FormatOfCharacter(int position) {
+    ApplyHeldFormatOver(position, position);
     const QTextBlock block = document_.findBlock(position);
-    // A paragraph end carries the character format of the paragraph it opens.
     if (position == block.position() + block.length() - 1)
         return block.next().isValid() ? block.next().charFormat() : block.charFormat();
-    QTextCursor cursor(const_cast<QTextDocument*>(&document_));
-    cursor.setPosition(position + 1);
-    return cursor.charFormat();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().contains(position)) return it.fragment().charFormat();
+    return block.charFormat();
 }
 
-bool WPRichText::IsConcealed(int position) const {
+bool WPRichText::IsConcealed(int position) {
     if (ShowHiddenText() || position < 0 || position >= document_.characterCount() - 1) return false;
     return IsHiddenFormat(FormatOfCharacter(position));
 }
 
 void WPRichText::RemoveUnconcealed(int from, int to) {
+    ApplyHeldFormat();
     caret_.beginEditBlock();
     for (int position = to - 1; position >= from; --position) {
         if (IsConcealed(position)) continue;
@@ -522,7 +584,7 @@ void WPRichText::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (caret_.hasSelection()) UserDelete(1);
-        if (!ShowHiddenText()) SetStyleElements({wsHidden, wsMarker}, false, typingFormat_);
+        if (!ShowHiddenText()) SetStyleElements({wsHidden, wsMarker}, false, TypingFormat());
         InputString(text);
         break;
     }

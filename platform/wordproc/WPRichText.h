@@ -59,8 +59,8 @@ public:
     explicit WPRichText(QWidget* parent = nullptr);
     ~WPRichText() override;
 
-    QTextDocument& Document() { return document_; }
-    const QTextDocument& Document() const { return document_; }
+    // The document, with every attribute change applied.
+    QTextDocument& Document();
 
     // Page. Header is what the layout uses; the second copy is set along with it by callers
     // that set both. Changes take effect at the next layout. The space before the first
@@ -133,8 +133,8 @@ public:
     // RTF. LoadFromString inserts at the caret (a selection is replaced), leaving the rest.
     void LoadFromString(const QString& rtf);
     // The selection as RTF; with no selection the whole text.
-    QString GetSelectionAsString() const;
-    QString AsString() const;
+    QString GetSelectionAsString();
+    QString AsString();
     void SetAsString(const QString& rtf);
     WPRtfVariables& GetRTFVariables() { return variables_; }
 
@@ -157,7 +157,29 @@ protected:
 private:
     friend class ::TWPSetModeControl;
     QTextCursor& Caret() { return caret_; }
-    QTextCharFormat& TypingFormat() { return typingFormat_; }
+    // What is typed next: the format of the character before the caret, unless changed since
+    // the caret moved.
+    QTextCharFormat& TypingFormat();
+    // The format of the character at a position; a paragraph end carries the character format
+    // of the paragraph it opens.
+    QTextCharFormat FormatOfCharacter(int position);
+    void Repaint() {
+        if (updateDepth_ == 0) update();
+    }
+    // Character attributes set on a selection during an update are held back while the next
+    // selection continues the last one with the same change, and applied as one change: a
+    // character-by-character walk then costs about what one change per run costs. Anything
+    // that edits, lays out or reads the held characters applies them first.
+    void MergeSelectionFormat(const QTextCharFormat& format, bool wholeParagraphs);
+    void ApplyHeldFormat();
+    // Before the format of the characters first … last is read.
+    void ApplyHeldFormatOver(int first, int last);
+    QTextDocument& HeldDocument() { return document_; }
+    struct HeldFormat {
+        int start = 0;
+        int end = 0;
+        QTextCharFormat format;
+    };
     void CaretMoved();
     void EnsureLayout();
     void ApplyPageSection();
@@ -170,8 +192,7 @@ private:
     LineRef LineByNumber(int number);
     int LineNumber(const LineRef& line);
     void InsertPlain(const QString& text);
-    QTextCharFormat FormatOfCharacter(int position) const;
-    bool IsConcealed(int position) const;
+    bool IsConcealed(int position);
     void RemoveUnconcealed(int from, int to);
     void UserDelete(int direction);
     void UserMove(int direction, bool select);
@@ -180,12 +201,14 @@ private:
     QTextCursor caret_{&document_};
     QTextCursor updateCursor_{&document_};
     QTextCharFormat typingFormat_;
+    bool typingFormatKnown_ = false;
     std::unique_ptr<WPHiddenTextPresenter> presenter_;
     WPTextObjects textObjects_{document_};
     WPFinder finder_{document_};
     WPRtfVariables variables_{document_};
     WPPageSection header_;
     WPPageSection pageDefaults_;
+    std::optional<HeldFormat> heldFormat_;
     int updateDepth_ = 0;
     int zoom_ = 100;
     QColor paperColor_ = QColor(Qt::white);

@@ -136,3 +136,45 @@ TEST(TabStop, TwoStopsOnOneLineAndClearing) {
 
 }  // namespace
 }  // namespace qor::test
+
+namespace qor::test {
+namespace {
+
+// The fitting walk: every visible character one point larger, one character at a time, inside
+// an update; what the walk reads back on its way is what it has set.
+TEST(SizeWalk, EveryVisibleCharacterChangesAndReadsBackOnTheWay) {
+    auto control = MakeWordProc();
+    control->InputString(QStringLiteral("Rest "));
+    control->CurrAttr.SetSize(20);
+    control->InputString(QStringLiteral("in\rpeace"));
+    TypeMarker(*control, QStringLiteral("[end verse]"));
+    control->MovePosition(wpmEndOfText);
+    const int end = control->GetCPPosition();
+
+    control->BeginUpdate();
+    control->SetCPPosition(0);
+    while (control->GetCPPosition() != end) {
+        control->HideSelection();
+        control->MovePosition(wpmCharForwardSelect);
+        if (control->SelLength() == 0 || control->CurrAttr.GetStyle().Contains(wsHidden)) continue;
+        if (control->GetSelText().size() != 1) continue;
+        control->CurrAttr.SetSize(control->CurrAttr.GetSize() + 1);
+        if (control->GetCPPosition() == 3) {
+            const int caret = control->GetCPPosition();
+            control->SelectText(1, 1);
+            EXPECT_FLOAT_EQ(control->CurrAttr.GetSize(), 13.0f);
+            control->SelectText(caret - 1, 1);
+        }
+    }
+    control->HideSelection();
+    control->EndUpdate();
+
+    const std::vector<std::pair<int, float>> sizes{{0, 13}, {4, 13}, {5, 21}, {6, 21}, {8, 21}, {13, 20}};
+    for (const auto& [position, size] : sizes) {
+        control->SelectText(position, 1);
+        EXPECT_FLOAT_EQ(control->CurrAttr.GetSize(), size) << "position " << position;
+    }
+}
+
+}  // namespace
+}  // namespace qor::test
