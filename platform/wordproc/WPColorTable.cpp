@@ -5,9 +5,9 @@
 namespace qor {
 namespace {
 
-constexpr char kColorTableProperty[] = "qorWPColorTable";
+constexpr char kWPColorTableProperty[] = "qorWPColorTable";
 
-QList<QColor> StandardColors() {
+QList<QColor> WPStandardColors() {
     return {QColor(0, 0, 0),       QColor(0, 0, 255),     QColor(0, 255, 255),
             QColor(0, 255, 0),     QColor(255, 0, 255),   QColor(255, 0, 0),
             QColor(255, 255, 0),   QColor(255, 255, 255), QColor(0, 0, 128),
@@ -19,8 +19,8 @@ QList<QColor> StandardColors() {
 }  // namespace
 
 QList<QColor> WPColorTable::Colors(const QTextDocument& document) {
-    const QVariant stored = document.property(kColorTableProperty);
-    if (!stored.isValid()) return StandardColors();
+    const QVariant stored = document.property(kWPColorTableProperty);
+    if (!stored.isValid()) return WPStandardColors();
     return stored.value<QList<QColor>>();
 }
 
@@ -31,7 +31,7 @@ int WPColorTable::ColorToNr(QTextDocument& document, const QColor& color, bool a
         if (colors[i].rgb() == wanted) return int(i);
     if (!add) return -1;
     colors.append(QColor::fromRgb(wanted));
-    document.setProperty(kColorTableProperty, QVariant::fromValue(colors));
+    document.setProperty(kWPColorTableProperty, QVariant::fromValue(colors));
     return int(colors.size() - 1);
 }
 

@@ -7,11 +7,11 @@ namespace qor {
 namespace {
 
 // Glyph advances of a font this small round to nothing.
-constexpr double kVanishingPointSize = 0.01;
+constexpr double kHiddenVanishingPointSize = 0.01;
 
-QTextCharFormat VanishingFormat() {
+QTextCharFormat VanishingHiddenFormat() {
     QTextCharFormat format;
-    format.setFontPointSize(kVanishingPointSize);
+    format.setFontPointSize(kHiddenVanishingPointSize);
     format.setForeground(Qt::transparent);
     format.setFontUnderline(false);
     format.setFontStrikeOut(false);
@@ -20,7 +20,7 @@ QTextCharFormat VanishingFormat() {
 
 // A paragraph of hidden text only (a spacer) keeps the height of its first character, so
 // that it stands as a line of its own size, but still shows nothing.
-QTextCharFormat InvisibleFormat() {
+QTextCharFormat InvisibleHiddenFormat() {
     QTextCharFormat format;
     format.setForeground(Qt::transparent);
     format.setFontUnderline(false);
@@ -45,14 +45,14 @@ void WPHiddenTextPresenter::highlightBlock(const QString& text) {
     bool allHidden = !text.isEmpty();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd() && allHidden; ++it)
         allHidden = IsHiddenFormat(it.fragment().charFormat());
-    const QTextCharFormat vanishing = VanishingFormat();
+    const QTextCharFormat vanishing = VanishingHiddenFormat();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!IsHiddenFormat(fragment.charFormat())) continue;
         int start = fragment.position() - block.position();
         int length = fragment.length();
         if (allHidden && start == 0) {
-            setFormat(0, 1, InvisibleFormat());
+            setFormat(0, 1, InvisibleHiddenFormat());
             ++start;
             --length;
         }

@@ -457,7 +457,9 @@ bool WPRichText::ShowHiddenText() const { return presenter_->ShowHidden(); }
 
 // ---- painting ----
 
-void WPRichText::PaintPage(QPainter& painter, int page) {
+void WPRichText::PaintPage(QPainter& painter, int page) { PaintPageContent(painter, page, false); }
+
+void WPRichText::PaintPageContent(QPainter& painter, int page, bool withCaret) {
     EnsureLayout();
     const QSizeF size = PageSize();
     painter.save();
@@ -468,6 +470,16 @@ void WPRichText::PaintPage(QPainter& painter, int page) {
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = clip;
     context.palette.setColor(QPalette::Text, Qt::black);
+    if (withCaret) {
+        context.cursorPosition = hasFocus() ? caret_.position() : -1;
+        if (caret_.hasSelection()) {
+            QAbstractTextDocumentLayout::Selection selection;
+            selection.cursor = caret_;
+            // Background only: a foreground would show hidden text inside the selection.
+            selection.format.setBackground(palette().highlight());
+            context.selections.append(selection);
+        }
+    }
     document_.documentLayout()->draw(&painter, context);
     painter.restore();
 }
@@ -487,7 +499,7 @@ void WPRichText::paintEvent(QPaintEvent*) {
         painter.save();
         painter.translate(kWPPageGap, kWPPageGap + page * pageStep);
         painter.scale(scale, scale);
-        PaintPage(painter, page);
+        PaintPageContent(painter, page, true);
         painter.restore();
     }
 }

@@ -183,6 +183,8 @@ private:
     void CaretMoved();
     void EnsureLayout();
     void ApplyPageSection();
+    // withCaret: the screen's view, with the caret and the selection.
+    void PaintPageContent(QPainter& painter, int page, bool withCaret);
     QSizeF PageSize() const;
     struct LineRef {
         QTextBlock block;

@@ -101,9 +101,9 @@ struct TabCase {
     double stopOffset;  // where the stop falls within the tabbed word: 0 start, 0.5 middle, 1 end
 };
 
-class TabStop : public ::testing::TestWithParam<TabCase> {};
+class TabStopKind : public ::testing::TestWithParam<TabCase> {};
 
-TEST_P(TabStop, PlacesTheTextAtTheStop) {
+TEST_P(TabStopKind, PlacesTheTextAtTheStop) {
     const TabCase& c = GetParam();
     auto control = MakeWordProc(10000, 10000);
     control->CurrAttr.ClearAllTabs();
@@ -114,7 +114,7 @@ TEST_P(TabStop, PlacesTheTextAtTheStop) {
     EXPECT_NEAR(start + (end - start) * c.stopOffset, c.twips / 15.0, 0.6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, TabStop,
+INSTANTIATE_TEST_SUITE_P(Kinds, TabStopKind,
                          ::testing::Values(TabCase{"left", tkLeft, 2000, 0.0},
                                            TabCase{"centre", tkCenter, 5000, 0.5},
                                            TabCase{"right", tkRight, 8000, 1.0}),

@@ -13,9 +13,9 @@ struct MoveCase {
     int selectionLength;
 };
 
-class Move : public ::testing::TestWithParam<MoveCase> {};
+class MoveMode : public ::testing::TestWithParam<MoveCase> {};
 
-TEST_P(Move, MovesTheCaretByMode) {
+TEST_P(MoveMode, MovesTheCaretByMode) {
     const MoveCase& c = GetParam();
     auto control = MakeWordProc();
     control->InputString(QStringLiteral("abc\rdefg"));
@@ -26,7 +26,7 @@ TEST_P(Move, MovesTheCaretByMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Modes, Move,
+    Modes, MoveMode,
     ::testing::Values(MoveCase{"startOfText", 6, wpmStartOfText, 0, 0},
                       MoveCase{"endOfText", 1, wpmEndOfText, 8, 0},
                       MoveCase{"charForwardSelects", 1, wpmCharForwardSelect, 2, 1},

@@ -126,10 +126,10 @@ struct KeyCase {
     const char* text;  // the text afterwards, hidden markers included
 };
 
-class UserKey : public ::testing::TestWithParam<KeyCase> {};
+class MarkerKey : public ::testing::TestWithParam<KeyCase> {};
 
 // "ab[verse]cd": the user can neither change the marker nor stand inside it.
-TEST_P(UserKey, NeverEditsAMarker) {
+TEST_P(MarkerKey, NeverEditsAMarker) {
     const KeyCase& c = GetParam();
     auto control = MakeWordProc();
     control->InputString(QStringLiteral("ab"));
@@ -141,7 +141,7 @@ TEST_P(UserKey, NeverEditsAMarker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, UserKey,
+    Keys, MarkerKey,
     ::testing::Values(KeyCase{"backspaceAfterMarker", 9, Qt::Key_Backspace, "", "a[verse]cd"},
                       KeyCase{"deleteBeforeMarker", 2, Qt::Key_Delete, "", "ab[verse]d"},
                       KeyCase{"typingAfterMarkerIsVisible", 9, Qt::Key_X, "x", "ab[verse]xcd"}),
