@@ -422,8 +422,11 @@ void WPRichText::Clear() {
 
 TWPTextObj* WPRichText::InsertCopy(const QImage& image, int widthTwips, int heightTwips) {
     ApplyHeldFormat();
+    if (image.isNull() || widthTwips <= 0 || heightTwips <= 0) return nullptr;
     caret_.removeSelectedText();
-    return textObjects_.InsertCopy(caret_, image, widthTwips, heightTwips);
+    TWPTextObj* object = textObjects_.InsertAt(caret_, image, widthTwips, heightTwips);
+    CaretMoved();
+    return object;
 }
 
 void WPRichText::LoadFromString(const QString& rtf) {

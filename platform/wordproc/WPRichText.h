@@ -205,7 +205,7 @@ private:
     QTextCharFormat typingFormat_;
     bool typingFormatKnown_ = false;
     std::unique_ptr<WPHiddenTextPresenter> presenter_;
-    WPTextObjects textObjects_{document_};
+    WPTextObjects textObjects_{*this, document_};
     WPFinder finder_{document_};
     WPRtfVariables variables_{document_};
     WPPageSection header_;

@@ -1,12 +1,20 @@
 #include "platform/wordproc/WPTextObjects.h"
+#include "platform/wordproc/WPRichText.h"
 #include "platform/wordproc/WPUnits.h"
 #include <QTextCursor>
 #include <QUrl>
 
 namespace qor {
 
-TWPTextObj* WPTextObjects::InsertCopy(QTextCursor& cursor, const QImage& image, int widthTwips,
-                                      int heightTwips, const QString&, const QString&) {
+TWPTextObj* WPTextObjects::InsertCopy(const QImage& image, int widthTwips, int heightTwips,
+                                      const QString&, const QString&) {
+    return control_.InsertCopy(image, widthTwips, heightTwips);
+}
+
+TWPTextObj* WPTextObjects::GetAtCP() { return control_.GetAtCP(); }
+
+TWPTextObj* WPTextObjects::InsertAt(QTextCursor& cursor, const QImage& image, int widthTwips,
+                                    int heightTwips) {
     if (image.isNull() || widthTwips <= 0 || heightTwips <= 0) return nullptr;
     QString name;
     do {

@@ -27,7 +27,7 @@ std::unique_ptr<WPRichText> PictureParagraph(int widthTwips, int heightTwips) {
     auto control = MakeWordProc();
     control->InputString(QStringLiteral("Above\r"));
     control->CurrAttr.SetSize(1);
-    control->InsertCopy(Picture(200, 100), widthTwips, heightTwips);
+    control->GetTextObjects().InsertCopy(Picture(200, 100), widthTwips, heightTwips, {}, {});
     control->InputString(QStringLiteral("\r"));
     control->CurrAttr.SetSize(12);
     control->InputString(QStringLiteral("Below"));
@@ -37,7 +37,7 @@ std::unique_ptr<WPRichText> PictureParagraph(int widthTwips, int heightTwips) {
 TEST(TextObject, KeepsItsTwipsSizeAndSetsItsLineHeight) {
     auto control = PictureParagraph(2880, 1440);
     control->SetCPPosition(6);
-    TWPTextObj* picture = control->GetAtCP();
+    TWPTextObj* picture = control->GetTextObjects().GetAtCP();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Width(), 2880);
     EXPECT_EQ(picture->Height(), 1440);
