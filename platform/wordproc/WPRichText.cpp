@@ -1,6 +1,5 @@
 #include "platform/wordproc/WPRichText.h"
 #include "platform/richtext/RichText.h"
-#include "platform/richtext/RtfDocumentVariables.h"
 #include "platform/wordproc/WPHiddenTextPresenter.h"
 #include "platform/wordproc/WPUnits.h"
 #include <QAbstractTextDocumentLayout>
@@ -28,15 +27,6 @@ QTextCharFormat TypingFormatOf(QTextCharFormat format) {
 }
 
 }  // namespace
-
-void WPRtfVariables::AddString(const QString& name, const QString& value, bool) {
-    SetDocumentVariable(document_, name, value);
-}
-
-std::optional<QString> WPRtfVariables::Find(const QString& name) const {
-    if (!HasDocumentVariable(document_, name)) return std::nullopt;
-    return DocumentVariable(document_, name);
-}
 
 WPRichText::WPRichText(QWidget* parent) : QWidget(parent) {
     document_.setDocumentMargin(0);

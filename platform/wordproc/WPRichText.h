@@ -7,6 +7,8 @@
 // EndUpdate; a question that needs the layout (pages, lines, heights) lays out first.
 #include "platform/wordproc/TWPSetModeControl.h"
 #include "platform/wordproc/WPFinder.h"
+#include "platform/wordproc/WPPageSection.h"
+#include "platform/wordproc/WPRtfVariables.h"
 #include "platform/wordproc/WPTextObjects.h"
 #include <QColor>
 #include <QTextBlock>
@@ -23,34 +25,12 @@ namespace qor {
 
 class WPHiddenTextPresenter;
 
-// Page geometry of the control's section, in twips.
-struct WPPageSection {
-    int PageWidth = 12240;
-    int PageHeight = 15840;
-    int LeftMargin = 1440;
-    int RightMargin = 1440;
-    int TopMargin = 1440;
-    int BottomMargin = 1440;
-    bool operator==(const WPPageSection&) const = default;
-};
-
 // Caret moves of MovePosition.
 enum WPMoveMode : int {
     wpmStartOfText = 4,
     wpmEndOfText = 5,
     wpmCharForwardSelect = 7,  // one character forward, extending the selection
     wpmNextLine = 9,
-};
-
-// The document variables of the control's RTF.
-class WPRtfVariables {
-public:
-    explicit WPRtfVariables(QTextDocument& document) : document_(document) {}
-    void AddString(const QString& name, const QString& value, bool = false);
-    std::optional<QString> Find(const QString& name) const;
-
-private:
-    QTextDocument& document_;
 };
 
 class WPRichText : public QWidget {
