@@ -86,7 +86,8 @@ function(qor_library name)
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
                                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/qor>)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
-  set_target_properties(${name} PROPERTIES QOR_FOLDERS "${ARG_FOLDERS}")
+  # Installed, the libraries find each other beside themselves.
+  set_target_properties(${name} PROPERTIES QOR_FOLDERS "${ARG_FOLDERS}" INSTALL_RPATH "$ORIGIN")
   qor_unity_build(${name})
 endfunction()
 
