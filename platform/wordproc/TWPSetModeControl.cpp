@@ -28,10 +28,9 @@ void ChangeWPSelectedParagraphs(QTextCursor& caret, Change change) {
 
 bool WPSelectionCoversParagraphs(const QTextCursor& caret) {
     const QTextDocument& document = *caret.document();
-    const QTextBlock first = document.findBlock(caret.selectionStart());
+    if (caret.selectionStart() != document.findBlock(caret.selectionStart()).position()) return false;
     const QTextBlock last = document.findBlock(caret.selectionEnd());
-    return caret.selectionStart() == first.position()
-           && caret.selectionEnd() == last.position() + last.length() - 1;
+    return caret.selectionEnd() == last.position() + last.length() - 1;
 }
 
 }  // namespace
@@ -44,11 +43,13 @@ QTextCharFormat TWPSetModeControl::CharFormat() const {
 
 void TWPSetModeControl::MergeCharFormat(const QTextCharFormat& format) {
     QTextCursor& caret = control_.Caret();
-    control_.TypingFormat().merge(format);
     if (caret.hasSelection()) {
+        // What is typed next follows the changed characters before the caret.
+        control_.ForgetTypingFormat();
         control_.MergeSelectionFormat(format, WPSelectionCoversParagraphs(caret));
-    } else if (caret.block().length() == 1) {
-        caret.mergeBlockCharFormat(format);
+    } else {
+        control_.TypingFormat().merge(format);
+        if (caret.block().length() == 1) caret.mergeBlockCharFormat(format);
     }
     control_.Repaint();
 }

@@ -140,6 +140,7 @@ private:
     // What is typed next: the format of the character before the caret, unless changed since
     // the caret moved.
     QTextCharFormat& TypingFormat();
+    void ForgetTypingFormat() { typingFormatKnown_ = false; }
     // The format of the character at a position; a paragraph end carries the character format
     // of the paragraph it opens.
     QTextCharFormat FormatOfCharacter(int position);
