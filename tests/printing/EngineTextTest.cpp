@@ -3,12 +3,17 @@
 #include "controls/Qorfont.h"
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
+#include "data/QORTable.h"
 #include "platform/graphics/TFont.h"
 #include "platform/db/Database.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
 #include "platform/db/TMemoField.h"
 #include "platform/rtl/TDateTime.h"
+#include "records/QORArContractTable.h"
+#include "records/Qorertable.h"
+#include "platform/richtext/RichText.h"
+#include <QRegularExpression>
 #include "support/TempFolder.h"
 
 using namespace qor;
@@ -259,31 +264,36 @@ TEST_F(EngineFixture, HeaderOnPageThreeShowsPageAndStartDate)
 
 TEST_F(EngineFixture, TextAnchoredByItsVerticalReference)
 {
+    struct Case {
+        int vertical;
+        double baseline;
+    };
+    std::vector<Case> expected;
     ASSERT_TRUE(Run([&](TBaseReport& report) {
         engine.SetFont("Arial", 12, false);
         const double ascent = report.AscentHeight();
         const double lineTopToBaseline = report.FontBaseline() - report.LineTop();
         const double baselineToBottom = report.LineBottom() - report.FontBaseline();
         const double middleToBaseline = report.FontBaseline() - report.LineMiddle();
-        struct Case {
-            int vertical;
-            double baseline;
-        };
         for (const Case& c : {Case{3, 1.0 + lineTopToBaseline}, Case{2, 1.0}, Case{7, 1.0},
                               Case{0, 1.0 - baselineToBottom}, Case{1, 1.0 + middleToBaseline}}) {
             engine.PrintXY(2.0f, 1.0f, c.vertical, QString("v%1").arg(c.vertical), nullptr);
             EXPECT_NEAR(report.FontBaseline(), 1.0, 1e-9) << c.vertical;   // baseline put back
             EXPECT_EQ(report.LineAnchor(), laBaseline);
+            expected.push_back(c);
         }
+        // The three references differ, so that one taken for another shows.
+        EXPECT_GT(lineTopToBaseline, middleToBaseline + 0.01);
+        EXPECT_GT(baselineToBottom, 0.01);
         (void)ascent;
     }));
     const ReportPage& page = Page();
-    for (const auto& [name, vertical] : std::vector<std::pair<QString, int>>{{"v3", 3}, {"v2", 2}, {"v7", 7}, {"v0", 0}, {"v1", 1}})
-        ASSERT_NE(TextOp(page, name), nullptr) << vertical;
-    EXPECT_NEAR(TextOp(page, "v7")->rect.top(), 1.0, 1e-9);
-    EXPECT_NEAR(TextOp(page, "v2")->rect.top(), 1.0, 1e-9);
-    EXPECT_GT(TextOp(page, "v3")->rect.top(), 1.0);
-    EXPECT_LT(TextOp(page, "v0")->rect.top(), 1.0);
+    ASSERT_EQ(expected.size(), 5u);
+    for (const Case& c : expected) {
+        const ReportOp* printed = TextOp(page, QString("v%1").arg(c.vertical));
+        ASSERT_NE(printed, nullptr) << c.vertical;
+        EXPECT_NEAR(printed->rect.top(), c.baseline, 1e-9) << c.vertical;
+    }
 }
 
 TEST_F(EngineFixture, JustifiedAndBlankLines)
@@ -382,9 +392,9 @@ protected:
             parameters.push_back(Variant());
         database->ExecuteNative("INSERT INTO Places VALUES (?, ?, ?, ?, ?, ?, ?)", parameters);
     }
-    std::unique_ptr<TAdsTable> Table()
+    std::unique_ptr<QORTable> Table()
     {
-        auto table = std::make_unique<TAdsTable>();
+        auto table = std::make_unique<QORTable>();
         table->SetDatabase(database);
         table->SetTableName("Places");
         table->Open();
@@ -397,7 +407,7 @@ protected:
 
 TEST_F(EngineTableTest, TabListKeepsValuesInTheirColumns)
 {
-    for (const char* name : {"A", "B", "", "D", "E", "F", "G"})
+    for (const char* name : {"A", "", "C", "D", "E", "F", "G"})
         Add({QString::fromLatin1(name)});
     auto table = Table();
     ASSERT_TRUE(Run([&](TBaseReport&) {
@@ -406,13 +416,17 @@ TEST_F(EngineTableTest, TabListKeepsValuesInTheirColumns)
         engine.PrintTabList(0, nullptr, nullptr);
     }));
     const ReportPage& page = Page();
-    EXPECT_EQ(Texts(page), QStringList({"A", "B", "D", "E", "F", "G"}));
-    // lines of 3, 3 and 1 records; the empty third record still takes the third column
+    EXPECT_EQ(Texts(page), QStringList({"A", "C", "D", "E", "F", "G"}));
+    // lines of 3, 3 and 1 records; the empty second record prints nothing and leaves its tab
+    // to the next value, yet counts as one of the first line's cells
     const double firstColumn = TextOp(page, "A")->rect.left();
+    const double columnWidth = 8.0 / 3;
+    EXPECT_NEAR(TextOp(page, "C")->rect.left(), firstColumn + columnWidth, 1e-6);
     EXPECT_NEAR(TextOp(page, "D")->rect.left(), firstColumn, 1e-9);
     EXPECT_NEAR(TextOp(page, "G")->rect.left(), firstColumn, 1e-9);
-    EXPECT_NEAR(TextOp(page, "F")->rect.left(), TextOp(page, "B")->rect.left() + (8.0 / 3), 1e-6);
-    EXPECT_LT(TextOp(page, "A")->rect.top(), TextOp(page, "D")->rect.top());
+    EXPECT_NEAR(TextOp(page, "F")->rect.left(), firstColumn + 2 * columnWidth, 1e-6);
+    EXPECT_DOUBLE_EQ(TextOp(page, "A")->rect.top(), TextOp(page, "C")->rect.top());
+    EXPECT_LT(TextOp(page, "C")->rect.top(), TextOp(page, "D")->rect.top());
     EXPECT_DOUBLE_EQ(TextOp(page, "D")->rect.top(), TextOp(page, "F")->rect.top());
     EXPECT_LT(TextOp(page, "F")->rect.top(), TextOp(page, "G")->rect.top());
 }
@@ -483,3 +497,150 @@ TEST_F(EngineTableTest, RtfMemoPrintsBetweenItsEdgesFromTheCursorsLine)
     EXPECT_GT(TextOp(page, "First memo line")->rect.left(), 3.0);   // right-justified in 4 inches
     EXPECT_GT(after, ops.back()->rect.top());
 }
+
+// Labels and envelopes print the name line from the name field each table names: the person
+// on a case's people, the deceased on a contract. A field called "Name" is not it.
+TEST(AddressNameLine, ComesFromTheTablesOwnNameField)
+{
+    struct Case {
+        const char* table;
+        const char* nameField;
+        std::function<std::unique_ptr<QORTable>()> make;
+    };
+    const Case cases[] = {
+        {"PersonEr", "PersonName", [] { return std::make_unique<QORErTable>(); }},
+        {"Atneed", "DeceasedName", [] { return std::make_unique<QORArContractTable>(); }},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        db::TableDef def;
+        def.name = c.table;
+        for (const char* name : {c.nameField, "Name", "Address1", "CityStateZip"}) {
+            db::FieldDef field;
+            field.name = name;
+            field.type = aftCharacter;
+            field.length = 40;
+            def.fields.push_back(field);
+        }
+        auto database = db::Database::Open(folder.Path(), {def});
+        database->ExecuteNative(QStringLiteral("INSERT INTO %1 VALUES ('Mary Lee', 'Hillside Chapel', "
+                                               "'12 Oak St', 'Salem, OR 97301')").arg(c.table), {});
+        std::unique_ptr<QORTable> table = c.make();
+        table->SetDatabase(database);
+        table->SetTableName(c.table);
+        table->Open();
+        ASSERT_TRUE(table->Active()) << c.table;
+
+        PrinterDeviceScope device;
+        PrinterEngine engine;
+        RecordingRender render;
+        engine.RenderObject = &render;
+        engine.DoNativeOutput = false;
+        engine.OnPrint = [&](QObject*) { engine.PrintAddress(1.0f, 1.0f, table.get(), false, false); };
+        ASSERT_TRUE(engine.Execute());
+        EXPECT_EQ(Texts(render.store.Pages().at(0)), QStringList({"Mary Lee", "12 Oak St", "Salem, OR 97301"}))
+            << c.table;
+    }
+}
+
+namespace {
+
+QString RtfMemo(const QByteArray& body)
+{
+    return QString::fromLatin1("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + body + "}");
+}
+
+}  // namespace
+
+// Indents are inches on paper whatever device lays the memo out: a paragraph indented an inch
+// with its first line back a quarter, printed between 1.0 and 7.5 inches.
+TEST_F(EngineTableTest, RtfMemoKeepsItsIndentsAndHidesHiddenText)
+{
+    const QString words = QString("word ").repeated(40);
+    Add({"Chapel", "", "", "", "", "",
+         RtfMemo("\\pard\\li1440\\fi-360 Indented " + words.toLatin1() +
+                 "\\par\\pard\\li0\\ri2880 Narrow " + words.toLatin1() +
+                 "\\par\\pard Dear {\\v <<Salutation>>}friends\\par")});
+    auto table = Table();
+    const auto* memo = dynamic_cast<const TMemoField*>(table->FindField("Notes"));
+    ASSERT_TRUE(Run([&](TBaseReport&) { engine.PrintRtfField(pjLeft, 1.0f, 7.5f, memo); }));
+    const ReportPage& page = Page();
+    const ReportOp* first = TextOp(page, "Indented");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->rect.left(), 1.75, 0.01);
+    // the paragraph's other lines start at the full indent
+    double secondLine = 99, narrowRight = 0;
+    for (const ReportOp* op : Ops(page, ReportOpKind::Text)) {
+        if (op->rect.top() > first->rect.top() + 1e-6 && op->rect.top() < TextOp(page, "Narrow")->rect.top())
+            secondLine = std::min(secondLine, op->rect.left());
+        if (op->rect.top() >= TextOp(page, "Narrow")->rect.top() - 1e-6 &&
+            op->rect.top() < TextOp(page, "Dear")->rect.top() - 1e-6)
+            narrowRight = std::max(narrowRight, op->rect.left());
+    }
+    EXPECT_NEAR(secondLine, 2.0, 0.01);
+    EXPECT_LT(narrowRight, 5.5);   // two inches of right indent
+    EXPECT_GT(narrowRight, 4.5);
+    const QString all = Texts(page).join(" ");
+    EXPECT_FALSE(all.contains("Salutation")) << all.toStdString();
+    EXPECT_TRUE(all.contains("friends"));
+}
+
+TEST_F(EngineTableTest, RtfMemoTakesTheEnginesJustification)
+{
+    Add({"Chapel", "", "", "", "", "", RtfMemo("\\pard One two three four five six seven eight nine ten "
+                                                "eleven twelve thirteen fourteen fifteen sixteen seventeen\\par "
+                                                "Short\\par")});
+    auto table = Table();
+    const auto* memo = dynamic_cast<const TMemoField*>(table->FindField("Notes"));
+    struct Case {
+        TPrintJustify justify;
+        double shortLeft;       // where "Short" starts, given its width w (-1: centred, -2: right)
+        bool spreadsFirstLine;
+    };
+    for (const Case& c : {Case{pjLeft, 1.0, false}, Case{pjCenter, -1, false}, Case{pjRight, -2, false},
+                          Case{pjBlock, 1.0, true}}) {
+        double shortWidth = 0;
+        ASSERT_TRUE(Run([&](TBaseReport& report) {
+            engine.PrintRtfField(c.justify, 1.0f, 3.0f, memo);
+            report.SetFont("Arial", 10);
+            shortWidth = report.TextWidth("Short");
+        }));
+        const ReportPage& page = Page();
+        const double expected = c.shortLeft == -1 ? 2.0 - shortWidth / 2 : c.shortLeft == -2 ? 3.0 - shortWidth : 1.0;
+        EXPECT_NEAR(TextOp(page, "Short")->rect.left(), expected, 0.02) << c.justify;
+        // a justified line is spread word by word to the right edge
+        const ReportOp* one = TextOp(page, "One");
+        double lastOnFirstLine = 0;
+        for (const ReportOp* op : Ops(page, ReportOpKind::Text))
+            if (std::abs(op->rect.top() - one->rect.top()) < 1e-6)
+                lastOnFirstLine = std::max(lastOnFirstLine, op->rect.left());
+        if (c.spreadsFirstLine)
+            EXPECT_GT(lastOnFirstLine, 2.5) << c.justify;
+        EXPECT_NEAR(one->rect.left(), c.justify == pjLeft || c.justify == pjBlock ? 1.0 : one->rect.left(), 1e-6);
+    }
+}
+
+// The PDF of a memo: the indented paragraph starts 1.75 inches from the paper's edge, and the
+// hidden tag is not in the text.
+TEST_F(EngineTableTest, RtfMemoInThePdf)
+{
+    Add({"Chapel", "", "", "", "", "",
+         RtfMemo("\\pard\\li1440\\fi-360 Indented paragraph\\par\\pard Dear {\\v <<Salutation>>}friends\\par")});
+    auto table = Table();
+    const auto* memo = dynamic_cast<const TMemoField*>(table->FindField("Notes"));
+    engine.OutputKind = 2;
+    engine.OnPrint = [&](QObject*) { engine.PrintRtfField(pjLeft, 1.0f, 7.5f, memo); };
+    Script().ExpectSaveFile(folder.File("memo.pdf"));
+    ASSERT_TRUE(engine.Execute());
+    EXPECT_FALSE(PdfText(folder.File("memo.pdf")).contains("Salutation"));
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), folder.File("memo.pdf"), QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString boxes = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpressionMatch word =
+        QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>Indented<")).match(boxes);
+    ASSERT_TRUE(word.hasMatch()) << boxes.toStdString();
+    EXPECT_NEAR(word.captured(1).toDouble() / 72.0, 1.75, 0.02);
+    EXPECT_TRUE(boxes.contains(">friends<"));
+}
+
