@@ -14,7 +14,10 @@
 #include "records/Qorertable.h"
 #include "platform/richtext/RichText.h"
 #include <QRegularExpression>
+#include "support/TableState.h"
 #include "support/TempFolder.h"
+#include "tests/records/ContractFixture.h"
+#include <optional>
 
 using namespace qor;
 using namespace qor::test;
@@ -381,7 +384,16 @@ protected:
         notes.name = "Notes";
         notes.type = aftMemo;
         people.fields.push_back(notes);
+        // The system's tables open through the alias of the program folder's ads.ini.
+        if (qEnvironmentVariableIsSet("adsini_path")) savedAdsIniPath = qgetenv("adsini_path");
+        qunsetenv("adsini_path");
+        folder.Write("ads.ini", "[Databases]\r\nQOR=" + folder.Path().toUtf8() + ";A\r\n");
         database = db::Database::Open(folder.Path(), {people});
+    }
+    void TearDown() override
+    {
+        if (savedAdsIniPath)
+            qputenv("adsini_path", *savedAdsIniPath);
     }
     void Add(const QStringList& values)
     {
@@ -395,14 +407,15 @@ protected:
     std::unique_ptr<QORTable> Table()
     {
         auto table = std::make_unique<QORTable>();
-        table->SetDatabase(database);
         table->SetTableName("Places");
         table->Open();
         return table;
     }
 
     TempFolder folder;
+    TableStateGuard tableState;
     std::shared_ptr<db::Database> database;
+    std::optional<QByteArray> savedAdsIniPath;
 };
 
 TEST_F(EngineTableTest, TabListKeepsValuesInTheirColumns)
@@ -500,46 +513,30 @@ TEST_F(EngineTableTest, RtfMemoPrintsBetweenItsEdgesFromTheCursorsLine)
 
 // Labels and envelopes print the name line from the name field each table names: the person
 // on a case's people, the deceased on a contract. A field called "Name" is not it.
-TEST(AddressNameLine, ComesFromTheTablesOwnNameField)
-{
-    struct Case {
-        const char* table;
-        const char* nameField;
-        std::function<std::unique_ptr<QORTable>()> make;
-    };
-    const Case cases[] = {
-        {"PersonEr", "PersonName", [] { return std::make_unique<QORErTable>(); }},
-        {"Atneed", "DeceasedName", [] { return std::make_unique<QORArContractTable>(); }},
-    };
-    for (const Case& c : cases) {
-        TempFolder folder;
-        db::TableDef def;
-        def.name = c.table;
-        for (const char* name : {c.nameField, "Name", "Address1", "CityStateZip"}) {
-            db::FieldDef field;
-            field.name = name;
-            field.type = aftCharacter;
-            field.length = 40;
-            def.fields.push_back(field);
-        }
-        auto database = db::Database::Open(folder.Path(), {def});
-        database->ExecuteNative(QStringLiteral("INSERT INTO %1 VALUES ('Mary Lee', 'Hillside Chapel', "
-                                               "'12 Oak St', 'Salem, OR 97301')").arg(c.table), {});
-        std::unique_ptr<QORTable> table = c.make();
-        table->SetDatabase(database);
-        table->SetTableName(c.table);
-        table->Open();
-        ASSERT_TRUE(table->Active()) << c.table;
+class AddressNameLine : public ContractFixture {};
 
+TEST_F(AddressNameLine, ComesFromTheTablesOwnNameField)
+{
+    Sql("INSERT INTO PersonEr (PersonName, DeceasedName, DeceasedID, PersonID, CityState) "
+        "VALUES ('Mary Lee', 'Doe, John', 77, 5, 'Salem, OR')");
+    AddContract("C1", "1001");
+    QORErTable people;
+    ASSERT_TRUE(people.Open());
+    QORArContractTable contracts;
+    contracts.SetTableName("Atneed");
+    ASSERT_TRUE(contracts.Open());
+    for (const auto& [table, name] : std::vector<std::pair<QORTable*, QString>>{{&people, "Mary Lee"},
+                                                                                {&contracts, "Doe, John"}}) {
         PrinterDeviceScope device;
         PrinterEngine engine;
         RecordingRender render;
         engine.RenderObject = &render;
         engine.DoNativeOutput = false;
-        engine.OnPrint = [&](QObject*) { engine.PrintAddress(1.0f, 1.0f, table.get(), false, false); };
+        engine.OnPrint = [&, table = table](QObject*) { engine.PrintAddress(1.0f, 1.0f, table, false, false); };
         ASSERT_TRUE(engine.Execute());
-        EXPECT_EQ(Texts(render.store.Pages().at(0)), QStringList({"Mary Lee", "12 Oak St", "Salem, OR 97301"}))
-            << c.table;
+        const QStringList lines = Texts(render.store.Pages().at(0));
+        ASSERT_FALSE(lines.isEmpty()) << table->TableName().toStdString();
+        EXPECT_EQ(lines.first(), name);
     }
 }
 

@@ -28,7 +28,7 @@ int RedPixels(const QImage& image) {
     return red;
 }
 
-QImage Grab(QWidget& widget) {
+QImage GrabShown(QWidget& widget) {
     widget.resize(400, 120);
     widget.show();
     QApplication::processEvents();
@@ -43,14 +43,14 @@ protected:
 TEST_F(HiddenText, NotesEditorDoesNotShowItButStillHoldsIt) {
     TQorRichTextEdit editor;
     editor.Memo->SetRtf(kLetter);
-    EXPECT_EQ(RedPixels(Grab(*editor.Memo)), 0);
+    EXPECT_EQ(RedPixels(GrabShown(*editor.Memo)), 0);
     EXPECT_GE(editor.Memo->FindText("<<Salutation>>", 0, editor.Memo->TextLength(), {}), 0);
     EXPECT_TRUE(editor.Memo->Rtf().contains("\\v <<Salutation>>"));
 
     qor::SetShowHiddenText(true);
     QORDBRichEdit debugging;
     debugging.SetRtf(kLetter);
-    EXPECT_GT(RedPixels(Grab(debugging)), 0);
+    EXPECT_GT(RedPixels(GrabShown(debugging)), 0);
 }
 
 TEST_F(HiddenText, PrintedLetterLeavesItOut) {

@@ -40,13 +40,14 @@ QString FamilyOf(const QTextCharFormat& format) {
 // The text as shown: the parts kept only to be written back (bookmarks, headers, a picture's
 // fallback) are left out.
 QString ShownText(const QTextDocument& document) {
-    QString text;
+    QStringList paragraphs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text;
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (!it.fragment().charFormat().hasProperty(qor::kOpaqueRtfProperty)) text += it.fragment().text();
-        text += QLatin1Char('\n');
+        paragraphs << text;
     }
-    return text;
+    return paragraphs.join(QLatin1Char('\n'));
 }
 
 TEST(RtfGolden, SmallEditorLetterKeepsTextAndAttributes) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-QByteArray Document(const QByteArray& body) {
+QByteArray WholeRtf(const QByteArray& body) {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + body + "}";
 }
 
@@ -38,10 +38,10 @@ struct Kept {
 class KeptDestination : public ::testing::TestWithParam<Kept> {};
 
 TEST_P(KeptDestination, ReadThenWrittenBackKeepsIt) {
-    const QByteArray once = ReadAndWrite(Document(GetParam().body));
+    const QByteArray once = ReadAndWrite(WholeRtf(GetParam().body));
     for (const QByteArray& part : GetParam().written)
         EXPECT_TRUE(once.contains(part)) << part.constData() << "\n--- in ---\n" << once.constData();
-    EXPECT_EQ(VisibleText(Document(GetParam().body)), GetParam().visible);
+    EXPECT_EQ(VisibleText(WholeRtf(GetParam().body)), GetParam().visible);
     // Saving again changes nothing more, and what is shown stays the same.
     EXPECT_EQ(ReadAndWrite(once), once);
     EXPECT_EQ(VisibleText(once), GetParam().visible);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RtfPreservation, MetafileKeepsItsPlaceAndSize) {
     QTextDocument document;
-    qor::SetDocumentRtf(document, Document("\\pard Logo " + kMetafile + "\\par"));
+    qor::SetDocumentRtf(document, WholeRtf("\\pard Logo " + kMetafile + "\\par"));
     QTextCursor cursor(&document);
     cursor.setPosition(document.find(QString(QChar::ObjectReplacementCharacter)).selectionEnd());
     ASSERT_TRUE(cursor.charFormat().isImageFormat());
@@ -104,14 +104,14 @@ TEST(RtfPreservation, MetafileKeepsItsPlaceAndSize) {
 
 TEST(RtfPreservation, PageBreakBeforeAParagraphIsRead) {
     QTextDocument document;
-    qor::SetDocumentRtf(document, Document("\\pard First\\par\\pard\\pagebb Second\\par"));
+    qor::SetDocumentRtf(document, WholeRtf("\\pard First\\par\\pard\\pagebb Second\\par"));
     EXPECT_FALSE(document.findBlockByNumber(0).blockFormat().pageBreakPolicy() &
                  QTextFormat::PageBreak_AlwaysBefore);
     EXPECT_TRUE(document.findBlockByNumber(1).blockFormat().pageBreakPolicy() &
                 QTextFormat::PageBreak_AlwaysBefore);
     // Even on the very first paragraph, where no break word can stand before it.
     QTextDocument first;
-    qor::SetDocumentRtf(first, Document("\\pard\\pagebb Only\\par"));
+    qor::SetDocumentRtf(first, WholeRtf("\\pard\\pagebb Only\\par"));
     EXPECT_TRUE(ReadAndWrite(qor::DocumentRtf(first)).contains("\\pagebb"));
 }
 
@@ -140,7 +140,7 @@ TEST(RtfPreservation, SuperscriptIsEndedForReadersThatNeedItSaid) {
 
 TEST(RtfPreservation, HiddenTextLeavesTheCopyThatIsShown) {
     QTextDocument document;
-    qor::SetDocumentRtf(document, Document("\\pard Dear {\\v <<Salutation>>}friends,\\par {\\v [space]}Amen\\par"));
+    qor::SetDocumentRtf(document, WholeRtf("\\pard Dear {\\v <<Salutation>>}friends,\\par {\\v [space]}Amen\\par"));
     qor::RemoveHiddenText(document);
     EXPECT_EQ(document.toPlainText(), "Dear friends,\nAmen\n");
 }
