@@ -12,7 +12,9 @@
 #include "platform/rtl/TDateTime.h"
 #include "records/QORArContractTable.h"
 #include "records/Qorertable.h"
+#include "platform/report/ReportFonts.h"
 #include "platform/richtext/RichText.h"
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include "support/TableState.h"
 #include "support/TempFolder.h"
@@ -384,6 +386,14 @@ protected:
         notes.name = "Notes";
         notes.type = aftMemo;
         people.fields.push_back(notes);
+        // The system's tables show CityStateZip made of these.
+        for (const char* name : {"City", "State", "Zip"}) {
+            db::FieldDef field;
+            field.name = name;
+            field.type = aftCharacter;
+            field.length = 20;
+            people.fields.push_back(field);
+        }
         // The system's tables open through the alias of the program folder's ads.ini.
         if (qEnvironmentVariableIsSet("adsini_path")) savedAdsIniPath = qgetenv("adsini_path");
         qunsetenv("adsini_path");
@@ -402,7 +412,9 @@ protected:
             parameters.push_back(value.isEmpty() ? Variant() : Variant(value));
         while (parameters.size() < 7)
             parameters.push_back(Variant());
-        database->ExecuteNative("INSERT INTO Places VALUES (?, ?, ?, ?, ?, ?, ?)", parameters);
+        database->ExecuteNative("INSERT INTO Places (Name, Contact, Address1, Address2, CityStateZip, Phone, Notes) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                parameters);
     }
     std::unique_ptr<QORTable> Table()
     {
@@ -446,16 +458,19 @@ TEST_F(EngineTableTest, TabListKeepsValuesInTheirColumns)
 
 TEST_F(EngineTableTest, AddressBlockClosesUpOverEmptyLines)
 {
-    Add({"Hillside Chapel", "Pat Lee", "12 Oak St", "", "Salem, OR 97301", "555-0100"});
+    Add({"Hillside Chapel", "Pat Lee", "12 Oak St", "", "", "555-0100"});
+    database->ExecuteNative("UPDATE Places SET City = 'Salem', State = 'OR', Zip = '97301'");
     auto table = Table();
+    const QString cityLine = table->FindField("CityStateZip")->DisplayText();
+    ASSERT_TRUE(cityLine.startsWith("Salem")) << cityLine.toStdString();
     ASSERT_TRUE(Run([&](TBaseReport&) {
         engine.PrintAddress(1.0f, 1.5f, table.get(), false, true);
         engine.PrintAddress(4.0f, 1.5f, table.get(), true, false);
         engine.PrintAddress(6.0f, 1.5f, nullptr, true, true);
     }));
     const ReportPage& page = Page();
-    EXPECT_EQ(Texts(page), QStringList({"Hillside Chapel", "12 Oak St", "Salem, OR 97301", "555-0100",
-                                        "Hillside Chapel", "Pat Lee", "12 Oak St", "Salem, OR 97301"}));
+    EXPECT_EQ(Texts(page), QStringList({"Hillside Chapel", "12 Oak St", cityLine, "555-0100",
+                                        "Hillside Chapel", "Pat Lee", "12 Oak St", cityLine}));
     const auto ops = Ops(page, ReportOpKind::Text);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(ops[i]->rect.left(), 1.5, 1e-9);
@@ -542,6 +557,13 @@ TEST_F(AddressNameLine, ComesFromTheTablesOwnNameField)
 
 namespace {
 
+// The printed width of a text run, in inches.
+double RunWidth(const ReportPage& page, const ReportOp& op)
+{
+    return QFontMetricsF(page.fonts.at(size_t(op.font)), ReportMeasuringDevice()).horizontalAdvance(op.text) /
+           kReportMeasureDpi;
+}
+
 QString RtfMemo(const QByteArray& body)
 {
     return QString::fromLatin1("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + body + "}");
@@ -562,21 +584,28 @@ TEST_F(EngineTableTest, RtfMemoKeepsItsIndentsAndHidesHiddenText)
     const auto* memo = dynamic_cast<const TMemoField*>(table->FindField("Notes"));
     ASSERT_TRUE(Run([&](TBaseReport&) { engine.PrintRtfField(pjLeft, 1.0f, 7.5f, memo); }));
     const ReportPage& page = Page();
-    const ReportOp* first = TextOp(page, "Indented");
-    ASSERT_NE(first, nullptr);
+    const auto lineStarting = [&](const QString& word) -> const ReportOp* {
+        for (const ReportOp* op : Ops(page, ReportOpKind::Text))
+            if (op->text.startsWith(word))
+                return op;
+        return nullptr;
+    };
+    const ReportOp* first = lineStarting("Indented");
+    const ReportOp* narrow = lineStarting("Narrow");
+    const ReportOp* dear = lineStarting("Dear");
+    ASSERT_TRUE(first && narrow && dear);
     EXPECT_NEAR(first->rect.left(), 1.75, 0.01);
     // the paragraph's other lines start at the full indent
     double secondLine = 99, narrowRight = 0;
     for (const ReportOp* op : Ops(page, ReportOpKind::Text)) {
-        if (op->rect.top() > first->rect.top() + 1e-6 && op->rect.top() < TextOp(page, "Narrow")->rect.top())
+        if (op->rect.top() > first->rect.top() + 1e-6 && op->rect.top() < narrow->rect.top())
             secondLine = std::min(secondLine, op->rect.left());
-        if (op->rect.top() >= TextOp(page, "Narrow")->rect.top() - 1e-6 &&
-            op->rect.top() < TextOp(page, "Dear")->rect.top() - 1e-6)
-            narrowRight = std::max(narrowRight, op->rect.left());
+        if (op->rect.top() >= narrow->rect.top() - 1e-6 && op->rect.top() < dear->rect.top() - 1e-6)
+            narrowRight = std::max(narrowRight, op->rect.left() + RunWidth(page, *op));
     }
     EXPECT_NEAR(secondLine, 2.0, 0.01);
-    EXPECT_LT(narrowRight, 5.5);   // two inches of right indent
-    EXPECT_GT(narrowRight, 4.5);
+    EXPECT_LT(narrowRight, 5.5 + 1e-6);   // two inches of right indent
+    EXPECT_GT(narrowRight, 5.0);
     const QString all = Texts(page).join(" ");
     EXPECT_FALSE(all.contains("Salutation")) << all.toStdString();
     EXPECT_TRUE(all.contains("friends"));
@@ -606,14 +635,22 @@ TEST_F(EngineTableTest, RtfMemoTakesTheEnginesJustification)
         const double expected = c.shortLeft == -1 ? 2.0 - shortWidth / 2 : c.shortLeft == -2 ? 3.0 - shortWidth : 1.0;
         EXPECT_NEAR(TextOp(page, "Short")->rect.left(), expected, 0.02) << c.justify;
         // a justified line is spread word by word to the right edge
-        const ReportOp* one = TextOp(page, "One");
-        double lastOnFirstLine = 0;
+        const ReportOp* one = nullptr;
+        for (const ReportOp* op : Ops(page, ReportOpKind::Text))
+            if (!one && op->text.startsWith("One"))
+                one = op;
+        ASSERT_NE(one, nullptr);
+        double firstLineEnd = 0;
         for (const ReportOp* op : Ops(page, ReportOpKind::Text))
             if (std::abs(op->rect.top() - one->rect.top()) < 1e-6)
-                lastOnFirstLine = std::max(lastOnFirstLine, op->rect.left());
-        if (c.spreadsFirstLine)
-            EXPECT_GT(lastOnFirstLine, 2.5) << c.justify;
-        EXPECT_NEAR(one->rect.left(), c.justify == pjLeft || c.justify == pjBlock ? 1.0 : one->rect.left(), 1e-6);
+                firstLineEnd = std::max(firstLineEnd, op->rect.left() + RunWidth(page, *op));
+        // spread to the right edge when justified; this memo's first line leaves a gap otherwise
+        if (c.spreadsFirstLine || c.justify == pjRight)
+            EXPECT_NEAR(firstLineEnd, 3.0, 0.01) << c.justify;
+        else if (c.justify == pjLeft)
+            EXPECT_LT(firstLineEnd, 3.0 - 0.02) << c.justify;
+        if (c.justify == pjLeft || c.justify == pjBlock)
+            EXPECT_NEAR(one->rect.left(), 1.0, 1e-6);
     }
 }
 
