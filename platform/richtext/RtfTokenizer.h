@@ -17,6 +17,9 @@ struct RtfToken {
     qsizetype start = 0;  // offset of the token's first byte in the input
 };
 
+// The value of a hexadecimal digit, or -1 for any other character.
+int RtfHexValue(char c);
+
 class RtfTokenizer {
 public:
     // The bytes must outlive the tokenizer: tokens point into them.
