@@ -11,7 +11,6 @@
 #include "platform/report/TRvRenderPDF.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/UiServices.h"
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -257,20 +256,22 @@ void QORReportSystem::Orientation(TOrientation orientation)
         BaseReport()->SetOrientation(orientation);
 }
 
-// Asks for the output file; false when the user cancelled. The renderer follows the chosen
-// file's extension (.html or .htm: HTML, anything else PDF).
+// Asks for the output file; false when the user cancelled. The file type the user chose
+// (PDF first, HTML second) decides the renderer, whatever the name ends with.
 bool QORReportSystem::AskOutputFile(std::unique_ptr<TRvRender>& renderer)
 {
     qor::FileDialogRequest request;
     request.fileName = OutputFileName;
-    request.defaultExt = QStringLiteral("pdf");
+    request.defaultExt = QStringLiteral("*.pdf");
     request.folder = InExeDir(QString());
     request.filter = QStringLiteral("Adobe PDF (*.pdf);;HTML (*.html)");
+    request.filterIndex = 1;
+    int chosenFilter = 1;
+    request.chosenFilter = &chosenFilter;
     QString chosen = OutputFileName;
     const bool accepted = qor::ui().SaveFile(request, chosen);
     OutputFileName = chosen;
-    const QString suffix = QFileInfo(chosen).suffix().toLower();
-    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+    if (chosenFilter == 2)
         renderer = std::make_unique<TRvRenderHTML>();
     else
         renderer = std::make_unique<TRvRenderPDF>();

@@ -17,6 +17,7 @@
 class QTextDocument;
 class QWidget;
 class TBaseReport;
+class QORTable;
 class TDataSet;
 class TField;
 class TMemoField;
@@ -186,7 +187,7 @@ public:
     // Positioned text.
     void PrintNewLineAt(float x, const QString& text);
     void PrintNewLineAt(float x, const TField* field);
-    void PrintAddress(float top, float left, TDataSet* table, bool contact, bool phone);
+    void PrintAddress(float top, float left, QORTable* table, bool contact, bool phone);
     void PrintJustified(TPrintJustify justify, float width, const QString& text);
     void PrintXY(float x, float y, TPrintJustify justify, float width, int vertical,
                  const QString& text, const QFont* font);

@@ -8,7 +8,7 @@ FakePrinterDevice::FakePrinterDevice()
                 {{QStringLiteral("Upper"), 1}, {QStringLiteral("Manual"), 4}},
                 QMarginsF(0.25, 0.25, 0.25, 0.25)});
     AddPrinter({QStringLiteral("Label Printer"), {{QStringLiteral("Label 4x6"), 0, QSizeF(4, 6)}}, {},
-                QMarginsF(0.1, 0, 0.1, 0)});
+                QMarginsF(0.1, 0.05, 0.15, 0.2)});
     default_ = QStringLiteral("Office Laser");
 }
 

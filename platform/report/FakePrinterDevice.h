@@ -25,7 +25,8 @@ public:
     };
 
     // Two printers: "Office Laser" (Letter, Legal; trays "Upper", "Manual"; 0.25 inch edges),
-    // the default, and "Label Printer" (one custom paper, no trays).
+    // the default, and "Label Printer" (one custom paper, no trays; edges of 0.1, 0.05, 0.15 and
+    // 0.2 inch left, top, right and bottom, all different so that a turn the wrong way shows).
     FakePrinterDevice();
 
     void AddPrinter(const Printer& printer) { printers_.push_back(printer); }

@@ -82,11 +82,7 @@ QMarginsF TPrinterDevice::Waste(TOrientation orientation) const
 {
     if (!HasPrinter())
         return {};
-    const QMarginsF portrait = MarginsOf(printer_, paper_);
-    if (orientation == poPortrait)
-        return portrait;
-    // Turned a quarter counter-clockwise: the portrait's left edge is now at the bottom.
-    return QMarginsF(portrait.top(), portrait.right(), portrait.bottom(), portrait.left());
+    return qor::TurnedWaste(MarginsOf(printer_, paper_), orientation);
 }
 
 namespace qor {

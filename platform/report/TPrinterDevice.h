@@ -49,7 +49,8 @@ public:
     virtual QMarginsF MarginsOf(const QString& printer, const TPrinterPaper& paper) const = 0;
 
     // The selection. Selecting a printer that is not installed changes nothing and fails;
-    // a new printer starts on its default paper (the first listed) and first bin.
+    // a new printer keeps the paper in use when it lists it, else starts on the first paper it
+    // lists, and starts on its first bin.
     QString PrinterName() const { return printer_; }
     bool HasPrinter() const { return !printer_.isEmpty(); }
     bool SelectPrinter(const QString& name);

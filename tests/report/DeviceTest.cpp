@@ -44,8 +44,9 @@ TEST(PrinterDevice, SelectionsFollowWhatThePrinterOffers) {
     EXPECT_TRUE(device.SelectBin("Tray 2"));
     EXPECT_EQ(device.Bin(), (TPrinterBin{"Tray 2", 0}));
     // Edges of a portrait sheet, turned for landscape.
-    EXPECT_EQ(device.Waste(poPortrait), QMarginsF(0.1, 0, 0.1, 0));
-    EXPECT_EQ(device.Waste(poLandscape), QMarginsF(0, 0.1, 0, 0.1));
+    EXPECT_EQ(device.Waste(poPortrait), QMarginsF(0.1, 0.05, 0.15, 0.2));
+    // a quarter turn counter-clockwise: the portrait's left edge comes to the bottom
+    EXPECT_EQ(device.Waste(poLandscape), QMarginsF(0.05, 0.15, 0.2, 0.1));
 }
 
 TEST(PrinterDevice, PaperCodesAreTheWindowsOnes) {
