@@ -81,31 +81,30 @@ TwwDBComboBox* PrinterDialogCombo(QWidget* parent, const char* name, QRect geome
     return combo;
 }
 
-TwwDBSpinEdit* PrinterDialogSpin(QWidget* parent, const char* name, QRect geometry, double value, double step)
+// Limits of 0 and 0: none.
+TwwDBSpinEdit* PrinterDialogSpin(QWidget* parent, const char* name, QRect geometry, double value, double step,
+                                 double minimum = 0, double maximum = 0)
 {
     auto* spin = new TwwDBSpinEdit(parent);
     spin->setObjectName(QLatin1String(name));
     spin->setGeometry(geometry);
     spin->SetIncrement(step);
+    spin->SetMaxValue(maximum);
+    spin->SetMinValue(minimum);
     spin->SetValue(value);
     return spin;
 }
 
 TwwDBSpinEdit* PrinterDialogPageSpin(QWidget* parent, const char* name, QRect geometry)
 {
-    TwwDBSpinEdit* spin = PrinterDialogSpin(parent, name, geometry, 1, 1);
-    spin->SetMinValue(1);
-    spin->SetMaxValue(999);
+    TwwDBSpinEdit* spin = PrinterDialogSpin(parent, name, geometry, 1, 1, 1, 999);
     spin->SetPictureMask(QStringLiteral("#[#][#]"));
     return spin;
 }
 
 TwwDBSpinEdit* PrinterDialogOffsetSpin(QWidget* parent, const char* name, QRect geometry)
 {
-    TwwDBSpinEdit* spin = PrinterDialogSpin(parent, name, geometry, 0, 0.1);
-    spin->SetMinValue(-20);
-    spin->SetMaxValue(20);
-    return spin;
+    return PrinterDialogSpin(parent, name, geometry, 0, 0.1, -20, 20);
 }
 
 QORFontComboDlg* PrinterDialogFontCombo(QWidget* parent, const char* name, const QString& text, QRect geometry,
@@ -126,6 +125,20 @@ BusyButton* PrinterDialogButton(QWidget* parent, const char* name, const QString
     button->SetName(QLatin1String(name));
     button->setGeometry(left, 12, 92, 30);
     return button;
+}
+
+// The codes 1, 2, 3 of the buttons, tested in that order so that the last checked one wins;
+// 0 when none is checked.
+int PrinterDialogJustification(std::initializer_list<const QRadioButton*> buttons)
+{
+    int code = 0;
+    int position = 0;
+    for (const QRadioButton* button : buttons) {
+        ++position;
+        if (button->isChecked())
+            code = position;
+    }
+    return code;
 }
 
 }  // namespace
@@ -303,12 +316,8 @@ void TQORPrinterDialog::BuildLabelGroup()
     PrinterDialogLabel(LabelGroup, "HorizontalLabel", QStringLiteral("Horizontal"), {110, 88, 84, 18});
     PrinterDialogLabel(LabelGroup, "VerticalLabel", QStringLiteral("Vertical"), {200, 88, 84, 18});
     PrinterDialogLabel(LabelGroup, "LabelCountLabel", QStringLiteral("# of Labels"), {12, 108, 94, 24});
-    LabelsWide = PrinterDialogSpin(LabelGroup, "LabelsWide", {110, 108, 80, 24}, 3, 1);
-    LabelsHigh = PrinterDialogSpin(LabelGroup, "LabelsHigh", {200, 108, 80, 24}, 10, 1);
-    for (TwwDBSpinEdit* count : {LabelsWide, LabelsHigh}) {
-        count->SetMinValue(1);
-        count->SetMaxValue(100);
-    }
+    LabelsWide = PrinterDialogSpin(LabelGroup, "LabelsWide", {110, 108, 80, 24}, 3, 1, 1, 100);
+    LabelsHigh = PrinterDialogSpin(LabelGroup, "LabelsHigh", {200, 108, 80, 24}, 10, 1, 1, 100);
     PrinterDialogLabel(LabelGroup, "LabelOffsetLabel", QStringLiteral("Offset"), {12, 138, 94, 24});
     LabelXOffset = PrinterDialogSpin(LabelGroup, "LabelXOffset", {110, 138, 80, 24}, 0.5, 0.05);
     LabelYOffset = PrinterDialogSpin(LabelGroup, "LabelYOffset", {200, 138, 80, 24}, 0.8, 0.05);
@@ -387,26 +396,12 @@ TDuplex TQORPrinterDialog::GetDuplex() const
 
 int TQORPrinterDialog::GetFeedJustification() const
 {
-    int code = 0;
-    if (HorizontalLeft->isChecked())
-        code = 1;
-    if (HorizontalCenter->isChecked())
-        code = 2;
-    if (HorizontalRight->isChecked())
-        code = 3;
-    return code;
+    return PrinterDialogJustification({HorizontalLeft, HorizontalCenter, HorizontalRight});
 }
 
 int TQORPrinterDialog::GetVerticalJustification() const
 {
-    int code = 0;
-    if (VerticalLeading->isChecked())
-        code = 1;
-    if (VerticalCentered->isChecked())
-        code = 2;
-    if (VerticalTrailing->isChecked())
-        code = 3;
-    return code;
+    return PrinterDialogJustification({VerticalLeading, VerticalCentered, VerticalTrailing});
 }
 
 // Showing -------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "controls/Qordbcombobox.h"
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
+#include "controls/Qorgroupbox.h"
 #include "controls/Qorradiogroup.h"
 #include "foundation/QorComponentState.h"
 #include "foundation/Qorlayout.h"

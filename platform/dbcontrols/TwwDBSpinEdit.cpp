@@ -6,7 +6,6 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <algorithm>
 
 namespace {
 
@@ -65,12 +64,14 @@ void TwwDBSpinEdit::SetMaxValue(double value)
     ApplyLimits();
 }
 
+// A maximum below the minimum (one not set yet, say) is no limit, so that setting the minimum
+// first does not clamp the value to it.
 void TwwDBSpinEdit::ApplyLimits()
 {
     if (minValue_ == 0 && maxValue_ == 0)
         setRange(-kSpinEditUnlimited, kSpinEditUnlimited);
     else
-        setRange(minValue_, std::max(minValue_, maxValue_));
+        setRange(minValue_, maxValue_ < minValue_ ? kSpinEditUnlimited : maxValue_);
 }
 
 void TwwDBSpinEdit::SetPictureMask(const QString& mask)

@@ -1,6 +1,6 @@
 #pragma once
 // The spin edit: a number stepped by its increment between a minimum and a maximum (both 0:
-// no limits), shown without trailing zeros and with "." as the decimal point. Unbound it is a
+// no limits; a maximum below the minimum: no upper limit), shown without trailing zeros and with "." as the decimal point. Unbound it is a
 // plain number edit; bound to a field it shows the field's value and writes the user's change
 // back when it is left. A picture mask limits what may be typed: "#" takes a digit, "[...]"
 // encloses an optional part, any other character stands for itself ("#[#][#]": one to three

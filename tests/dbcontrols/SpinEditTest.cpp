@@ -14,7 +14,7 @@ namespace {
 
 void TypeIntoSpin(TwwDBSpinEdit& spin, const QString& text)
 {
-    spin.lineEdit()->selectAll();
+    spin.findChild<QLineEdit*>()->selectAll();
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(&spin, &press);
@@ -33,7 +33,7 @@ TEST(SpinEdit, ValuesStayWithinTheLimitsAndStepByTheIncrement)
         double min, max, set, expected;
     };
     const Case cases[] = {{1, 999, 0, 1}, {1, 999, 1000, 999}, {-20, 20, -20.5, -20}, {-20, 20, 2.35, 2.35},
-                          {0, 0, -5000, -5000}, {0, 0, 123456.5, 123456.5}};
+                          {0, 0, -5000, -5000}, {0, 0, 123456.5, 123456.5}, {1, 0, 10, 10}, {1, 0, -3, 1}};
     for (const Case& c : cases) {
         TwwDBSpinEdit spin;
         spin.SetMinValue(c.min);

@@ -5,6 +5,7 @@
 #include "controls/BusyButton.h"
 #include "controls/Qordbcombobox.h"
 #include "controls/Qorfontcombodlg.h"
+#include "controls/Qorgroupbox.h"
 #include "controls/Qorradiogroup.h"
 #include "data/InstallTree.h"
 #include "foundation/QorFormStateIni.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 using namespace qor;
@@ -193,6 +195,7 @@ TEST_F(PrinterDialogTest, EveryControlReadsBackWhatADialogSaved)
 
 TEST_F(PrinterDialogTest, ASectionIsWrittenAsTheGoldenFileHasIt)
 {
+    engine.SetPrinterName("Office Laser");
     TQORPrinterDialog dialog;
     dialog.SetReportSystem(&engine);
     dialog.SetReportName("Golden");
@@ -486,6 +489,7 @@ TEST_F(PrinterDialogTest, ASavedPrinterThatIsGoneIsShownAndAskedForOnOK)
 
 TEST_F(PrinterDialogTest, CancelWritesNothingButKeepsTrayAndPaperInTheEngine)
 {
+    engine.SetPrinterName("Office Laser");
     WriteSettings("[Untitled]\nPdfButton.Checked=1\n");
     const QByteArray before = InstallTree::Read(SettingsPath()).toUtf8();
     TQORPrinterDialog dialog;
