@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <cmath>
 #include <memory>
 
 namespace {
