@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-using namespace qor::test;
+using qor::test::DataSetFixture;
 
 namespace {
 

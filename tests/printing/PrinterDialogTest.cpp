@@ -23,13 +23,18 @@
 #include <QLabel>
 #include <QRadioButton>
 
-using namespace qor;
-using namespace qor::test;
+using qor::RoderavAvudIniPath;
+using qor::SetVisibleFlag;
+using qor::VisibleFlag;
+using qor::test::InstallTree;
+using qor::test::PdfText;
+using qor::test::PrinterDeviceScope;
+using qor::test::Script;
 
 namespace {
 
 // What the user does in a combo: picks an item from its list.
-void Pick(TwwDBComboBox* combo, const QString& text)
+void PickInPrinterDialog(TwwDBComboBox* combo, const QString& text)
 {
     const int index = combo->findText(text);
     ASSERT_GE(index, 0) << text.toStdString();
@@ -37,14 +42,14 @@ void Pick(TwwDBComboBox* combo, const QString& text)
     emit combo->activated(index);
 }
 
-void Uncheck(QRadioButton* button)
+void UncheckPrinterDialogRadio(QRadioButton* button)
 {
     button->setAutoExclusive(false);
     button->setChecked(false);
     button->setAutoExclusive(true);
 }
 
-TFont FontOf(const QORFontComboDlg* combo) { return TFont(combo->Font()->Font(), combo->Font()->Color()); }
+TFont PrinterDialogFontOf(const QORFontComboDlg* combo) { return TFont(combo->Font()->Font(), combo->Font()->Color()); }
 
 }  // namespace
 
@@ -173,16 +178,16 @@ TEST_F(PrinterDialogTest, EveryControlReadsBackWhatADialogSaved)
     EXPECT_EQ(dialog.MarginLeft->Value(), 1);
     EXPECT_EQ(dialog.MarginRight->Value(), 1.25);
     EXPECT_EQ(dialog.MarginBottom->Value(), 0.3);
-    const TFont title = FontOf(dialog.TitleFontCombo);
+    const TFont title = PrinterDialogFontOf(dialog.TitleFontCombo);
     EXPECT_EQ(title.Name(), "Liberation Serif");
     EXPECT_EQ(title.Size(), 14);
     EXPECT_TRUE(title.Font().italic());
     EXPECT_FALSE(title.Font().bold());
     EXPECT_EQ(title.Color(), QColor(Qt::red));
-    EXPECT_EQ(FontOf(dialog.DataFontCombo).Size(), 9);
-    EXPECT_EQ(FontOf(dialog.DataFontCombo).Color(), QColor(Qt::blue));
-    EXPECT_EQ(FontOf(dialog.ColumnHeaderCombo).Size(), 8);
-    EXPECT_TRUE(FontOf(dialog.LabelFontCombo).Font().bold());
+    EXPECT_EQ(PrinterDialogFontOf(dialog.DataFontCombo).Size(), 9);
+    EXPECT_EQ(PrinterDialogFontOf(dialog.DataFontCombo).Color(), QColor(Qt::blue));
+    EXPECT_EQ(PrinterDialogFontOf(dialog.ColumnHeaderCombo).Size(), 8);
+    EXPECT_TRUE(PrinterDialogFontOf(dialog.LabelFontCombo).Font().bold());
     EXPECT_EQ(dialog.LabelCombo->ItemIndex(), 2);
     EXPECT_TRUE(dialog.LabelXOffset->isEnabled());
     const std::pair<TwwDBSpinEdit*, double> labels[] = {
@@ -348,7 +353,7 @@ TEST_F(PrinterDialogTest, JustificationCodesFollowTheCheckedButtons)
                           &TQORPrinterDialog::VerticalCentered, &TQORPrinterDialog::VerticalTrailing};
     for (const Case& c : cases) {
         for (Button button : all)
-            Uncheck(dialog.*button);
+            UncheckPrinterDialogRadio(dialog.*button);
         for (Button button : c.checked) {
             (dialog.*button)->setAutoExclusive(false);
             (dialog.*button)->setChecked(true);
@@ -369,13 +374,13 @@ TEST_F(PrinterDialogTest, LabelPresetsFillAndLockTheLabelValues)
         {"3 x 10", {3, 10, 0.5, 0.75, 2.75, 1.0, 8.5, 11}}};
     EXPECT_EQ(dialog.LabelYOffset->Value(), 0.8);
     for (const auto& [preset, values] : presets) {
-        Pick(dialog.LabelCombo, preset);
+        PickInPrinterDialog(dialog.LabelCombo, preset);
         for (size_t i = 0; i < edits.size(); ++i) {
             EXPECT_EQ(edits[i]->Value(), values[i]) << preset.toStdString() << " " << i;
             EXPECT_FALSE(edits[i]->isEnabled());
         }
     }
-    Pick(dialog.LabelCombo, "Custom");
+    PickInPrinterDialog(dialog.LabelCombo, "Custom");
     EXPECT_EQ(dialog.LabelYOffset->Value(), 0.75);
     for (TwwDBSpinEdit* edit : edits)
         EXPECT_TRUE(edit->isEnabled());
@@ -495,8 +500,8 @@ TEST_F(PrinterDialogTest, CancelWritesNothingButKeepsTrayAndPaperInTheEngine)
     TQORPrinterDialog dialog;
     dialog.SetReportSystem(&engine);
     const int result = Show(dialog, [](TQORPrinterDialog& shown) {
-        Pick(shown.TrayCombo, "Manual");
-        Pick(shown.PaperCombo, "Legal");
+        PickInPrinterDialog(shown.TrayCombo, "Manual");
+        PickInPrinterDialog(shown.PaperCombo, "Legal");
         shown.CancelButton->click();
     });
     EXPECT_EQ(result, mrCancel);
@@ -509,7 +514,7 @@ TEST_F(PrinterDialogTest, CancelWritesNothingButKeepsTrayAndPaperInTheEngine)
     EXPECT_EQ(engine.GetPaperName(), "Letter");
 
     Show(dialog, [](TQORPrinterDialog& shown) {
-        Pick(shown.TrayCombo, "Manual");
+        PickInPrinterDialog(shown.TrayCombo, "Manual");
         shown.OkButton->click();
     });
     EXPECT_EQ(engine.GetTrayName(), "Manual");
@@ -550,7 +555,7 @@ TEST_F(PrinterDialogTest, TheChosenMediaTypeIsKeptByName)
         dialog.SetReportSystem(&engine);
         Show(dialog, [](TQORPrinterDialog& shown) {
             EXPECT_EQ(shown.MediaTypeCombo->Text(), "Plain");
-            Pick(shown.MediaTypeCombo, "Glossy");
+            PickInPrinterDialog(shown.MediaTypeCombo, "Glossy");
             shown.OkButton->click();
         });
         EXPECT_EQ(device.Device().MediaType(), "Glossy");
