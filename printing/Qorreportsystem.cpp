@@ -3,6 +3,7 @@
 #include "controls/Qorfontstring.h"
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorsystem.h"
+#include "foundation/SupportTelephone.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TForm.h"
 #include "platform/report/TBaseReport.h"
@@ -21,14 +22,11 @@ namespace {
 
 QString Message(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
-// Where the support desk can be reached; shown with advice to call it.
-const QString kSupportPhone = QStringLiteral("the support desk");
-
 QString ListAdvice()
 {
     return QStringLiteral("\nTry reselecting the printer, the hit okay. Then close the program and "
                           "restart to see if the problem recurs. \nIf this fails, call tech support, ")
-           + kSupportPhone + QStringLiteral(", with this message on the screen.");
+           + qor::SupportTelephone() + QStringLiteral(", with this message on the screen.");
 }
 
 void Show(const QString& text) { qor::ui().ShowMessage(text); }

@@ -123,6 +123,10 @@ public:
     void Orientation(TOrientation orientation);
     // An OnPrint handler printing the printer test page.
     void PrinterTest(QObject* sender);
+    // Shows the printer dialog for this engine (with the Printer destination when printer is
+    // true); true when it closed with OK, the settings then saved and copied in. Built with the
+    // dialog, in its unit.
+    bool PrinterSetup(bool printer);
 
     // Fonts and tab sets.
     void SetFont(const QFont* font);

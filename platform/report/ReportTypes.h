@@ -17,6 +17,10 @@ enum TOrientation { poPortrait = 0, poLandscape = 1 };
 // Where a report run goes unless a renderer takes it.
 enum TReportDest { rdPreview, rdPrinter, rdFile };
 
+// What a report system may offer the user before it runs. Our report system has no setup
+// dialog of its own, so the option is only kept for the code that clears and restores it.
+enum TSystemSetup { ssAllowSetup };
+
 // Which line of the text the cursor's Y stands for.
 enum TLineAnchor { laBaseline, laLineTop, laLineMiddle, laLineBottom };
 

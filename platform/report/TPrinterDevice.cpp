@@ -12,6 +12,8 @@ bool TPrinterDevice::SelectPrinter(const QString& name)
         paper_ = papers.first();
     const QList<TPrinterBin> bins = BinsOf(name);
     bin_ = bins.isEmpty() ? TPrinterBin() : bins.first();
+    if (!MediaTypesOf(name).contains(mediaType_))
+        mediaType_.clear();
     return true;
 }
 
@@ -76,6 +78,18 @@ bool TPrinterDevice::SelectBinCode(int code)
             return true;
         }
     return false;
+}
+
+bool TPrinterDevice::SelectMediaType(const QString& name)
+{
+    if (name.isEmpty()) {
+        mediaType_.clear();
+        return true;
+    }
+    if (!MediaTypes().contains(name))
+        return false;
+    mediaType_ = name;
+    return true;
 }
 
 QMarginsF TPrinterDevice::Waste(TOrientation orientation) const
