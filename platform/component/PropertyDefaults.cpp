@@ -30,6 +30,18 @@ bool SameValue(const QVariant& value, QVariant fallback, const QMetaProperty& pr
     return value == fallback;
 }
 
+QList<QMetaProperty> CollectPublishedProperties(const QMetaObject& cls) {
+    QList<const QMetaObject*> chain;
+    for (const QMetaObject* c = &cls; c; c = c->superClass()) chain.prepend(c);
+    QList<QMetaProperty> published;
+    for (const QMetaObject* c : chain) {
+        if (DeclaredByQt(c)) continue;
+        for (int i = c->propertyOffset(); i < c->propertyCount(); ++i)
+            if (IsPublished(c->property(i))) published.append(c->property(i));
+    }
+    return published;
+}
+
 }  // namespace
 
 void SetPropertyDefault(const QMetaObject& cls, const char* property, const QVariant& value) {
@@ -45,16 +57,12 @@ QVariant PropertyDefault(const QMetaObject& cls, const QMetaProperty& property) 
     return QVariant(property.metaType());
 }
 
+// Streams ask for every object they write or read, so each class's list is made once.
 QList<QMetaProperty> PublishedProperties(const QMetaObject& cls) {
-    QList<const QMetaObject*> chain;
-    for (const QMetaObject* c = &cls; c; c = c->superClass()) chain.prepend(c);
-    QList<QMetaProperty> published;
-    for (const QMetaObject* c : chain) {
-        if (DeclaredByQt(c)) continue;
-        for (int i = c->propertyOffset(); i < c->propertyCount(); ++i)
-            if (IsPublished(c->property(i))) published.append(c->property(i));
-    }
-    return published;
+    static QHash<const QMetaObject*, QList<QMetaProperty>> cache;
+    auto found = cache.constFind(&cls);
+    if (found == cache.constEnd()) found = cache.insert(&cls, CollectPublishedProperties(cls));
+    return *found;
 }
 
 QList<PropertyValue> ChangedProperties(const QObject& object) {
@@ -63,7 +71,7 @@ QList<PropertyValue> ChangedProperties(const QObject& object) {
     for (const QMetaProperty& property : PublishedProperties(cls)) {
         const QVariant value = property.read(&object);
         if (!SameValue(value, PropertyDefault(cls, property), property))
-            changed.append(PropertyValue{QString::fromLatin1(property.name()), value});
+            changed.append(PropertyValue{QString::fromLatin1(property.name()), value, property});
     }
     return changed;
 }

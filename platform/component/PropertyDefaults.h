@@ -22,6 +22,7 @@ QList<QMetaProperty> PublishedProperties(const QMetaObject& cls);
 struct PropertyValue {
     QString name;
     QVariant value;
+    QMetaProperty property;
 };
 // The published properties of the object whose values differ from their defaults.
 QList<PropertyValue> ChangedProperties(const QObject& object);

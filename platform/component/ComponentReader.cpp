@@ -1,0 +1,288 @@
+#include "platform/component/ComponentReader.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/component/ComponentStreamErrors.h"
+#include "platform/component/ComponentStreamFormat.h"
+#include "platform/component/Loadable.h"
+#include "platform/component/LoadingState.h"
+#include <QFileDevice>
+#include <cctype>
+#include <exception>
+
+namespace qor {
+namespace {
+
+using componentstream::ValueKind;
+
+constexpr QByteArrayView kRecordStart = "object ";
+constexpr QByteArrayView kRecordEnd = "end";
+
+QString DeviceName(const QIODevice& device) {
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return file && !file->fileName().isEmpty() ? QStringLiteral("\"%1\"").arg(file->fileName())
+                                               : QStringLiteral("The stream");
+}
+
+bool IsClassName(QByteArrayView name) {
+    if (name.isEmpty()) return false;
+    for (const char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != ':') return false;
+    return true;
+}
+
+bool IsOrDerivesFrom(const QMetaObject* cls, const QString& className) {
+    for (; cls; cls = cls->superClass())
+        if (className.compare(QLatin1String(cls->className()), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString PropertyText(QByteArrayView path) { return QString::fromUtf8(path.data(), path.size()); }
+
+}  // namespace
+
+ComponentReader::ComponentReader(QIODevice& device) : device_(device) {}
+
+ComponentReader::~ComponentReader() {
+    for (const QPointer<QObject>& object : read_) SetLoading(object.data(), false);
+}
+
+bool ComponentReader::AtEnd() {
+    ReadFormatLine();
+    std::optional<QByteArray> line = NextNonBlankLine();
+    if (!line) return true;
+    KeepLine(std::move(*line));
+    return false;
+}
+
+QObject* ComponentReader::ReadComponent(QObject* owner) {
+    ReadFormatLine();
+    const RecordStart start = ReadRecordStart();
+    const RegisteredClass* cls = ClassRegistry::Instance().Find(start.className);
+    if (!cls || !cls->create) {
+        const int line = lineNumber_;
+        SkipRestOfRecord();
+        throw EComponentRecordError(
+            EComponentRecordError::UnknownClass, recordNumber_, start.className, start.componentName,
+            QStringLiteral("%1 names the class %2, which this program does not know (record %3, line %4); "
+                           "the component \"%5\" was left out.")
+                .arg(DeviceName(device_), start.className)
+                .arg(recordNumber_)
+                .arg(line)
+                .arg(start.componentName));
+    }
+    QObject* object = cls->create(owner);
+    if (!object) Damaged(start, QStringLiteral("its class could not make an object"), true);
+    try {
+        SetLoading(object, true);
+        object->setObjectName(start.componentName);
+        ReadProperties(*object, start);
+    } catch (...) {
+        delete object;
+        throw;
+    }
+    read_.append(object);
+    return object;
+}
+
+void ComponentReader::ReadInto(QObject& object) {
+    ReadFormatLine();
+    const RecordStart start = ReadRecordStart();
+    if (!IsOrDerivesFrom(object.metaObject(), start.className))
+        Damaged(start, QStringLiteral("it does not hold a %1").arg(QLatin1String(object.metaObject()->className())), true);
+    try {
+        SetLoading(&object, true);
+        object.setObjectName(start.componentName);
+        ReadProperties(object, start);
+    } catch (...) {
+        SetLoading(&object, false);
+        throw;
+    }
+    read_.append(&object);
+}
+
+QStringList ComponentReader::Finish(const ReferenceResolver& resolver) {
+    QStringList unresolved;
+    for (const Fixup& fixup : std::exchange(fixups_, {})) {
+        if (!fixup.object) continue;
+        const QMetaObject& type = *fixup.property.metaType().metaObject();
+        QObject* target = FindReadComponent(type, fixup.name);
+        if (!target && resolver) target = type.cast(resolver(type, fixup.name));
+        if (target) fixup.property.write(fixup.object, QVariant(fixup.property.metaType(), &target));
+        else if (!unresolved.contains(fixup.name, Qt::CaseInsensitive)) unresolved.append(fixup.name);
+    }
+    const QList<QPointer<QObject>> read = std::exchange(read_, {});
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        try {
+            SetLoading(read[i].data(), false);
+            if (read[i]) NotifyLoaded(read[i].data());
+        } catch (...) {
+            for (qsizetype rest = i + 1; rest < read.size(); ++rest) SetLoading(read[rest].data(), false);
+            throw;
+        }
+    }
+    return unresolved;
+}
+
+void ComponentReader::ReadFormatLine() {
+    if (formatLineRead_) return;
+    if (device_.peek(4) == componentstream::kLegacySignature)
+        throw EStreamFormatError(
+            QStringLiteral("%1 is a binary component stream of the program's former platform, which cannot be "
+                           "read. Make it again, or restore a copy saved by this version.")
+                .arg(DeviceName(device_)));
+    const std::optional<QByteArray> line = NextLine();
+    if (!line) {
+        formatLineRead_ = true;
+        return;
+    }
+    const QList<QByteArray> words = line->split(' ');
+    bool isNumber = false;
+    const int version = words.size() == 2 ? words[1].toInt(&isNumber) : 0;
+    if (words.size() == 2 && words[0] == componentstream::kFormatName && isNumber) {
+        if (version == componentstream::kVersion) {
+            formatLineRead_ = true;
+            return;
+        }
+        if (version > componentstream::kVersion)
+            throw EStreamFormatError(
+                QStringLiteral("%1 was written by a later version of the program (component stream version %2; "
+                               "this version reads version %3).")
+                    .arg(DeviceName(device_))
+                    .arg(version)
+                    .arg(componentstream::kVersion));
+    }
+    throw EStreamFormatError(QStringLiteral("%1 is not a component stream.").arg(DeviceName(device_)));
+}
+
+std::optional<QByteArray> ComponentReader::NextLine() {
+    if (keptLine_) return std::exchange(keptLine_, std::nullopt);
+    if (device_.atEnd()) return std::nullopt;
+    ++lineNumber_;
+    return device_.readLine().trimmed();
+}
+
+std::optional<QByteArray> ComponentReader::NextNonBlankLine() {
+    std::optional<QByteArray> line;
+    while ((line = NextLine()) && line->isEmpty()) {}
+    return line;
+}
+
+void ComponentReader::KeepLine(QByteArray line) { keptLine_ = std::move(line); }
+
+void ComponentReader::SkipRestOfRecord() {
+    while (std::optional<QByteArray> line = NextLine()) {
+        if (*line == kRecordEnd) return;
+        if (line->startsWith(kRecordStart)) {
+            KeepLine(std::move(*line));
+            return;
+        }
+    }
+}
+
+ComponentReader::RecordStart ComponentReader::ReadRecordStart() {
+    ++recordNumber_;
+    std::optional<QByteArray> line = NextNonBlankLine();
+    if (!line) Damaged({}, QStringLiteral("no further record follows"), false);
+    if (!line->startsWith(kRecordStart)) {
+        // Whatever stands between records belongs to none; the next record starts afresh.
+        const int badLine = lineNumber_;
+        while ((line = NextLine()) && !line->startsWith(kRecordStart)) {}
+        if (line) KeepLine(std::move(*line));
+        Damaged({}, QStringLiteral("a record does not start where one should"), false, badLine);
+    }
+    const QByteArray rest = line->mid(kRecordStart.size()).trimmed();
+    const qsizetype space = rest.indexOf(' ');
+    const QByteArray className = space < 0 ? rest : rest.left(space);
+    RecordStart start{QString::fromLatin1(className), QString()};
+    const std::optional<QString> name = componentstream::UnquoteText(space < 0 ? QByteArrayView() : QByteArrayView(rest).sliced(space + 1).trimmed());
+    if (!IsClassName(className) || !name) Damaged(start, QStringLiteral("its first line cannot be read"), true);
+    start.componentName = *name;
+    return start;
+}
+
+void ComponentReader::ReadProperties(QObject& object, const RecordStart& start) {
+    QList<Fixup> fixups;
+    for (;;) {
+        std::optional<QByteArray> line = NextLine();
+        if (!line) Damaged(start, QStringLiteral("the stream ends inside the record"), false);
+        if (line->isEmpty()) continue;
+        if (*line == kRecordEnd) break;
+        if (line->startsWith(kRecordStart)) {
+            KeepLine(std::move(*line));
+            Damaged(start, QStringLiteral("the record has no end line"), false);
+        }
+        const qsizetype equals = line->indexOf('=');
+        if (equals <= 0) Damaged(start, QStringLiteral("a line is not a property"), true);
+        ApplyProperty(object, start, QByteArrayView(*line).first(equals).trimmed(),
+                      QByteArrayView(*line).sliced(equals + 1).trimmed(), fixups);
+    }
+    fixups_ += fixups;
+}
+
+void ComponentReader::ApplyProperty(QObject& object, const RecordStart& start, QByteArrayView path,
+                                    QByteArrayView value, QList<Fixup>& fixups) {
+    QObject* target = &object;
+    const QList<QByteArrayView> names = [&] {
+        QList<QByteArrayView> parts;
+        for (qsizetype from = 0;;) {
+            const qsizetype dot = path.indexOf('.', from);
+            parts.append(path.sliced(from, (dot < 0 ? path.size() : dot) - from));
+            if (dot < 0) return parts;
+            from = dot + 1;
+        }
+    }();
+    if (names.size() > componentstream::kMaxOwnedDepth + 1)
+        Damaged(start, QStringLiteral("the property %1 nests too deep").arg(PropertyText(path)), true);
+    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+        const std::optional<QMetaProperty> owner = componentstream::FindPublished(*target->metaObject(), names[i]);
+        if (!owner || componentstream::KindOf(*owner) != ValueKind::Owned)
+            Damaged(start, QStringLiteral("%1 has no owned object %2").arg(QLatin1String(target->metaObject()->className()), PropertyText(names[i])), true);
+        target = componentstream::PointerValue(owner->read(target));
+        if (!target) Damaged(start, QStringLiteral("its %1 is missing").arg(PropertyText(names[i])), true);
+    }
+    const std::optional<QMetaProperty> property = componentstream::FindPublished(*target->metaObject(), names.last());
+    if (!property)
+        Damaged(start, QStringLiteral("%1 has no property %2").arg(QLatin1String(target->metaObject()->className()), PropertyText(path)), true);
+    const ValueKind kind = componentstream::KindOf(*property);
+    if (kind == ValueKind::Reference) {
+        if (value == "nil") return;
+        const std::optional<QString> name = componentstream::UnquoteText(value);
+        if (!name) Damaged(start, QStringLiteral("the reference %1 is not a quoted name").arg(PropertyText(path)), true);
+        fixups.append(Fixup{target, *property, *name});
+        return;
+    }
+    if (kind == ValueKind::Owned || kind == ValueKind::Unsupported)
+        Damaged(start, QStringLiteral("the property %1 cannot take a value").arg(PropertyText(path)), true);
+    QString reason;
+    const std::optional<QVariant> decoded = componentstream::DecodeValue(*property, value, &reason);
+    if (!decoded) Damaged(start, QStringLiteral("%1: %2").arg(PropertyText(path), reason), true);
+    bool written = false;
+    try {
+        written = property->write(target, *decoded);
+    } catch (const std::exception& error) {
+        Damaged(start, QStringLiteral("%1: %2").arg(PropertyText(path), QString::fromUtf8(error.what())), true);
+    }
+    if (!written) Damaged(start, QStringLiteral("%1 did not take the value").arg(PropertyText(path)), true);
+}
+
+void ComponentReader::Damaged(const RecordStart& start, const QString& why, bool skipRest, int line) {
+    if (line < 0) line = lineNumber_;
+    if (skipRest) SkipRestOfRecord();
+    const QString what = start.className.isEmpty()
+                             ? QStringLiteral("a component")
+                             : QStringLiteral("%1 \"%2\"").arg(start.className, start.componentName);
+    throw EComponentRecordError(EComponentRecordError::Damaged, recordNumber_, start.className, start.componentName,
+                                QStringLiteral("%1: error reading %2 (record %3, line %4): %5.")
+                                    .arg(DeviceName(device_), what)
+                                    .arg(recordNumber_)
+                                    .arg(line)
+                                    .arg(why));
+}
+
+QObject* ComponentReader::FindReadComponent(const QMetaObject& type, const QString& name) const {
+    for (const QPointer<QObject>& object : read_)
+        if (object && object->objectName().compare(name, Qt::CaseInsensitive) == 0 && type.cast(object.data()))
+            return object.data();
+    return nullptr;
+}
+
+}  // namespace qor

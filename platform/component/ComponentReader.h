@@ -1,0 +1,93 @@
+#pragma once
+// Reads the records of a component stream (see ComponentWriter.h) back into objects: each into
+// a new object of its class made through the class registry, or into an object the caller
+// gives, always through the property setters. While an object's record is read, and until its
+// Loaded step, the object is loading (LoadingState.h).
+//
+// References are fixed up once the whole stream is read (Finish): first to the components read
+// from the stream, then through the caller's resolver (the host's fields and tables). Loaded
+// then runs on every object read, in stream order.
+//
+//   ComponentReader reader(file);
+//   while (!reader.AtEnd()) {
+//       try { reader.ReadComponent(owner); }
+//       catch (const EComponentRecordError& e) { ... ask, then go on or stop ... }
+//   }
+//   const QStringList missing = reader.Finish(resolver);
+#include <QByteArray>
+#include <QIODevice>
+#include <QList>
+#include <QMetaProperty>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace qor {
+
+class ComponentReader {
+public:
+    // The component of that name outside the stream, of the type or one derived from it; null
+    // when there is none.
+    using ReferenceResolver = std::function<QObject*(const QMetaObject& type, const QString& name)>;
+
+    explicit ComponentReader(QIODevice& device);
+    // Objects that Finish never saw stop loading; they get no Loaded step.
+    ~ComponentReader();
+    ComponentReader(const ComponentReader&) = delete;
+    ComponentReader& operator=(const ComponentReader&) = delete;
+
+    // True when no further record follows. Raises EStreamFormatError when the device does not
+    // hold a component stream this program reads (another format, a later version, the
+    // original platform's binary streams); an empty device is an empty stream.
+    bool AtEnd();
+    // Reads the next record into a new object of the record's class, owned by owner (the
+    // caller owns it when owner is null). Raises EComponentRecordError for a class that is not
+    // registered or a damaged record; the reader has then moved past that record and nothing
+    // of it is left behind. Raises EStreamFormatError as AtEnd does.
+    QObject* ReadComponent(QObject* owner);
+    // Reads the next record into the object, whose class must be the record's or derive from
+    // it. Errors as ReadComponent's; after one, the object keeps what was set before it.
+    void ReadInto(QObject& object);
+
+    // Fixes up the references of every record read, then runs Loaded on every object read, in
+    // stream order. A name that resolves to nothing leaves its reference empty; the names that
+    // did not resolve are returned, each once.
+    QStringList Finish(const ReferenceResolver& resolver = {});
+
+private:
+    struct RecordStart {
+        QString className;
+        QString componentName;
+    };
+    struct Fixup {
+        QPointer<QObject> object;
+        QMetaProperty property;
+        QString name;
+    };
+
+    void ReadFormatLine();
+    std::optional<QByteArray> NextLine();
+    std::optional<QByteArray> NextNonBlankLine();
+    void KeepLine(QByteArray line);
+    void SkipRestOfRecord();
+    RecordStart ReadRecordStart();
+    void ReadProperties(QObject& object, const RecordStart& start);
+    void ApplyProperty(QObject& object, const RecordStart& start, QByteArrayView path, QByteArrayView value,
+                       QList<Fixup>& fixups);
+    // Raises the record's error; skipRest moves past the rest of the record first. line is the
+    // line to name, the current one when negative.
+    [[noreturn]] void Damaged(const RecordStart& start, const QString& why, bool skipRest, int line = -1);
+    QObject* FindReadComponent(const QMetaObject& type, const QString& name) const;
+
+    QIODevice& device_;
+    bool formatLineRead_ = false;
+    std::optional<QByteArray> keptLine_;
+    int lineNumber_ = 0;
+    int recordNumber_ = 0;
+    QList<QPointer<QObject>> read_;
+    QList<Fixup> fixups_;
+};
+
+}  // namespace qor

@@ -1,0 +1,316 @@
+#include "platform/component/ComponentStreamFormat.h"
+#include "platform/component/PropertyDefaults.h"
+#include "platform/component/SetTypes.h"
+#include "platform/component/TPersistent.h"
+#include "platform/graphics/TBitmap.h"
+#include <QBuffer>
+#include <QColor>
+#include <QImageReader>
+#include <QMetaEnum>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace qor::componentstream {
+namespace {
+
+bool IsUnsignedType(int id) { return id == QMetaType::UInt || id == QMetaType::ULongLong; }
+
+// Enumerations come in the sizes their underlying types give them.
+qint64 ReadEnumRaw(const QVariant& value) {
+    const void* data = value.constData();
+    switch (value.metaType().sizeOf()) {
+    case 1: return *static_cast<const qint8*>(data);
+    case 2: return *static_cast<const qint16*>(data);
+    case 8: return *static_cast<const qint64*>(data);
+    default: return *static_cast<const qint32*>(data);
+    }
+}
+
+QVariant EnumVariant(QMetaType type, qint64 raw) {
+    QVariant value(type);
+    void* data = value.data();
+    switch (type.sizeOf()) {
+    case 1: *static_cast<qint8*>(data) = qint8(raw); break;
+    case 2: *static_cast<qint16*>(data) = qint16(raw); break;
+    case 8: *static_cast<qint64*>(data) = raw; break;
+    default: *static_cast<qint32*>(data) = qint32(raw); break;
+    }
+    return value;
+}
+
+QByteArray EncodeFloat(const QVariant& value) {
+    char buffer[64];
+    const std::to_chars_result result = value.metaType().id() == QMetaType::Float
+                                            ? std::to_chars(buffer, buffer + sizeof buffer, value.toFloat())
+                                            : std::to_chars(buffer, buffer + sizeof buffer, value.toDouble());
+    return QByteArray(buffer, int(result.ptr - buffer));
+}
+
+QByteArray EncodeColour(const QColor& colour) {
+    if (!colour.isValid()) return QByteArrayLiteral("invalid");
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb).toLatin1();
+}
+
+QByteArray EncodePicture(const TBitmap& picture) {
+    if (picture.Empty()) return QByteArrayLiteral("empty");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.Image.save(&buffer, "PNG");
+    return "png:" + png.toBase64();
+}
+
+std::optional<QByteArray> EncodeEnumeration(const QMetaProperty& property, const QVariant& value) {
+    const char* key = property.enumerator().valueToKey(int(ReadEnumRaw(value)));
+    if (!key) return std::nullopt;
+    return QByteArray(key);
+}
+
+template <typename T>
+std::optional<T> ParseNumber(QByteArrayView text) {
+    T number{};
+    const char* end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, number);
+    if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    return number;
+}
+
+std::optional<QVariant> DecodeInteger(int typeId, QByteArrayView text) {
+    if (IsUnsignedType(typeId)) {
+        const std::optional<quint64> number = ParseNumber<quint64>(text);
+        if (!number) return std::nullopt;
+        if (typeId == QMetaType::ULongLong) return QVariant::fromValue<qulonglong>(*number);
+        if (*number > std::numeric_limits<uint>::max()) return std::nullopt;
+        return QVariant::fromValue<uint>(uint(*number));
+    }
+    const std::optional<qint64> number = ParseNumber<qint64>(text);
+    if (!number) return std::nullopt;
+    if (typeId == QMetaType::LongLong) return QVariant::fromValue<qlonglong>(*number);
+    if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return QVariant::fromValue<int>(int(*number));
+}
+
+std::optional<QVariant> DecodeFloat(int typeId, QByteArrayView text) {
+    if (typeId == QMetaType::Float) {
+        const std::optional<float> number = ParseNumber<float>(text);
+        return number ? std::optional<QVariant>(QVariant::fromValue(*number)) : std::nullopt;
+    }
+    const std::optional<double> number = ParseNumber<double>(text);
+    return number ? std::optional<QVariant>(QVariant::fromValue(*number)) : std::nullopt;
+}
+
+bool IsHexDigits(QByteArrayView text) {
+    for (const char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::optional<QVariant> DecodeColour(QByteArrayView text) {
+    if (text == "invalid") return QVariant::fromValue(QColor());
+    if (!text.startsWith('#') || (text.size() != 7 && text.size() != 9) || !IsHexDigits(text.sliced(1)))
+        return std::nullopt;
+    return QVariant::fromValue(QColor(QString::fromLatin1(text.data(), text.size())));
+}
+
+std::optional<QVariant> DecodeEnumeration(const QMetaProperty& property, QByteArrayView text) {
+    const QMetaEnum meta = property.enumerator();
+    for (int i = 0; i < meta.keyCount(); ++i) {
+        const char* key = meta.key(i);
+        if (qsizetype(std::strlen(key)) == text.size() && qstrnicmp(key, text.data(), text.size()) == 0)
+            return EnumVariant(property.metaType(), meta.value(i));
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariant> DecodeSet(const QMetaProperty& property, QByteArrayView text) {
+    QVariant value(property.metaType());
+    if (!SetTypeTextForm(property.metaType())->fromText(QString::fromUtf8(text), value.data()))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QVariant> DecodePicture(QByteArrayView text, QString* reason) {
+    if (text == "empty") return QVariant::fromValue(TBitmap());
+    if (!text.startsWith("png:")) return std::nullopt;
+    const QByteArray::FromBase64Result png = QByteArray::fromBase64Encoding(
+        text.sliced(4).toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!png) return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(png.decoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels) {
+        *reason = QStringLiteral("the picture is damaged or too large");
+        return std::nullopt;
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        *reason = QStringLiteral("the picture cannot be read: %1").arg(reader.errorString());
+        return std::nullopt;
+    }
+    return QVariant::fromValue(TBitmap(std::move(image)));
+}
+
+QString ExpectedText(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::Bool: return QStringLiteral("True or False");
+    case ValueKind::Integer: return QStringLiteral("a whole number that fits the property");
+    case ValueKind::Float: return QStringLiteral("a number");
+    case ValueKind::Text: return QStringLiteral("a quoted text");
+    case ValueKind::Colour: return QStringLiteral("a colour (#rrggbb)");
+    case ValueKind::Enumeration: return QStringLiteral("one of the property's names");
+    case ValueKind::Set: return QStringLiteral("a set of the property's names");
+    case ValueKind::Picture: return QStringLiteral("a picture");
+    default: return QStringLiteral("a value the property takes");
+    }
+}
+
+}  // namespace
+
+ValueKind KindOf(const QMetaProperty& property) {
+    const QMetaType type = property.metaType();
+    if (property.isEnumType()) return property.isFlagType() ? ValueKind::Unsupported : ValueKind::Enumeration;
+    switch (type.id()) {
+    case QMetaType::Bool: return ValueKind::Bool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return ValueKind::Integer;
+    case QMetaType::Float:
+    case QMetaType::Double: return ValueKind::Float;
+    case QMetaType::QString: return ValueKind::Text;
+    case QMetaType::QColor: return ValueKind::Colour;
+    default: break;
+    }
+    if (type == QMetaType::fromType<TBitmap>()) return ValueKind::Picture;
+    if (SetTypeTextForm(type)) return ValueKind::Set;
+    if (type.flags() & QMetaType::PointerToQObject) {
+        const QMetaObject* pointee = type.metaObject();
+        if (!pointee) return ValueKind::Unsupported;
+        return pointee->inherits(&TPersistent::staticMetaObject) ? ValueKind::Owned : ValueKind::Reference;
+    }
+    return ValueKind::Unsupported;
+}
+
+QString TypeName(const QMetaProperty& property) { return QString::fromLatin1(property.typeName()); }
+
+std::optional<QByteArray> EncodeValue(const QMetaProperty& property, const QVariant& value) {
+    switch (KindOf(property)) {
+    case ValueKind::Bool: return value.toBool() ? QByteArrayLiteral("True") : QByteArrayLiteral("False");
+    case ValueKind::Integer:
+        return IsUnsignedType(property.metaType().id()) ? QByteArray::number(value.toULongLong())
+                                                        : QByteArray::number(value.toLongLong());
+    case ValueKind::Float: return EncodeFloat(value);
+    case ValueKind::Text: return QuoteText(value.toString());
+    case ValueKind::Colour: return EncodeColour(value.value<QColor>());
+    case ValueKind::Enumeration: return EncodeEnumeration(property, value);
+    case ValueKind::Set: return SetTypeTextForm(property.metaType())->toText(value.constData()).toUtf8();
+    case ValueKind::Picture: return EncodePicture(*static_cast<const TBitmap*>(value.constData()));
+    default: return std::nullopt;
+    }
+}
+
+std::optional<QVariant> DecodeValue(const QMetaProperty& property, QByteArrayView text, QString* reason) {
+    const ValueKind kind = KindOf(property);
+    const int typeId = property.metaType().id();
+    std::optional<QVariant> value;
+    switch (kind) {
+    case ValueKind::Bool:
+        if (text.compare("True", Qt::CaseInsensitive) == 0) value = QVariant(true);
+        else if (text.compare("False", Qt::CaseInsensitive) == 0) value = QVariant(false);
+        break;
+    case ValueKind::Integer: value = DecodeInteger(typeId, text); break;
+    case ValueKind::Float: value = DecodeFloat(typeId, text); break;
+    case ValueKind::Text:
+        if (std::optional<QString> unquoted = UnquoteText(text)) value = QVariant(*unquoted);
+        break;
+    case ValueKind::Colour: value = DecodeColour(text); break;
+    case ValueKind::Enumeration: value = DecodeEnumeration(property, text); break;
+    case ValueKind::Set: value = DecodeSet(property, text); break;
+    case ValueKind::Picture: value = DecodePicture(text, reason); break;
+    default: break;
+    }
+    if (!value && reason->isEmpty())
+        *reason = QStringLiteral("%1 is not %2").arg(QString::fromUtf8(text.first(std::min<qsizetype>(text.size(), 60))), ExpectedText(kind));
+    return value;
+}
+
+QByteArray QuoteText(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray quoted;
+    quoted.reserve(utf8.size() + 2);
+    quoted += '"';
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': quoted += "\\\""; break;
+        case '\\': quoted += "\\\\"; break;
+        case '\n': quoted += "\\n"; break;
+        case '\r': quoted += "\\r"; break;
+        case '\t': quoted += "\\t"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7F) {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                quoted += "\\x";
+                quoted += kHex[byte >> 4];
+                quoted += kHex[byte & 15];
+            } else {
+                quoted += c;
+            }
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::optional<QString> UnquoteText(QByteArrayView text) {
+    if (text.size() < 2 || !text.startsWith('"') || !text.endsWith('"')) return std::nullopt;
+    const QByteArrayView inner = text.sliced(1, text.size() - 2);
+    QByteArray utf8;
+    utf8.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const char c = inner[i];
+        if (c == '"') return std::nullopt;
+        if (c != '\\') {
+            utf8 += c;
+            continue;
+        }
+        if (++i >= inner.size()) return std::nullopt;
+        switch (inner[i]) {
+        case '"': utf8 += '"'; break;
+        case '\\': utf8 += '\\'; break;
+        case 'n': utf8 += '\n'; break;
+        case 'r': utf8 += '\r'; break;
+        case 't': utf8 += '\t'; break;
+        case 'x': {
+            if (i + 2 >= inner.size() || !IsHexDigits(inner.sliced(i + 1, 2))) return std::nullopt;
+            utf8 += char(QByteArray(inner.sliced(i + 1, 2).data(), 2).toInt(nullptr, 16));
+            i += 2;
+            break;
+        }
+        default: return std::nullopt;
+        }
+    }
+    return QString::fromUtf8(utf8);
+}
+
+std::optional<QMetaProperty> FindPublished(const QMetaObject& cls, QByteArrayView name) {
+    const QList<QMetaProperty> published = PublishedProperties(cls);
+    for (const QMetaProperty& property : published)
+        if (name == QByteArrayView(property.name())) return property;
+    for (const QMetaProperty& property : published) {
+        const char* own = property.name();
+        if (qsizetype(std::strlen(own)) == name.size() && qstrnicmp(own, name.data(), name.size()) == 0)
+            return property;
+    }
+    return std::nullopt;
+}
+
+QObject* PointerValue(const QVariant& value) { return value.value<QObject*>(); }
+
+}  // namespace qor::componentstream

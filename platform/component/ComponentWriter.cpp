@@ -1,0 +1,85 @@
+#include "platform/component/ComponentWriter.h"
+#include "platform/component/ComponentStreamErrors.h"
+#include "platform/component/ComponentStreamFormat.h"
+#include "platform/component/PropertyDefaults.h"
+
+namespace qor {
+namespace {
+
+using componentstream::ValueKind;
+
+[[noreturn]] void RefuseProperty(const QObject& object, const QMetaProperty& property, const QString& why) {
+    throw EComponentWriteError(QStringLiteral("%1 \"%2\" cannot be written: its property %3 (%4) %5.")
+                                   .arg(QString::fromLatin1(object.metaObject()->className()), object.objectName(),
+                                        QString::fromLatin1(property.name()), componentstream::TypeName(property),
+                                        why));
+}
+
+void AppendLine(QByteArray& record, const QByteArray& name, const QByteArray& value) {
+    record += "  ";
+    record += name;
+    record += " = ";
+    record += value;
+    record += '\n';
+}
+
+void AppendOwned(QByteArray& record, const QByteArray& path, const QObject& owned, int depth);
+
+void AppendProperty(QByteArray& record, const QByteArray& path, const QObject& object,
+                    const QMetaProperty& property, const QVariant& value, int depth) {
+    switch (componentstream::KindOf(property)) {
+    case ValueKind::Owned:
+        if (const QObject* owned = componentstream::PointerValue(value)) {
+            if (depth >= componentstream::kMaxOwnedDepth) RefuseProperty(object, property, QStringLiteral("nests too deep"));
+            AppendOwned(record, path + '.', *owned, depth + 1);
+        }
+        return;
+    case ValueKind::Reference: {
+        const QObject* target = componentstream::PointerValue(value);
+        if (!target) return;
+        if (target->objectName().isEmpty())
+            RefuseProperty(object, property, QStringLiteral("refers to a component without a name"));
+        AppendLine(record, path, componentstream::QuoteText(target->objectName()));
+        return;
+    }
+    case ValueKind::Unsupported: RefuseProperty(object, property, QStringLiteral("is of a kind streams do not carry"));
+    default: break;
+    }
+    const std::optional<QByteArray> text = componentstream::EncodeValue(property, value);
+    if (!text) RefuseProperty(object, property, QStringLiteral("holds a value without a name"));
+    AppendLine(record, path, *text);
+}
+
+// An owned object is written whole: its owner may have given it values other than its class's
+// defaults, and only the whole object reads back as it was.
+void AppendOwned(QByteArray& record, const QByteArray& prefix, const QObject& owned, int depth) {
+    for (const QMetaProperty& property : PublishedProperties(*owned.metaObject()))
+        AppendProperty(record, prefix + property.name(), owned, property, property.read(&owned), depth);
+}
+
+QByteArray EncodeRecord(const QObject& component) {
+    QByteArray record = "object ";
+    record += component.metaObject()->className();
+    record += ' ';
+    record += componentstream::QuoteText(component.objectName());
+    record += '\n';
+    for (const PropertyValue& changed : ChangedProperties(component))
+        AppendProperty(record, changed.property.name(), component, changed.property, changed.value, 0);
+    record += "end\n";
+    return record;
+}
+
+}  // namespace
+
+void ComponentWriter::WriteComponent(const QObject& component) {
+    QByteArray bytes;
+    if (!formatLineWritten_)
+        bytes = QByteArray(componentstream::kFormatName) + ' ' + QByteArray::number(componentstream::kVersion) + '\n';
+    bytes += EncodeRecord(component);
+    if (device_.write(bytes) != bytes.size())
+        throw EComponentWriteError(QStringLiteral("The component \"%1\" could not be written: %2")
+                                       .arg(component.objectName(), device_.errorString()));
+    formatLineWritten_ = true;
+}
+
+}  // namespace qor
