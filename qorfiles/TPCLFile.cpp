@@ -10,9 +10,9 @@ constexpr int kBorderDots = 2;
 constexpr int kLargestRasterSide = 33 * 300;
 
 
-QByteArray Number(int value) { return QByteArray::number(value); }
+QByteArray PclNumber(int value) { return QByteArray::number(value); }
 
-QByteArray CursorTo(int x, int y) { return kEscape + QByteArray("*p") + Number(x) + 'x' + Number(y) + 'Y'; }
+QByteArray CursorTo(int x, int y) { return kEscape + QByteArray("*p") + PclNumber(x) + 'x' + PclNumber(y) + 'Y'; }
 
 // The fill that ends a rectangle command: black, white, or the gray level's percent.
 QByteArray FillOf(ShadingEnum shading) {
@@ -101,7 +101,7 @@ bool TPCLFile::Goto(int x, int y) { return Write(CursorTo(x, y)); }
 
 bool TPCLFile::Block(int x, int y, int width, int height, ShadingEnum shading) {
     if (width <= 0 || height <= 0) return true;
-    return Write(CursorTo(x, y) + kEscape + "*c" + Number(width) + 'a' + Number(height) + 'b' + FillOf(shading));
+    return Write(CursorTo(x, y) + kEscape + "*c" + PclNumber(width) + 'a' + PclNumber(height) + 'b' + FillOf(shading));
 }
 
 bool TPCLFile::Border(int x, int y, int width, int height, ShadingEnum shading) {
@@ -118,11 +118,11 @@ bool TPCLFile::CanvasToRaster(const TCanvas* canvas, int x, int y, int width, in
     if (grabbed.isNull()) return false;
     const QImage image = grabbed.convertToFormat(QImage::Format_ARGB32);
     const int backgroundGray = qGray(background.rgb());
-    QByteArray raster = kEscape + QByteArray("*t300R") + kEscape + "*r" + Number(width) + 's' + Number(height) + 'T'
+    QByteArray raster = kEscape + QByteArray("*t300R") + kEscape + "*r" + PclNumber(width) + 's' + PclNumber(height) + 'T'
                         + kEscape + "*r1A" + kEscape + "*b2M";
     for (int row = 0; row < height; ++row) {
         const QByteArray packed = PackBits(RasterRow(image, row, backgroundGray));
-        raster += kEscape + QByteArray("*b") + Number(int(packed.size())) + 'W' + packed;
+        raster += kEscape + QByteArray("*b") + PclNumber(int(packed.size())) + 'W' + packed;
     }
     raster += kEscape + QByteArray("*rC");
     return Write(raster);

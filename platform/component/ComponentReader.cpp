@@ -16,13 +16,13 @@ using componentstream::ValueKind;
 constexpr QByteArrayView kRecordStart = "object ";
 constexpr QByteArrayView kRecordEnd = "end";
 
-QString DeviceName(const QIODevice& device) {
+QString StreamDeviceName(const QIODevice& device) {
     const auto* file = qobject_cast<const QFileDevice*>(&device);
     return file && !file->fileName().isEmpty() ? QStringLiteral("\"%1\"").arg(file->fileName())
                                                : QStringLiteral("The stream");
 }
 
-bool IsClassName(QByteArrayView name) {
+bool IsStreamClassName(QByteArrayView name) {
     if (name.isEmpty()) return false;
     for (const char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != ':') return false;
@@ -35,7 +35,17 @@ bool IsOrDerivesFrom(const QMetaObject* cls, const QString& className) {
     return false;
 }
 
-QString PropertyText(QByteArrayView path) { return QString::fromUtf8(path.data(), path.size()); }
+QString StreamPropertyText(QByteArrayView path) { return QString::fromUtf8(path.data(), path.size()); }
+
+// A setter that refuses the component leaves the reference empty, as a name that resolves to
+// nothing does.
+bool WriteStreamReference(QObject* object, const QMetaProperty& property, QObject* target) {
+    try {
+        return property.write(object, QVariant(property.metaType(), &target));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -64,7 +74,7 @@ QObject* ComponentReader::ReadComponent(QObject* owner) {
             EComponentRecordError::UnknownClass, recordNumber_, start.className, start.componentName,
             QStringLiteral("%1 names the class %2, which this program does not know (record %3, line %4); "
                            "the component \"%5\" was left out.")
-                .arg(DeviceName(device_), start.className)
+                .arg(StreamDeviceName(device_), start.className)
                 .arg(recordNumber_)
                 .arg(line)
                 .arg(start.componentName));
@@ -106,8 +116,8 @@ QStringList ComponentReader::Finish(const ReferenceResolver& resolver) {
         const QMetaObject& type = *fixup.property.metaType().metaObject();
         QObject* target = FindReadComponent(type, fixup.name);
         if (!target && resolver) target = type.cast(resolver(type, fixup.name));
-        if (target) fixup.property.write(fixup.object, QVariant(fixup.property.metaType(), &target));
-        else if (!unresolved.contains(fixup.name, Qt::CaseInsensitive)) unresolved.append(fixup.name);
+        if (target && WriteStreamReference(fixup.object, fixup.property, target)) continue;
+        if (!unresolved.contains(fixup.name, Qt::CaseInsensitive)) unresolved.append(fixup.name);
     }
     const QList<QPointer<QObject>> read = std::exchange(read_, {});
     for (qsizetype i = 0; i < read.size(); ++i) {
@@ -123,34 +133,32 @@ QStringList ComponentReader::Finish(const ReferenceResolver& resolver) {
 }
 
 void ComponentReader::ReadFormatLine() {
+    if (refusal_) throw EStreamFormatError(*refusal_);
     if (formatLineRead_) return;
     if (device_.peek(4) == componentstream::kLegacySignature)
-        throw EStreamFormatError(
-            QStringLiteral("%1 is a binary component stream of the program's former platform, which cannot be "
-                           "read. Make it again, or restore a copy saved by this version.")
-                .arg(DeviceName(device_)));
+        Refuse(QStringLiteral("%1 is a binary component stream of the program's former platform, which cannot be "
+                              "read. Make it again, or restore a copy saved by this version.")
+                   .arg(StreamDeviceName(device_)));
     const std::optional<QByteArray> line = NextLine();
-    if (!line) {
-        formatLineRead_ = true;
-        return;
-    }
+    formatLineRead_ = true;
+    if (!line) return;  // an empty stream
     const QList<QByteArray> words = line->split(' ');
     bool isNumber = false;
     const int version = words.size() == 2 ? words[1].toInt(&isNumber) : 0;
-    if (words.size() == 2 && words[0] == componentstream::kFormatName && isNumber) {
-        if (version == componentstream::kVersion) {
-            formatLineRead_ = true;
-            return;
-        }
-        if (version > componentstream::kVersion)
-            throw EStreamFormatError(
-                QStringLiteral("%1 was written by a later version of the program (component stream version %2; "
-                               "this version reads version %3).")
-                    .arg(DeviceName(device_))
-                    .arg(version)
-                    .arg(componentstream::kVersion));
-    }
-    throw EStreamFormatError(QStringLiteral("%1 is not a component stream.").arg(DeviceName(device_)));
+    const bool ours = words.size() == 2 && words[0] == componentstream::kFormatName && isNumber;
+    if (ours && version == componentstream::kVersion) return;
+    if (ours && version > componentstream::kVersion)
+        Refuse(QStringLiteral("%1 was written by a later version of the program (component stream version %2; "
+                              "this version reads version %3).")
+                   .arg(StreamDeviceName(device_))
+                   .arg(version)
+                   .arg(componentstream::kVersion));
+    Refuse(QStringLiteral("%1 is not a component stream.").arg(StreamDeviceName(device_)));
+}
+
+void ComponentReader::Refuse(const QString& message) {
+    refusal_ = message;
+    throw EStreamFormatError(message);
 }
 
 std::optional<QByteArray> ComponentReader::NextLine() {
@@ -180,21 +188,24 @@ void ComponentReader::SkipRestOfRecord() {
 
 ComponentReader::RecordStart ComponentReader::ReadRecordStart() {
     ++recordNumber_;
-    std::optional<QByteArray> line = NextNonBlankLine();
-    if (!line) Damaged({}, QStringLiteral("no further record follows"), false);
-    if (!line->startsWith(kRecordStart)) {
+    std::optional<QByteArray> found = NextNonBlankLine();
+    if (!found) Damaged({}, QStringLiteral("no further record follows"), false);
+    const QByteArray line = std::move(*found);
+    if (!line.startsWith(kRecordStart)) {
         // Whatever stands between records belongs to none; the next record starts afresh.
         const int badLine = lineNumber_;
-        while ((line = NextLine()) && !line->startsWith(kRecordStart)) {}
-        if (line) KeepLine(std::move(*line));
+        std::optional<QByteArray> next;
+        while ((next = NextLine()) && !next->startsWith(kRecordStart)) {}
+        if (next) KeepLine(std::move(*next));
         Damaged({}, QStringLiteral("a record does not start where one should"), false, badLine);
     }
-    const QByteArray rest = line->mid(kRecordStart.size()).trimmed();
+    const QByteArray rest = line.mid(kRecordStart.size()).trimmed();
     const qsizetype space = rest.indexOf(' ');
     const QByteArray className = space < 0 ? rest : rest.left(space);
     RecordStart start{QString::fromLatin1(className), QString()};
-    const std::optional<QString> name = componentstream::UnquoteText(space < 0 ? QByteArrayView() : QByteArrayView(rest).sliced(space + 1).trimmed());
-    if (!IsClassName(className) || !name) Damaged(start, QStringLiteral("its first line cannot be read"), true);
+    const QByteArrayView quotedName = space < 0 ? QByteArrayView() : QByteArrayView(rest).sliced(space + 1).trimmed();
+    const std::optional<QString> name = componentstream::UnquoteText(quotedName);
+    if (!IsStreamClassName(className) || !name) Damaged(start, QStringLiteral("its first line cannot be read"), true);
     start.componentName = *name;
     return start;
 }
@@ -231,37 +242,37 @@ void ComponentReader::ApplyProperty(QObject& object, const RecordStart& start, Q
         }
     }();
     if (names.size() > componentstream::kMaxOwnedDepth + 1)
-        Damaged(start, QStringLiteral("the property %1 nests too deep").arg(PropertyText(path)), true);
+        Damaged(start, QStringLiteral("the property %1 nests too deep").arg(StreamPropertyText(path)), true);
     for (qsizetype i = 0; i + 1 < names.size(); ++i) {
         const std::optional<QMetaProperty> owner = componentstream::FindPublished(*target->metaObject(), names[i]);
         if (!owner || componentstream::KindOf(*owner) != ValueKind::Owned)
-            Damaged(start, QStringLiteral("%1 has no owned object %2").arg(QLatin1String(target->metaObject()->className()), PropertyText(names[i])), true);
+            Damaged(start, QStringLiteral("%1 has no owned object %2").arg(QLatin1String(target->metaObject()->className()), StreamPropertyText(names[i])), true);
         target = componentstream::PointerValue(owner->read(target));
-        if (!target) Damaged(start, QStringLiteral("its %1 is missing").arg(PropertyText(names[i])), true);
+        if (!target) Damaged(start, QStringLiteral("its %1 is missing").arg(StreamPropertyText(names[i])), true);
     }
     const std::optional<QMetaProperty> property = componentstream::FindPublished(*target->metaObject(), names.last());
     if (!property)
-        Damaged(start, QStringLiteral("%1 has no property %2").arg(QLatin1String(target->metaObject()->className()), PropertyText(path)), true);
+        Damaged(start, QStringLiteral("%1 has no property %2").arg(QLatin1String(target->metaObject()->className()), StreamPropertyText(path)), true);
     const ValueKind kind = componentstream::KindOf(*property);
     if (kind == ValueKind::Reference) {
         if (value == "nil") return;
         const std::optional<QString> name = componentstream::UnquoteText(value);
-        if (!name) Damaged(start, QStringLiteral("the reference %1 is not a quoted name").arg(PropertyText(path)), true);
+        if (!name) Damaged(start, QStringLiteral("the reference %1 is not a quoted name").arg(StreamPropertyText(path)), true);
         fixups.append(Fixup{target, *property, *name});
         return;
     }
     if (kind == ValueKind::Owned || kind == ValueKind::Unsupported)
-        Damaged(start, QStringLiteral("the property %1 cannot take a value").arg(PropertyText(path)), true);
+        Damaged(start, QStringLiteral("the property %1 cannot take a value").arg(StreamPropertyText(path)), true);
     QString reason;
     const std::optional<QVariant> decoded = componentstream::DecodeValue(*property, value, &reason);
-    if (!decoded) Damaged(start, QStringLiteral("%1: %2").arg(PropertyText(path), reason), true);
+    if (!decoded) Damaged(start, QStringLiteral("%1: %2").arg(StreamPropertyText(path), reason), true);
     bool written = false;
     try {
         written = property->write(target, *decoded);
     } catch (const std::exception& error) {
-        Damaged(start, QStringLiteral("%1: %2").arg(PropertyText(path), QString::fromUtf8(error.what())), true);
+        Damaged(start, QStringLiteral("%1: %2").arg(StreamPropertyText(path), QString::fromUtf8(error.what())), true);
     }
-    if (!written) Damaged(start, QStringLiteral("%1 did not take the value").arg(PropertyText(path)), true);
+    if (!written) Damaged(start, QStringLiteral("%1 did not take the value").arg(StreamPropertyText(path)), true);
 }
 
 void ComponentReader::Damaged(const RecordStart& start, const QString& why, bool skipRest, int line) {
@@ -272,7 +283,7 @@ void ComponentReader::Damaged(const RecordStart& start, const QString& why, bool
                              : QStringLiteral("%1 \"%2\"").arg(start.className, start.componentName);
     throw EComponentRecordError(EComponentRecordError::Damaged, recordNumber_, start.className, start.componentName,
                                 QStringLiteral("%1: error reading %2 (record %3, line %4): %5.")
-                                    .arg(DeviceName(device_), what)
+                                    .arg(StreamDeviceName(device_), what)
                                     .arg(recordNumber_)
                                     .arg(line)
                                     .arg(why));

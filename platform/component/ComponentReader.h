@@ -68,6 +68,8 @@ private:
     };
 
     void ReadFormatLine();
+    // Refuses the stream, now and on every later call.
+    [[noreturn]] void Refuse(const QString& message);
     std::optional<QByteArray> NextLine();
     std::optional<QByteArray> NextNonBlankLine();
     void KeepLine(QByteArray line);
@@ -83,6 +85,7 @@ private:
 
     QIODevice& device_;
     bool formatLineRead_ = false;
+    std::optional<QString> refusal_;
     std::optional<QByteArray> keptLine_;
     int lineNumber_ = 0;
     int recordNumber_ = 0;

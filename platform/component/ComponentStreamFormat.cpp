@@ -70,7 +70,7 @@ std::optional<QByteArray> EncodeEnumeration(const QMetaProperty& property, const
 }
 
 template <typename T>
-std::optional<T> ParseNumber(QByteArrayView text) {
+std::optional<T> ParseStreamNumber(QByteArrayView text) {
     T number{};
     const char* end = text.data() + text.size();
     const std::from_chars_result result = std::from_chars(text.data(), end, number);
@@ -80,13 +80,13 @@ std::optional<T> ParseNumber(QByteArrayView text) {
 
 std::optional<QVariant> DecodeInteger(int typeId, QByteArrayView text) {
     if (IsUnsignedType(typeId)) {
-        const std::optional<quint64> number = ParseNumber<quint64>(text);
+        const std::optional<quint64> number = ParseStreamNumber<quint64>(text);
         if (!number) return std::nullopt;
         if (typeId == QMetaType::ULongLong) return QVariant::fromValue<qulonglong>(*number);
         if (*number > std::numeric_limits<uint>::max()) return std::nullopt;
         return QVariant::fromValue<uint>(uint(*number));
     }
-    const std::optional<qint64> number = ParseNumber<qint64>(text);
+    const std::optional<qint64> number = ParseStreamNumber<qint64>(text);
     if (!number) return std::nullopt;
     if (typeId == QMetaType::LongLong) return QVariant::fromValue<qlonglong>(*number);
     if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
@@ -96,14 +96,14 @@ std::optional<QVariant> DecodeInteger(int typeId, QByteArrayView text) {
 
 std::optional<QVariant> DecodeFloat(int typeId, QByteArrayView text) {
     if (typeId == QMetaType::Float) {
-        const std::optional<float> number = ParseNumber<float>(text);
+        const std::optional<float> number = ParseStreamNumber<float>(text);
         return number ? std::optional<QVariant>(QVariant::fromValue(*number)) : std::nullopt;
     }
-    const std::optional<double> number = ParseNumber<double>(text);
+    const std::optional<double> number = ParseStreamNumber<double>(text);
     return number ? std::optional<QVariant>(QVariant::fromValue(*number)) : std::nullopt;
 }
 
-bool IsHexDigits(QByteArrayView text) {
+bool IsStreamHexDigits(QByteArrayView text) {
     for (const char c : text)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     return true;
@@ -111,7 +111,7 @@ bool IsHexDigits(QByteArrayView text) {
 
 std::optional<QVariant> DecodeColour(QByteArrayView text) {
     if (text == "invalid") return QVariant::fromValue(QColor());
-    if (!text.startsWith('#') || (text.size() != 7 && text.size() != 9) || !IsHexDigits(text.sliced(1)))
+    if (!text.startsWith('#') || (text.size() != 7 && text.size() != 9) || !IsStreamHexDigits(text.sliced(1)))
         return std::nullopt;
     return QVariant::fromValue(QColor(QString::fromLatin1(text.data(), text.size())));
 }
@@ -156,7 +156,7 @@ std::optional<QVariant> DecodePicture(QByteArrayView text, QString* reason) {
     return QVariant::fromValue(TBitmap(std::move(image)));
 }
 
-QString ExpectedText(ValueKind kind) {
+QString StreamExpectedText(ValueKind kind) {
     switch (kind) {
     case ValueKind::Bool: return QStringLiteral("True or False");
     case ValueKind::Integer: return QStringLiteral("a whole number that fits the property");
@@ -236,7 +236,7 @@ std::optional<QVariant> DecodeValue(const QMetaProperty& property, QByteArrayVie
     default: break;
     }
     if (!value && reason->isEmpty())
-        *reason = QStringLiteral("%1 is not %2").arg(QString::fromUtf8(text.first(std::min<qsizetype>(text.size(), 60))), ExpectedText(kind));
+        *reason = QStringLiteral("%1 is not %2").arg(QString::fromUtf8(text.first(std::min<qsizetype>(text.size(), 60))), StreamExpectedText(kind));
     return value;
 }
 
@@ -288,7 +288,7 @@ std::optional<QString> UnquoteText(QByteArrayView text) {
         case 'r': utf8 += '\r'; break;
         case 't': utf8 += '\t'; break;
         case 'x': {
-            if (i + 2 >= inner.size() || !IsHexDigits(inner.sliced(i + 1, 2))) return std::nullopt;
+            if (i + 2 >= inner.size() || !IsStreamHexDigits(inner.sliced(i + 1, 2))) return std::nullopt;
             utf8 += char(QByteArray(inner.sliced(i + 1, 2).data(), 2).toInt(nullptr, 16));
             i += 2;
             break;

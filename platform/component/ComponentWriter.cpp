@@ -15,7 +15,7 @@ using componentstream::ValueKind;
                                         why));
 }
 
-void AppendLine(QByteArray& record, const QByteArray& name, const QByteArray& value) {
+void AppendStreamLine(QByteArray& record, const QByteArray& name, const QByteArray& value) {
     record += "  ";
     record += name;
     record += " = ";
@@ -39,7 +39,7 @@ void AppendProperty(QByteArray& record, const QByteArray& path, const QObject& o
         if (!target) return;
         if (target->objectName().isEmpty())
             RefuseProperty(object, property, QStringLiteral("refers to a component without a name"));
-        AppendLine(record, path, componentstream::QuoteText(target->objectName()));
+        AppendStreamLine(record, path, componentstream::QuoteText(target->objectName()));
         return;
     }
     case ValueKind::Unsupported: RefuseProperty(object, property, QStringLiteral("is of a kind streams do not carry"));
@@ -47,7 +47,7 @@ void AppendProperty(QByteArray& record, const QByteArray& path, const QObject& o
     }
     const std::optional<QByteArray> text = componentstream::EncodeValue(property, value);
     if (!text) RefuseProperty(object, property, QStringLiteral("holds a value without a name"));
-    AppendLine(record, path, *text);
+    AppendStreamLine(record, path, *text);
 }
 
 // An owned object is written whole: its owner may have given it values other than its class's
@@ -57,7 +57,7 @@ void AppendOwned(QByteArray& record, const QByteArray& prefix, const QObject& ow
         AppendProperty(record, prefix + property.name(), owned, property, property.read(&owned), depth);
 }
 
-QByteArray EncodeRecord(const QObject& component) {
+QByteArray EncodeComponentRecord(const QObject& component) {
     QByteArray record = "object ";
     record += component.metaObject()->className();
     record += ' ';
@@ -75,7 +75,7 @@ void ComponentWriter::WriteComponent(const QObject& component) {
     QByteArray bytes;
     if (!formatLineWritten_)
         bytes = QByteArray(componentstream::kFormatName) + ' ' + QByteArray::number(componentstream::kVersion) + '\n';
-    bytes += EncodeRecord(component);
+    bytes += EncodeComponentRecord(component);
     if (device_.write(bytes) != bytes.size())
         throw EComponentWriteError(QStringLiteral("The component \"%1\" could not be written: %2")
                                        .arg(component.objectName(), device_.errorString()));

@@ -44,12 +44,12 @@ QPainter::CompositionMode CompositionOf(TPenMode mode) {
     }
 }
 
-QRect AreaOf(int x1, int y1, int x2, int y2) {
+QRect CanvasAreaOf(int x1, int y1, int x2, int y2) {
     return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
 }
 
 // Degrees counter-clockwise from three o'clock, as Qt measures arcs.
-double AngleOf(const QPointF& centre, const QPoint& point) {
+double CanvasAngleOf(const QPointF& centre, const QPoint& point) {
     return std::atan2(-(point.y() - centre.y()), point.x() - centre.x()) * 180.0 / std::numbers::pi;
 }
 
@@ -92,7 +92,7 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-    const QRect area = AreaOf(x1, y1, x2, y2);
+    const QRect area = CanvasAreaOf(x1, y1, x2, y2);
     if (area.isEmpty()) return;
     Paint([&](QPainter& painter) {
         const bool outlined = Pen.Style != psClear;
@@ -108,13 +108,13 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::FillRect(const TRect& rect) {
-    const QRect area = AreaOf(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    const QRect area = CanvasAreaOf(rect.Left, rect.Top, rect.Right, rect.Bottom);
     if (area.isEmpty() || Brush.Style == bsClear) return;
     Paint([&](QPainter& painter) { painter.fillRect(area, painter.brush()); });
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    const QRect area = AreaOf(x1, y1, x2, y2);
+    const QRect area = CanvasAreaOf(x1, y1, x2, y2);
     if (area.isEmpty()) return;
     Paint([&](QPainter& painter) { painter.drawEllipse(area.adjusted(0, 0, -1, -1)); });
 }
@@ -125,11 +125,11 @@ void TCanvas::Polygon(const QList<QPoint>& points) {
 }
 
 void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    const QRect area = AreaOf(x1, y1, x2, y2);
+    const QRect area = CanvasAreaOf(x1, y1, x2, y2);
     if (area.isEmpty()) return;
     const QPointF centre((x1 + x2) / 2.0, (y1 + y2) / 2.0);
-    const double start = AngleOf(centre, QPoint(x3, y3));
-    double span = AngleOf(centre, QPoint(x4, y4)) - start;
+    const double start = CanvasAngleOf(centre, QPoint(x3, y3));
+    double span = CanvasAngleOf(centre, QPoint(x4, y4)) - start;
     if (span <= 0) span += 360;
     Paint([&](QPainter& painter) {
         painter.setBrush(Qt::NoBrush);
@@ -158,13 +158,13 @@ int TCanvas::TextHeight(const QString& text) const {
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
-    const QRect area = AreaOf(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    const QRect area = CanvasAreaOf(rect.Left, rect.Top, rect.Right, rect.Bottom);
     if (area.isEmpty() || picture.Empty()) return;
     Paint([&](QPainter& painter) { painter.drawImage(area, picture.Image); });
 }
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
-    const QRect area = AreaOf(dest.Left, dest.Top, dest.Right, dest.Bottom);
+    const QRect area = CanvasAreaOf(dest.Left, dest.Top, dest.Right, dest.Bottom);
     const QImage pixels = source.Grab(sourceRect);
     if (area.isEmpty() || pixels.isNull()) return;
     Paint([&](QPainter& painter) { painter.drawImage(area, pixels); });

@@ -45,3 +45,5 @@ QByteArray HugePng() {
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header)
            + PngChunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + PngChunk("IEND", QByteArray());
 }
+
+#include "moc_StreamFixtures.cpp"
