@@ -69,7 +69,7 @@ QObject* ComponentReader::ReadComponent(QObject* owner) {
     const RegisteredClass* cls = ClassRegistry::Instance().Find(start.className);
     if (!cls || !cls->create) {
         const int line = lineNumber_;
-        SkipRestOfRecord();
+        SkipToNextRecord(true);
         throw EComponentRecordError(
             EComponentRecordError::UnknownClass, recordNumber_, start.className, start.componentName,
             QStringLiteral("%1 names the class %2, which this program does not know (record %3, line %4); "
@@ -176,9 +176,10 @@ std::optional<QByteArray> ComponentReader::NextNonBlankLine() {
 
 void ComponentReader::KeepLine(QByteArray line) { keptLine_ = std::move(line); }
 
-void ComponentReader::SkipRestOfRecord() {
-    while (std::optional<QByteArray> line = NextLine()) {
-        if (*line == kRecordEnd) return;
+void ComponentReader::SkipToNextRecord(bool endLineEndsRecord) {
+    for (;;) {
+        std::optional<QByteArray> line = NextLine();
+        if (!line || (endLineEndsRecord && *line == kRecordEnd)) return;
         if (line->startsWith(kRecordStart)) {
             KeepLine(std::move(*line));
             return;
@@ -194,9 +195,7 @@ ComponentReader::RecordStart ComponentReader::ReadRecordStart() {
     if (!line.startsWith(kRecordStart)) {
         // Whatever stands between records belongs to none; the next record starts afresh.
         const int badLine = lineNumber_;
-        std::optional<QByteArray> next;
-        while ((next = NextLine()) && !next->startsWith(kRecordStart)) {}
-        if (next) KeepLine(std::move(*next));
+        SkipToNextRecord(false);
         Damaged({}, QStringLiteral("a record does not start where one should"), false, badLine);
     }
     const QByteArray rest = line.mid(kRecordStart.size()).trimmed();
@@ -277,7 +276,7 @@ void ComponentReader::ApplyProperty(QObject& object, const RecordStart& start, Q
 
 void ComponentReader::Damaged(const RecordStart& start, const QString& why, bool skipRest, int line) {
     if (line < 0) line = lineNumber_;
-    if (skipRest) SkipRestOfRecord();
+    if (skipRest) SkipToNextRecord(true);
     const QString what = start.className.isEmpty()
                              ? QStringLiteral("a component")
                              : QStringLiteral("%1 \"%2\"").arg(start.className, start.componentName);

@@ -73,7 +73,9 @@ private:
     std::optional<QByteArray> NextLine();
     std::optional<QByteArray> NextNonBlankLine();
     void KeepLine(QByteArray line);
-    void SkipRestOfRecord();
+    // Moves past lines up to the next record's first line; past the end line, too, when
+    // endLineEndsRecord.
+    void SkipToNextRecord(bool endLineEndsRecord);
     RecordStart ReadRecordStart();
     void ReadProperties(QObject& object, const RecordStart& start);
     void ApplyProperty(QObject& object, const RecordStart& start, QByteArrayView path, QByteArrayView value,
