@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDataStream>
+#include <QGuiApplication>
 #include <memory>
 
 class BenchField : public TComponent {
@@ -227,5 +228,14 @@ void PageLoadRaw(benchmark::State& state) {
 BENCHMARK(PageLoadRaw)->Name("PageLoad/Raw")->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);  // fonts need it
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 #include "platform_component_stream.moc"

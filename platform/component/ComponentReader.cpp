@@ -5,6 +5,7 @@
 #include "platform/component/Loadable.h"
 #include "platform/component/LoadingState.h"
 #include <QFileDevice>
+#include <QMultiHash>
 #include <cctype>
 #include <exception>
 
@@ -52,14 +53,14 @@ bool WriteStreamReference(QObject* object, const QMetaProperty& property, QObjec
 ComponentReader::ComponentReader(QIODevice& device) : device_(device) {}
 
 ComponentReader::~ComponentReader() {
-    for (const QPointer<QObject>& object : read_) SetLoading(object.data(), false);
+    for (const ReadObject& read : read_) SetLoading(read.address, false);
 }
 
 bool ComponentReader::AtEnd() {
     ReadFormatLine();
-    std::optional<QByteArray> line = NextNonBlankLine();
+    const std::optional<QByteArrayView> line = NextNonBlankLine();
     if (!line) return true;
-    KeepLine(std::move(*line));
+    KeepLine(*line);
     return false;
 }
 
@@ -86,10 +87,11 @@ QObject* ComponentReader::ReadComponent(QObject* owner) {
         object->setObjectName(start.componentName);
         ReadProperties(*object, start);
     } catch (...) {
+        SetLoading(object, false);
         delete object;
         throw;
     }
-    read_.append(object);
+    read_.append(ReadObject{object, object});
     return object;
 }
 
@@ -106,26 +108,27 @@ void ComponentReader::ReadInto(QObject& object) {
         SetLoading(&object, false);
         throw;
     }
-    read_.append(&object);
+    read_.append(ReadObject{&object, &object});
 }
 
 QStringList ComponentReader::Finish(const ReferenceResolver& resolver) {
     QStringList unresolved;
+    const QMultiHash<QString, QObject*> readByName = fixups_.isEmpty() ? QMultiHash<QString, QObject*>() : ReadByName();
     for (const Fixup& fixup : std::exchange(fixups_, {})) {
         if (!fixup.object) continue;
         const QMetaObject& type = *fixup.property.metaType().metaObject();
-        QObject* target = FindReadComponent(type, fixup.name);
+        QObject* target = FindReadComponent(readByName, type, fixup.name);
         if (!target && resolver) target = type.cast(resolver(type, fixup.name));
         if (target && WriteStreamReference(fixup.object, fixup.property, target)) continue;
         if (!unresolved.contains(fixup.name, Qt::CaseInsensitive)) unresolved.append(fixup.name);
     }
-    const QList<QPointer<QObject>> read = std::exchange(read_, {});
+    const QList<ReadObject> read = std::exchange(read_, {});
     for (qsizetype i = 0; i < read.size(); ++i) {
         try {
-            SetLoading(read[i].data(), false);
-            if (read[i]) NotifyLoaded(read[i].data());
+            SetLoading(read[i].address, false);
+            if (read[i].object) NotifyLoaded(read[i].object.data());
         } catch (...) {
-            for (qsizetype rest = i + 1; rest < read.size(); ++rest) SetLoading(read[rest].data(), false);
+            for (qsizetype rest = i + 1; rest < read.size(); ++rest) SetLoading(read[rest].address, false);
             throw;
         }
     }
@@ -135,14 +138,15 @@ QStringList ComponentReader::Finish(const ReferenceResolver& resolver) {
 void ComponentReader::ReadFormatLine() {
     if (refusal_) throw EStreamFormatError(*refusal_);
     if (formatLineRead_) return;
-    if (device_.peek(4) == componentstream::kLegacySignature)
+    data_ = device_.readAll();
+    if (data_.startsWith(componentstream::kLegacySignature))
         Refuse(QStringLiteral("%1 is a binary component stream of the program's former platform, which cannot be "
                               "read. Make it again, or restore a copy saved by this version.")
                    .arg(StreamDeviceName(device_)));
-    const std::optional<QByteArray> line = NextLine();
+    const std::optional<QByteArrayView> line = NextLine();
     formatLineRead_ = true;
     if (!line) return;  // an empty stream
-    const QList<QByteArray> words = line->split(' ');
+    const QList<QByteArray> words = line->toByteArray().split(' ');
     bool isNumber = false;
     const int version = words.size() == 2 ? words[1].toInt(&isNumber) : 0;
     const bool ours = words.size() == 2 && words[0] == componentstream::kFormatName && isNumber;
@@ -161,27 +165,32 @@ void ComponentReader::Refuse(const QString& message) {
     throw EStreamFormatError(message);
 }
 
-std::optional<QByteArray> ComponentReader::NextLine() {
+std::optional<QByteArrayView> ComponentReader::NextLine() {
     if (keptLine_) return std::exchange(keptLine_, std::nullopt);
-    if (device_.atEnd()) return std::nullopt;
+    if (position_ >= data_.size()) return std::nullopt;
     ++lineNumber_;
-    return device_.readLine().trimmed();
+    qsizetype end = data_.indexOf('\n', position_);
+    if (end < 0) end = data_.size();
+    const QByteArrayView line = QByteArrayView(data_).sliced(position_, end - position_);
+    position_ = end + 1;
+    return line.trimmed();
 }
 
-std::optional<QByteArray> ComponentReader::NextNonBlankLine() {
-    std::optional<QByteArray> line;
-    while ((line = NextLine()) && line->isEmpty()) {}
-    return line;
+std::optional<QByteArrayView> ComponentReader::NextNonBlankLine() {
+    for (;;) {
+        const std::optional<QByteArrayView> line = NextLine();
+        if (!line || !line->isEmpty()) return line;
+    }
 }
 
-void ComponentReader::KeepLine(QByteArray line) { keptLine_ = std::move(line); }
+void ComponentReader::KeepLine(QByteArrayView line) { keptLine_ = line; }
 
 void ComponentReader::SkipToNextRecord(bool endLineEndsRecord) {
     for (;;) {
-        std::optional<QByteArray> line = NextLine();
+        const std::optional<QByteArrayView> line = NextLine();
         if (!line || (endLineEndsRecord && *line == kRecordEnd)) return;
         if (line->startsWith(kRecordStart)) {
-            KeepLine(std::move(*line));
+            KeepLine(*line);
             return;
         }
     }
@@ -189,20 +198,20 @@ void ComponentReader::SkipToNextRecord(bool endLineEndsRecord) {
 
 ComponentReader::RecordStart ComponentReader::ReadRecordStart() {
     ++recordNumber_;
-    std::optional<QByteArray> found = NextNonBlankLine();
+    const std::optional<QByteArrayView> found = NextNonBlankLine();
     if (!found) Damaged({}, QStringLiteral("no further record follows"), false);
-    const QByteArray line = std::move(*found);
+    const QByteArrayView line = *found;
     if (!line.startsWith(kRecordStart)) {
         // Whatever stands between records belongs to none; the next record starts afresh.
         const int badLine = lineNumber_;
         SkipToNextRecord(false);
         Damaged({}, QStringLiteral("a record does not start where one should"), false, badLine);
     }
-    const QByteArray rest = line.mid(kRecordStart.size()).trimmed();
+    const QByteArrayView rest = line.sliced(kRecordStart.size()).trimmed();
     const qsizetype space = rest.indexOf(' ');
-    const QByteArray className = space < 0 ? rest : rest.left(space);
+    const QByteArrayView className = space < 0 ? rest : rest.first(space);
     RecordStart start{QString::fromLatin1(className), QString()};
-    const QByteArrayView quotedName = space < 0 ? QByteArrayView() : QByteArrayView(rest).sliced(space + 1).trimmed();
+    const QByteArrayView quotedName = space < 0 ? QByteArrayView() : rest.sliced(space + 1).trimmed();
     const std::optional<QString> name = componentstream::UnquoteText(quotedName);
     if (!IsStreamClassName(className) || !name) Damaged(start, QStringLiteral("its first line cannot be read"), true);
     start.componentName = *name;
@@ -212,62 +221,56 @@ ComponentReader::RecordStart ComponentReader::ReadRecordStart() {
 void ComponentReader::ReadProperties(QObject& object, const RecordStart& start) {
     QList<Fixup> fixups;
     for (;;) {
-        std::optional<QByteArray> line = NextLine();
+        const std::optional<QByteArrayView> line = NextLine();
         if (!line) Damaged(start, QStringLiteral("the stream ends inside the record"), false);
         if (line->isEmpty()) continue;
         if (*line == kRecordEnd) break;
         if (line->startsWith(kRecordStart)) {
-            KeepLine(std::move(*line));
+            KeepLine(*line);
             Damaged(start, QStringLiteral("the record has no end line"), false);
         }
         const qsizetype equals = line->indexOf('=');
         if (equals <= 0) Damaged(start, QStringLiteral("a line is not a property"), true);
-        ApplyProperty(object, start, QByteArrayView(*line).first(equals).trimmed(),
-                      QByteArrayView(*line).sliced(equals + 1).trimmed(), fixups);
+        ApplyProperty(object, start, line->first(equals).trimmed(), line->sliced(equals + 1).trimmed(), fixups);
     }
     fixups_ += fixups;
 }
 
 void ComponentReader::ApplyProperty(QObject& object, const RecordStart& start, QByteArrayView path,
                                     QByteArrayView value, QList<Fixup>& fixups) {
+    // "Font.Name": each name before the last is an owned object of the one before it.
     QObject* target = &object;
-    const QList<QByteArrayView> names = [&] {
-        QList<QByteArrayView> parts;
-        for (qsizetype from = 0;;) {
-            const qsizetype dot = path.indexOf('.', from);
-            parts.append(path.sliced(from, (dot < 0 ? path.size() : dot) - from));
-            if (dot < 0) return parts;
-            from = dot + 1;
-        }
-    }();
-    if (names.size() > componentstream::kMaxOwnedDepth + 1)
-        Damaged(start, QStringLiteral("the property %1 nests too deep").arg(StreamPropertyText(path)), true);
-    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
-        const std::optional<QMetaProperty> owner = componentstream::FindPublished(*target->metaObject(), names[i]);
-        if (!owner || componentstream::KindOf(*owner) != ValueKind::Owned)
-            Damaged(start, QStringLiteral("%1 has no owned object %2").arg(QLatin1String(target->metaObject()->className()), StreamPropertyText(names[i])), true);
-        target = componentstream::PointerValue(owner->read(target));
-        if (!target) Damaged(start, QStringLiteral("its %1 is missing").arg(StreamPropertyText(names[i])), true);
+    QByteArrayView rest = path;
+    for (int depth = 0;; ++depth) {
+        const qsizetype dot = rest.indexOf('.');
+        if (dot < 0) break;
+        const QByteArrayView ownerName = rest.first(dot);
+        const componentstream::StreamProperty* owner = componentstream::StreamClassOf(*target->metaObject()).Find(ownerName);
+        if (depth >= componentstream::kMaxOwnedDepth || !owner || owner->kind != ValueKind::Owned)
+            Damaged(start, QStringLiteral("%1 is not a property of an owned object").arg(StreamPropertyText(path)), true);
+        target = componentstream::PointerValue(owner->property.read(target));
+        if (!target) Damaged(start, QStringLiteral("its %1 is missing").arg(StreamPropertyText(ownerName)), true);
+        rest = rest.sliced(dot + 1);
     }
-    const std::optional<QMetaProperty> property = componentstream::FindPublished(*target->metaObject(), names.last());
+    const componentstream::StreamProperty* property = componentstream::StreamClassOf(*target->metaObject()).Find(rest);
     if (!property)
-        Damaged(start, QStringLiteral("%1 has no property %2").arg(QLatin1String(target->metaObject()->className()), StreamPropertyText(path)), true);
-    const ValueKind kind = componentstream::KindOf(*property);
-    if (kind == ValueKind::Reference) {
+        Damaged(start, QStringLiteral("%1 has no property %2")
+                           .arg(QLatin1String(target->metaObject()->className()), StreamPropertyText(path)), true);
+    if (property->kind == ValueKind::Reference) {
         if (value == "nil") return;
         const std::optional<QString> name = componentstream::UnquoteText(value);
         if (!name) Damaged(start, QStringLiteral("the reference %1 is not a quoted name").arg(StreamPropertyText(path)), true);
-        fixups.append(Fixup{target, *property, *name});
+        fixups.append(Fixup{target, property->property, *name});
         return;
     }
-    if (kind == ValueKind::Owned || kind == ValueKind::Unsupported)
+    if (property->kind == ValueKind::Owned || property->kind == ValueKind::Unsupported)
         Damaged(start, QStringLiteral("the property %1 cannot take a value").arg(StreamPropertyText(path)), true);
     QString reason;
     const std::optional<QVariant> decoded = componentstream::DecodeValue(*property, value, &reason);
     if (!decoded) Damaged(start, QStringLiteral("%1: %2").arg(StreamPropertyText(path), reason), true);
     bool written = false;
     try {
-        written = property->write(target, *decoded);
+        written = property->property.write(target, *decoded);
     } catch (const std::exception& error) {
         Damaged(start, QStringLiteral("%1: %2").arg(StreamPropertyText(path), QString::fromUtf8(error.what())), true);
     }
@@ -288,10 +291,18 @@ void ComponentReader::Damaged(const RecordStart& start, const QString& why, bool
                                     .arg(why));
 }
 
-QObject* ComponentReader::FindReadComponent(const QMetaObject& type, const QString& name) const {
-    for (const QPointer<QObject>& object : read_)
-        if (object && object->objectName().compare(name, Qt::CaseInsensitive) == 0 && type.cast(object.data()))
-            return object.data();
+QMultiHash<QString, QObject*> ComponentReader::ReadByName() const {
+    QMultiHash<QString, QObject*> byName;
+    for (qsizetype i = read_.size() - 1; i >= 0; --i)  // a multi-hash gives the last insert first
+        if (read_[i].object) byName.insert(read_[i].object->objectName().toLower(), read_[i].object.data());
+    return byName;
+}
+
+QObject* ComponentReader::FindReadComponent(const QMultiHash<QString, QObject*>& readByName, const QMetaObject& type,
+                                            const QString& name) {
+    const QString key = name.toLower();
+    for (auto found = readByName.constFind(key); found != readByName.constEnd() && found.key() == key; ++found)
+        if (type.cast(found.value())) return found.value();
     return nullptr;
 }
 

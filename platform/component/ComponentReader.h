@@ -18,6 +18,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QMetaProperty>
+#include <QMultiHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -66,13 +67,17 @@ private:
         QMetaProperty property;
         QString name;
     };
+    struct ReadObject {
+        QObject* address;  // to end its loading state even when it is gone
+        QPointer<QObject> object;
+    };
 
     void ReadFormatLine();
     // Refuses the stream, now and on every later call.
     [[noreturn]] void Refuse(const QString& message);
-    std::optional<QByteArray> NextLine();
-    std::optional<QByteArray> NextNonBlankLine();
-    void KeepLine(QByteArray line);
+    std::optional<QByteArrayView> NextLine();
+    std::optional<QByteArrayView> NextNonBlankLine();
+    void KeepLine(QByteArrayView line);
     // Moves past lines up to the next record's first line; past the end line, too, when
     // endLineEndsRecord.
     void SkipToNextRecord(bool endLineEndsRecord);
@@ -83,15 +88,20 @@ private:
     // Raises the record's error; skipRest moves past the rest of the record first. line is the
     // line to name, the current one when negative.
     [[noreturn]] void Damaged(const RecordStart& start, const QString& why, bool skipRest, int line = -1);
-    QObject* FindReadComponent(const QMetaObject& type, const QString& name) const;
+    // The objects read, by lower-cased name, the first read first.
+    QMultiHash<QString, QObject*> ReadByName() const;
+    static QObject* FindReadComponent(const QMultiHash<QString, QObject*>& readByName, const QMetaObject& type,
+                                      const QString& name);
 
     QIODevice& device_;
     bool formatLineRead_ = false;
     std::optional<QString> refusal_;
-    std::optional<QByteArray> keptLine_;
+    QByteArray data_;  // the whole stream: page files are small, and lines are views into it
+    qsizetype position_ = 0;
+    std::optional<QByteArrayView> keptLine_;
     int lineNumber_ = 0;
     int recordNumber_ = 0;
-    QList<QPointer<QObject>> read_;
+    QList<ReadObject> read_;
     QList<Fixup> fixups_;
 };
 

@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 
 namespace qor::componentstream {
 namespace {
@@ -170,6 +172,19 @@ QString StreamExpectedText(ValueKind kind) {
     }
 }
 
+std::unique_ptr<StreamClass> MakeStreamClass(const QMetaObject& cls) {
+    auto made = std::make_unique<StreamClass>();
+    for (const QMetaProperty& property : PublishedProperties(cls)) {
+        StreamProperty stream{property, KindOf(property), QByteArray(property.name()), std::nullopt};
+        QVariant fallback = PropertyDefault(cls, property);
+        if (fallback.metaType() == property.metaType() || fallback.convert(property.metaType()))
+            stream.defaultValue = std::move(fallback);
+        made->byName.insert(stream.name, made->properties.size());
+        made->properties.append(std::move(stream));
+    }
+    return made;
+}
+
 }  // namespace
 
 ValueKind KindOf(const QMetaProperty& property) {
@@ -197,10 +212,9 @@ ValueKind KindOf(const QMetaProperty& property) {
     return ValueKind::Unsupported;
 }
 
-QString TypeName(const QMetaProperty& property) { return QString::fromLatin1(property.typeName()); }
-
-std::optional<QByteArray> EncodeValue(const QMetaProperty& property, const QVariant& value) {
-    switch (KindOf(property)) {
+std::optional<QByteArray> EncodeValue(const StreamProperty& stream, const QVariant& value) {
+    const QMetaProperty& property = stream.property;
+    switch (stream.kind) {
     case ValueKind::Bool: return value.toBool() ? QByteArrayLiteral("True") : QByteArrayLiteral("False");
     case ValueKind::Integer:
         return IsUnsignedType(property.metaType().id()) ? QByteArray::number(value.toULongLong())
@@ -215,8 +229,9 @@ std::optional<QByteArray> EncodeValue(const QMetaProperty& property, const QVari
     }
 }
 
-std::optional<QVariant> DecodeValue(const QMetaProperty& property, QByteArrayView text, QString* reason) {
-    const ValueKind kind = KindOf(property);
+std::optional<QVariant> DecodeValue(const StreamProperty& stream, QByteArrayView text, QString* reason) {
+    const QMetaProperty& property = stream.property;
+    const ValueKind kind = stream.kind;
     const int typeId = property.metaType().id();
     std::optional<QVariant> value;
     switch (kind) {
@@ -299,16 +314,25 @@ std::optional<QString> UnquoteText(QByteArrayView text) {
     return QString::fromUtf8(utf8);
 }
 
-std::optional<QMetaProperty> FindPublished(const QMetaObject& cls, QByteArrayView name) {
-    const QList<QMetaProperty> published = PublishedProperties(cls);
-    for (const QMetaProperty& property : published)
-        if (name == QByteArrayView(property.name())) return property;
-    for (const QMetaProperty& property : published) {
-        const char* own = property.name();
-        if (qsizetype(std::strlen(own)) == name.size() && qstrnicmp(own, name.data(), name.size()) == 0)
-            return property;
+const StreamProperty* StreamClass::Find(QByteArrayView name) const {
+    const auto found = byName.constFind(name.toByteArray());
+    if (found != byName.constEnd()) return &properties[*found];
+    for (const StreamProperty& property : properties)
+        if (property.name.size() == name.size() && qstrnicmp(property.name.constData(), name.data(), name.size()) == 0)
+            return &property;
+    return nullptr;
+}
+
+const StreamClass& StreamClassOf(const QMetaObject& cls) {
+    static std::unordered_map<const QMetaObject*, std::unique_ptr<StreamClass>> classes;
+    static int generation = -1;
+    if (generation != PropertyDefaultsGeneration()) {
+        classes.clear();  // a default declared since: work every class out again
+        generation = PropertyDefaultsGeneration();
     }
-    return std::nullopt;
+    std::unique_ptr<StreamClass>& known = classes[&cls];
+    if (!known) known = MakeStreamClass(cls);
+    return *known;
 }
 
 QObject* PointerValue(const QVariant& value) { return value.value<QObject*>(); }

@@ -3,6 +3,7 @@
 // value and their text (the format is described at the writer, ComponentWriter.h).
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QMetaProperty>
@@ -35,21 +36,42 @@ enum class ValueKind {
     Owned,       // a pointer to an owned TPersistent (a font), written property by property
 };
 
+// A published property as streams see it.
+struct StreamProperty {
+    QMetaProperty property;
+    ValueKind kind = ValueKind::Unsupported;
+    QByteArray name;
+    // The declared default in the property's own type; none when it does not convert to it
+    // (the value is then always written).
+    std::optional<QVariant> defaultValue;
+
+    bool IsDefault(const QVariant& value) const { return defaultValue && value == *defaultValue; }
+};
+
+// What streams need of a class, worked out once: its published properties, base class first,
+// and an index by name.
+struct StreamClass {
+    QList<StreamProperty> properties;
+    QHash<QByteArray, qsizetype> byName;
+
+    // The property of that name, matched exactly and then without regard to case; null when
+    // there is none.
+    const StreamProperty* Find(QByteArrayView name) const;
+};
+
+const StreamClass& StreamClassOf(const QMetaObject& cls);
+
 ValueKind KindOf(const QMetaProperty& property);
-// Text of the kind and type name, for messages.
-QString TypeName(const QMetaProperty& property);
 
 // The text of a value of the kinds that stand on one line by themselves (not Reference, Owned).
 // None when the value cannot be written (an enumeration value without a name).
-std::optional<QByteArray> EncodeValue(const QMetaProperty& property, const QVariant& value);
+std::optional<QByteArray> EncodeValue(const StreamProperty& property, const QVariant& value);
 // The value a text stands for; none with a reason when the text is not a value of the kind.
-std::optional<QVariant> DecodeValue(const QMetaProperty& property, QByteArrayView text, QString* reason);
+std::optional<QVariant> DecodeValue(const StreamProperty& property, QByteArrayView text, QString* reason);
 
 QByteArray QuoteText(const QString& text);
 std::optional<QString> UnquoteText(QByteArrayView text);
 
-// The published property of the class with that name (case-insensitive); none when absent.
-std::optional<QMetaProperty> FindPublished(const QMetaObject& cls, QByteArrayView name);
 // The object a pointer-valued property holds.
 QObject* PointerValue(const QVariant& value);
 

@@ -1,37 +1,38 @@
 #include "platform/component/ComponentWriter.h"
 #include "platform/component/ComponentStreamErrors.h"
 #include "platform/component/ComponentStreamFormat.h"
-#include "platform/component/PropertyDefaults.h"
 
 namespace qor {
 namespace {
 
+using componentstream::StreamProperty;
 using componentstream::ValueKind;
 
-[[noreturn]] void RefuseProperty(const QObject& object, const QMetaProperty& property, const QString& why) {
+[[noreturn]] void RefuseProperty(const QObject& object, const StreamProperty& property, const QString& why) {
     throw EComponentWriteError(QStringLiteral("%1 \"%2\" cannot be written: its property %3 (%4) %5.")
                                    .arg(QString::fromLatin1(object.metaObject()->className()), object.objectName(),
-                                        QString::fromLatin1(property.name()), componentstream::TypeName(property),
-                                        why));
+                                        QString::fromLatin1(property.name),
+                                        QString::fromLatin1(property.property.typeName()), why));
 }
 
-void AppendStreamLine(QByteArray& record, const QByteArray& name, const QByteArray& value) {
+void AppendStreamLine(QByteArray& record, QByteArrayView prefix, const QByteArray& name, const QByteArray& value) {
     record += "  ";
+    record += prefix;
     record += name;
     record += " = ";
     record += value;
     record += '\n';
 }
 
-void AppendOwned(QByteArray& record, const QByteArray& path, const QObject& owned, int depth);
+void AppendOwned(QByteArray& record, const QByteArray& prefix, const QObject& owned, int depth);
 
-void AppendProperty(QByteArray& record, const QByteArray& path, const QObject& object,
-                    const QMetaProperty& property, const QVariant& value, int depth) {
-    switch (componentstream::KindOf(property)) {
+void AppendProperty(QByteArray& record, QByteArrayView prefix, const QObject& object, const StreamProperty& property,
+                    const QVariant& value, int depth) {
+    switch (property.kind) {
     case ValueKind::Owned:
         if (const QObject* owned = componentstream::PointerValue(value)) {
             if (depth >= componentstream::kMaxOwnedDepth) RefuseProperty(object, property, QStringLiteral("nests too deep"));
-            AppendOwned(record, path + '.', *owned, depth + 1);
+            AppendOwned(record, prefix.toByteArray() + property.name + '.', *owned, depth + 1);
         }
         return;
     case ValueKind::Reference: {
@@ -39,7 +40,7 @@ void AppendProperty(QByteArray& record, const QByteArray& path, const QObject& o
         if (!target) return;
         if (target->objectName().isEmpty())
             RefuseProperty(object, property, QStringLiteral("refers to a component without a name"));
-        AppendStreamLine(record, path, componentstream::QuoteText(target->objectName()));
+        AppendStreamLine(record, prefix, property.name, componentstream::QuoteText(target->objectName()));
         return;
     }
     case ValueKind::Unsupported: RefuseProperty(object, property, QStringLiteral("is of a kind streams do not carry"));
@@ -47,24 +48,29 @@ void AppendProperty(QByteArray& record, const QByteArray& path, const QObject& o
     }
     const std::optional<QByteArray> text = componentstream::EncodeValue(property, value);
     if (!text) RefuseProperty(object, property, QStringLiteral("holds a value without a name"));
-    AppendStreamLine(record, path, *text);
+    AppendStreamLine(record, prefix, property.name, *text);
 }
 
 // An owned object is written whole: its owner may have given it values other than its class's
 // defaults, and only the whole object reads back as it was.
 void AppendOwned(QByteArray& record, const QByteArray& prefix, const QObject& owned, int depth) {
-    for (const QMetaProperty& property : PublishedProperties(*owned.metaObject()))
-        AppendProperty(record, prefix + property.name(), owned, property, property.read(&owned), depth);
+    for (const StreamProperty& property : componentstream::StreamClassOf(*owned.metaObject()).properties)
+        AppendProperty(record, prefix, owned, property, property.property.read(&owned), depth);
 }
 
+// The properties that differ from their defaults, as ChangedProperties finds them.
 QByteArray EncodeComponentRecord(const QObject& component) {
-    QByteArray record = "object ";
+    QByteArray record;
+    record.reserve(512);
+    record += "object ";
     record += component.metaObject()->className();
     record += ' ';
     record += componentstream::QuoteText(component.objectName());
     record += '\n';
-    for (const PropertyValue& changed : ChangedProperties(component))
-        AppendProperty(record, changed.property.name(), component, changed.property, changed.value, 0);
+    for (const StreamProperty& property : componentstream::StreamClassOf(*component.metaObject()).properties) {
+        const QVariant value = property.property.read(&component);
+        if (!property.IsDefault(value)) AppendProperty(record, QByteArrayView(), component, property, value, 0);
+    }
     record += "end\n";
     return record;
 }

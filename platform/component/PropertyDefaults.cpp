@@ -13,6 +13,8 @@ QHash<DefaultKey, QVariant>& Defaults() {
     return defaults;
 }
 
+int defaultsGeneration = 0;
+
 // Qt's own classes live in Qt's libraries; their properties are not the system's published ones.
 bool DeclaredByQt(const QMetaObject* cls) {
     Dl_info info{};
@@ -46,7 +48,10 @@ QList<QMetaProperty> CollectPublishedProperties(const QMetaObject& cls) {
 
 void SetPropertyDefault(const QMetaObject& cls, const char* property, const QVariant& value) {
     Defaults().insert(DefaultKey(&cls, QByteArray(property)), value);
+    ++defaultsGeneration;
 }
+
+int PropertyDefaultsGeneration() { return defaultsGeneration; }
 
 QVariant PropertyDefault(const QMetaObject& cls, const QMetaProperty& property) {
     const QByteArray name(property.name());
