@@ -220,6 +220,7 @@ ComponentReader::RecordStart ComponentReader::ReadRecordStart() {
 
 void ComponentReader::ReadProperties(QObject& object, const RecordStart& start) {
     QList<Fixup> fixups;
+    const componentstream::StreamClass& objectClass = componentstream::StreamClassOf(*object.metaObject());
     for (;;) {
         const std::optional<QByteArrayView> line = NextLine();
         if (!line) Damaged(start, QStringLiteral("the stream ends inside the record"), false);
@@ -231,28 +232,32 @@ void ComponentReader::ReadProperties(QObject& object, const RecordStart& start) 
         }
         const qsizetype equals = line->indexOf('=');
         if (equals <= 0) Damaged(start, QStringLiteral("a line is not a property"), true);
-        ApplyProperty(object, start, line->first(equals).trimmed(), line->sliced(equals + 1).trimmed(), fixups);
+        ApplyProperty(object, objectClass, start, line->first(equals).trimmed(), line->sliced(equals + 1).trimmed(),
+                      fixups);
     }
     fixups_ += fixups;
 }
 
-void ComponentReader::ApplyProperty(QObject& object, const RecordStart& start, QByteArrayView path,
-                                    QByteArrayView value, QList<Fixup>& fixups) {
+void ComponentReader::ApplyProperty(QObject& object, const componentstream::StreamClass& objectClass,
+                                    const RecordStart& start, QByteArrayView path, QByteArrayView value,
+                                    QList<Fixup>& fixups) {
     // "Font.Name": each name before the last is an owned object of the one before it.
     QObject* target = &object;
+    const componentstream::StreamClass* targetClass = &objectClass;
     QByteArrayView rest = path;
     for (int depth = 0;; ++depth) {
         const qsizetype dot = rest.indexOf('.');
         if (dot < 0) break;
         const QByteArrayView ownerName = rest.first(dot);
-        const componentstream::StreamProperty* owner = componentstream::StreamClassOf(*target->metaObject()).Find(ownerName);
+        const componentstream::StreamProperty* owner = targetClass->Find(ownerName);
         if (depth >= componentstream::kMaxOwnedDepth || !owner || owner->kind != ValueKind::Owned)
             Damaged(start, QStringLiteral("%1 is not a property of an owned object").arg(StreamPropertyText(path)), true);
         target = componentstream::PointerValue(owner->property.read(target));
         if (!target) Damaged(start, QStringLiteral("its %1 is missing").arg(StreamPropertyText(ownerName)), true);
+        targetClass = &componentstream::StreamClassOf(*target->metaObject());
         rest = rest.sliced(dot + 1);
     }
-    const componentstream::StreamProperty* property = componentstream::StreamClassOf(*target->metaObject()).Find(rest);
+    const componentstream::StreamProperty* property = targetClass->Find(rest);
     if (!property)
         Damaged(start, QStringLiteral("%1 has no property %2")
                            .arg(QLatin1String(target->metaObject()->className()), StreamPropertyText(path)), true);

@@ -27,6 +27,10 @@
 
 namespace qor {
 
+namespace componentstream {
+struct StreamClass;
+}
+
 class ComponentReader {
 public:
     // The component of that name outside the stream, of the type or one derived from it; null
@@ -83,8 +87,8 @@ private:
     void SkipToNextRecord(bool endLineEndsRecord);
     RecordStart ReadRecordStart();
     void ReadProperties(QObject& object, const RecordStart& start);
-    void ApplyProperty(QObject& object, const RecordStart& start, QByteArrayView path, QByteArrayView value,
-                       QList<Fixup>& fixups);
+    void ApplyProperty(QObject& object, const componentstream::StreamClass& objectClass, const RecordStart& start,
+                       QByteArrayView path, QByteArrayView value, QList<Fixup>& fixups);
     // Raises the record's error; skipRest moves past the rest of the record first. line is the
     // line to name, the current one when negative.
     [[noreturn]] void Damaged(const RecordStart& start, const QString& why, bool skipRest, int line = -1);

@@ -43,6 +43,13 @@ QVariant EnumVariant(QMetaType type, qint64 raw) {
     return value;
 }
 
+template <typename Number>
+void AppendNumber(QByteArray& out, Number number) {
+    char buffer[32];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, result.ptr - buffer);
+}
+
 QByteArray EncodeFloat(const QVariant& value) {
     char buffer[64];
     const std::to_chars_result result = value.metaType().id() == QMetaType::Float
@@ -212,20 +219,29 @@ ValueKind KindOf(const QMetaProperty& property) {
     return ValueKind::Unsupported;
 }
 
-std::optional<QByteArray> EncodeValue(const StreamProperty& stream, const QVariant& value) {
+bool AppendValue(QByteArray& out, const StreamProperty& stream, const QVariant& value) {
     const QMetaProperty& property = stream.property;
+    const void* data = value.constData();
     switch (stream.kind) {
-    case ValueKind::Bool: return value.toBool() ? QByteArrayLiteral("True") : QByteArrayLiteral("False");
+    case ValueKind::Bool: out += *static_cast<const bool*>(data) ? "True" : "False"; return true;
     case ValueKind::Integer:
-        return IsUnsignedType(property.metaType().id()) ? QByteArray::number(value.toULongLong())
-                                                        : QByteArray::number(value.toLongLong());
-    case ValueKind::Float: return EncodeFloat(value);
-    case ValueKind::Text: return QuoteText(value.toString());
-    case ValueKind::Colour: return EncodeColour(value.value<QColor>());
-    case ValueKind::Enumeration: return EncodeEnumeration(property, value);
-    case ValueKind::Set: return SetTypeTextForm(property.metaType())->toText(value.constData()).toUtf8();
-    case ValueKind::Picture: return EncodePicture(*static_cast<const TBitmap*>(value.constData()));
-    default: return std::nullopt;
+        switch (property.metaType().id()) {
+        case QMetaType::Int: AppendNumber(out, *static_cast<const int*>(data)); return true;
+        case QMetaType::UInt: AppendNumber(out, *static_cast<const uint*>(data)); return true;
+        case QMetaType::ULongLong: AppendNumber(out, *static_cast<const qulonglong*>(data)); return true;
+        default: AppendNumber(out, *static_cast<const qlonglong*>(data)); return true;
+        }
+    case ValueKind::Float: out += EncodeFloat(value); return true;
+    case ValueKind::Text: AppendQuotedText(out, *static_cast<const QString*>(data)); return true;
+    case ValueKind::Colour: out += EncodeColour(*static_cast<const QColor*>(data)); return true;
+    case ValueKind::Enumeration: {
+        const std::optional<QByteArray> name = EncodeEnumeration(property, value);
+        if (name) out += *name;
+        return name.has_value();
+    }
+    case ValueKind::Set: out += SetTypeTextForm(property.metaType())->toText(data).toUtf8(); return true;
+    case ValueKind::Picture: out += EncodePicture(*static_cast<const TBitmap*>(data)); return true;
+    default: return false;
     }
 }
 
@@ -255,37 +271,50 @@ std::optional<QVariant> DecodeValue(const StreamProperty& stream, QByteArrayView
     return value;
 }
 
-QByteArray QuoteText(const QString& text) {
+namespace {
+bool NeedsEscapes(const QByteArray& utf8) {
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\') return true;
+    }
+    return false;
+}
+}  // namespace
+
+void AppendQuotedText(QByteArray& out, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    QByteArray quoted;
-    quoted.reserve(utf8.size() + 2);
-    quoted += '"';
+    out += '"';
+    if (!NeedsEscapes(utf8)) {
+        out += utf8;
+        out += '"';
+        return;
+    }
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
         default:
             if (byte < 0x20 || byte == 0x7F) {
                 static constexpr char kHex[] = "0123456789ABCDEF";
-                quoted += "\\x";
-                quoted += kHex[byte >> 4];
-                quoted += kHex[byte & 15];
+                out += "\\x";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 15];
             } else {
-                quoted += c;
+                out += c;
             }
         }
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
 }
 
 std::optional<QString> UnquoteText(QByteArrayView text) {
     if (text.size() < 2 || !text.startsWith('"') || !text.endsWith('"')) return std::nullopt;
     const QByteArrayView inner = text.sliced(1, text.size() - 2);
+    if (!inner.contains('\\') && !inner.contains('"')) return QString::fromUtf8(inner);
     QByteArray utf8;
     utf8.reserve(inner.size());
     for (qsizetype i = 0; i < inner.size(); ++i) {
@@ -315,7 +344,7 @@ std::optional<QString> UnquoteText(QByteArrayView text) {
 }
 
 const StreamProperty* StreamClass::Find(QByteArrayView name) const {
-    const auto found = byName.constFind(name.toByteArray());
+    const auto found = byName.constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (found != byName.constEnd()) return &properties[*found];
     for (const StreamProperty& property : properties)
         if (property.name.size() == name.size() && qstrnicmp(property.name.constData(), name.data(), name.size()) == 0)

@@ -63,13 +63,15 @@ const StreamClass& StreamClassOf(const QMetaObject& cls);
 
 ValueKind KindOf(const QMetaProperty& property);
 
-// The text of a value of the kinds that stand on one line by themselves (not Reference, Owned).
-// None when the value cannot be written (an enumeration value without a name).
-std::optional<QByteArray> EncodeValue(const StreamProperty& property, const QVariant& value);
+// Appends the text of a value of the kinds that stand on one line by themselves (not
+// Reference, Owned); the value is of the property's own type, as QMetaProperty::read gives it.
+// False, appending nothing, when the value cannot be written (an enumeration value without a
+// name).
+bool AppendValue(QByteArray& out, const StreamProperty& property, const QVariant& value);
 // The value a text stands for; none with a reason when the text is not a value of the kind.
 std::optional<QVariant> DecodeValue(const StreamProperty& property, QByteArrayView text, QString* reason);
 
-QByteArray QuoteText(const QString& text);
+void AppendQuotedText(QByteArray& out, const QString& text);
 std::optional<QString> UnquoteText(QByteArrayView text);
 
 // The object a pointer-valued property holds.

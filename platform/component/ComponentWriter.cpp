@@ -15,13 +15,12 @@ using componentstream::ValueKind;
                                         QString::fromLatin1(property.property.typeName()), why));
 }
 
-void AppendStreamLine(QByteArray& record, QByteArrayView prefix, const QByteArray& name, const QByteArray& value) {
+// Starts a property's line; the caller appends the value and ends it.
+void StartStreamLine(QByteArray& record, QByteArrayView prefix, const QByteArray& name) {
     record += "  ";
     record += prefix;
     record += name;
     record += " = ";
-    record += value;
-    record += '\n';
 }
 
 void AppendOwned(QByteArray& record, const QByteArray& prefix, const QObject& owned, int depth);
@@ -40,15 +39,18 @@ void AppendProperty(QByteArray& record, QByteArrayView prefix, const QObject& ob
         if (!target) return;
         if (target->objectName().isEmpty())
             RefuseProperty(object, property, QStringLiteral("refers to a component without a name"));
-        AppendStreamLine(record, prefix, property.name, componentstream::QuoteText(target->objectName()));
+        StartStreamLine(record, prefix, property.name);
+        componentstream::AppendQuotedText(record, target->objectName());
+        record += '\n';
         return;
     }
     case ValueKind::Unsupported: RefuseProperty(object, property, QStringLiteral("is of a kind streams do not carry"));
     default: break;
     }
-    const std::optional<QByteArray> text = componentstream::EncodeValue(property, value);
-    if (!text) RefuseProperty(object, property, QStringLiteral("holds a value without a name"));
-    AppendStreamLine(record, prefix, property.name, *text);
+    StartStreamLine(record, prefix, property.name);
+    if (!componentstream::AppendValue(record, property, value))
+        RefuseProperty(object, property, QStringLiteral("holds a value without a name"));
+    record += '\n';
 }
 
 // An owned object is written whole: its owner may have given it values other than its class's
@@ -65,7 +67,7 @@ QByteArray EncodeComponentRecord(const QObject& component) {
     record += "object ";
     record += component.metaObject()->className();
     record += ' ';
-    record += componentstream::QuoteText(component.objectName());
+    componentstream::AppendQuotedText(record, component.objectName());
     record += '\n';
     for (const StreamProperty& property : componentstream::StreamClassOf(*component.metaObject()).properties) {
         const QVariant value = property.property.read(&component);
@@ -78,10 +80,9 @@ QByteArray EncodeComponentRecord(const QObject& component) {
 }  // namespace
 
 void ComponentWriter::WriteComponent(const QObject& component) {
-    QByteArray bytes;
+    QByteArray bytes = EncodeComponentRecord(component);
     if (!formatLineWritten_)
-        bytes = QByteArray(componentstream::kFormatName) + ' ' + QByteArray::number(componentstream::kVersion) + '\n';
-    bytes += EncodeComponentRecord(component);
+        bytes.prepend(QByteArray(componentstream::kFormatName) + ' ' + QByteArray::number(componentstream::kVersion) + '\n');
     if (device_.write(bytes) != bytes.size())
         throw EComponentWriteError(QStringLiteral("The component \"%1\" could not be written: %2")
                                        .arg(component.objectName(), device_.errorString()));
