@@ -182,7 +182,8 @@ QString StreamExpectedText(ValueKind kind) {
 std::unique_ptr<StreamClass> MakeStreamClass(const QMetaObject& cls) {
     auto made = std::make_unique<StreamClass>();
     for (const QMetaProperty& property : PublishedProperties(cls)) {
-        StreamProperty stream{property, KindOf(property), QByteArray(property.name()), std::nullopt};
+        const QByteArray name(property.name());
+        StreamProperty stream{property, KindOf(property), name, "  " + name + " = ", std::nullopt};
         QVariant fallback = PropertyDefault(cls, property);
         if (fallback.metaType() == property.metaType() || fallback.convert(property.metaType()))
             stream.defaultValue = std::move(fallback);
@@ -341,6 +342,14 @@ std::optional<QString> UnquoteText(QByteArrayView text) {
         }
     }
     return QString::fromUtf8(utf8);
+}
+
+QVariant StreamProperty::Read(const QObject& object) const {
+    QVariant value(property.metaType());
+    int status = -1;
+    void* arguments[] = {value.data(), &value, &status};
+    QMetaObject::metacall(const_cast<QObject*>(&object), QMetaObject::ReadProperty, property.propertyIndex(), arguments);
+    return value;
 }
 
 const StreamProperty* StreamClass::Find(QByteArrayView name) const {

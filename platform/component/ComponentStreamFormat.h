@@ -41,11 +41,14 @@ struct StreamProperty {
     QMetaProperty property;
     ValueKind kind = ValueKind::Unsupported;
     QByteArray name;
+    QByteArray lineStart;  // "  <name> = "
     // The declared default in the property's own type; none when it does not convert to it
     // (the value is then always written).
     std::optional<QVariant> defaultValue;
 
     bool IsDefault(const QVariant& value) const { return defaultValue && value == *defaultValue; }
+    // The value as QMetaProperty::read gives it, without looking the property up again.
+    QVariant Read(const QObject& object) const;
 };
 
 // What streams need of a class, worked out once: its published properties, base class first,

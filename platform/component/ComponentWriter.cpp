@@ -16,10 +16,14 @@ using componentstream::ValueKind;
 }
 
 // Starts a property's line; the caller appends the value and ends it.
-void StartStreamLine(QByteArray& record, QByteArrayView prefix, const QByteArray& name) {
+void StartStreamLine(QByteArray& record, QByteArrayView prefix, const StreamProperty& property) {
+    if (prefix.isEmpty()) {
+        record += property.lineStart;
+        return;
+    }
     record += "  ";
     record += prefix;
-    record += name;
+    record += property.name;
     record += " = ";
 }
 
@@ -37,17 +41,17 @@ void AppendProperty(QByteArray& record, QByteArrayView prefix, const QObject& ob
     case ValueKind::Reference: {
         const QObject* target = componentstream::PointerValue(value);
         if (!target) return;
-        if (target->objectName().isEmpty())
-            RefuseProperty(object, property, QStringLiteral("refers to a component without a name"));
-        StartStreamLine(record, prefix, property.name);
-        componentstream::AppendQuotedText(record, target->objectName());
+        const QString name = target->objectName();
+        if (name.isEmpty()) RefuseProperty(object, property, QStringLiteral("refers to a component without a name"));
+        StartStreamLine(record, prefix, property);
+        componentstream::AppendQuotedText(record, name);
         record += '\n';
         return;
     }
     case ValueKind::Unsupported: RefuseProperty(object, property, QStringLiteral("is of a kind streams do not carry"));
     default: break;
     }
-    StartStreamLine(record, prefix, property.name);
+    StartStreamLine(record, prefix, property);
     if (!componentstream::AppendValue(record, property, value))
         RefuseProperty(object, property, QStringLiteral("holds a value without a name"));
     record += '\n';
@@ -57,32 +61,31 @@ void AppendProperty(QByteArray& record, QByteArrayView prefix, const QObject& ob
 // defaults, and only the whole object reads back as it was.
 void AppendOwned(QByteArray& record, const QByteArray& prefix, const QObject& owned, int depth) {
     for (const StreamProperty& property : componentstream::StreamClassOf(*owned.metaObject()).properties)
-        AppendProperty(record, prefix, owned, property, property.property.read(&owned), depth);
+        AppendProperty(record, prefix, owned, property, property.Read(owned), depth);
 }
 
 // The properties that differ from their defaults, as ChangedProperties finds them.
-QByteArray EncodeComponentRecord(const QObject& component) {
-    QByteArray record;
-    record.reserve(512);
+void EncodeComponentRecord(QByteArray& record, const QObject& component) {
     record += "object ";
     record += component.metaObject()->className();
     record += ' ';
     componentstream::AppendQuotedText(record, component.objectName());
     record += '\n';
     for (const StreamProperty& property : componentstream::StreamClassOf(*component.metaObject()).properties) {
-        const QVariant value = property.property.read(&component);
+        const QVariant value = property.Read(component);
         if (!property.IsDefault(value)) AppendProperty(record, QByteArrayView(), component, property, value, 0);
     }
     record += "end\n";
-    return record;
 }
 
 }  // namespace
 
 void ComponentWriter::WriteComponent(const QObject& component) {
-    QByteArray bytes = EncodeComponentRecord(component);
+    QByteArray& bytes = record_;
+    bytes.resize(0);  // keeps the room the records before took
     if (!formatLineWritten_)
-        bytes.prepend(QByteArray(componentstream::kFormatName) + ' ' + QByteArray::number(componentstream::kVersion) + '\n');
+        bytes += QByteArray(componentstream::kFormatName) + ' ' + QByteArray::number(componentstream::kVersion) + '\n';
+    EncodeComponentRecord(bytes, component);
     if (device_.write(bytes) != bytes.size())
         throw EComponentWriteError(QStringLiteral("The component \"%1\" could not be written: %2")
                                        .arg(component.objectName(), device_.errorString()));
