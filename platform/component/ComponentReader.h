@@ -6,7 +6,8 @@
 //
 // References are fixed up once the whole stream is read (Finish): first to the components read
 // from the stream, then through the caller's resolver (the host's fields and tables). Loaded
-// then runs on every object read, in stream order.
+// then runs on every object read, in stream order. The reader takes the device's bytes to
+// their end at its first call (page files are small).
 //
 //   ComponentReader reader(file);
 //   while (!reader.AtEnd()) {
