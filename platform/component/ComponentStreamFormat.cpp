@@ -345,6 +345,7 @@ std::optional<QString> UnquoteText(QByteArrayView text) {
 }
 
 QVariant StreamProperty::Read(const QObject& object) const {
+    if (!property.metaType().isValid()) return property.read(&object);
     QVariant value(property.metaType());
     int status = -1;
     void* arguments[] = {value.data(), &value, &status};
