@@ -282,7 +282,28 @@ bool NeedsEscapes(const QByteArray& utf8) {
 }
 }  // namespace
 
+namespace {
+// Printable ASCII without quotes or backslashes, the common case, goes in without a copy.
+bool AppendPlainText(QByteArray& out, const QString& text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size() + 2);
+    char* next = out.data() + start;
+    *next++ = '"';
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code >= 0x7F || code == '"' || code == '\\') {
+            out.resize(start);
+            return false;
+        }
+        *next++ = char(code);
+    }
+    *next = '"';
+    return true;
+}
+}  // namespace
+
 void AppendQuotedText(QByteArray& out, const QString& text) {
+    if (AppendPlainText(out, text)) return;
     const QByteArray utf8 = text.toUtf8();
     out += '"';
     if (!NeedsEscapes(utf8)) {
