@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 namespace qor::componentstream {
@@ -44,11 +45,13 @@ QVariant EnumVariant(QMetaType type, qint64 raw) {
 }
 
 template <typename Number>
-void AppendNumber(QByteArray& out, Number number) {
+void AppendNumber(std::string& out, Number number) {
     char buffer[32];
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, number);
     out.append(buffer, result.ptr - buffer);
 }
+
+void AppendBytes(std::string& out, const QByteArray& bytes) { out.append(bytes.constData(), bytes.size()); }
 
 QByteArray EncodeFloat(const QVariant& value) {
     char buffer[64];
@@ -183,7 +186,7 @@ std::unique_ptr<StreamClass> MakeStreamClass(const QMetaObject& cls) {
     auto made = std::make_unique<StreamClass>();
     for (const QMetaProperty& property : PublishedProperties(cls)) {
         const QByteArray name(property.name());
-        StreamProperty stream{property, KindOf(property), name, "  " + name + " = ", std::nullopt};
+        StreamProperty stream{property, KindOf(property), name, ("  " + name + " = ").toStdString(), std::nullopt};
         QVariant fallback = PropertyDefault(cls, property);
         if (fallback.metaType() == property.metaType() || fallback.convert(property.metaType()))
             stream.defaultValue = std::move(fallback);
@@ -220,7 +223,7 @@ ValueKind KindOf(const QMetaProperty& property) {
     return ValueKind::Unsupported;
 }
 
-bool AppendValue(QByteArray& out, const StreamProperty& stream, const QVariant& value) {
+bool AppendValue(std::string& out, const StreamProperty& stream, const QVariant& value) {
     const QMetaProperty& property = stream.property;
     const void* data = value.constData();
     switch (stream.kind) {
@@ -232,16 +235,16 @@ bool AppendValue(QByteArray& out, const StreamProperty& stream, const QVariant& 
         case QMetaType::ULongLong: AppendNumber(out, *static_cast<const qulonglong*>(data)); return true;
         default: AppendNumber(out, *static_cast<const qlonglong*>(data)); return true;
         }
-    case ValueKind::Float: out += EncodeFloat(value); return true;
+    case ValueKind::Float: AppendBytes(out, EncodeFloat(value)); return true;
     case ValueKind::Text: AppendQuotedText(out, *static_cast<const QString*>(data)); return true;
-    case ValueKind::Colour: out += EncodeColour(*static_cast<const QColor*>(data)); return true;
+    case ValueKind::Colour: AppendBytes(out, EncodeColour(*static_cast<const QColor*>(data))); return true;
     case ValueKind::Enumeration: {
         const std::optional<QByteArray> name = EncodeEnumeration(property, value);
-        if (name) out += *name;
+        if (name) AppendBytes(out, *name);
         return name.has_value();
     }
-    case ValueKind::Set: out += SetTypeTextForm(property.metaType())->toText(data).toUtf8(); return true;
-    case ValueKind::Picture: out += EncodePicture(*static_cast<const TBitmap*>(data)); return true;
+    case ValueKind::Set: AppendBytes(out, SetTypeTextForm(property.metaType())->toText(data).toUtf8()); return true;
+    case ValueKind::Picture: AppendBytes(out, EncodePicture(*static_cast<const TBitmap*>(data))); return true;
     default: return false;
     }
 }
@@ -284,30 +287,28 @@ bool NeedsEscapes(const QByteArray& utf8) {
 
 namespace {
 // Printable ASCII without quotes or backslashes, the common case, goes in without a copy.
-bool AppendPlainText(QByteArray& out, const QString& text) {
-    const qsizetype start = out.size();
-    out.resize(start + text.size() + 2);
-    char* next = out.data() + start;
-    *next++ = '"';
+bool AppendPlainText(std::string& out, const QString& text) {
+    const size_t start = out.size();
+    out += '"';
     for (const QChar c : text) {
         const char16_t code = c.unicode();
         if (code < 0x20 || code >= 0x7F || code == '"' || code == '\\') {
             out.resize(start);
             return false;
         }
-        *next++ = char(code);
+        out += char(code);
     }
-    *next = '"';
+    out += '"';
     return true;
 }
 }  // namespace
 
-void AppendQuotedText(QByteArray& out, const QString& text) {
+void AppendQuotedText(std::string& out, const QString& text) {
     if (AppendPlainText(out, text)) return;
     const QByteArray utf8 = text.toUtf8();
     out += '"';
     if (!NeedsEscapes(utf8)) {
-        out += utf8;
+        AppendBytes(out, utf8);
         out += '"';
         return;
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <string>
 
 namespace qor::componentstream {
 
@@ -41,7 +42,7 @@ struct StreamProperty {
     QMetaProperty property;
     ValueKind kind = ValueKind::Unsupported;
     QByteArray name;
-    QByteArray lineStart;  // "  <name> = "
+    std::string lineStart;  // "  <name> = "
     // The declared default in the property's own type; none when it does not convert to it
     // (the value is then always written).
     std::optional<QVariant> defaultValue;
@@ -70,11 +71,11 @@ ValueKind KindOf(const QMetaProperty& property);
 // Reference, Owned); the value is of the property's own type, as QMetaProperty::read gives it.
 // False, appending nothing, when the value cannot be written (an enumeration value without a
 // name).
-bool AppendValue(QByteArray& out, const StreamProperty& property, const QVariant& value);
+bool AppendValue(std::string& out, const StreamProperty& property, const QVariant& value);
 // The value a text stands for; none with a reason when the text is not a value of the kind.
 std::optional<QVariant> DecodeValue(const StreamProperty& property, QByteArrayView text, QString* reason);
 
-void AppendQuotedText(QByteArray& out, const QString& text);
+void AppendQuotedText(std::string& out, const QString& text);
 std::optional<QString> UnquoteText(QByteArrayView text);
 
 // The object a pointer-valued property holds.

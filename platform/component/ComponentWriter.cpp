@@ -1,6 +1,7 @@
 #include "platform/component/ComponentWriter.h"
 #include "platform/component/ComponentStreamErrors.h"
 #include "platform/component/ComponentStreamFormat.h"
+#include <string>
 
 namespace qor {
 namespace {
@@ -16,26 +17,26 @@ using componentstream::ValueKind;
 }
 
 // Starts a property's line; the caller appends the value and ends it.
-void StartStreamLine(QByteArray& record, QByteArrayView prefix, const StreamProperty& property) {
-    if (prefix.isEmpty()) {
+void StartStreamLine(std::string& record, const std::string& prefix, const StreamProperty& property) {
+    if (prefix.empty()) {
         record += property.lineStart;
         return;
     }
     record += "  ";
     record += prefix;
-    record += property.name;
+    record.append(property.name.constData(), property.name.size());
     record += " = ";
 }
 
-void AppendOwned(QByteArray& record, const QByteArray& prefix, const QObject& owned, int depth);
+void AppendOwned(std::string& record, const std::string& prefix, const QObject& owned, int depth);
 
-void AppendProperty(QByteArray& record, QByteArrayView prefix, const QObject& object, const StreamProperty& property,
+void AppendProperty(std::string& record, const std::string& prefix, const QObject& object, const StreamProperty& property,
                     const QVariant& value, int depth) {
     switch (property.kind) {
     case ValueKind::Owned:
         if (const QObject* owned = componentstream::PointerValue(value)) {
             if (depth >= componentstream::kMaxOwnedDepth) RefuseProperty(object, property, QStringLiteral("nests too deep"));
-            AppendOwned(record, prefix.toByteArray() + property.name + '.', *owned, depth + 1);
+            AppendOwned(record, prefix + property.name.toStdString() + '.', *owned, depth + 1);
         }
         return;
     case ValueKind::Reference: {
@@ -59,13 +60,13 @@ void AppendProperty(QByteArray& record, QByteArrayView prefix, const QObject& ob
 
 // An owned object is written whole: its owner may have given it values other than its class's
 // defaults, and only the whole object reads back as it was.
-void AppendOwned(QByteArray& record, const QByteArray& prefix, const QObject& owned, int depth) {
+void AppendOwned(std::string& record, const std::string& prefix, const QObject& owned, int depth) {
     for (const StreamProperty& property : componentstream::StreamClassOf(*owned.metaObject()).properties)
         AppendProperty(record, prefix, owned, property, property.Read(owned), depth);
 }
 
 // The properties that differ from their defaults, as ChangedProperties finds them.
-void EncodeComponentRecord(QByteArray& record, const QObject& component) {
+void EncodeComponentRecord(std::string& record, const QObject& component) {
     record += "object ";
     record += component.metaObject()->className();
     record += ' ';
@@ -73,7 +74,7 @@ void EncodeComponentRecord(QByteArray& record, const QObject& component) {
     record += '\n';
     for (const StreamProperty& property : componentstream::StreamClassOf(*component.metaObject()).properties) {
         const QVariant value = property.Read(component);
-        if (!property.IsDefault(value)) AppendProperty(record, QByteArrayView(), component, property, value, 0);
+        if (!property.IsDefault(value)) AppendProperty(record, std::string(), component, property, value, 0);
     }
     record += "end\n";
 }
@@ -81,12 +82,12 @@ void EncodeComponentRecord(QByteArray& record, const QObject& component) {
 }  // namespace
 
 void ComponentWriter::WriteComponent(const QObject& component) {
-    QByteArray& bytes = record_;
-    bytes.resize(0);  // keeps the room the records before took
+    std::string& bytes = record_;
+    bytes.clear();  // keeps the room the records before took
     if (!formatLineWritten_)
-        bytes += QByteArray(componentstream::kFormatName) + ' ' + QByteArray::number(componentstream::kVersion) + '\n';
+        bytes += std::string(componentstream::kFormatName) + ' ' + std::to_string(componentstream::kVersion) + '\n';
     EncodeComponentRecord(bytes, component);
-    if (device_.write(bytes) != bytes.size())
+    if (device_.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
         throw EComponentWriteError(QStringLiteral("The component \"%1\" could not be written: %2")
                                        .arg(component.objectName(), device_.errorString()));
     formatLineWritten_ = true;

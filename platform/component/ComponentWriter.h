@@ -22,9 +22,9 @@
 //   picture      png:<the PNG bytes in base64>, "empty" for no picture
 //   reference    the referenced component's name as quoted text; ComponentReader resolves it
 // Nothing else: no count and no end marker, the stream ends after its last record.
-#include <QByteArray>
 #include <QIODevice>
 #include <QObject>
+#include <string>
 
 namespace qor {
 
@@ -40,7 +40,7 @@ public:
 private:
     QIODevice& device_;
     bool formatLineWritten_ = false;
-    QByteArray record_;
+    std::string record_;
 };
 
 }  // namespace qor
