@@ -45,7 +45,7 @@ QVariant EnumVariant(QMetaType type, qint64 raw) {
 }
 
 template <typename Number>
-void AppendNumber(std::string& out, Number number) {
+void AppendStreamNumber(std::string& out, Number number) {
     char buffer[32];
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, number);
     out.append(buffer, result.ptr - buffer);
@@ -230,10 +230,10 @@ bool AppendValue(std::string& out, const StreamProperty& stream, const QVariant&
     case ValueKind::Bool: out += *static_cast<const bool*>(data) ? "True" : "False"; return true;
     case ValueKind::Integer:
         switch (property.metaType().id()) {
-        case QMetaType::Int: AppendNumber(out, *static_cast<const int*>(data)); return true;
-        case QMetaType::UInt: AppendNumber(out, *static_cast<const uint*>(data)); return true;
-        case QMetaType::ULongLong: AppendNumber(out, *static_cast<const qulonglong*>(data)); return true;
-        default: AppendNumber(out, *static_cast<const qlonglong*>(data)); return true;
+        case QMetaType::Int: AppendStreamNumber(out, *static_cast<const int*>(data)); return true;
+        case QMetaType::UInt: AppendStreamNumber(out, *static_cast<const uint*>(data)); return true;
+        case QMetaType::ULongLong: AppendStreamNumber(out, *static_cast<const qulonglong*>(data)); return true;
+        default: AppendStreamNumber(out, *static_cast<const qlonglong*>(data)); return true;
         }
     case ValueKind::Float: AppendBytes(out, EncodeFloat(value)); return true;
     case ValueKind::Text: AppendQuotedText(out, *static_cast<const QString*>(data)); return true;

@@ -54,7 +54,7 @@ ReadResult ReadAll(const QByteArray& bytes, QObject* owner, const ComponentReade
     return result;
 }
 
-QByteArray Stream(const QByteArray& records) { return "QORCOMPONENTS 1\n" + records; }
+QByteArray StreamText(const QByteArray& records) { return "QORCOMPONENTS 1\n" + records; }
 
 QImage TwoByTwo() {
     QImage image(2, 2, QImage::Format_ARGB32);
@@ -137,13 +137,13 @@ TEST(ComponentStream, OnlyChangedPropertiesAreWrittenBaseClassFirst) {
     TComponent owner;
     StreamRule rule(&owner);  // a class that declares its own default for an inherited property
     rule.setObjectName("Rule1");
-    EXPECT_EQ(WriteAll({&rule}), Stream("object StreamRule \"Rule1\"\nend\n"));
+    EXPECT_EQ(WriteAll({&rule}), StreamText("object StreamRule \"Rule1\"\nend\n"));
 
     rule.SetTag(2);
     rule.weight = 0;  // the base's default, yet not the rule's
     rule.dashes = true;
     rule.caption = "Total";
-    EXPECT_EQ(WriteAll({&rule}), Stream("object StreamRule \"Rule1\"\n"
+    EXPECT_EQ(WriteAll({&rule}), StreamText("object StreamRule \"Rule1\"\n"
                                         "  Tag = 2\n"
                                         "  Caption = \"Total\"\n"
                                         "  Weight = 0\n"
@@ -300,7 +300,7 @@ TEST(ComponentStream, UnreadableRecordsAreSkippedAndTheNextRecordsRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TComponent owner;
-        const ReadResult read = ReadAll(Stream(good1 + c.record + good2), &owner);
+        const ReadResult read = ReadAll(StreamText(good1 + c.record + good2), &owner);
         ASSERT_EQ(read.objects.size(), 2);
         EXPECT_EQ(read.objects[0]->objectName(), "Before");
         EXPECT_EQ(read.objects[1]->objectName(), "After");
@@ -368,5 +368,5 @@ TEST(ComponentStream, WritingRefusesWhatCannotBeReadBackAndWritesNothingOfIt) {
     EXPECT_TRUE(bytes.isEmpty());
     StreamRule rule;
     writer.WriteComponent(rule);
-    EXPECT_EQ(bytes, Stream("object StreamRule \"\"\nend\n"));
+    EXPECT_EQ(bytes, StreamText("object StreamRule \"\"\nend\n"));
 }
