@@ -9,6 +9,7 @@
 // Support classes that sit on no page register with qor::RegisterClasses<T...>().
 #include "platform/component/PropertyDefaults.h"
 #include "platform/component/TComponent.h"
+#include <QHash>
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,7 @@ public:
 
 private:
     std::vector<RegisteredClass> classes_;
+    QHash<QString, size_t> byLowerName_;  // streams look a class up for every record
 };
 
 // Builds an object of T owned by owner: T(owner) for components, T(parent widget) for controls
@@ -85,6 +87,7 @@ void RegisterClasses() {
 
 }  // namespace qor
 
-// Runs a unit's Register function when the library that holds the unit is loaded.
+// Runs a unit's Register function when the library that holds the unit is loaded (a counter, not
+// the line, names the flag: several units may be compiled as one).
 #define QOR_REGISTER_UNIT(RegisterFunction) \
-    static const bool QOR_CONCAT(qorUnitRegistered_, __LINE__) = (RegisterFunction(), true)
+    static const bool QOR_CONCAT(qorUnitRegistered_, __COUNTER__) = (RegisterFunction(), true)

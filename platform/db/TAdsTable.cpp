@@ -1,14 +1,11 @@
 #include "platform/db/TAdsTable.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
 
 namespace {
 
-QString Quoted(const QString& name) {
-    QString doubled = name;
-    doubled.replace('"', "\"\"");
-    return '"' + doubled + '"';
-}
+using qor::db::QuoteSqlName;
 
 }  // namespace
 
@@ -35,7 +32,7 @@ TAdsDataSet::SourceTable TAdsTable::PrepareSource() {
     if (!Db().TableExists(def->name) && !Db().CreateMissingTable(def->name))
         throw EADSDatabaseError("Table not found: " + tableName_, EADSDatabaseError::TableNotFound);
     use_ = Db().UseTable(def->name, exclusive_);
-    return SourceTable{Quoted(def->name), def, QStringList{def->name}};
+    return SourceTable{QuoteSqlName(def->name), def, QStringList{def->name}};
 }
 
 void TAdsTable::ReleaseSource() {
@@ -57,7 +54,7 @@ int64_t TAdsTable::InternalPost(bool inserting, const qor::db::Row& record, cons
         postSlots_.clear();
         for (const qor::db::FieldDef& field : Table().def->fields) {
             postSlots_.push_back(static_cast<int>(postColumns_.size()));
-            postColumns_ << Quoted(field.name);
+            postColumns_ << QuoteSqlName(field.name);
         }
     }
     return WriteRow(Table().sqlName, postColumns_, inserting, record.rowId, record, changed, postSlots_);
