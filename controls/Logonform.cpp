@@ -32,6 +32,7 @@ BusyButton* MakeButton(QWidget* form, const char* name, const QString& caption, 
 TLogon::TLogon(QObject* owner) : TForm(owner) {
     SetName(QStringLiteral("Logon"));
     SetCaption(QStringLiteral("Log On"));
+    SetCenteredOnScreen(true);
     setFixedSize(330, 196);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(19);
