@@ -14,11 +14,11 @@
 
 namespace {
 
-const TAdsServerTypes AllServerTypes{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
+const TAdsServerTypes DictionaryServerTypes{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
 
-void MoveToProgramFolder() { QDir::setCurrent(InExeDir()); }
+void MoveToProgramFolderForDictionary() { QDir::setCurrent(InExeDir()); }
 
-QString CurrentExceptionMessage() {
+QString DictionaryErrorText() {
     try {
         throw;
     } catch (const Exception& error) {
@@ -39,12 +39,12 @@ QOR_REGISTER_UNIT(Qoradsdictionary::Register);
 
 QorAdsDictionary::QorAdsDictionary(QObject* owner) : TAdsDictionary(owner) {
     if (IsAlias(QStringLiteral("QOR"))) SetAliasName(QStringLiteral("QOR"));
-    SetAdsServerTypes(AllServerTypes);
+    SetAdsServerTypes(DictionaryServerTypes);
     SetLoginPrompt(false);  // nobody may be there to answer one
 }
 
 void QorAdsDictionary::Loaded() {
-    SetAdsServerTypes(AllServerTypes);
+    SetAdsServerTypes(DictionaryServerTypes);
     TAdsDictionary::Loaded();
 }
 
@@ -56,12 +56,12 @@ bool QorAdsDictionary::Start(const QString& alias, QWidget* log) {
         Disconnect();
         SetAliasName(alias);
         SwapCursor hourglass(crHourGlass);
-        MoveToProgramFolder();
+        MoveToProgramFolderForDictionary();
         Connect();
         ChangeLast(log, navy, line + QStringLiteral(" - ok"), 0);
     } catch (...) {
         const QString text =
-            QStringLiteral("Failed to connect to Dictionary: ") + alias + QStringLiteral(" - ") + CurrentExceptionMessage();
+            QStringLiteral("Failed to connect to Dictionary: ") + alias + QStringLiteral(" - ") + DictionaryErrorText();
         ShowText(log, QColor(Qt::red), text, 0);
         qor::ui().ShowMessage(text);
     }
@@ -73,7 +73,7 @@ TStringList* QorAdsDictionary::GetTableList(TStringList* list) {
     if (!list) return GetTableList().release();
     const bool wasConnected = IsConnected();
     SwapCursor hourglass(crHourGlass);
-    MoveToProgramFolder();
+    MoveToProgramFolderForDictionary();
     Connect();
     const QStringList names = GetTableNames();
     list->Clear();
@@ -91,11 +91,11 @@ std::unique_ptr<TStringList> QorAdsDictionary::GetTableList() {
 TStringList* GetTableList(const QString& alias, TStringList* list) {
     if (!list) return GetTableList(alias).release();
     SwapCursor hourglass(crHourGlass);
-    MoveToProgramFolder();
+    MoveToProgramFolderForDictionary();
     // Made for this call and gone with it, also when the connect raises.
     QorAdsDictionary dictionary;
     dictionary.SetAliasName(alias);
-    MoveToProgramFolder();
+    MoveToProgramFolderForDictionary();
     dictionary.Connect();
     return dictionary.GetTableList(list);
 }

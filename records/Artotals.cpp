@@ -7,7 +7,7 @@
 
 namespace {
 
-QString FieldText(const TField* field) { return field ? field->AsString() : QString(); }
+QString TotalsFieldText(const TField* field) { return field ? field->AsString() : QString(); }
 Currency FieldMoney(const TField* field) { return field ? field->AsCurrency() : Currency(); }
 bool FieldFlag(const TField* field) { return field && field->AsBoolean(); }
 
@@ -18,10 +18,10 @@ bool Matches(const QString& code, const QString& prefix) { return code.startsWit
 
 LineItem::LineItem(QORArXactionTable* table) {
     if (!table || table->Eof() || table->IsEmpty()) return;
-    SaleCode = FieldText(table->GetSaleCode());
-    StockNo = FieldText(table->GetStockNo());
-    Description = FieldText(table->GetDescription1());
-    Detail = FieldText(table->FindFieldMsg(QStringLiteral("Detail")));
+    SaleCode = TotalsFieldText(table->GetSaleCode());
+    StockNo = TotalsFieldText(table->GetStockNo());
+    Description = TotalsFieldText(table->GetDescription1());
+    Detail = TotalsFieldText(table->FindFieldMsg(QStringLiteral("Detail")));
     const TField* date = table->GetSaleDate();
     SaleDate = date ? date->AsDateTime() : 0;
     Amount = FieldMoney(table->GetAmount());

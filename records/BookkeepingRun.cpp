@@ -27,7 +27,7 @@ const QString kPayment = QStringLiteral("PM");
 QByteArray Text(const QString& text) { return text.toUtf8(); }
 QString Day(TDateTime date) { return FormatDate(date, "mm/dd/yyyy"); }
 bool IsZero(Currency amount) { return amount == Currency(); }
-QString FieldText(const QORTable* table, const char* name) {
+QString RunFieldText(const QORTable* table, const char* name) {
     const TField* field = table ? table->FindField(QString::fromLatin1(name)) : nullptr;
     return field ? field->AsString() : QString();
 }
@@ -146,10 +146,10 @@ bool BookkeepingRun::Due(TDateTime cutoff) {
 
 BookkeepingRun::Row BookkeepingRun::ReadRow() {
     Row row;
-    row.id = FieldText(&xactions_, "ID").trimmed().toInt();
-    row.code = FieldText(&xactions_, "SaleCode");
-    row.contractNo = FieldText(&xactions_, "ContractNo");
-    row.description = FieldText(&xactions_, "Description1");
+    row.id = RunFieldText(&xactions_, "ID").trimmed().toInt();
+    row.code = RunFieldText(&xactions_, "SaleCode");
+    row.contractNo = RunFieldText(&xactions_, "ContractNo");
+    row.description = RunFieldText(&xactions_, "Description1");
     row.date = xactions_.FieldByName(QStringLiteral("Date"))->AsDateTime();
     row.amount = xactions_.FieldByName(QStringLiteral("Amount"))->AsCurrency();
     row.cost = xactions_.FieldByName(QStringLiteral("Cost"))->AsCurrency();
@@ -222,8 +222,8 @@ bool BookkeepingRun::RowAccounts(const Row& row, bool bothPriceAccounts, Account
         Report("Missing Sales Code Translation: " + where);
         return false;
     }
-    accounts = {FieldText(translation_.get(), "PriceDebit"), FieldText(translation_.get(), "PriceCredit"),
-                FieldText(translation_.get(), "CostDebit"), FieldText(translation_.get(), "CostCredit")};
+    accounts = {RunFieldText(translation_.get(), "PriceDebit"), RunFieldText(translation_.get(), "PriceCredit"),
+                RunFieldText(translation_.get(), "CostDebit"), RunFieldText(translation_.get(), "CostCredit")};
     const bool priceMissing = !IsZero(row.amount) && (accounts.priceCredit.isEmpty() ||
                                                       (bothPriceAccounts && accounts.priceDebit.isEmpty()));
     const bool costMissing = !IsZero(row.cost) && (accounts.costDebit.isEmpty() || accounts.costCredit.isEmpty());
@@ -238,7 +238,7 @@ bool BookkeepingRun::RowAccounts(const Row& row, bool bothPriceAccounts, Account
 bool BookkeepingRun::HasTotalAccount(const Row& row) {
     if (IsZero(row.amount)) return true;
     if (FindBKTranslation(translation_.get(), ContractLocation(), kTotalCode) &&
-        !FieldText(translation_.get(), "PriceDebit").isEmpty())
+        !RunFieldText(translation_.get(), "PriceDebit").isEmpty())
         return true;
     Report("Missing Sales Code Translation: AA for " + row.contractNo);
     return false;
@@ -261,14 +261,14 @@ void BookkeepingRun::CMSHeaderLine(QORTable* contract) {
     const TField* name = contract ? contract->GetLastFirstMiddle() : nullptr;
     file_->WriteFormat("H\t%s\t%s\t%s\t\r\n",
                        Text(Day(xactions_.FieldByName(QStringLiteral("Date"))->AsDateTime())).constData(),
-                       Text(FieldText(&xactions_, "ContractNo")).constData(),
+                       Text(RunFieldText(&xactions_, "ContractNo")).constData(),
                        Text(BookkeepingField(name ? name->DisplayText() : QString(), false)).constData());
 }
 
 void BookkeepingRun::CMSDetailLine(const QString& account, const QString& side, Currency amount) {
     if (!file_ || IsZero(amount)) return;
     file_->WriteFormat("D\t%s\t\"%s\"\t%s\t%s\t\r\n", Text(account).constData(),
-                       Text(BookkeepingField(FieldText(&xactions_, "Description1"), true)).constData(),
+                       Text(BookkeepingField(RunFieldText(&xactions_, "Description1"), true)).constData(),
                        Text(side).constData(), Text(BookkeepingAmount(amount)).constData());
 }
 
@@ -279,7 +279,7 @@ void BookkeepingRun::CMSTotalLine(int location, TDateTime batchDate, Currency to
         return;
     }
     const QString text = "Total: " + Day(batchDate) + ", " + batch_.contractNo;
-    file_->WriteFormat("D\t%s\t\"%s\"\tD\t%s\t\r\n", Text(FieldText(translation_.get(), "PriceDebit")).constData(),
+    file_->WriteFormat("D\t%s\t\"%s\"\tD\t%s\t\r\n", Text(RunFieldText(translation_.get(), "PriceDebit")).constData(),
                        Text(BookkeepingField(text, true)).constData(), Text(BookkeepingAmount(total)).constData());
 }
 
@@ -395,7 +395,7 @@ int BookkeepingRun::ContractLocation() const {
 }
 
 QString BookkeepingRun::ContractText(const char* field) const {
-    return contract_ && !contract_->IsEmpty() ? FieldText(contract_.get(), field) : QString();
+    return contract_ && !contract_->IsEmpty() ? RunFieldText(contract_.get(), field) : QString();
 }
 
 void BookkeepingRun::Report(const QString& text) const { ShowText(log_, text); }

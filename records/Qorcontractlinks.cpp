@@ -11,7 +11,7 @@
 
 namespace {
 
-QString FieldText(const TField* field) { return field ? field->AsString() : QString(); }
+QString LinkFieldText(const TField* field) { return field ? field->AsString() : QString(); }
 
 }  // namespace
 
@@ -24,11 +24,11 @@ void QORContractTable::AddPayor(QORErTable* links, QORTable* payors, const QStri
 
 void QORContractTable::SetPayor(QORErTable* links, QORTable* payors, const QString& relationship)
 {
-    links->SetField(QStringLiteral("DeceasedName"), FieldText(GetDeceasedName()));
-    links->SetField(QStringLiteral("DeceasedID"), FieldText(GetDeceasedID()));
-    links->SetField(QStringLiteral("FuneralNo"), FieldText(GetFuneralNo()));
-    links->SetField(QStringLiteral("ContractNo"), FieldText(GetContractNo()));
-    links->SetField(QStringLiteral("ContractID"), FieldText(FindField(ContractIDFieldName)));
+    links->SetField(QStringLiteral("DeceasedName"), LinkFieldText(GetDeceasedName()));
+    links->SetField(QStringLiteral("DeceasedID"), LinkFieldText(GetDeceasedID()));
+    links->SetField(QStringLiteral("FuneralNo"), LinkFieldText(GetFuneralNo()));
+    links->SetField(QStringLiteral("ContractNo"), LinkFieldText(GetContractNo()));
+    links->SetField(QStringLiteral("ContractID"), LinkFieldText(FindField(ContractIDFieldName)));
     links->SetPerson(payors, false);
     links->FieldByName(QStringLiteral("Bond"))->SetAsString(QStringLiteral("Payor"));
     links->FieldByName(QStringLiteral("Relationship"))->SetAsString(relationship);

@@ -67,7 +67,7 @@ void SetAmount(QORArXactionTable* xactions, Currency amount)
         field->SetAsCurrency(amount);
 }
 
-QString FieldText(const TField* field) { return field ? field->AsString() : QString(); }
+QString XactionFieldText(const TField* field) { return field ? field->AsString() : QString(); }
 
 }  // namespace
 
@@ -97,7 +97,7 @@ bool QORContractTable::AddTransaction(QORArXactionTable* xactions, const QString
 {
     if (!AddTransaction(xactions))
         return false;
-    const bool stored = StoreNewLine(xactions, FieldText(GetContractNo()), saleCode, [&] {
+    const bool stored = StoreNewLine(xactions, XactionFieldText(GetContractNo()), saleCode, [&] {
         if (!xactions->ResetSaleCode(saleCode))
             return QStringLiteral("the sale code is not in the sale code list");
         SetDate(xactions, date);
@@ -114,7 +114,7 @@ bool QORContractTable::AddTransaction(QORArXactionTable* xactions, const QString
 {
     if (!AddTransaction(xactions))
         return false;
-    const bool stored = StoreNewLine(xactions, FieldText(GetContractNo()), saleCode, [&] {
+    const bool stored = StoreNewLine(xactions, XactionFieldText(GetContractNo()), saleCode, [&] {
         if (TField* code = xactions->GetSaleCode())
             code->SetAsString(saleCode);
         SetDate(xactions, date);
@@ -158,7 +158,7 @@ void QORContractTable::CopyXactions(QORArXactionTable* from, QORArXactionTable* 
 
 void QORContractTable::CreateContract(QORArXactionTable* xactions)
 {
-    const QString number = FieldText(xactions ? xactions->GetContractNo() : nullptr);
+    const QString number = XactionFieldText(xactions ? xactions->GetContractNo() : nullptr);
     Insert();
     if (TField* field = GetContractNo())
         field->SetAsString(number);
@@ -321,7 +321,7 @@ void QORContractTable::AddTaxEntry(QORArXactionTable* xactions, const QString& s
     if (amount == Currency())
         return;
     xactions->Insert();
-    StoreNewLine(xactions, FieldText(GetContractNo()), saleCode, [&] {
+    StoreNewLine(xactions, XactionFieldText(GetContractNo()), saleCode, [&] {
         xactions->UpdateFromContract(this);
         if (!xactions->ResetSaleCode(saleCode))
             return QStringLiteral("the sale code is not in the sale code list");

@@ -38,7 +38,7 @@ QString MissingNameFields(const qor::db::TableDef& table) {
     return additions;
 }
 
-QString FieldText(QORTable* table, const QString& field) {
+QString PayorFieldText(QORTable* table, const QString& field) {
     const TField* found = table->FindFieldMsg(field);
     return found ? found->AsString() : QString();
 }
@@ -99,15 +99,15 @@ void QORPayorTable::AddPayor(QORPersonTable* personTable, int personId) {
     }
     if (personTable->IsEmpty() || personTable->Eof()) return;
     Edit();
-    SetText(this, "FirstName", SpaceSplice(FieldText(personTable, "FirstName"), FieldText(personTable, "MiddleName")));
+    SetText(this, "FirstName", SpaceSplice(PayorFieldText(personTable, "FirstName"), PayorFieldText(personTable, "MiddleName")));
     CopyField(personTable->FindFieldMsg("LastName"), FindFieldMsg("LastName"));
     CopyField(personTable->GetLastFirstMiddle(), FindFieldMsg("SortName"));
     CopyField(personTable->GetPrefixFirstMiddleLast(), FindFieldMsg("Name"));
     CopyField(personTable->GetPersonID(), FindFieldMsg("PersonID"));
     for (const char* field : {"Address1", "Address2", "City", "State", "Zip"})
         CopyField(personTable->FindFieldMsg(field), FindFieldMsg(field));
-    SetText(this, "Phone", FieldText(personTable, "Phone"));
-    SetText(this, "cell", FieldText(personTable, "cell"));
+    SetText(this, "Phone", PayorFieldText(personTable, "Phone"));
+    SetText(this, "cell", PayorFieldText(personTable, "cell"));
     CopyField(personTable->FindFieldMsg("SSN"), FindFieldMsg("SSN"));
 }
 

@@ -28,7 +28,7 @@ namespace {
 QString editStartName;
 TDateTime editStartDeathDate = 0;
 
-QString FieldText(const TDataSet* table, const char* name) {
+QString PersonFieldText(const TDataSet* table, const char* name) {
     const TField* field = table->FindField(QString::fromLatin1(name));
     return field ? field->AsString() : QString();
 }
@@ -126,7 +126,7 @@ void QORPersonTable::DoAfterOpen() {
 }
 
 void QORPersonTable::DoBeforeEdit() {
-    editStartName = FieldText(this, "LastFirstMiddle");
+    editStartName = PersonFieldText(this, "LastFirstMiddle");
     editStartDeathDate = FieldDate(this, "DeathDate");
     QORTable::DoBeforeEdit();
 }
@@ -147,7 +147,7 @@ void QORPersonTable::DoAfterInsert() {
 
 void QORPersonTable::DoAfterPost() {
     if (!UpdateReferences) return;
-    const bool changed = FieldText(this, "LastFirstMiddle") != editStartName ||
+    const bool changed = PersonFieldText(this, "LastFirstMiddle") != editStartName ||
                          FieldDate(this, "DeathDate") != editStartDeathDate;
     if (changed) {
         const TField* id = FindField(IDFieldName);
@@ -172,7 +172,7 @@ void QORPersonTable::UpdateContract(QORTable* contractTable) {
     if (!contractTable) return;
     const std::unique_ptr<TDataSource> source(MakeDataSource());
     SaveTableMaster guard(contractTable);
-    const QString name = FieldText(this, "LastFirstMiddle");
+    const QString name = PersonFieldText(this, "LastFirstMiddle");
     contractTable->Close();
     contractTable->SetMaster(QStringLiteral("DeceasedID"), source.get(), QStringLiteral("PersonID"));
     contractTable->Open();

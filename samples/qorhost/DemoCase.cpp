@@ -75,9 +75,9 @@ const char* const kDemoFirstNames[] = {"John", "Robert", "William", "James", "Ch
 const QString kDemoPlace = QStringLiteral("Main Chapel");
 const QString kDemoDirector = QStringLiteral("Grant, Alice");
 
-QString Money(Currency value) { return FormatCurr(QStringLiteral("0.00"), value); }
+QString DemoMoney(Currency value) { return FormatCurr(QStringLiteral("0.00"), value); }
 
-void Set(QORTable& table, const char* field, const QString& value) { table.FieldByName(field)->SetAsString(value); }
+void SetDemoField(QORTable& table, const char* field, const QString& value) { table.FieldByName(field)->SetAsString(value); }
 
 // The first name of the form "books-<day>-<n>.csv" not taken yet: a posting run exports every
 // line that is due, whatever case it belongs to, so the file is named after the run.
@@ -209,8 +209,8 @@ int DemoCaseEntry::FindOrAddPlace() {
     if (!places.Open()) return 0;
     if (!places.Locate(QStringLiteral("Name"), Variant(kDemoPlace))) {
         places.Insert();
-        Set(places, "Name", kDemoPlace);
-        Set(places, "City", QStringLiteral("Springfield"));
+        SetDemoField(places, "Name", kDemoPlace);
+        SetDemoField(places, "City", QStringLiteral("Springfield"));
         places.Post();
         if (!Posted(places)) return 0;
     }
@@ -223,9 +223,9 @@ int DemoCaseEntry::FindOrAddDirector() {
     if (!professionals.Open()) return 0;
     if (!professionals.Locate(QStringLiteral("LastFirstMiddle"), Variant(kDemoDirector))) {
         professionals.Insert();
-        Set(professionals, "LastName", QStringLiteral("Grant"));
-        Set(professionals, "FirstName", QStringLiteral("Alice"));
-        Set(professionals, "LastFirstMiddle", kDemoDirector);
+        SetDemoField(professionals, "LastName", QStringLiteral("Grant"));
+        SetDemoField(professionals, "FirstName", QStringLiteral("Alice"));
+        SetDemoField(professionals, "LastFirstMiddle", kDemoDirector);
         professionals.Post();
         if (!Posted(professionals)) return 0;
     }
@@ -245,9 +245,9 @@ bool DemoCaseEntry::AddSaleCodes(int location) {
         const QString code = QString::fromLatin1(c.code);
         if (!codes.Locate(QStringLiteral("SaleCode"), Variant(code))) {
             codes.Insert();
-            Set(codes, "SaleCode", code);
+            SetDemoField(codes, "SaleCode", code);
             codes.FieldByName("SortOrder")->SetAsInteger(c.sortOrder);
-            Set(codes, "Description", QString::fromLatin1(c.description));
+            SetDemoField(codes, "Description", QString::fromLatin1(c.description));
             codes.FieldByName("Taxable1")->SetAsBoolean(c.taxable1);
             codes.FieldByName("Taxable2")->SetAsBoolean(c.taxable2);
             codes.Post();
@@ -255,11 +255,11 @@ bool DemoCaseEntry::AddSaleCodes(int location) {
         }
         if (!books.Locate(QStringLiteral("SaleCode;Location"), std::vector<Variant>{Variant(code), Variant(location)})) {
             books.Insert();
-            Set(books, "SaleCode", code);
+            SetDemoField(books, "SaleCode", code);
             books.FieldByName("Location")->SetAsInteger(location);
-            Set(books, "PriceDebit", QString::fromLatin1(c.debit));
-            Set(books, "PriceCredit", QString::fromLatin1(c.credit));
-            Set(books, "Description", QString::fromLatin1(c.description));
+            SetDemoField(books, "PriceDebit", QString::fromLatin1(c.debit));
+            SetDemoField(books, "PriceCredit", QString::fromLatin1(c.credit));
+            SetDemoField(books, "Description", QString::fromLatin1(c.description));
             books.Post();
             ++booksAdded;
         }
@@ -294,8 +294,8 @@ int DemoCaseEntry::AddPerson(const QString& last, const QString& first, TDateTim
     if (!people.Open()) return 0;
     people.Insert();
     const int id = people.FieldByName("PersonID")->AsInteger();
-    Set(people, "LastName", last);
-    Set(people, "FirstName", first);
+    SetDemoField(people, "LastName", last);
+    SetDemoField(people, "FirstName", first);
     if (death != 0) people.FieldByName("DeathDate")->SetAsDateTime(death);
     people.Post();
     return Posted(people) ? id : 0;
@@ -309,8 +309,8 @@ bool DemoCaseEntry::AddBond(int personId, const QString& relationship) {
     bonds.Insert();
     bonds.FieldByName("DeceasedID")->SetAsInteger(deceasedId_);
     bonds.FieldByName("PersonID")->SetAsInteger(personId);
-    Set(bonds, "Relationship", relationship);
-    Set(bonds, "DeceasedName", deceasedName_);
+    SetDemoField(bonds, "Relationship", relationship);
+    SetDemoField(bonds, "DeceasedName", deceasedName_);
     bonds.Post();
     return Posted(bonds);
 }
@@ -318,7 +318,7 @@ bool DemoCaseEntry::AddBond(int personId, const QString& relationship) {
 bool DemoCaseEntry::AddFuneral() {
     funerals_.InsertNewFuneral(true);
     funerals_.FieldByName("DeceasedID")->SetAsInteger(deceasedId_);
-    Set(funerals_, "DeceasedName", deceasedName_);
+    SetDemoField(funerals_, "DeceasedName", deceasedName_);
     funerals_.FieldByName("DeathDate")->SetAsDateTime(today_);
     funerals_.GetAtneed()->SetAsBoolean(true);
     funerals_.Post();
@@ -334,11 +334,11 @@ bool DemoCaseEntry::AddContract() {
     contracts_.SetMaster(QStringLiteral("DECEASEDID"), funeralSource_.get(), QStringLiteral("DeceasedID"));
     if (!contracts_.Open()) return Failed(QStringLiteral("The contract table did not open"));
     contracts_.Insert();
-    Set(contracts_, "ContractNo", caseNo_);
+    SetDemoField(contracts_, "ContractNo", caseNo_);
     contracts_.FieldByName("LocationID")->SetAsInteger(location_);
-    Set(contracts_, "Location", kDemoPlace);
+    SetDemoField(contracts_, "Location", kDemoPlace);
     contracts_.FieldByName("DirectorID")->SetAsInteger(directorId_);
-    Set(contracts_, "TaxState", QStringLiteral("GA"));
+    SetDemoField(contracts_, "TaxState", QStringLiteral("GA"));
     contracts_.FieldByName("TaxRate1")->SetAsFloat(5);
     contracts_.FieldByName("TaxRate2")->SetAsFloat(2);
     contracts_.Post();
@@ -369,7 +369,7 @@ bool DemoCaseEntry::AddTransactions() {
         lines_.Post();
         if (!Posted(lines_)) return Failed(QStringLiteral("Transaction %1 could not be saved").arg(code));
         Say(QStringLiteral("Transaction %1 %2: %3")
-                .arg(code, QString::fromLatin1(item.description), Money(Currency(item.amount))));
+                .arg(code, QString::fromLatin1(item.description), DemoMoney(Currency(item.amount))));
     }
     return true;
 }
@@ -382,15 +382,15 @@ bool DemoCaseEntry::CalculateTotals() {
     ArTotals totals;
     totals.AddTransactions(&lines_);
     Say(QStringLiteral("Sales tax: TX-01 %1, TX-02 %2; taxable %3 + %4 + %5 (both)")
-            .arg(Money(totals.Amount(QStringLiteral("TX-01"))), Money(totals.Amount(QStringLiteral("TX-02"))),
-                 Money(totals.Taxable1Only), Money(totals.Taxable2Only), Money(totals.TaxableBoth)));
+            .arg(DemoMoney(totals.Amount(QStringLiteral("TX-01"))), DemoMoney(totals.Amount(QStringLiteral("TX-02"))),
+                 DemoMoney(totals.Taxable1Only), DemoMoney(totals.Taxable2Only), DemoMoney(totals.TaxableBoth)));
     Say(QStringLiteral("Totals: contract %1, services %2, merchandise %3, cash advances %4, tax %5, payments %6, balance %7")
-            .arg(Money(totals.ContractAmount), Money(totals.TotalS), Money(totals.TotalME), Money(totals.TotalCA),
-                 Money(totals.TotalTX), Money(totals.TotalPY), Money(totals.Balance)));
+            .arg(DemoMoney(totals.ContractAmount), DemoMoney(totals.TotalS), DemoMoney(totals.TotalME), DemoMoney(totals.TotalCA),
+                 DemoMoney(totals.TotalTX), DemoMoney(totals.TotalPY), DemoMoney(totals.Balance)));
     Say(QStringLiteral("Receivables: original charge %1, current balance %2, last payment %3")
-            .arg(Money(Currency(contracts_.FieldByName("OriginalCharge")->AsFloat())),
-                 Money(Currency(contracts_.FieldByName("CurrentBalance")->AsFloat())),
-                 Money(Currency(contracts_.FieldByName("LastPaymentAmount")->AsFloat()))));
+            .arg(DemoMoney(Currency(contracts_.FieldByName("OriginalCharge")->AsFloat())),
+                 DemoMoney(Currency(contracts_.FieldByName("CurrentBalance")->AsFloat())),
+                 DemoMoney(Currency(contracts_.FieldByName("LastPaymentAmount")->AsFloat()))));
     return true;
 }
 
