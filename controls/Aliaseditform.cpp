@@ -58,6 +58,7 @@ BusyButton* MakeAliasButton(QWidget* parent, const char* name, const QString& ca
 TQorAliasEdit::TQorAliasEdit(QObject* owner) : TForm(owner) {
     SetName(QStringLiteral("QorAliasEdit"));
     SetCaption(QStringLiteral("Alias Edit"));
+    SetCenteredOnScreen(true);
     resize(477, 251);
     QFont font(QStringLiteral("Microsoft Sans Serif"));
     font.setPixelSize(15);

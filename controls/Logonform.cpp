@@ -32,6 +32,7 @@ BusyButton* MakeLogonButton(QWidget* form, const char* name, const QString& capt
 TLogon::TLogon(QObject* owner) : TForm(owner) {
     SetName(QStringLiteral("Logon"));
     SetCaption(QStringLiteral("Log On"));
+    SetCenteredOnScreen(true);
     setFixedSize(330, 196);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(19);

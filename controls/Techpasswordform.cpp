@@ -24,6 +24,7 @@ QFont BoldFont(const QString& family, int pixels) {
 TTechPassword::TTechPassword(QObject* owner) : TForm(owner) {
     SetName(QStringLiteral("TechPassword"));
     SetCaption(QStringLiteral("Password"));
+    SetCenteredOnScreen(true);
     setFixedSize(320, 170);
     setFont(BoldFont(QStringLiteral("MS Sans Serif"), 19));
 

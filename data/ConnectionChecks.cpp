@@ -5,6 +5,8 @@
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorstatus.h"
+#include "platform/db/Database.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/UiServices.h"
 #include <QColor>
 #include <QDir>
@@ -46,6 +48,17 @@ bool ReadOrEditAlias(QorAlias& alias, const QString& name, const QString& defaul
     return alias.ReadAlias(name, nullptr);
 }
 
+// Why the file that is there cannot serve as the dictionary (empty, another program's file), or
+// nothing when it can. It is opened as every later connection opens it, and never changed.
+QString DictionaryFileProblem(const QString& file) {
+    try {
+        qor::db::Database::Open(file, false);
+        return QString();
+    } catch (const Exception& error) {
+        return error.Message;
+    }
+}
+
 }  // namespace
 
 // ---- The checks of one alias -----------------------------------------------------------------
@@ -55,6 +68,7 @@ bool QorAlias::CheckDictionary(QorUsePrompt prompt, QWidget* log) {
     ShowText(log, Black, Status, 250);
     const bool found = ReadAlias(AliasName, log);
     bool result = false;
+    QString problem;
     if (!found) {
         // Looked at before the dictionary flag: a missing alias is never a folder alias that
         // passes, whatever an earlier read left in the flag.
@@ -65,10 +79,15 @@ bool QorAlias::CheckDictionary(QorUsePrompt prompt, QWidget* log) {
         Status = kCheckTab + AliasName + QStringLiteral(" Data Dictionary - ") + Path + ServerEnding(ServerType);
         result = true;
     } else if (QFileInfo(Path).isFile()) {
-        Status = kCheckTab + QStringLiteral("Checking") + AliasName + QStringLiteral(" Data Dictionary - ") + Path +
-                 QStringLiteral(" - Found");
-        ChangeLast(log, Black, Status, 250);
-        result = true;
+        // A file that is there but is no dictionary fails the check and is kept as it is: copying
+        // the empty dictionary over it could lose what it holds.
+        problem = DictionaryFileProblem(Path);
+        result = problem.isEmpty();
+        if (result) {
+            Status = kCheckTab + QStringLiteral("Checking") + AliasName + QStringLiteral(" Data Dictionary - ") + Path +
+                     QStringLiteral(" - Found");
+            ChangeLast(log, Black, Status, 250);
+        }
     } else {
         ShowText(log, kCheckRed, Status + QStringLiteral(" Not Found"), 250);
         if (Allowed(prompt, QStringLiteral("Dictionary: ") + Path + QStringLiteral(" not found. Copy?"))) {
@@ -81,6 +100,7 @@ bool QorAlias::CheckDictionary(QorUsePrompt prompt, QWidget* log) {
         Status = kCheckTab + AliasName + QStringLiteral(" Data Dictionary - ") + Path +
                  (result ? QStringLiteral(" - Passed") : QStringLiteral(" - Failed"));
     ChangeLast(log, ResultColor(result), Status, 250);
+    if (!problem.isEmpty()) ShowText(log, kCheckRed, kCheckTab + problem, 0);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/rtl/TStringList.h"
 #include "platform/ui/UiServices.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -117,7 +118,13 @@ void ShowLogMessage(const QString& message) {
 }
 
 void DebugNote(const QString& text) {
-    AppendToFile(qor::DebugFilePath(), text + QLatin1Char('\n'));
+    const QString path = qor::DebugFilePath();
+    if (const QFileInfo file(path); file.isFile() && file.size() >= qor::DebugFileLimit) {
+        const QString old = path + QStringLiteral(".old");
+        QFile::remove(old);
+        QFile::rename(path, old);
+    }
+    AppendToFile(path, text + QLatin1Char('\n'));
 }
 
 void DebugMessage(const QString& text) {

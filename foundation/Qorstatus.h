@@ -142,4 +142,8 @@ namespace qor {
 // The files of this unit, in the folder that receives the program's own files.
 QString TrevalinLogPath();
 QString DebugFilePath();
+// Notes go on for as long as the program runs and are read only by developers: once debug.txt
+// reaches this size it becomes debug.txt.old, replacing the one before, and notes begin a new
+// file, so the two never hold much more than twice this.
+inline constexpr qint64 DebugFileLimit = 1024 * 1024;
 }  // namespace qor

@@ -2,7 +2,9 @@
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TBitBtn.h"
 #include "platform/component/TComponent.h"
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QPointer>
 
 TForm::TForm(QObject* owner) : QDialog(qobject_cast<QWidget*>(owner)) {
@@ -74,6 +76,20 @@ void TForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    // Before the window reaches the screen, so that it never shows at its old place.
+    if (centeredOnScreen_) CenterOnScreen();
+    QDialog::showEvent(event);
+}
+
+void TForm::CenterOnScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 namespace qor {

@@ -35,6 +35,11 @@ public:
     // Closes a modal form now when its result is set; buttons call it after their click.
     void CheckModalResult();
 
+    // A form centred on the screen is put in the middle of its screen's free area each time it
+    // is shown, whatever position it was given or had restored; its size is kept.
+    bool CenteredOnScreen() const { return centeredOnScreen_; }
+    void SetCenteredOnScreen(bool centered) { centeredOnScreen_ = centered; }
+
     QList<QObject*> Components() const;
     int ComponentCount() const { return Components().size(); }
     QObject* FindComponent(const QString& name) const;  // case-insensitive
@@ -45,13 +50,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool ClickCancelButton();
+    void CenterOnScreen();
 
     int modalResult_ = mrNone;
     int tag_ = 0;
     bool inModal_ = false;
+    bool centeredOnScreen_ = false;
 };
 
 namespace qor {

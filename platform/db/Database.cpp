@@ -42,7 +42,8 @@ std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vec
     const QString key = RegistryKey(file);
     if (auto existing = Registry().value(key).lock())
         return existing;
-    auto opened = std::make_shared<sqlite::SqliteDatabase>(file, createFrom);
+    // A file that is there already is opened as it is, never made a new dictionary.
+    auto opened = std::make_shared<sqlite::SqliteDatabase>(file, QFileInfo::exists(file) ? nullptr : createFrom);
     Registry().insert(RegistryKey(file), opened);
     return opened;
 }

@@ -37,7 +37,8 @@ public:
     virtual ~Database() = default;
 
     // The shared database of a data folder (its qor.add) or of a database file; created from
-    // the schema when missing and create is true. Raises EADSDatabaseError.
+    // the schema when missing and create is true. A file that is there but is no dictionary
+    // (empty, or without the catalogue) is refused and left unchanged. Raises EADSDatabaseError.
     static std::shared_ptr<Database> Open(const QString& folderOrFile, bool create = true);
     // The same, creating a missing database from the given tables instead of the schema.
     static std::shared_ptr<Database> Open(const QString& folderOrFile, const std::vector<TableDef>& tables);

@@ -1,5 +1,7 @@
 #include "DemoCase.h"
+#include "data/AdminTransaction.h"
 #include "foundation/QORDBRichEdit.h"
+#include "foundation/Qordates.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
@@ -7,6 +9,7 @@
 #include "platform/rtl/TDateTime.h"
 #include "platform/ui/UiServices.h"
 #include "records/Artotals.h"
+#include "records/BookkeepingRun.h"
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
 #include "records/QORBookkeeping.h"
@@ -16,17 +19,16 @@
 #include "records/Qorplacestable.h"
 #include "records/Qorprofessionaltable.h"
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <functional>
-#include <QFile>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// The home's one location; its bookkeeping translations are keyed by this number.
-constexpr int kLocation = 1;
-
-struct SaleCode {
+struct DemoSaleCode {
     const char* code;
     int sortOrder;
     const char* description;
@@ -36,223 +38,391 @@ struct SaleCode {
     const char* credit;
 };
 
-// The sale codes the case uses, with the location's accounts for each.
-const SaleCode kSaleCodes[] = {
+// The sale codes the case uses, with the location's accounts for each. The export debits the
+// first account with the amount: a sale (positive) debits receivables, 1100, and credits its
+// income or liability account; a payment is stored negative, so it goes to receivables first
+// (a credit) and is debited to cash, 1000.
+const DemoSaleCode kDemoSaleCodes[] = {
     {"SS-01", 10, "Professional services", true, true, "1100", "4000"},
     {"ME-01", 20, "Casket", true, false, "1100", "4100"},
     {"CA-01", 30, "Cash advance", false, false, "1100", "2100"},
-    {"PY-01", 40, "Payment", false, false, "1000", "1100"},
+    {"PY-01", 40, "Payment", false, false, "1100", "1000"},
     {"TX-01", 900, "Sales tax", false, false, "1100", "2200"},
     {"TX-02", 910, "Local tax", false, false, "1100", "2300"},
 };
 
-QString Money(Currency value) { return FormatCurr(QStringLiteral("0.00"), value); }
+struct DemoItem {
+    const char* code;
+    const char* description;
+    double amount;
+};
 
-void Say(QORDBRichEdit* log, const QString& line) { ShowText(log, line, 0); }
+const DemoItem kDemoItems[] = {
+    {"SS-01", "Professional services", 2500},
+    {"ME-01", "Casket", 1800},
+    {"CA-01", "Flowers", 150},
+    {"CA-01", "Death certificates", 45},
+    {"PY-01", "Payment, thank you", -1000},
+};
 
-void Set(QORTable& table, const char* field, const QString& value) { table.FieldByName(field)->SetAsString(value); }
+// Each case gets a family of its own: the n-th case takes a last name by n and a first name by
+// n / 10, so that a hundred cases in a row name a hundred different people.
+const char* const kDemoLastNames[] = {"Doe", "Roe", "Smith", "Brown", "Miller",
+                                      "Davis", "Wilson", "Moore", "Taylor", "Clark"};
+const char* const kDemoFirstNames[] = {"John", "Robert", "William", "James", "Charles",
+                                       "George", "Thomas", "Edward", "Henry", "Walter"};
 
-// A row in a table that has none with the key; true when it was added.
-bool AddOnce(QORTable& table, const QString& where, const std::function<void()>& fill) {
-    table.ApplyFilter(where);
-    const bool missing = table.Eof() && table.Bof();
-    table.ApplyFilter(QString());
-    if (!missing) return false;
-    table.Insert();
-    fill();
-    table.Post();
+const QString kDemoPlace = QStringLiteral("Main Chapel");
+const QString kDemoDirector = QStringLiteral("Grant, Alice");
+
+QString DemoMoney(Currency value) { return FormatCurr(QStringLiteral("0.00"), value); }
+
+void SetDemoField(QORTable& table, const char* field, const QString& value) { table.FieldByName(field)->SetAsString(value); }
+
+// The first name of the form "books-<day>-<n>.csv" not taken yet: a posting run exports every
+// line that is due, whatever case it belongs to, so the file is named after the run.
+QString NextExportFile(const QString& folder, TDateTime day) {
+    const QString stem = QStringLiteral("books-") + FormatDate(day, QStringLiteral("yyyy-mm-dd"));
+    for (int run = 1;; ++run) {
+        const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.csv").arg(stem).arg(run));
+        if (!QFileInfo::exists(path)) return path;
+    }
+}
+
+class DemoCaseEntry {
+public:
+    DemoCaseEntry(QORDBRichEdit* log, QString dataFolder, const DemoCaseStop& stopRequested)
+        : log_(log), dataFolder_(std::move(dataFolder)), stopRequested_(stopRequested) {}
+
+    bool Run();
+
+private:
+    bool Stopped() const { return stopRequested_ && stopRequested_(); }
+    void Say(const QString& line) { ShowText(log_, line, 0); }
+    bool Failed(const QString& line);
+    // A row that did not post stays in insert or edit state; QORTable has reported why.
+    bool Posted(QORTable& table) { return !table.PostFailed(); }
+
+    bool AddHomeSetUp();
+    int FindOrAddPlace();
+    int FindOrAddDirector();
+    bool AddSaleCodes(int location);
+    bool AddFamily();
+    int AddPerson(const QString& last, const QString& first, TDateTime death);
+    bool AddBond(int personId, const QString& relationship);
+    bool AddFuneral();
+    bool AddContract();
+    bool AddTransactions();
+    bool CalculateTotals();
+    bool PostToBookkeeping();
+    bool ClearNeedsPosting();
+    bool Keep();
+    void Discard();
+
+    QORDBRichEdit* log_;
+    QString dataFolder_;
+    const DemoCaseStop& stopRequested_;
+    const TDateTime today_ = std::floor(qor::ui().Now());
+
+    // Before the tables, so that it ends after them: their cursors close first.
+    std::optional<qor::AdminTransaction> transaction_;
+    QORFuneralTable funerals_;
+    std::unique_ptr<TDataSource> funeralSource_;
+    QORArContractTable contracts_;
+    std::unique_ptr<TDataSource> contractSource_;
+    QORArXactionTable lines_;
+
+    int location_ = 0;
+    int directorId_ = 0;
+    int deceasedId_ = 0;
+    QString deceasedName_;
+    QString familyName_;
+    QString caseNo_;
+    QString exportFile_;
+};
+
+bool DemoCaseEntry::Failed(const QString& line) {
+    Say(line);
+    return false;
+}
+
+bool DemoCaseEntry::Run() {
+    // The tables exist, and with them the shared connections, before the transaction begins.
+    funerals_.SetName(QStringLiteral("Funerals"));
+    if (!funerals_.Open()) return Failed(QStringLiteral("The funeral table did not open"));
+    transaction_.emplace(QStringLiteral("Demo case"));
+    const std::function<bool()> steps[] = {
+        [this] { return AddHomeSetUp(); },      [this] { return AddFamily(); },
+        [this] { return AddFuneral(); },        [this] { return AddContract(); },
+        [this] { return AddTransactions(); },   [this] { return CalculateTotals(); },
+        [this] { return PostToBookkeeping(); }, [this] { return ClearNeedsPosting(); },
+    };
+    for (const auto& step : steps) {
+        if (Stopped() || !step() || transaction_->Failed()) {
+            Discard();
+            return false;
+        }
+    }
+    if (Stopped()) {
+        Discard();
+        return false;
+    }
+    return Keep();
+}
+
+// Rolled back, and the export of the run goes with it: its lines were never posted.
+void DemoCaseEntry::Discard() {
+    transaction_.reset();
+    if (!exportFile_.isEmpty()) QFile::remove(exportFile_);
+    Say(Stopped() ? QStringLiteral("Interrupted: the case was not entered; nothing of it was kept")
+                  : QStringLiteral("The case was not entered; nothing of it was kept"));
+}
+
+bool DemoCaseEntry::Keep() {
+    if (!transaction_->Commit()) {
+        transaction_.reset();
+        if (!exportFile_.isEmpty()) QFile::remove(exportFile_);
+        return Failed(QStringLiteral("The case could not be saved; nothing of it was kept"));
+    }
+    transaction_.reset();
+    QFile file(exportFile_);
+    if (!file.open(QIODevice::ReadOnly)) return Failed(QStringLiteral("No bookkeeping export was written"));
+    Say(QStringLiteral("Bookkeeping export: %1 lines").arg(file.readAll().count('\n')));
+    Say(exportFile_);
     return true;
 }
 
-int AddPerson(const QString& last, const QString& first, TDateTime death) {
-    QORPersonTable people;
-    people.SetName(QStringLiteral("People"));
-    people.Open();
-    people.Insert();
-    const int id = people.FieldByName("PersonID")->AsInteger();
-    Set(people, "LastName", last);
-    Set(people, "FirstName", first);
-    if (death != 0) people.FieldByName("DeathDate")->SetAsDateTime(death);
-    people.Post();
-    return id;
+// ---- The home's set-up: made by the first case, found by every later one ---------------------
+
+bool DemoCaseEntry::AddHomeSetUp() {
+    location_ = FindOrAddPlace();
+    directorId_ = FindOrAddDirector();
+    if (location_ <= 0 || directorId_ <= 0) return Failed(QStringLiteral("The home's place or director could not be saved"));
+    Say(QStringLiteral("Service place: %1 (place %2); director: %3 (professional %4)")
+            .arg(kDemoPlace).arg(location_).arg(kDemoDirector).arg(directorId_));
+    return AddSaleCodes(location_);
 }
 
-void AddBond(int deceasedId, int personId, const QString& relationship, const QString& deceasedName) {
+int DemoCaseEntry::FindOrAddPlace() {
+    QORPlacesTable places;
+    places.SetName(QStringLiteral("Places"));
+    if (!places.Open()) return 0;
+    if (!places.Locate(QStringLiteral("Name"), Variant(kDemoPlace))) {
+        places.Insert();
+        SetDemoField(places, "Name", kDemoPlace);
+        SetDemoField(places, "City", QStringLiteral("Springfield"));
+        places.Post();
+        if (!Posted(places)) return 0;
+    }
+    return places.FieldByName("ID")->AsInteger();
+}
+
+int DemoCaseEntry::FindOrAddDirector() {
+    QORProfessionalTable professionals;
+    professionals.SetName(QStringLiteral("Professional"));
+    if (!professionals.Open()) return 0;
+    if (!professionals.Locate(QStringLiteral("LastFirstMiddle"), Variant(kDemoDirector))) {
+        professionals.Insert();
+        SetDemoField(professionals, "LastName", QStringLiteral("Grant"));
+        SetDemoField(professionals, "FirstName", QStringLiteral("Alice"));
+        SetDemoField(professionals, "LastFirstMiddle", kDemoDirector);
+        professionals.Post();
+        if (!Posted(professionals)) return 0;
+    }
+    return professionals.FieldByName("ID")->AsInteger();
+}
+
+// The sale-code list and the location's bookkeeping translations.
+bool DemoCaseEntry::AddSaleCodes(int location) {
+    QORTable codes;
+    codes.SetTableName(QStringLiteral("salecodes"));
+    QORTable books;
+    books.SetTableName(QStringLiteral("books"));
+    if (!codes.Open() || !books.Open()) return Failed(QStringLiteral("The sale codes did not open"));
+    int codesAdded = 0;
+    int booksAdded = 0;
+    for (const DemoSaleCode& c : kDemoSaleCodes) {
+        const QString code = QString::fromLatin1(c.code);
+        if (!codes.Locate(QStringLiteral("SaleCode"), Variant(code))) {
+            codes.Insert();
+            SetDemoField(codes, "SaleCode", code);
+            codes.FieldByName("SortOrder")->SetAsInteger(c.sortOrder);
+            SetDemoField(codes, "Description", QString::fromLatin1(c.description));
+            codes.FieldByName("Taxable1")->SetAsBoolean(c.taxable1);
+            codes.FieldByName("Taxable2")->SetAsBoolean(c.taxable2);
+            codes.Post();
+            ++codesAdded;
+        }
+        if (!books.Locate(QStringLiteral("SaleCode;Location"), std::vector<Variant>{Variant(code), Variant(location)})) {
+            books.Insert();
+            SetDemoField(books, "SaleCode", code);
+            books.FieldByName("Location")->SetAsInteger(location);
+            SetDemoField(books, "PriceDebit", QString::fromLatin1(c.debit));
+            SetDemoField(books, "PriceCredit", QString::fromLatin1(c.credit));
+            SetDemoField(books, "Description", QString::fromLatin1(c.description));
+            books.Post();
+            ++booksAdded;
+        }
+        if (!Posted(codes) || !Posted(books)) return Failed(QStringLiteral("Sale code %1 could not be saved").arg(code));
+    }
+    Say(QStringLiteral("Sale codes: %1 added; bookkeeping translations for location %2: %3 added")
+            .arg(codesAdded).arg(location).arg(booksAdded));
+    return true;
+}
+
+// ---- The case --------------------------------------------------------------------------------
+
+bool DemoCaseEntry::AddFamily() {
+    const int cases = funerals_.RecordCount();
+    familyName_ = QString::fromLatin1(kDemoLastNames[cases % 10]);
+    const QString first = QString::fromLatin1(kDemoFirstNames[(cases / 10) % 10]);
+    deceasedName_ = familyName_ + QStringLiteral(", ") + first;
+    deceasedId_ = AddPerson(familyName_, first, today_);
+    if (deceasedId_ <= 0) return Failed(QStringLiteral("The deceased could not be saved"));
+    Say(QStringLiteral("Deceased: %1 (person %2)").arg(deceasedName_).arg(deceasedId_));
+    const int wife = AddPerson(familyName_, QStringLiteral("Mary"), 0);
+    const int son = AddPerson(familyName_, QStringLiteral("Peter"), 0);
+    if (wife <= 0 || son <= 0 || !AddBond(wife, QStringLiteral("Wife")) || !AddBond(son, QStringLiteral("Son")))
+        return Failed(QStringLiteral("The relatives could not be saved"));
+    Say(QStringLiteral("Relatives: %1, Mary (person %2, Wife), %1, Peter (person %3, Son)").arg(familyName_).arg(wife).arg(son));
+    return true;
+}
+
+int DemoCaseEntry::AddPerson(const QString& last, const QString& first, TDateTime death) {
+    QORPersonTable people;
+    people.SetName(QStringLiteral("People"));
+    if (!people.Open()) return 0;
+    people.Insert();
+    const int id = people.FieldByName("PersonID")->AsInteger();
+    SetDemoField(people, "LastName", last);
+    SetDemoField(people, "FirstName", first);
+    if (death != 0) people.FieldByName("DeathDate")->SetAsDateTime(death);
+    people.Post();
+    return Posted(people) ? id : 0;
+}
+
+bool DemoCaseEntry::AddBond(int personId, const QString& relationship) {
     QORBondTable bonds;
     bonds.SetTableName(QStringLiteral("PersonEr"));
     bonds.SetBond(QStringLiteral("Relative"));
-    bonds.Open();
+    if (!bonds.Open()) return false;
     bonds.Insert();
-    bonds.FieldByName("DeceasedID")->SetAsInteger(deceasedId);
+    bonds.FieldByName("DeceasedID")->SetAsInteger(deceasedId_);
     bonds.FieldByName("PersonID")->SetAsInteger(personId);
-    Set(bonds, "Relationship", relationship);
-    Set(bonds, "DeceasedName", deceasedName);
+    SetDemoField(bonds, "Relationship", relationship);
+    SetDemoField(bonds, "DeceasedName", deceasedName_);
     bonds.Post();
+    return Posted(bonds);
+}
+
+bool DemoCaseEntry::AddFuneral() {
+    funerals_.InsertNewFuneral(true);
+    funerals_.FieldByName("DeceasedID")->SetAsInteger(deceasedId_);
+    SetDemoField(funerals_, "DeceasedName", deceasedName_);
+    funerals_.FieldByName("DeathDate")->SetAsDateTime(today_);
+    funerals_.GetAtneed()->SetAsBoolean(true);
+    funerals_.Post();
+    if (!Posted(funerals_)) return Failed(QStringLiteral("The funeral case could not be saved"));
+    caseNo_ = funerals_.FieldByName("FuneralNo")->AsString();
+    Say(QStringLiteral("Funeral case: %1 (at-need series)").arg(caseNo_));
+    return true;
+}
+
+bool DemoCaseEntry::AddContract() {
+    funeralSource_.reset(funerals_.MakeDataSource());
+    contracts_.SetName(QStringLiteral("Atneed"));
+    contracts_.SetMaster(QStringLiteral("DECEASEDID"), funeralSource_.get(), QStringLiteral("DeceasedID"));
+    if (!contracts_.Open()) return Failed(QStringLiteral("The contract table did not open"));
+    contracts_.Insert();
+    SetDemoField(contracts_, "ContractNo", caseNo_);
+    contracts_.FieldByName("LocationID")->SetAsInteger(location_);
+    SetDemoField(contracts_, "Location", kDemoPlace);
+    contracts_.FieldByName("DirectorID")->SetAsInteger(directorId_);
+    SetDemoField(contracts_, "TaxState", QStringLiteral("GA"));
+    contracts_.FieldByName("TaxRate1")->SetAsFloat(5);
+    contracts_.FieldByName("TaxRate2")->SetAsFloat(2);
+    contracts_.Post();
+    if (!Posted(contracts_)) return Failed(QStringLiteral("The contract could not be saved"));
+    Say(QStringLiteral("At-need contract %1 (ID %2), tax GA 5%/2%").arg(caseNo_, contracts_.FieldByName("ID")->AsString()));
+    return true;
+}
+
+// As the transaction editor enters a line: from the sale-code list (its taxability), then the
+// description, date and amount typed.
+bool DemoCaseEntry::AddTransactions() {
+    contractSource_.reset(contracts_.MakeDataSource());
+    lines_.SetContractType(IsAtneed);
+    lines_.SetMaster(QStringLiteral("ID"), contractSource_.get(), QStringLiteral("ID"));
+    if (!lines_.Open()) return Failed(QStringLiteral("The transaction table did not open"));
+    for (const DemoItem& item : kDemoItems) {
+        const QString code = QString::fromLatin1(item.code);
+        contracts_.AddTransaction(&lines_);
+        if (!lines_.ResetSaleCode(code)) {
+            lines_.Cancel();
+            return Failed(QStringLiteral("Sale code %1 is not in the list").arg(code));
+        }
+        lines_.GetDescription1()->SetAsString(QString::fromLatin1(item.description));
+        lines_.FieldByName("Date")->SetAsDateTime(today_);
+        lines_.FieldByName("Amount")->SetAsFloat(item.amount);
+        // A payment settles the contract; it is not part of what was sold.
+        lines_.SetOnContract(!code.startsWith(QLatin1String("PY")));
+        lines_.Post();
+        if (!Posted(lines_)) return Failed(QStringLiteral("Transaction %1 could not be saved").arg(code));
+        Say(QStringLiteral("Transaction %1 %2: %3")
+                .arg(code, QString::fromLatin1(item.description), DemoMoney(Currency(item.amount))));
+    }
+    return true;
+}
+
+bool DemoCaseEntry::CalculateTotals() {
+    contracts_.CalculateTax(&lines_, today_);
+    contracts_.CalculateTotals(&lines_, 0, 0);
+    contracts_.Post();
+    if (!Posted(contracts_)) return Failed(QStringLiteral("The contract's totals could not be saved"));
+    ArTotals totals;
+    totals.AddTransactions(&lines_);
+    Say(QStringLiteral("Sales tax: TX-01 %1, TX-02 %2; taxable %3 + %4 + %5 (both)")
+            .arg(DemoMoney(totals.Amount(QStringLiteral("TX-01"))), DemoMoney(totals.Amount(QStringLiteral("TX-02"))),
+                 DemoMoney(totals.Taxable1Only), DemoMoney(totals.Taxable2Only), DemoMoney(totals.TaxableBoth)));
+    Say(QStringLiteral("Totals: contract %1, services %2, merchandise %3, cash advances %4, tax %5, payments %6, balance %7")
+            .arg(DemoMoney(totals.ContractAmount), DemoMoney(totals.TotalS), DemoMoney(totals.TotalME), DemoMoney(totals.TotalCA),
+                 DemoMoney(totals.TotalTX), DemoMoney(totals.TotalPY), DemoMoney(totals.Balance)));
+    Say(QStringLiteral("Receivables: original charge %1, current balance %2, last payment %3")
+            .arg(DemoMoney(Currency(contracts_.FieldByName("OriginalCharge")->AsFloat())),
+                 DemoMoney(Currency(contracts_.FieldByName("CurrentBalance")->AsFloat())),
+                 DemoMoney(Currency(contracts_.FieldByName("LastPaymentAmount")->AsFloat()))));
+    return true;
+}
+
+// Every unposted line dated up to today, of this case and any other, goes into the run's file.
+bool DemoCaseEntry::PostToBookkeeping() {
+    const QString exportFolder = QDir(dataFolder_).filePath(QStringLiteral("Export"));
+    if (!QDir().mkpath(exportFolder)) return Failed(QStringLiteral("Cannot create the export folder ") + exportFolder);
+    const QString exportFile = NextExportFile(exportFolder, today_);
+    QORArXactionTable posting;
+    posting.SetContractType(IsAtneed);
+    posting.ProgressMemo = log_;
+    posting.PostingFileName = exportFile;
+    posting.SetIndexName(QStringLiteral("POSTING"));
+    const bool posted = qor::BookkeepingRun(posting).PostUntil(today_, BookkeepingComma);
+    if (QFileInfo::exists(exportFile)) exportFile_ = exportFile;
+    return posted || Failed(QStringLiteral("The posting run failed"));
+}
+
+// Needs Posting is part of the contract's totals: worked out again now that its lines are posted.
+bool DemoCaseEntry::ClearNeedsPosting() {
+    lines_.Refresh();
+    contracts_.CalculateTotals(&lines_, 0, 0);
+    contracts_.Post();
+    if (!Posted(contracts_)) return Failed(QStringLiteral("The contract's totals could not be saved"));
+    const bool needsPosting = contracts_.FieldByName("NeedsPosting")->AsBoolean();
+    Say(QStringLiteral("Needs posting: %1").arg(needsPosting ? QStringLiteral("yes") : QStringLiteral("no")));
+    return true;
 }
 
 }  // namespace
 
-bool RunDemoCase(QORDBRichEdit* log, const QString& dataFolder) {
-    const TDateTime today = std::floor(qor::ui().Now());
-
-    // The sale-code list and the location's translations are the home's set-up, made once.
-    QORTable codes;
-    codes.SetTableName(QStringLiteral("salecodes"));
-    codes.Open();
-    QORTable books;
-    books.SetTableName(QStringLiteral("books"));
-    books.Open();
-    int codesAdded = 0;
-    int booksAdded = 0;
-    for (const SaleCode& c : kSaleCodes) {
-        const QString code = QString::fromLatin1(c.code);
-        codesAdded += AddOnce(codes, QStringLiteral("SaleCode = '%1'").arg(code), [&] {
-            Set(codes, "SaleCode", code);
-            codes.FieldByName("SortOrder")->SetAsInteger(c.sortOrder);
-            Set(codes, "Description", QString::fromLatin1(c.description));
-            codes.FieldByName("Taxable1")->SetAsBoolean(c.taxable1);
-            codes.FieldByName("Taxable2")->SetAsBoolean(c.taxable2);
-        });
-        booksAdded += AddOnce(books, QStringLiteral("SaleCode = '%1' AND Location = %2").arg(code).arg(kLocation), [&] {
-            Set(books, "SaleCode", code);
-            books.FieldByName("Location")->SetAsInteger(kLocation);
-            Set(books, "PriceDebit", QString::fromLatin1(c.debit));
-            Set(books, "PriceCredit", QString::fromLatin1(c.credit));
-            Set(books, "Description", QString::fromLatin1(c.description));
-        });
-    }
-    Say(log, QStringLiteral("Sale codes: %1 added; bookkeeping translations for location %2: %3 added")
-                 .arg(codesAdded).arg(kLocation).arg(booksAdded));
-
-    const QString deceasedName = QStringLiteral("Doe, John");
-    const int deceased = AddPerson(QStringLiteral("Doe"), QStringLiteral("John"), today);
-    const int wife = AddPerson(QStringLiteral("Doe"), QStringLiteral("Mary"), 0);
-    const int son = AddPerson(QStringLiteral("Doe"), QStringLiteral("Peter"), 0);
-    Say(log, QStringLiteral("Deceased: %1 (person %2)").arg(deceasedName).arg(deceased));
-    AddBond(deceased, wife, QStringLiteral("Wife"), deceasedName);
-    AddBond(deceased, son, QStringLiteral("Son"), deceasedName);
-    Say(log, QStringLiteral("Relatives: Doe, Mary (person %1, Wife), Doe, Peter (person %2, Son)").arg(wife).arg(son));
-
-    QORPlacesTable places;
-    places.SetName(QStringLiteral("Places"));
-    places.Open();
-    places.Insert();
-    Set(places, "Name", QStringLiteral("Main Chapel"));
-    Set(places, "City", QStringLiteral("Springfield"));
-    places.Post();
-    const int placeId = places.FieldByName("ID")->AsInteger();
-    QORProfessionalTable professionals;
-    professionals.SetName(QStringLiteral("Professional"));
-    professionals.Open();
-    professionals.Insert();
-    Set(professionals, "LastName", QStringLiteral("Grant"));
-    Set(professionals, "FirstName", QStringLiteral("Alice"));
-    Set(professionals, "LastFirstMiddle", QStringLiteral("Grant, Alice"));
-    professionals.Post();
-    const int directorId = professionals.FieldByName("ID")->AsInteger();
-    Say(log, QStringLiteral("Service place: Main Chapel (place %1); director: Grant, Alice (professional %2)")
-                 .arg(placeId).arg(directorId));
-
-    QORFuneralTable funerals;
-    funerals.SetName(QStringLiteral("Funerals"));
-    if (!funerals.Open()) {
-        Say(log, QStringLiteral("The funeral table did not open"));
-        return false;
-    }
-    funerals.InsertNewFuneral(true);
-    funerals.FieldByName("DeceasedID")->SetAsInteger(deceased);
-    Set(funerals, "DeceasedName", deceasedName);
-    funerals.FieldByName("DeathDate")->SetAsDateTime(today);
-    funerals.GetAtneed()->SetAsBoolean(true);
-    funerals.Post();
-    const QString caseNo = funerals.FieldByName("FuneralNo")->AsString();
-    Say(log, QStringLiteral("Funeral case: %1 (at-need series)").arg(caseNo));
-
-    std::unique_ptr<TDataSource> funeralSource(funerals.MakeDataSource());
-    QORArContractTable contracts;
-    contracts.SetName(QStringLiteral("Atneed"));
-    contracts.SetMaster(QStringLiteral("DECEASEDID"), funeralSource.get(), QStringLiteral("DeceasedID"));
-    contracts.Open();
-    contracts.Insert();
-    Set(contracts, "ContractNo", caseNo);
-    contracts.FieldByName("LocationID")->SetAsInteger(kLocation);
-    Set(contracts, "Location", QStringLiteral("Main Chapel"));
-    contracts.FieldByName("DirectorID")->SetAsInteger(directorId);
-    Set(contracts, "TaxState", QStringLiteral("GA"));
-    contracts.FieldByName("TaxRate1")->SetAsFloat(5);
-    contracts.FieldByName("TaxRate2")->SetAsFloat(2);
-    contracts.Post();
-    const QString contractId = contracts.FieldByName("ID")->AsString();
-    Say(log, QStringLiteral("At-need contract %1 (ID %2), tax GA 5%/2%").arg(caseNo, contractId));
-
-    std::unique_ptr<TDataSource> contractSource(contracts.MakeDataSource());
-    QORArXactionTable lines;
-    lines.SetContractType(IsAtneed);
-    lines.SetMaster(QStringLiteral("ID"), contractSource.get(), QStringLiteral("ID"));
-    lines.Open();
-    const struct {
-        const char* code;
-        const char* description;
-        double amount;
-    } items[] = {
-        {"SS-01", "Professional services", 2500},
-        {"ME-01", "Casket", 1800},
-        {"CA-01", "Flowers", 150},
-        {"CA-01", "Death certificates", 45},
-        {"PY-01", "Payment, thank you", -1000},
-    };
-    for (const auto& item : items) {
-        // As the transaction editor enters a line: from the sale-code list (its taxability),
-        // then the description, date and amount typed.
-        contracts.AddTransaction(&lines);
-        if (!lines.ResetSaleCode(QString::fromLatin1(item.code))) {
-            lines.Cancel();
-            Say(log, QStringLiteral("Sale code %1 is not in the list").arg(QString::fromLatin1(item.code)));
-            return false;
-        }
-        lines.GetDescription1()->SetAsString(QString::fromLatin1(item.description));
-        lines.FieldByName("Date")->SetAsDateTime(today);
-        lines.FieldByName("Amount")->SetAsFloat(item.amount);
-        // A payment settles the contract; it is not part of what was sold.
-        lines.SetOnContract(!QString::fromLatin1(item.code).startsWith(QLatin1String("PY")));
-        lines.Post();
-        Say(log, QStringLiteral("Transaction %1 %2: %3").arg(QString::fromLatin1(item.code),
-                                                         QString::fromLatin1(item.description), Money(Currency(item.amount))));
-    }
-
-    contracts.CalculateTax(&lines, today);
-    contracts.CalculateTotals(&lines, 0, 0);
-    contracts.Post();
-    ArTotals totals;
-    totals.AddTransactions(&lines);
-    Say(log, QStringLiteral("Sales tax: TX-01 %1, TX-02 %2; taxable %3 + %4 + %5 (both)")
-                 .arg(Money(totals.Amount(QStringLiteral("TX-01"))), Money(totals.Amount(QStringLiteral("TX-02"))),
-                      Money(totals.Taxable1Only), Money(totals.Taxable2Only), Money(totals.TaxableBoth)));
-    Say(log, QStringLiteral("Totals: contract %1, services %2, merchandise %3, cash advances %4, tax %5, payments %6, balance %7")
-                 .arg(Money(totals.ContractAmount), Money(totals.TotalS), Money(totals.TotalME), Money(totals.TotalCA),
-                      Money(totals.TotalTX), Money(totals.TotalPY), Money(totals.Balance)));
-    Say(log, QStringLiteral("Receivables: original charge %1, current balance %2, last payment %3")
-                 .arg(Money(Currency(contracts.FieldByName("OriginalCharge")->AsFloat())),
-                      Money(Currency(contracts.FieldByName("CurrentBalance")->AsFloat())),
-                      Money(Currency(contracts.FieldByName("LastPaymentAmount")->AsFloat()))));
-
-    // Each case is posted into a file of its own, so that no run has to replace another's.
-    const QString exportFolder = QDir(dataFolder).filePath(QStringLiteral("Export"));
-    QDir().mkpath(exportFolder);
-    const QString exportFile = QDir(exportFolder).filePath(QStringLiteral("books-%1.csv").arg(caseNo));
-    QORArXactionTable posting;
-    posting.SetContractType(IsAtneed);
-    posting.ProgressMemo = log;
-    posting.PostingFileName = exportFile;
-    posting.SetIndexName(QStringLiteral("POSTING"));
-    posting.PostUntil(today, BookkeepingComma);
-    QFile file(exportFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Say(log, QStringLiteral("No bookkeeping export was written"));
-        return false;
-    }
-    const int exported = file.readAll().count('\n');
-    Say(log, QStringLiteral("Bookkeeping export: %1 lines").arg(exported));
-    Say(log, exportFile);
-    return true;
+bool RunDemoCase(QORDBRichEdit* log, const QString& dataFolder, const DemoCaseStop& stopRequested) {
+    DemoCaseEntry entry(log, dataFolder, stopRequested);
+    return entry.Run();
 }

@@ -80,6 +80,7 @@ bool DemoUser::MakeUser(const Log& log) {
         error_ = QStringLiteral("cannot write the user file ") + InLocalDataDir(UserFile());
         return false;
     }
+    made_ = true;
     log(QStringLiteral("Demo user: ") + UserName + QStringLiteral(", password: ") + password_ +
         QStringLiteral(" (shown this once; kept in ") + passwordFile_ + QStringLiteral(", readable by you alone)"));
     return true;

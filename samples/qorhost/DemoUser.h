@@ -20,6 +20,8 @@ public:
     QString UserFile() const;             // "Demo.user"
     QString Password() const { return password_; }
     QString PasswordFile() const { return passwordFile_; }
+    // Whether Prepare made the user, and so told its password for the first and only time.
+    bool WasMade() const { return made_; }
 
 private:
     bool ReadPassword();
@@ -28,4 +30,5 @@ private:
     QString passwordFile_;
     QString password_;
     QString error_;
+    bool made_ = false;
 };

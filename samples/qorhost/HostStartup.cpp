@@ -84,7 +84,12 @@ bool ListTables(QORDBRichEdit* log, QWidget* owner) {
         return false;
     }
     ShowTextBold(log, QStringLiteral("Tables of the dictionary: ") + QString::number(names->Count()), 0);
-    bool allOpened = names->Count() > 0;
+    if (names->Count() == 0) {
+        ShowText(log, QColor(Qt::red),
+                 QStringLiteral("The dictionary ") + dictionary.GetConnectionWithDDPath() + QStringLiteral(" has no tables"), 0);
+        return false;
+    }
+    bool allOpened = true;
     for (const QString& name : names->ToQStringList()) {
         const int count = CountRecords(name, owner);
         if (count < 0)

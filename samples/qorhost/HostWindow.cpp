@@ -6,7 +6,9 @@
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/UiServices.h"
 #include <QMenuBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 
 HostWindow::HostWindow(QString dataFolder, QWidget* parent)
     : QMainWindow(parent), dataFolder_(std::move(dataFolder)), log_(new QORDBRichEdit(this)) {
@@ -15,7 +17,8 @@ HostWindow::HostWindow(QString dataFolder, QWidget* parent)
     log_->setReadOnly(true);
     setCentralWidget(log_);
     // Echoed as it is written, so that a line rewritten in place shows each of its states.
-    connect(log_->document(), &QTextDocument::contentsChanged, this, &HostWindow::FlushEcho);
+    connect(log_->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { NoteChange(position); });
     BuildMenus();
     resize(800, 500);
 }
@@ -38,16 +41,32 @@ void HostWindow::ShowAbout() {
 
 void HostWindow::Log(const QString& line) { ShowText(log_, line, 0); }
 
-void HostWindow::FlushEcho() {
+void HostWindow::NoteChange(int position) {
+    changedFrom_ = std::min(changedFrom_, log_->document()->findBlock(position).blockNumber());
+    Echo(false);
+}
+
+void HostWindow::Echo(bool settled) {
     const int lines = log_->LineCount();
-    if (!echo_) {
-        echoedLines_ = lines;
-        return;
+    if (echoed_.size() > lines) echoed_.resize(lines);  // the log was cleared
+    const auto write = [this](const QString& line) {
+        if (echo_) echo_(line);
+    };
+    const bool grown = lines > echoed_.size();
+    int stillChanged = int(echoed_.size());
+    for (int i = std::max(changedFrom_, 0); i < echoed_.size(); ++i) {
+        const QString text = log_->Line(i);
+        if (text == echoed_[i]) continue;
+        if (!settled && !grown && i != lines - 1) {
+            stillChanged = std::min(stillChanged, i);
+            continue;
+        }
+        write(text);
+        echoed_[i] = text;
     }
-    // A status line rewritten in place is echoed again as it reads now.
-    if (echoedLines_ > 0 && echoedLines_ <= lines && log_->Line(echoedLines_ - 1) != lastEchoed_)
-        echo_(log_->Line(echoedLines_ - 1));
-    for (int i = echoedLines_; i < lines; ++i) echo_(log_->Line(i));
-    echoedLines_ = lines;
-    if (lines > 0) lastEchoed_ = log_->Line(lines - 1);
+    for (int i = int(echoed_.size()); i < lines; ++i) {
+        echoed_.append(log_->Line(i));
+        write(echoed_.last());
+    }
+    changedFrom_ = stillChanged;
 }

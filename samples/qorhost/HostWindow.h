@@ -1,8 +1,11 @@
 #pragma once
 // The host's main window: a menu and the log control that the start-up work writes into.
-// Every line of the log is also handed to the echo (standard output), the last line again
-// whenever it has been rewritten since.
+// Every line of the log is also handed to the echo (standard output) as it is written, and
+// again whenever it has been rewritten since: the last line at once (each state of a status
+// line), an earlier one (a running count above the last line) once more lines follow or the
+// echo is flushed, so that the echo ends with every line's final text.
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 
 class QORDBRichEdit;
@@ -17,16 +20,19 @@ public:
     // Appends a line to the log and echoes it.
     void Log(const QString& line);
     void SetEcho(std::function<void(const QString&)> echo) { echo_ = std::move(echo); }
-    // Echoes what was written into the log since the last echo; runs on every change of it.
-    void FlushEcho();
+    // Echoes every line written or rewritten since its last echo.
+    void FlushEcho() { Echo(true); }
 
 private:
     void BuildMenus();
     void ShowAbout();
+    void NoteChange(int position);
+    // settled: echo every rewritten line now, not only the last one.
+    void Echo(bool settled);
 
     QString dataFolder_;
     QORDBRichEdit* log_ = nullptr;
     std::function<void(const QString&)> echo_;
-    int echoedLines_ = 0;
-    QString lastEchoed_;
+    QStringList echoed_;  // each line as it was last echoed
+    int changedFrom_ = 0;  // no line above it has changed since its echo
 };

@@ -1,6 +1,8 @@
 // The sample host: drives the libraries the way the funeral-home application does.
 //   qorhost [--data <folder>] [--batch [--case]]
-// --batch runs without a display or a user: dialogs are logged and take their default answer.
+// --batch runs without a display or a user: dialogs are logged and take their default answer;
+// Ctrl-C or SIGTERM stops it between two steps, with nothing half done, and exit code 128 + the
+// signal. A usage error (an unknown option, an argument, --case without --batch) exits 2.
 // The host sets its data folder up as an installation (DemoInstallation) with a demo user,
 // logs on, runs the start-up checks and lists every table of the dictionary with its records.
 // --case then enters one at-need case from intake to its bookkeeping export (DemoCase).
@@ -12,6 +14,7 @@
 #include "HostStartup.h"
 #include "HostVersion.h"
 #include "HostWindow.h"
+#include "StopRequest.h"
 #include "data/QORTable.h"
 #include "foundation/Qorpaths.h"
 #include "platform/rtl/ProgramFolder.h"
@@ -56,6 +59,22 @@ bool HasDisplay(int argc, char** argv) {
            || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || HasArgument(argc, argv, "-platform");
 }
 
+constexpr int kUsageError = 2;
+
+int UsageError(const QString& problem) {
+    std::fprintf(stderr, "qorhost: %s\nTry 'qorhost --help' for the options.\n", qPrintable(problem));
+    return kUsageError;
+}
+
+// What the options, once parsed, ask that the host cannot do; empty when nothing.
+QString UsageProblem(const QCommandLineParser& options) {
+    if (!options.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument: ") + options.positionalArguments().join(QLatin1Char(' '));
+    if (options.isSet(QStringLiteral("case")) && !options.isSet(QStringLiteral("batch")))
+        return QStringLiteral("--case needs --batch; in a window the File menu enters a case");
+    return QString();
+}
+
 bool AsksForHelpOrVersion(const QCommandLineParser& options) {
     return options.isSet(QStringLiteral("help")) || options.isSet(QStringLiteral("help-all"))
            || options.isSet(QStringLiteral("version"));
@@ -65,6 +84,25 @@ void PrintLine(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// The batch run after the logon: the checks, the tables, the case when asked; each step only
+// when the one before it passed and nobody asked to stop. The exit code of the run: a run that
+// a signal cut short says so, one that the signal came too late to stop finishes as usual.
+int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase) {
+    bool passed = RunStartupChecks(window.LogControl());
+    window.FlushEcho();
+    passed = passed && !StopRequest::Requested() && ListTables(window.LogControl(), &window);
+    window.FlushEcho();
+    passed = passed && !StopRequest::Requested() &&
+             (!enterCase || RunDemoCase(window.LogControl(), dataFolder, &StopRequest::Requested));
+    window.FlushEcho();
+    if (!passed && StopRequest::Requested()) {
+        window.Log(QStringLiteral("batch run interrupted"));
+        return StopRequest::ExitCode();
+    }
+    window.Log(passed ? QStringLiteral("batch run finished") : QStringLiteral("batch run failed"));
+    return passed ? 0 : 1;
 }
 
 }  // namespace
@@ -83,15 +121,13 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         options.process(app);  // prints and exits
     }
+    if (parsed && !UsageProblem(options).isEmpty()) return UsageError(UsageProblem(options));
     const bool batch = options.isSet(QStringLiteral("batch"));
     if (!HasDisplay(argc, argv)) {
-        if (!parsed) {
-            std::fprintf(stderr, "qorhost: %s\n", qPrintable(options.errorText()));
-            return 2;
-        }
+        if (!parsed) return UsageError(options.errorText());
         if (!batch) {
             std::fputs("qorhost: no display; use --batch to run without one\n", stderr);
-            return 2;
+            return kUsageError;
         }
     }
     // A batch run shows nothing, so it needs no display, not even one that is set but cannot be
@@ -99,7 +135,9 @@ int main(int argc, char** argv) {
     if (batch && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !HasArgument(argc, argv, "-platform"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     HostApplication app(argc, argv);
-    options.process(app);
+    if (!options.parse(app.arguments())) return UsageError(options.errorText());
+    if (!UsageProblem(options).isEmpty()) return UsageError(UsageProblem(options));
+    if (batch) StopRequest::Install();
 
     // The installation the program came with, before the data folder becomes the installation.
     const QString shippedEmptyData = InEmptyDataDir();
@@ -137,7 +175,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qorhost: %s\n", qPrintable(user.Error()));
         return 1;
     }
-    if (!batch) window.show();
+    if (!batch) {
+        window.show();
+        // The logon form, centred on the screen, may cover the log line that tells it.
+        if (user.WasMade())
+            qor::ui().MessageBox(QStringLiteral("Demo user: Demo\nPassword: %1\n\nShown this once; kept in %2, "
+                                                "readable by you alone.")
+                                     .arg(user.Password(), user.PasswordFile()),
+                                 QStringLiteral("Demo user"), MB_OK | MB_ICONINFORMATION);
+    }
     const bool loggedOn = batch ? LogOnUnattended(&window, user.UserFile(), user.Password())
                                 : LogOnInteractively(&window);
     if (!loggedOn) {
@@ -145,17 +191,7 @@ int main(int argc, char** argv) {
         return batch ? 1 : 0;
     }
     window.Log(QStringLiteral("Logged on as %1").arg(user.UserFile()));
-    const bool checked = RunStartupChecks(window.LogControl());
-    window.FlushEcho();
-    bool listed = checked && ListTables(window.LogControl(), &window);
-    window.FlushEcho();
-    if (batch) {
-        const bool entered = !options.isSet(QStringLiteral("case")) || (checked && listed && RunDemoCase(window.LogControl(), data.Path()));
-        window.FlushEcho();
-        if (!entered) window.Log(QStringLiteral("demo case failed"));
-        listed = listed && entered;
-        window.Log(checked && listed ? QStringLiteral("batch run finished") : QStringLiteral("batch run failed"));
-        return checked && listed ? 0 : 1;
-    }
+    if (batch) return RunBatch(window, data.Path(), options.isSet(QStringLiteral("case")));
+    if (RunStartupChecks(window.LogControl())) ListTables(window.LogControl(), &window);
     return app.exec();
 }

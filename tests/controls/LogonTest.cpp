@@ -7,6 +7,9 @@
 #include "tests/records/UserFolder.h"
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
+#include <functional>
+#include <memory>
 
 using qor::test::Script;
 using qor::test::UserFolder;
@@ -203,4 +206,39 @@ TEST(TechPassword, PromptCarriesTheDateAndRejectsWithoutEchoingTheText) {
     Script().ExpectMessage("Invalid Password");
     EXPECT_TRUE(prompt.Authorize());
     for (const QString& text : Script().ShownTexts()) EXPECT_FALSE(text.contains("guess123"));
+}
+
+// Both forms come up in the middle of the screen: on the first run, when nothing is stored, and
+// later, whatever position the form state kept from the last time.
+TEST(PasswordForms, AreCentredOnTheScreenWhereverTheyWereLeft) {
+    UserFolder folder;
+    const std::function<std::unique_ptr<TForm>()> makers[] = {
+        [] { return std::make_unique<TLogon>(); },
+        [] { return std::make_unique<TTechPassword>(); },
+    };
+    for (const auto& make : makers) {
+        for (const bool stored : {false, true}) {
+            if (stored) {
+                // Left at the top-left corner the last time.
+                make()->move(3, 4);
+            }
+            std::unique_ptr<TForm> form = make();
+            SCOPED_TRACE(form->metaObject()->className() + std::string(stored ? ", stored" : ""));
+            if (stored) {
+                EXPECT_EQ(form->pos(), QPoint(3, 4));
+            }
+            QRect frame;
+            QRect screen;
+            Script().ExpectForm([&](QDialog& shown) {
+                frame = shown.frameGeometry();
+                screen = shown.screen()->availableGeometry();
+                static_cast<TForm&>(shown).Close();
+            }, form->metaObject()->className());
+            EXPECT_EQ(form->ShowModal(), mrCancel);
+            ASSERT_FALSE(screen.isEmpty());
+            EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 1)
+                << frame.x() << "," << frame.y() << " on " << screen.width() << "x" << screen.height();
+            EXPECT_NE(frame.topLeft(), QPoint(3, 4));
+        }
+    }
 }

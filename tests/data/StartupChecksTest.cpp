@@ -156,6 +156,25 @@ TEST_F(StartupChecks, MissingDictionaryIsCopiedFromTheEmptyDataSet) {
     EXPECT_EQ(LastLine(), "\tQor Data Dictionary - " + Dictionary() + " - Passed");
 }
 
+// A file that is there but is no dictionary is not "Found": the check fails in red with the
+// reason, asks nothing and copies nothing over it.
+TEST_F(StartupChecks, AnEmptyDictionaryFileFailsAndStaysEmpty) {
+    WriteAlias("Qor", Dictionary() + ";D");
+    QDir().mkpath(Data());
+    InstallTree::Write(Dictionary(), "");
+    for (const QorUsePrompt prompt : {QorPrompt, QorNoPrompt}) {
+        SCOPED_TRACE(int(prompt));
+        EXPECT_FALSE(CheckAdvDataDictionary(prompt, &log));
+        const QStringList lines = Lines();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[lines.size() - 2], "\tQor Data Dictionary - " + Dictionary() + " - Failed");
+        EXPECT_TRUE(LastLine().startsWith("\tThe file " + Dictionary() + " is empty")) << LastLine().toStdString();
+        EXPECT_EQ(LastColor(), QColor(Qt::red));
+        EXPECT_FALSE(lines.join('\n').contains(" - Found"));
+        EXPECT_EQ(QFileInfo(Dictionary()).size(), 0);
+    }
+}
+
 TEST_F(StartupChecks, DictionaryCheckNeverPassesForAMissingAliasOrFolder) {
     // The fresh object's dictionary flag is false, yet the alias is missing: that fails.
     EXPECT_FALSE(CheckAdvDataDictionary(QorNoPrompt, &log));

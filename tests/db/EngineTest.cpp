@@ -55,6 +55,51 @@ TEST(EngineTest, MissingOrForeignFilesAreNotOpened)
     EXPECT_EQ(ErrorCodeOf([&] { Database::Open(old.fileName(), false); }), EADSDatabaseError::CannotOpen);
 }
 
+// Only a file that is not there is made a dictionary; a file that is there but lacks the
+// catalogue is refused with its name, whether or not the caller asked for creation, and keeps
+// every byte it had.
+TEST(EngineTest, AFileWithoutTheCatalogueIsRefusedUnchanged)
+{
+    FixtureFolder folder;
+    const QString foreign = folder.Root() + "/foreign.add";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(foreign.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes (text TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QString empty = folder.Root() + "/empty.add";
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        QString file;
+        const char* why;
+    } cases[] = {{empty, "is empty"}, {foreign, "has no catalogue"}};
+    for (const auto& c : cases) {
+        for (const bool create : {false, true}) {
+            SCOPED_TRACE(c.file.toStdString() + (create ? " with creation" : ""));
+            QFile before(c.file);
+            ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+            const QByteArray bytes = before.readAll();
+            before.close();
+            try {
+                Database::Open(c.file, create);
+                ADD_FAILURE() << "opened as a dictionary";
+            } catch (const EADSDatabaseError& error) {
+                EXPECT_EQ(error.ACEErrorCode, EADSDatabaseError::CannotOpen);
+                EXPECT_TRUE(error.Message.contains(c.file)) << error.Message.toStdString();
+                EXPECT_TRUE(error.Message.contains(c.why)) << error.Message.toStdString();
+            }
+            QFile after(c.file);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), bytes);
+            EXPECT_FALSE(QFile::exists(c.file + "-wal"));
+        }
+    }
+}
+
 TEST(EngineTest, ValuesGoInAsParametersAndComeBackTyped)
 {
     FixtureFolder folder;

@@ -66,6 +66,20 @@ TEST(DebugNotes, TextIsNeverAFormatAndThePrintfFormFormats) {
     EXPECT_EQ(DebugBytes(folder), QByteArray("100% done %s\r\n12 records in books\r\nplain %d\r\n"));
 }
 
+// A full debug file is set aside whole, replacing the one set aside before, and the note that
+// found it full begins a new one.
+TEST(DebugNotes, AFullDebugFileIsSetAsideAndANewOneBegun) {
+    TempFolder folder;
+    const QByteArray full = QByteArray(qor::DebugFileLimit - 2, 'x') + "\r\n";
+    folder.Write("debug.txt.old", "older notes\r\n");
+    DebugNote("almost full");  // below the limit: appended
+    EXPECT_TRUE(DebugBytes(folder).endsWith("almost full\r\n"));
+    folder.Write("debug.txt", full);
+    DebugNote("first of the new file");
+    EXPECT_EQ(DebugBytes(folder), QByteArray("first of the new file\r\n"));
+    EXPECT_EQ(folder.Read("debug.txt.old"), full);
+}
+
 TEST(DebugNotes, UnwritableDebugFileDropsTheNoteSilently) {
     TempFolder folder;
     ASSERT_TRUE(QDir(folder.Path()).mkdir("debug.txt"));

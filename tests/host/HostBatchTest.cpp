@@ -1,11 +1,19 @@
-// The sample host run as a user runs it: twice in batch mode on one data folder. The first run
-// makes the installation, the demo user, the data folder and the dictionary; the second finds
-// them all and logs on with the password the first one kept.
+// The sample host run as a user runs it: in batch mode on one data folder. The first run makes
+// the installation, the demo user, the data folder and the dictionary; later runs find them all
+// and log on with the password the first one kept.
+#include "platform/db/Database.h"
 #include "tests/support/TempFolder.h"
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <csignal>
+#include <signal.h>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,23 +21,46 @@ namespace {
 struct HostRun {
     int exitCode = -1;
     QString output;
+    QString errors;
 };
 
-HostRun RunHost(const QString& dataFolder, const QStringList& more = {}) {
-    QProcess host;
+// The host's environment: no alias file from outside, and a display or none.
+QProcessEnvironment HostEnvironment(bool display) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("adsini_path");
-    environment.remove("ADSINI_PATH");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(QORHOST_PROGRAM), QStringList{"--batch", "--data", dataFolder} + more);
+    for (const char* name : {"adsini_path", "ADSINI_PATH", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    if (display) environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+// Runs the host with the arguments; onLine sees each line of its output as it comes, with the
+// process, so that it can signal it at a given moment.
+HostRun RunHostWith(const QStringList& arguments, bool display = true,
+                    const std::function<void(const QString&, QProcess&)>& onLine = {}) {
+    QProcess host;
+    host.setProcessEnvironment(HostEnvironment(display));
+    host.start(QStringLiteral(QORHOST_PROGRAM), arguments);
     host.closeWriteChannel();
-    if (!host.waitForFinished(-1)) return {};
     HostRun run;
+    while (host.state() != QProcess::NotRunning && (host.waitForReadyRead(-1) || host.bytesAvailable() > 0)) {
+        while (host.canReadLine()) {
+            const QString line = QString::fromUtf8(host.readLine());
+            run.output += line;
+            if (onLine) onLine(line.chopped(1), host);
+        }
+    }
+    host.waitForFinished(-1);
+    run.output += QString::fromUtf8(host.readAllStandardOutput());
+    run.errors = QString::fromUtf8(host.readAllStandardError());
     run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
-    run.output = QString::fromUtf8(host.readAllStandardOutput());
     return run;
 }
+
+HostRun RunHost(const QString& dataFolder, const QStringList& more = {}) {
+    return RunHostWith(QStringList{"--batch", "--data", dataFolder} + more);
+}
+
+QString Dictionary(const QString& dataFolder) { return dataFolder + "/Bin/data/qor.add"; }
 
 TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
     qor::test::TempFolder temp;
@@ -68,34 +99,156 @@ TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
     EXPECT_FALSE(refused.output.contains("Start-up checks")) << refused.output.toStdString();
 }
 
+// Every mistake on the command line is refused the same way, with or without a display, before
+// anything is made.
+TEST(HostBatch, UsageErrorsExitTwoWithTheirReason) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    const struct {
+        QStringList arguments;
+        const char* reason;
+    } cases[] = {
+        {{"--batch", "--bogus"}, "bogus"},
+        {{"--case", "--data", data}, "--case needs --batch"},
+        {{"--batch", "--data", data, "extra"}, "unexpected argument: extra"},
+    };
+    for (const auto& c : cases) {
+        for (const bool display : {true, false}) {
+            SCOPED_TRACE(c.arguments.join(' ').toStdString() + (display ? " with a display" : " without one"));
+            const HostRun run = RunHostWith(c.arguments, display);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_TRUE(run.errors.contains(c.reason)) << run.errors.toStdString();
+            EXPECT_TRUE(run.output.isEmpty()) << run.output.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(data));
+        }
+    }
+}
+
+// A dictionary file that is there but unusable stops the run with a reason that names it, and
+// keeps every byte it had: nothing is written into it and nothing copied over it.
+TEST(HostBatch, AnUnusableDictionaryIsReportedAndLeftAsItIs) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& file)> make;
+        const char* reason;
+    } cases[] = {
+        {"empty file",
+         [](const QString& file) {
+             QFile out(file);
+             EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+         },
+         " is empty"},
+        {"another program's file",
+         [](const QString& file) {
+             QFile out(file);
+             if (out.open(QIODevice::WriteOnly)) out.write(QByteArray("not a database at all, only text\n").repeated(200));
+         },
+         "Cannot open the database"},
+        {"no tables",
+         [](const QString& file) { qor::db::Database::Open(file, std::vector<qor::db::TableDef>()); }, " has no tables"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qor::test::TempFolder temp;
+        const QString data = temp.File("demo");
+        const QString dictionary = Dictionary(data);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(dictionary).path()));
+        c.make(dictionary);
+        QFile before(dictionary);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        const HostRun run = RunHost(data, {"--case"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.output.contains(dictionary)) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(c.reason)) << run.output.toStdString();
+        EXPECT_TRUE(run.output.endsWith("batch run failed\n")) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains("Funeral case:")) << run.output.toStdString();
+        QFile after(dictionary);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+    }
+}
+
+// ---- Cases from intake to bookkeeping -----------------------------------------------------------
+
+// An amount of the export or the log in cents.
+qint64 Cents(const QString& amount) { return qRound64(amount.toDouble() * 100); }
+
+// The figure that follows the label in the output ("current balance 3760.00"), in cents.
+qint64 Figure(const QString& output, const QString& label) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::escape(label) + " (-?[0-9]+\\.[0-9]{2})").match(output);
+    EXPECT_TRUE(match.hasMatch()) << label.toStdString();
+    return match.hasMatch() ? Cents(match.captured(1)) : 0;
+}
+
+// The export's amounts summed per account: the last two fields of every line.
+std::map<QString, qint64> SumsPerAccount(const QByteArray& exported) {
+    std::map<QString, qint64> sums;
+    for (const QByteArray& line : exported.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() < 7) continue;
+        sums[QString::fromLatin1(fields[fields.size() - 2])] += Cents(QString::fromLatin1(fields.last()));
+    }
+    return sums;
+}
+
+// The export of one case agrees with the case's figures: receivables carry the contract's
+// balance, cash the payment, and every income or liability account what was sold on it.
+void ExpectExportBalancesTheCase(const QByteArray& exported, const QString& output) {
+    const std::map<QString, qint64> sums = SumsPerAccount(exported);
+    qint64 total = 0;
+    for (const auto& [account, sum] : sums) total += sum;
+    EXPECT_EQ(total, 0) << "every debit has its credit";
+    const auto sum = [&sums](const char* account) { return sums.count(account) ? sums.at(account) : 0; };
+    EXPECT_EQ(sum("1100"), Figure(output, "current balance"));
+    EXPECT_EQ(sum("1000"), -Figure(output, "payments"));
+    EXPECT_EQ(sum("4000"), -Figure(output, "services"));
+    EXPECT_EQ(sum("4100"), -Figure(output, "merchandise"));
+    EXPECT_EQ(sum("2100"), -Figure(output, "cash advances"));
+    EXPECT_EQ(sum("2200") + sum("2300"), -Figure(output, ", tax"));
+}
+
+QString ExportOfRun(const QString& data, const QDate& day, int run) {
+    return data + "/Export/books-" + day.toString("yyyy-MM-dd") + "-" + QString::number(run) + ".csv";
+}
+
 // A case from intake to bookkeeping, twice on one folder: the second case takes the next number
-// of the at-need series and posts only its own transactions.
+// of the at-need series, reuses the home's place and director, is a different family, and its
+// run exports only what it posted.
 TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
     qor::test::TempFolder temp;
     const QString data = temp.File("demo");
     const QDate today = QDate::currentDate();
     const QString year = QString::number(today.year());
     const QStringList figures{
+        // The same place and director in both runs.
+        "Service place: Main Chapel (place 1); director: Grant, Alice (professional 2)",
         "Transaction SS-01 Professional services: 2500.00", "Transaction PY-01 Payment, thank you: -1000.00",
         // GA: 5 % on services and casket, 2 % on services alone.
         "Sales tax: TX-01 215.00, TX-02 50.00; taxable 1800.00 + 0.00 + 2500.00 (both)",
         "Totals: contract 4760.00, services 2500.00, merchandise 1800.00, cash advances 195.00, tax 265.00, "
         "payments -1000.00, balance 3760.00",
         "Receivables: original charge 4760.00, current balance 3760.00, last payment -1000.00",
-        "Bookkeeping export: 14 lines"};
+        // The running count as it ended, though it was written two lines above the last.
+        "\t7 records Processed\n", "*** End of process ***", "Needs posting: no", "Bookkeeping export: 14 lines"};
     QByteArray golden;
     {
         QFile file(QStringLiteral(QOR_TEST_DATA "/host/golden/case-export.csv"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         golden = file.readAll();
     }
+    const QStringList deceased{"Deceased: Doe, John (person ", "Deceased: Roe, John (person "};
     for (const int number : {1, 2}) {
         SCOPED_TRACE(number);
         const HostRun run = RunHost(data, {"--case"});
         const QString caseNo = year + QString("-%1").arg(number, 4, 10, QChar('0'));
-        const QString exportFile = data + "/Export/books-" + caseNo + ".csv";
+        const QString exportFile = ExportOfRun(data, today, number);
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains("Funeral case: " + caseNo + " (at-need series)\n")) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(deceased[number - 1])) << run.output.toStdString();
         // The home's set-up is made by the first run and found by the second.
         const QString added = number == 1 ? "6" : "0";
         EXPECT_TRUE(run.output.contains("Sale codes: " + added + " added; bookkeeping translations for location 1: " +
@@ -103,14 +256,115 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
             << run.output.toStdString();
         for (const QString& expected : figures)
             EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains("\t0 records Processed\n\n*** End")) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(exportFile + "\nbatch run finished")) << run.output.toStdString();
 
         QFile file(exportFile);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QByteArray lines = file.readAll();
+        const QByteArray exported = file.readAll();
+        ExpectExportBalancesTheCase(exported, run.output);
+        QByteArray lines = exported;
         lines.replace(today.toString("MM/dd/yy").toLatin1(), "DATE").replace(caseNo.toLatin1(), "CASENO");
         EXPECT_EQ(lines.toStdString(), golden.toStdString());
     }
+    auto db = qor::db::Database::Open(Dictionary(data), false);
+    for (const char* table : {"Places", "Professional"})
+        EXPECT_EQ(db->QueryNative(QString("select count(*) from %1").arg(table)).rows[0][0].AsInteger(), 1) << table;
+    EXPECT_EQ(db->QueryNative("select count(*) from Atneed where NeedsPosting <> 0").rows[0][0].AsInteger(), 0);
+}
+
+// ---- Stopping a case run ------------------------------------------------------------------------
+
+// What a data folder holds, counted from outside the host.
+struct Holdings {
+    QString integrity;
+    std::map<QString, qint64> counts;
+    QStringList exports;
+    bool operator==(const Holdings&) const = default;
+};
+
+Holdings HoldingsOf(const QString& data) {
+    Holdings holdings;
+    auto db = qor::db::Database::Open(Dictionary(data), false);
+    holdings.integrity = db->QueryNative("PRAGMA integrity_check").rows[0][0].AsString();
+    const std::pair<const char*, const char*> counted[] = {
+        {"persons", "select count(*) from Person"},
+        {"relatives", "select count(*) from PersonEr"},
+        {"funerals", "select count(*) from Funeral"},
+        {"contracts", "select count(*) from Atneed"},
+        {"transactions", "select count(*) from AnXactions"},
+        {"unposted", "select count(*) from AnXactions where Posted = 0 or Posted is null"},
+    };
+    for (const auto& [name, sql] : counted) holdings.counts[name] = db->QueryNative(sql).rows[0][0].AsInteger();
+    holdings.exports = QDir(data + "/Export").entryList(QDir::Files, QDir::Name);
+    return holdings;
+}
+
+// One whole case more: three persons, two bonds, a funeral, a contract, seven transactions, all
+// posted, and one export more.
+Holdings WithOneCaseMore(Holdings holdings, const QString& exportName) {
+    for (const auto& [name, more] : std::map<QString, qint64>{
+             {"persons", 3}, {"relatives", 2}, {"funerals", 1}, {"contracts", 1}, {"transactions", 7}})
+        holdings.counts[name] += more;
+    holdings.exports.append(exportName);
+    holdings.exports.sort();
+    return holdings;
+}
+
+// Ctrl-C at several moments of a case run: the run stops cleanly with a message, and the data
+// folder holds what it held before, or, when the signal came too late to stop it, the whole case.
+// Never a part of one. The next run exports only what it posted itself.
+TEST(HostBatch, ACaseRunStoppedAtAnyMomentLeavesNoPartOfItsCase) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    const QDate today = QDate::currentDate();
+    ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
+    int runs = 1;
+    const struct {
+        const char* moment;
+        int signal;
+    } moments[] = {
+        {"Logged on as", SIGINT},           {"Service place:", SIGINT},       {"Deceased:", SIGINT},
+        {"Funeral case:", SIGINT},          {"Transaction ME-01", SIGINT},    {"Receivables:", SIGINT},
+        {"Posting transactions on", SIGINT}, {"Transaction CA-01", SIGTERM},
+    };
+    int interrupted = 0;
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.moment);
+        const Holdings before = HoldingsOf(data);
+        ASSERT_EQ(before.integrity, "ok");
+        EXPECT_EQ(before.counts.at("unposted"), 0);
+        bool sent = false;
+        const HostRun run = RunHostWith({"--batch", "--data", data, "--case"}, true, [&](const QString& line, QProcess& host) {
+            if (sent || !line.startsWith(m.moment)) return;
+            ::kill(pid_t(host.processId()), m.signal);
+            sent = true;
+        });
+        ASSERT_TRUE(sent) << run.output.toStdString();
+        const Holdings after = HoldingsOf(data);
+        EXPECT_EQ(after.integrity, "ok");
+        if (run.exitCode == 128 + m.signal) {
+            ++interrupted;
+            EXPECT_TRUE(run.output.endsWith("batch run interrupted\n")) << run.output.toStdString();
+            EXPECT_TRUE(after == before) << run.output.toStdString();
+        } else {
+            ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+            ++runs;
+            EXPECT_TRUE(after == WithOneCaseMore(before, QFileInfo(ExportOfRun(data, today, runs)).fileName()))
+                << run.output.toStdString();
+        }
+    }
+    // Most moments come well before the case is kept, so most of these runs were stopped.
+    EXPECT_GT(interrupted, 0);
+
+    const HostRun next = RunHost(data, {"--case"});
+    ASSERT_EQ(next.exitCode, 0) << next.output.toStdString();
+    EXPECT_TRUE(next.output.contains("\t7 records Processed\n")) << next.output.toStdString();
+    QFile file(ExportOfRun(data, today, runs + 1));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << next.output.toStdString();
+    const QByteArray exported = file.readAll();
+    EXPECT_EQ(exported.count('\n'), 14);
+    ExpectExportBalancesTheCase(exported, next.output);
 }
 
 }  // namespace

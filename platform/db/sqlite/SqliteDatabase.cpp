@@ -25,6 +25,20 @@ bool ChangesStructure(const QByteArray& sql)
     return head.startsWith("CREATE") || head.startsWith("DROP") || head.startsWith("ALTER");
 }
 
+// Refusing a file that is not a dictionary; told apart so that its message reaches the caller whole.
+class NotADictionaryError : public EADSDatabaseError {
+public:
+    using EADSDatabaseError::EADSDatabaseError;
+};
+
+NotADictionaryError NotADictionary(const QString& file)
+{
+    const QString why = QFileInfo(file).size() == 0 ? QStringLiteral("is empty; it is not a data dictionary")
+                                                    : QStringLiteral("is not a data dictionary (it has no catalogue of tables)");
+    return NotADictionaryError(QStringLiteral("The file %1 %2, and it was left unchanged.").arg(file, why),
+                               EADSDatabaseError::CannotOpen);
+}
+
 }  // namespace
 
 QByteArray JournalModePragma(const QString& file)
@@ -47,6 +61,10 @@ SqliteDatabase::SqliteDatabase(const QString& file, const std::vector<TableDef>*
 {
     try {
         if (!dictionary_.HasMetaTables()) {
+            // Only a file made by this open becomes a dictionary; any other file that lacks the
+            // catalogue (an empty one, another program's database) is refused as it is.
+            if (!createFrom)
+                throw NotADictionary(file);
             connection_.InTransaction([&] {
                 if (dictionary_.HasMetaTables())
                     return;  // another program made it meanwhile
@@ -55,6 +73,8 @@ SqliteDatabase::SqliteDatabase(const QString& file, const std::vector<TableDef>*
                     InitializeNew(*createFrom);
             });
         }
+    } catch (const NotADictionaryError&) {
+        throw;
     } catch (const EADSDatabaseError& error) {
         throw EADSDatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(file, error.Message),
                                 EADSDatabaseError::CannotOpen, error.SQL);

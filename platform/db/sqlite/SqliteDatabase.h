@@ -12,7 +12,8 @@ namespace qor::db::sqlite {
 
 class SqliteDatabase : public Database {
 public:
-    // Opens the file; a missing file is made from the tables when given. WAL mode is switched
+    // Opens the file; a missing file is made from the tables when given. Without tables, a file
+    // that lacks the dictionary's catalogue is refused unchanged. WAL mode is switched
     // on unless the file is the installation's empty data set (a folder named EmptyAdvData).
     SqliteDatabase(const QString& file, const std::vector<TableDef>* createFrom);
 

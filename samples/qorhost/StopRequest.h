@@ -1,0 +1,14 @@
+#pragma once
+// Ctrl-C (SIGINT) and a polite kill (SIGTERM) during a batch run. The signal only records the
+// request; the run looks at it between its steps and stops where nothing is left half done.
+// A second signal ends the program at once, as it would without the handlers: what was not
+// committed then is rolled back by the database.
+class StopRequest {
+public:
+    static void Install();
+    static bool Requested();
+    // The signal that asked, 0 when none did.
+    static int Signal();
+    // The exit code of a run stopped by a signal: 128 + its number, as a shell reports it.
+    static int ExitCode();
+};
