@@ -5,6 +5,9 @@
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/Database.h"
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/TAdsConnection.h"
+#include "platform/db/TDataSource.h"
+#include "platform/dbf/TTable.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
 #include <gtest/gtest.h>
@@ -203,6 +206,112 @@ TEST_F(TableImport, CopyAllRecordsFromNothingShowsTheMessage) {
     members.SetName("Members1");
     Script().ExpectMessage("->CopyAllRecordsFrom: Invalid Source Table");
     EXPECT_EQ(members.CopyAllRecordsFrom(static_cast<TDataSet*>(nullptr), &log), 0);
+}
+
+// Another data folder with its own Members table, reached through a connection of its own.
+class TableCopyOther : public TableImport {
+protected:
+    void SetUp() override {
+        TableImport::SetUp();
+        QDir().mkpath(tree.File("Other"));
+        otherDb = db::Database::Open(tree.File("Other"), {MembersTable("Members")});
+        otherConnection.SetConnectPath(tree.File("Other"));
+        other.SetAdsConnection(&otherConnection);
+        other.SetTableName("Members");
+    }
+    QStringList OtherRows() const {
+        QStringList rows;
+        for (const auto& row : otherDb->QueryNative("SELECT ID, Name FROM Members ORDER BY ID, Name").rows)
+            rows << row[0].AsString() + " " + row[1].AsString();
+        return rows;
+    }
+
+    std::shared_ptr<db::Database> otherDb;
+    TAdsConnection otherConnection;
+    QORTable other;
+};
+
+TEST_F(TableCopyOther, DeleteDupsDeletesOnlyTheFirstLinkedCopy) {
+    db->ExecuteNative("INSERT INTO Members (ID, Name) VALUES (1, 'Ann'), (2, 'Bob')");
+    otherDb->ExecuteNative("INSERT INTO Members (ID, Name) VALUES (1, 'Ann'), (1, 'Ann'), (2, 'Bobby')");
+    EXPECT_EQ(members.DeleteDups(&other, "Members", "ID", "ID", &log), 1);
+    EXPECT_EQ(OtherRows(), (QStringList{"1 Ann", "1 Ann", "2 Bobby"}).mid(1));
+    const QStringList lines = LogLines(log);
+    EXPECT_TRUE(lines.contains("Comparing: Members to " + tree.File("Other") + " (Local)")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("Table1: 3"));
+    EXPECT_TRUE(lines.contains("Table2: 3"));
+    EXPECT_EQ(lines.last(), "Deleted: 1");
+    EXPECT_FALSE(other.Active());
+    EXPECT_EQ(other.MasterSource(), nullptr);
+}
+
+TEST_F(TableCopyOther, AppendFromSameNameAddsTheOtherFoldersRecords) {
+    otherDb->ExecuteNative("INSERT INTO Members (ID, Name) VALUES (3, 'Cy'), (4, 'Di')");
+    EXPECT_EQ(members.AppendFromSameName(&other, "Members", &log), 2);
+    EXPECT_EQ(Rows(), (QStringList{"3 Cy", "4 Di", "100 Old Keep"}));
+}
+
+TEST_F(TableImport, CompareRecordAndFields) {
+    db->ExecuteNative("INSERT INTO Archive (ID, Name, CustomGroup) VALUES (100, 'Old', 'Keep'), (101, 'Old', NULL)");
+    QORTable archive;
+    archive.SetTableName("Archive");
+    ASSERT_TRUE(members.Open());
+    ASSERT_TRUE(archive.Open());
+    EXPECT_TRUE(members.CompareRecord(&archive));
+    archive.Next();
+    EXPECT_FALSE(members.CompareRecord(&archive));
+    TTable legacy;
+    legacy.SetTableName(QStringLiteral(QOR_TEST_DATA "/dbf/fixtures/people.dbf"));
+    legacy.Open();
+    EXPECT_FALSE(members.CompareRecord(&legacy)) << "the legacy table lacks CustomGroup";
+    TField* group = members.FieldByName("CustomGroup");
+    TField* missingGroup = archive.FieldByName("CustomGroup");
+    EXPECT_FALSE(QORTable::CompareFields(group, nullptr));
+    EXPECT_FALSE(QORTable::CompareFields(group, missingGroup));
+    EXPECT_TRUE(QORTable::CompareFields(missingGroup, missingGroup));
+    EXPECT_TRUE(QORTable::CompareFields(members.FieldByName("Name"), archive.FieldByName("Name")));
+}
+
+TEST_F(TableImport, MakeRecordFromKeepsOrReplacesTheId) {
+    db->ExecuteNative("INSERT INTO Archive (ID, Name) VALUES (7, 'Seven')");
+    QORTable archive;
+    archive.SetTableName("Archive");
+    ASSERT_TRUE(archive.Open());
+    ASSERT_TRUE(members.Open());
+    members.MakeRecordFrom(&archive, 0);
+    members.MakeRecordFrom(&archive, 9);
+    EXPECT_EQ(Rows(), (QStringList{"7 Seven", "9 Seven", "100 Old Keep"}));
+}
+
+TEST_F(TableImport, UpdateRecordFromInsertsOnAnEmptyRangeAndFillsOnlyNulls) {
+    db->ExecuteNative("UPDATE Members SET CustomGroup = NULL");
+    db->ExecuteNative("INSERT INTO Archive (ID, Name, CustomGroup) VALUES (5, 'Eve', 'Choir'), (100, 'New', 'Grp')");
+    QORTable archive;
+    archive.SetTableName("Archive");
+    ASSERT_TRUE(archive.Open());
+    TDataSource* link = archive.MakeDataSource();
+    members.SetMaster("ID", link, "ID");
+    ASSERT_TRUE(members.Open());
+    ASSERT_TRUE(members.Eof() || members.IsEmpty());
+    members.UpdateRecordFrom(&archive);
+    archive.Next();
+    members.UpdateRecordFrom(&archive);
+    members.RemoveMaster();
+    EXPECT_EQ(Rows(), (QStringList{"5 Eve Choir", "100 Old Grp"}));
+}
+
+TEST_F(TableImport, UpdateFromLinksFillsAddsAndRestoresTheLink) {
+    db->ExecuteNative("UPDATE Members SET CustomGroup = NULL");
+    db->ExecuteNative("INSERT INTO Archive (ID, Name, CustomGroup) VALUES (5, 'Eve', 'Choir'), (100, 'New', 'Grp')");
+    QORTable archive;
+    archive.SetTableName("Archive");
+    ASSERT_TRUE(archive.Open());
+    EXPECT_EQ(members.UpdateFrom("ID", &archive, "ID", &log), 2);
+    EXPECT_EQ(Rows(), (QStringList{"5 Eve Choir", "100 Old Grp"}));
+    EXPECT_EQ(members.MasterSource(), nullptr);
+    const QStringList lines = LogLines(log);
+    EXPECT_EQ(lines.last(), "** Process Complete **");
+    EXPECT_TRUE(lines.contains("2 of 2"));
 }
 
 }  // namespace
