@@ -60,6 +60,11 @@ int RunUpdateFromSource(QORTable& target, QORTable& source, QWidget* log) {
 }  // namespace
 
 int QORTable::AppendFromSameName(QORTable* other, const QString& tableName, QWidget* log) {
+    {
+        // Refused here, before the tables are closed under a copy that is still running.
+        const QorBulkToolRun run(*this, "AppendFromSameName");
+        if (run.Refused()) return 0;
+    }
     Close();
     other->Close();
     SetTableName(tableName);
