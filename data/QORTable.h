@@ -90,6 +90,9 @@ public:
     int ErrorCount = 0;              // engine errors caught by Post, over the table's life
     bool AutoNumbering = true;       // read by the funeral table's before-post step
     bool StopRequested = false;      // bulk copies and imports stop between records
+    // Set by the host (from a button, while events are processed) to stop a long import,
+    // copy or update before its next record.
+    bool AbortRequested = false;
     QWidget* FilterStatusBar = nullptr;  // not owned; progress of filters and propagation
     bool SaveAutoNumbers = true;
 
@@ -307,6 +310,25 @@ public:
     void AddNameAndAddress(TStringList& lines, bool withPrefix);
     void DoOnDebug(const QString& text);
 
+    // ---- Importing and copying records ----------------------------------------------------
+    // Each runs in one transaction: an abort or an error that ends it leaves this table as it
+    // was; a record whose post fails is reported and the copy goes on. A tool started again
+    // while one runs (events are processed between records) refuses with a message.
+    void ImportFromDbf(const QString& folder, const QString& tableName, QWidget* log);
+    void ImportFromDbf(const QString& folder, const QString& dbfName, const QString& targetName, QWidget* log);
+    int CopyAllRecordsFrom(TDataSet* source, QWidget* log);
+    int CopyAllRecordsFrom(const QString& tableName, const QString& folder, QORDBRichEdit* log);
+    int AppendFromSameName(QORTable* other, const QString& tableName, QWidget* log);
+    int DeleteDups(QORTable* other, const QString& tableName, const QString& indexName,
+                   const QString& masterFields, QWidget* log);
+    bool CompareRecord(TDataSet* other);
+    static bool CompareFields(TField* a, TField* b);
+    void MakeRecordFrom(QORTable* source, long id);
+    void MakeRecordFromAutoID(QORTable* source);
+    void UpdateRecordFrom(TDataSet* source);
+    int UpdateAllRecordsFrom(QORTable* source, QWidget* log);
+    int UpdateFrom(const QString& indexName, QORTable* source, const QString& masterFields, QWidget* log);
+
     // ---- Index and structure -------------------------------------------------------------------
     void ReadIndexes(QORDBRichEdit* log);
     int IndexOfIndex(const QString& name);
@@ -373,6 +395,9 @@ private:
     TOnFilterOptions onFilterOptions_ = (1 << ofoEnabled) | (1 << ofoShowHourGlass);
     std::unique_ptr<QORDebugTimer> OpenTimer;
     bool postFailed_ = false;
+    bool bulkToolRunning_ = false;  // an import, copy or update is between its records
+
+    friend class QorBulkToolRun;
 };
 
 // ---- Free functions ------------------------------------------------------------------------------

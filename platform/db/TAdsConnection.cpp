@@ -67,6 +67,11 @@ QString TAdsConnection::GetConnectionPath() const
     return file.isEmpty() ? QString() : QFileInfo(file).path();
 }
 
+QString TAdsConnection::GetConnectString() const
+{
+    return GetConnectionPath() + " (" + GetConnectionType() + ")";
+}
+
 QString TAdsConnection::GetConnectionType() const
 {
     TAdsServerType type = stADS_LOCAL;

@@ -48,6 +48,8 @@ public:
     QString GetConnectionPath() const;
     // "Local", "Remote" or "Internet": the server type the alias or path leads to.
     QString GetConnectionType() const;
+    // The folder and the server type in one text, for the headings of logs.
+    QString GetConnectString() const;
 
     // A statement in the server dialect; returns the rows affected. Connects first when needed.
     int Execute(const QString& sql);
