@@ -6,6 +6,7 @@ namespace qor::dbf {
 
 using qor::db::Match;
 using qor::db::Row;
+using qor::db::RowReader;
 
 int DbfRowSource::PositionOf(int64_t rowId) const {
     const std::vector<int>& live = file_.LiveRecords();
@@ -90,6 +91,31 @@ std::optional<Row> DbfRowSource::FetchRow(int64_t rowId, bool* visible) {
 }
 
 int DbfRowSource::Count() { return static_cast<int>(file_.LiveRecords().size()); }
+
+namespace {
+
+// A legacy record already read whole: column 0 is its row id, its fields follow.
+class DbfRecordReader : public RowReader {
+public:
+    explicit DbfRecordReader(const Row& row) : row_(row) {}
+    int ColumnCount() const override { return static_cast<int>(row_.values.size()) + 1; }
+    Variant Column(int column) const override {
+        if (column == 0) return Variant(row_.rowId);
+        return column <= static_cast<int>(row_.values.size()) ? row_.values[column - 1] : Variant();
+    }
+
+private:
+    const Row& row_;
+};
+
+}  // namespace
+
+void DbfRowSource::Scan(const std::function<bool(const RowReader& row)>& visit) {
+    for (int position = 0; position < Count(); ++position) {
+        const Row row = RowAt(position);
+        if (!visit(DbfRecordReader(row))) return;
+    }
+}
 
 int DbfRowSource::CountBefore(const Row& row) { return PositionOf(row.rowId); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The rows of a legacy table for a data set: its records that are not deleted, in file order,
 // read from the file as the cursor reaches them. The row id is the record's number plus one.
+#include "platform/db/RowReader.h"
 #include "platform/db/RowSource.h"
 
 namespace qor::dbf {
@@ -18,6 +19,7 @@ public:
     std::optional<qor::db::Row> FetchRow(int64_t rowId, bool visibleOnly) override;
     std::optional<qor::db::Row> FetchRow(int64_t rowId, bool* visible) override;
     int Count() override;
+    void Scan(const std::function<bool(const qor::db::RowReader& row)>& visit) override;
     int CountBefore(const qor::db::Row& row) override;
     int KeyCount() const override { return 0; }
     // The file is read-only and mapped for the data set's life: its rows never change.
