@@ -170,6 +170,9 @@ public:
     void Cancel() override;
     // Post when modified, otherwise Cancel.
     virtual void QorPost();
+    // Posts the row of a walk over many rows. A refused row (Post has reported why) is
+    // cancelled, so that the cursor can move on; true when the row was stored.
+    bool PostOrCancel();
     // The table's editor on the current record or a new one; the base opens nothing.
     virtual bool FormEdit(const QString& caption);
     virtual bool FormInsert(const QString& caption);

@@ -67,6 +67,13 @@ void QORTable::Post() {
     }
 }
 
+bool QORTable::PostOrCancel() {
+    Post();
+    if (!PostFailed()) return true;
+    Cancel();
+    return false;
+}
+
 void QORTable::QorPost() {
     if (Modified()) Post();
     else Cancel();

@@ -171,11 +171,12 @@ void QorAdsQuery::CheckOrder(const QString& order, const QStringList& tables) {
 
 void QorAdsQuery::DoBeforeOpen() {
     if (ContractType == IsPreneed) {
+        // Only the statement's own words change: a searched value that holds them stays as typed.
         QString text = SQL().Text();
-        text = Replace(text, "atneed as", "preneed as");
-        text = Replace(text, "anxactions as", "pnxactions as");
-        text = Replace(text, "billingtype", "FundingType");
-        text = Replace(text, "contract.id", "contract.PreneedId");
+        text = SqlReplaceOutsideLiterals(text, "atneed as", "preneed as");
+        text = SqlReplaceOutsideLiterals(text, "anxactions as", "pnxactions as");
+        text = SqlReplaceOutsideLiterals(text, "billingtype", "FundingType");
+        text = SqlReplaceOutsideLiterals(text, "contract.id", "contract.PreneedId");
         SQL().SetText(text);
     }
     TAdsQuery::DoBeforeOpen();

@@ -175,6 +175,9 @@ bool BookkeepingRun::WriteRow(const Row& row) {
 bool BookkeepingRun::WriteCommaRow(const Row& row) {
     Accounts accounts;
     if (!RowAccounts(row, true, accounts)) return false;
+    if (!CodesFit(row, {ContractText("ContractNo"), accounts.priceDebit, accounts.priceCredit, accounts.costDebit,
+                        accounts.costCredit},
+                  u',')) return false;
     const int n = ++number_;
     auto shortLine = [&](const QString& account, Currency amount) {
         file_->WriteFormat("%d,,,,,%s,%s\r\n", n, Text(account).constData(), Text(BookkeepingAmount(amount)).constData());
@@ -197,6 +200,9 @@ bool BookkeepingRun::WriteBatchRow(const Row& row) {
     const bool payment = row.code.startsWith(kPayment);
     Accounts accounts;
     if (!RowAccounts(row, payment, accounts)) return false;
+    if (!CodesFit(row, {row.contractNo, accounts.priceDebit, accounts.priceCredit, accounts.costDebit,
+                        accounts.costCredit},
+                  u'\t')) return false;
     if (!payment && !HasTotalAccount(row)) return false;
     if (!batch_.open || batch_.id != row.id || std::floor(batch_.date) != std::floor(row.date)) {
         CloseBatch();
@@ -239,9 +245,22 @@ bool BookkeepingRun::HasTotalAccount(const Row& row) {
     if (IsZero(row.amount)) return true;
     if (FindBKTranslation(translation_.get(), ContractLocation(), kTotalCode) &&
         !FieldText(translation_.get(), "PriceDebit").isEmpty())
-        return true;
+        return CodesFit(row, {FieldText(translation_.get(), "PriceDebit")}, u'\t');
     Report("Missing Sales Code Translation: AA for " + row.contractNo);
     return false;
+}
+
+// A contract number or account that would shift the fields or lines of the file is not
+// altered (the entry would reach another account): the row is reported and left out.
+bool BookkeepingRun::CodesFit(const Row& row, std::initializer_list<QString> codes, QChar separator) {
+    for (const QString& code : codes) {
+        if (FitsBookkeepingField(code, separator)) continue;
+        Report("The contract number or an account of " + row.code + " for " +
+               BookkeepingField(row.contractNo, false) +
+               " holds a separator, quote or line break that the posting file cannot carry; the row was left out.");
+        return false;
+    }
+    return true;
 }
 
 void BookkeepingRun::CloseBatch() {

@@ -1,18 +1,23 @@
 // The contract base: kind and table name, new IDs and numbers, the sale-date range, amount
 // and balance, location and director.
 #include "records/Qorcontracttable.h"
+#include "data/ErrorText.h"
 #include "data/RecordIds.h"
 #include "data/SaveActive.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/db/Database.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDateField.h"
 #include "platform/db/TFloatField.h"
 #include "platform/rtl/SysUtils.h"
 #include "records/Artotals.h"
 #include "records/ContractTypes.h"
 #include "records/QORFuneralTable.h"
+#include "records/UniqueNumbers.h"
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -125,15 +130,60 @@ void QORContractTable::DoAfterInsert()
 {
     if (TField* id = FindField(IDFieldName))
         id->SetAsString(MakeContractIdString(GetNewID()));
-    if (TField* number = FindField(QStringLiteral("ContractNo")))
+    drawnNumber_.clear();
+    if (TField* number = FindField(QStringLiteral("ContractNo"))) {
         number->SetAsString(PendingContractNo);
+        drawnNumber_ = number->AsString();
+    }
     QORTable::DoAfterInsert();
 }
 
+void QORContractTable::DrawFreeNumberIfTaken()
+{
+    TField* number = FindField(QStringLiteral("ContractNo"));
+    if (!number || drawnNumber_.isEmpty() || number->AsString() != drawnNumber_)
+        return;  // a number typed by hand is the user's; the unique index refuses a repeat
+    QString free = number->AsString();
+    while (!free.isEmpty() && qor::ValueInUse(ConnectedDb(), Table().sqlName, number->FieldName(), free))
+        free = qor::NextContractNo(free);
+    number->SetAsString(free);
+}
+
+void QORContractTable::Post()
+{
+    if (State() != dsInsert) {
+        QORTable::Post();
+        return;
+    }
+    std::unique_ptr<qor::db::Transaction> transaction;
+    try {
+        transaction = std::make_unique<qor::db::Transaction>(ConnectedDb());
+    } catch (...) {
+        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
+        return;
+    }
+    QORTable::Post();
+    if (PostFailed())
+        return;  // the transaction is rolled back with the row
+    try {
+        transaction->Commit();
+    } catch (...) {
+        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
+        return;
+    }
+    drawnNumber_.clear();
+}
+
+// Transactions and link rows find their contract by its ID: a row without a valid one (the
+// counter gave none) is reported and refused, and stays in edit or insert state.
 void QORContractTable::DoBeforePost()
 {
     if (TField* id = FindField(IDFieldName))
         id->SetAsString(MakeContractIdString(StrToIntDef(id->AsString(), 0)));
+    if (BadID(true))
+        throw EDatabaseError(QStringLiteral("The contract was not stored: its ID is missing or not above 0."));
+    if (State() == dsInsert)
+        DrawFreeNumberIfTaken();
     QORTable::DoBeforePost();
 }
 
@@ -290,6 +340,19 @@ void QORContractTable::DoBeforeOpen()
 {
     filterFieldsChecked_ = false;
     QORTable::DoBeforeOpen();
+}
+
+// A new data folder gets the unique contract-number index at the first open in a process.
+void QORContractTable::DoAfterOpen()
+{
+    QORTable::DoAfterOpen();
+    if (!FindField(QStringLiteral("ContractNo")))
+        return;
+    try {
+        qor::EnsureUniqueValuesOnce(ConnectedDb(), Table().sqlName, QStringLiteral("ContractNo"));
+    } catch (...) {
+        DebugNote("Contract number index on " + GetFullName() + ": " + ErrorText(std::current_exception()));
+    }
 }
 
 void QORContractTable::SetFiltered(bool filtered)

@@ -8,6 +8,7 @@
 #include "foundation/SwapCursor.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/Database.h"
+#include "platform/db/EDatabaseError.h"
 #include "records/Qorpersontable.h"
 #include "records/UpgradeTables.h"
 #include <typeinfo>
@@ -85,7 +86,11 @@ void QORPayorTable::DoBeforeOpen() {
     AddAddressFields();
 }
 
+// Link rows and contracts name a payor by its ID: a row without a valid one (the counter gave
+// none) is reported and refused, and stays in edit or insert state.
 void QORPayorTable::DoBeforePost() {
+    if (BadID(true))
+        throw EDatabaseError(QStringLiteral("The payor was not stored: its ID is missing or not above 0."));
     QORTable::DoBeforePost();
     if (TField* name = GetFirstMiddleLast()) name->SetAsString(MakePrefixFML());
     if (TField* sortName = GetLastFirstMiddle()) sortName->SetAsString(MakeLFM());

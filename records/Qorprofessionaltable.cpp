@@ -50,9 +50,11 @@ void QORProfessionalTable::RefreshLinkRows(QORErTable& links, QWidget* log) {
         if (!bond || !bonds.IsValid(bond->AsString())) continue;
         ShowText(log, "Updating Er - " + bond->AsString() + " - " + name);
         if (links.RecordLocked()) continue;
+        // A row that refuses its edit or post has been reported; the walk goes on without it.
         links.Edit();
+        if (!links.IsPostable()) continue;
         links.SetPerson(this, true);
-        links.Post();
+        links.PostOrCancel();
     }
 }
 

@@ -84,6 +84,14 @@ TEST_F(Queries, PreneedQueryIsRewrittenAtEveryOpen) {
     EXPECT_ANY_THROW(preneed->Open());  // "contract" names no table here; the text is rewritten first
     EXPECT_EQ(preneed->SQL().Text().trimmed(), "select a.FundingType from preneed as a where contract.PreneedId = 5");
 
+    // A searched value keeps its words, doubled quotes and all.
+    auto searched =
+        MakeQuery("select a.DeceasedName from atneed as a where a.DeceasedName = 'Lee atneed as Lee''s contract.id'");
+    searched->ContractType = IsPreneed;
+    EXPECT_NO_THROW(searched->Open());
+    EXPECT_EQ(searched->SQL().Text().trimmed(),
+              "select a.DeceasedName from preneed as a where a.DeceasedName = 'Lee atneed as Lee''s contract.id'");
+
     // The same rewrite on a statement that runs: the preneed tables' rows come back.
     auto contracts = MakeQuery("select contract.ID, contract.BillingType from Atneed as contract "
                                "where contract.ID >= '000000000005' order by contract.ID");

@@ -54,6 +54,58 @@ TEST_F(ContractTable, NewContractsFollowTheGreatestNumberInView)
     contracts->Cancel();
 }
 
+// When the counter gives no ID, the contract would be stored as 000000000000 and found by no
+// transaction: the post is refused and what was typed stays in the row.
+TEST_F(ContractTable, ANewContractWithoutAnIdIsNotStored)
+{
+    Sql("CREATE TRIGGER refuse BEFORE INSERT ON NextNumber BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    auto contracts = Contracts();
+    Script().ExpectEngineError("disk full").ExpectMessage("Unable to get a new record ID");
+    contracts->Insert();
+    contracts->GetContractNo()->SetAsString("2025-0009");
+    Script().ExpectMessage("A Bad ID data error").ExpectMessage("The contract was not stored");
+    contracts->Post();
+    EXPECT_TRUE(contracts->PostFailed());
+    EXPECT_EQ(contracts->GetContractNo()->AsString(), "2025-0009");
+    contracts->Cancel();
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM Atneed"), "0");
+}
+
+// Two workstations insert a contract of the same case before either posts: both draw the
+// same number, and the one that posts second takes the next free one.
+TEST_F(ContractTable, TwoWorkstationsDrawingTogetherGetDifferentNumbers)
+{
+    AddContract("000000000901", "2025-0007");
+    auto first = Contracts();
+    auto second = Contracts();
+    first->Insert();
+    second->Insert();
+    EXPECT_EQ(first->GetContractNo()->AsString(), "2025-0007A");
+    EXPECT_EQ(second->GetContractNo()->AsString(), "2025-0007A");
+    first->Post();
+    second->Post();
+    EXPECT_FALSE(second->IsPostable());
+    EXPECT_EQ(second->GetContractNo()->AsString(), "2025-0007B");
+    EXPECT_EQ(Text("SELECT group_concat(ContractNo, ',') FROM (SELECT ContractNo FROM Atneed ORDER BY ContractNo)"),
+              "2025-0007,2025-0007A,2025-0007B");
+}
+
+// A number is unique whatever writes it: one typed by hand that another contract holds is
+// refused, and so is a row written past the table.
+TEST_F(ContractTable, AContractNumberIsNeverStoredTwice)
+{
+    AddContract("000000000901", "2025-0007");
+    auto contracts = Contracts();
+    contracts->Insert();
+    contracts->GetContractNo()->SetAsString("2025-0007");
+    Script().ExpectEngineError("");
+    contracts->Post();
+    EXPECT_TRUE(contracts->PostFailed());
+    contracts->Cancel();
+    EXPECT_ANY_THROW(AddContract("000000000902", "2025-0007"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Atneed WHERE ContractNo = '2025-0007'"), 1);
+}
+
 TEST_F(ContractTable, ANewContractOnAnEmptyViewWithoutACaseHasNoNumber)
 {
     auto contracts = Contracts();

@@ -243,6 +243,47 @@ TEST_F(EdrsImport, OnlyATrueVeteranFlagWritesTheMilitaryRow) {
     EXPECT_EQ(Text("SELECT group_concat(VetStatus) FROM Military WHERE DeceasedID = 200"), "Yes");
 }
 
+// The export writes "City,ST" as well as "City, ST": no letter of the state may be lost.
+TEST_F(EdrsImport, APlaceWithOrWithoutABlankAfterTheCommaKeepsItsState) {
+    for (const char* cityState : {"Springfield,IL", "Springfield, IL", "\"Springfield,IL\""}) {
+        SCOPED_TRACE(cityState);
+        NewPlaceData place;
+        KyEdrsCemetery(place, Record({{85, "Hope"}, {86, cityState}}));
+        EXPECT_EQ(place.City + "|" + place.State, "Springfield|IL");
+    }
+    KyEdrsDetails(300, Record({{24, "Louisville,KY"}}));
+    EXPECT_EQ(Columns("SELECT BirthCity, BirthState FROM Details WHERE DeceasedID = 300"), "Louisville|KY");
+}
+
+// Only CR LF or LF end the record line; a NUL in a field means a damaged file, not a record.
+TEST_F(EdrsImport, ALoneCrStaysInItsFieldAndANulIsRefused) {
+    const QString path = tree.File("odd.txt");
+    const auto write = [&](const QByteArray& record) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("First\tMiddle\tLast\r\n" + record + "\r\n");
+    };
+    write("John\tQ\rR\tPublic");
+    Script().ExpectMessage("holds 3 of 91 fields");
+    std::unique_ptr<TStringList> fields(KyEdrsRead(path, nullptr));
+    NewPersonData deceased;
+    KyEdrsDeceased(deceased, *fields);
+    EXPECT_EQ(deceased.MiddleName, "Q\rR");
+    EXPECT_EQ(deceased.LastName, "Public");
+
+    write(QByteArray("John\tQ\tPub\0lic", 14));
+    TStringList list;
+    list.Add("kept");
+    try {
+        KyEdrsRead(path, &list);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message.contains("Field 3 of the record line")) << error.Message.toStdString();
+        EXPECT_TRUE(error.Message.contains("NUL")) << error.Message.toStdString();
+    }
+    EXPECT_EQ(list.Count(), 1);
+}
+
 TEST_F(EdrsImport, CemeteryPlaceWithoutACommaIsAllCity) {
     NewPlaceData place;
     place.ID = 9;
