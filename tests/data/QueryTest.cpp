@@ -220,6 +220,16 @@ TEST_F(Queries, DeleteAsksFirstAndComparesRecords) {
     EXPECT_TRUE(one->CompareRecord(same.get()));
     EXPECT_FALSE(one->CompareRecord(fewer.get()));
     EXPECT_FALSE(one->CompareRecord(other.get()));
+    // A value that is missing on both sides is not the same value.
+    auto unknown = MakeQuery("select FuneralNo, DeceasedName from Funeral where FuneralNo = 'F-104'");
+    unknown->Open();
+    db->ExecuteNative("UPDATE Funeral SET DeceasedName = NULL WHERE FuneralNo = 'F-104'");
+    auto blank = MakeQuery("select FuneralNo, DeceasedName from Funeral where FuneralNo = 'F-104'");
+    auto blankToo = MakeQuery("select FuneralNo, DeceasedName from Funeral where FuneralNo = 'F-104'");
+    blank->Open();
+    blankToo->Open();
+    EXPECT_FALSE(blank->CompareRecord(blankToo.get()));
+    EXPECT_FALSE(blank->CompareRecord(unknown.get()));
     auto funerals = MakeQuery("select FuneralNo, DeceasedID from Funeral order by FuneralNo");
     funerals->Open();
     EXPECT_TRUE(funerals->LocateInt("DeceasedID", 4));

@@ -236,6 +236,18 @@ TEST_F(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
     }
 }
 
+// The export that cannot be put in place is a failed run, whatever was written: nothing is
+// marked posted and the run says so.
+TEST_F(Posting, AnExportThatCannotBePutInPlaceIsAFailedRun) {
+    QDir().mkpath(Export() + "/occupied");  // a folder where the export would go
+    Script().ExpectMessage("already exists. Replace it?", IDYES);
+    EXPECT_FALSE(xactions.PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
+    EXPECT_EQ(PostedRows(), kPostedBefore);
+    EXPECT_TRUE(LogLines(log).contains("Unable to put the posting file in place: " + Export()));
+    EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
+    QDir(Export()).removeRecursively();
+}
+
 TEST_F(Posting, ResetSetsEveryFlagByTheDateWithTheFilterOff) {
     xactions.Open();
     xactions.ApplyFilter("SaleCode = 'PM-01'");
