@@ -1,6 +1,7 @@
 // The table's write path: the before-post step, the logged post, edit and cancel, the bad-ID
 // check, error counting, the editor hooks and deletion.
 #include "data/QORTable.h"
+#include "data/ErrorText.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/AdsShowError.h"
@@ -8,15 +9,6 @@
 #include "platform/db/TField.h"
 #include "platform/ui/UiServices.h"
 #include <exception>
-
-namespace {
-
-QString MessageOf(const std::exception& error) {
-    if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message;
-    return QString::fromLocal8Bit(error.what());
-}
-
-}  // namespace
 
 void QORTable::DoAfterInsert() { TAdsTable::DoAfterInsert(); }
 
@@ -61,7 +53,7 @@ void QORTable::Post() {
         AdsShowError(error, RecordDescription());
     } catch (const std::exception& error) {
         postFailed_ = true;
-        message += ": " + MessageOf(error);
+        message += ": " + ErrorText(error);
         ShowLogMessage(message);
         DebugNote(message);
     }
@@ -85,7 +77,7 @@ void QORTable::Cancel() {
         TAdsTable::Cancel();
         postFailed_ = false;
     } catch (const std::exception& error) {
-        ShowLogMessage("Error canceling " + GetFullName() + " [" + state + "]: " + MessageOf(error));
+        ShowLogMessage("Error canceling " + GetFullName() + " [" + state + "]: " + ErrorText(error));
     }
 }
 
@@ -95,7 +87,7 @@ void QORTable::Edit() {
     try {
         TAdsTable::Edit();
     } catch (const std::exception& error) {
-        ShowLogMessage("Error Editing " + GetFullName() + " [" + state + "]: " + MessageOf(error));
+        ShowLogMessage("Error Editing " + GetFullName() + " [" + state + "]: " + ErrorText(error));
     }
 }
 

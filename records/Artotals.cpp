@@ -1,4 +1,5 @@
 #include "records/Artotals.h"
+#include "data/FieldText.h"
 #include "records/QORArXactionTable.h"
 #include "records/CurrencyMath.h"
 #include "platform/db/TDateField.h"
@@ -7,7 +8,6 @@
 
 namespace {
 
-QString TotalsFieldText(const TField* field) { return field ? field->AsString() : QString(); }
 Currency TotalsFieldMoney(const TField* field) { return field ? field->AsCurrency() : Currency(); }
 bool TotalsFieldFlag(const TField* field) { return field && field->AsBoolean(); }
 
@@ -44,10 +44,10 @@ LineItem::LineItem(QORArXactionTable* table) {
 }
 
 void LineItem::Fill(const XactionTotalsFields& fields) {
-    SaleCode = TotalsFieldText(fields.saleCode);
-    StockNo = TotalsFieldText(fields.stock);
-    Description = TotalsFieldText(fields.description);
-    Detail = TotalsFieldText(fields.detail);
+    SaleCode = qor::FieldText(fields.saleCode);
+    StockNo = qor::FieldText(fields.stock);
+    Description = qor::FieldText(fields.description);
+    Detail = qor::FieldText(fields.detail);
     SaleDate = fields.date ? fields.date->AsDateTime() : 0;
     Amount = TotalsFieldMoney(fields.amount);
     Cost = TotalsFieldMoney(fields.cost);

@@ -2,6 +2,7 @@
 #include "data/AdminTransaction.h"
 #include "data/Datafiles.h"
 #include "data/ErrorText.h"
+#include "data/FieldText.h"
 #include "data/QORTable.h"
 #include "data/SaveActive.h"
 #include "foundation/QORDBRichEdit.h"
@@ -27,10 +28,6 @@ const QString kPayment = QStringLiteral("PM");
 QByteArray Text(const QString& text) { return text.toUtf8(); }
 QString Day(TDateTime date) { return FormatDate(date, "mm/dd/yyyy"); }
 bool IsZero(Currency amount) { return amount == Currency(); }
-QString FieldText(const QORTable* table, const char* name) {
-    const TField* field = table ? table->FindField(QString::fromLatin1(name)) : nullptr;
-    return field ? field->AsString() : QString();
-}
 
 }  // namespace
 

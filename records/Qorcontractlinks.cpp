@@ -3,18 +3,13 @@
 #include "records/Qorcontracttable.h"
 #include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
+#include "data/FieldText.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDateField.h"
 #include "records/QORArXactionTable.h"
 #include "records/Qorertable.h"
 #include <memory>
-
-namespace {
-
-QString FieldText(const TField* field) { return field ? field->AsString() : QString(); }
-
-}  // namespace
 
 void QORContractTable::AddPayor(QORErTable* links, QORTable* payors, const QString& relationship)
 {
@@ -25,11 +20,11 @@ void QORContractTable::AddPayor(QORErTable* links, QORTable* payors, const QStri
 
 void QORContractTable::SetPayor(QORErTable* links, QORTable* payors, const QString& relationship)
 {
-    links->SetField(QStringLiteral("DeceasedName"), FieldText(GetDeceasedName()));
-    links->SetField(QStringLiteral("DeceasedID"), FieldText(GetDeceasedID()));
-    links->SetField(QStringLiteral("FuneralNo"), FieldText(GetFuneralNo()));
-    links->SetField(QStringLiteral("ContractNo"), FieldText(GetContractNo()));
-    links->SetField(QStringLiteral("ContractID"), FieldText(FindField(ContractIDFieldName)));
+    links->SetField(QStringLiteral("DeceasedName"), qor::FieldText(GetDeceasedName()));
+    links->SetField(QStringLiteral("DeceasedID"), qor::FieldText(GetDeceasedID()));
+    links->SetField(QStringLiteral("FuneralNo"), qor::FieldText(GetFuneralNo()));
+    links->SetField(QStringLiteral("ContractNo"), qor::FieldText(GetContractNo()));
+    links->SetField(QStringLiteral("ContractID"), qor::FieldText(FindField(ContractIDFieldName)));
     links->SetPerson(payors, false);
     links->FieldByName(QStringLiteral("Bond"))->SetAsString(QStringLiteral("Payor"));
     links->FieldByName(QStringLiteral("Relationship"))->SetAsString(relationship);

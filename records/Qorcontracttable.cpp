@@ -1,6 +1,7 @@
 // The contract base: kind and table name, new IDs and numbers, the sale-date range, amount
 // and balance, location and director.
 #include "records/Qorcontracttable.h"
+#include "data/ControlsStill.h"
 #include "data/ErrorText.h"
 #include "data/RecordIds.h"
 #include "data/SaveActive.h"
@@ -18,22 +19,6 @@
 #include "records/UniqueNumbers.h"
 #include <cmath>
 #include <memory>
-
-namespace {
-
-// Keeps attached controls still while a routine walks the table.
-class ControlsStill {
-public:
-    explicit ControlsStill(TDataSet* dataSet) : dataSet_(dataSet) { dataSet_->DisableControls(); }
-    ~ControlsStill() { dataSet_->EnableControls(); }
-    ControlsStill(const ControlsStill&) = delete;
-    ControlsStill& operator=(const ControlsStill&) = delete;
-
-private:
-    TDataSet* dataSet_;
-};
-
-}  // namespace
 
 QORContractTable::QORContractTable(QObject* owner) : QORTable(owner)
 {
@@ -110,7 +95,7 @@ QString QORContractTable::GetNewContractNo()
     if (!Active() || IsEmpty())
         return funeralNo;
     QString greatest = funeralNo;
-    ControlsStill still(this);
+    qor::ControlsStill still(*this);
     const TField* number = GetContractNo();
     for (First(); !Eof(); Next())
         if (number && number->AsString() > greatest)
@@ -278,7 +263,7 @@ void QORContractTable::ChangeIDs(int offset)
     // every row must be shifted exactly once.
     std::vector<TBookmark> rows;
     {
-        ControlsStill still(this);
+        qor::ControlsStill still(*this);
         if (offset < 0)
             for (First(); !Eof(); Next()) rows.push_back(GetBookmark());
         else

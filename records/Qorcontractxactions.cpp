@@ -2,6 +2,7 @@
 #include "records/Qorcontracttable.h"
 #include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
+#include "data/FieldText.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDateField.h"
 #include "platform/db/TFloatField.h"
@@ -71,8 +72,6 @@ void SetAmount(QORArXactionTable* xactions, Currency amount)
         field->SetAsCurrency(amount);
 }
 
-QString FieldText(const TField* field) { return field ? field->AsString() : QString(); }
-
 }  // namespace
 
 // ---- Lines of this contract -------------------------------------------------------------------
@@ -101,7 +100,7 @@ bool QORContractTable::AddTransaction(QORArXactionTable* xactions, const QString
 {
     if (!AddTransaction(xactions))
         return false;
-    const bool stored = StoreNewLine(xactions, FieldText(GetContractNo()), saleCode, [&] {
+    const bool stored = StoreNewLine(xactions, qor::FieldText(GetContractNo()), saleCode, [&] {
         if (!xactions->ResetSaleCode(saleCode))
             return QStringLiteral("the sale code is not in the sale code list");
         SetDate(xactions, date);
@@ -118,7 +117,7 @@ bool QORContractTable::AddTransaction(QORArXactionTable* xactions, const QString
 {
     if (!AddTransaction(xactions))
         return false;
-    const bool stored = StoreNewLine(xactions, FieldText(GetContractNo()), saleCode, [&] {
+    const bool stored = StoreNewLine(xactions, qor::FieldText(GetContractNo()), saleCode, [&] {
         if (TField* code = xactions->GetSaleCode())
             code->SetAsString(saleCode);
         SetDate(xactions, date);
@@ -162,7 +161,7 @@ void QORContractTable::CopyXactions(QORArXactionTable* from, QORArXactionTable* 
 
 void QORContractTable::CreateContract(QORArXactionTable* xactions)
 {
-    const QString number = FieldText(xactions ? xactions->GetContractNo() : nullptr);
+    const QString number = qor::FieldText(xactions ? xactions->GetContractNo() : nullptr);
     Insert();
     if (TField* field = GetContractNo())
         field->SetAsString(number);
@@ -228,7 +227,7 @@ void QORContractTable::WriteTotals(QORArXactionTable* xactions, TDateTime date1,
         return;  // Open has reported why
     if (!FillTotalLists(xactions, date1, date2)) {
         if (TotalsEnabled)
-            ShowLogMessage("The totals of contract " + FieldText(GetContractNo()) + " were not computed: the "
+            ShowLogMessage("The totals of contract " + qor::FieldText(GetContractNo()) + " were not computed: the "
                            "transactions of " + xactions->GetFullName() + " cannot be read.");
         return;
     }
@@ -330,7 +329,7 @@ void QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
     qor::SalesTaxSettings settings;
     if (!xactions || !FindTaxFields(xactions, f) || !ReadTaxSettings(settings))
         return;
-    const QString contractNo = FieldText(GetContractNo());
+    const QString contractNo = qor::FieldText(GetContractNo());
     qor::AdminTransaction transaction("Calculating the sales tax of contract " + contractNo);
     if (!transaction.Failed() && !ReplaceTaxEntries(xactions, f, settings, date))
         transaction.Fail();
@@ -387,7 +386,7 @@ bool QORContractTable::AddTaxEntry(QORArXactionTable* xactions, const QString& s
     if (amount == Currency())
         return true;
     xactions->Insert();
-    return StoreNewLine(xactions, FieldText(GetContractNo()), saleCode, [&] {
+    return StoreNewLine(xactions, qor::FieldText(GetContractNo()), saleCode, [&] {
         xactions->UpdateFromContract(this);
         if (!xactions->ResetSaleCode(saleCode))
             return QStringLiteral("the sale code is not in the sale code list");

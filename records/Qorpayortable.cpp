@@ -1,6 +1,7 @@
 #include "records/Qorpayortable.h"
 #include "data/Datafiles.h"
 #include "data/ErrorText.h"
+#include "data/FieldText.h"
 #include "data/RecordIds.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
@@ -37,11 +38,6 @@ QString MissingNameFields(const qor::db::TableDef& table) {
     for (const auto& name : kNameFields)
         if (!table.FindField(QString::fromLatin1(name.field))) additions = Splice(additions, "; ", name.addition);
     return additions;
-}
-
-QString FieldText(QORTable* table, const QString& field) {
-    const TField* found = table->FindFieldMsg(field);
-    return found ? found->AsString() : QString();
 }
 
 void SetText(QORTable* table, const QString& field, const QString& text) {
@@ -104,15 +100,17 @@ void QORPayorTable::AddPayor(QORPersonTable* personTable, int personId) {
     }
     if (personTable->IsEmpty() || personTable->Eof()) return;
     Edit();
-    SetText(this, "FirstName", SpaceSplice(FieldText(personTable, "FirstName"), FieldText(personTable, "MiddleName")));
+    SetText(this, "FirstName",
+            SpaceSplice(qor::FieldText(personTable->FindFieldMsg("FirstName")),
+                        qor::FieldText(personTable->FindFieldMsg("MiddleName"))));
     CopyField(personTable->FindFieldMsg("LastName"), FindFieldMsg("LastName"));
     CopyField(personTable->GetLastFirstMiddle(), FindFieldMsg("SortName"));
     CopyField(personTable->GetPrefixFirstMiddleLast(), FindFieldMsg("Name"));
     CopyField(personTable->GetPersonID(), FindFieldMsg("PersonID"));
     for (const char* field : {"Address1", "Address2", "City", "State", "Zip"})
         CopyField(personTable->FindFieldMsg(field), FindFieldMsg(field));
-    SetText(this, "Phone", FieldText(personTable, "Phone"));
-    SetText(this, "cell", FieldText(personTable, "cell"));
+    SetText(this, "Phone", qor::FieldText(personTable->FindFieldMsg("Phone")));
+    SetText(this, "cell", qor::FieldText(personTable->FindFieldMsg("cell")));
     CopyField(personTable->FindFieldMsg("SSN"), FindFieldMsg("SSN"));
 }
 

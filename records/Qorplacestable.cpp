@@ -1,5 +1,6 @@
 #include "records/Qorplacestable.h"
 #include "data/AdminTransaction.h"
+#include "data/ControlsStill.h"
 #include "data/Datafiles.h"
 #include "data/QorAdsConnection.h"
 #include "data/TableDiagnostics.h"
@@ -68,12 +69,11 @@ bool QORPlacesTable::FindPlace(const NewPlaceData& data) {
 }
 
 bool QORPlacesTable::FindPlace(const QString& name) {
-    DisableControls();
+    const qor::ControlsStill still(*this);
     const QString index = IndexName();
     SetIndexName(QStringLiteral("Name"));
     FindNearest({Variant(name)});
     SetIndexName(index);
-    EnableControls();
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "records/Qorprofessionaltable.h"
 #include "data/AdminTransaction.h"
+#include "data/ControlsStill.h"
 #include "data/Datafiles.h"
 #include "data/QorAdsConnection.h"
 #include "data/QorLocateInt.h"
@@ -61,7 +62,7 @@ void QORProfessionalTable::RefreshLinkRows(QORErTable& links, QWidget* log) {
 // A record without a licence names no professional by licence: searching for the empty text
 // would stand on whichever row comes first, and the import would then overwrite it.
 bool QORProfessionalTable::FindProf(const NewProfData& data) {
-    DisableControls();
+    const qor::ControlsStill still(*this);
     bool found = false;
     if (data.ID != 0)
         found = LocateInt(QStringLiteral("Id"), data.ID);
@@ -69,18 +70,16 @@ bool QORProfessionalTable::FindProf(const NewProfData& data) {
         found = true;
     else
         found = FindProf(data.Prefix, data.FirstName, data.MiddleName, data.LastName, data.Suffix);
-    EnableControls();
     return found;
 }
 
 bool QORProfessionalTable::FindProf(const QString&, const QString& first, const QString& middle,
                                     const QString& last, const QString& suffix) {
-    DisableControls();
+    const qor::ControlsStill still(*this);
     const QString index = IndexName();
     SetIndexName(QStringLiteral("Name"));
     FindNearest({Variant(NameLFM(last, suffix, first, middle))});
     SetIndexName(index);
-    EnableControls();
     return false;
 }
 
