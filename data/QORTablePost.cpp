@@ -96,7 +96,8 @@ bool QORTable::FormInsert(const QString&) { return false; }
 
 bool QORTable::BadID(bool report) {
     if (!BadIDChecking) return false;
-    if (Eof()) return false;
+    // The row being inserted into an empty table is checked too: the cursor is still at the end.
+    if (Eof() && !IsPostable()) return false;
     const TField* id = GetID();
     const bool bad = !id || id->IsNull() || id->AsInteger() <= 0;
     if (bad && report) {

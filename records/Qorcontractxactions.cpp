@@ -286,10 +286,8 @@ namespace {
 const QString kTax1 = QStringLiteral("TX-01");
 const QString kTax2 = QStringLiteral("TX-02");
 
-using TaxFields = QORContractTable::TaxFields;
-
 // The fields the run reads; false after FindFieldMsg has reported the first one missing.
-bool FindTaxFields(QORArXactionTable* xactions, TaxFields& f)
+bool FindTaxFields(QORArXactionTable* xactions, QORContractTable::TaxFields& f)
 {
     TField** targets[] = {&f.date, &f.code, &f.amount, &f.taxable1, &f.taxable2, &f.posted, &f.onContract};
     const QString names[] = {xactions->SaleDateFieldName, xactions->SaleCodeFieldName, xactions->AmountFieldName,
@@ -336,7 +334,8 @@ void QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
     if (transaction.Commit())
         return;
     xactions->Refresh();
-    ShowLogMessage("The sales tax of contract " + contractNo + " was not recalculated; its tax entries are as they were.");
+    ShowLogMessage("The sales tax of contract " + contractNo +
+                   " was not recalculated; its tax entries are as they were.");
 }
 
 bool QORContractTable::ReplaceTaxEntries(QORArXactionTable* xactions, const TaxFields& f,
@@ -377,7 +376,8 @@ bool QORContractTable::ReplaceTaxEntries(QORArXactionTable* xactions, const TaxF
         lines.push_back({MoneyOf(f.amount), f.taxable1->AsBoolean(), f.taxable2->AsBoolean()});
     const qor::SalesTax tax = qor::ComputeSalesTax(settings, lines);
 
-    return AddTaxEntry(xactions, kTax1, tax.tax1 - posted1, date) && AddTaxEntry(xactions, kTax2, tax.tax2 - posted2, date);
+    return AddTaxEntry(xactions, kTax1, tax.tax1 - posted1, date) &&
+           AddTaxEntry(xactions, kTax2, tax.tax2 - posted2, date);
 }
 
 bool QORContractTable::AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode, Currency amount,
