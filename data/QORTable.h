@@ -170,6 +170,10 @@ public:
     void Cancel() override;
     // Post when modified, otherwise Cancel.
     virtual void QorPost();
+    // The table's own Post inside a write transaction of its database, so that what the
+    // before-post step checks (a number still free) and the row land together; true when the
+    // row was stored and committed. Failures are reported.
+    bool PostInTransaction();
     // Posts the row of a walk over many rows. A refused row (Post has reported why) is
     // cancelled, so that the cursor can move on; true when the row was stored.
     bool PostOrCancel();

@@ -5,10 +5,12 @@
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/AdsShowError.h"
+#include "platform/db/Database.h"
 #include "platform/db/EDBEngineError.h"
 #include "platform/db/TField.h"
 #include "platform/ui/UiServices.h"
 #include <exception>
+#include <memory>
 
 void QORTable::DoAfterInsert() { TAdsTable::DoAfterInsert(); }
 
@@ -64,6 +66,25 @@ bool QORTable::PostOrCancel() {
     if (!PostFailed()) return true;
     Cancel();
     return false;
+}
+
+bool QORTable::PostInTransaction() {
+    std::unique_ptr<qor::db::Transaction> transaction;
+    try {
+        transaction = std::make_unique<qor::db::Transaction>(ConnectedDb());
+    } catch (...) {
+        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
+        return false;
+    }
+    QORTable::Post();
+    if (PostFailed()) return false;  // the transaction is rolled back with the row
+    try {
+        transaction->Commit();
+    } catch (...) {
+        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
+        return false;
+    }
+    return true;
 }
 
 void QORTable::QorPost() {

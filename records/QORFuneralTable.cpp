@@ -146,21 +146,7 @@ void QORFuneralTable::Post() {
         QORTable::Post();
         return;
     }
-    std::unique_ptr<qor::db::Transaction> transaction;
-    try {
-        transaction = std::make_unique<qor::db::Transaction>(ConnectedDb());
-    } catch (...) {
-        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
-        return;
-    }
-    QORTable::Post();
-    if (PostFailed()) return;  // the transaction rolls back the series with the row
-    try {
-        transaction->Commit();
-    } catch (...) {
-        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
-        return;
-    }
+    if (!PostInTransaction()) return;  // the series goes back with the row
     drawnNumber_.clear();
     drawnSeries_ = NoSeries;
 }

@@ -140,23 +140,8 @@ void QORContractTable::Post()
         QORTable::Post();
         return;
     }
-    std::unique_ptr<qor::db::Transaction> transaction;
-    try {
-        transaction = std::make_unique<qor::db::Transaction>(ConnectedDb());
-    } catch (...) {
-        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
-        return;
-    }
-    QORTable::Post();
-    if (PostFailed())
-        return;  // the transaction is rolled back with the row
-    try {
-        transaction->Commit();
-    } catch (...) {
-        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
-        return;
-    }
-    drawnNumber_.clear();
+    if (PostInTransaction())
+        drawnNumber_.clear();
 }
 
 // Transactions and link rows find their contract by its ID: a row without a valid one (the

@@ -172,6 +172,8 @@ TEST_F(EdrsImport, UnreadableOrMalformedFilesRaiseAClearError) {
         {"header.txt", "First\tMiddle\tLast\r\n", "holds no record line"},
         {"notabs.txt", "First\tMiddle\r\nJohn Smith 03/14/2010\r\n", "holds no tab-separated fields"},
         {"empty-line.txt", "First\tMiddle\r\n\r\n", "holds no tab-separated fields"},
+        // A NUL would end the text wherever the field is copied: a damaged file, not a record.
+        {"nul.txt", QByteArray("First\tMiddle\r\nJohn\tPub\0lic\r\n", 28), "Field 2 of the record line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,33 +257,19 @@ TEST_F(EdrsImport, APlaceWithOrWithoutABlankAfterTheCommaKeepsItsState) {
     EXPECT_EQ(Columns("SELECT BirthCity, BirthState FROM Details WHERE DeceasedID = 300"), "Louisville|KY");
 }
 
-// Only CR LF or LF end the record line; a NUL in a field means a damaged file, not a record.
-TEST_F(EdrsImport, ALoneCrStaysInItsFieldAndANulIsRefused) {
-    const QString path = tree.File("odd.txt");
-    const auto write = [&](const QByteArray& record) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("First\tMiddle\tLast\r\n" + record + "\r\n");
-    };
-    write("John\tQ\rR\tPublic");
+// Only CR LF or LF end the record line: a CR alone stays in its field.
+TEST_F(EdrsImport, ALoneCrDoesNotSplitTheRecord) {
+    const QString path = tree.File("lone-cr.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("First\tMiddle\tLast\r\nJohn\tQ\rR\tPublic\r\n");
+    file.close();
     Script().ExpectMessage("holds 3 of 91 fields");
     std::unique_ptr<TStringList> fields(KyEdrsRead(path, nullptr));
     NewPersonData deceased;
     KyEdrsDeceased(deceased, *fields);
     EXPECT_EQ(deceased.MiddleName, "Q\rR");
     EXPECT_EQ(deceased.LastName, "Public");
-
-    write(QByteArray("John\tQ\tPub\0lic", 14));
-    TStringList list;
-    list.Add("kept");
-    try {
-        KyEdrsRead(path, &list);
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_TRUE(error.Message.contains("Field 3 of the record line")) << error.Message.toStdString();
-        EXPECT_TRUE(error.Message.contains("NUL")) << error.Message.toStdString();
-    }
-    EXPECT_EQ(list.Count(), 1);
 }
 
 TEST_F(EdrsImport, CemeteryPlaceWithoutACommaIsAllCity) {
