@@ -173,16 +173,14 @@ void QORPersonTable::UpdateContract(QORTable* contractTable) {
     contractTable->Close();
     contractTable->SetMaster(QStringLiteral("DeceasedID"), source.get(), QStringLiteral("PersonID"));
     contractTable->Open();
-    contractTable->First();
-    while (!contractTable->Eof()) {
-        if (!contractTable->RecordLocked()) {
-            contractTable->Edit();
-            if (TField* deceasedName = contractTable->GetDeceasedName(); deceasedName && contractTable->IsPostable())
-                deceasedName->SetAsString(name);
-            contractTable->Post();
-            if (contractTable->PostFailed()) break;  // reported by Post; the row keeps the change for the user
-        }
-        contractTable->Next();
+    // A row that refuses its edit or post has been reported; the other contracts still take
+    // the name.
+    for (contractTable->First(); !contractTable->Eof(); contractTable->Next()) {
+        if (contractTable->RecordLocked()) continue;
+        contractTable->Edit();
+        if (!contractTable->IsPostable()) continue;
+        if (TField* deceasedName = contractTable->GetDeceasedName()) deceasedName->SetAsString(name);
+        contractTable->PostOrCancel();
     }
 }
 
