@@ -3,9 +3,12 @@
 #include "ContractFixture.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/TField.h"
+#include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/TDateTime.h"
 #include "records/QORFuneralTable.h"
 #include "records/Qorertable.h"
+#include <QCoreApplication>
+#include <QProcess>
 
 using qor::test::ContractFixture;
 using qor::test::Script;
@@ -88,6 +91,48 @@ TEST_F(ContractTable, TwoWorkstationsDrawingTogetherGetDifferentNumbers)
     EXPECT_EQ(second->GetContractNo()->AsString(), "2025-0007B");
     EXPECT_EQ(Text("SELECT group_concat(ContractNo, ',') FROM (SELECT ContractNo FROM Atneed ORDER BY ContractNo)"),
               "2025-0007,2025-0007A,2025-0007B");
+}
+
+// Run only as the child of TwoProcessesDrawDifferentContractNumbers: adds contracts, each on
+// the number drawn from the greatest one in view, to the data of the program folder it is given.
+TEST(ContractNumberChild, AddContracts)
+{
+    const QString folder = qEnvironmentVariable("QOR_CONTRACT_CHILD_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs as a child process only";
+    qor::test::TableStateGuard guard;
+    qor::SetProgramFolder(folder);
+    QORContractTable contracts;
+    contracts.SetContractType(IsAtneed);
+    contracts.IDFieldName = QStringLiteral("ID");
+    contracts.ContractIDFieldName = QStringLiteral("ID");
+    contracts.LastFirstMiddleFieldName = QStringLiteral("DeceasedName");
+    ASSERT_TRUE(contracts.Open());
+    for (int i = 0; i < 25; ++i) {
+        contracts.Insert();
+        contracts.Post();
+        ASSERT_FALSE(contracts.IsPostable()) << i;
+    }
+}
+
+TEST_F(ContractTable, TwoProcessesDrawDifferentContractNumbers)
+{
+    AddContract("000000000901", "2025-0007");
+    QProcess children[2];
+    for (QProcess& child : children) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QOR_CONTRACT_CHILD_FOLDER", folder_.Path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setWorkingDirectory(folder_.Path());
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ContractNumberChild.AddContracts"});
+    }
+    for (QProcess& child : children) {
+        ASSERT_TRUE(child.waitForFinished(-1));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    }
+    EXPECT_EQ(Text("SELECT COUNT(*) || ' ' || COUNT(DISTINCT ContractNo) FROM Atneed"), "51 51");
 }
 
 // A number is unique whatever writes it: one typed by hand that another contract holds is
