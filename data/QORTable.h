@@ -290,6 +290,9 @@ public:
 
     // ---- Record operations -------------------------------------------------------------------
     void CopyRecordFrom(TDataSet* source, int overwriteMode);
+    // Every row in the current order, or from the last backwards, with the controls still: a
+    // walk that changes keys visits each row once by these, however the rows move.
+    std::vector<TBookmark> NoteRows(bool backwards);
     void CopyNameFrom(QORTable* source);
     void CopyAddressFrom(QORTable* source);
     // A new record holding the current record's address and phone, left in insert state.

@@ -319,10 +319,19 @@ void QORArXactionTable::ChangeIDs(int delta) {
         });
         ChangeLast(ProgressMemo, line + QString::number(++count) + total);
     };
+    // The rows are noted first: a shifted key moves its row within the index order, past a
+    // row that refused its shift, and every row must be visited exactly once.
+    for (const TBookmark& row : NoteRows(delta > 0)) {
+        GotoBookmark(row);
+        shift();
+    }
+    // The walk ends past its last row, as a walk by Next or Prior would.
     if (delta < 0) {
-        for (First(); !Eof(); Next()) shift();
+        Last();
+        Next();
     } else {
-        for (Last(); !Bof(); Prior()) shift();
+        First();
+        Prior();
     }
 }
 

@@ -246,16 +246,8 @@ void QORContractTable::ChangeIDs(int offset)
     ShowText(ProgressMemo, prefix + "0" + suffix);
     // The rows are noted first: a shifted key may move its row within the index order, and
     // every row must be shifted exactly once.
-    std::vector<TBookmark> rows;
-    {
-        qor::ControlsStill still(*this);
-        if (offset < 0)
-            for (First(); !Eof(); Next()) rows.push_back(GetBookmark());
-        else
-            for (Last(); !Bof(); Prior()) rows.push_back(GetBookmark());
-    }
     int done = 0;
-    for (const TBookmark& row : rows) {
+    for (const TBookmark& row : NoteRows(offset > 0)) {
         GotoBookmark(row);
         ShiftIds(offset);
         ChangeLast(ProgressMemo, prefix + QString::number(++done) + suffix);
