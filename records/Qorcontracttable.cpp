@@ -148,9 +148,10 @@ void QORContractTable::Post()
 // counter gave none) is reported and refused, and stays in edit or insert state.
 void QORContractTable::DoBeforePost()
 {
-    if (TField* id = FindField(IDFieldName))
+    TField* id = FindField(IDFieldName);
+    if (id)
         id->SetAsString(MakeContractIdString(StrToIntDef(id->AsString(), 0)));
-    if (BadID(true))
+    if (id && BadID(true))
         throw EDatabaseError(QStringLiteral("The contract was not stored: its ID is missing or not above 0."));
     if (State() == dsInsert)
         DrawFreeNumberIfTaken();
