@@ -8,9 +8,14 @@ namespace qor {
 
 namespace {
 
+// The index is named after the table and column as plain words ("funeral_funeralno_unique"),
+// whatever quotes the table's SQL name carries.
 QString UniqueIndexSql(const QString& table, const QString& column) {
-    return "CREATE UNIQUE INDEX IF NOT EXISTS " + table.toLower() + "_" + column.toLower() + "_unique ON " + table +
-           " (" + column + ") WHERE " + column + " IS NOT NULL AND " + column + " <> ''";
+    QString name;
+    for (const QChar c : table.toLower() + "_" + column.toLower() + "_unique")
+        if (c.isLetterOrNumber() || c == u'_') name += c;
+    return "CREATE UNIQUE INDEX IF NOT EXISTS " + name + " ON " + table + " (" + column + ") WHERE " + column +
+           " IS NOT NULL AND " + column + " <> ''";
 }
 
 }  // namespace

@@ -172,16 +172,22 @@ TEST_F(ContractTable, StandardServiceNumbersAndIdsComeFromTwoDrawings)
     contracts->Cancel();
 }
 
+// An ID that is no number above 0 would be stored as 000000000000: it is refused instead.
 TEST_F(ContractTable, RecordIdsAreStoredAsTwelveDigits)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"123", "000000000123"}, {"abc", "000000000000"}, {" 45", "000000000045"}, {"000000000009", "000000000009"}};
+        {"123", "000000000123"}, {"abc", ""}, {" 45", "000000000045"}, {"000000000009", "000000000009"}};
     auto contracts = Contracts();
     for (const auto& [typed, stored] : cases) {
         contracts->Insert();
         contracts->GetID()->SetAsString(typed);
         contracts->GetContractNo()->SetAsString(typed);
+        if (!*stored)
+            Script().ExpectMessage("A Bad ID data error").ExpectMessage("The contract was not stored");
         contracts->Post();
+        EXPECT_EQ(contracts->PostFailed(), !*stored) << typed;
+        if (contracts->PostFailed())
+            contracts->Cancel();
         EXPECT_EQ(Stored("ID", typed), stored) << typed;
     }
 }

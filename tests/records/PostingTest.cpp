@@ -3,6 +3,7 @@
 // the posted flags and the IIF journal lines.
 #include "CaseFixture.h"
 #include "records/QORBookkeeping.h"
+#include "records/BookkeepingRun.h"
 #include "records/QORArXactionTable.h"
 #include <QFile>
 
@@ -241,7 +242,8 @@ TEST_F(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
 TEST_F(Posting, AnExportThatCannotBePutInPlaceIsAFailedRun) {
     QDir().mkpath(Export() + "/occupied");  // a folder where the export would go
     Script().ExpectMessage("already exists. Replace it?", IDYES);
-    EXPECT_FALSE(xactions.PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
+    qor::BookkeepingRun run(xactions);
+    EXPECT_FALSE(run.PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
     EXPECT_EQ(PostedRows(), kPostedBefore);
     EXPECT_TRUE(LogLines(log).contains("Unable to put the posting file in place: " + Export()));
     EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
