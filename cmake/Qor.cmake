@@ -5,6 +5,8 @@
 # when the flags it was made with match, and a copy per target costs ~170 MB of disk and a
 # compile each.
 
+include(GNUInstallDirs)
+
 # The one target that owns the precompiled header; every other target reuses its copy.
 set(QOR_PRECOMPILED QorPrecompiledQt)
 
@@ -56,9 +58,18 @@ function(qor_share_precompiled_qt folder)
   endforeach()
 endfunction()
 
-# A shared library built from every source file under the given folders.
+# Compiles a target's sources in batches of QOR_UNITY_BATCH_SIZE (see QOR_UNITY_BUILD).
+function(qor_unity_build target)
+  if(QOR_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${QOR_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
+# A shared library built from every source file under the given folders. Its headers keep their
+# folders (#include "records/Qorpersontable.h") in the build tree and once installed.
 function(qor_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS;PRIVATE_LINKS" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -71,8 +82,38 @@ function(qor_library name)
     file(WRITE ${anchor} "// keeps the library non-empty\n")
   endif()
   add_library(${name} SHARED ${sources} ${anchor})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  add_library(Qor::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/qor>)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  # Installed, the libraries find each other beside themselves.
+  set_target_properties(${name} PROPERTIES QOR_FOLDERS "${ARG_FOLDERS}" INSTALL_RPATH "$ORIGIN")
+  qor_unity_build(${name})
+endfunction()
+
+# Install rules for the given libraries, their headers and the package configuration, so that a
+# host project finds them with find_package(Qor COMPONENTS QORMisc QorDoc QORVespra).
+function(qor_install)
+  include(CMakePackageConfigHelpers)
+  foreach(library IN LISTS ARGN)
+    get_target_property(folders ${library} QOR_FOLDERS)
+    foreach(folder IN LISTS folders)
+      install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qor
+              FILES_MATCHING PATTERN "*.h")
+    endforeach()
+  endforeach()
+  install(TARGETS ${ARGN} EXPORT QorTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set(destination ${CMAKE_INSTALL_LIBDIR}/cmake/Qor)
+  install(EXPORT QorTargets NAMESPACE Qor:: DESTINATION ${destination})
+  export(EXPORT QorTargets NAMESPACE Qor:: FILE ${CMAKE_BINARY_DIR}/QorTargets.cmake)
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QorConfig.cmake.in
+                                ${CMAKE_BINARY_DIR}/QorConfig.cmake INSTALL_DESTINATION ${destination})
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/QorConfigVersion.cmake
+                                   COMPATIBILITY SameMajorVersion)
+  install(FILES ${CMAKE_BINARY_DIR}/QorConfig.cmake ${CMAKE_BINARY_DIR}/QorConfigVersion.cmake
+          DESTINATION ${destination})
 endfunction()
 
 # A test program that runs longer than this is stopped and fails: the slowest takes well under
@@ -90,6 +131,7 @@ function(qor_test_folder folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE QorTestSupport ${ARG_LINKS})
+  qor_unity_build(${target})
   add_test(NAME ${folder} COMMAND ${target})
   set_tests_properties(${folder} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype"

@@ -43,7 +43,7 @@ QLineEdit* MakeMaskedEdit(QWidget* parent, const char* name, QRect place, const 
     return edit;
 }
 
-BusyButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int result) {
+BusyButton* MakeAliasButton(QWidget* parent, const char* name, const QString& caption, int left, int result) {
     auto* button = new BusyButton(parent, caption);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(left, 4, 75, 25);
@@ -81,10 +81,10 @@ void TQorAliasEdit::BuildButtons() {
     ButtonPanel->setFrameShape(QFrame::NoFrame);
     ButtonPanel->SetAlignHorz(haCenter);
     ButtonPanel->SetAlignVert(vaCenter);
-    SaveButton = MakeButton(ButtonPanel, "SaveButton", QStringLiteral("&Save"), 21, mrOk);
+    SaveButton = MakeAliasButton(ButtonPanel, "SaveButton", QStringLiteral("&Save"), 21, mrOk);
     SaveButton->SetDefault(true);
     SaveButton->OnClick = [this] { SaveButtonClick(SaveButton); };
-    CloseButton = MakeButton(ButtonPanel, "CloseButton", QStringLiteral("&Close"), 117, mrCancel);
+    CloseButton = MakeAliasButton(ButtonPanel, "CloseButton", QStringLiteral("&Close"), 117, mrCancel);
     CloseButton->SetCancel(true);
 }
 

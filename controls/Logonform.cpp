@@ -18,7 +18,7 @@ QLabel* MakeLabel(QWidget* form, const char* name, const QString& caption, int t
     return label;
 }
 
-BusyButton* MakeButton(QWidget* form, const char* name, const QString& caption, int left) {
+BusyButton* MakeLogonButton(QWidget* form, const char* name, const QString& caption, int left) {
     auto* button = new BusyButton(form, caption);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(left, 150, 90, 30);
@@ -49,11 +49,11 @@ TLogon::TLogon(QObject* owner) : TForm(owner) {
     PasswordEdit = new QorPasswordEdit(this);
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
     PasswordEdit->setGeometry(16, 94, 298, 28);
-    LogonButton = MakeButton(this, "LogonButton", QStringLiteral("&Log On"), 16);
+    LogonButton = MakeLogonButton(this, "LogonButton", QStringLiteral("&Log On"), 16);
     LogonButton->OnClick = [this] { LogonButtonClick(LogonButton); };
-    CancelButton = MakeButton(this, "CancelButton", QStringLiteral("&Cancel"), 120);
+    CancelButton = MakeLogonButton(this, "CancelButton", QStringLiteral("&Cancel"), 120);
     CancelButton->SetKind(bkCancel);
-    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("&Help"), 224);
+    HelpButton = MakeLogonButton(this, "HelpButton", QStringLiteral("&Help"), 224);
     HelpButton->SetKind(bkHelp);
     FormStateIni = new QorFormStateIni(this);
     FormStateIni->SetName(QStringLiteral("FormStateIni"));

@@ -10,7 +10,7 @@
 
 namespace {
 
-TBitBtn* MakeButton(TForm* form, const char* name, const QString& caption, int top) {
+TBitBtn* MakeLookupButton(TForm* form, const char* name, const QString& caption, int top) {
     auto* button = new TBitBtn(form);
     button->SetName(QLatin1String(name));
     button->SetCaption(caption);
@@ -43,19 +43,19 @@ TLookupEdit::TLookupEdit(QObject* owner) : TForm(owner) {
     Filtered->setGeometry(8, 8, 83, 24);
     Filtered->setChecked(true);
     connect(Filtered, &QCheckBox::clicked, this, [this] { FilteredClick(Filtered); });
-    NewButton = MakeButton(this, "NewButton", QStringLiteral("&New"), 40);
+    NewButton = MakeLookupButton(this, "NewButton", QStringLiteral("&New"), 40);
     NewButton->OnClick = [this] { NewButtonClick(NewButton); };
-    EditButton = MakeButton(this, "EditButton", QStringLiteral("&Edit"), 72);
+    EditButton = MakeLookupButton(this, "EditButton", QStringLiteral("&Edit"), 72);
     EditButton->OnClick = [this] { EditButtonClick(EditButton); };
-    SaveButton = MakeButton(this, "SaveButton", QStringLiteral("&Save"), 104);
+    SaveButton = MakeLookupButton(this, "SaveButton", QStringLiteral("&Save"), 104);
     SaveButton->SetDefault(true);
     SaveButton->OnClick = [this] { SaveButtonClick(SaveButton); };
-    DeleteButton = MakeButton(this, "DeleteButton", QStringLiteral("&Delete"), 136);
+    DeleteButton = MakeLookupButton(this, "DeleteButton", QStringLiteral("&Delete"), 136);
     DeleteButton->OnClick = [this] { DeleteButtonClick(DeleteButton); };
-    HelpButton = MakeButton(this, "HelpButton", QString(), 168);
+    HelpButton = MakeLookupButton(this, "HelpButton", QString(), 168);
     HelpButton->SetKind(bkHelp);
     // A custom button: a close-kind one would close the form without saving the entry first.
-    CloseButton = MakeButton(this, "CloseButton", QStringLiteral("&Close"), 200);
+    CloseButton = MakeLookupButton(this, "CloseButton", QStringLiteral("&Close"), 200);
     CloseButton->OnClick = [this] { CloseButtonClick(CloseButton); };
     FormStateIni = new QorFormStateIni(this);
     FormStateIni->SetName(QStringLiteral("FormStateIni"));

@@ -13,7 +13,7 @@
 
 namespace {
 
-BusyButton* AddButton(TAlignedPanel* panel, const char* name, const QString& caption, int left) {
+BusyButton* AddBusyButton(TAlignedPanel* panel, const char* name, const QString& caption, int left) {
     auto* button = new BusyButton(panel, caption);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(left, 8, 90, 30);
@@ -41,11 +41,11 @@ TQorRichTextEdit::TQorRichTextEdit(QObject* owner) : TForm(owner) {
     ButtonPanel->resize(392, 46);
     ButtonPanel->SetAlignHorz(haCenter);
     ButtonPanel->SetAlignVert(vaCenter);
-    OkButton = AddButton(ButtonPanel, "OkButton", QStringLiteral("&OK"), 4);
+    OkButton = AddBusyButton(ButtonPanel, "OkButton", QStringLiteral("&OK"), 4);
     OkButton->SetKind(bkOK);
-    ClearButton = AddButton(ButtonPanel, "ClearButton", QStringLiteral("C&lear"), 100);
-    PopupEditorButton = AddButton(ButtonPanel, "PopupEditorButton", QStringLiteral("&Formatting"), 196);
-    CancelButton = AddButton(ButtonPanel, "CancelButton", QStringLiteral("&Cancel"), 292);
+    ClearButton = AddBusyButton(ButtonPanel, "ClearButton", QStringLiteral("C&lear"), 100);
+    PopupEditorButton = AddBusyButton(ButtonPanel, "PopupEditorButton", QStringLiteral("&Formatting"), 196);
+    CancelButton = AddBusyButton(ButtonPanel, "CancelButton", QStringLiteral("&Cancel"), 292);
     CancelButton->SetKind(bkCancel);
     ClearButton->OnClick = [this] { ClearButtonClick(ClearButton); };
     PopupEditorButton->OnClick = [this] { PopupEditorButtonClick(PopupEditorButton); };

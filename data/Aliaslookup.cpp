@@ -11,10 +11,10 @@
 #include <QFileInfo>
 
 namespace {
-const QString NotFound = QStringLiteral("not found");
-const QChar Quote = QLatin1Char('"');
+const QString kLookupNotFound = QStringLiteral("not found");
+const QChar kLookupQuote = QLatin1Char('"');
 
-QString Quoted(const QString& text) { return Quote + text + Quote; }
+QString Quoted(const QString& text) { return kLookupQuote + text + kLookupQuote; }
 }  // namespace
 
 namespace qor {
@@ -22,7 +22,7 @@ namespace qor {
 QString LegacyAliasSection() { return QStringLiteral("LegacyAliases"); }
 
 bool NamesMissingAlias(const QString& path) {
-    return path == NotFound || path.startsWith(NotFound + QLatin1Char('/'));
+    return path == kLookupNotFound || path.startsWith(kLookupNotFound + QLatin1Char('/'));
 }
 
 QString MissingAliasMessage(const QString& path) {
@@ -75,7 +75,7 @@ QString GetBdeAlias(const QString& name, bool showErrors) {
 
 QString GetAlias(const QString& name) {
     const auto alias = MakeAliasIni();
-    return alias->ReadAlias(name, nullptr) ? alias->Path : NotFound;
+    return alias->ReadAlias(name, nullptr) ? alias->Path : kLookupNotFound;
 }
 
 QString GetAliasDirectory(const QString& name) { return RemoveDictionaryName(GetAlias(name)); }

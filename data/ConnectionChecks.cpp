@@ -14,16 +14,16 @@ namespace {
 
 const QColor Navy(Qt::darkBlue);
 const QColor Black(Qt::black);
-const QColor Red(Qt::red);
+const QColor kCheckRed(Qt::red);
 const QString Caption = QStringLiteral("Trevalin");
-const QString Tab = QStringLiteral("\t");
+const QString kCheckTab = QStringLiteral("\t");
 
-QColor ResultColor(bool ok) { return ok ? Black : Red; }
+QColor ResultColor(bool ok) { return ok ? Black : kCheckRed; }
 
 // An empty folder name would stand for the current folder, which is no data folder.
 bool FolderExists(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }
 
-bool MakeFolder(const QString& folder) { return !folder.isEmpty() && QDir().mkpath(folder); }
+bool MakeCheckedFolder(const QString& folder) { return !folder.isEmpty() && QDir().mkpath(folder); }
 
 bool Allowed(QorUsePrompt prompt, const QString& question) {
     return prompt == QorNoPrompt || YesNoBox(question, Caption);
@@ -58,19 +58,19 @@ bool QorAlias::CheckDictionary(QorUsePrompt prompt, QWidget* log) {
     if (!found) {
         // Looked at before the dictionary flag: a missing alias is never a folder alias that
         // passes, whatever an earlier read left in the flag.
-        Status = Tab + AliasName + QStringLiteral(" - Alias Not Found");
+        Status = kCheckTab + AliasName + QStringLiteral(" - Alias Not Found");
     } else if (!IsDictionary) {
         return true;  // the alias names a folder: there is no dictionary to check
     } else if (IsServer(ServerType)) {
-        Status = Tab + AliasName + QStringLiteral(" Data Dictionary - ") + Path + ServerEnding(ServerType);
+        Status = kCheckTab + AliasName + QStringLiteral(" Data Dictionary - ") + Path + ServerEnding(ServerType);
         result = true;
     } else if (QFileInfo(Path).isFile()) {
-        Status = Tab + QStringLiteral("Checking") + AliasName + QStringLiteral(" Data Dictionary - ") + Path +
+        Status = kCheckTab + QStringLiteral("Checking") + AliasName + QStringLiteral(" Data Dictionary - ") + Path +
                  QStringLiteral(" - Found");
         ChangeLast(log, Black, Status, 250);
         result = true;
     } else {
-        ShowText(log, Red, Status + QStringLiteral(" Not Found"), 250);
+        ShowText(log, kCheckRed, Status + QStringLiteral(" Not Found"), 250);
         if (Allowed(prompt, QStringLiteral("Dictionary: ") + Path + QStringLiteral(" not found. Copy?"))) {
             const QString mask = InEmptyDataDir(GetFileNameNoExt(Path) + QStringLiteral(".a*"));
             CopyFiles(mask, RemoveDictionaryName(Path), qfoReplace, log, true);
@@ -78,7 +78,7 @@ bool QorAlias::CheckDictionary(QorUsePrompt prompt, QWidget* log) {
         }
     }
     if (found && !IsServer(ServerType))
-        Status = Tab + AliasName + QStringLiteral(" Data Dictionary - ") + Path +
+        Status = kCheckTab + AliasName + QStringLiteral(" Data Dictionary - ") + Path +
                  (result ? QStringLiteral(" - Passed") : QStringLiteral(" - Failed"));
     ChangeLast(log, ResultColor(result), Status, 250);
     return result;
@@ -89,20 +89,20 @@ bool QorAlias::CheckDirectory(QorUsePrompt prompt, QWidget* log) {
     ShowText(log, Black, Status, 250);
     bool result = false;
     if (!ReadAlias(AliasName, nullptr)) {
-        Status = Tab + AliasName + QStringLiteral(" - Alias Not Found");
+        Status = kCheckTab + AliasName + QStringLiteral(" - Alias Not Found");
     } else if (IsServer(ServerType)) {
-        Status = Tab + AliasName + QStringLiteral(" Data Dictionary - ") + Path + ServerEnding(ServerType);
+        Status = kCheckTab + AliasName + QStringLiteral(" Data Dictionary - ") + Path + ServerEnding(ServerType);
         result = true;
     } else {
         const QString folder = RemoveDictionaryName(Path);
         Status = QStringLiteral("Checking ") + AliasName + QStringLiteral(" Data Directory: ") + folder;
         ShowText(log, Black, Status, 0);
         if (!FolderExists(folder) && Allowed(prompt, CreateQuestion(folder))) {
-            Status = Tab + folder + (MakeFolder(folder) ? QStringLiteral(" created") : QStringLiteral(" not created"));
+            Status = kCheckTab + folder + (MakeCheckedFolder(folder) ? QStringLiteral(" created") : QStringLiteral(" not created"));
             ShowText(log, Navy, Status, 250);
         }
         result = FolderExists(folder);
-        Status = Tab + AliasName + QStringLiteral(" Data Directory - ") + folder +
+        Status = kCheckTab + AliasName + QStringLiteral(" Data Directory - ") + folder +
                  (result ? QStringLiteral(" - Passed") : QStringLiteral(" - Failed"));
     }
     ChangeLast(log, ResultColor(result), Status, 250);
@@ -133,7 +133,7 @@ bool CheckAdvDataDirectory(QorUsePrompt prompt, QWidget* log) {
     const QString folder = RemoveDictionaryName(alias->Path);
     if (result && !IsServer(alias->ServerType) && !FolderExists(folder)) {
         // Declining leaves the folder missing, and the check says so.
-        result = Allowed(prompt, CreateQuestion(folder)) && MakeFolder(folder);
+        result = Allowed(prompt, CreateQuestion(folder)) && MakeCheckedFolder(folder);
         ShowText(log, folder + (result ? QStringLiteral(" created") : QStringLiteral(" not created")), 0);
     }
     ShowText(log, QStringLiteral("Main Data Directory") + (result ? QStringLiteral(" passed") : QStringLiteral(" failed")),
@@ -146,7 +146,7 @@ bool CheckAdvDictionary(const QString& aliasName, QorUsePrompt prompt, QWidget* 
     const auto alias = MakeAliasIni();
     alias->ReadAlias(aliasName, nullptr);
     ShowText(log, Black,
-             Tab + QStringLiteral("Checking ") + aliasName + QStringLiteral(" Data Dictionary - ") + alias->Status, 250);
+             kCheckTab + QStringLiteral("Checking ") + aliasName + QStringLiteral(" Data Dictionary - ") + alias->Status, 250);
     return alias->CheckDictionary(prompt, log);
 }
 

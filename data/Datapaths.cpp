@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 namespace {
-const QString NotFound = QStringLiteral("not found");
+const QString kPathNotFound = QStringLiteral("not found");
 
 // Windows names these variables in any case; the upper-case spelling is the usual one.
 QString EnvironmentFolder(const char* upper, const char* lower) {
@@ -30,7 +30,7 @@ QString InBdeDataDir(const QString& name) { return PathSplice(GetBdeAlias(QStrin
 
 QString InLocalDataDir(const QString& name) {
     QString folder = RemoveDictionaryName(GetAlias(QStringLiteral("QorLocal")));
-    if (folder == NotFound) folder = DefaultLocalDataDir();
+    if (folder == kPathNotFound) folder = DefaultLocalDataDir();
     if (folder.contains(QLatin1String(".."))) folder = ResolvedLocalFolder(folder);
     return PathSplice(folder, name);
 }

@@ -18,8 +18,8 @@
 
 namespace {
 
-const QChar Quote = QLatin1Char('"');
-const QChar Tab = QLatin1Char('\t');
+const QChar kFillQuote = QLatin1Char('"');
+const QChar kFillTab = QLatin1Char('\t');
 
 QORDBRichEdit* AsLog(QWidget* control) { return qobject_cast<QORDBRichEdit*>(control); }
 
@@ -115,7 +115,7 @@ struct ProgressLine {
 };
 
 void WriteNotCopied(QORDBRichEdit* log, const QString& text) {
-    if (log) log->Add(QColor(Qt::red), Tab + text + QStringLiteral(", not copied"));
+    if (log) log->Add(QColor(Qt::red), kFillTab + text + QStringLiteral(", not copied"));
 }
 
 // The install root's folder of that name, found in whatever case it is spelt on disk.
@@ -132,8 +132,8 @@ void ReportUnableToCreate(const QString& folder, QWidget* log) {
 bool FillFromInstallFolder(const QString& kind, const QString& installName, const QString& destination,
                            QorFileOverwrite policy, QWidget* log) {
     const QString source = InstallFolder(installName);
-    ShowText(log, QStringLiteral("Copying ") + kind + QStringLiteral(" files from ") + Quote + source + Quote +
-                      QStringLiteral(" to ") + Quote + destination,
+    ShowText(log, QStringLiteral("Copying ") + kind + QStringLiteral(" files from ") + kFillQuote + source + kFillQuote +
+                      QStringLiteral(" to ") + kFillQuote + destination,
              0);
     if (!MakeFolder(destination)) {
         ReportUnableToCreate(destination, log);
@@ -213,8 +213,8 @@ bool FillClipartDir(QorFileOverwrite policy, QWidget* log) {
 bool FillMiscDir(QorFileOverwrite policy, QWidget* log) {
     const QString destination = InLocalDataDir();
     const QString docs = InstallFolder(QStringLiteral("Docs"));
-    ShowText(log, QStringLiteral("Copying Bills, Letters, Obits, etc from ") + Quote +
-                      PathSplice(docs, QStringLiteral("*.ltr")) + Quote + QStringLiteral(" to ") + Quote + destination,
+    ShowText(log, QStringLiteral("Copying Bills, Letters, Obits, etc from ") + kFillQuote +
+                      PathSplice(docs, QStringLiteral("*.ltr")) + kFillQuote + QStringLiteral(" to ") + kFillQuote + destination,
              0);
     if (!MakeFolder(destination)) {
         ReportUnableToCreate(destination, log);
@@ -241,7 +241,7 @@ bool CopyEmptyData(const QString& mask, QorFileOverwrite policy, QORDBRichEdit* 
         const QString source = PathSplice(matched.folder, name);
         const bool ok = CopyName(matched, name, destination, policy == qfoReplace, existed[i]);
         if (log && ok)
-            log->Add(QColor(Qt::blue), Tab + source + QStringLiteral(", copied"));
+            log->Add(QColor(Qt::blue), kFillTab + source + QStringLiteral(", copied"));
         else if (log && !DestinationExists(destination, name, matched.dataLayer))
             WriteNotCopied(log, source);
         result = result && ok;

@@ -47,7 +47,7 @@ void RestartShared(QWidget* log) {
     if (QORTable::TrevalinConnection) QORTable::TrevalinConnection->Restart(log);
 }
 
-void Register() { qor::RegisterComponents<QORTable>(qor::palette::Tables); }
+void RegisterTableClass() { qor::RegisterComponents<QORTable>(qor::palette::Tables); }
 
 // The alias functions restart the shared connections and list tables through the administrator
 // connection once these exist.
@@ -58,7 +58,7 @@ void InstallAliasHooks() {
 
 }  // namespace
 
-QOR_REGISTER_UNIT(Register);
+QOR_REGISTER_UNIT(RegisterTableClass);
 
 QORTable::QORTable(QObject* owner) : TAdsTable(owner) {
     try {

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QColor Red(Qt::red);
+const QColor kIndexRed(Qt::red);
 
 }  // namespace
 
@@ -75,7 +75,7 @@ void QORTable::QorDefineIndex(const QString& indexName, const QString& fields, T
     } catch (...) {
         const QString error = ErrorText(std::current_exception());
         ShowLogMessage(GetFullName() + " DeleteIndex - " + error);
-        ShowText(log, Red, {fsBold}, line + " - Failed");
+        ShowText(log, kIndexRed, {fsBold}, line + " - Failed");
         ShowText(log, "\t" + error);
         ShowText(log, QString());
     }
@@ -92,7 +92,7 @@ bool QORTable::QorRestructure(const QString& addFields, const QString& deleteFie
     } catch (...) {
         const QString error = ErrorText(std::current_exception());
         ShowLogMessage(GetFullName() + " Field Restructure - " + error);
-        ShowText(log, Red, {fsBold}, "\tField Restructure Failed: " + error);
+        ShowText(log, kIndexRed, {fsBold}, "\tField Restructure Failed: " + error);
         return false;
     }
 }

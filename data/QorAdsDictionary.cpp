@@ -15,9 +15,9 @@
 
 namespace {
 
-const TAdsServerTypes AllServerTypes{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
+const TAdsServerTypes DictionaryServerTypes{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
 
-void MoveToProgramFolder() { QDir::setCurrent(InExeDir()); }
+void MoveToProgramFolderForDictionary() { QDir::setCurrent(InExeDir()); }
 
 }  // namespace
 
@@ -28,12 +28,12 @@ QOR_REGISTER_UNIT(Qoradsdictionary::Register);
 
 QorAdsDictionary::QorAdsDictionary(QObject* owner) : TAdsDictionary(owner) {
     if (IsAlias(QStringLiteral("QOR"))) SetAliasName(QStringLiteral("QOR"));
-    SetAdsServerTypes(AllServerTypes);
+    SetAdsServerTypes(DictionaryServerTypes);
     SetLoginPrompt(false);  // nobody may be there to answer one
 }
 
 void QorAdsDictionary::Loaded() {
-    SetAdsServerTypes(AllServerTypes);
+    SetAdsServerTypes(DictionaryServerTypes);
     TAdsDictionary::Loaded();
 }
 
@@ -45,7 +45,7 @@ bool QorAdsDictionary::Start(const QString& alias, QWidget* log) {
         Disconnect();
         SetAliasName(alias);
         SwapCursor hourglass(crHourGlass);
-        MoveToProgramFolder();
+        MoveToProgramFolderForDictionary();
         Connect();
         ChangeLast(log, navy, line + QStringLiteral(" - ok"), 0);
     } catch (...) {
@@ -62,7 +62,7 @@ TStringList* QorAdsDictionary::GetTableList(TStringList* list) {
     if (!list) return GetTableList().release();
     const bool wasConnected = IsConnected();
     SwapCursor hourglass(crHourGlass);
-    MoveToProgramFolder();
+    MoveToProgramFolderForDictionary();
     Connect();
     const QStringList names = GetTableNames();
     list->Clear();
@@ -80,11 +80,11 @@ std::unique_ptr<TStringList> QorAdsDictionary::GetTableList() {
 TStringList* GetTableList(const QString& alias, TStringList* list) {
     if (!list) return GetTableList(alias).release();
     SwapCursor hourglass(crHourGlass);
-    MoveToProgramFolder();
+    MoveToProgramFolderForDictionary();
     // Made for this call and gone with it, also when the connect raises.
     QorAdsDictionary dictionary;
     dictionary.SetAliasName(alias);
-    MoveToProgramFolder();
+    MoveToProgramFolderForDictionary();
     dictionary.Connect();
     return dictionary.GetTableList(list);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 const QString Databases = QStringLiteral("Databases");
-const QString NotFound = QStringLiteral("not found");
+const QString kAliasNotFound = QStringLiteral("not found");
 const QString ServerDictionary = QStringLiteral("/qor/qor.add");
 const QString DefaultLanPort = QStringLiteral("6262");
 const QString DefaultInternetPort = QStringLiteral("6263");
@@ -169,7 +169,7 @@ bool QorAlias::ReadAlias(const QString& name, QWidget* log) {
     AliasName = name;
     const bool found = AliasExists(name);
     if (found) {
-        const QString stored = ReadString(Databases, name, NotFound);
+        const QString stored = ReadString(Databases, name, kAliasNotFound);
         IsDictionary = stored.endsWith(QLatin1String(";D"));  // a lower-case ";d" is no dictionary
         Path = RemoveDictionarySuffix(stored);
         UserName = ReadString(InfoSection(name), QStringLiteral("Username"), QString());

@@ -11,7 +11,7 @@ namespace {
 const char kKdfContext[crypto_kdf_CONTEXTBYTES + 1] = "QorSecur";
 enum KeyPurpose : uint64_t { PasswordBinding = 1, PermissionGuards = 2, CodeOfTheDay = 3 };
 
-const char kDigestKey[] = "Trevalin";
+const char kAccessDigestKey[] = "Trevalin";
 // Separates the hash from its MAC; the hash's own text never holds it.
 const char kDigestSeparator = ':';
 // Upper-case letters and digits without 0, O, 1 and I, which are misread over the telephone;
@@ -43,7 +43,7 @@ QString Base64(const Mac& mac) {
 }
 
 QString BindingMac(const qor::SecurityKeys& keys, const QString& userFile, const QString& hash) {
-    return Base64(KeyedMac(keys.PasswordKey(), {userFile, QLatin1String(kDigestKey), hash}));
+    return Base64(KeyedMac(keys.PasswordKey(), {userFile, QLatin1String(kAccessDigestKey), hash}));
 }
 
 // The hash of a stored digest when its MAC binds it to the user file; else empty.

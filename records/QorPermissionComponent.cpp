@@ -20,8 +20,8 @@
 
 namespace {
 
-const char kSection[] = "Permissions";
-const char kDigestKey[] = "Trevalin";
+const char kPermissionSection[] = "Permissions";
+const char kPermissionDigestKey[] = "Trevalin";
 
 // The order in which a user file holds its keys.
 const QorPermission kWriteOrder[QorPermissionCount] = {
@@ -179,10 +179,10 @@ void QorPermissionComponent::WritePermissions() {
             !rebound.isEmpty())
             UserPasswordMangled = rebound;
     TIniFile ini(path);
-    ini.EraseSection(QLatin1String(kSection));
-    ini.WriteString(QLatin1String(kSection), QLatin1String(kDigestKey), UserPasswordMangled);
+    ini.EraseSection(QLatin1String(kPermissionSection));
+    ini.WriteString(QLatin1String(kPermissionSection), QLatin1String(kPermissionDigestKey), UserPasswordMangled);
     for (QorPermission permission : kWriteOrder)
-        ini.WriteString(QLatin1String(kSection), qor::PermissionKey(permission),
+        ini.WriteString(QLatin1String(kPermissionSection), qor::PermissionKey(permission),
                         qor::PermissionGuard(keys, userLogonFile_, qor::PermissionKey(permission),
                                              permissions_.Contains(permission)));
 }
@@ -199,7 +199,7 @@ void QorPermissionComponent::ReadPermissions() {
     const QString path = UserFilePath();
     userLogonFile_ = qor::ExtractFileName(path);
     const TIniFile ini(path);
-    UserPasswordMangled = ini.ReadString(QLatin1String(kSection), QLatin1String(kDigestKey), QString());
+    UserPasswordMangled = ini.ReadString(QLatin1String(kPermissionSection), QLatin1String(kPermissionDigestKey), QString());
     const qor::SecuritySettings settings = qor::ReadSecuritySettings();
     if (!settings.Usable()) {
         DebugNote(userLogonFile_ + QStringLiteral(": no permission is granted. ") + settings.problem);
@@ -223,7 +223,7 @@ bool QorPermissionComponent::ReadPermission(const TIniFile& ini, const QString& 
 QorPermissionComponent::GuardedValue QorPermissionComponent::ReadGuarded(const qor::SecurityKeys& keys,
                                                                          const TIniFile& ini, const QString& key,
                                                                          QorPermission permission) {
-    const QString value = ini.ReadString(QLatin1String(kSection), key, QString());
+    const QString value = ini.ReadString(QLatin1String(kPermissionSection), key, QString());
     const QString allowed = qor::PermissionGuard(keys, userLogonFile_, key, true);
     const bool held = !value.isEmpty() && !allowed.isEmpty() && qor::SameSecretText(value, allowed);
     Allow(permission, held);

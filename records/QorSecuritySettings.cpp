@@ -12,7 +12,7 @@ namespace qor {
 
 namespace {
 
-const char kSection[] = "Security";
+const char kSecuritySection[] = "Security";
 const char kSecretKey[] = "Secret";
 const char kTechnicianKey[] = "TechnicianPassword";
 const char kOperationsKey[] = "OpsLimit";
@@ -29,8 +29,8 @@ PasswordCost ReadCost(const TIniFile& ini) {
     bool opsOk = false;
     bool memOk = false;
     PasswordCost cost;
-    cost.operations = ini.ReadString(QLatin1String(kSection), QLatin1String(kOperationsKey), QString()).toULongLong(&opsOk);
-    cost.memoryBytes = ini.ReadString(QLatin1String(kSection), QLatin1String(kMemoryKey), QString()).toULongLong(&memOk);
+    cost.operations = ini.ReadString(QLatin1String(kSecuritySection), QLatin1String(kOperationsKey), QString()).toULongLong(&opsOk);
+    cost.memoryBytes = ini.ReadString(QLatin1String(kSecuritySection), QLatin1String(kMemoryKey), QString()).toULongLong(&memOk);
     const bool inBounds = opsOk && memOk && cost.operations >= crypto_pwhash_OPSLIMIT_MIN
                           && cost.operations <= crypto_pwhash_OPSLIMIT_MAX && cost.memoryBytes >= crypto_pwhash_MEMLIMIT_MIN
                           && cost.memoryBytes <= crypto_pwhash_MEMLIMIT_MAX;
@@ -57,14 +57,14 @@ SecuritySettings ReadSecuritySettings() {
         return settings;
     }
     const TIniFile ini(SecuritySettingsPath());
-    const QString encoded = ini.ReadString(QLatin1String(kSection), QLatin1String(kSecretKey), QString());
+    const QString encoded = ini.ReadString(QLatin1String(kSecuritySection), QLatin1String(kSecretKey), QString());
     const auto decoded = QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != kSecretBytes) {
         settings.problem = Unusable(QStringLiteral("hold no valid secret"));
         return settings;
     }
     settings.secret = decoded.decoded;
-    settings.technicianHash = ini.ReadString(QLatin1String(kSection), QLatin1String(kTechnicianKey), QString()).toLatin1();
+    settings.technicianHash = ini.ReadString(QLatin1String(kSecuritySection), QLatin1String(kTechnicianKey), QString()).toLatin1();
     settings.cost = ReadCost(ini);
     return settings;
 }
@@ -101,9 +101,9 @@ QString SetTechnicianPassword(const QString& password) {
     try {
         TIniFile ini(SecuritySettingsPath());
         if (hash.isEmpty())
-            ini.DeleteKey(QLatin1String(kSection), QLatin1String(kTechnicianKey));
+            ini.DeleteKey(QLatin1String(kSecuritySection), QLatin1String(kTechnicianKey));
         else
-            ini.WriteString(QLatin1String(kSection), QLatin1String(kTechnicianKey), QString::fromLatin1(hash));
+            ini.WriteString(QLatin1String(kSecuritySection), QLatin1String(kTechnicianKey), QString::fromLatin1(hash));
     } catch (const Exception& error) {
         return error.Message;
     }

@@ -13,11 +13,11 @@ namespace {
 bool IsAllBonds(const QString& bond) { return bond.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0; }
 bool IsSpouseBond(const QString& bond) { return bond.compare(QLatin1String("spouse"), Qt::CaseInsensitive) == 0; }
 
-void Register() { qor::RegisterComponents<QORBondTable>(qor::palette::Tables); }
+void RegisterBondTable() { qor::RegisterComponents<QORBondTable>(qor::palette::Tables); }
 
 }  // namespace
 
-QOR_REGISTER_UNIT(Register);
+QOR_REGISTER_UNIT(RegisterBondTable);
 
 QORBondTable::QORBondTable(QObject* owner) : QORTable(owner) {}
 

@@ -13,9 +13,9 @@
 
 namespace {
 
-const QString RelativeBond = QStringLiteral("Relative");
+const QString kRelativeBondName = QStringLiteral("Relative");
 
-void Register() { qor::RegisterComponents<QORErTable>(qor::palette::Tables); }
+void RegisterErTable() { qor::RegisterComponents<QORErTable>(qor::palette::Tables); }
 
 TField* FieldOf(const QORTable* table, const char* name) {
     return table ? table->FindField(QString::fromLatin1(name)) : nullptr;
@@ -30,7 +30,7 @@ QString NineDigits(int value) { return QStringLiteral("%1").arg(value, 9, 10, QL
 
 }  // namespace
 
-QOR_REGISTER_UNIT(Register);
+QOR_REGISTER_UNIT(RegisterErTable);
 
 QORErTable::QORErTable(QObject* owner) : QORBondTable(owner) {
     IDFieldName = QStringLiteral("DeceasedID");
@@ -270,7 +270,7 @@ void QORErTable::FillRowEnds(QORTable* entity, const QString& bond, QORTable* de
 
 void QORErTable::MakeNewRelative(QORTable* entity, QORTable* deceased, QORTable* funeral,
                                  const QString& relationship) {
-    MakeNewEr(entity, RelativeBond, deceased, funeral, relationship);
+    MakeNewEr(entity, kRelativeBondName, deceased, funeral, relationship);
 }
 
 void QORErTable::MakeNewFuneral(QORTable* deceased, QORTable* funeral) {
@@ -299,12 +299,12 @@ bool QORErTable::LocateEr(int deceasedId, const QString& bond, int personId) {
 
 bool QORErTable::LocateRelative(int deceasedId, int personId, const QString& relationship) {
     return Locate(QStringLiteral("DeceasedId;PersonId;Relationship;Bond"),
-                  {Variant(deceasedId), Variant(personId), Variant(relationship), Variant(RelativeBond)},
+                  {Variant(deceasedId), Variant(personId), Variant(relationship), Variant(kRelativeBondName)},
                   loCaseInsensitive);
 }
 
 bool QORErTable::LocateRelative(int deceasedId, const QString&) {
-    return Locate(QStringLiteral("DeceasedId;Bond"), {Variant(deceasedId), Variant(RelativeBond)}, loCaseInsensitive);
+    return Locate(QStringLiteral("DeceasedId;Bond"), {Variant(deceasedId), Variant(kRelativeBondName)}, loCaseInsensitive);
 }
 
 // ---- maintenance

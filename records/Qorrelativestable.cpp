@@ -7,9 +7,9 @@
 
 namespace {
 
-void Register() { qor::RegisterComponents<QORRelativesTable>(qor::palette::Tables); }
+void RegisterRelativesTable() { qor::RegisterComponents<QORRelativesTable>(qor::palette::Tables); }
 
-const char* const RelativeBond = "Bond = 'Relative'";
+const char* const kRelativeBondFilter = "Bond = 'Relative'";
 const char* const NotSpouse =
     "(lower(Relationship) <> 'husband' and lower(Relationship) <> 'wife' and lower(Relationship) <> 'spouse' or "
     "Empty(Relationship))";
@@ -59,7 +59,7 @@ QString IncludeCondition(QorIncludeRelativeOption option) {
 
 }  // namespace
 
-QOR_REGISTER_UNIT(Register);
+QOR_REGISTER_UNIT(RegisterRelativesTable);
 
 QORRelativesTable::QORRelativesTable(QObject* owner) : QORErTable(owner) {}
 
@@ -88,7 +88,7 @@ void QORRelativesTable::MakeFilter() {
     case Pallbearers: filter = QStringLiteral("Bond = 'Relative' and Pallbearer = true"); break;
     case Honorary: filter = QStringLiteral("Bond = 'Relative' and Honorary = true"); break;
     case Ushers: filter = QStringLiteral("Bond = 'Relative' and OnObit = true and Usher = true"); break;
-    default: filter = QString::fromLatin1(RelativeBond); break;
+    default: filter = QString::fromLatin1(kRelativeBondFilter); break;
     }
     QORTable::ApplyFilter(filter);
 }
@@ -148,7 +148,7 @@ QString MakeRelativeFilter(QorIncludeRelativeOptions options) {
                                                      IncludePallbearers, IncludeHonorary, IncludeUshers,
                                                      IncludeSpouse,   IncludeFather,      IncludeMother,
                                                      IncludeNoParents};
-    QString filter = QString::fromLatin1(RelativeBond);
+    QString filter = QString::fromLatin1(kRelativeBondFilter);
     for (QorIncludeRelativeOption option : order)
         if (options.Contains(option)) filter = Splice(filter, QStringLiteral(" and "), IncludeCondition(option));
     return filter;

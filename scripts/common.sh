@@ -12,6 +12,18 @@ qor_configure() {
   fi
 }
 
+# qor_build_folder [--sanitize]: the build folder the other scripts use, configured: build/, or
+# build-sanitize/ for the build with the address and undefined-behaviour sanitizers.
+qor_build_folder() {
+  if [ "${1:-}" = --sanitize ]; then
+    qor_configure "$root/build-sanitize" -DQOR_SANITIZE=ON -DQOR_TEST_TIMEOUT=1800 >&2
+    echo "$root/build-sanitize"
+  else
+    qor_configure "$root/build" >&2
+    echo "$root/build"
+  fi
+}
+
 # qor_private_runtime <folder>: sets XDG_RUNTIME_DIR, when the session has none, to a folder of
 # the build that only this user can enter, so that Qt neither warns nor writes to /tmp.
 qor_private_runtime() {
@@ -20,6 +32,14 @@ qor_private_runtime() {
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
   fi
+}
+
+# qor_sanitizer_options: a finding stops its program and fails its test; known leaks of the
+# libraries underneath are suppressed.
+qor_sanitizer_options() {
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  export LSAN_OPTIONS="suppressions=$root/scripts/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 # qor_ctest <folder> [ctest arguments]: every test program of the folder, as many at once as

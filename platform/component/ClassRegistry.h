@@ -85,6 +85,7 @@ void RegisterClasses() {
 
 }  // namespace qor
 
-// Runs a unit's Register function when the library that holds the unit is loaded.
+// Runs a unit's Register function when the library that holds the unit is loaded (a counter, not
+// the line, names the flag: several units may be compiled as one).
 #define QOR_REGISTER_UNIT(RegisterFunction) \
-    static const bool QOR_CONCAT(qorUnitRegistered_, __LINE__) = (RegisterFunction(), true)
+    static const bool QOR_CONCAT(qorUnitRegistered_, __COUNTER__) = (RegisterFunction(), true)

@@ -34,6 +34,6 @@ QList<PropertyValue> ChangedProperties(const QObject& object);
 // Declares a property default at load time, in the class's .cpp file:
 //   QOR_PROPERTY_DEFAULT(BusyButton, RestorePath, false)
 #define QOR_PROPERTY_DEFAULT(Class, Property, Value)                                          \
-    static const bool QOR_CONCAT(qorPropertyDefault_, __LINE__) =                            \
+    static const bool QOR_CONCAT(qorPropertyDefault_, __COUNTER__) =                            \
         (qor::SetPropertyDefault(Class::staticMetaObject, #Property, QVariant::fromValue(Value)), \
          true)

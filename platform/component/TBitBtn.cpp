@@ -12,14 +12,14 @@ struct KindTraits {
     int modalResult;
 };
 
-const KindTraits kKinds[] = {
+const KindTraits kButtonKinds[] = {
     {"", mrNone},        {"OK", mrOk},       {"Cancel", mrCancel}, {"&Help", mrNone},
     {"&Yes", mrYes},     {"&No", mrNo},      {"&Close", mrNone},   {"Abort", mrAbort},
     {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", mrAll},
 };
 
 bool IsKindCaption(const QString& caption) {
-    for (const KindTraits& traits : kKinds)
+    for (const KindTraits& traits : kButtonKinds)
         if (caption == QLatin1String(traits.caption)) return true;
     return false;
 }
@@ -35,7 +35,7 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     if (kind == kind_) return;
     kind_ = kind;
     if (kind == bkCustom) return;
-    const KindTraits& traits = kKinds[kind];
+    const KindTraits& traits = kButtonKinds[kind];
     setDefault(kind == bkOK || kind == bkYes);
     cancel_ = kind == bkCancel || kind == bkNo;
     modalResult_ = traits.modalResult;

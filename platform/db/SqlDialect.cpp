@@ -837,6 +837,13 @@ QString QuoteSqlText(const QString& text)
     return u'\'' + doubled + u'\'';
 }
 
+QString QuoteSqlName(const QString& name)
+{
+    QString doubled = name;
+    doubled.replace(u'"', QLatin1String("\"\""));
+    return u'"' + doubled + u'"';
+}
+
 std::optional<ProcedureCall> ParseProcedureCall(const QString& sql)
 {
     std::vector<SqlToken> tokens;

@@ -36,6 +36,8 @@ std::vector<SqlToken> TokenizeSql(const QString& sql);
 
 // A text as an SQL literal: in single quotes, inner quotes doubled.
 QString QuoteSqlText(const QString& text);
+// A table or column name as an SQL identifier: in double quotes, inner quotes doubled.
+QString QuoteSqlName(const QString& name);
 
 // "Execute Procedure name(arg, ...)": the name and the arguments (quotes removed).
 struct ProcedureCall {

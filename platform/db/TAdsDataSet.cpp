@@ -1,3 +1,4 @@
+#include "platform/db/SqlDialect.h"
 #include "platform/db/TAdsDataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
@@ -49,11 +50,7 @@ TFieldType FieldTypeOf(TAdsFieldType type) {
     }
 }
 
-QString Quoted(const QString& name) {
-    QString doubled = name;
-    doubled.replace('"', "\"\"");
-    return '"' + doubled + '"';
-}
+using qor::db::QuoteSqlName;
 
 // Splits "a, upper(b) COLLATE NOCASE DESC" at the top-level commas.
 QStringList SplitTerms(const QString& terms) {
@@ -226,7 +223,7 @@ QString TAdsDataSet::IndexFields() const {
 void TAdsDataSet::BuildSource() {
     order_ = ActiveOrder();
     QStringList columns;
-    for (const qor::db::FieldDef& field : table_.def->fields) columns << Quoted(field.name);
+    for (const qor::db::FieldDef& field : table_.def->fields) columns << QuoteSqlName(field.name);
     source_ = std::make_unique<qor::db::SqlRowSource>(Db(), table_.sqlName, columns, order_.terms, order_.descending);
     ApplyConditions();
 }
@@ -333,7 +330,7 @@ QString TAdsDataSet::MasterCondition(std::vector<Variant>& params) const {
     QStringList parts;
     for (int i = 0; i < names.size(); ++i) {
         if (values[i].IsNull()) return "0";
-        const QString term = i < order_.terms.size() ? order_.terms[i] : Quoted(names[i].trimmed());
+        const QString term = i < order_.terms.size() ? order_.terms[i] : QuoteSqlName(names[i].trimmed());
         parts << term + " = ?";
         params.push_back(values[i]);
     }

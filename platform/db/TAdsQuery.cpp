@@ -12,13 +12,9 @@ namespace {
 
 constexpr const char* BaseIdColumn = "__qor_base";
 
-QString Quoted(const QString& name) {
-    QString doubled = name;
-    doubled.replace('"', "\"\"");
-    return '"' + doubled + '"';
-}
+using qor::db::QuoteSqlName;
 
-QString StorageType(TAdsFieldType type) {
+QString ResultStorageType(TAdsFieldType type) {
     switch (type) {
     case aftLogical: case aftInteger: case aftAutoInc: return "INTEGER";
     case aftDouble: case aftMoney: return "REAL";
@@ -191,7 +187,7 @@ std::shared_ptr<qor::db::TableDef> TAdsQuery::ResultDefinition(const Result& res
         } else {
             untyped.push_back(static_cast<int>(def->fields.size()));
         }
-        baseColumns << (baseField ? Quoted(baseField->name) : QString());
+        baseColumns << (baseField ? QuoteSqlName(baseField->name) : QString());
         def->fields.push_back(field);
     }
     return def;
@@ -204,16 +200,16 @@ void TAdsQuery::FillResultTable(const Result& result) {
     std::vector<int> untyped;
     QStringList baseColumns;
     auto def = ResultDefinition(result, untyped, baseColumns);
-    QStringList ddl{Quoted(BaseIdColumn) + " INTEGER"};
+    QStringList ddl{QuoteSqlName(BaseIdColumn) + " INTEGER"};
     QStringList filled;
-    if (result.live) filled << Quoted(BaseIdColumn);
+    if (result.live) filled << QuoteSqlName(BaseIdColumn);
     for (size_t f = 0; f < def->fields.size(); ++f) {
         const qor::db::FieldDef& field = def->fields[f];
         const bool typed = std::find(untyped.begin(), untyped.end(), static_cast<int>(f)) == untyped.end();
-        ddl << Quoted(field.name) + (typed ? " " + StorageType(field.type) : QString());
-        filled << Quoted(field.name);
+        ddl << QuoteSqlName(field.name) + (typed ? " " + ResultStorageType(field.type) : QString());
+        filled << QuoteSqlName(field.name);
     }
-    const QString table = Quoted(def->name);
+    const QString table = QuoteSqlName(def->name);
     Db().ExecuteTemporary("CREATE TABLE temp." + table + " (" + ddl.join(", ") + ")");
     try {
         if (!result.select.isEmpty())
@@ -232,7 +228,7 @@ void TAdsQuery::FillResultTable(const Result& result) {
 // A column holding any text is character; else any fraction makes it a number with decimals,
 // so that a mix such as "case when ... then 0 else Amount end" is not cut to integers.
 void TAdsQuery::TypeFromValues(const QString& table, qor::db::FieldDef& field) {
-    const QString column = Quoted(field.name);
+    const QString column = QuoteSqlName(field.name);
     const qor::db::ResultSet kinds = Db().QueryNative(
         "SELECT max(typeof(" + column + ") IN ('text', 'blob')), max(typeof(" + column + ") = 'real'), max(typeof(" +
         column + ") = 'integer'), max(length(" + column + ")) FROM " + table);
@@ -290,10 +286,10 @@ void TAdsQuery::CopyBaseRow(int64_t baseRowId, int64_t resultRowId) {
     for (int c = 0; c < baseColumns_.size(); ++c) {
         if (baseColumns_[c].isEmpty()) continue;
         from << baseColumns_[c];
-        to << Quoted(resultDef_->fields[c].name);
+        to << QuoteSqlName(resultDef_->fields[c].name);
     }
     if (from.isEmpty()) return;
-    qor::db::ResultSet base = Db().QueryNative("SELECT " + from.join(", ") + " FROM " + Quoted(baseDef_->name) +
+    qor::db::ResultSet base = Db().QueryNative("SELECT " + from.join(", ") + " FROM " + QuoteSqlName(baseDef_->name) +
                                                " WHERE rowid = ?", {Variant(static_cast<int64_t>(baseRowId))});
     if (base.rows.empty()) return;
     std::vector<Variant> params = base.rows.front();
@@ -307,13 +303,13 @@ int64_t TAdsQuery::InternalPost(bool inserting, const qor::db::Row& record, cons
     QStringList resultColumns;
     std::vector<int> resultSlots;
     for (int c = 0; c < baseColumns_.size(); ++c) {
-        resultColumns << Quoted(resultDef_->fields[c].name);
+        resultColumns << QuoteSqlName(resultDef_->fields[c].name);
         resultSlots.push_back(c);
         if (baseColumns_[c].isEmpty()) continue;
         baseColumns << baseColumns_[c];
         baseSlots.push_back(c);
     }
-    const QString baseTable = Quoted(baseDef_->name);
+    const QString baseTable = QuoteSqlName(baseDef_->name);
     if (inserting) {
         const int64_t baseId = WriteRow(baseTable, baseColumns, true, 0, record, changed, baseSlots);
         const int64_t rowId = WriteRow(resultTable_, resultColumns, true, 0, record, changed, resultSlots);
@@ -331,7 +327,7 @@ int64_t TAdsQuery::InternalPost(bool inserting, const qor::db::Row& record, cons
 
 void TAdsQuery::InternalDelete(const qor::db::Row& record) {
     const int64_t baseId = BaseRowId(record.rowId);
-    Db().ExecuteNative("DELETE FROM " + Quoted(baseDef_->name) + " WHERE rowid = ?", {Variant(static_cast<int64_t>(baseId))});
+    Db().ExecuteNative("DELETE FROM " + QuoteSqlName(baseDef_->name) + " WHERE rowid = ?", {Variant(static_cast<int64_t>(baseId))});
     Db().ExecuteNative("DELETE FROM " + resultTable_ + " WHERE rowid = ?", {Variant(static_cast<int64_t>(record.rowId))});
 }
 

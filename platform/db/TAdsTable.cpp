@@ -1,14 +1,11 @@
 #include "platform/db/TAdsTable.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
 
 namespace {
 
-QString Quoted(const QString& name) {
-    QString doubled = name;
-    doubled.replace('"', "\"\"");
-    return '"' + doubled + '"';
-}
+using qor::db::QuoteSqlName;
 
 }  // namespace
 
@@ -35,7 +32,7 @@ TAdsDataSet::SourceTable TAdsTable::PrepareSource() {
     if (!Db().TableExists(def->name) && !Db().CreateMissingTable(def->name))
         throw EADSDatabaseError("Table not found: " + tableName_, EADSDatabaseError::TableNotFound);
     use_ = Db().UseTable(def->name, exclusive_);
-    return SourceTable{Quoted(def->name), def, QStringList{def->name}};
+    return SourceTable{QuoteSqlName(def->name), def, QStringList{def->name}};
 }
 
 void TAdsTable::ReleaseSource() { use_.reset(); }
@@ -52,7 +49,7 @@ int64_t TAdsTable::InternalPost(bool inserting, const qor::db::Row& record, cons
     std::vector<int> columnSlots;
     for (const qor::db::FieldDef& field : Table().def->fields) {
         columnSlots.push_back(static_cast<int>(columns.size()));
-        columns << Quoted(field.name);
+        columns << QuoteSqlName(field.name);
     }
     return WriteRow(Table().sqlName, columns, inserting, record.rowId, record, changed, columnSlots);
 }

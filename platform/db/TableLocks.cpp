@@ -10,7 +10,7 @@
 namespace qor::db {
 namespace {
 
-QString KeyOf(const QString& table)
+QString LockKeyOf(const QString& table)
 {
     QString key = table.trimmed().toLower();
     if (key.endsWith(QLatin1String(".adt")))
@@ -48,7 +48,7 @@ int TableLocks::LockFile(const QString& key, bool exclusive) const
 
 std::unique_ptr<TableUse> TableLocks::Acquire(const QString& table, bool exclusive)
 {
-    const QString key = KeyOf(table);
+    const QString key = LockKeyOf(table);
     Counts& counts = state_->counts[key];
     if (counts.exclusive > 0 || (exclusive && counts.shared > 0))
         RefuseUse(table);
@@ -76,7 +76,7 @@ std::unique_ptr<TableUse> TableLocks::AcquireForStructureChange(const QString& t
 
 bool TableLocks::HeldExclusivelyHere(const QString& table) const
 {
-    const auto it = state_->counts.constFind(KeyOf(table));
+    const auto it = state_->counts.constFind(LockKeyOf(table));
     return it != state_->counts.constEnd() && it->exclusive > 0;
 }
 

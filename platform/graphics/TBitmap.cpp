@@ -7,10 +7,10 @@ namespace {
 
 // The kinds of picture the system's pictures come in; Qt reads others (icons, SVG, PPM, ...)
 // that the printing of pictures was never meant for.
-constexpr const char* kKinds[] = {"bmp", "gif", "jpeg", "png", "tiff"};
+constexpr const char* kPictureKinds[] = {"bmp", "gif", "jpeg", "png", "tiff"};
 
 bool IsPictureKind(const QByteArray& format) {
-    for (const char* kind : kKinds)
+    for (const char* kind : kPictureKinds)
         if (format == kind) return true;
     return false;
 }
@@ -25,7 +25,7 @@ QString NotReadable(const QString& path) {
 QString TBitmap::ReadableKinds() {
     const QList<QByteArray> formats = QImageReader::supportedImageFormats();
     QStringList kinds;
-    for (const char* kind : kKinds)
+    for (const char* kind : kPictureKinds)
         if (formats.contains(kind)) kinds << QString::fromLatin1(kind).toUpper();
     if (kinds.size() < 2) return kinds.join(QString());
     const QString last = kinds.takeLast();

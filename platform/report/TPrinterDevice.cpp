@@ -91,7 +91,7 @@ QMarginsF TPrinterDevice::Waste(TOrientation orientation) const
 
 namespace qor {
 namespace {
-std::unique_ptr<TPrinterDevice>& Installed()
+std::unique_ptr<TPrinterDevice>& InstalledDevice()
 {
     static std::unique_ptr<TPrinterDevice> device;
     return device;
@@ -100,7 +100,7 @@ std::unique_ptr<TPrinterDevice>& Installed()
 
 TPrinterDevice& PrinterDevice()
 {
-    auto& device = Installed();
+    auto& device = InstalledDevice();
     if (!device)
         device = std::make_unique<QtPrinterDevice>();
     return *device;
@@ -108,7 +108,7 @@ TPrinterDevice& PrinterDevice()
 
 std::unique_ptr<TPrinterDevice> SetPrinterDevice(std::unique_ptr<TPrinterDevice> device)
 {
-    std::swap(Installed(), device);
+    std::swap(InstalledDevice(), device);
     return device;
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 // A number with at most four decimals and no trailing zeros.
-QString Number(double value)
+QString HtmlNumber(double value)
 {
     QString text = QString::number(value, 'f', 4);
     while (text.endsWith(QLatin1Char('0')))
@@ -20,7 +20,7 @@ QString Number(double value)
 
 QString Inches(double value)
 {
-    return Number(value) + QLatin1String("in");
+    return HtmlNumber(value) + QLatin1String("in");
 }
 
 QString CssColor(const QColor& color)
@@ -31,7 +31,7 @@ QString CssColor(const QColor& color)
 QString FontCss(const QFont& font)
 {
     QString css = QStringLiteral("font-family:'%1';font-size:%2pt")
-                      .arg(font.family().toHtmlEscaped(), Number(font.pointSizeF()));
+                      .arg(font.family().toHtmlEscaped(), HtmlNumber(font.pointSizeF()));
     if (font.bold()) css += QLatin1String(";font-weight:bold");
     if (font.italic()) css += QLatin1String(";font-style:italic");
     if (font.underline() || font.strikeOut())
@@ -51,11 +51,11 @@ QString SvgStroke(const qor::ReportOp& op)
     if (Qt::PenStyle(op.penStyle) == Qt::NoPen)
         return QStringLiteral(" stroke=\"none\"");
     QString stroke = QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"")
-                         .arg(CssColor(op.penColor), Number(op.penWidth > 0 ? op.penWidth : 0.003));
+                         .arg(CssColor(op.penColor), HtmlNumber(op.penWidth > 0 ? op.penWidth : 0.003));
     if (Qt::PenStyle(op.penStyle) == Qt::DashLine)
-        stroke += QStringLiteral(" stroke-dasharray=\"%1\"").arg(Number(std::max(op.penWidth, 0.003) * 4));
+        stroke += QStringLiteral(" stroke-dasharray=\"%1\"").arg(HtmlNumber(std::max(op.penWidth, 0.003) * 4));
     else if (Qt::PenStyle(op.penStyle) == Qt::DotLine)
-        stroke += QStringLiteral(" stroke-dasharray=\"%1\"").arg(Number(std::max(op.penWidth, 0.003)));
+        stroke += QStringLiteral(" stroke-dasharray=\"%1\"").arg(HtmlNumber(std::max(op.penWidth, 0.003)));
     return stroke;
 }
 
@@ -79,29 +79,29 @@ QString SvgShape(const qor::ReportOp& op)
     switch (op.kind) {
     case qor::ReportOpKind::Line:
         return QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"%5/>")
-            .arg(Number(r.left()), Number(r.top()), Number(r.right()), Number(r.bottom()), SvgStroke(op));
+            .arg(HtmlNumber(r.left()), HtmlNumber(r.top()), HtmlNumber(r.right()), HtmlNumber(r.bottom()), SvgStroke(op));
     case qor::ReportOpKind::Rectangle:
         return QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"%5%6/>")
-            .arg(Number(r.x()), Number(r.y()), Number(r.width()), Number(r.height()), SvgFill(op), SvgStroke(op));
+            .arg(HtmlNumber(r.x()), HtmlNumber(r.y()), HtmlNumber(r.width()), HtmlNumber(r.height()), SvgFill(op), SvgStroke(op));
     case qor::ReportOpKind::Ellipse:
         return QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\"%5%6/>")
-            .arg(Number(r.center().x()), Number(r.center().y()), Number(r.width() / 2),
-                 Number(r.height() / 2), SvgFill(op), SvgStroke(op));
+            .arg(HtmlNumber(r.center().x()), HtmlNumber(r.center().y()), HtmlNumber(r.width() / 2),
+                 HtmlNumber(r.height() / 2), SvgFill(op), SvgStroke(op));
     case qor::ReportOpKind::Arc:
     case qor::ReportOpKind::Pie: {
         const QPointF from = ArcPoint(r, op.angle), to = ArcPoint(r, op.angle + op.span);
         QString path = QStringLiteral("M%1 %2 A%3 %4 0 %5 0 %6 %7")
-                           .arg(Number(from.x()), Number(from.y()), Number(r.width() / 2), Number(r.height() / 2),
-                                op.span > 180 ? QStringLiteral("1") : QStringLiteral("0"), Number(to.x()), Number(to.y()));
+                           .arg(HtmlNumber(from.x()), HtmlNumber(from.y()), HtmlNumber(r.width() / 2), HtmlNumber(r.height() / 2),
+                                op.span > 180 ? QStringLiteral("1") : QStringLiteral("0"), HtmlNumber(to.x()), HtmlNumber(to.y()));
         if (op.kind == qor::ReportOpKind::Pie)
-            path += QStringLiteral(" L%1 %2 Z").arg(Number(r.center().x()), Number(r.center().y()));
+            path += QStringLiteral(" L%1 %2 Z").arg(HtmlNumber(r.center().x()), HtmlNumber(r.center().y()));
         return QStringLiteral("<path d=\"%1\"%2%3/>")
             .arg(path, op.kind == qor::ReportOpKind::Pie ? SvgFill(op) : QStringLiteral(" fill=\"none\""), SvgStroke(op));
     }
     case qor::ReportOpKind::Polygon: {
         QStringList points;
         for (const QPointF& point : op.points)
-            points << Number(point.x()) + QLatin1Char(',') + Number(point.y());
+            points << HtmlNumber(point.x()) + QLatin1Char(',') + HtmlNumber(point.y());
         return QStringLiteral("<polygon points=\"%1\"%2%3/>").arg(points.join(QLatin1Char(' ')), SvgFill(op), SvgStroke(op));
     }
     default:
@@ -118,7 +118,7 @@ QString TextSpan(const qor::ReportPage& page, const qor::ReportOp& op)
         style += QLatin1String(";color:") + CssColor(op.color);
     if (op.angle != 0)
         style += QStringLiteral(";transform-origin:0 %1;transform:rotate(%2deg)")
-                     .arg(Inches(AscentInches(font)), Number(-op.angle));
+                     .arg(Inches(AscentInches(font)), HtmlNumber(-op.angle));
     return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, op.text.toHtmlEscaped());
 }
 
@@ -184,7 +184,7 @@ bool TRvRenderHTML::AddPage(qor::ReportPage&& page)
         if (shapes.isEmpty())
             return;
         *out_ << "<svg width=\"" << width << "\" height=\"" << height << "\" viewBox=\"0 0 "
-              << Number(page.size.width()) << ' ' << Number(page.size.height()) << "\">\n"
+              << HtmlNumber(page.size.width()) << ' ' << HtmlNumber(page.size.height()) << "\">\n"
               << shapes << "</svg>\n";
         shapes.clear();
     };

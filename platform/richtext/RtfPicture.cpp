@@ -1,5 +1,6 @@
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfTokenizer.h"
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -13,13 +14,6 @@ namespace {
 const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 bool IsJpeg(const QByteArray& bytes) { return bytes.startsWith("\xff\xd8"); }
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 quint32 ReadLittleEndian32(const QByteArray& bytes, qsizetype offset) {
     if (offset + 4 > bytes.size()) return 0;
@@ -78,13 +72,13 @@ void AppendHex(QByteArray& rtf, const QByteArray& bytes) {
     }
 }
 
-int Twips(double pixels) { return int(std::lround(pixels * kTwipsPerPixel)); }
+int PixelsToTwips(double pixels) { return int(std::lround(pixels * kTwipsPerPixel)); }
 
 }  // namespace
 
 void RtfPicture::AddHexDigits(QByteArrayView text) {
     for (const char c : text) {
-        const int value = HexValue(c);
+        const int value = RtfHexValue(c);
         if (value < 0) continue;
         if (pendingNibble_ < 0) {
             pendingNibble_ = value;
@@ -136,8 +130,8 @@ QByteArray RtfPicture::Write(const QVariant& resource, QSizeF displaySize) {
     rtf += "\\picw" + QByteArray::number(size.width()) + "\\pich" +
            QByteArray::number(size.height());
     // A picture shown at its own size says so by giving no other.
-    if (displaySize.width() > 0) rtf += "\\picwgoal" + QByteArray::number(Twips(displaySize.width()));
-    if (displaySize.height() > 0) rtf += "\\pichgoal" + QByteArray::number(Twips(displaySize.height()));
+    if (displaySize.width() > 0) rtf += "\\picwgoal" + QByteArray::number(PixelsToTwips(displaySize.width()));
+    if (displaySize.height() > 0) rtf += "\\pichgoal" + QByteArray::number(PixelsToTwips(displaySize.height()));
     AppendHex(rtf, bytes);
     rtf += "}";
     return rtf;

@@ -100,8 +100,8 @@ constexpr int kMaxHalfPoints = 3276;
 constexpr int kMaxDepth = 512;
 constexpr int kMaxTabs = 64;
 
-int Twips(int value) { return std::clamp(value, -kMaxTwips, kMaxTwips); }
-double Pixels(int twips) { return Twips(twips) / kTwipsPerPixel; }
+int ClampedTwips(int value) { return std::clamp(value, -kMaxTwips, kMaxTwips); }
+double Pixels(int twips) { return ClampedTwips(twips) / kTwipsPerPixel; }
 
 QString NextImageName() {
     static std::atomic<int> serial{0};
@@ -361,7 +361,7 @@ bool RtfReader::ApplyParagraphWord(int action, int parameter) {
     case aSpaceBefore: format.setTopMargin(std::max(0.0, Pixels(parameter))); break;
     case aSpaceAfter: format.setBottomMargin(std::max(0.0, Pixels(parameter))); break;
     case aLineSpacing:
-        state.lineSpacing = Twips(parameter);
+        state.lineSpacing = ClampedTwips(parameter);
         ApplyLineSpacing();
         break;
     case aLineMultiple:

@@ -8,17 +8,17 @@ namespace {
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
+// Control words are short; a longer run of letters is read on but not kept.
+constexpr qsizetype kMaxWordLength = 32;
+
+}  // namespace
+
+int RtfHexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-// Control words are short; a longer run of letters is read on but not kept.
-constexpr qsizetype kMaxWordLength = 32;
-
-}  // namespace
 
 RtfToken RtfTokenizer::Next() {
     // Line ends between tokens carry no meaning in RTF.
@@ -56,8 +56,8 @@ RtfToken RtfTokenizer::ReadControl() {
     if (!IsLetter(c)) {
         ++position_;
         if (c == '\'') {
-            const int high = position_ < rtf_.size() ? HexValue(rtf_[position_]) : -1;
-            const int low = position_ + 1 < rtf_.size() ? HexValue(rtf_[position_ + 1]) : -1;
+            const int high = position_ < rtf_.size() ? RtfHexValue(rtf_[position_]) : -1;
+            const int low = position_ + 1 < rtf_.size() ? RtfHexValue(rtf_[position_ + 1]) : -1;
             if (high >= 0 && low >= 0) {
                 position_ += 2;
                 token.kind = RtfToken::HexByte;

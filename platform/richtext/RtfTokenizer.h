@@ -16,6 +16,9 @@ struct RtfToken {
     char symbol = 0;  // ControlSymbol: the character; HexByte: the byte
 };
 
+// The value of a hexadecimal digit, or -1 for any other character.
+int RtfHexValue(char c);
+
 class RtfTokenizer {
 public:
     // The bytes must outlive the tokenizer: tokens point into them.

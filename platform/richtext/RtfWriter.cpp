@@ -19,7 +19,7 @@ QString FamilyOf(const QTextCharFormat& format) {
     return families.isEmpty() ? QString() : families.first();
 }
 
-QByteArray Number(double pixels) {
+QByteArray TwipsText(double pixels) {
     return QByteArray::number(std::lround(pixels * kTwipsPerPixel));
 }
 
@@ -49,8 +49,8 @@ QByteArray LineSpacingWords(const QTextBlockFormat& format) {
     switch (format.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
         return "\\sl" + QByteArray::number(std::lround(height * 240.0 / 100.0)) + "\\slmult1";
-    case QTextBlockFormat::MinimumHeight: return "\\sl" + Number(height) + "\\slmult0";
-    case QTextBlockFormat::FixedHeight: return "\\sl-" + Number(height) + "\\slmult0";
+    case QTextBlockFormat::MinimumHeight: return "\\sl" + TwipsText(height) + "\\slmult0";
+    case QTextBlockFormat::FixedHeight: return "\\sl-" + TwipsText(height) + "\\slmult0";
     default: return {};
     }
 }
@@ -61,7 +61,7 @@ QByteArray TabWords(const QList<QTextOption::Tab>& tabs) {
         if (tab.type == QTextOption::RightTab) words += "\\tqr";
         if (tab.type == QTextOption::CenterTab) words += "\\tqc";
         if (tab.type == QTextOption::DelimiterTab) words += "\\tqdec";
-        words += "\\tx" + Number(tab.position);
+        words += "\\tx" + TwipsText(tab.position);
     }
     return words;
 }
@@ -172,11 +172,11 @@ void RtfWriter::WriteBlockFormat(const QTextBlock& block) {
     const QTextBlockFormat format = block.blockFormat();
     out_ += "\\pard";
     if (format.hasProperty(QTextFormat::BlockAlignment)) out_ += AlignmentWord(format.alignment());
-    if (format.hasProperty(QTextFormat::BlockLeftMargin)) out_ += "\\li" + Number(format.leftMargin());
-    if (format.hasProperty(QTextFormat::BlockRightMargin)) out_ += "\\ri" + Number(format.rightMargin());
-    if (format.hasProperty(QTextFormat::TextIndent)) out_ += "\\fi" + Number(format.textIndent());
-    if (format.hasProperty(QTextFormat::BlockTopMargin)) out_ += "\\sb" + Number(format.topMargin());
-    if (format.hasProperty(QTextFormat::BlockBottomMargin)) out_ += "\\sa" + Number(format.bottomMargin());
+    if (format.hasProperty(QTextFormat::BlockLeftMargin)) out_ += "\\li" + TwipsText(format.leftMargin());
+    if (format.hasProperty(QTextFormat::BlockRightMargin)) out_ += "\\ri" + TwipsText(format.rightMargin());
+    if (format.hasProperty(QTextFormat::TextIndent)) out_ += "\\fi" + TwipsText(format.textIndent());
+    if (format.hasProperty(QTextFormat::BlockTopMargin)) out_ += "\\sb" + TwipsText(format.topMargin());
+    if (format.hasProperty(QTextFormat::BlockBottomMargin)) out_ += "\\sa" + TwipsText(format.bottomMargin());
     out_ += LineSpacingWords(format);
     out_ += TabWords(format.tabPositions());
     out_ += ' ';

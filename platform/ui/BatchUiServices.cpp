@@ -14,7 +14,7 @@ void WriteToStandardOutput(const QString& line) {
     std::fflush(stdout);
 }
 
-const QString kCancelled = QStringLiteral("cancelled");
+const QString kBatchCancelled = QStringLiteral("cancelled");
 
 }  // namespace
 
@@ -43,38 +43,38 @@ bool BatchUiServices::InputQuery(const QString& caption, const QString& prompt, 
 }
 
 bool BatchUiServices::OpenFile(const FileDialogRequest& request, QString&) {
-    Log(QStringLiteral("open file"), request.title, request.fileName, kCancelled);
+    Log(QStringLiteral("open file"), request.title, request.fileName, kBatchCancelled);
     return false;
 }
 
 bool BatchUiServices::SaveFile(const FileDialogRequest& request, QString&) {
-    Log(QStringLiteral("save file"), request.title, request.fileName, kCancelled);
+    Log(QStringLiteral("save file"), request.title, request.fileName, kBatchCancelled);
     return false;
 }
 
 bool BatchUiServices::SelectFolder(const QString& title, QString& folder) {
-    Log(QStringLiteral("folder"), title, folder, kCancelled);
+    Log(QStringLiteral("folder"), title, folder, kBatchCancelled);
     return false;
 }
 
 bool BatchUiServices::SelectFont(QFont& font, QColor&, const ColorChooser&) {
-    Log(QStringLiteral("font"), QString(), font.family(), kCancelled);
+    Log(QStringLiteral("font"), QString(), font.family(), kBatchCancelled);
     return false;
 }
 
 bool BatchUiServices::SelectColor(QColor& color) {
-    Log(QStringLiteral("colour"), QString(), color.name(), kCancelled);
+    Log(QStringLiteral("colour"), QString(), color.name(), kBatchCancelled);
     return false;
 }
 
 bool BatchUiServices::PrintDialog(PrintDialogRequest&) {
-    Log(QStringLiteral("print"), QString(), QString(), kCancelled);
+    Log(QStringLiteral("print"), QString(), QString(), kBatchCancelled);
     return false;
 }
 
 int BatchUiServices::ExecModal(QDialog& form) {
     Log(QStringLiteral("form"), form.windowTitle(),
-        QString::fromLatin1(form.metaObject()->className()), kCancelled);
+        QString::fromLatin1(form.metaObject()->className()), kBatchCancelled);
     return mrCancel;
 }
 

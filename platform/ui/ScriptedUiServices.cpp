@@ -17,9 +17,9 @@ QString ModalResultName(int result) {
     return QStringLiteral("#%1").arg(result);
 }
 
-QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString InQuotes(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
-const QString kCancelled = QStringLiteral("cancel");
+const QString kScriptCancel = QStringLiteral("cancel");
 
 }  // namespace
 
@@ -41,7 +41,7 @@ QString DialogKindName(DialogKind kind) {
 
 QString DialogExpectation::Describe() const {
     QString text = DialogKindName(kind);
-    if (!textContains.isEmpty()) text += QStringLiteral(" containing ") + Quoted(textContains);
+    if (!textContains.isEmpty()) text += QStringLiteral(" containing ") + InQuotes(textContains);
     return text;
 }
 
@@ -185,8 +185,8 @@ void ScriptedUiServices::Fail(const QString& message) {
 
 std::optional<DialogExpectation> ScriptedUiServices::Take(DialogKind kind, const QString& caption,
                                                           const QString& text) {
-    const QString shown = DialogKindName(kind) + QLatin1Char(' ') + Quoted(caption) +
-                          QStringLiteral(": ") + Quoted(text);
+    const QString shown = DialogKindName(kind) + QLatin1Char(' ') + InQuotes(caption) +
+                          QStringLiteral(": ") + InQuotes(text);
     if (script_.empty()) {
         Fail(QStringLiteral("unexpected ") + shown);
         return std::nullopt;
@@ -219,7 +219,7 @@ int ScriptedUiServices::MessageBox(const QString& text, const QString& caption, 
             answer = e->button;
         else
             Fail(QStringLiteral("the script answers %1 to a message box without that button: ")
-                     .arg(MessageButtonName(e->button)) + Quoted(text));
+                     .arg(MessageButtonName(e->button)) + InQuotes(text));
     }
     Record(DialogKind::Message, caption, text, flags, MessageButtonName(answer));
     return answer;
@@ -231,7 +231,7 @@ bool ScriptedUiServices::InputQuery(const QString& caption, const QString& promp
     const bool accepted = e && e->accept;
     if (accepted) value = e->value;
     Record(DialogKind::Input, caption, prompt, 0,
-           !accepted ? kCancelled : password ? QStringLiteral("(password)") : value);
+           !accepted ? kScriptCancel : password ? QStringLiteral("(password)") : value);
     return accepted;
 }
 
@@ -239,7 +239,7 @@ bool ScriptedUiServices::AnswerPath(DialogKind kind, const QString& title, QStri
     auto e = Take(kind, QString(), title);
     const bool accepted = e && e->accept;
     if (accepted) path = e->value;
-    Record(kind, QString(), title, 0, accepted ? path : kCancelled);
+    Record(kind, QString(), title, 0, accepted ? path : kScriptCancel);
     return accepted;
 }
 
@@ -262,7 +262,7 @@ bool ScriptedUiServices::SelectFont(QFont& font, QColor& color, const ColorChoos
         font = e->font;
         color = e->color;
     }
-    Record(DialogKind::Font, QString(), font.family(), 0, accepted ? font.toString() : kCancelled);
+    Record(DialogKind::Font, QString(), font.family(), 0, accepted ? font.toString() : kScriptCancel);
     return accepted;
 }
 
@@ -270,7 +270,7 @@ bool ScriptedUiServices::SelectColor(QColor& color) {
     auto e = Take(DialogKind::Color, QString(), color.name());
     const bool accepted = e && e->accept;
     if (accepted) color = e->color;
-    Record(DialogKind::Color, QString(), color.name(), 0, accepted ? color.name() : kCancelled);
+    Record(DialogKind::Color, QString(), color.name(), 0, accepted ? color.name() : kScriptCancel);
     return accepted;
 }
 
@@ -279,7 +279,7 @@ bool ScriptedUiServices::PrintDialog(PrintDialogRequest& request) {
     const bool accepted = e && e->accept;
     if (accepted && e->onPrint) e->onPrint(request);
     Record(DialogKind::Print, QString(), QString(), 0,
-           accepted ? QStringLiteral("OK") : kCancelled);
+           accepted ? QStringLiteral("OK") : kScriptCancel);
     return accepted;
 }
 

@@ -5,7 +5,7 @@
 
 namespace qor {
 namespace {
-std::unique_ptr<UiServices>& Installed() {
+std::unique_ptr<UiServices>& InstalledServices() {
     static std::unique_ptr<UiServices> services;
     return services;
 }
@@ -23,13 +23,13 @@ UiServices& DefaultServices() {
 }  // namespace
 
 UiServices& ui() {
-    if (const std::unique_ptr<UiServices>& services = Installed()) return *services;
+    if (const std::unique_ptr<UiServices>& services = InstalledServices()) return *services;
     return DefaultServices();
 }
 
 std::unique_ptr<UiServices> SetUi(std::unique_ptr<UiServices> services) {
-    std::unique_ptr<UiServices> previous = std::move(Installed());
-    Installed() = std::move(services);
+    std::unique_ptr<UiServices> previous = std::move(InstalledServices());
+    InstalledServices() = std::move(services);
     return previous;
 }
 

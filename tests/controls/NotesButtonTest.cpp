@@ -24,7 +24,7 @@ namespace {
 
 const QString kBoldNote = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 Flowers from {\\b the Lodge}}";
 
-void Type(QTextEdit& edit, const QString& text) {
+void TypeInMemo(QTextEdit& edit, const QString& text) {
     QTextCursor cursor(edit.document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
@@ -98,7 +98,7 @@ TEST_F(NotesButton, CancelPutsBackTheRichTextTheFieldHad) {
     OpenEditor([&](TQorRichTextEdit& editor) {
         EXPECT_EQ(editor.Memo->toPlainText(), "Flowers from the Lodge");
         EXPECT_EQ(table->State(), dsEdit);
-        Type(*editor.Memo, " and the Guild");
+        TypeInMemo(*editor.Memo, " and the Guild");
         editor.ClearButton->click();
         EXPECT_TRUE(notes->IsNull());
         editor.CancelButton->click();
@@ -113,7 +113,7 @@ TEST_F(NotesButton, CancelPutsBackTheRichTextTheFieldHad) {
 TEST_F(NotesButton, OkKeepsTheEditedRichTextInTheRecordUnposted) {
     ASSERT_TRUE(table->Locate("ID", Variant(2)));
     OpenEditor([&](TQorRichTextEdit& editor) {
-        Type(*editor.Memo, " and the Guild");
+        TypeInMemo(*editor.Memo, " and the Guild");
         editor.OkButton->click();
     });
     EXPECT_EQ(table->State(), dsEdit);
@@ -131,7 +131,7 @@ TEST_F(NotesButton, OkKeepsTheEditedRichTextInTheRecordUnposted) {
 TEST_F(NotesButton, ClearThenOkLeavesTheFieldNull) {
     ASSERT_TRUE(table->Locate("ID", Variant(2)));
     OpenEditor([&](TQorRichTextEdit& editor) {
-        Type(*editor.Memo, " typed first");
+        TypeInMemo(*editor.Memo, " typed first");
         editor.ClearButton->click();
         editor.OkButton->click();
     });
@@ -155,7 +155,7 @@ TEST_F(NotesButton, LongMemoIsEditedWholeNeverCut) {
 TEST_F(NotesButton, FormattingEditorWorksOnACopyTakenBackOnOk) {
     ASSERT_TRUE(table->Locate("ID", Variant(1)));
     OpenEditor([&](TQorRichTextEdit& editor) {
-        Type(*editor.Memo, "Visitation at noon");
+        TypeInMemo(*editor.Memo, "Visitation at noon");
         Script().ExpectForm([](QDialog& shown) {
             auto& format = static_cast<TRichTextFormat&>(shown);
             format.Editor->selectAll();

@@ -88,7 +88,7 @@ TEST_F(MakeEditTest, CheckBoxForLogicalFieldsEditsOtherwise) {
 }
 
 namespace {
-void Type(QWidget& control, const QString& text) {
+void TypeInto(QWidget& control, const QString& text) {
     for (QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(&control, &press);
@@ -109,14 +109,14 @@ TEST_F(MakeEditTest, TypingReachesTheFieldOnLeavingOrIsReported) {
     std::unique_ptr<QWidget> control(MakeEdit(table->FieldByName("BirthDate")));
     auto* edit = static_cast<TwwDBEdit*>(control.get());
     edit->selectAll();
-    Type(*edit, "2/3/2000");
+    TypeInto(*edit, "2/3/2000");
     Leave(*edit);
     EXPECT_EQ(table->State(), dsEdit);
     EXPECT_EQ(table->FieldByName("BirthDate")->AsString(), "2/3/2000");
     EXPECT_EQ(edit->text(), "2/3/2000");
 
     edit->selectAll();
-    Type(*edit, "13/45/2020");
+    TypeInto(*edit, "13/45/2020");
     Script().ExpectMessage("13/45/2020");
     Leave(*edit);
     EXPECT_EQ(table->FieldByName("BirthDate")->AsString(), "2/3/2000");

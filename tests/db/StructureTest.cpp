@@ -16,7 +16,7 @@ using qor::db::test::FixtureFolder;
 
 namespace {
 
-int ErrorCodeOf(const std::function<void()>& work)
+int StructureErrorCode(const std::function<void()>& work)
 {
     try {
         work();
@@ -26,7 +26,7 @@ int ErrorCodeOf(const std::function<void()>& work)
     return 0;
 }
 
-QStringList FieldNames(Database& db, const QString& table)
+QStringList TableFieldNames(Database& db, const QString& table)
 {
     QStringList names;
     for (const FieldDef& field : db.TableDefinition(table)->fields)
@@ -146,7 +146,7 @@ TEST(StructureTest, AddedFieldsTakeTheirPlaceAndRowsStay)
     Database& db = folder.Db();
     db.Execute("insert into Person (LastName, FirstName) values ('Smith', 'John'), ('Jones', 'Al')");
     db.Restructure("person.adt", "TaxRate3, double, 4, (3); Xml, memo", "", "");
-    const QStringList names = FieldNames(db, "Person");
+    const QStringList names = TableFieldNames(db, "Person");
     EXPECT_EQ(names.mid(0, 4), QStringList({"PersonID", "LastName", "TaxRate3", "FirstName"}));
     EXPECT_EQ(names.last(), "Xml");
     EXPECT_EQ(db.TableDefinition("Person")->FindField("TaxRate3")->decimals, 4);
@@ -184,7 +184,7 @@ TEST(StructureTest, BadFieldListsChangeNothing)
     FixtureFolder folder;
     Database& db = folder.Db();
     db.Execute("insert into Person (LastName) values ('Smith')");
-    const QStringList before = FieldNames(db, "Person");
+    const QStringList before = TableFieldNames(db, "Person");
     struct Case {
         const char* adds;
         const char* deletes;
@@ -196,12 +196,12 @@ TEST(StructureTest, BadFieldListsChangeNothing)
         {"", "", "Balance, Balance, , 10, 2"}, {"", "", "FirstName, LastName, character, 10"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ErrorCodeOf([&] { db.Restructure("Person", c.adds, c.deletes, c.changes); }),
+        EXPECT_EQ(StructureErrorCode([&] { db.Restructure("Person", c.adds, c.deletes, c.changes); }),
                   EADSDatabaseError::StructureError) << c.adds << c.deletes << c.changes;
     }
-    EXPECT_EQ(FieldNames(db, "Person"), before);
+    EXPECT_EQ(TableFieldNames(db, "Person"), before);
     EXPECT_EQ(Column(db, "select LastName from Person"), QStringList({"Smith"}));
-    EXPECT_EQ(ErrorCodeOf([&] { db.Restructure("NoTable", "X, memo", "", ""); }), EADSDatabaseError::TableNotFound);
+    EXPECT_EQ(StructureErrorCode([&] { db.Restructure("NoTable", "X, memo", "", ""); }), EADSDatabaseError::TableNotFound);
 }
 
 TEST(StructureTest, IndexesAreAddedAndDeletedByName)
@@ -210,17 +210,17 @@ TEST(StructureTest, IndexesAreAddedAndDeletedByName)
     Database& db = folder.Db();
     db.Execute("insert into Places (Id, Name) values (1, 'Oak'), (2, 'oak')");
     IndexDef byName = test::Index("By Name", "Name", true, true);
-    EXPECT_EQ(ErrorCodeOf([&] { db.AddIndex("Places", byName); }), EADSDatabaseError::UniqueKeyViolation);
+    EXPECT_EQ(StructureErrorCode([&] { db.AddIndex("Places", byName); }), EADSDatabaseError::UniqueKeyViolation);
     EXPECT_FALSE(db.TableDefinition("Places")->FindIndex("By Name"));
     byName.unique = false;
     db.AddIndex("places.adt", byName);
     EXPECT_TRUE(db.TableDefinition("Places")->FindIndex("by name"));
     EXPECT_EQ(db.QueryNative("select 1 from sqlite_master where type = 'index' and name = 'places$by name'").rows.size(), 1u);
-    EXPECT_EQ(ErrorCodeOf([&] { db.AddIndex("Places", byName); }), EADSDatabaseError::StructureError);
+    EXPECT_EQ(StructureErrorCode([&] { db.AddIndex("Places", byName); }), EADSDatabaseError::StructureError);
     db.DeleteIndex("Places", "BY NAME");
     EXPECT_FALSE(db.TableDefinition("Places")->FindIndex("By Name"));
     EXPECT_TRUE(db.QueryNative("select 1 from sqlite_master where name = 'places$by name'").rows.empty());
-    EXPECT_EQ(ErrorCodeOf([&] { db.DeleteIndex("Places", "By Name"); }), EADSDatabaseError::StructureError);
+    EXPECT_EQ(StructureErrorCode([&] { db.DeleteIndex("Places", "By Name"); }), EADSDatabaseError::StructureError);
     // A key the engine cannot build is still kept in the dictionary.
     db.AddIndex("Places", test::Index("Odd", "DTOC(Name)+Bond"));
     EXPECT_TRUE(db.TableDefinition("Places")->FindIndex("Odd"));
@@ -253,7 +253,7 @@ TEST(StructureTest, AutoIncrementNeverGoesBack)
     // An explicit value above the counter moves it on, as the fast ID reset relies on.
     db.Execute("insert into NextNumber (NextNumber) values (500)");
     EXPECT_EQ(newId(), 501);
-    EXPECT_EQ(ErrorCodeOf([&] { db.NextAutoIncrement("Places"); }), EADSDatabaseError::StructureError);
+    EXPECT_EQ(StructureErrorCode([&] { db.NextAutoIncrement("Places"); }), EADSDatabaseError::StructureError);
 }
 
 TEST(StructureTest, ExclusiveUseCannotBeBroken)
@@ -262,8 +262,8 @@ TEST(StructureTest, ExclusiveUseCannotBeBroken)
     Database& db = folder.Db();
     {
         auto exclusive = db.UseTable("Person.adt", true);
-        EXPECT_EQ(ErrorCodeOf([&] { db.UseTable("person", false); }), EADSDatabaseError::TableLocked);
-        EXPECT_EQ(ErrorCodeOf([&] { db.UseTable("Person", true); }), EADSDatabaseError::TableLocked);
+        EXPECT_EQ(StructureErrorCode([&] { db.UseTable("person", false); }), EADSDatabaseError::TableLocked);
+        EXPECT_EQ(StructureErrorCode([&] { db.UseTable("Person", true); }), EADSDatabaseError::TableLocked);
         // The holder itself may change the table it holds.
         db.AddIndex("Person", test::Index("First", "FirstName"));
         auto other = db.UseTable("Places", false);  // other tables are free
@@ -271,16 +271,16 @@ TEST(StructureTest, ExclusiveUseCannotBeBroken)
     {
         auto shared = db.UseTable("Person", false);
         auto second = db.UseTable("Person", false);
-        EXPECT_EQ(ErrorCodeOf([&] { db.UseTable("Person", true); }), EADSDatabaseError::TableLocked);
-        EXPECT_EQ(ErrorCodeOf([&] { db.Restructure("Person", "X, memo", "", ""); }), EADSDatabaseError::TableLocked);
-        EXPECT_EQ(ErrorCodeOf([&] { db.DeleteIndex("Person", "First"); }), EADSDatabaseError::TableLocked);
+        EXPECT_EQ(StructureErrorCode([&] { db.UseTable("Person", true); }), EADSDatabaseError::TableLocked);
+        EXPECT_EQ(StructureErrorCode([&] { db.Restructure("Person", "X, memo", "", ""); }), EADSDatabaseError::TableLocked);
+        EXPECT_EQ(StructureErrorCode([&] { db.DeleteIndex("Person", "First"); }), EADSDatabaseError::TableLocked);
     }
     // Another program's use: a lock taken on the table's lock file through a descriptor of its own.
     const QByteArray lockFile = (folder.Path() + "/.qorlocks/person.lck").toLocal8Bit();
     const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT, 0666);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
-    EXPECT_EQ(ErrorCodeOf([&] { db.UseTable("Person", true); }), EADSDatabaseError::TableLocked);
+    EXPECT_EQ(StructureErrorCode([&] { db.UseTable("Person", true); }), EADSDatabaseError::TableLocked);
     EXPECT_NO_THROW(db.UseTable("Person", false));
     ::close(fd);
     EXPECT_NO_THROW(db.UseTable("Person", true));
@@ -300,7 +300,7 @@ TEST(StructureTest, AMissingTableIsMadeFromTheDictionaryWhenAllowed)
     EXPECT_TRUE(db.CreateMissingTable("Places"));
     EXPECT_TRUE(db.TableExists("Places"));
     EXPECT_EQ(db.QueryNative("select 1 from sqlite_master where name = 'places$id'").rows.size(), 1u);
-    EXPECT_EQ(ErrorCodeOf([&] { db.SetTableProperty("embalming", TablePropertyAutoCreate, 2); }),
+    EXPECT_EQ(StructureErrorCode([&] { db.SetTableProperty("embalming", TablePropertyAutoCreate, 2); }),
               EADSDatabaseError::TableNotFound);
     EXPECT_FALSE(db.CreateMissingTable("embalming"));
 }
@@ -312,7 +312,7 @@ TEST(StructureTest, NewTablesJoinTheDictionary)
     TableDef verses{"verses", {test::Field("Verse", aftMemo), test::Field("Title", aftCiCharacter, 40)}, {}, ""};
     db.CreateTable(verses);
     EXPECT_TRUE(db.TableNames().contains("verses"));
-    EXPECT_EQ(ErrorCodeOf([&] { db.CreateTable(verses); }), EADSDatabaseError::StructureError);
+    EXPECT_EQ(StructureErrorCode([&] { db.CreateTable(verses); }), EADSDatabaseError::StructureError);
     db.DropTable("verses.adt");
     EXPECT_FALSE(db.TableNames().contains("verses"));
     EXPECT_FALSE(db.TableExists("verses"));
@@ -332,7 +332,7 @@ TEST(StructureTest, TablesAreReplacedFromAnotherDatabaseAndBackedUp)
     db.ReplaceTableFrom(empty.Path() + "/qor.add", "NextNumber");
     db.Execute("insert into NextNumber default values");
     EXPECT_EQ(db.LastInsertId(), 3);  // the counter of the replaced table is kept
-    EXPECT_EQ(ErrorCodeOf([&] { db.ReplaceTableFrom(empty.Path() + "/qor.add", "nothing"); }),
+    EXPECT_EQ(StructureErrorCode([&] { db.ReplaceTableFrom(empty.Path() + "/qor.add", "nothing"); }),
               EADSDatabaseError::TableNotFound);
 
     const QString copy = folder.Root() + "/backup.add";

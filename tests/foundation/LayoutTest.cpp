@@ -52,7 +52,7 @@ QWidget* Child(QWidget* parent, int left, int top, int width, int height) {
     return child;
 }
 
-QRect Geometry(const QWidget* control) { return control->geometry(); }
+QRect ControlGeometry(const QWidget* control) { return control->geometry(); }
 
 struct Surface {
     QWidget parent;
@@ -105,7 +105,7 @@ TEST(LayoutPlacing, MatchBottomAndRightSideKeepTheTopLeftCorner) {
     QWidget* reference = Child(&s.parent, 50, 5, 40, 60);
     MatchBottom(control, reference);
     MatchRightSide(control, reference);
-    EXPECT_EQ(Geometry(control), QRect(10, 10, 80, 55));
+    EXPECT_EQ(ControlGeometry(control), QRect(10, 10, 80, 55));
 }
 
 TEST(LayoutPlacing, CentringInsideTheParent) {
@@ -208,7 +208,7 @@ TEST(LayoutPosition, NullArgumentsChangeNothing) {
     ReParent(nullptr, &parent, 1, 1);
     QorAlign(control, nullptr, qaBelow, 1);
     EXPECT_EQ(control->parentWidget(), &parent);
-    EXPECT_EQ(Geometry(control), QRect(1, 2, 3, 4));
+    EXPECT_EQ(ControlGeometry(control), QRect(1, 2, 3, 4));
 }
 
 TEST(LayoutPosition, PositionOnAndReParentKeepVisibility) {
@@ -280,7 +280,7 @@ TEST(LayoutAlign, LabelsTakeTheReferenceAlignmentAndWidth) {
     label->setGeometry(0, 0, 30, 16);
     QorAlignLabels(label, reference, qaBelow, 2);
     EXPECT_EQ(label->alignment(), Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(Geometry(label), QRect(10, 28, 80, 16));
+    EXPECT_EQ(ControlGeometry(label), QRect(10, 28, 80, 16));
 }
 
 TEST(LayoutAlign, AdjustSideMovesOneEdgeAndKeepsTheOpposite) {
@@ -302,7 +302,7 @@ TEST(LayoutAlign, AdjustSideMovesOneEdgeAndKeepsTheOpposite) {
         QWidget parent;
         QWidget* control = Child(&parent, 10, 10, 30, 20);
         QorAdjustSide(control, c.side, c.position);
-        EXPECT_EQ(Geometry(control), c.expected) << int(c.side) << " at " << c.position;
+        EXPECT_EQ(ControlGeometry(control), c.expected) << int(c.side) << " at " << c.position;
     }
 }
 

@@ -24,7 +24,7 @@ QTextCharFormat FormatAt(const QTextEdit& edit, int position) {
     return cursor.charFormat();
 }
 
-QTextCharFormat LineFormat(const QORDBRichEdit& edit, int line) {
+QTextCharFormat LogLineFormat(const QORDBRichEdit& edit, int line) {
     return FormatAt(edit, edit.LineStart(line));
 }
 
@@ -70,15 +70,15 @@ TEST(LogControlLines, OnlyTheAppendedTextTakesTheAttributes) {
     edit.Add(Qt::red, "red");
     edit.Add(Qt::blue, TFontStyles{fsItalic, fsUnderline}, "blue");
     edit.AddNormal("normal");
-    EXPECT_EQ(LineFormat(edit, 0).fontWeight(), QFont::Bold);
-    EXPECT_EQ(LineFormat(edit, 1).fontWeight(), QFont::Normal);
-    EXPECT_EQ(LineFormat(edit, 2).foreground().color(), QColor(Qt::red));
-    EXPECT_EQ(LineFormat(edit, 3).foreground().color(), QColor(Qt::blue));
-    EXPECT_TRUE(LineFormat(edit, 3).fontItalic());
-    EXPECT_TRUE(LineFormat(edit, 3).fontUnderline());
-    EXPECT_FALSE(LineFormat(edit, 4).fontItalic());
-    EXPECT_EQ(LineFormat(edit, 4).fontWeight(), QFont::Normal);
-    EXPECT_NE(LineFormat(edit, 4).foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(LogLineFormat(edit, 0).fontWeight(), QFont::Bold);
+    EXPECT_EQ(LogLineFormat(edit, 1).fontWeight(), QFont::Normal);
+    EXPECT_EQ(LogLineFormat(edit, 2).foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(LogLineFormat(edit, 3).foreground().color(), QColor(Qt::blue));
+    EXPECT_TRUE(LogLineFormat(edit, 3).fontItalic());
+    EXPECT_TRUE(LogLineFormat(edit, 3).fontUnderline());
+    EXPECT_FALSE(LogLineFormat(edit, 4).fontItalic());
+    EXPECT_EQ(LogLineFormat(edit, 4).fontWeight(), QFont::Normal);
+    EXPECT_NE(LogLineFormat(edit, 4).foreground().color(), QColor(Qt::blue));
     EXPECT_EQ(edit.SelStart(), edit.TextLength());
     EXPECT_EQ(edit.SelLength(), 0);
 }
@@ -94,12 +94,12 @@ TEST(LogControlLines, ReplaceLineAndReplaceLast) {
 
     EXPECT_EQ(edit.ReplaceLast("B"), 1);
     EXPECT_EQ(edit.ReplaceLast(Qt::red, "red B"), 1);
-    EXPECT_EQ(LineFormat(edit, 1).foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(LogLineFormat(edit, 1).foreground().color(), QColor(Qt::red));
     EXPECT_EQ(edit.ReplaceLast(Qt::green, TFontStyles{fsStrikeOut}, "green B"), 1);
-    EXPECT_EQ(LineFormat(edit, 1).foreground().color(), QColor(Qt::green));
-    EXPECT_TRUE(LineFormat(edit, 1).fontStrikeOut());
+    EXPECT_EQ(LogLineFormat(edit, 1).foreground().color(), QColor(Qt::green));
+    EXPECT_TRUE(LogLineFormat(edit, 1).fontStrikeOut());
     edit.ReplaceLine(0, Qt::blue, TFontStyles{fsBold}, "blue A");
-    EXPECT_EQ(LineFormat(edit, 0).fontWeight(), QFont::Bold);
+    EXPECT_EQ(LogLineFormat(edit, 0).fontWeight(), QFont::Bold);
     edit.ReplaceLine(5, Qt::blue, TFontStyles{fsBold}, "outside");
     EXPECT_EQ(edit.toPlainText(), "blue A\ngreen B\n");
     // The control's own insertion attributes are left as they were.
@@ -111,7 +111,7 @@ TEST(LogControlLines, ReplaceLastOnAnEmptyControlAddsTheLine) {
     QORDBRichEdit edit;
     EXPECT_EQ(edit.ReplaceLast(Qt::red, TFontStyles{fsBold}, "first"), 0);
     EXPECT_EQ(edit.LineCount(), 1);
-    EXPECT_EQ(LineFormat(edit, 0).foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(LogLineFormat(edit, 0).foreground().color(), QColor(Qt::red));
 }
 
 TEST(LogControlLines, SelAttribsSetsColourAndExactlyTheStyle) {

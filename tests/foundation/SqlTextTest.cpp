@@ -4,8 +4,8 @@
 namespace {
 
 const TDateTime kMarch7 = EncodeDate(2008, 3, 7);
-const TDateTime kJan1 = EncodeDate(2008, 1, 1);
-const TDateTime kJan31 = EncodeDate(2008, 1, 31);
+const TDateTime kTextJan1 = EncodeDate(2008, 1, 1);
+const TDateTime kTextJan31 = EncodeDate(2008, 1, 31);
 
 TStringList Items(std::initializer_list<const char*> texts) {
     TStringList list;
@@ -53,10 +53,10 @@ TEST(SqlText, DateBounds) {
     ExpectTexts({
         {SqlFromDate("DeathDate", kMarch7), "DeathDate >= '3/7/2008'"},
         {SqlFromDate("DeathDate", 0), ""},
-        {SqlEndDate("DeathDate", kJan31), "DeathDate <= '1/31/2008'"},
-        {SqlDateRange("DeathDate", kJan1, kJan31), "DeathDate >= '1/1/2008' and DeathDate <= '1/31/2008'"},
-        {SqlDateRange("DeathDate", 0, kJan31), "DeathDate <= '1/31/2008'"},
-        {SqlDateRange("DeathDate", kJan1, 0), "DeathDate >= '1/1/2008'"},
+        {SqlEndDate("DeathDate", kTextJan31), "DeathDate <= '1/31/2008'"},
+        {SqlDateRange("DeathDate", kTextJan1, kTextJan31), "DeathDate >= '1/1/2008' and DeathDate <= '1/31/2008'"},
+        {SqlDateRange("DeathDate", 0, kTextJan31), "DeathDate <= '1/31/2008'"},
+        {SqlDateRange("DeathDate", kTextJan1, 0), "DeathDate >= '1/1/2008'"},
         {SqlDateRange("DeathDate", 0, 0), ""},
     });
 }
@@ -66,9 +66,9 @@ TEST(SqlText, Receivables) {
         "((Empty(contract.FinalPaymentDate) or contract.FinalPaymentDate >= '1/1/2008') and "
         "contract.SaleDate <= '1/31/2008')";
     ExpectTexts({
-        {SqlArUnpaidRange(kJan1, kJan31), unpaid},
-        {SqlPnUnpaidRange(kJan1, kJan31), unpaid},
-        {SqlArUnpaidOn(kJan1), "((Empty(contract.FinalPaymentDate) or contract.FinalPaymentDate >= "
+        {SqlArUnpaidRange(kTextJan1, kTextJan31), unpaid},
+        {SqlPnUnpaidRange(kTextJan1, kTextJan31), unpaid},
+        {SqlArUnpaidOn(kTextJan1), "((Empty(contract.FinalPaymentDate) or contract.FinalPaymentDate >= "
                                "'1/1/2008') and contract.SaleDate <= '1/1/2008')"},
         {SqlArBilling("All"), ""},
         {SqlArBilling(""), ""},

@@ -15,7 +15,7 @@ using qor::test::Script;
 
 namespace {
 
-using namespace qor::db::schema;
+namespace schema = qor::db::schema;
 
 class FuneralTable : public CaseFixture {
 protected:
@@ -291,8 +291,8 @@ protected:
         db->DropTable("Funeral");
         qor::db::TableDef old;
         old.name = "Funeral";
-        old.fields = {Char("FuneralNo", 11), Int("DeceasedID"), Char("Group", 20),
-                      Char("DeceasedName", 30), Bool("IsAtneed")};
+        old.fields = {schema::Char("FuneralNo", 11), schema::Int("DeceasedID"), schema::Char("Group", 20),
+                      schema::Char("DeceasedName", 30), schema::Bool("IsAtneed")};
         db->CreateTable(old);
         db->ExecuteNative("INSERT INTO Funeral (FuneralNo, DeceasedID, \"Group\", DeceasedName) VALUES "
                           "('2020-0001', 1, 'North', 'Abel, Ann'), (?, 2, 'South', 'Baker, Bo'), "

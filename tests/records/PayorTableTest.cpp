@@ -11,7 +11,7 @@ using qor::test::Script;
 
 namespace {
 
-using namespace qor::db::schema;
+namespace schema = qor::db::schema;
 
 class PayorTable : public CaseFixture {
 protected:
@@ -124,12 +124,12 @@ protected:
         db->DropTable("Payor");
         qor::db::TableDef old;
         old.name = "Payor";
-        old.fields = {Int("PayorID"), Int("PersonID"), Char("Name", 100)};
+        old.fields = {schema::Int("PayorID"), schema::Int("PersonID"), schema::Char("Name", 100)};
         if (withFirstMiddleLast)
-            old.fields.insert(old.fields.end(), {CiChar("FirstName", 20),
-                                                 CiChar("MiddleName", 20),
-                                                 CiChar("LastName", 20)});
-        old.fields.insert(old.fields.end(), {Char("SortName", 100), Char("City", 30)});
+            old.fields.insert(old.fields.end(), {schema::CiChar("FirstName", 20),
+                                                 schema::CiChar("MiddleName", 20),
+                                                 schema::CiChar("LastName", 20)});
+        old.fields.insert(old.fields.end(), {schema::Char("SortName", 100), schema::Char("City", 30)});
         db->CreateTable(old);
         db->ExecuteNative("INSERT INTO Payor (PayorID, PersonID, Name, SortName, City) VALUES "
                           "(5, 50, 'Ann Lee', 'Lee, Ann', 'Salem'), (6, 60, 'Bo Roe', 'Roe, Bo', 'Bend')");

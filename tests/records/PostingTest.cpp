@@ -18,7 +18,7 @@ QByteArray Bytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-QByteArray Golden(const QString& name) { return Bytes(QStringLiteral(QOR_TEST_DATA "/records/golden/") + name); }
+QByteArray GoldenBytes(const QString& name) { return Bytes(QStringLiteral(QOR_TEST_DATA "/records/golden/") + name); }
 
 class Posting : public CaseFixture {
 protected:
@@ -109,7 +109,7 @@ TEST_F(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
         QFile::remove(Export());
         QDir().mkpath(tree.File("Export"));
         Post(c.type);
-        EXPECT_EQ(Bytes(Export()), c.golden ? Golden(c.golden) : QByteArray("<missing>"));
+        EXPECT_EQ(Bytes(Export()), c.golden ? GoldenBytes(c.golden) : QByteArray("<missing>"));
         EXPECT_EQ(PostedRows(), c.posted);
         EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
         EXPECT_FALSE(xactions.Active());
@@ -193,7 +193,7 @@ TEST_F(Posting, ASecondRunExportsNothingAndKeepsTheFirstFile) {
     Post(BookkeepingComma);
     const QString posted = PostedRows();
     Post(BookkeepingComma);  // no question: nothing would replace the file
-    EXPECT_EQ(Bytes(Export()), Golden("posting-comma.csv"));
+    EXPECT_EQ(Bytes(Export()), GoldenBytes("posting-comma.csv"));
     EXPECT_EQ(PostedRows(), posted);
     EXPECT_TRUE(LogLines(log).contains("Nothing to post; " + Export() + " was left as it was."));
 }
@@ -203,7 +203,7 @@ TEST_F(Posting, AnExistingExportIsReplacedOnlyWhenTheUserAgrees) {
         WriteExport("old export\r\n");
         Script().ExpectMessage("already exists. Replace it?", answer);
         Post(BookkeepingComma);
-        EXPECT_EQ(Bytes(Export()), answer == IDYES ? Golden("posting-comma.csv") : QByteArray("old export\r\n"));
+        EXPECT_EQ(Bytes(Export()), answer == IDYES ? GoldenBytes("posting-comma.csv") : QByteArray("old export\r\n"));
         EXPECT_EQ(PostedRows() == kPostedBefore, answer == IDNO);
         EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
     }

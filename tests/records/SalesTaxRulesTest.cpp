@@ -9,17 +9,17 @@ using qor::TaxOn;
 
 namespace {
 
-Currency Money(double value) { return Currency(value); }
+Currency Amount(double value) { return Currency(value); }
 
-TaxableLine Both(double amount) { return {Money(amount), true, true}; }
-TaxableLine First(double amount) { return {Money(amount), true, false}; }
-TaxableLine Second(double amount) { return {Money(amount), false, true}; }
-TaxableLine Untaxed(double amount) { return {Money(amount), false, false}; }
+TaxableLine Both(double amount) { return {Amount(amount), true, true}; }
+TaxableLine First(double amount) { return {Amount(amount), true, false}; }
+TaxableLine Second(double amount) { return {Amount(amount), false, true}; }
+TaxableLine Untaxed(double amount) { return {Amount(amount), false, false}; }
 
 SalesTaxSettings Settings(const char* state, double exempt, double cap, double rate1 = 5, double rate2 = 2,
                           double rate3 = 3)
 {
-    return {Money(rate1), Money(rate2), Money(rate3), Money(exempt), Money(cap), QString::fromLatin1(state)};
+    return {Amount(rate1), Amount(rate2), Amount(rate3), Amount(exempt), Amount(cap), QString::fromLatin1(state)};
 }
 
 struct TaxCase {
@@ -36,8 +36,8 @@ TEST_P(SalesTaxRules, GiveTheTaxOfEachCode)
 {
     const TaxCase& c = GetParam();
     const qor::SalesTax tax = ComputeSalesTax(c.settings, c.lines);
-    EXPECT_EQ(tax.tax1, Money(c.tax1)) << c.what;
-    EXPECT_EQ(tax.tax2, Money(c.tax2)) << c.what;
+    EXPECT_EQ(tax.tax1, Amount(c.tax1)) << c.what;
+    EXPECT_EQ(tax.tax2, Amount(c.tax2)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TaxOnAmount, RoundsHalvesAwayFromZero)
 {
-    EXPECT_EQ(TaxOn(Money(0.10), Money(5)), Money(0.01));
-    EXPECT_EQ(TaxOn(Money(-0.10), Money(5)), Money(-0.01));
-    EXPECT_EQ(TaxOn(Money(0.30), Money(1.5)), Money(0.00));   // 0.0045
-    EXPECT_EQ(TaxOn(Money(1000000), Money(9.9999)), Money(99999.00));
+    EXPECT_EQ(TaxOn(Amount(0.10), Amount(5)), Amount(0.01));
+    EXPECT_EQ(TaxOn(Amount(-0.10), Amount(5)), Amount(-0.01));
+    EXPECT_EQ(TaxOn(Amount(0.30), Amount(1.5)), Amount(0.00));   // 0.0045
+    EXPECT_EQ(TaxOn(Amount(1000000), Amount(9.9999)), Amount(99999.00));
 }
 
 }  // namespace

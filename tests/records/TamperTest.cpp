@@ -17,7 +17,7 @@ const QorPermissionSet kEveryPermission = [] {
     return all;
 }();
 
-QorPermissionComponent& Logon(QorPermissionComponent& component, const QString& user) {
+QorPermissionComponent& LogonAs(QorPermissionComponent& component, const QString& user) {
     component.SetUserLogonFile(user);
     component.ReadPermissions();
     return component;
@@ -48,16 +48,16 @@ TEST(TamperNames, NamesAndPasswordsInAnyScriptStayApart) {
         SCOPED_TRACE(c.name.toStdString());
         folder.MakeUser(c.name, c.password, {});
         QorPermissionComponent check;
-        Logon(check, c.name);
+        LogonAs(check, c.name);
         EXPECT_TRUE(check.Permissions().IsEmpty());
         EXPECT_TRUE(check.IsUserPassword(c.password));
         EXPECT_FALSE(check.IsUserPassword(c.twinPassword));
 
         folder.MakeUser(c.name, c.password, {PermitSecurity, PermitBooks});
-        EXPECT_EQ(Logon(check, c.name).Permissions(), QorPermissionSet({PermitSecurity, PermitBooks}));
+        EXPECT_EQ(LogonAs(check, c.name).Permissions(), QorPermissionSet({PermitSecurity, PermitBooks}));
         // The twin who copies the whole file under his own name gets nothing from it.
         QFile::copy(folder.LocalFile(c.name + ".user"), folder.LocalFile(c.twin + ".user"));
-        EXPECT_TRUE(Logon(check, c.twin).Permissions().IsEmpty());
+        EXPECT_TRUE(LogonAs(check, c.twin).Permissions().IsEmpty());
         EXPECT_FALSE(check.IsUserPassword(c.password));
     }
 }
@@ -76,7 +76,7 @@ TEST(TamperGuards, ValuesMadeUnderAnotherSecretGrantNothing) {
     for (int p = 0; p < QorPermissionCount; ++p)
         if (p != PermitAr) SetValue(folder, "clerk", qor::PermissionKey(QorPermission(p)), forged[p]);
     QorPermissionComponent check;
-    EXPECT_EQ(Logon(check, "clerk").Permissions(), QorPermissionSet({PermitAr}));
+    EXPECT_EQ(LogonAs(check, "clerk").Permissions(), QorPermissionSet({PermitAr}));
     QorPermissionComponent::PermissionChecksEnabled = true;
     EXPECT_FALSE(check.PermissionMatch({PermitSecurity}));
     // The refused values are noted for whoever looks into the installation.
@@ -92,7 +92,7 @@ TEST(TamperGuards, HandWrittenAndMovedValuesGrantNothing) {
     for (const QString& value : candidates) {
         SetValue(folder, "clerk", "Security", value);
         QorPermissionComponent check;
-        EXPECT_EQ(Logon(check, "clerk").Permissions(), QorPermissionSet({PermitBooks})) << value.toStdString();
+        EXPECT_EQ(LogonAs(check, "clerk").Permissions(), QorPermissionSet({PermitBooks})) << value.toStdString();
     }
 }
 
@@ -102,10 +102,10 @@ TEST(TamperPasswords, DigestLineCopiedToAnotherUserLogsNobodyOn) {
     folder.MakeUser("john", "johnPW", {PermitSecurity});
     SetValue(folder, "john", "Trevalin", Value(folder, "mary", "Trevalin"));
     QorPermissionComponent check;
-    Logon(check, "john");
+    LogonAs(check, "john");
     EXPECT_FALSE(check.IsUserPassword("maryPW"));
     EXPECT_FALSE(check.IsUserPassword("johnPW"));
-    EXPECT_TRUE(Logon(check, "mary").IsUserPassword("maryPW"));
+    EXPECT_TRUE(LogonAs(check, "mary").IsUserPassword("maryPW"));
 }
 
 // One day's code, seen over the technician's shoulder, tells nothing about another day's,
@@ -160,7 +160,7 @@ TEST(TamperGuards, FilesOfTheEarlierFormatGrantNothing) {
     file.close();
     QorPermissionComponent check;
     check.SetPasswordsAllowed({QorUserPassword});
-    EXPECT_TRUE(Logon(check, "old").Permissions().IsEmpty());
+    EXPECT_TRUE(LogonAs(check, "old").Permissions().IsEmpty());
     EXPECT_FALSE(check.IsUserPassword("s3cret"));
     EXPECT_TRUE(folder.Read("debug.txt").contains("old.user: values that do not match their guard"));
     EXPECT_FALSE(folder.Read("debug.txt").contains("Q7mZk2Rb9X"));

@@ -21,7 +21,7 @@ QTextDocument* Load(QTextDocument& document, const QString& sample) {
 }
 
 // The format of the character at the first occurrence of the text.
-QTextCharFormat FormatOf(const QTextDocument& document, const QString& text) {
+QTextCharFormat GoldenFormatOf(const QTextDocument& document, const QString& text) {
     const QTextCursor found = document.find(text);
     EXPECT_FALSE(found.isNull()) << qPrintable(text);
     QTextCursor at(found);
@@ -47,17 +47,17 @@ TEST(RtfGolden, SmallEditorLetterKeepsTextAndAttributes) {
                       "Sincerely,\nThe Director\n"));
     EXPECT_TRUE(document.toRawText().contains(QString("Sincerely,") + QChar::LineSeparator + "The"));
     EXPECT_EQ(document.defaultFont().family(), "Calibri");
-    EXPECT_EQ(FormatOf(document, "Mrs.").fontWeight(), QFont::Bold);
-    EXPECT_NE(FormatOf(document, "Dear").fontWeight(), QFont::Bold);
-    EXPECT_EQ(FormatOf(document, "Dear").fontPointSize(), 11);
-    EXPECT_TRUE(FormatOf(document, "sorry").fontItalic());
-    EXPECT_TRUE(FormatOf(document, "March").fontUnderline());
-    EXPECT_FALSE(FormatOf(document, " at ").fontUnderline());
-    EXPECT_EQ(FormatOf(document, "10:00").foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(GoldenFormatOf(document, "Mrs.").fontWeight(), QFont::Bold);
+    EXPECT_NE(GoldenFormatOf(document, "Dear").fontWeight(), QFont::Bold);
+    EXPECT_EQ(GoldenFormatOf(document, "Dear").fontPointSize(), 11);
+    EXPECT_TRUE(GoldenFormatOf(document, "sorry").fontItalic());
+    EXPECT_TRUE(GoldenFormatOf(document, "March").fontUnderline());
+    EXPECT_FALSE(GoldenFormatOf(document, " at ").fontUnderline());
+    EXPECT_EQ(GoldenFormatOf(document, "10:00").foreground().color(), QColor(255, 0, 0));
     QTextCursor afterTime(document.find("10:00."));
     EXPECT_FALSE(afterTime.charFormat().hasProperty(QTextFormat::ForegroundBrush));
 
-    const QTextCharFormat cafe = FormatOf(document, "Café");
+    const QTextCharFormat cafe = GoldenFormatOf(document, "Café");
     EXPECT_EQ(FamilyOf(cafe), "Arial");
     EXPECT_EQ(cafe.fontPointSize(), 14);
     EXPECT_TRUE(cafe.fontStrikeOut());
@@ -90,7 +90,7 @@ TEST(RtfGolden, FullWordProcessorDocumentKeepsOnlyTheBody) {
     EXPECT_FALSE(text.contains("HYPERLINK"));
     EXPECT_FALSE(text.contains("METAFILE"));
 
-    const QTextCharFormat title = FormatOf(document, "Loving");
+    const QTextCharFormat title = GoldenFormatOf(document, "Loving");
     EXPECT_EQ(title.fontWeight(), QFont::Bold);
     EXPECT_EQ(FamilyOf(title), "Arial");
     EXPECT_EQ(title.fontPointSize(), 12);
@@ -104,11 +104,11 @@ TEST(RtfGolden, FullWordProcessorDocumentKeepsOnlyTheBody) {
     EXPECT_DOUBLE_EQ(tabs[1].position, 576);
     EXPECT_EQ(tabs[1].type, QTextOption::RightTab);
 
-    EXPECT_TRUE(FormatOf(document, "web").fontUnderline());
-    EXPECT_EQ(FormatOf(document, "web").foreground().color(), QColor(0, 0, 255));
-    EXPECT_EQ(FormatOf(document, "done").foreground().color(), QColor(192, 0, 0));
+    EXPECT_TRUE(GoldenFormatOf(document, "web").fontUnderline());
+    EXPECT_EQ(GoldenFormatOf(document, "web").foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(GoldenFormatOf(document, "done").foreground().color(), QColor(192, 0, 0));
 
-    const QTextCharFormat picture = FormatOf(document, QString(QChar::ObjectReplacementCharacter) + " ");
+    const QTextCharFormat picture = GoldenFormatOf(document, QString(QChar::ObjectReplacementCharacter) + " ");
     ASSERT_TRUE(picture.isImageFormat());
     EXPECT_DOUBLE_EQ(picture.toImageFormat().width(), 3);
     EXPECT_DOUBLE_EQ(picture.toImageFormat().height(), 2);
@@ -146,11 +146,11 @@ TEST(RtfGolden, CardKeepsHiddenTagsAndVariables) {
     EXPECT_EQ(document.toPlainText(),
               "In Loving Memory\n[verse]The Lord is my shepherd\nI shall not want.[end verse]\n"
               "[Foreground: Dove.bmp, Doves, 0, 2, 1, 1.500, 0.000, 0.250, ]\n");
-    EXPECT_TRUE(FormatOf(document, "[verse]").boolProperty(qor::kHiddenTextProperty));
-    EXPECT_TRUE(FormatOf(document, "[end verse]").boolProperty(qor::kHiddenTextProperty));
-    EXPECT_FALSE(FormatOf(document, "Lord").boolProperty(qor::kHiddenTextProperty));
-    EXPECT_EQ(FamilyOf(FormatOf(document, "Loving")), "Monotype Corsiva");
-    EXPECT_EQ(FormatOf(document, "Loving").fontPointSize(), 18);
+    EXPECT_TRUE(GoldenFormatOf(document, "[verse]").boolProperty(qor::kHiddenTextProperty));
+    EXPECT_TRUE(GoldenFormatOf(document, "[end verse]").boolProperty(qor::kHiddenTextProperty));
+    EXPECT_FALSE(GoldenFormatOf(document, "Lord").boolProperty(qor::kHiddenTextProperty));
+    EXPECT_EQ(FamilyOf(GoldenFormatOf(document, "Loving")), "Monotype Corsiva");
+    EXPECT_EQ(GoldenFormatOf(document, "Loving").fontPointSize(), 18);
     EXPECT_EQ(qor::DocumentVariable(document, "Panel1FontCombo"), "Script.font");
     EXPECT_EQ(qor::DocumentVariable(document, "RtfMarginsTop"), "0.330000013113022");
     EXPECT_EQ(qor::DocumentVariable(document, "Note"), "braces { } and a backslash \\ and café");

@@ -8,7 +8,7 @@
 namespace {
 
 const TDateTime LeapDay = EncodeDate(2024, 2, 29);
-const TDateTime LeapAfternoon = LeapDay + EncodeTime(13, 5, 9, 0);
+const TDateTime LeapAfternoonWhole = LeapDay + EncodeTime(13, 5, 9, 0);
 
 class VariantTest : public ::testing::Test {
 protected:
@@ -30,7 +30,7 @@ TEST_F(VariantTest, KindsAndTexts) {
         {Variant(1e15), Variant::Double, "1E15"},
         {Variant(Currency(2.5)), Variant::Money, "2.5"},
         {Variant::FromDateTime(LeapDay), Variant::DateTime, "2/29/2024"},
-        {Variant::FromDateTime(LeapAfternoon), Variant::DateTime, "2/29/2024 1:05:09 PM"},
+        {Variant::FromDateTime(LeapAfternoonWhole), Variant::DateTime, "2/29/2024 1:05:09 PM"},
         {Variant("abc"), Variant::Text, "abc"},
     };
     for (const Case& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(VariantTest, FloatsCurrencyAndDates) {
     EXPECT_EQ(Variant("2.675").AsCurrency().Raw(), 26750);
     EXPECT_EQ(Variant(7).AsCurrency().Raw(), 70000);
     EXPECT_EQ(Variant("2/29/2024").AsDateTime(), LeapDay);
-    EXPECT_EQ(Variant("2/29/2024 1:05:09 PM").AsDateTime(), LeapAfternoon);
+    EXPECT_EQ(Variant("2/29/2024 1:05:09 PM").AsDateTime(), LeapAfternoonWhole);
     EXPECT_EQ(Variant(45351.5).AsDateTime(), 45351.5);
     EXPECT_EQ(Variant().AsDateTime(), 0);
     EXPECT_THROW(Variant("garbage").AsDateTime(), EConvertError);
@@ -90,7 +90,7 @@ TEST_F(VariantTest, FloatsCurrencyAndDates) {
 TEST_F(VariantTest, QVariantRoundTripKeepsKindAndValue) {
     const Variant values[] = {
         Variant(), Variant(true), Variant(-5), Variant(int64_t{-9000000000}), Variant(2.25),
-        Variant(Currency::FromRaw(123456789)), Variant::FromDateTime(LeapAfternoon), Variant::FromDateTime(0),
+        Variant(Currency::FromRaw(123456789)), Variant::FromDateTime(LeapAfternoonWhole), Variant::FromDateTime(0),
         Variant::FromDateTime(-1.25), Variant::FromDateTime(0.75), Variant("text"), Variant(""),
         // Wall-clock times that daylight saving skips in America and in Europe.
         Variant::FromDateTime(EncodeDate(2024, 3, 10) + EncodeTime(2, 30, 0, 0)),

@@ -40,7 +40,7 @@ void Upper(sqlite3_context* context, int, sqlite3_value** argv)
     ResultText(context, TextArg(argv[0]).toUpper());
 }
 
-void Lower(sqlite3_context* context, int, sqlite3_value** argv)
+void SqlLower(sqlite3_context* context, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(context);
@@ -67,7 +67,7 @@ void RegisterFunctions(sqlite3* db)
     sqlite3_create_function(db, "qor_glob", 1, flags, nullptr, Glob, nullptr, nullptr);
     sqlite3_create_function(db, "qor_glob", 2, flags, nullptr, Glob, nullptr, nullptr);
     sqlite3_create_function(db, "upper", 1, flags, nullptr, Upper, nullptr, nullptr);
-    sqlite3_create_function(db, "lower", 1, flags, nullptr, Lower, nullptr, nullptr);
+    sqlite3_create_function(db, "lower", 1, flags, nullptr, SqlLower, nullptr, nullptr);
     sqlite3_create_function(db, "qor_blob", 1, flags, nullptr, LatinBlob, nullptr, nullptr);
 }
 
