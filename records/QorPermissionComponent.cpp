@@ -138,7 +138,7 @@ void QorPermissionComponent::RehashUserPassword(const qor::SecurityKeys& keys, q
     if (UserFileExists()) {
         try {
             TIniFile ini(UserFilePath());
-            ini.WriteString(QLatin1String(kSection), QLatin1String(kDigestKey), digest);
+            ini.WriteString(QLatin1String(kPermissionSection), QLatin1String(kPermissionDigestKey), digest);
         } catch (const Exception& error) {
             DebugNote(userLogonFile_ + QStringLiteral(": the password hash was not renewed: ") + error.Message);
             return;
