@@ -1,8 +1,15 @@
 // A long tabular report to PDF: through the report canvas (display list, then the PDF renderer
 // page by page) against the same text drawn straight onto a QPdfWriter with QPainter.
+// A card sheet of 320 tiles of one 600 x 600 picture written as the report file that preview
+// and printing go through, and as HTML, against the same tiles drawn straight into a PDF; goal:
+// each output within a small multiple of the PDF's size, and written in about the PDF's time.
 #include "BenchPeak.h"
 #include "platform/report/TBaseReport.h"
+#include "platform/report/TRvNDRWriter.h"
+#include "platform/report/TRvRenderHTML.h"
 #include "platform/report/TRvRenderPDF.h"
+#include <QFileInfo>
+#include <QLinearGradient>
 #include "platform/report/TRvSystem.h"
 #include <QApplication>
 #include <QPainter>
@@ -90,8 +97,87 @@ void TabularPdfRaw(benchmark::State& state)
     qor::bench::ReportPeak(state);
 }
 
+QImage CardPicture()
+{
+    QImage picture(600, 600, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, 0, 600);
+    sky.setColorAt(0, QColor(40, 80, 160));
+    sky.setColorAt(1, QColor(250, 220, 180));
+    painter.fillRect(picture.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(60, 110, 60));
+    painter.drawPolygon(QPolygonF({QPointF(0, 600), QPointF(240, 330), QPointF(600, 600)}));
+    painter.setPen(Qt::white);
+    painter.setFont(QFont("Liberation Serif", 50));
+    painter.drawText(QRectF(0, 450, 600, 120), Qt::AlignCenter, "In Loving Memory");
+    return picture;
+}
+
+QRectF TileAt(int tile)
+{
+    return QRectF(0.5 + (tile % 8) * 0.9, 0.5 + (tile % 80 / 8) * 0.9, 0.85, 0.85);
+}
+
+void DrawSheet(TBaseReport& report, const QImage& picture)
+{
+    for (int tile = 0; tile < 320; ++tile) {
+        if (tile > 0 && tile % 80 == 0)
+            report.NewPage();
+        const QRectF at = TileAt(tile);
+        report.PrintBitmapRect(at.left(), at.top(), at.right(), at.bottom(), picture);
+    }
+}
+
+void TiledSheetOurs(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QImage picture = CardPicture();
+    const bool html = state.range(0) == 1;
+    const QString name = folder.filePath(html ? "sheet.html" : "sheet.qrp");
+    for (auto _ : state) {
+        TRvNDRWriter writer;
+        TRvRenderHTML renderer;
+        if (html) {
+            writer.RenderObject = &renderer;
+            writer.DoNativeOutput = false;
+        }
+        writer.OutputFileName = name;
+        writer.OnPrint = [&](QObject*) { DrawSheet(*writer.BaseReport(), picture); };
+        if (!writer.Execute())
+            state.SkipWithError("report failed");
+    }
+    state.counters["file_kb"] = double(QFileInfo(name).size()) / 1024.0;
+    qor::bench::ReportPeak(state);
+}
+
+void TiledSheetRaw(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QImage picture = CardPicture();
+    const QString name = folder.filePath("sheet.pdf");
+    for (auto _ : state) {
+        QPdfWriter writer(name);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        for (int tile = 0; tile < 320; ++tile) {
+            if (tile > 0 && tile % 80 == 0)
+                writer.newPage();
+            const QRectF at = TileAt(tile);
+            painter.drawImage(QRectF(at.left() * 600, at.top() * 600, at.width() * 600, at.height() * 600), picture);
+        }
+    }
+    state.counters["file_kb"] = double(QFileInfo(name).size()) / 1024.0;
+    qor::bench::ReportPeak(state);
+}
+
 }  // namespace
 
+// Argument 0: the report file; 1: HTML.
+BENCHMARK(TiledSheetOurs)->Name("TiledSheet/Ours")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(TiledSheetRaw)->Name("TiledSheet/Raw")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(TabularPdfOurs)->Name("TabularPdf/Ours")->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(TabularPdfRaw)->Name("TabularPdf/Raw")->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

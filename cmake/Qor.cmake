@@ -7,22 +7,46 @@
 
 include(GNUInstallDirs)
 
-# The one target that owns the precompiled header; every other target reuses its copy.
+# The targets that own the precompiled headers; every other target reuses a copy: the libraries'
+# and programs' one, or, for test code, one made with the test code's own flags.
 set(QOR_PRECOMPILED QorPrecompiledQt)
-
-# Makes the owner of the precompiled header from the libraries whose headers go in it. Qt's
-# headers are the bulk of every compile.
-function(qor_precompiled_qt)
-  set(anchor ${CMAKE_BINARY_DIR}/anchors/${QOR_PRECOMPILED}.cpp)
-  if(NOT EXISTS ${anchor})
-    file(WRITE ${anchor} "// the precompiled header is made while compiling this file\n")
-  endif()
-  add_library(${QOR_PRECOMPILED} OBJECT ${anchor})
-  target_link_libraries(${QOR_PRECOMPILED} PRIVATE ${ARGN})
-  target_precompile_headers(${QOR_PRECOMPILED} PRIVATE
+set(QOR_PRECOMPILED_TESTS QorPrecompiledQtTests)
+# Test code is compiled without optimisation: it is most of what a build compiles, optimising its
+# large test bodies costs more than it saves when they run, and the libraries under test keep their
+# optimisation (and sanitizers) all the same.
+set(QOR_TEST_CODE_OPTIONS -O0)
+set(QOR_PRECOMPILED_HEADERS
     <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QObject>
     <QtCore/QDateTime> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
     <QtWidgets/QWidget> <vector> <string> <memory> <functional>)
+
+function(qor_precompiled_owner name)
+  cmake_parse_arguments(ARG "" "" "LINKS;HEADERS;OPTIONS" ${ARGN})
+  set(anchor ${CMAKE_BINARY_DIR}/anchors/${name}.cpp)
+  if(NOT EXISTS ${anchor})
+    file(WRITE ${anchor} "// the precompiled header is made while compiling this file\n")
+  endif()
+  add_library(${name} OBJECT ${anchor})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# Makes the owners of the precompiled headers from the libraries whose headers go in them. Qt's
+# headers are the bulk of every compile, and GoogleTest's of every test compile.
+function(qor_precompiled_qt)
+  qor_precompiled_owner(${QOR_PRECOMPILED} LINKS ${ARGN} HEADERS ${QOR_PRECOMPILED_HEADERS})
+  if(QOR_BUILD_TESTS)
+    qor_precompiled_owner(${QOR_PRECOMPILED_TESTS} LINKS ${ARGN} GTest::gtest
+                          HEADERS ${QOR_PRECOMPILED_HEADERS} <gtest/gtest.h>
+                          OPTIONS ${QOR_TEST_CODE_OPTIONS})
+  endif()
+endfunction()
+
+# Marks a target as test code: compiled with the test code's options and precompiled header.
+function(qor_test_code target)
+  target_compile_options(${target} PRIVATE ${QOR_TEST_CODE_OPTIONS})
+  set_target_properties(${target} PROPERTIES QOR_TEST_CODE ON)
 endfunction()
 
 # Lets a target compile with the shared precompiled header. A target whose only source is an
@@ -32,14 +56,17 @@ function(qor_use_precompiled_qt target)
   get_target_property(type ${target} TYPE)
   get_target_property(own ${target} PRECOMPILE_HEADERS)
   get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-  if(target STREQUAL QOR_PRECOMPILED OR own OR reused
+  if(target STREQUAL QOR_PRECOMPILED OR target STREQUAL QOR_PRECOMPILED_TESTS OR own OR reused
      OR NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
   list(FILTER sources EXCLUDE REGEX "/anchors/")
-  if(sources)
+  get_target_property(test_code ${target} QOR_TEST_CODE)
+  if(sources AND test_code)
+    target_precompile_headers(${target} REUSE_FROM ${QOR_PRECOMPILED_TESTS})
+  elseif(sources)
     target_precompile_headers(${target} REUSE_FROM ${QOR_PRECOMPILED})
   endif()
 endfunction()
@@ -131,6 +158,7 @@ function(qor_test_folder folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE QorTestSupport ${ARG_LINKS})
+  qor_test_code(${target})
   qor_unity_build(${target})
   add_test(NAME ${folder} COMMAND ${target})
   set_tests_properties(${folder} PROPERTIES

@@ -37,6 +37,9 @@ TLookupEdit::TLookupEdit(QObject* owner) : TForm(owner) {
     Grid->SetName(QStringLiteral("Grid"));
     Grid->setGeometry(419 - 320, 0, 320, 264);
     Grid->SetDataSource(DataSource);
+    // Beside the buttons the grid has little room; its columns share it rather than push the
+    // list's entries out of sight.
+    Grid->SetFitColumnsToWidth(true);
 
     Filtered = new QCheckBox(QStringLiteral("Filtered"), this);
     Filtered->setObjectName(QStringLiteral("Filtered"));

@@ -8,6 +8,7 @@
 #include "platform/ui/UiServices.h"
 #include "records/QorPermissionComponent.h"
 #include <QCheckBox>
+#include <algorithm>
 #include <QLabel>
 #include <functional>
 
@@ -114,6 +115,7 @@ QCheckBox* TPermissionsEdit::MakeCheckBox(const char* name, const QString& capti
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(16 + column * 180, 116 + row * 24, 176, 22);
+    box->setProperty("column", column);
     // Module boxes stand out; their sub-rights follow under them, indented by their captions.
     if (!caption.startsWith(QLatin1Char(' '))) box->setFont(BoldFont(11));
     permissionBoxes_.emplace_back(box, permission);
@@ -138,6 +140,19 @@ void TPermissionsEdit::MakeCheckBoxes() {
     SecurityCheckBox = MakeCheckBox("SecurityCheckBox", QStringLiteral("Security"), PermitSecurity, 2, 3);
     StdCheckBox = MakeCheckBox("StdCheckBox", QStringLiteral("Std Services"), PermitStd, 2, 4);
     UtilitiesCheckBox = MakeCheckBox("UtilitiesCheckBox", QStringLiteral("Utilities"), PermitUtilities, 2, 5);
+    PlaceCheckBoxColumns();
+}
+
+// The columns are as wide as their longest caption needs in the font at hand, so that no
+// caption is cut; the form widens when they need more room than it has.
+void TPermissionsEdit::PlaceCheckBoxColumns() {
+    int columnWidth = 176;
+    for (const auto& [box, permission] : permissionBoxes_) columnWidth = std::max(columnWidth, box->sizeHint().width());
+    for (const auto& [box, permission] : permissionBoxes_) {
+        const int column = box->property("column").toInt();
+        box->setGeometry(16 + column * (columnWidth + 4), box->y(), columnWidth, box->height());
+    }
+    resize(std::max(width(), 16 + 3 * (columnWidth + 4) + 12), height());
 }
 
 void TPermissionsEdit::MakeButtons() {

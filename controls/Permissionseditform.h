@@ -75,6 +75,7 @@ private:
     class EditedUserScope;
 
     void MakeCheckBoxes();
+    void PlaceCheckBoxColumns();
     QCheckBox* MakeCheckBox(const char* name, const QString& caption, QorPermission permission, int column, int row);
     void MakeButtons();
     void SetAllCheckBoxes(bool checked);

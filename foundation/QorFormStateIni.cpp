@@ -18,6 +18,7 @@ const QString kLeft = QStringLiteral("Left");
 
 namespace qor {
 QString FormStateIniPath() { return InProgramWriteFolder(QStringLiteral("FormState.ini")); }
+QString RoderavAvudIniPath() { return InProgramWriteFolder(QStringLiteral("RoderavAvud.ini")); }
 }  // namespace qor
 
 QorFormStateIni::QorFormStateIni(QObject* owner)

@@ -42,4 +42,6 @@ private:
 namespace qor {
 // FormState.ini in the folder that receives the program's own files.
 QString FormStateIniPath();
+// RoderavAvud.ini, the program's other settings file, in the same folder.
+QString RoderavAvudIniPath();
 }  // namespace qor

@@ -3,6 +3,7 @@
 #include "controls/Qorfontstring.h"
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorsystem.h"
+#include "foundation/SupportTelephone.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TForm.h"
 #include "platform/report/TBaseReport.h"
@@ -11,7 +12,6 @@
 #include "platform/report/TRvRenderPDF.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/UiServices.h"
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -22,14 +22,11 @@ namespace {
 
 QString Message(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
-// Where the support desk can be reached; shown with advice to call it.
-const QString kSupportPhone = QStringLiteral("the support desk");
-
 QString ListAdvice()
 {
     return QStringLiteral("\nTry reselecting the printer, the hit okay. Then close the program and "
                           "restart to see if the problem recurs. \nIf this fails, call tech support, ")
-           + kSupportPhone + QStringLiteral(", with this message on the screen.");
+           + qor::SupportTelephone() + QStringLiteral(", with this message on the screen.");
 }
 
 void Show(const QString& text) { qor::ui().ShowMessage(text); }
@@ -257,20 +254,22 @@ void QORReportSystem::Orientation(TOrientation orientation)
         BaseReport()->SetOrientation(orientation);
 }
 
-// Asks for the output file; false when the user cancelled. The renderer follows the chosen
-// file's extension (.html or .htm: HTML, anything else PDF).
+// Asks for the output file; false when the user cancelled. The file type the user chose
+// (PDF first, HTML second) decides the renderer, whatever the name ends with.
 bool QORReportSystem::AskOutputFile(std::unique_ptr<TRvRender>& renderer)
 {
     qor::FileDialogRequest request;
     request.fileName = OutputFileName;
-    request.defaultExt = QStringLiteral("pdf");
+    request.defaultExt = QStringLiteral("*.pdf");
     request.folder = InExeDir(QString());
     request.filter = QStringLiteral("Adobe PDF (*.pdf);;HTML (*.html)");
+    request.filterIndex = 1;
+    int chosenFilter = 1;
+    request.chosenFilter = &chosenFilter;
     QString chosen = OutputFileName;
     const bool accepted = qor::ui().SaveFile(request, chosen);
     OutputFileName = chosen;
-    const QString suffix = QFileInfo(chosen).suffix().toLower();
-    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+    if (chosenFilter == 2)
         renderer = std::make_unique<TRvRenderHTML>();
     else
         renderer = std::make_unique<TRvRenderPDF>();

@@ -17,6 +17,7 @@
 class QTextDocument;
 class QWidget;
 class TBaseReport;
+class QORTable;
 class TDataSet;
 class TField;
 class TMemoField;
@@ -122,6 +123,10 @@ public:
     void Orientation(TOrientation orientation);
     // An OnPrint handler printing the printer test page.
     void PrinterTest(QObject* sender);
+    // Shows the printer dialog for this engine (with the Printer destination when printer is
+    // true); true when it closed with OK, the settings then saved and copied in. Built with the
+    // dialog, in its unit.
+    bool PrinterSetup(bool printer);
 
     // Fonts and tab sets.
     void SetFont(const QFont* font);
@@ -186,7 +191,7 @@ public:
     // Positioned text.
     void PrintNewLineAt(float x, const QString& text);
     void PrintNewLineAt(float x, const TField* field);
-    void PrintAddress(float top, float left, TDataSet* table, bool contact, bool phone);
+    void PrintAddress(float top, float left, QORTable* table, bool contact, bool phone);
     void PrintJustified(TPrintJustify justify, float width, const QString& text);
     void PrintXY(float x, float y, TPrintJustify justify, float width, int vertical,
                  const QString& text, const QFont* font);

@@ -2,6 +2,7 @@
 // headers, blocks and positioned text.
 #include "controls/Qorfont.h"
 #include "controls/Qorfontcombodlg.h"
+#include "data/QORTable.h"
 #include "foundation/Qormoney.h"
 #include "platform/graphics/TFont.h"
 #include "platform/db/TDataSet.h"
@@ -10,9 +11,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/UiServices.h"
 #include "printing/Qorreportsystem.h"
-#include "controls/Qorfont.h"
-#include "controls/Qorfontcombodlg.h"
-#include "platform/graphics/TFont.h"
 
 namespace {
 
@@ -278,12 +276,10 @@ void QORReportSystem::PrintTabList(int font, TDataSet* table, const TField* fiel
         return;
     table->First();
     while (!table->Eof()) {
+        // An empty value prints nothing and leaves its tab to the next value, yet counts as
+        // one of the line's cells.
         for (int tab = 1; tab <= report->TabCount() && !table->Eof(); ++tab) {
-            const QString text = field->DisplayText();
-            if (text.isEmpty())
-                report->PrintTab(QString());
-            else
-                PrintTab(font, text);
+            PrintTab(font, field->DisplayText());
             table->Next();
         }
         report->NewLine();
@@ -487,14 +483,16 @@ void QORReportSystem::PrintNewLineAt(float x, const TField* field)
         PrintNewLineAt(x, field->DisplayText());
 }
 
-void QORReportSystem::PrintAddress(float top, float left, TDataSet* table, bool contact, bool phone)
+void QORReportSystem::PrintAddress(float top, float left, QORTable* table, bool contact, bool phone)
 {
     TBaseReport* report = BaseReport();
     if (!report || !table)
         return;
-    const TField* name = table->FindField(QStringLiteral("PrefixFirstMiddleLast"));
-    if (!name)
-        name = table->FindField(QStringLiteral("FirstMiddleLast"));
+    // Each table names its own name field (a person's name, a deceased's name on a case).
+    const TField* name = table->PrefixFirstMiddleLastFieldName.isEmpty()
+                             ? nullptr : table->FindField(table->PrefixFirstMiddleLastFieldName);
+    if (!name && !table->FirstMiddleLastFieldName.isEmpty())
+        name = table->FindField(table->FirstMiddleLastFieldName);
     if (!name)
         name = table->FindField(QStringLiteral("Name"));
     report->GotoXY(left, top);

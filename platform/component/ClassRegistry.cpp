@@ -1,5 +1,4 @@
 #include "platform/component/ClassRegistry.h"
-#include <algorithm>
 
 namespace qor {
 
@@ -9,17 +8,19 @@ ClassRegistry& ClassRegistry::Instance() {
 }
 
 void ClassRegistry::Add(RegisteredClass entry) {
-    auto same = std::find_if(classes_.begin(), classes_.end(), [&](const RegisteredClass& c) {
-        return c.name.compare(entry.name, Qt::CaseInsensitive) == 0;
-    });
-    if (same != classes_.end()) *same = std::move(entry);
-    else classes_.push_back(std::move(entry));
+    const QString key = entry.name.toLower();
+    const auto same = byLowerName_.constFind(key);
+    if (same != byLowerName_.constEnd()) {
+        classes_[*same] = std::move(entry);
+        return;
+    }
+    byLowerName_.insert(key, classes_.size());
+    classes_.push_back(std::move(entry));
 }
 
 const RegisteredClass* ClassRegistry::Find(const QString& name) const {
-    for (const RegisteredClass& c : classes_)
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
-    return nullptr;
+    const auto found = byLowerName_.constFind(name.toLower());
+    return found == byLowerName_.constEnd() ? nullptr : &classes_[*found];
 }
 
 QObject* ClassRegistry::Create(const QString& name, QObject* owner) const {

@@ -9,6 +9,7 @@
 // Support classes that sit on no page register with qor::RegisterClasses<T...>().
 #include "platform/component/PropertyDefaults.h"
 #include "platform/component/TComponent.h"
+#include <QHash>
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,7 @@ public:
 
 private:
     std::vector<RegisteredClass> classes_;
+    QHash<QString, size_t> byLowerName_;  // streams look a class up for every record
 };
 
 // Builds an object of T owned by owner: T(owner) for components, T(parent widget) for controls

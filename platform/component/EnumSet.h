@@ -2,6 +2,7 @@
 // A set of the enumerators of a Q_ENUM: bit n holds the enumerator of value n (values 0..63).
 // Its text form lists the names in value order, "[PermitMdse, PermitBooks]", "[]" when empty;
 // reading takes them in any order.
+#include "platform/component/SetTypes.h"
 #include <QMetaEnum>
 #include <QMetaType>
 #include <QString>
@@ -60,13 +61,20 @@ public:
         return set;
     }
 
-    // Lets QVariant turn the set into its text form and back (for streaming).
+    // Lets QVariant turn the set into its text form and back, and component streams write it.
     // Safe to call more than once.
     static void RegisterTextConversion() {
         static const bool registered = [] {
             QMetaType::registerConverter<EnumSet, QString>(&EnumSet::ToText);
             QMetaType::registerConverter<QString, EnumSet>(
                 [](const QString& text) { return FromText(text).value_or(EnumSet()); });
+            RegisterSetType(QMetaType::fromType<EnumSet>(),
+                            SetTextForm{[](const void* value) { return static_cast<const EnumSet*>(value)->ToText(); },
+                                        [](const QString& text, void* value) {
+                                            const std::optional<EnumSet> set = FromText(text);
+                                            if (set) *static_cast<EnumSet*>(value) = *set;
+                                            return set.has_value();
+                                        }});
             return true;
         }();
         (void)registered;

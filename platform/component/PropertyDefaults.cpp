@@ -13,6 +13,8 @@ QHash<DefaultKey, QVariant>& Defaults() {
     return defaults;
 }
 
+int defaultsGeneration = 0;
+
 // Qt's own classes live in Qt's libraries; their properties are not the system's published ones.
 bool DeclaredByQt(const QMetaObject* cls) {
     Dl_info info{};
@@ -30,22 +32,7 @@ bool SameValue(const QVariant& value, QVariant fallback, const QMetaProperty& pr
     return value == fallback;
 }
 
-}  // namespace
-
-void SetPropertyDefault(const QMetaObject& cls, const char* property, const QVariant& value) {
-    Defaults().insert(DefaultKey(&cls, QByteArray(property)), value);
-}
-
-QVariant PropertyDefault(const QMetaObject& cls, const QMetaProperty& property) {
-    const QByteArray name(property.name());
-    for (const QMetaObject* c = &cls; c; c = c->superClass()) {
-        auto found = Defaults().constFind(DefaultKey(c, name));
-        if (found != Defaults().constEnd()) return *found;
-    }
-    return QVariant(property.metaType());
-}
-
-QList<QMetaProperty> PublishedProperties(const QMetaObject& cls) {
+QList<QMetaProperty> CollectPublishedProperties(const QMetaObject& cls) {
     QList<const QMetaObject*> chain;
     for (const QMetaObject* c = &cls; c; c = c->superClass()) chain.prepend(c);
     QList<QMetaProperty> published;
@@ -57,13 +44,39 @@ QList<QMetaProperty> PublishedProperties(const QMetaObject& cls) {
     return published;
 }
 
+}  // namespace
+
+void SetPropertyDefault(const QMetaObject& cls, const char* property, const QVariant& value) {
+    Defaults().insert(DefaultKey(&cls, QByteArray(property)), value);
+    ++defaultsGeneration;
+}
+
+int PropertyDefaultsGeneration() { return defaultsGeneration; }
+
+QVariant PropertyDefault(const QMetaObject& cls, const QMetaProperty& property) {
+    const QByteArray name(property.name());
+    for (const QMetaObject* c = &cls; c; c = c->superClass()) {
+        auto found = Defaults().constFind(DefaultKey(c, name));
+        if (found != Defaults().constEnd()) return *found;
+    }
+    return QVariant(property.metaType());
+}
+
+// Streams ask for every object they write or read, so each class's list is made once.
+QList<QMetaProperty> PublishedProperties(const QMetaObject& cls) {
+    static QHash<const QMetaObject*, QList<QMetaProperty>> cache;
+    auto found = cache.constFind(&cls);
+    if (found == cache.constEnd()) found = cache.insert(&cls, CollectPublishedProperties(cls));
+    return *found;
+}
+
 QList<PropertyValue> ChangedProperties(const QObject& object) {
     const QMetaObject& cls = *object.metaObject();
     QList<PropertyValue> changed;
     for (const QMetaProperty& property : PublishedProperties(cls)) {
         const QVariant value = property.read(&object);
         if (!SameValue(value, PropertyDefault(cls, property), property))
-            changed.append(PropertyValue{QString::fromLatin1(property.name()), value});
+            changed.append(PropertyValue{QString::fromLatin1(property.name()), value, property});
     }
     return changed;
 }

@@ -15,6 +15,8 @@ namespace qor {
 // their own).
 void SetPropertyDefault(const QMetaObject& cls, const char* property, const QVariant& value);
 QVariant PropertyDefault(const QMetaObject& cls, const QMetaProperty& property);
+// Grows with every default declared, so that a cache of defaults can tell it is out of date.
+int PropertyDefaultsGeneration();
 
 // Base class properties first, each class's in declaration order.
 QList<QMetaProperty> PublishedProperties(const QMetaObject& cls);
@@ -22,6 +24,7 @@ QList<QMetaProperty> PublishedProperties(const QMetaObject& cls);
 struct PropertyValue {
     QString name;
     QVariant value;
+    QMetaProperty property;
 };
 // The published properties of the object whose values differ from their defaults.
 QList<PropertyValue> ChangedProperties(const QObject& object);

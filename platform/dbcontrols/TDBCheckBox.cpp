@@ -8,6 +8,7 @@
 TDBCheckBox::TDBCheckBox(QObject* owner) : QCheckBox(qobject_cast<QWidget*>(owner)) {
     if (owner && !owner->isWidgetType()) qor::SetOwner(this, owner);
     link_.OnDataChange = [this] { ShowFieldValue(); };
+    link_.OnFocusControl = [this] { setFocus(); };
     link_.OnUpdateData = [this] { WriteFieldValue(); };
     connect(this, &QCheckBox::toggled, this, [this](bool checked) {
         if (showingField_ || !link_.Field()) return;

@@ -51,3 +51,8 @@ void TFieldDataLink::UpdateData() {
     if (OnUpdateData) OnUpdateData();
     modified_ = false;
 }
+
+// Only the control that shows the field answers, so that a failed check lands the user there.
+void TFieldDataLink::FocusControl(TField* field) {
+    if (field && field == field_ && OnFocusControl) OnFocusControl();
+}

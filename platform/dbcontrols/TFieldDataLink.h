@@ -30,6 +30,7 @@ public:
     std::function<void()> OnEditingChange;  // the data set started or ended editing
     std::function<void()> OnUpdateData;     // write the control's value into the field
     std::function<void()> OnActiveChange;   // the data set opened or closed
+    std::function<void()> OnFocusControl;   // the data set asks the field's control to take the focus
 
 protected:
     void ActiveChanged() override;
@@ -37,7 +38,7 @@ protected:
     void RecordChanged(TField* field) override;
     void LayoutChanged() override;
     void UpdateData() override;
-    void FocusControl(TField* field) override {}
+    void FocusControl(TField* field) override;
 
 private:
     void UpdateField();

@@ -14,6 +14,7 @@ TwwDBComboBox::TwwDBComboBox(QObject* owner) : QComboBox(qobject_cast<QWidget*>(
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     link_.OnDataChange = [this] { ShowFieldValue(); };
+    link_.OnFocusControl = [this] { setFocus(); };
     link_.OnUpdateData = [this] { WriteFieldValue(); };
     connect(this, &QComboBox::currentTextChanged, this, [this] { Change(); });
     connect(this, &QComboBox::activated, this, [this] { if (closing_) picked_ = true; });

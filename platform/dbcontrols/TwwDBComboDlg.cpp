@@ -18,6 +18,7 @@ TwwDBComboDlg::TwwDBComboDlg(QObject* owner) : QLineEdit(qobject_cast<QWidget*>(
         if (OnChange) OnChange(this);
     });
     link_.OnDataChange = [this] { ShowFieldValue(); };
+    link_.OnFocusControl = [this] { setFocus(); };
     link_.OnUpdateData = [this] { if (link_.Field()) link_.Field()->SetAsString(text()); };
     PlaceButton();
 }

@@ -9,6 +9,7 @@ TwwDBEdit::TwwDBEdit(QObject* owner) : QLineEdit(qobject_cast<QWidget*>(owner)) 
     if (owner && !owner->isWidgetType()) qor::SetOwner(this, owner);
     connect(this, &QLineEdit::textEdited, this, [this] { if (link_.Field()) link_.Modified(); });
     link_.OnDataChange = [this] { ShowFieldValue(); };
+    link_.OnFocusControl = [this] { setFocus(); };
     link_.OnUpdateData = [this] { if (link_.Field()) link_.Field()->SetAsString(text()); };
 }
 

@@ -4,6 +4,9 @@
 #include "platform/dbcontrols/TDataSetModel.h"
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+#include <algorithm>
+#include <vector>
 
 TwwDBGrid::TwwDBGrid(QObject* owner) : QTableView(qobject_cast<QWidget*>(owner)), model_(new TDataSetModel(this)) {
     if (owner && !owner->isWidgetType()) qor::SetOwner(this, owner);
@@ -23,8 +26,29 @@ void TwwDBGrid::SetDataSource(TDataSource* source) { model_->SetDataSource(sourc
 
 void TwwDBGrid::ApplyColumnWidths() {
     const int charWidth = fontMetrics().averageCharWidth();
-    for (int column = 0; column < model_->columnCount(); ++column)
-        setColumnWidth(column, std::max(4, model_->ColumnWidthChars(column)) * charWidth + 8);
+    std::vector<int> widths;
+    int total = 0;
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        widths.push_back(isColumnHidden(column) ? 0 : std::max(4, model_->ColumnWidthChars(column)) * charWidth + 8);
+        total += widths.back();
+    }
+    // The room inside the frame beside the row header, less a vertical scroll bar that may come.
+    const int room = width() - 2 * frameWidth() - verticalHeader()->width() -
+                     verticalScrollBar()->sizeHint().width();
+    const double scale = fitColumns_ && total > room && room > 0 ? double(room) / total : 1.0;
+    for (int column = 0; column < int(widths.size()); ++column)
+        if (widths[size_t(column)] > 0)
+            setColumnWidth(column, std::max(4 * charWidth, int(widths[size_t(column)] * scale)));
+}
+
+void TwwDBGrid::SetFitColumnsToWidth(bool fit) {
+    fitColumns_ = fit;
+    ApplyColumnWidths();
+}
+
+void TwwDBGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (fitColumns_) ApplyColumnWidths();
 }
 
 void TwwDBGrid::FollowDataSet(int row) {

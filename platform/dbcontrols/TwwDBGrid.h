@@ -18,6 +18,13 @@ public:
     TDataSource* DataSource() const;
     void SetDataSource(TDataSource* source);
     TDataSetModel* Model() const { return model_; }
+    // Columns narrower than their fields ask for, so that all of them show without scrolling
+    // sideways (a small grid beside a form's buttons). Off by default.
+    bool FitColumnsToWidth() const { return fitColumns_; }
+    void SetFitColumnsToWidth(bool fit);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ApplyColumnWidths();
@@ -26,4 +33,5 @@ private:
 
     TDataSetModel* model_ = nullptr;
     bool following_ = false;
+    bool fitColumns_ = false;
 };

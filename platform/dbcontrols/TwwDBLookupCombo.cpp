@@ -9,8 +9,10 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ui/UiServices.h"
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
+#include <utility>
 
 TwwDBLookupCombo::TwwDBLookupCombo(QObject* owner)
     : QComboBox(qobject_cast<QWidget*>(owner)), lookupSource_(new TDataSource(this)), model_(new TDataSetModel(this)) {
@@ -31,10 +33,12 @@ TwwDBLookupCombo::TwwDBLookupCombo(QObject* owner)
         setEditText(keptText_);
     });
     connect(this, &QComboBox::activated, this, [this] { if (closing_) picked_ = true; });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typedSinceEnter_ = true; });
     connect(this, &QComboBox::currentTextChanged, this, [this] {
         if (!showingField_ && link_.Field()) link_.Modified();
     });
     link_.OnDataChange = [this] { ShowFieldValue(); };
+    link_.OnFocusControl = [this] { setFocus(); };
     link_.OnUpdateData = [this] { WriteFieldValue(); };
 }
 
@@ -125,6 +129,23 @@ void TwwDBLookupCombo::hidePopup() {
     QMetaObject::invokeMethod(this, &TwwDBLookupCombo::FinishCloseUp, Qt::QueuedConnection);
 }
 
+// With AutoDropDown the list drops as the user types, and leaving the field closes it with
+// what was typed, so that a new value reaches the list. The list itself is not opened while
+// typing, as it would take the keys; leaving after typing ends as that close-up would.
+void TwwDBLookupCombo::CloseTypedDropDown() {
+    if (!autoDropDown_ || !std::exchange(typedSinceEnter_, false) || closing_) return;
+    closing_ = true;
+    gridWasShowing_ = true;
+    try {
+        UpdateMatched();
+        CloseUp(true);
+    } catch (...) {
+        closing_ = false;
+        throw;
+    }
+    closing_ = false;
+}
+
 void TwwDBLookupCombo::FinishCloseUp() {
     const bool accept = picked_;
     // Runs from the event loop, which no exception may reach.
@@ -141,6 +162,7 @@ void TwwDBLookupCombo::FinishCloseUp() {
 
 void TwwDBLookupCombo::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
+    if (!grid_->isVisible()) typedSinceEnter_ = false;
     try {
         DoEnter();
     } catch (const Exception& error) {
@@ -153,6 +175,7 @@ void TwwDBLookupCombo::focusOutEvent(QFocusEvent* event) {
     // Focus moving into the combo's own list is not leaving it.
     if (grid_->isVisible()) return;
     try {
+        CloseTypedDropDown();
         DoExit();
     } catch (const Exception& error) {
         qor::ui().ShowMessage(error.Message);

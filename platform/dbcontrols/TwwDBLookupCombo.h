@@ -5,6 +5,7 @@
 // regard to case; an empty text counts as matched, there is nothing to look up) and
 // LookupValue() gives it as typed. Derived combos hook in through the virtual DoEnter,
 // DoExit, DropDown, CloseUp (accept is true when a row was picked), MouseDown and MouseUp.
+// With AutoDropDown, leaving the combo after typing in it closes up as a dropped list would.
 #include "platform/component/Loadable.h"
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include <QComboBox>
@@ -90,6 +91,7 @@ protected:
 
 private:
     void FinishCloseUp();
+    void CloseTypedDropDown();
     void ShowFieldValue();
     void WriteFieldValue();
     void ReapplyLookupColumn();
@@ -107,5 +109,6 @@ private:
     bool picked_ = false;
     bool gridWasShowing_ = false;
     bool showingField_ = false;
+    bool typedSinceEnter_ = false;
     int helpContext_ = 0;
 };

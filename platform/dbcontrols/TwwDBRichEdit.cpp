@@ -2,6 +2,7 @@
 #include "platform/dbcontrols/ControlWriteBack.h"
 #include "platform/dbcontrols/RichEditLines.h"
 #include "platform/db/TField.h"
+#include "platform/richtext/HiddenTextView.h"
 #include "platform/richtext/RichText.h"
 #include "platform/rtl/TextFile.h"
 #include <QFile>
@@ -11,14 +12,17 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 TwwDBRichEdit::TwwDBRichEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
+    new qor::HiddenTextView(document());  // owned by the document
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!showingField_ && link_.Field()) link_.Modified();
     });
     link_.OnDataChange = [this] { ShowFieldValue(); };
+    link_.OnFocusControl = [this] { setFocus(); };
     link_.OnUpdateData = [this] {
         if (link_.Field()) link_.Field()->SetAsString(qor::RtfText(Rtf()));
     };
@@ -155,5 +159,7 @@ int TwwDBRichEdit::FindText(const QString& text, int start, int length,
 
 void TwwDBRichEdit::Print(const QString& caption, QPrinter& printer) {
     printer.setDocName(caption);
-    document()->print(&printer);
+    std::unique_ptr<QTextDocument> printed(document()->clone());
+    if (!qor::ShowHiddenText()) qor::RemoveHiddenText(*printed);
+    printed->print(&printer);
 }

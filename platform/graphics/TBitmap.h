@@ -10,6 +10,8 @@ public:
     explicit TBitmap(QImage image) : Image(std::move(image)) {}
 
     bool Empty() const { return Image.isNull(); }
+    // Same pixels; lets a stream tell a picture from its property's default (none).
+    bool operator==(const TBitmap& other) const { return Image == other.Image; }
     int Width() const { return Image.width(); }
     int Height() const { return Image.height(); }
 

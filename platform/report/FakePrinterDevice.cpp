@@ -6,9 +6,9 @@ FakePrinterDevice::FakePrinterDevice()
     AddPrinter({QStringLiteral("Office Laser"),
                 {{QStringLiteral("Letter"), 1, QSizeF(8.5, 11)}, {QStringLiteral("Legal"), 5, QSizeF(8.5, 14)}},
                 {{QStringLiteral("Upper"), 1}, {QStringLiteral("Manual"), 4}},
-                QMarginsF(0.25, 0.25, 0.25, 0.25)});
+                QMarginsF(0.25, 0.25, 0.25, 0.25), true, {}});
     AddPrinter({QStringLiteral("Label Printer"), {{QStringLiteral("Label 4x6"), 0, QSizeF(4, 6)}}, {},
-                QMarginsF(0.1, 0, 0.1, 0)});
+                QMarginsF(0.1, 0.05, 0.15, 0.2), false, {}});
     default_ = QStringLiteral("Office Laser");
 }
 
@@ -18,6 +18,25 @@ const FakePrinterDevice::Printer* FakePrinterDevice::Find(const QString& name) c
         if (printer.name == name)
             return &printer;
     return nullptr;
+}
+
+void FakePrinterDevice::SetMediaTypes(const QString& printer, const QStringList& names)
+{
+    for (Printer& entry : printers_)
+        if (entry.name == printer)
+            entry.mediaTypes = names;
+}
+
+bool FakePrinterDevice::CanDuplexOf(const QString& printer) const
+{
+    const Printer* found = Find(printer);
+    return found && found->duplex;
+}
+
+QStringList FakePrinterDevice::MediaTypesOf(const QString& printer) const
+{
+    const Printer* found = Find(printer);
+    return found ? found->mediaTypes : QStringList();
 }
 
 QStringList FakePrinterDevice::Printers() const
@@ -57,7 +76,7 @@ bool FakePrinterDevice::Print(const qor::PageSource& pages, const TPrintJob& job
         error = QStringLiteral("No printer is installed");
         return false;
     }
-    Job done{PrinterName(), Paper(), Bin(), job.Duplex, job.Copies, job.Title, {}, {}};
+    Job done{PrinterName(), Paper(), Bin(), job.Duplex, MediaType(), job.Copies, job.Title, {}, {}};
     const int last = std::min(pages.PageCount(), job.LastPage);
     for (int number = std::max(1, job.FirstPage); number <= last; ++number) {
         const qor::ReportPage page = pages.Page(number);

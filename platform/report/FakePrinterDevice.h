@@ -12,24 +12,30 @@ public:
         QList<TPrinterPaper> papers;
         QList<TPrinterBin> bins;
         QMarginsF margins;                // inches, portrait
+        bool duplex = false;
+        QStringList mediaTypes;
     };
     struct Job {
         QString printer;
         TPrinterPaper paper;
         TPrinterBin bin;
         TDuplex duplex = dupSimplex;
+        QString mediaType;
         int copies = 1;
         QString title;
         std::vector<int> pageNumbers;
         std::vector<QStringList> pageTexts;   // the text runs of each page, in drawing order
     };
 
-    // Two printers: "Office Laser" (Letter, Legal; trays "Upper", "Manual"; 0.25 inch edges),
-    // the default, and "Label Printer" (one custom paper, no trays).
+    // Two printers: "Office Laser" (Letter, Legal; trays "Upper", "Manual"; 0.25 inch edges;
+    // duplex), the default, and "Label Printer" (one custom paper, no trays, no duplex; edges of
+    // 0.1, 0.05, 0.15 and 0.2 inch left, top, right and bottom, all different so that a turn the
+    // wrong way shows). Neither lists media types until a test gives them some.
     FakePrinterDevice();
 
     void AddPrinter(const Printer& printer) { printers_.push_back(printer); }
     void SetDefault(const QString& name) { default_ = name; }
+    void SetMediaTypes(const QString& printer, const QStringList& names);
     // The next Print fails with this message.
     void FailNextJob(const QString& message) { failure_ = message; }
     const std::vector<Job>& Jobs() const { return jobs_; }
@@ -39,6 +45,8 @@ public:
     QList<TPrinterPaper> PapersOf(const QString& printer) const override;
     QList<TPrinterBin> BinsOf(const QString& printer) const override;
     QMarginsF MarginsOf(const QString& printer, const TPrinterPaper& paper) const override;
+    bool CanDuplexOf(const QString& printer) const override;
+    QStringList MediaTypesOf(const QString& printer) const override;
     bool Print(const qor::PageSource& pages, const TPrintJob& job, QString& error) override;
 
 private:

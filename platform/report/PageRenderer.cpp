@@ -35,7 +35,10 @@ private:
         const auto style = Qt::PenStyle(op.penStyle);
         if (style == Qt::NoPen)
             return QPen(Qt::NoPen);
-        QPen pen(op.penColor, op.penWidth * dpiX_, style, Qt::FlatCap, Qt::MiterJoin);
+        // Square ends make separately drawn lines meet at a box's corners as on a printed
+        // form; dashes keep their length.
+        const Qt::PenCapStyle cap = style == Qt::SolidLine ? Qt::SquareCap : Qt::FlatCap;
+        QPen pen(op.penColor, op.penWidth * dpiX_, style, cap, Qt::MiterJoin);
         if (op.penWidth <= 0)
             pen.setWidthF(1);
         return pen;

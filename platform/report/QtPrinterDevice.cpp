@@ -61,6 +61,14 @@ QMarginsF QtPrinterDevice::MarginsOf(const QString& printer, const TPrinterPaper
     return QMarginsF(points.left() / 72, points.top() / 72, points.right() / 72, points.bottom() / 72);
 }
 
+bool QtPrinterDevice::CanDuplexOf(const QString& printer) const
+{
+    for (const QPrinter::DuplexMode mode : QPrinterInfo::printerInfo(printer).supportedDuplexModes())
+        if (mode != QPrinter::DuplexNone)
+            return true;
+    return false;
+}
+
 bool QtPrinterDevice::Print(const qor::PageSource& pages, const TPrintJob& job, QString& error)
 {
     if (!HasPrinter() && !SelectDefaultPrinter()) {

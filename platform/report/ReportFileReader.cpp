@@ -2,6 +2,8 @@
 #include "platform/report/ReportFileFormat.h"
 #include <QDataStream>
 #include <QFile>
+#include <QImage>
+#include <map>
 
 namespace qor {
 namespace {
@@ -17,6 +19,7 @@ bool ReportFileReader::Open(const QString& path, QString& error)
 {
     path_ = path;
     offsets_.clear();
+    images_.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = Damaged(path, file.errorString());
@@ -37,6 +40,7 @@ bool ReportFileReader::Open(const QString& path, QString& error)
         return false;
     }
     std::vector<Entry> entries;
+    std::vector<Entry> images;
     for (;;) {
         quint32 tag = 0, value = 0;
         in >> tag >> value;
@@ -54,17 +58,31 @@ bool ReportFileReader::Open(const QString& path, QString& error)
         const Entry entry{file.pos(), value};
         QByteArray payload(qsizetype(std::min<qint64>(value, file.size())), '\0');
         QByteArray digest(reportfile::kDigestSize, '\0');
-        if (tag != reportfile::kPageTag || qint64(value) > file.size() - file.pos() ||
+        const bool known = tag == reportfile::kPageTag || tag == reportfile::kImageTag;
+        if (!known || qint64(value) > file.size() - file.pos() ||
             in.readRawData(payload.data(), int(value)) != int(value) ||
             in.readRawData(digest.data(), reportfile::kDigestSize) != reportfile::kDigestSize ||
             digest != reportfile::Digest(payload)) {
-            error = Damaged(path, QStringLiteral("page %1 is damaged or missing").arg(entries.size() + 1));
+            const QString what = tag == reportfile::kImageTag ? QStringLiteral("a picture before page %1")
+                                                              : QStringLiteral("page %1");
+            error = Damaged(path, what.arg(entries.size() + 1) + QStringLiteral(" is damaged or missing"));
             return false;
         }
-        entries.push_back(entry);
+        (tag == reportfile::kPageTag ? entries : images).push_back(entry);
     }
     offsets_ = std::move(entries);
+    images_ = std::move(images);
     return true;
+}
+
+QImage ReportFileReader::Image(QFile& file, quint32 number) const
+{
+    if (number < 1 || number > images_.size())
+        return {};
+    const Entry& entry = images_[number - 1];
+    if (!file.seek(entry.offset))
+        return {};
+    return reportfile::DecodeImage(file.read(entry.length));
 }
 
 ReportPage ReportFileReader::Page(int number) const
@@ -77,7 +95,15 @@ ReportPage ReportFileReader::Page(int number) const
     if (!file.open(QIODevice::ReadOnly) || !file.seek(entry.offset))
         return page;
     const QByteArray payload = file.read(entry.length);
-    if (!reportfile::DecodePage(payload, page))
+    // A picture drawn many times on the page is read once.
+    std::map<quint32, QImage> read;
+    const auto image = [&](quint32 number) {
+        auto found = read.find(number);
+        if (found == read.end())
+            found = read.emplace(number, Image(file, number)).first;
+        return found->second;
+    };
+    if (!reportfile::DecodePage(payload, page, image))
         return ReportPage();
     return page;
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <vector>
 
+class QFile;
+class QImage;
+
 namespace qor {
 
 class ReportFileReader : public PageSource {
@@ -21,8 +24,11 @@ private:
         qint64 offset = 0;
         quint32 length = 0;
     };
+    QImage Image(QFile& file, quint32 number) const;
+
     QString path_;
     std::vector<Entry> offsets_;
+    std::vector<Entry> images_;
 };
 
 }  // namespace qor

@@ -15,6 +15,7 @@ bool ReportFileWriter::BeginJob(const ReportJob& job)
 {
     error_.clear();
     pages_ = 0;
+    images_.Clear();
     file_ = std::make_unique<QFile>(job.fileName);
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Failed(file_->errorString());
@@ -28,16 +29,31 @@ bool ReportFileWriter::AddPage(ReportPage&& page)
 {
     if (!file_)
         return false;
-    const QByteArray payload = reportfile::EncodePage(page);
+    imageFailed_ = false;
+    const QByteArray payload =
+        reportfile::EncodePage(page, [this](const QImage& image) { return ImageNumber(image); });
+    if (imageFailed_ || !WriteRecord(reportfile::kPageTag, payload))
+        return Failed(file_ ? file_->errorString() : QString());
+    ++pages_;
+    return true;
+}
+
+bool ReportFileWriter::WriteRecord(quint32 tag, const QByteArray& payload)
+{
     QDataStream out(file_.get());
-    out << reportfile::kPageTag << quint32(payload.size());
+    out << tag << quint32(payload.size());
     out.writeRawData(payload.constData(), int(payload.size()));
     const QByteArray digest = reportfile::Digest(payload);
     out.writeRawData(digest.constData(), int(digest.size()));
-    if (out.status() != QDataStream::Ok)
-        return Failed(file_->errorString());
-    ++pages_;
-    return true;
+    return out.status() == QDataStream::Ok;
+}
+
+quint32 ReportFileWriter::ImageNumber(const QImage& image)
+{
+    const ImageCatalog::Entry entry = images_.Find(image);
+    if (entry.isNew && !WriteRecord(reportfile::kImageTag, reportfile::EncodeImage(image)))
+        imageFailed_ = true;
+    return entry.number;
 }
 
 bool ReportFileWriter::EndJob()

@@ -1,18 +1,38 @@
 #include "platform/report/ReportFonts.h"
+#include "platform/component/ClassRegistry.h"
 #include <QImage>
 #include <cmath>
 
 namespace qor {
 
+namespace {
+
+// The fonts the forms and reports name, and the families with their metrics installed here.
+constexpr struct {
+    const char* from;
+    const char* to;
+} kFormFontMap[] = {
+    {"Arial", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"MS Sans Serif", "Liberation Sans"},
+};
+
+// Widgets take the same families as the reports; without it a form asking for "MS Sans Serif"
+// gets whatever the system falls back to.
+void SubstituteFormFonts()
+{
+    for (const auto& entry : kFormFontMap)
+        QFont::insertSubstitution(QString::fromLatin1(entry.from), QString::fromLatin1(entry.to));
+}
+
+}  // namespace
+
+QOR_REGISTER_UNIT(SubstituteFormFonts);
+
 QString MappedFontFamily(const QString& family)
 {
-    static const struct { const char* from; const char* to; } kMap[] = {
-        {"Arial", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
-        {"MS Sans Serif", "Liberation Sans"},
-    };
-    for (const auto& entry : kMap)
+    for (const auto& entry : kFormFontMap)
         if (family.compare(QLatin1String(entry.from), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(entry.to);
     return family;

@@ -1,6 +1,7 @@
 #include "platform/report/ReportRichText.h"
 #include "platform/report/ReportFonts.h"
 #include "platform/report/TBaseReport.h"
+#include "platform/richtext/RichText.h"
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QTextBlock>
@@ -21,7 +22,10 @@ public:
         : report_(report), left_(left), width_(right - left)
     {
         document_.reset(source.clone());
+        if (!ShowHiddenText())
+            RemoveHiddenText(*document_);
         PrintWithReportFonts();
+        KeepIndentsInInches();
         document_->documentLayout()->setPaintDevice(ReportMeasuringDevice());
         document_->setDocumentMargin(0);
         document_->setTextWidth(width_ * kLayoutDpi);
@@ -62,6 +66,22 @@ private:
                 cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
                 cursor.mergeCharFormat(change);
             }
+    }
+
+    // Paragraph indents are document pixels at 96 to the inch; the layout's device has its own
+    // resolution, and Qt does not convert indents to it as it does tabs and spacing.
+    void KeepIndentsInInches()
+    {
+        const double scale = kLayoutDpi / 96.0;
+        QTextCursor cursor(document_.get());
+        for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setLeftMargin(format.leftMargin() * scale);
+            format.setRightMargin(format.rightMargin() * scale);
+            format.setTextIndent(format.textIndent() * scale);
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
+        }
     }
 
     // Prints the lines of one block; returns where the last one ends on the page.
@@ -150,7 +170,7 @@ private:
     void PrintPicture(const QTextLine& line, QPointF origin, double baseline, int position,
                       const QTextCharFormat& format)
     {
-        if (!format.isImageFormat())
+        if (!format.isImageFormat() || format.hasProperty(kOpaqueRtfProperty))
             return;
         const QTextImageFormat picture = format.toImageFormat();
         const QImage image = document_->resource(QTextDocument::ImageResource,

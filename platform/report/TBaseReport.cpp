@@ -35,6 +35,9 @@ TBaseReport::~TBaseReport() = default;
 
 void TBaseReport::SetOrientation(TOrientation orientation)
 {
+    // The paper's unprintable edges turn with it.
+    if (orientation != setup_.orientation)
+        setup_.waste = qor::TurnedWaste(qor::PortraitWaste(setup_.waste, setup_.orientation), orientation);
     setup_.orientation = orientation;
     setup_.pageSize = Oriented(setup_.pageSize, orientation);
     if (page_.ops.empty())
@@ -212,13 +215,25 @@ double TBaseReport::TextWidth(const QString& text) const
 
 void TBaseReport::AddText(double x, const QString& text)
 {
+    AddTextAt(QPointF(x, baseline_), text);
+}
+
+// The offset that a distance along the text's direction makes on the page, y going down.
+QPointF TBaseReport::AlongText(double distance) const
+{
+    const double radians = font_.rotation * M_PI / 180.0;
+    return QPointF(distance * std::cos(radians), -distance * std::sin(radians));
+}
+
+void TBaseReport::AddTextAt(QPointF baselineStart, const QString& text)
+{
     if (text.isEmpty())
         return;
     if (pageFont_ < 0)
         pageFont_ = page_.FontIndex(font_.font);
     qor::ReportOp op;
     op.kind = qor::ReportOpKind::Text;
-    op.rect = QRectF(x, baseline_, 0, 0);
+    op.rect = QRectF(baselineStart, QSizeF(0, 0));
     op.text = text;
     op.font = pageFont_;
     op.color = font_.color;
@@ -238,16 +253,17 @@ void TBaseReport::PrintLeft(const QString& text, double x)
     Print(text);
 }
 
+// A turned text is centred or ended on the anchor along its own direction.
 void TBaseReport::PrintCenter(const QString& text, double x)
 {
     const double width = TextWidth(text);
-    AddText(x - width / 2, text);
+    AddTextAt(QPointF(x, baseline_) - AlongText(width / 2), text);
     x_ = x + width / 2;
 }
 
 void TBaseReport::PrintRight(const QString& text, double x)
 {
-    AddText(x - TextWidth(text), text);
+    AddTextAt(QPointF(x, baseline_) - AlongText(TextWidth(text)), text);
     x_ = x;
 }
 
@@ -262,10 +278,11 @@ void TBaseReport::PrintBlock(const QString& text, double x, double width)
         return;
     }
     const double gap = (width - wordsWidth) / double(words.size() - 1);
-    double at = x;
+    const QPointF start(x, baseline_);
+    double along = 0;
     for (const QString& word : words) {
-        AddText(at, word);
-        at += TextWidth(word) + gap;
+        AddTextAt(start + AlongText(along), word);
+        along += TextWidth(word) + gap;
     }
     x_ = x + width;
 }

@@ -176,6 +176,8 @@ private:
     void Measure();
     double AnchorOffset() const;
     void AddText(double x, const QString& text);
+    void AddTextAt(QPointF baselineStart, const QString& text);
+    QPointF AlongText(double distance) const;
     void AddShape(qor::ReportOpKind kind, const QRectF& rect);
     void AddLine(QPointF from, QPointF to);
     void ShadeTabCell(const TTab& tab);

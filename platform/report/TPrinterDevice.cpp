@@ -12,6 +12,8 @@ bool TPrinterDevice::SelectPrinter(const QString& name)
         paper_ = papers.first();
     const QList<TPrinterBin> bins = BinsOf(name);
     bin_ = bins.isEmpty() ? TPrinterBin() : bins.first();
+    if (!MediaTypesOf(name).contains(mediaType_))
+        mediaType_.clear();
     return true;
 }
 
@@ -78,15 +80,23 @@ bool TPrinterDevice::SelectBinCode(int code)
     return false;
 }
 
+bool TPrinterDevice::SelectMediaType(const QString& name)
+{
+    if (name.isEmpty()) {
+        mediaType_.clear();
+        return true;
+    }
+    if (!MediaTypes().contains(name))
+        return false;
+    mediaType_ = name;
+    return true;
+}
+
 QMarginsF TPrinterDevice::Waste(TOrientation orientation) const
 {
     if (!HasPrinter())
         return {};
-    const QMarginsF portrait = MarginsOf(printer_, paper_);
-    if (orientation == poPortrait)
-        return portrait;
-    // Turned a quarter counter-clockwise: the portrait's left edge is now at the bottom.
-    return QMarginsF(portrait.top(), portrait.right(), portrait.bottom(), portrait.left());
+    return qor::TurnedWaste(MarginsOf(printer_, paper_), orientation);
 }
 
 namespace qor {

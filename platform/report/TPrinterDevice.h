@@ -47,9 +47,13 @@ public:
     virtual QList<TPrinterBin> BinsOf(const QString& printer) const = 0;
     // The unprintable edges of the printer on a paper, inches.
     virtual QMarginsF MarginsOf(const QString& printer, const TPrinterPaper& paper) const = 0;
+    virtual bool CanDuplexOf(const QString& printer) const = 0;
+    // The names of the media types (plain paper, labels, transparency, ...) the driver offers.
+    virtual QStringList MediaTypesOf(const QString& printer) const = 0;
 
     // The selection. Selecting a printer that is not installed changes nothing and fails;
-    // a new printer starts on its default paper (the first listed) and first bin.
+    // a new printer keeps the paper in use when it lists it, else starts on the first paper it
+    // lists, and starts on its first bin.
     QString PrinterName() const { return printer_; }
     bool HasPrinter() const { return !printer_.isEmpty(); }
     bool SelectPrinter(const QString& name);
@@ -68,6 +72,17 @@ public:
     // that stored settings survive; otherwise only a listed bin is taken.
     bool SelectBin(const QString& name);
     bool SelectBinCode(int code);
+    // Whether the selected printer prints on both sides; false without a printer.
+    bool CanDuplex() const { return HasPrinter() && CanDuplexOf(printer_); }
+    // The mode the printer is set to: what a print dialog chose, or the last job's mode.
+    TDuplex Duplex() const { return duplex_; }
+    void SetDuplex(TDuplex duplex) { duplex_ = duplex; }
+    // Media types are kept by name, as the driver lists them; a printer keeps the one chosen
+    // while it lists it. An empty name clears the choice; a name the printer does not list
+    // changes nothing and fails.
+    QStringList MediaTypes() const { return HasPrinter() ? MediaTypesOf(printer_) : QStringList(); }
+    QString MediaType() const { return mediaType_; }
+    bool SelectMediaType(const QString& name);
     // The selected printer's unprintable edges on the selected paper, turned with the
     // orientation; zero without a printer.
     QMarginsF Waste(TOrientation orientation) const;
@@ -80,6 +95,8 @@ private:
     QString printer_;
     TPrinterPaper paper_{QStringLiteral("Letter"), 1, QSizeF(8.5, 11)};
     TPrinterBin bin_;
+    TDuplex duplex_ = dupSimplex;
+    QString mediaType_;
 };
 
 namespace qor {

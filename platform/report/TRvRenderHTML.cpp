@@ -122,25 +122,39 @@ QString TextSpan(const qor::ReportPage& page, const qor::ReportOp& op)
     return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, op.text.toHtmlEscaped());
 }
 
-QString ImageTag(const qor::ReportOp& op)
+// The definition of a picture, written where it is first drawn.
+QString ImageDefinition(const QImage& image, quint32 number)
 {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    op.image.save(&buffer, "PNG");
+    image.save(&buffer, "PNG");
+    return QStringLiteral("<svg width=\"0\" height=\"0\"><defs><image id=\"pic%1\" "
+                          "width=\"1\" height=\"1\" preserveAspectRatio=\"none\" "
+                          "href=\"data:image/png;base64,%2\"/></defs></svg>\n")
+        .arg(number)
+        .arg(QString::fromLatin1(png.toBase64()));
+}
+
+}  // namespace
+
+TRvRenderHTML::TRvRenderHTML(QObject* owner) : TRvRender(owner) {}
+
+QString TRvRenderHTML::ImageTag(const qor::ReportOp& op)
+{
+    const qor::ImageCatalog::Entry picture = images_.Find(op.image);
     const QRectF box = op.rect.normalized();
     QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4")
                         .arg(Inches(box.x()), Inches(box.y()), Inches(box.width()), Inches(box.height()));
     if (op.rect.width() < 0 || op.rect.height() < 0)
         style += QStringLiteral(";transform:scale(%1,%2)")
                      .arg(op.rect.width() < 0 ? -1 : 1).arg(op.rect.height() < 0 ? -1 : 1);
-    return QStringLiteral("<img style=\"%1\" src=\"data:image/png;base64,%2\">")
-        .arg(style, QString::fromLatin1(png.toBase64()));
+    return (picture.isNew ? ImageDefinition(op.image, picture.number) : QString()) +
+           QStringLiteral("<svg class=\"pic\" style=\"%1\" viewBox=\"0 0 1 1\" preserveAspectRatio=\"none\">"
+                          "<use href=\"#pic%2\"/></svg>")
+               .arg(style)
+               .arg(picture.number);
 }
-
-}  // namespace
-
-TRvRenderHTML::TRvRenderHTML(QObject* owner) : TRvRender(owner) {}
 
 TRvRenderHTML::~TRvRenderHTML() = default;
 
@@ -155,6 +169,7 @@ bool TRvRenderHTML::Failed()
 bool TRvRenderHTML::BeginJob(const qor::ReportJob& job)
 {
     error_.clear();
+    images_.Clear();
     file_ = std::make_unique<QFile>(job.fileName);
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return Failed();
@@ -165,7 +180,8 @@ bool TRvRenderHTML::BeginJob(const qor::ReportJob& job)
           << ".page{position:relative;overflow:hidden;background:#fff;margin:0 auto 0.25in;"
              "box-shadow:0 0 4px #888}\n"
           << ".page span{position:absolute;white-space:pre;line-height:1}\n"
-          << ".page img,.page svg{position:absolute;left:0;top:0}\n"
+          << ".page svg{position:absolute;left:0;top:0}\n"
+
           << "</style>\n</head>\n<body>\n";
     return out_->status() == QTextStream::Ok || Failed();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Writes a report as one HTML file: each page a box of the paper's size in inches, holding its
 // text as absolutely placed spans, its lines and shapes as an SVG layer and its pictures as
-// placed images. Pages are written as they arrive.
+// placed SVG boxes that use a picture defined once in the file, however often it is drawn.
+// Pages are written as they arrive.
+#include "platform/report/ImageCatalog.h"
 #include "platform/report/TRvRender.h"
 #include <QFile>
 #include <QTextStream>
@@ -19,7 +21,9 @@ public:
 
 private:
     bool Failed();
+    QString ImageTag(const qor::ReportOp& op);
 
     std::unique_ptr<QFile> file_;
     std::unique_ptr<QTextStream> out_;
+    qor::ImageCatalog images_;
 };

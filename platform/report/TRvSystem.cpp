@@ -112,6 +112,8 @@ bool TRvSystem::DeliverSpool(const QString& spoolFile)
         qor::ui().ExecModal(form);
         return true;
     }
+    // The printer keeps the mode of the last job, as a print dialog reading it back expects.
+    qor::PrinterDevice().SetDuplex(job.Duplex);
     if (!qor::PrinterDevice().Print(pages, job, error)) {
         qor::ui().ShowMessage(QStringLiteral("The report was not printed - %1").arg(error));
         return false;

@@ -2,6 +2,7 @@
 // The report system: runs a report by creating the canvas, calling OnPrint to draw on it and
 // sending the pages to the destination - a renderer's file, or the default destination
 // (preview, printer or report file). The canvas exists only while the report runs.
+#include "platform/component/EnumSet.h"
 #include "platform/component/TComponent.h"
 #include "platform/report/ReportTypes.h"
 #include "platform/report/TReportSetup.h"
@@ -15,6 +16,8 @@ namespace qor {
 class PageSink;
 }
 
+using TSystemSetups = qor::EnumSet<TSystemSetup>;
+
 class TRvSystem : public TComponent {
     Q_OBJECT
 public:
@@ -22,6 +25,9 @@ public:
     ~TRvSystem() override;
 
     TReportDest DefaultDest = rdPreview;
+    // The destination a print dialog chose; runs go to DefaultDest.
+    TReportDest ReportDest = rdPreview;
+    TSystemSetups SystemSetups{ssAllowSetup};
     // The file that rdFile and the renderers write.
     QString OutputFileName;
     // When off, a RenderObject takes the output instead of the default destination.

@@ -3,11 +3,22 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/rtl/TextFile.h"
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVariant>
+#include <atomic>
+#include <vector>
 
 namespace qor {
 namespace {
+
+constexpr char kHeaderPartsProperty[] = "qorRtfHeaderParts";
+
+std::atomic<bool>& HiddenTextShown() {
+    static std::atomic<bool> shown{false};
+    return shown;
+}
 
 QString PlainTextOf(const QByteArray& bytes) {
     QString text = DecodeUtf8OrWindows1252(bytes);
@@ -29,11 +40,13 @@ void SetDocumentRtf(QTextDocument& document, const QByteArray& rtf) {
     document.setUndoRedoEnabled(false);
     document.clear();
     ClearDocumentVariables(document);
+    SetDocumentHeaderParts(document, {});
     QTextCursor cursor(&document);
     if (IsRtf(rtf)) {
         RtfReader reader(cursor, true);
         reader.Read(rtf);
         SetDocumentVariables(document, reader.Variables());
+        SetDocumentHeaderParts(document, reader.HeaderParts());
     } else {
         cursor.insertText(PlainTextOf(rtf));
     }
@@ -75,5 +88,33 @@ QByteArray RtfBytesOfText(const QString& text) {
 }
 
 QString RtfText(const QByteArray& rtf) { return DecodeWindows1252(rtf); }
+
+QList<QByteArray> DocumentHeaderParts(const QTextDocument& document) {
+    return document.property(kHeaderPartsProperty).value<QList<QByteArray>>();
+}
+
+void SetDocumentHeaderParts(QTextDocument& document, const QList<QByteArray>& parts) {
+    document.setProperty(kHeaderPartsProperty, parts.isEmpty() ? QVariant() : QVariant::fromValue(parts));
+}
+
+bool ShowHiddenText() { return HiddenTextShown(); }
+
+void SetShowHiddenText(bool show) { HiddenTextShown() = show; }
+
+void RemoveHiddenText(QTextDocument& document) {
+    // From the end, so that the positions still to visit do not move.
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
+        std::vector<std::pair<int, int>> hidden;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().boolProperty(kHiddenTextProperty))
+                hidden.emplace_back(it.fragment().position(), it.fragment().length());
+        for (auto run = hidden.rbegin(); run != hidden.rend(); ++run) {
+            cursor.setPosition(run->first);
+            cursor.setPosition(run->first + run->second, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+    }
+}
 
 }  // namespace qor

@@ -4,6 +4,7 @@
 // (RtfDocumentVariables.h). Reading never fails: damaged or truncated RTF gives the text that
 // can be read, and text that is not RTF at all is taken as plain text.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTextFormat>
 
@@ -17,6 +18,34 @@ constexpr double kTwipsPerPixel = 15.0;
 // Character property, true on hidden text ("\v"). The text stays in the document and in its
 // RTF; views that should not show it look for the property.
 constexpr int kHiddenTextProperty = QTextFormat::UserProperty + 0x5254;
+
+// What the document does not model is kept as the RTF it was read from and written back
+// unchanged: a run carrying kOpaqueRtfProperty (the bytes) stands for them; adjacent characters
+// of one part share its kOpaqueRtfIdProperty, so the bytes are written once. A part with
+// nothing to show (a header, a footnote's text) is one object character of kOpaqueObjectType,
+// which takes no room; a picture that cannot be drawn keeps its size as an empty image.
+constexpr int kOpaqueRtfProperty = QTextFormat::UserProperty + 0x5255;
+constexpr int kOpaqueRtfIdProperty = QTextFormat::UserProperty + 0x5256;
+constexpr int kOpaqueObjectType = QTextFormat::UserObject + 0x5254;
+// The result text of a field carries its instruction group ("{\*\fldinst ...}") and the
+// field's number, so that it is written back as the same field.
+constexpr int kFieldInstructionProperty = QTextFormat::UserProperty + 0x5257;
+constexpr int kFieldIdProperty = QTextFormat::UserProperty + 0x5258;
+// A table is shown as tabs: the tab that ends a cell carries kTableCellProperty, and the
+// paragraph that ends a row carries the row's definition ("\trowd ... \cellx...").
+constexpr int kTableCellProperty = QTextFormat::UserProperty + 0x5259;
+constexpr int kTableRowProperty = QTextFormat::UserProperty + 0x525A;
+
+// Groups of the RTF's document area the document does not model (style sheet, information,
+// list tables, headers and footers ahead of the text), kept to be written back as they came.
+QList<QByteArray> DocumentHeaderParts(const QTextDocument& document);
+void SetDocumentHeaderParts(QTextDocument& document, const QList<QByteArray>& parts);
+
+// Hidden text is left out of every view and print unless this debugging switch shows it.
+bool ShowHiddenText();
+void SetShowHiddenText(bool show);
+// Removes the hidden text from the document, for a copy that is to be shown or printed.
+void RemoveHiddenText(QTextDocument& document);
 
 // Whether the bytes begin (after blanks) with an RTF group "{\rtf".
 bool IsRtf(const QByteArray& bytes);

@@ -99,7 +99,8 @@ QByteArray RtfPicture::ImageBytes(QSize& imageSize) const {
         if (!image.isNull()) bytes = PngBytes(image);
         break;
     }
-    case Unsupported: break;
+    case Unsupported:
+    case Metafile: break;
     }
     imageSize = bytes.isEmpty() ? QSize() : ImageSize(bytes);
     return imageSize.isValid() ? bytes : QByteArray();
@@ -114,6 +115,16 @@ QSizeF RtfPicture::DisplaySize(QSize imageSize) const {
     };
     return {shown(goalWidth, pixelWidth, imageSize.width(), scaleX),
             shown(goalHeight, pixelHeight, imageSize.height(), scaleY)};
+}
+
+QSizeF RtfPicture::UndrawnSize() const {
+    // Metafiles give their own size in hundredths of a millimetre, bitmaps in pixels.
+    const double ownScale = format == Metafile ? 96.0 / 2540.0 : 1.0;
+    const auto side = [ownScale](int goal, int own, int percent) {
+        const double scale = std::clamp(percent > 0 ? percent : 100, 1, 1000) / 100.0;
+        return (goal > 0 ? goal / kTwipsPerPixel : std::max(own, 0) * ownScale) * scale;
+    };
+    return {side(goalWidth, pixelWidth, scaleX), side(goalHeight, pixelHeight, scaleY)};
 }
 
 QByteArray RtfPicture::Write(const QVariant& resource, QSizeF displaySize) {

@@ -2,7 +2,7 @@
 // One "\pict" group: PNG, JPEG or device-independent bitmap data, given as hex digits or raw
 // after "\bin", with the picture's own size and the size it is shown at. The document keeps a
 // picture as an image resource of PNG or JPEG bytes; other picture kinds (metafiles) are not
-// shown and are left out.
+// drawn: the reader keeps their group as it came, in a place of their size.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSize>
@@ -13,7 +13,7 @@ namespace qor {
 
 class RtfPicture {
 public:
-    enum Format { Unsupported, Png, Jpeg, DeviceIndependentBitmap };
+    enum Format { Unsupported, Png, Jpeg, DeviceIndependentBitmap, Metafile };
 
     Format format = Unsupported;
     int pixelWidth = 0;   // "\picw"
@@ -31,6 +31,9 @@ public:
     // The size to show the picture at, in document pixels; 0 for a side shown at the image's
     // own size.
     QSizeF DisplaySize(QSize imageSize) const;
+    // The size, in document pixels, of the place kept for a picture that is not drawn;
+    // empty when the group gives none.
+    QSizeF UndrawnSize() const;
 
     // The "\pict" group of an image resource (PNG or JPEG bytes, or an image) shown at the
     // given size; empty when the resource holds no image.

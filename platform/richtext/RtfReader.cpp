@@ -2,6 +2,7 @@
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfTokenizer.h"
 #include <QFont>
+#include <QImage>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -15,7 +16,8 @@ namespace {
 
 enum Action {
     // destinations
-    aSkipGroup, aFontTable, aColorTable, aPicture, aVariable, aKeepGroup,
+    aSkipGroup, aOpaqueGroup, aHeaderGroup, aFontTable, aColorTable, aPicture, aVariable,
+    aKeepGroup, aField, aFieldInstruction, aFieldResult,
     // document
     aAnsiCodePage, aMac, aPc, aPca, aDefaultFont,
     // characters
@@ -25,13 +27,14 @@ enum Action {
     // paragraphs
     aParagraphDefault, aAlignLeft, aAlignRight, aAlignCenter, aAlignJustify, aLeftIndent,
     aRightIndent, aFirstIndent, aSpaceBefore, aSpaceAfter, aLineSpacing, aLineMultiple,
-    aTabPosition, aTabRight, aTabCenter, aTabDecimal,
+    aTabPosition, aTabRight, aTabCenter, aTabDecimal, aPageBreakBefore,
     // text
-    aParagraph, aPage, aLine, aTab, aCharacter, aUnicode, aUnicodeSkip,
+    aParagraph, aPage, aLine, aTab, aCharacter, aUnicode, aUnicodeSkip, aFootnoteMark,
+    aRowDefinition, aCell, aRow,
     // colour table
     aRed, aGreen, aBlue,
     // pictures
-    aPng, aJpeg, aBitmap, aOtherPicture, aPictureWidth, aPictureHeight, aGoalWidth, aGoalHeight,
+    aPng, aJpeg, aBitmap, aMetafile, aOtherPicture, aPictureWidth, aPictureHeight, aGoalWidth, aGoalHeight,
     aScaleX, aScaleY,
 };
 
@@ -44,17 +47,19 @@ const std::unordered_map<std::string_view, Entry>& Words() {
     static const std::unordered_map<std::string_view, Entry> words = {
         {"fonttbl", {aFontTable}}, {"colortbl", {aColorTable}}, {"pict", {aPicture}},
         {"docvar", {aVariable}}, {"shppict", {aKeepGroup}},
-        {"stylesheet", {aSkipGroup}}, {"info", {aSkipGroup}}, {"header", {aSkipGroup}},
-        {"headerl", {aSkipGroup}}, {"headerr", {aSkipGroup}}, {"headerf", {aSkipGroup}},
-        {"footer", {aSkipGroup}}, {"footerl", {aSkipGroup}}, {"footerr", {aSkipGroup}},
-        {"footerf", {aSkipGroup}}, {"footnote", {aSkipGroup}}, {"annotation", {aSkipGroup}},
-        {"nonshppict", {aSkipGroup}}, {"listtable", {aSkipGroup}},
-        {"listoverridetable", {aSkipGroup}}, {"rsidtbl", {aSkipGroup}}, {"revtbl", {aSkipGroup}},
-        {"filetbl", {aSkipGroup}}, {"fldinst", {aSkipGroup}}, {"objdata", {aSkipGroup}},
-        {"objclass", {aSkipGroup}}, {"pn", {aSkipGroup}}, {"xe", {aSkipGroup}},
-        {"tc", {aSkipGroup}}, {"txe", {aSkipGroup}}, {"do", {aSkipGroup}},
-        {"template", {aSkipGroup}}, {"shpinst", {aSkipGroup}}, {"themedata", {aSkipGroup}},
-        {"colorschememapping", {aSkipGroup}}, {"latentstyles", {aSkipGroup}},
+        {"stylesheet", {aHeaderGroup}}, {"info", {aHeaderGroup}}, {"header", {aOpaqueGroup}},
+        {"headerl", {aOpaqueGroup}}, {"headerr", {aOpaqueGroup}}, {"headerf", {aOpaqueGroup}},
+        {"footer", {aOpaqueGroup}}, {"footerl", {aOpaqueGroup}}, {"footerr", {aOpaqueGroup}},
+        {"footerf", {aOpaqueGroup}}, {"footnote", {aOpaqueGroup}},
+        {"annotation", {aOpaqueGroup}}, {"nonshppict", {aOpaqueGroup}},
+        {"listtable", {aHeaderGroup}}, {"listoverridetable", {aHeaderGroup}},
+        {"rsidtbl", {aHeaderGroup}}, {"revtbl", {aHeaderGroup}}, {"filetbl", {aHeaderGroup}},
+        {"field", {aField}}, {"fldinst", {aFieldInstruction}}, {"fldrslt", {aFieldResult}},
+        {"objdata", {aOpaqueGroup}}, {"objclass", {aOpaqueGroup}}, {"pn", {aOpaqueGroup}},
+        {"xe", {aOpaqueGroup}}, {"tc", {aOpaqueGroup}}, {"txe", {aOpaqueGroup}},
+        {"do", {aOpaqueGroup}}, {"template", {aHeaderGroup}}, {"shpinst", {aOpaqueGroup}},
+        {"themedata", {aHeaderGroup}}, {"colorschememapping", {aHeaderGroup}},
+        {"latentstyles", {aHeaderGroup}},
         {"ansicpg", {aAnsiCodePage}}, {"mac", {aMac}}, {"pc", {aPc}}, {"pca", {aPca}},
         {"deff", {aDefaultFont}},
         {"plain", {aPlain}}, {"b", {aBold}}, {"i", {aItalic}}, {"ul", {aUnderline}},
@@ -72,10 +77,11 @@ const std::unordered_map<std::string_view, Entry>& Words() {
         {"rin", {aRightIndent}}, {"fi", {aFirstIndent}}, {"sb", {aSpaceBefore}},
         {"sa", {aSpaceAfter}}, {"sl", {aLineSpacing}}, {"slmult", {aLineMultiple}},
         {"tx", {aTabPosition}}, {"tqr", {aTabRight}}, {"tqc", {aTabCenter}},
-        {"tqdec", {aTabDecimal}},
-        {"par", {aParagraph}}, {"sect", {aParagraph}}, {"row", {aParagraph}},
-        {"nestrow", {aParagraph}}, {"page", {aPage}}, {"line", {aLine}}, {"tab", {aTab}},
-        {"cell", {aTab}}, {"nestcell", {aTab}}, {"u", {aUnicode}}, {"uc", {aUnicodeSkip}},
+        {"tqdec", {aTabDecimal}}, {"pagebb", {aPageBreakBefore}},
+        {"par", {aParagraph}}, {"sect", {aParagraph}}, {"row", {aRow}},
+        {"nestrow", {aRow}}, {"page", {aPage}}, {"line", {aLine}}, {"tab", {aTab}},
+        {"cell", {aCell}}, {"nestcell", {aCell}}, {"trowd", {aRowDefinition}},
+        {"chftn", {aFootnoteMark}}, {"u", {aUnicode}}, {"uc", {aUnicodeSkip}},
         {"emdash", {aCharacter, 0x2014}}, {"endash", {aCharacter, 0x2013}},
         {"bullet", {aCharacter, 0x2022}}, {"lquote", {aCharacter, 0x2018}},
         {"rquote", {aCharacter, 0x2019}}, {"ldblquote", {aCharacter, 0x201C}},
@@ -85,9 +91,9 @@ const std::unordered_map<std::string_view, Entry>& Words() {
         {"zwbo", {aCharacter, 0x200B}},
         {"red", {aRed}}, {"green", {aGreen}}, {"blue", {aBlue}},
         {"pngblip", {aPng}}, {"jpegblip", {aJpeg}}, {"dibitmap", {aBitmap}},
-        {"wbitmap", {aOtherPicture}}, {"wmetafile", {aOtherPicture}},
-        {"emfblip", {aOtherPicture}}, {"macpict", {aOtherPicture}},
-        {"pmmetafile", {aOtherPicture}}, {"picw", {aPictureWidth}}, {"pich", {aPictureHeight}},
+        {"wbitmap", {aOtherPicture}}, {"wmetafile", {aMetafile}},
+        {"emfblip", {aMetafile}}, {"macpict", {aMetafile}},
+        {"pmmetafile", {aMetafile}}, {"picw", {aPictureWidth}}, {"pich", {aPictureHeight}},
         {"picwgoal", {aGoalWidth}}, {"pichgoal", {aGoalHeight}}, {"picscalex", {aScaleX}},
         {"picscaley", {aScaleY}},
     };
@@ -108,6 +114,22 @@ QString NextImageName() {
     return QStringLiteral("rtfimage:%1").arg(++serial);
 }
 
+int NextOpaqueId() {
+    static std::atomic<int> serial{0};
+    return ++serial;
+}
+
+// Words that make up a table row's definition, from "\trowd" to the row's first text.
+bool IsRowDefinitionWord(QByteArrayView word) {
+    static constexpr std::string_view prefixes[] = {"tr", "cl", "cellx", "brdr", "brsp", "tbl", "ts",
+                                                    "irow", "lastrow", "tp", "tdfrmtxt", "tabsnoovrlp",
+                                                    "taprtl", "rtlrow", "ltrrow", "tcelld"};
+    const std::string_view text(word.data(), size_t(word.size()));
+    for (const std::string_view prefix : prefixes)
+        if (text.starts_with(prefix)) return true;
+    return false;
+}
+
 void SetUnderline(QTextCharFormat& format, QTextCharFormat::UnderlineStyle style) {
     if (style == QTextCharFormat::NoUnderline) {
         format.clearProperty(QTextFormat::TextUnderlineStyle);
@@ -125,13 +147,20 @@ RtfReader::RtfReader(QTextCursor& cursor, bool wholeDocument)
 }
 
 void RtfReader::Read(QByteArrayView rtf) {
+    input_ = rtf;
     RtfTokenizer tokens(rtf);
-    for (RtfToken token = tokens.Next(); token.kind != RtfToken::End; token = tokens.Next())
+    for (RtfToken token = tokens.Next(); token.kind != RtfToken::End; token = tokens.Next()) {
+        tokenStart_ = token.start;
+        tokenEnd_ = tokens.Position();
         if (!HandleToken(token, tokens)) break;
+    }
     Finish();
 }
 
 bool RtfReader::HandleToken(const RtfToken& token, RtfTokenizer& tokens) {
+    if (rowDefinitionStart_ >= 0 &&
+        (token.kind != RtfToken::ControlWord || !IsRowDefinitionWord(token.word)))
+        EndRowDefinition(token);
     switch (token.kind) {
     case RtfToken::GroupStart: OpenGroup(); return true;
     case RtfToken::GroupEnd: return CloseGroup();
@@ -173,6 +202,8 @@ void RtfReader::OpenGroup() {
     }
     State state = Top();
     state.starred = false;
+    state.groupStart = tokenEnd_ - 1;
+    state.fieldGroup = false;
     if (state.destination == Destination::Variable) {
         state.destination = Destination::VariablePart;
         if (++variablePart_ < 2) variableParts_[variablePart_].clear();
@@ -188,37 +219,45 @@ bool RtfReader::CloseGroup() {
     }
     FlushBody();
     if (states_.size() <= 1) return false;
-    const Destination closing = Top().destination;
+    const State closed = std::move(Top());
+    const Destination closing = closed.destination;
     states_.pop_back();
     const Destination outer = Top().destination;
     if (closing == Destination::FontTable) CommitFont();
     if (closing == Destination::Variable && outer != Destination::Variable) CommitVariable();
-    if (closing == Destination::Picture && outer != Destination::Picture) FinishPicture();
+    if (closing == Destination::Picture && outer != Destination::Picture) FinishPicture(closed);
+    if (closing != outer) CloseOpaque(closing, closed);
+    if (closed.fieldGroup) CloseField(closed);
     // Closing the document's own group ends it; anything after it is not part of the text.
     return states_.size() > 1;
 }
 
 void RtfReader::HandleWord(QByteArrayView word, bool hasParameter, int parameter) {
     State& state = Top();
-    if (state.destination == Destination::Skip) return;
+    if (Skipping(state.destination)) return;
     const bool starred = std::exchange(state.starred, false);
     const auto& words = Words();
     const auto found = words.find(std::string_view(word.data(), size_t(word.size())));
     if (found == words.end()) {
-        // An unknown group marked "\*" may be skipped whole; other unknown words are ignored.
-        if (starred) state.destination = Destination::Skip;
+        // An unknown group marked "\*" is kept whole; other unknown words are ignored.
+        if (starred) SetDestination(aOpaqueGroup);
         return;
     }
     const Entry entry = found->second;
-    if (entry.action <= aKeepGroup) {
-        if (starred && entry.action != aVariable && entry.action != aKeepGroup)
-            state.destination = Destination::Skip;
-        else
-            SetDestination(entry.action);
+    if (entry.action <= aFieldResult) {
+        SetDestination(entry.action);
         return;
     }
     if (starred) {
-        state.destination = Destination::Skip;
+        SetDestination(aOpaqueGroup);
+        return;
+    }
+    if (entry.action == aRowDefinition) {
+        rowDefinitionStart_ = tokenStart_;
+        return;
+    }
+    if (entry.action == aFootnoteMark) {
+        if (state.destination == Destination::Text) InsertFootnoteMark();
         return;
     }
     if (entry.action == aCharacter) {
@@ -237,10 +276,29 @@ void RtfReader::HandleWord(QByteArrayView word, bool hasParameter, int parameter
         ApplyPictureWord(entry.action, parameter);
 }
 
+bool RtfReader::Skipping(Destination destination) {
+    return destination == Destination::Skip || destination == Destination::Opaque ||
+           destination == Destination::HeaderPart || destination == Destination::FieldInstruction;
+}
+
 bool RtfReader::SetDestination(int action) {
     State& state = Top();
+    // A group standing in the document area, before any text, belongs to the document.
+    const bool documentArea = !bodyStarted_ && pendingText_.isEmpty() && pendingBytes_.isEmpty() &&
+                              states_.size() == 3;
+    if (action == aOpaqueGroup && documentArea) action = aHeaderGroup;
     switch (action) {
     case aSkipGroup: state.destination = Destination::Skip; break;
+    case aOpaqueGroup:
+        if (state.destination == Destination::Text) state.destination = Destination::Opaque;
+        else state.destination = Destination::Skip;
+        break;
+    case aHeaderGroup:
+        state.destination = wholeDocument_ ? Destination::HeaderPart : Destination::Skip;
+        break;
+    case aField: StartField(); break;
+    case aFieldInstruction: state.destination = Destination::FieldInstruction; break;
+    case aFieldResult: StartFieldResult(); break;
     case aFontTable:
         state.destination = Destination::FontTable;
         fontNumber_ = -1;
@@ -284,10 +342,16 @@ bool RtfReader::ApplyCharacterWord(int action, bool hasParameter, int parameter)
     QTextCharFormat& format = state.charFormat;
     const bool on = !hasParameter || parameter != 0;
     switch (action) {
-    case aPlain:
+    case aPlain: {
+        // A field's result stays the field's whatever its text's format.
+        const QVariant instruction = format.property(kFieldInstructionProperty);
+        const QVariant field = format.property(kFieldIdProperty);
         format = QTextCharFormat();
+        if (instruction.isValid()) format.setProperty(kFieldInstructionProperty, instruction);
+        if (field.isValid()) format.setProperty(kFieldIdProperty, field);
         state.codePage = documentCodePage_;
         break;
+    }
     case aBold:
         if (on) format.setFontWeight(QFont::Bold); else format.clearProperty(QTextFormat::FontWeight);
         break;
@@ -372,17 +436,23 @@ bool RtfReader::ApplyParagraphWord(int action, int parameter) {
     case aTabCenter: tabType_ = QTextOption::CenterTab; break;
     case aTabDecimal: tabType_ = QTextOption::DelimiterTab; break;
     case aTabPosition: AddTab(parameter); break;
+    case aPageBreakBefore:
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        break;
     default: return false;
     }
     return true;
 }
 
 bool RtfReader::ApplyBreakWord(int action, int parameter) {
-    if (Top().destination != Destination::Text) return action == aParagraph || action == aPage ||
-                                                        action == aLine || action == aTab;
+    if (Top().destination != Destination::Text)
+        return action == aParagraph || action == aPage || action == aLine || action == aTab ||
+               action == aCell || action == aRow;
     switch (action) {
     case aParagraph: EndParagraph(false); return true;
     case aPage: EndParagraph(true); return true;
+    case aCell: EndCell(); return true;
+    case aRow: EndRow(); return true;
     case aLine: AddChars(QString(QChar::LineSeparator)); return true;
     case aTab: AddChars(QStringLiteral("\t")); return true;
     default: return false;
@@ -405,6 +475,7 @@ bool RtfReader::ApplyPictureWord(int action, int parameter) {
     case aJpeg: picture_.format = RtfPicture::Jpeg; break;
     case aBitmap: picture_.format = RtfPicture::DeviceIndependentBitmap; break;
     case aOtherPicture: picture_.format = RtfPicture::Unsupported; break;
+    case aMetafile: picture_.format = RtfPicture::Metafile; break;
     case aPictureWidth: picture_.pixelWidth = length; break;
     case aPictureHeight: picture_.pixelHeight = length; break;
     case aGoalWidth: picture_.goalWidth = length; break;
@@ -453,7 +524,7 @@ void RtfReader::AddTab(int twips) {
 
 void RtfReader::HandleSymbol(char symbol) {
     State& state = Top();
-    if (state.destination == Destination::Skip) return;
+    if (Skipping(state.destination)) return;
     switch (symbol) {
     case '*': state.starred = true; return;
     case '\\':
@@ -502,8 +573,7 @@ void RtfReader::HandleText(QByteArrayView text, bool escaped) {
         if (variablePart_ >= 0 && variablePart_ < 2)
             variableParts_[variablePart_] += codePages_.Decode(state.codePage, text);
         break;
-    case Destination::Skip:
-    case Destination::Variable: break;
+    default: break;
     }
 }
 
@@ -534,15 +604,21 @@ void RtfReader::AddChars(const QString& chars) {
 
 void RtfReader::FlushBytes() {
     if (pendingBytes_.isEmpty()) return;
-    pendingText_ += codePages_.Decode(pendingCodePage_, pendingBytes_);
+    // Control bytes in the text are noise; line ends come from "\par" and "\line". A control
+    // character the text really holds comes as a "\u" escape and is kept.
+    QString text = codePages_.Decode(pendingCodePage_, pendingBytes_);
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+    pendingText_ += text;
     pendingBytes_.clear();
 }
 
 void RtfReader::FlushBody() {
     FlushBytes();
     if (pendingText_.isEmpty()) return;
-    // Control characters have no place in the text; line ends come from "\par" and "\line".
-    pendingText_.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+    // A line end would split the paragraph.
+    pendingText_.removeIf([](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
+    if (pendingText_.isEmpty()) return;
+    bodyStarted_ = true;
     cursor_.insertText(pendingText_, TextFormat());
     pendingText_.clear();
 }
@@ -556,28 +632,128 @@ QTextCharFormat RtfReader::TextFormat() const {
     return format;
 }
 
-void RtfReader::EndParagraph(bool pageBreak) {
+void RtfReader::EndParagraph(bool pageBreak, const QByteArray& rowDefinition) {
     FlushBody();
-    ApplyBlockFormat();
+    bodyStarted_ = true;
+    ApplyBlockFormat(rowDefinition);
     QTextBlockFormat next = Top().blockFormat;
     if (pageBreak) next.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     cursor_.insertBlock(next, TextFormat());
     blockBreaksPage_ = pageBreak;
 }
 
-void RtfReader::ApplyBlockFormat() {
+void RtfReader::ApplyBlockFormat(const QByteArray& rowDefinition) {
     QTextBlockFormat format = Top().blockFormat;
     if (blockBreaksPage_) format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (!rowDefinition.isEmpty()) format.setProperty(kTableRowProperty, rowDefinition);
     cursor_.setBlockFormat(format);
 }
 
-void RtfReader::FinishPicture() {
+void RtfReader::EndRowDefinition(const RtfToken& token) {
+    const qsizetype end = std::clamp(token.start, rowDefinitionStart_, input_.size());
+    rowDefinition_ = input_.sliced(rowDefinitionStart_, end - rowDefinitionStart_).toByteArray().trimmed();
+    rowDefinitionStart_ = -1;
+}
+
+void RtfReader::EndCell() {
+    FlushBody();
+    QTextCharFormat format = TextFormat();
+    format.setProperty(kTableCellProperty, true);
+    cursor_.insertText(QStringLiteral("\t"), format);
+    bodyStarted_ = true;
+}
+
+void RtfReader::EndRow() {
+    EndParagraph(false, rowDefinition_.isEmpty() ? QByteArray("\\trowd") : rowDefinition_);
+}
+
+void RtfReader::StartField() {
+    FlushBody();
+    State& state = Top();
+    state.fieldGroup = true;
+    state.fieldStart = cursor_.position();
+    state.fieldInstruction.clear();
+}
+
+void RtfReader::StartFieldResult() {
+    State& state = Top();
+    if (state.destination != Destination::Text || state.fieldInstruction.isEmpty()) return;
+    state.charFormat.setProperty(kFieldInstructionProperty, state.fieldInstruction);
+    state.charFormat.setProperty(kFieldIdProperty, NextOpaqueId());
+}
+
+// A field that showed no result is kept whole, so that it is not lost.
+void RtfReader::CloseField(const State& field) {
+    if (Top().destination != Destination::Text || cursor_.position() != field.fieldStart) return;
+    const qsizetype end = std::min(tokenEnd_, input_.size());
+    InsertOpaque(input_.sliced(field.groupStart, end - field.groupStart).toByteArray());
+}
+
+void RtfReader::CloseOpaque(Destination closing, const State& closed) {
+    const qsizetype end = std::min(tokenEnd_, input_.size());
+    if (closed.groupStart < 0 || closed.groupStart >= end) return;
+    const QByteArray bytes = input_.sliced(closed.groupStart, end - closed.groupStart).toByteArray();
+    switch (closing) {
+    case Destination::Opaque:
+        if (Top().destination == Destination::Text) InsertOpaque(bytes);
+        break;
+    case Destination::HeaderPart: headerParts_.append(bytes); break;
+    case Destination::FieldInstruction:
+        if (Top().fieldGroup) Top().fieldInstruction = bytes;
+        break;
+    default: break;
+    }
+}
+
+void RtfReader::InsertOpaque(const QByteArray& bytes, QSizeF size) {
+    FlushBody();
+    bodyStarted_ = true;
+    QTextCharFormat format = TextFormat();
+    format.setProperty(kOpaqueRtfProperty, bytes);
+    format.setProperty(kOpaqueRtfIdProperty, NextOpaqueId());
+    if (size.width() > 0 && size.height() > 0) {
+        // An empty picture of the size keeps the place of one that cannot be drawn.
+        const QString name = NextImageName();
+        QImage blank(1, 1, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), blank);
+        QTextImageFormat image;
+        image.merge(format);
+        image.setName(name);
+        image.setWidth(size.width());
+        image.setHeight(size.height());
+        cursor_.insertImage(image);
+        return;
+    }
+    format.setObjectType(kOpaqueObjectType);
+    cursor_.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
+// The mark shows the footnote's number; it is written back as the mark.
+void RtfReader::InsertFootnoteMark() {
+    FlushBody();
+    bodyStarted_ = true;
+    QTextCharFormat format = TextFormat();
+    format.setProperty(kOpaqueRtfProperty, QByteArray("\\chftn "));
+    format.setProperty(kOpaqueRtfIdProperty, NextOpaqueId());
+    cursor_.insertText(QString::number(++footnotes_), format);
+}
+
+void RtfReader::FinishPicture(const State& closed) {
     QSize imageSize;
     const QByteArray bytes = picture_.ImageBytes(imageSize);
     const QSizeF shown = picture_.DisplaySize(imageSize);
+    const QSizeF unshown = picture_.UndrawnSize();
     picture_ = RtfPicture();
-    if (bytes.isEmpty() || Top().destination != Destination::Text) return;
+    if (Top().destination != Destination::Text) return;
+    if (bytes.isEmpty()) {
+        const qsizetype end = std::min(tokenEnd_, input_.size());
+        if (closed.groupStart >= 0 && closed.groupStart < end)
+            InsertOpaque(input_.sliced(closed.groupStart, end - closed.groupStart).toByteArray(), unshown);
+        return;
+    }
     FlushBody();
+    bodyStarted_ = true;
     const QString name = NextImageName();
     cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), bytes);
     QTextImageFormat image;

@@ -2,8 +2,9 @@
 // Reads RTF into a QTextDocument at a cursor. The reader keeps a stack of group states (the
 // destination, character and paragraph formats, code page) on the heap and walks the tokens
 // once, so deep nesting and damaged input cost no more than their length. Groups the document
-// cannot use (style sheet, document information, headers, metafiles, unknown "\*" groups) are
-// skipped up to their closing brace; the text around them is kept.
+// cannot model (style sheet, document information, headers, footnotes, metafiles, unknown "\*"
+// groups) are kept as the bytes they were read from (RichText.h), so that writing the document
+// gives them back.
 #include "platform/richtext/RtfCodePages.h"
 #include "platform/richtext/RtfDocumentVariables.h"
 #include "platform/richtext/RtfPicture.h"
@@ -11,6 +12,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QSizeF>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextOption>
@@ -29,9 +31,16 @@ public:
 
     void Read(QByteArrayView rtf);
     const QList<RtfVariable>& Variables() const { return variables_; }
+    // Groups of the document area, in their order (only when reading a whole document).
+    const QList<QByteArray>& HeaderParts() const { return headerParts_; }
 
 private:
-    enum class Destination { Text, Skip, FontTable, ColorTable, Picture, Variable, VariablePart };
+    enum class Destination {
+        Text, Skip, FontTable, ColorTable, Picture, Variable, VariablePart,
+        Opaque,            // kept whole where it stands in the text
+        HeaderPart,        // kept whole with the document
+        FieldInstruction,  // kept whole with the field's result
+    };
     struct State {
         Destination destination = Destination::Text;
         QTextCharFormat charFormat;
@@ -41,6 +50,10 @@ private:
         int lineSpacing = 0;  // twips: positive at least, negative exactly, 0 single
         bool lineMultiple = false;
         bool starred = false;
+        qsizetype groupStart = 0;   // offset of the group's "{" in the input
+        bool fieldGroup = false;    // the group of a "\field"
+        int fieldStart = -1;        // cursor position where the field's group began
+        QByteArray fieldInstruction;
     };
     struct Font {
         QString name;
@@ -58,6 +71,16 @@ private:
     bool SkipFallback();
 
     bool SetDestination(int action);
+    static bool Skipping(Destination destination);
+    void StartField();
+    void CloseField(const State& field);
+    void StartFieldResult();
+    void EndRowDefinition(const RtfToken& token);
+    void EndCell();
+    void EndRow();
+    void InsertOpaque(const QByteArray& bytes, QSizeF size = {});
+    void InsertFootnoteMark();
+    void CloseOpaque(Destination closing, const State& closed);
     bool ApplyDocumentWord(int action, int parameter);
     bool ApplyCharacterWord(int action, bool hasParameter, int parameter);
     bool ApplyParagraphWord(int action, int parameter);
@@ -72,15 +95,23 @@ private:
     void FlushBytes();
     void FlushBody();
     QTextCharFormat TextFormat() const;
-    void EndParagraph(bool pageBreak);
-    void ApplyBlockFormat();
-    void FinishPicture();
+    void EndParagraph(bool pageBreak, const QByteArray& rowDefinition = {});
+    void ApplyBlockFormat(const QByteArray& rowDefinition = {});
+    void FinishPicture(const State& closed);
     void CommitFont();
     void CommitVariable();
     void Finish();
 
     QTextCursor& cursor_;
     bool wholeDocument_ = false;
+    QByteArrayView input_;
+    qsizetype tokenStart_ = 0;    // offsets of the token being handled and just after it
+    qsizetype tokenEnd_ = 0;
+    bool bodyStarted_ = false;    // text, a paragraph or an object has been read
+    int footnotes_ = 0;
+    qsizetype rowDefinitionStart_ = -1;
+    QByteArray rowDefinition_;
+    QList<QByteArray> headerParts_;
     std::vector<State> states_;
     int overflowDepth_ = 0;
     int fallbackLeft_ = 0;

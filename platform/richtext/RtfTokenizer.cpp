@@ -24,15 +24,19 @@ RtfToken RtfTokenizer::Next() {
     // Line ends between tokens carry no meaning in RTF.
     while (position_ < rtf_.size() && (rtf_[position_] == '\r' || rtf_[position_] == '\n'))
         ++position_;
+    const qsizetype start = position_;
     RtfToken token;
-    if (position_ >= rtf_.size()) return token;
-    const char c = rtf_[position_];
-    if (c == '{' || c == '}') {
-        ++position_;
-        token.kind = c == '{' ? RtfToken::GroupStart : RtfToken::GroupEnd;
-        return token;
+    if (position_ < rtf_.size()) {
+        const char c = rtf_[position_];
+        if (c == '{' || c == '}') {
+            ++position_;
+            token.kind = c == '{' ? RtfToken::GroupStart : RtfToken::GroupEnd;
+        } else {
+            token = c == '\\' ? ReadControl() : ReadText();
+        }
     }
-    return c == '\\' ? ReadControl() : ReadText();
+    token.start = start;
+    return token;
 }
 
 RtfToken RtfTokenizer::ReadText() {

@@ -14,6 +14,7 @@ struct RtfToken {
     int parameter = 0;
     bool hasParameter = false;
     char symbol = 0;  // ControlSymbol: the character; HexByte: the byte
+    qsizetype start = 0;  // offset of the token's first byte in the input
 };
 
 // The value of a hexadecimal digit, or -1 for any other character.
@@ -27,6 +28,8 @@ public:
     RtfToken Next();
     // The raw bytes after "\binN": at most what is left of the input.
     QByteArrayView TakeBinary(qint64 count);
+    // Offset of the first byte not yet read.
+    qsizetype Position() const { return position_; }
 
 private:
     RtfToken ReadControl();

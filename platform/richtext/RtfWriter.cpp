@@ -101,22 +101,73 @@ QByteArray RtfWriter::Write(int from, int to) {
     WriteHeader();
     ForEachRun(from, to, [this](const QTextBlock& block, bool first, const QString& text,
                                 const QTextCharFormat& format) {
-        if (text.isEmpty()) {
-            if (!first) {
-                const bool newPage = block.blockFormat().pageBreakPolicy() &
-                                     QTextFormat::PageBreak_AlwaysBefore;
-                out_ += newPage ? "\\page\r\n" : "\\par\r\n";
-            }
-            WriteBlockFormat(block);
-        } else if (format.isImageFormat()) {
-            for (qsizetype i = 0; i < text.size(); ++i) WriteImage(format.toImageFormat());
-        } else {
-            WriteCharFormat(format);
-            WriteText(text, true);
-        }
+        if (text.isEmpty())
+            WriteBlockStart(block, first);
+        else
+            WriteRun(text, format);
     });
+    CloseField();
+    if (rowOpen_) out_ += "\\row";
     out_ += "}";
     return out_;
+}
+
+void RtfWriter::WriteBlockStart(const QTextBlock& block, bool first) {
+    // Paragraph words inside a field's group would end with it.
+    CloseField();
+    lastOpaque_ = 0;
+    if (!first) out_ += rowOpen_ ? "\\row\r\n" : "\\par\r\n";
+    WriteBlockFormat(block);
+}
+
+void RtfWriter::WriteRun(const QString& text, const QTextCharFormat& format) {
+    SyncField(format);
+    if (format.hasProperty(kOpaqueRtfProperty)) {
+        const int id = format.intProperty(kOpaqueRtfIdProperty);
+        // A part that shows as text (a footnote mark) keeps the format it is shown in.
+        const bool shown = !format.isImageFormat() && format.objectType() != kOpaqueObjectType;
+        if (shown && id != lastOpaque_) WriteCharFormat(format);
+        if (id == 0 || id != lastOpaque_) out_ += format.property(kOpaqueRtfProperty).toByteArray();
+        lastOpaque_ = id;
+        return;
+    }
+    lastOpaque_ = 0;
+    if (format.boolProperty(kTableCellProperty)) {
+        for (qsizetype i = 0; i < text.size(); ++i) out_ += "\\cell ";
+    } else if (format.isImageFormat()) {
+        for (qsizetype i = 0; i < text.size(); ++i) WriteImage(format.toImageFormat());
+    } else {
+        WriteCharFormat(format);
+        WriteText(text, true);
+    }
+}
+
+void RtfWriter::SyncField(const QTextCharFormat& format) {
+    const int id = format.intProperty(kFieldIdProperty);
+    if (id == openField_) return;
+    CloseField();
+    if (id == 0) return;
+    out_ += "{\\field" + format.property(kFieldInstructionProperty).toByteArray() + "{\\fldrslt ";
+    openField_ = id;
+}
+
+void RtfWriter::CloseField() {
+    if (openField_ == 0) return;
+    out_ += "}}";
+    openField_ = 0;
+    formatWritten_ = false;  // the groups restored the format from before the field
+}
+
+// The row's definition as read; a row made without one gets a cell an inch wide per cell.
+QByteArray RtfWriter::RowDefinition(const QTextBlock& block) const {
+    const QByteArray definition = block.blockFormat().property(kTableRowProperty).toByteArray();
+    if (definition.contains("\\cellx")) return definition;
+    QByteArray row = "\\trowd";
+    int cells = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().boolProperty(kTableCellProperty)) cells += it.fragment().length();
+    for (int cell = 1; cell <= std::max(cells, 1); ++cell) row += "\\cellx" + QByteArray::number(cell * 1440);
+    return row;
 }
 
 void RtfWriter::CollectTables(int from, int to) {
@@ -159,6 +210,7 @@ void RtfWriter::WriteHeader() {
     out_ += "}\r\n{\\colortbl ;";
     for (const QColor& color : colors_) out_ += ColorEntry(color);
     out_ += "}\r\n";
+    for (const QByteArray& part : DocumentHeaderParts(document_)) out_ += part + "\r\n";
     for (const RtfVariable& variable : DocumentVariables(document_)) {
         out_ += "{\\*\\docvar {";
         WriteText(variable.first, false);
@@ -170,7 +222,11 @@ void RtfWriter::WriteHeader() {
 
 void RtfWriter::WriteBlockFormat(const QTextBlock& block) {
     const QTextBlockFormat format = block.blockFormat();
+    rowOpen_ = format.hasProperty(kTableRowProperty);
+    if (rowOpen_) out_ += RowDefinition(block);
     out_ += "\\pard";
+    if (rowOpen_) out_ += "\\intbl";
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) out_ += "\\pagebb";
     if (format.hasProperty(QTextFormat::BlockAlignment)) out_ += AlignmentWord(format.alignment());
     if (format.hasProperty(QTextFormat::BlockLeftMargin)) out_ += "\\li" + TwipsText(format.leftMargin());
     if (format.hasProperty(QTextFormat::BlockRightMargin)) out_ += "\\ri" + TwipsText(format.rightMargin());
@@ -184,6 +240,8 @@ void RtfWriter::WriteBlockFormat(const QTextBlock& block) {
 
 void RtfWriter::WriteCharFormat(const QTextCharFormat& format) {
     if (formatWritten_ && format == lastFormat_) return;
+    // Some readers take "\\plain" alone as not ending a superscript and drop the text after it.
+    if (lastFormat_.hasProperty(QTextFormat::TextVerticalAlignment)) out_ += "\\nosupersub";
     lastFormat_ = format;
     formatWritten_ = true;
     out_ += "\\plain";
@@ -229,8 +287,9 @@ void RtfWriter::WriteText(const QString& text, bool body) {
             out_ += "\\tab ";
         } else if (body && c == QChar::LineSeparator) {
             out_ += "\\line ";
-        } else if (body && (c < 0x20 || c == QChar::ObjectReplacementCharacter)) {
-            continue;
+        } else if (body && c < 0x20) {
+            // The reader drops control bytes as noise; escaped, the character is kept.
+            out_ += "\\u" + QByteArray::number(int(c)) + '?';
         } else if (byte != '?') {
             static const char digits[] = "0123456789abcdef";
             out_ += "\\'";

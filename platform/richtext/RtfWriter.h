@@ -1,7 +1,9 @@
 #pragma once
 // Writes a QTextDocument, or a range of it, as RTF: a font and a colour table of what the
 // text uses, the document variables, then each paragraph with its format and each run of text
-// with its character format. The output is 7-bit: other characters are escaped.
+// with its character format. The output is 7-bit: other characters are escaped. What the
+// reader kept as it came (RichText.h) goes back as it came: opaque parts, field instructions
+// and table rows.
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
@@ -32,6 +34,11 @@ private:
     void WriteHeader();
     void WriteBlockFormat(const QTextBlock& block);
     void WriteCharFormat(const QTextCharFormat& format);
+    void WriteRun(const QString& text, const QTextCharFormat& format);
+    void WriteBlockStart(const QTextBlock& block, bool first);
+    QByteArray RowDefinition(const QTextBlock& block) const;
+    void SyncField(const QTextCharFormat& format);
+    void CloseField();
     void WriteImage(const QTextImageFormat& format);
     void WriteText(const QString& text, bool body);
 
@@ -43,6 +50,9 @@ private:
     QHash<QRgb, int> colorIndexes_;
     QTextCharFormat lastFormat_;
     bool formatWritten_ = false;
+    int openField_ = 0;      // id of the field whose result is being written
+    int lastOpaque_ = 0;     // id of the opaque part written last
+    bool rowOpen_ = false;   // the paragraph being written ends a table row
 };
 
 }  // namespace qor

@@ -48,6 +48,7 @@ bool BatchUiServices::OpenFile(const FileDialogRequest& request, QString&) {
 }
 
 bool BatchUiServices::SaveFile(const FileDialogRequest& request, QString&) {
+    if (request.chosenFilter) *request.chosenFilter = request.filterIndex;
     Log(QStringLiteral("save file"), request.title, request.fileName, kBatchCancelled);
     return false;
 }

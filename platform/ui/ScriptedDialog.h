@@ -30,6 +30,7 @@ struct DialogExpectation {
     int button = IDOK;                               // message boxes: the button pressed
     bool accept = true;                              // other dialogs: OK or Cancel
     QString value;                                   // input text, file path or folder
+    int filter = 0;                                  // save dialogs: the file type chosen, from 1
     QFont font;
     QColor color;
     std::function<void(PrintDialogRequest&)> onPrint;  // may edit pages and copies

@@ -81,8 +81,14 @@ ScriptedUiServices& ScriptedUiServices::ExpectOpenFile(const QString& path, cons
     return ExpectValue(DialogKind::OpenFile, titleContains, path);
 }
 
-ScriptedUiServices& ScriptedUiServices::ExpectSaveFile(const QString& path, const QString& titleContains) {
-    return ExpectValue(DialogKind::SaveFile, titleContains, path);
+ScriptedUiServices& ScriptedUiServices::ExpectSaveFile(const QString& path, const QString& titleContains,
+                                                       int filter) {
+    DialogExpectation e;
+    e.kind = DialogKind::SaveFile;
+    e.textContains = titleContains;
+    e.value = path;
+    e.filter = filter;
+    return Expect(std::move(e));
 }
 
 ScriptedUiServices& ScriptedUiServices::ExpectFolder(const QString& folder, const QString& titleContains) {
@@ -235,10 +241,11 @@ bool ScriptedUiServices::InputQuery(const QString& caption, const QString& promp
     return accepted;
 }
 
-bool ScriptedUiServices::AnswerPath(DialogKind kind, const QString& title, QString& path) {
+bool ScriptedUiServices::AnswerPath(DialogKind kind, const QString& title, QString& path, int* filter) {
     auto e = Take(kind, QString(), title);
     const bool accepted = e && e->accept;
     if (accepted) path = e->value;
+    if (accepted && filter) *filter = e->filter;
     Record(kind, QString(), title, 0, accepted ? path : kScriptCancel);
     return accepted;
 }
@@ -248,7 +255,10 @@ bool ScriptedUiServices::OpenFile(const FileDialogRequest& request, QString& pat
 }
 
 bool ScriptedUiServices::SaveFile(const FileDialogRequest& request, QString& path) {
-    return AnswerPath(DialogKind::SaveFile, request.title, path);
+    int filter = 0;
+    const bool accepted = AnswerPath(DialogKind::SaveFile, request.title, path, &filter);
+    if (request.chosenFilter) *request.chosenFilter = filter > 0 ? filter : request.filterIndex;
+    return accepted;
 }
 
 bool ScriptedUiServices::SelectFolder(const QString& title, QString& folder) {

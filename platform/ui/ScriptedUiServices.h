@@ -23,7 +23,8 @@ public:
     ScriptedUiServices& ExpectMessage(const QString& textContains, int button = IDOK);
     ScriptedUiServices& ExpectInput(const QString& answer, const QString& promptContains = {});
     ScriptedUiServices& ExpectOpenFile(const QString& path, const QString& titleContains = {});
-    ScriptedUiServices& ExpectSaveFile(const QString& path, const QString& titleContains = {});
+    // filter: the file type the user chooses, from 1; 0 leaves the one shown first.
+    ScriptedUiServices& ExpectSaveFile(const QString& path, const QString& titleContains = {}, int filter = 0);
     ScriptedUiServices& ExpectFolder(const QString& folder, const QString& titleContains = {});
     ScriptedUiServices& ExpectFont(const QFont& font, const QColor& color = QColor(Qt::black));
     ScriptedUiServices& ExpectColor(const QColor& color);
@@ -84,7 +85,7 @@ private:
                                           const QString& text);
     void Record(DialogKind kind, const QString& caption, const QString& text, int flags,
                 const QString& answer);
-    bool AnswerPath(DialogKind kind, const QString& title, QString& path);
+    bool AnswerPath(DialogKind kind, const QString& title, QString& path, int* filter = nullptr);
     void Fail(const QString& message);
 
     FailureHandler onFailure_;

@@ -35,6 +35,10 @@ struct FileDialogRequest {
     QString fileName;     // proposed name
     QString filter;       // "Letters (*.ltr);;All files (*)"
     QString defaultExt;
+    int filterIndex = 1;  // the filter shown first, from 1
+    // When set, receives the filter the user left chosen, from 1: a save dialog whose filters
+    // name file types tells by it which type the user asked for.
+    int* chosenFilter = nullptr;
 };
 
 // The colour step of a font dialog: changes the colour in place when the user picks one.

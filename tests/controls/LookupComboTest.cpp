@@ -10,6 +10,9 @@
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
 
@@ -171,6 +174,55 @@ TEST_F(DropDownComboTest, LeavingTheComboClosesItsList) {
     ASSERT_TRUE(combo.LookupTable()->Active());
     combo.DoExit();
     EXPECT_FALSE(combo.LookupTable()->Active());
+}
+
+// With AutoDropDown, typing drops the list; leaving the field closes it with what was typed,
+// so a new value reaches the list. Leaving without typing adds nothing.
+TEST_F(DropDownComboTest, TypedValueReachesTheListOnLeavingTheField) {
+    QWidget form;
+    QORDropDownCombo combo(&form);
+    combo.SetName("CityCombo");
+    combo.SetFilter("City");
+    QLineEdit next(&form);
+    form.show();
+    ASSERT_TRUE(combo.AutoDropDown());
+    const auto enterAndLeave = [&](const QString& typed) {
+        QFocusEvent enter(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&combo, &enter);
+        for (const QChar c : typed) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(combo.lineEdit(), &key);
+        }
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&combo, &leave);
+    };
+    enterAndLeave("Lowell");
+    EXPECT_TRUE(Entries().contains("City/Lowell"));
+    EXPECT_EQ(combo.Text(), "Lowell");
+    enterAndLeave(QString());
+    EXPECT_EQ(Entries().filter("Lowell").size(), 1);
+    // Without AutoDropDown the typed value stays out of the list, as the platform's combo does.
+    combo.SetAutoDropDown(false);
+    combo.lineEdit()->clear();
+    enterAndLeave("Quincy");
+    EXPECT_FALSE(Entries().contains("City/Quincy"));
+}
+
+// The maintenance grid sits beside the buttons: the list's entries are in sight without
+// scrolling sideways.
+TEST_F(DropDownComboTest, EditorShowsTheItemColumnWithoutScrolling) {
+    QORDropDownTable table;
+    table.SetType("City");
+    ASSERT_TRUE(table.Open());
+    TLookupEdit editor;
+    editor.DataSource->SetDataSet(&table);
+    editor.show();
+    QCoreApplication::processEvents();
+    const int item = editor.Grid->Model()->ColumnOf("Item");
+    ASSERT_GE(item, 0);
+    EXPECT_LE(editor.Grid->columnViewportPosition(item) + editor.Grid->columnWidth(item),
+              editor.Grid->viewport()->width());
+    EXPECT_GT(editor.Grid->columnWidth(item), editor.Grid->fontMetrics().horizontalAdvance("Springfield"));
 }
 
 TEST_F(DropDownComboTest, RightClickOpensTheEditorAndTheListIsFilteredAgainAfterwards) {

@@ -87,6 +87,45 @@ TEST_F(PermissionsEditTest, EditsAnotherUserWhileTheSessionStaysItsOwn) {
     for (const QString& text : Script().ShownTexts()) EXPECT_FALSE(text.contains("maryNEW"));
 }
 
+// Each box stands for its own permission, both ways: a user holding one permission shows
+// that box alone ticked, and ticking that box alone stores that permission alone.
+TEST_F(PermissionsEditTest, EachBoxStandsForItsOwnPermission) {
+    TPermissionsEdit probe;
+    const std::pair<QCheckBox*, QorPermission> boxes[] = {
+        {probe.LedgerCheckBox, PermitLedger}, {probe.LedgerReportCheckBox, PermitLedgerReports},
+        {probe.FormSetupCheckBox, PermitFormSetup}, {probe.PnCheckBox, PermitPn},
+        {probe.PnReportCheckBox, PermitPnReports}, {probe.ArCheckBox, PermitAr},
+        {probe.ArReportCheckBox, PermitArReports}, {probe.InterestCheckBox, PermitInterest},
+        {probe.BooksCheckBox, PermitBooks}, {probe.SalesCodesCheckBox, PermitSalesCodes},
+        {probe.MdseCheckBox, PermitMdse}, {probe.VespraCheckBox, PermitVespra},
+        {probe.VespraAdvancedCheckBox, PermitVespraAdvanced}, {probe.VerseBookCheckBox, PermitVerseBook},
+        {probe.SecurityCheckBox, PermitSecurity}, {probe.StdCheckBox, PermitStd},
+        {probe.UtilitiesCheckBox, PermitUtilities}};
+    for (const auto& [probeBox, permission] : boxes) {
+        const QString name = probeBox->objectName();
+        folder.MakeUser("one", "onePW", {permission});
+        TPermissionsEdit form;
+        Pick(form, "one.user");
+        for (QCheckBox* box : form.findChildren<QCheckBox*>())
+            EXPECT_EQ(box->isChecked(), box->objectName() == name) << box->objectName().toStdString();
+        form.NoneButton->click();
+        form.findChild<QCheckBox*>(name)->setChecked(true);
+        form.PasswordEdit->setText("onePW");
+        Script().ExpectMessage("Save User Settings and Password?", IDYES);
+        form.SaveButton->click();
+        EXPECT_EQ(Stored("one", "onePW").first, QorPermissionSet({permission})) << name.toStdString();
+    }
+}
+
+// No caption is cut, whatever font the form is shown in.
+TEST_F(PermissionsEditTest, EveryCaptionFitsItsBox) {
+    TPermissionsEdit form;
+    for (QCheckBox* box : form.findChildren<QCheckBox*>()) {
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        EXPECT_LE(box->geometry().right(), form.width()) << box->text().toStdString();
+    }
+}
+
 TEST_F(PermissionsEditTest, NameWithoutFileClearsTheBoxes) {
     TPermissionsEdit form;
     Pick(form, "mary.user");

@@ -1,7 +1,9 @@
 // Ini files: the ini object whose empty value deletes a key, the one-call functions and the
 // local configuration file.
+#include "foundation/QorFormStateIni.h"
 #include "foundation/QorIniFile.h"
 #include "foundation/Qorini.h"
+#include "foundation/SupportTelephone.h"
 #include "platform/rtl/Exception.h"
 #include "support/ScriptedUi.h"
 #include "support/TempFolder.h"
@@ -113,6 +115,18 @@ TEST(AdsLocal, MissingConfigurationGivesEmptyTextAndLeavesNothingBehind) {
     folder.Write("AdsLocal.ini", "[Server]\r\nType=stale\r\n");  // an old leftover is not read
     EXPECT_EQ(ReadAdsLocal("Server", "Type"), "");
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList({"AdsLocal.ini"}));
+}
+
+// The support number lives in RoderavAvud.ini beside FormState.ini; without one the messages
+// still say whom to call.
+TEST(SupportTelephoneTest, ReadFromRoderavAvudIniOrTheDesk) {
+    TempFolder folder;
+    EXPECT_EQ(qor::RoderavAvudIniPath(), folder.File("RoderavAvud.ini"));
+    EXPECT_EQ(qor::SupportTelephone(), "the support desk");
+    IniWriteString(qor::RoderavAvudIniPath(), "Support", "Telephone", "  ");
+    EXPECT_EQ(qor::SupportTelephone(), "the support desk");
+    IniWriteString(qor::RoderavAvudIniPath(), "Support", "Telephone", "(503) 555-0100");
+    EXPECT_EQ(qor::SupportTelephone(), "(503) 555-0100");
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ TEST_F(EngineDeviceTest, WasteMarginsAreThePrintersEdges)
     engine.SetPrinterName("Label Printer");
     const RectFloat waste = engine.GetWasteMargins();
     EXPECT_FLOAT_EQ(waste.Left, 0.1f);
-    EXPECT_FLOAT_EQ(waste.Right, 0.1f);
-    EXPECT_FLOAT_EQ(waste.Top, 0.0f);
-    EXPECT_FLOAT_EQ(waste.Bottom, 0.0f);
+    EXPECT_FLOAT_EQ(waste.Right, 0.15f);
+    EXPECT_FLOAT_EQ(waste.Top, 0.05f);
+    EXPECT_FLOAT_EQ(waste.Bottom, 0.2f);
 }
 
 TEST(EngineWithoutPrinters, EveryDeviceOperationSaysWhatIsMissing)

@@ -96,6 +96,33 @@ TEST_F(EngineFixture, TilesCoverTheAreaExactly)
     ExpectRect(images[11]->rect, 4.0, 3.0, 4.5, 3.5);
 }
 
+// The cut tiles show the part of the picture the whole tile starts with: the left part at the
+// right edge, the top part along the bottom.
+TEST_F(EngineFixture, CutTilesKeepTheTopAndLeftOfThePicture)
+{
+    QImage quarters(120, 120, QImage::Format_RGB32);
+    quarters.fill(Qt::blue);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (y < 60 && x < 60)
+                quarters.setPixel(x, y, qRgb(255, 0, 0));
+            else if (y < 60 || x < 60)
+                quarters.setPixel(x, y, qRgb(0, 160, 0));
+    ASSERT_TRUE(Run([&](TBaseReport&) {
+        engine.TileArea(RectFloat(1.0f, 1.0f, 3.5f, 2.5f), 1.0f, &quarters);
+    }));
+    const auto images = Ops(Page(), ReportOpKind::Image);
+    ASSERT_EQ(images.size(), 12u);
+    const QImage rightCut = images[3]->image;      // the left half
+    EXPECT_EQ(rightCut.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(rightCut.pixel(59, 119), qRgb(0, 160, 0));
+    const QImage bottomCut = images[8]->image;     // the top half
+    EXPECT_EQ(bottomCut.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(bottomCut.pixel(119, 59), qRgb(0, 160, 0));
+    const QImage corner = images[11]->image;       // the top-left quarter
+    EXPECT_EQ(corner.pixel(59, 59), qRgb(255, 0, 0));
+}
+
 TEST_F(EngineFixture, TilingWithoutAStepDrawsNothing)
 {
     const QImage square = Picture(50, 50);
@@ -161,9 +188,11 @@ TEST_F(EngineFixture, BoxTextIsAlwaysCentredOnTheMiddleLine)
 {
     double middleToBaseline = 0;
     double width = 0;
+    double signatureWidth = 0;
     ASSERT_TRUE(Run([&](TBaseReport& report) {
         middleToBaseline = report.FontBaseline() - report.LineMiddle();
         width = report.TextWidth("Centre");
+        signatureWidth = report.TextWidth("Signature");
         for (int vertical : {0, 3})
             engine.BoxText(1, 2 + vertical, 2, 1, 1, pjCenter, vertical, "Centre", nullptr);
         engine.BoxText(1, 6, 2, 1, 1, pjLeft, 1.25f, "On top", nullptr);
@@ -177,6 +206,8 @@ TEST_F(EngineFixture, BoxTextIsAlwaysCentredOnTheMiddleLine)
     EXPECT_NEAR(texts[2]->rect.left(), 1.25, 1e-9);
     EXPECT_NEAR(texts[2]->rect.top(), 6.0 + middleToBaseline, 1e-9);
     EXPECT_LT(texts[3]->rect.top(), 8.0);   // above the signature line
+    // justified over the line's length: a right-justified text ends where the line ends
+    EXPECT_NEAR(texts[3]->rect.left() + signatureWidth, 4.0, 1e-6);
 }
 
 TEST_F(EngineFixture, RectanglesLeaveThePenAndBrushAsTheyWere)
@@ -202,7 +233,32 @@ TEST_F(EngineFixture, RectanglesLeaveThePenAndBrushAsTheyWere)
 
 TEST_F(EngineFixture, FontDemoShowsEveryReference)
 {
-    ASSERT_TRUE(Run([&](TBaseReport&) { engine.LineBoxFontDemo(1.0f, 2.0f); }));
+    double fontTop = 0, fontBottom = 0, lineTop = 0, lineMiddle = 0, lineBottom = 0;
+    ASSERT_TRUE(Run([&](TBaseReport& report) {
+        fontTop = report.FontBaseline() - report.FontTop();
+        fontBottom = report.FontBaseline() - report.FontBottom();
+        lineTop = report.FontBaseline() - report.LineTop();
+        lineMiddle = report.FontBaseline() - report.LineMiddle();
+        lineBottom = report.FontBaseline() - report.LineBottom();
+        engine.LineBoxFontDemo(1.0f, 2.0f);
+    }));
+    // Each label right of x by its offset, its own reference on the line at y = 2.
+    struct Label {
+        const char* text;
+        double left;
+        double baseline;
+    };
+    for (const Label& label : {Label{"FontTop", 1.0, 2.0 + fontTop}, Label{"FontBaseline", 1.5, 2.0},
+                               Label{"FontBottom", 2.5, 2.0 + fontBottom}, Label{"LineTop", 3.5, 2.0 + lineTop},
+                               Label{"LineMiddle", 4.0, 2.0 + lineMiddle}, Label{"LineBottom", 5.0, 2.0 + lineBottom}}) {
+        const ReportOp* printed = nullptr;
+        for (const ReportOp* op : Ops(Page(), ReportOpKind::Text))
+            if (op->text == QLatin1String(label.text))
+                printed = op;
+        ASSERT_NE(printed, nullptr) << label.text;
+        EXPECT_NEAR(printed->rect.left(), label.left, 1e-6) << label.text;
+        EXPECT_NEAR(printed->rect.top(), label.baseline, 1e-6) << label.text;
+    }
     const QStringList texts = Texts(Page());
     for (const char* label : {"FontTop", "FontBaseline", "FontBottom", "LineTop", "LineMiddle", "LineBottom",
                               "Box Center"})

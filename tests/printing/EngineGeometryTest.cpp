@@ -174,7 +174,7 @@ TEST_F(FileOutputTest, ChosenFileTypeDecidesTheRenderer)
 {
     engine.OutputKind = 2;
     engine.OnPrint = [&](QObject*) { engine.BaseReport()->PrintLn("Hello from the engine"); };
-    Script().ExpectSaveFile(folder.File("out.html"));
+    Script().ExpectSaveFile(folder.File("out.html"), {}, 2);
     ASSERT_TRUE(engine.Execute());
     const QString html = QString::fromUtf8(folder.Read("out.html"));
     EXPECT_TRUE(html.contains("Hello from the engine"));
@@ -186,4 +186,9 @@ TEST_F(FileOutputTest, ChosenFileTypeDecidesTheRenderer)
     Script().ExpectSaveFile(folder.File("out.pdf"));
     ASSERT_TRUE(engine.Execute());
     EXPECT_TRUE(PdfText(folder.File("out.pdf")).contains("Hello from the engine"));
+
+    // The type chosen decides, not the name: HTML chosen for a name typed without an extension.
+    Script().ExpectSaveFile(folder.File("typed"), {}, 2);
+    ASSERT_TRUE(engine.Execute());
+    EXPECT_TRUE(QString::fromUtf8(folder.Read("typed")).contains("<html", Qt::CaseInsensitive));
 }

@@ -3,13 +3,23 @@
 #include "controls/Qorfont.h"
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
+#include "data/QORTable.h"
 #include "platform/graphics/TFont.h"
 #include "platform/db/Database.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
 #include "platform/db/TMemoField.h"
 #include "platform/rtl/TDateTime.h"
+#include "records/QORArContractTable.h"
+#include "records/Qorertable.h"
+#include "platform/report/ReportFonts.h"
+#include "platform/richtext/RichText.h"
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include "support/TableState.h"
 #include "support/TempFolder.h"
+#include "tests/records/ContractFixture.h"
+#include <optional>
 
 using namespace qor;
 using namespace qor::test;
@@ -259,31 +269,36 @@ TEST_F(EngineFixture, HeaderOnPageThreeShowsPageAndStartDate)
 
 TEST_F(EngineFixture, TextAnchoredByItsVerticalReference)
 {
+    struct Case {
+        int vertical;
+        double baseline;
+    };
+    std::vector<Case> expected;
     ASSERT_TRUE(Run([&](TBaseReport& report) {
         engine.SetFont("Arial", 12, false);
         const double ascent = report.AscentHeight();
         const double lineTopToBaseline = report.FontBaseline() - report.LineTop();
         const double baselineToBottom = report.LineBottom() - report.FontBaseline();
         const double middleToBaseline = report.FontBaseline() - report.LineMiddle();
-        struct Case {
-            int vertical;
-            double baseline;
-        };
         for (const Case& c : {Case{3, 1.0 + lineTopToBaseline}, Case{2, 1.0}, Case{7, 1.0},
                               Case{0, 1.0 - baselineToBottom}, Case{1, 1.0 + middleToBaseline}}) {
             engine.PrintXY(2.0f, 1.0f, c.vertical, QString("v%1").arg(c.vertical), nullptr);
             EXPECT_NEAR(report.FontBaseline(), 1.0, 1e-9) << c.vertical;   // baseline put back
             EXPECT_EQ(report.LineAnchor(), laBaseline);
+            expected.push_back(c);
         }
+        // The three references differ, so that one taken for another shows.
+        EXPECT_GT(lineTopToBaseline, middleToBaseline + 0.01);
+        EXPECT_GT(baselineToBottom, 0.01);
         (void)ascent;
     }));
     const ReportPage& page = Page();
-    for (const auto& [name, vertical] : std::vector<std::pair<QString, int>>{{"v3", 3}, {"v2", 2}, {"v7", 7}, {"v0", 0}, {"v1", 1}})
-        ASSERT_NE(TextOp(page, name), nullptr) << vertical;
-    EXPECT_NEAR(TextOp(page, "v7")->rect.top(), 1.0, 1e-9);
-    EXPECT_NEAR(TextOp(page, "v2")->rect.top(), 1.0, 1e-9);
-    EXPECT_GT(TextOp(page, "v3")->rect.top(), 1.0);
-    EXPECT_LT(TextOp(page, "v0")->rect.top(), 1.0);
+    ASSERT_EQ(expected.size(), 5u);
+    for (const Case& c : expected) {
+        const ReportOp* printed = TextOp(page, QString("v%1").arg(c.vertical));
+        ASSERT_NE(printed, nullptr) << c.vertical;
+        EXPECT_NEAR(printed->rect.top(), c.baseline, 1e-9) << c.vertical;
+    }
 }
 
 TEST_F(EngineFixture, JustifiedAndBlankLines)
@@ -371,7 +386,24 @@ protected:
         notes.name = "Notes";
         notes.type = aftMemo;
         people.fields.push_back(notes);
+        // The system's tables show CityStateZip made of these.
+        for (const char* name : {"City", "State", "Zip"}) {
+            db::FieldDef field;
+            field.name = name;
+            field.type = aftCharacter;
+            field.length = 20;
+            people.fields.push_back(field);
+        }
+        // The system's tables open through the alias of the program folder's ads.ini.
+        if (qEnvironmentVariableIsSet("adsini_path")) savedAdsIniPath = qgetenv("adsini_path");
+        qunsetenv("adsini_path");
+        folder.Write("ads.ini", "[Databases]\r\nQOR=" + folder.Path().toUtf8() + ";A\r\n");
         database = db::Database::Open(folder.Path(), {people});
+    }
+    void TearDown() override
+    {
+        if (savedAdsIniPath)
+            qputenv("adsini_path", *savedAdsIniPath);
     }
     void Add(const QStringList& values)
     {
@@ -380,24 +412,27 @@ protected:
             parameters.push_back(value.isEmpty() ? Variant() : Variant(value));
         while (parameters.size() < 7)
             parameters.push_back(Variant());
-        database->ExecuteNative("INSERT INTO Places VALUES (?, ?, ?, ?, ?, ?, ?)", parameters);
+        database->ExecuteNative("INSERT INTO Places (Name, Contact, Address1, Address2, CityStateZip, Phone, Notes) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                parameters);
     }
-    std::unique_ptr<TAdsTable> Table()
+    std::unique_ptr<QORTable> Table()
     {
-        auto table = std::make_unique<TAdsTable>();
-        table->SetDatabase(database);
+        auto table = std::make_unique<QORTable>();
         table->SetTableName("Places");
         table->Open();
         return table;
     }
 
     TempFolder folder;
+    TableStateGuard tableState;
     std::shared_ptr<db::Database> database;
+    std::optional<QByteArray> savedAdsIniPath;
 };
 
 TEST_F(EngineTableTest, TabListKeepsValuesInTheirColumns)
 {
-    for (const char* name : {"A", "B", "", "D", "E", "F", "G"})
+    for (const char* name : {"A", "", "C", "D", "E", "F", "G"})
         Add({QString::fromLatin1(name)});
     auto table = Table();
     ASSERT_TRUE(Run([&](TBaseReport&) {
@@ -406,29 +441,36 @@ TEST_F(EngineTableTest, TabListKeepsValuesInTheirColumns)
         engine.PrintTabList(0, nullptr, nullptr);
     }));
     const ReportPage& page = Page();
-    EXPECT_EQ(Texts(page), QStringList({"A", "B", "D", "E", "F", "G"}));
-    // lines of 3, 3 and 1 records; the empty third record still takes the third column
+    EXPECT_EQ(Texts(page), QStringList({"A", "C", "D", "E", "F", "G"}));
+    // lines of 3, 3 and 1 records; the empty second record prints nothing and leaves its tab
+    // to the next value, yet counts as one of the first line's cells
     const double firstColumn = TextOp(page, "A")->rect.left();
+    const double columnWidth = 8.0 / 3;
+    EXPECT_NEAR(TextOp(page, "C")->rect.left(), firstColumn + columnWidth, 1e-6);
     EXPECT_NEAR(TextOp(page, "D")->rect.left(), firstColumn, 1e-9);
     EXPECT_NEAR(TextOp(page, "G")->rect.left(), firstColumn, 1e-9);
-    EXPECT_NEAR(TextOp(page, "F")->rect.left(), TextOp(page, "B")->rect.left() + (8.0 / 3), 1e-6);
-    EXPECT_LT(TextOp(page, "A")->rect.top(), TextOp(page, "D")->rect.top());
+    EXPECT_NEAR(TextOp(page, "F")->rect.left(), firstColumn + 2 * columnWidth, 1e-6);
+    EXPECT_DOUBLE_EQ(TextOp(page, "A")->rect.top(), TextOp(page, "C")->rect.top());
+    EXPECT_LT(TextOp(page, "C")->rect.top(), TextOp(page, "D")->rect.top());
     EXPECT_DOUBLE_EQ(TextOp(page, "D")->rect.top(), TextOp(page, "F")->rect.top());
     EXPECT_LT(TextOp(page, "F")->rect.top(), TextOp(page, "G")->rect.top());
 }
 
 TEST_F(EngineTableTest, AddressBlockClosesUpOverEmptyLines)
 {
-    Add({"Hillside Chapel", "Pat Lee", "12 Oak St", "", "Salem, OR 97301", "555-0100"});
+    Add({"Hillside Chapel", "Pat Lee", "12 Oak St", "", "", "555-0100"});
+    database->ExecuteNative("UPDATE Places SET City = 'Salem', State = 'OR', Zip = '97301'");
     auto table = Table();
+    const QString cityLine = table->FindField("CityStateZip")->DisplayText();
+    ASSERT_TRUE(cityLine.startsWith("Salem")) << cityLine.toStdString();
     ASSERT_TRUE(Run([&](TBaseReport&) {
         engine.PrintAddress(1.0f, 1.5f, table.get(), false, true);
         engine.PrintAddress(4.0f, 1.5f, table.get(), true, false);
         engine.PrintAddress(6.0f, 1.5f, nullptr, true, true);
     }));
     const ReportPage& page = Page();
-    EXPECT_EQ(Texts(page), QStringList({"Hillside Chapel", "12 Oak St", "Salem, OR 97301", "555-0100",
-                                        "Hillside Chapel", "Pat Lee", "12 Oak St", "Salem, OR 97301"}));
+    EXPECT_EQ(Texts(page), QStringList({"Hillside Chapel", "12 Oak St", cityLine, "555-0100",
+                                        "Hillside Chapel", "Pat Lee", "12 Oak St", cityLine}));
     const auto ops = Ops(page, ReportOpKind::Text);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(ops[i]->rect.left(), 1.5, 1e-9);
@@ -483,3 +525,156 @@ TEST_F(EngineTableTest, RtfMemoPrintsBetweenItsEdgesFromTheCursorsLine)
     EXPECT_GT(TextOp(page, "First memo line")->rect.left(), 3.0);   // right-justified in 4 inches
     EXPECT_GT(after, ops.back()->rect.top());
 }
+
+// Labels and envelopes print the name line from the name field each table names: the person
+// on a case's people, the deceased on a contract. A field called "Name" is not it.
+class AddressNameLine : public ContractFixture {};
+
+TEST_F(AddressNameLine, ComesFromTheTablesOwnNameField)
+{
+    Sql("INSERT INTO PersonEr (PersonName, DeceasedName, DeceasedID, PersonID, CityState) "
+        "VALUES ('Mary Lee', 'Doe, John', 77, 5, 'Salem, OR')");
+    AddContract("C1", "1001");
+    QORErTable people;
+    ASSERT_TRUE(people.Open());
+    QORArContractTable contracts;
+    contracts.SetTableName("Atneed");
+    ASSERT_TRUE(contracts.Open());
+    for (const auto& [table, name] : std::vector<std::pair<QORTable*, QString>>{{&people, "Mary Lee"},
+                                                                                {&contracts, "Doe, John"}}) {
+        PrinterDeviceScope device;
+        PrinterEngine engine;
+        RecordingRender render;
+        engine.RenderObject = &render;
+        engine.DoNativeOutput = false;
+        engine.OnPrint = [&, table = table](QObject*) { engine.PrintAddress(1.0f, 1.0f, table, false, false); };
+        ASSERT_TRUE(engine.Execute());
+        const QStringList lines = Texts(render.store.Pages().at(0));
+        ASSERT_FALSE(lines.isEmpty()) << table->TableName().toStdString();
+        EXPECT_EQ(lines.first(), name);
+    }
+}
+
+namespace {
+
+// The printed width of a text run, in inches.
+double RunWidth(const ReportPage& page, const ReportOp& op)
+{
+    return QFontMetricsF(page.fonts.at(size_t(op.font)), ReportMeasuringDevice()).horizontalAdvance(op.text) /
+           kReportMeasureDpi;
+}
+
+QString RtfMemo(const QByteArray& body)
+{
+    return QString::fromLatin1("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + body + "}");
+}
+
+}  // namespace
+
+// Indents are inches on paper whatever device lays the memo out: a paragraph indented an inch
+// with its first line back a quarter, printed between 1.0 and 7.5 inches.
+TEST_F(EngineTableTest, RtfMemoKeepsItsIndentsAndHidesHiddenText)
+{
+    const QString words = QString("word ").repeated(40);
+    Add({"Chapel", "", "", "", "", "",
+         RtfMemo("\\pard\\li1440\\fi-360 Indented " + words.toLatin1() +
+                 "\\par\\pard\\li0\\ri2880 Narrow " + words.toLatin1() +
+                 "\\par\\pard Dear {\\v <<Salutation>>}friends\\par")});
+    auto table = Table();
+    const auto* memo = dynamic_cast<const TMemoField*>(table->FindField("Notes"));
+    ASSERT_TRUE(Run([&](TBaseReport&) { engine.PrintRtfField(pjLeft, 1.0f, 7.5f, memo); }));
+    const ReportPage& page = Page();
+    const auto lineStarting = [&](const QString& word) -> const ReportOp* {
+        for (const ReportOp* op : Ops(page, ReportOpKind::Text))
+            if (op->text.startsWith(word))
+                return op;
+        return nullptr;
+    };
+    const ReportOp* first = lineStarting("Indented");
+    const ReportOp* narrow = lineStarting("Narrow");
+    const ReportOp* dear = lineStarting("Dear");
+    ASSERT_TRUE(first && narrow && dear);
+    EXPECT_NEAR(first->rect.left(), 1.75, 0.01);
+    // the paragraph's other lines start at the full indent
+    double secondLine = 99, narrowRight = 0;
+    for (const ReportOp* op : Ops(page, ReportOpKind::Text)) {
+        if (op->rect.top() > first->rect.top() + 1e-6 && op->rect.top() < narrow->rect.top())
+            secondLine = std::min(secondLine, op->rect.left());
+        if (op->rect.top() >= narrow->rect.top() - 1e-6 && op->rect.top() < dear->rect.top() - 1e-6)
+            narrowRight = std::max(narrowRight, op->rect.left() + RunWidth(page, *op));
+    }
+    EXPECT_NEAR(secondLine, 2.0, 0.01);
+    EXPECT_LT(narrowRight, 5.5 + 1e-6);   // two inches of right indent
+    EXPECT_GT(narrowRight, 5.0);
+    const QString all = Texts(page).join(" ");
+    EXPECT_FALSE(all.contains("Salutation")) << all.toStdString();
+    EXPECT_TRUE(all.contains("friends"));
+}
+
+TEST_F(EngineTableTest, RtfMemoTakesTheEnginesJustification)
+{
+    Add({"Chapel", "", "", "", "", "", RtfMemo("\\pard One two three four five six seven eight nine ten "
+                                                "eleven twelve thirteen fourteen fifteen sixteen seventeen\\par "
+                                                "Short\\par")});
+    auto table = Table();
+    const auto* memo = dynamic_cast<const TMemoField*>(table->FindField("Notes"));
+    struct Case {
+        TPrintJustify justify;
+        double shortLeft;       // where "Short" starts, given its width w (-1: centred, -2: right)
+        bool spreadsFirstLine;
+    };
+    for (const Case& c : {Case{pjLeft, 1.0, false}, Case{pjCenter, -1, false}, Case{pjRight, -2, false},
+                          Case{pjBlock, 1.0, true}}) {
+        double shortWidth = 0;
+        ASSERT_TRUE(Run([&](TBaseReport& report) {
+            engine.PrintRtfField(c.justify, 1.0f, 3.0f, memo);
+            report.SetFont("Arial", 10);
+            shortWidth = report.TextWidth("Short");
+        }));
+        const ReportPage& page = Page();
+        const double expected = c.shortLeft == -1 ? 2.0 - shortWidth / 2 : c.shortLeft == -2 ? 3.0 - shortWidth : 1.0;
+        EXPECT_NEAR(TextOp(page, "Short")->rect.left(), expected, 0.02) << c.justify;
+        // a justified line is spread word by word to the right edge
+        const ReportOp* one = nullptr;
+        for (const ReportOp* op : Ops(page, ReportOpKind::Text))
+            if (!one && op->text.startsWith("One"))
+                one = op;
+        ASSERT_NE(one, nullptr);
+        double firstLineEnd = 0;
+        for (const ReportOp* op : Ops(page, ReportOpKind::Text))
+            if (std::abs(op->rect.top() - one->rect.top()) < 1e-6)
+                firstLineEnd = std::max(firstLineEnd, op->rect.left() + RunWidth(page, *op));
+        // spread to the right edge when justified; this memo's first line leaves a gap otherwise
+        if (c.spreadsFirstLine || c.justify == pjRight)
+            EXPECT_NEAR(firstLineEnd, 3.0, 0.01) << c.justify;
+        else if (c.justify == pjLeft)
+            EXPECT_LT(firstLineEnd, 3.0 - 0.02) << c.justify;
+        if (c.justify == pjLeft || c.justify == pjBlock)
+            EXPECT_NEAR(one->rect.left(), 1.0, 1e-6);
+    }
+}
+
+// The PDF of a memo: the indented paragraph starts 1.75 inches from the paper's edge, and the
+// hidden tag is not in the text.
+TEST_F(EngineTableTest, RtfMemoInThePdf)
+{
+    Add({"Chapel", "", "", "", "", "",
+         RtfMemo("\\pard\\li1440\\fi-360 Indented paragraph\\par\\pard Dear {\\v <<Salutation>>}friends\\par")});
+    auto table = Table();
+    const auto* memo = dynamic_cast<const TMemoField*>(table->FindField("Notes"));
+    engine.OutputKind = 2;
+    engine.OnPrint = [&](QObject*) { engine.PrintRtfField(pjLeft, 1.0f, 7.5f, memo); };
+    Script().ExpectSaveFile(folder.File("memo.pdf"));
+    ASSERT_TRUE(engine.Execute());
+    EXPECT_FALSE(PdfText(folder.File("memo.pdf")).contains("Salutation"));
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), folder.File("memo.pdf"), QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString boxes = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpressionMatch word =
+        QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>Indented<")).match(boxes);
+    ASSERT_TRUE(word.hasMatch()) << boxes.toStdString();
+    EXPECT_NEAR(word.captured(1).toDouble() / 72.0, 1.75, 0.02);
+    EXPECT_TRUE(boxes.contains(">friends<"));
+}
+

@@ -1,6 +1,9 @@
 #include "ReportTestHelpers.h"
 #include "tests/support/QtPrinters.h"
+#include "platform/report/PageRenderer.h"
 #include "platform/report/ReportFonts.h"
+#include <QLabel>
+#include <cmath>
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
@@ -251,3 +254,92 @@ TEST(ReportCanvas, PensAreCanvasPixelsAndRectanglesTruncate) {
     EXPECT_LT(page.ops[4].rect.width(), 0);
     EXPECT_LT(page.ops[4].rect.height(), 0);
 }
+
+// A form asking for a font the forms name gets the family with its metrics, as the reports do.
+TEST(ReportFonts, FormWidgetsGetTheMappedFamilies) {
+    for (const char* named : {"MS Sans Serif", "Arial"}) {
+        QLabel label("Permissions");
+        label.setFont(QFont(named));
+        EXPECT_EQ(QFontInfo(label.font()).family(), "Liberation Sans") << named;
+    }
+}
+
+// A turned text is centred on, or ended at, its anchor along its own direction, so a caption
+// turned a quarter or upside down lands where it is anchored.
+TEST(ReportCanvas, TurnedTextIsJustifiedAlongItsDirection) {
+    RecordingCanvas canvas;
+    TBaseReport& report = canvas.report;
+    report.SetFont("Arial", 12);
+    const double w = report.TextWidth("Caption");
+    struct Case {
+        double degrees;
+        double dx, dy;   // the unit step along the text on the page, y going down
+    };
+    for (const Case& c : {Case{0, 1, 0}, Case{90, 0, -1}, Case{180, -1, 0}, Case{270, 0, 1}}) {
+        report.SetFontRotation(c.degrees);
+        report.GotoXY(4, 5);
+        report.PrintCenter("Caption", 4);
+        report.GotoXY(4, 5);
+        report.PrintRight("Caption", 4);
+        report.PrintBlock("Two words", 4, 2);
+    }
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_EQ(texts.size(), 16u);
+    for (size_t i = 0; i < 4; ++i) {
+        const double dx = texts[i * 4]->angle == 0 ? 1 : texts[i * 4]->angle == 180 ? -1 : 0;
+        const double dy = texts[i * 4]->angle == 90 ? -1 : texts[i * 4]->angle == 270 ? 1 : 0;
+        const QPointF centred = texts[i * 4]->rect.topLeft();
+        const QPointF ended = texts[i * 4 + 1]->rect.topLeft();
+        EXPECT_NEAR(centred.x(), 4 - dx * w / 2, kTol) << texts[i * 4]->angle;
+        EXPECT_NEAR(centred.y(), 5 - dy * w / 2, kTol) << texts[i * 4]->angle;
+        EXPECT_NEAR(ended.x(), 4 - dx * w, kTol) << texts[i * 4]->angle;
+        EXPECT_NEAR(ended.y(), 5 - dy * w, kTol) << texts[i * 4]->angle;
+        // a block's second word starts 2 inches less its own width along the text
+        const double second = 2 - report.TextWidth("words");
+        EXPECT_NEAR(texts[i * 4 + 3]->rect.x(), 4 + dx * second, kTol) << texts[i * 4]->angle;
+        EXPECT_NEAR(texts[i * 4 + 3]->rect.y(), texts[i * 4 + 2]->rect.y() + dy * second, kTol);
+    }
+}
+
+// Turning the paper inside a run turns its unprintable edges with it, as starting the run in
+// that orientation would.
+TEST(ReportCanvas, OrientationTurnsTheUnprintableEdges) {
+    TReportSetup setup;
+    setup.waste = QMarginsF(0.1, 0.2, 0.3, 0.4);   // left, top, right, bottom of the portrait page
+    RecordingCanvas canvas(setup);
+    TBaseReport& report = canvas.report;
+    const auto edges = [&] {
+        return QMarginsF(report.GetLeftWaste(), report.GetTopWaste(), report.GetRightWaste(), report.GetBottomWaste());
+    };
+    report.SetOrientation(poLandscape);
+    EXPECT_EQ(edges(), qor::TurnedWaste(setup.waste, poLandscape));
+    // a quarter turn counter-clockwise: the portrait's left edge comes to the bottom
+    EXPECT_EQ(edges(), QMarginsF(0.2, 0.3, 0.4, 0.1));
+    EXPECT_DOUBLE_EQ(report.PageWidth(), 11);
+    report.SetOrientation(poLandscape);
+    EXPECT_EQ(edges(), QMarginsF(0.2, 0.3, 0.4, 0.1));
+    report.SetOrientation(poPortrait);
+    EXPECT_EQ(edges(), setup.waste);
+}
+
+// Thick lines drawn one by one meet at a box's corners as on a printed form: no notch.
+TEST(ReportCanvas, ThickBoxLinesHaveInkAtTheirCorners) {
+    RecordingCanvas canvas;
+    TBaseReport& report = canvas.report;
+    report.SetPen(Qt::black, Qt::SolidLine, 12);   // 0.02 inch at 600 dpi
+    for (const auto& [from, to] : std::vector<std::pair<QPointF, QPointF>>{
+             {{1, 1}, {3, 1}}, {{1, 1}, {1, 2}}, {{1, 2}, {3, 2}}, {{3, 1}, {3, 2}}}) {
+        report.MoveTo(from.x(), from.y());
+        report.LineTo(to.x(), to.y());
+    }
+    const double dpi = 300;
+    const QImage image = qor::RenderPageImage(canvas.Page(), dpi);
+    // Just outside each corner point, inside the half pen width, on the diagonal.
+    const double off = 0.005;
+    for (const QPointF corner : {QPointF(1 - off, 1 - off), QPointF(3 + off, 1 - off), QPointF(1 - off, 2 + off),
+                                 QPointF(3 + off, 2 + off)}) {
+        const QPoint pixel(int(std::floor(corner.x() * dpi)), int(std::floor(corner.y() * dpi)));
+        EXPECT_LT(qGray(image.pixel(pixel)), 96) << corner.x() << "," << corner.y();
+    }
+}
+

@@ -44,8 +44,9 @@ TEST(PrinterDevice, SelectionsFollowWhatThePrinterOffers) {
     EXPECT_TRUE(device.SelectBin("Tray 2"));
     EXPECT_EQ(device.Bin(), (TPrinterBin{"Tray 2", 0}));
     // Edges of a portrait sheet, turned for landscape.
-    EXPECT_EQ(device.Waste(poPortrait), QMarginsF(0.1, 0, 0.1, 0));
-    EXPECT_EQ(device.Waste(poLandscape), QMarginsF(0, 0.1, 0, 0.1));
+    EXPECT_EQ(device.Waste(poPortrait), QMarginsF(0.1, 0.05, 0.15, 0.2));
+    // a quarter turn counter-clockwise: the portrait's left edge comes to the bottom
+    EXPECT_EQ(device.Waste(poLandscape), QMarginsF(0.05, 0.15, 0.2, 0.1));
 }
 
 TEST(PrinterDevice, PaperCodesAreTheWindowsOnes) {
@@ -113,4 +114,61 @@ TEST(PrinterDevice, FollowsThePrinterChosenInThePrintDialog) {
     qor::SetCurrentPrinter("Gone Printer");
     EXPECT_EQ(scope.Device().PrinterName(), "Label Printer");
     qor::SetCurrentPrinter(QString());
+}
+
+TEST(PrinterDevice, DuplexIsWhatThePrinterCanAndWhatTheLastJobAsked) {
+    FakeDeviceScope scope;
+    FakePrinterDevice& device = scope.Device();
+    EXPECT_FALSE(device.CanDuplex());   // no printer yet
+    ASSERT_TRUE(device.SelectPrinter("Office Laser"));
+    EXPECT_TRUE(device.CanDuplex());
+    ASSERT_TRUE(device.SelectPrinter("Label Printer"));
+    EXPECT_FALSE(device.CanDuplex());
+    EXPECT_FALSE(QtPrinterDevice().CanDuplexOf("Nowhere"));
+
+    ASSERT_TRUE(device.SelectPrinter("Office Laser"));
+    EXPECT_EQ(device.Duplex(), dupSimplex);
+    TRvSystem system;
+    system.DefaultDest = rdPrinter;
+    system.SystemPrinter.Duplex = dupHorizontal;
+    system.OnPrint = [&](QObject*) { system.BaseReport()->PrintXY(1, 1, QStringLiteral("x")); };
+    ASSERT_TRUE(system.Execute());
+    EXPECT_EQ(device.Duplex(), dupHorizontal);
+    EXPECT_EQ(device.Jobs().back().duplex, dupHorizontal);
+}
+
+TEST(PrinterDevice, MediaTypesAreKeptByNameWhileThePrinterListsThem) {
+    FakeDeviceScope scope;
+    FakePrinterDevice& device = scope.Device();
+    device.SetMediaTypes("Office Laser", {"Plain", "Glossy"});
+    device.SetMediaTypes("Label Printer", {"Labels", "Glossy"});
+    EXPECT_TRUE(device.MediaTypes().isEmpty());   // no printer yet
+    ASSERT_TRUE(device.SelectPrinter("Office Laser"));
+    EXPECT_EQ(device.MediaTypes(), QStringList({"Plain", "Glossy"}));
+    EXPECT_EQ(device.MediaType(), "");
+    EXPECT_TRUE(device.SelectMediaType("Glossy"));
+    EXPECT_FALSE(device.SelectMediaType("Labels"));
+    EXPECT_EQ(device.MediaType(), "Glossy");
+
+    ASSERT_TRUE(device.SelectPrinter("Label Printer"));   // lists it too
+    EXPECT_EQ(device.MediaType(), "Glossy");
+    TRvSystem system;
+    system.DefaultDest = rdPrinter;
+    system.OnPrint = [&](QObject*) { system.BaseReport()->PrintXY(1, 1, QStringLiteral("x")); };
+    ASSERT_TRUE(system.Execute());
+    EXPECT_EQ(device.Jobs().back().mediaType, "Glossy");
+
+    ASSERT_TRUE(device.SelectPrinter("Office Laser"));
+    EXPECT_TRUE(device.SelectMediaType("Plain"));
+    device.SetMediaTypes("Label Printer", {"Labels"});
+    ASSERT_TRUE(device.SelectPrinter("Label Printer"));   // does not list it
+    EXPECT_EQ(device.MediaType(), "");
+    EXPECT_TRUE(device.SelectMediaType("Labels"));
+    EXPECT_TRUE(device.SelectMediaType(""));
+    EXPECT_EQ(device.MediaType(), "");
+
+    // Qt tells no media types: none are listed and none can be chosen.
+    QtPrinterDevice qt;
+    EXPECT_TRUE(qt.MediaTypesOf("Office Laser").isEmpty());
+    EXPECT_FALSE(qt.SelectMediaType("Plain"));
 }

@@ -8,7 +8,12 @@
 #include "platform/report/TRvRenderPDF.h"
 #include "platform/report/TRvRenderPrinter.h"
 #include <QFile>
+#include <QDataStream>
 #include <QFileInfo>
+#include <QLinearGradient>
+#include <QPainter>
+#include "platform/report/ReportFileFormat.h"
+#include "platform/report/TRvRenderHTML.h"
 #include <gtest/gtest.h>
 
 using qor::test::PdfText;
@@ -121,13 +126,13 @@ TEST(ReportFile, DamagedFilesAreRefusedWithAReason) {
     QByteArray flipped = good;
     flipped[firstPayload + 40] = char(flipped[firstPayload + 40] ^ 0x5A);
     QByteArray newer = good;
-    newer[13] = 2;
+    newer[13] = 3;
     QByteArray extraPage = good;
     extraPage[extraPage.size() - 1] = 3;
     const Case cases[] = {
         {"empty", QByteArray(), "not a report file"},
         {"text", QByteArray("%PDF-1.4 something else"), "not a report file"},
-        {"newer", newer, "version 2"},
+        {"newer", newer, "version 3"},
         {"header only", good.left(14), "ends before its last page"},
         {"cut in a page", good.left(good.size() / 2), "is damaged or missing"},
         {"no end record", good.left(good.size() - 8), "ends before its last page"},
@@ -152,4 +157,184 @@ TEST(ReportFile, DamagedFilesAreRefusedWithAReason) {
     EXPECT_FALSE(pdf.RenderFile(folder.File("bad.qrp"), folder.File("bad.pdf")));
     EXPECT_TRUE(pdf.Error().contains("cannot be read"));
     EXPECT_FALSE(QFile::exists(folder.File("bad.pdf")));
+}
+
+namespace {
+
+// A report file of one page whose payload is given: the lengths inside the payload are what
+// the reader must not trust, so the digest and the record lengths are made right.
+QByteArray FileWithPayload(const QByteArray& payload)
+{
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.writeRawData(qor::reportfile::kMagic, qor::reportfile::kMagicSize);
+    out << qor::reportfile::kVersion << qor::reportfile::kPageTag << quint32(payload.size());
+    out.writeRawData(payload.constData(), int(payload.size()));
+    const QByteArray digest = qor::reportfile::Digest(payload);
+    out.writeRawData(digest.constData(), int(digest.size()));
+    out << qor::reportfile::kEndTag << quint32(1);
+    return file;
+}
+
+// A page of one operation; "tail" writes the operation's fields from the text on.
+QByteArray OnePagePayload(quint8 kind, const std::function<void(QDataStream&)>& tail)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << qint32(1) << QSizeF(8.5, 11) << quint32(0) << quint32(1) << kind << QRectF(1, 1, 1, 1);
+    tail(out);
+    return payload;
+}
+
+void OpFromFont(QDataStream& out, quint8 penStyle, quint8 brushStyle, quint32 points)
+{
+    out << qint32(-1) << QColor(Qt::black) << 0.0 << 0.0 << QColor(Qt::black) << 0.01 << penStyle << brushStyle
+        << QColor(Qt::white) << points;
+}
+
+}  // namespace
+
+// Counts and lengths inside a page come from the file: a damaged or hostile one must cost no
+// more than its own bytes, and a style outside the drawing styles is refused.
+TEST(ReportFile, LengthsAndStylesInsideAPageAreNotTrusted) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        QByteArray payload;
+    };
+    const Case cases[] = {
+        {"huge point count", OnePagePayload(6, [](QDataStream& out) {
+             out << QString();
+             OpFromFont(out, 1, 0, 0x0fffffffu);   // the polygon's count, and no points after it
+         })},
+        {"huge text length", OnePagePayload(0, [](QDataStream& out) { out << quint32(0x7ffffff0u); })},
+        {"huge font count", [] {
+             QByteArray payload;
+             QDataStream out(&payload, QIODevice::WriteOnly);
+             out << qint32(1) << QSizeF(8.5, 11) << quint32(0x7fffffffu);
+             return payload;
+         }()},
+        {"huge operation count", [] {
+             QByteArray payload;
+             QDataStream out(&payload, QIODevice::WriteOnly);
+             out << qint32(1) << QSizeF(8.5, 11) << quint32(0) << quint32(0xffffffffu);
+             return payload;
+         }()},
+        {"pen style outside the styles", OnePagePayload(1, [](QDataStream& out) {
+             out << QString();
+             OpFromFont(out, 200, 0, 0);
+             out << quint32(0);
+         })},
+        {"brush style outside the styles", OnePagePayload(2, [](QDataStream& out) {
+             out << QString();
+             OpFromFont(out, 1, 99, 0);
+             out << quint32(0);
+         })},
+        {"picture the file lacks", OnePagePayload(7, [](QDataStream& out) {
+             out << QString();
+             OpFromFont(out, 1, 0, 0);
+             out << quint32(5);
+         })},
+    };
+    for (const Case& c : cases) {
+        folder.Write("hostile.qrp", FileWithPayload(c.payload));
+        qor::ReportFileReader reader;
+        QString error;
+        ASSERT_TRUE(reader.Open(folder.File("hostile.qrp"), error)) << c.name << error.toStdString();
+        EXPECT_TRUE(reader.Page(1).ops.empty()) << c.name;
+    }
+    // The same page with sound values reads.
+    folder.Write("sound.qrp", FileWithPayload(OnePagePayload(1, [](QDataStream& out) {
+        out << QString();
+        OpFromFont(out, 1, 0, 0);
+        out << quint32(0);
+    })));
+    qor::ReportFileReader reader;
+    QString error;
+    ASSERT_TRUE(reader.Open(folder.File("sound.qrp"), error));
+    ASSERT_EQ(reader.Page(1).ops.size(), 1u);
+    EXPECT_EQ(reader.Page(1).ops[0].kind, qor::ReportOpKind::Line);
+}
+
+namespace {
+
+// A card picture: a shaded sky with a few shapes, about as compressible as artwork.
+QImage CardPicture(int size)
+{
+    QImage picture(size, size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, 0, size);
+    sky.setColorAt(0, QColor(40, 80, 160));
+    sky.setColorAt(1, QColor(250, 220, 180));
+    painter.fillRect(picture.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(255, 240, 120));
+    painter.drawEllipse(QPointF(size * 0.7, size * 0.3), size * 0.1, size * 0.1);
+    painter.setBrush(QColor(60, 110, 60));
+    painter.drawPolygon(QPolygonF({QPointF(0, size), QPointF(size * 0.4, size * 0.55), QPointF(size, size)}));
+    painter.setPen(Qt::white);
+    painter.setFont(QFont("Liberation Serif", size / 12));
+    painter.drawText(QRectF(0, size * 0.75, size, size * 0.2), Qt::AlignCenter, "In Loving Memory");
+    return picture;
+}
+
+// A card sheet: 320 tiles of one picture over four pages; with copies, some tiles are an equal
+// picture made anew, as each row's cut tile is.
+void DrawTiledSheet(TBaseReport& report, const QImage& picture, bool copies)
+{
+    for (int tile = 0; tile < 320; ++tile) {
+        if (tile > 0 && tile % 80 == 0)
+            report.NewPage();
+        const double x = 0.5 + (tile % 8) * 0.9, y = 0.5 + (tile % 80 / 8) * 0.9;
+        report.PrintBitmapRect(x, y, x + 0.85, y + 0.85, copies && tile % 16 == 1 ? picture.copy() : picture);
+    }
+}
+
+qint64 WriteSheet(const TempFolder& folder, const QString& name, TRvRender* render, const QImage& picture,
+                  bool copies)
+{
+    TRvNDRWriter writer;
+    writer.OutputFileName = folder.File(name);
+    if (render) {
+        writer.RenderObject = render;
+        writer.DoNativeOutput = false;
+    }
+    writer.OnPrint = [&](QObject*) { DrawTiledSheet(*writer.BaseReport(), picture, copies); };
+    EXPECT_TRUE(writer.Execute()) << name.toStdString();
+    return QFileInfo(folder.File(name)).size();
+}
+
+}  // namespace
+
+// Each distinct picture is stored once in the report file and in HTML, however often it is
+// drawn, and reads back as drawn.
+TEST(ReportFile, APictureDrawnManyTimesIsStoredOnce) {
+    qor::test::FakeDeviceScope device;
+    TempFolder folder;
+    const QImage picture = CardPicture(600);
+    const qint64 onePicture = qor::reportfile::EncodeImage(picture).size();
+    TRvRenderPDF pdf;
+    TRvRenderHTML html;
+    const qint64 pdfSize = WriteSheet(folder, "sheet.pdf", &pdf, picture, false);
+    const qint64 htmlSize = WriteSheet(folder, "sheet.html", &html, picture, false);
+    const qint64 reportSize = WriteSheet(folder, "sheet.qrp", nullptr, picture, false);
+    const qint64 copiesSize = WriteSheet(folder, "copies.qrp", nullptr, picture, true);
+    // One stored picture and a small record for each drawing of it.
+    EXPECT_LT(reportSize, onePicture + 200 * 320);
+    EXPECT_LT(copiesSize, onePicture + 200 * 320);
+    EXPECT_LT(reportSize, 3 * pdfSize);
+    EXPECT_LT(htmlSize, 3 * pdfSize);
+
+    qor::ReportFileReader reader;
+    QString error;
+    ASSERT_TRUE(reader.Open(folder.File("copies.qrp"), error)) << error.toStdString();
+    ASSERT_EQ(reader.PageCount(), 4);
+    const qor::ReportPage last = reader.Page(4);
+    ASSERT_EQ(last.ops.size(), 80u);
+    EXPECT_EQ(last.ops[1].image, picture);    // a copy
+    EXPECT_EQ(last.ops[79].image, picture);
+    const QString page = QString::fromUtf8(folder.Read("sheet.html"));
+    EXPECT_EQ(page.count("data:image/png;base64,"), 1);
+    EXPECT_EQ(page.count("<use href=\"#pic1\"/>"), 320);
 }

@@ -37,6 +37,19 @@ QString FamilyOf(const QTextCharFormat& format) {
     return format.fontFamilies().toStringList().value(0);
 }
 
+// The text as shown: the parts kept only to be written back (bookmarks, headers, a picture's
+// fallback) are left out.
+QString ShownText(const QTextDocument& document) {
+    QStringList paragraphs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (!it.fragment().charFormat().hasProperty(qor::kOpaqueRtfProperty)) text += it.fragment().text();
+        paragraphs << text;
+    }
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
 TEST(RtfGolden, SmallEditorLetterKeepsTextAndAttributes) {
     QTextDocument document;
     Load(document, "wordpad.rtf");
@@ -77,18 +90,24 @@ TEST(RtfGolden, SmallEditorLetterKeepsTextAndAttributes) {
 // Everything but the body (style sheet, information, header, theme data, field instructions,
 // the metafile twin of the picture, bookmarks) is left out; the text around those groups,
 // the field's result, the list's bullet and the picture stay.
-TEST(RtfGolden, FullWordProcessorDocumentKeepsOnlyTheBody) {
+TEST(RtfGolden, FullWordProcessorDocumentShowsItsBodyAndKeepsTheRest) {
     QTextDocument document;
     Load(document, "word.rtf");
-    const QString text = document.toPlainText();
+    const QString text = ShownText(document);
     EXPECT_EQ(text, QString("In Loving Memory\n"
                             "Name:\tJosé €😀\tend\n"
                             "·\tBulleted item\n"
                             "our web page and a picture: ") +
                         QChar::ObjectReplacementCharacter + " done.\n");
-    EXPECT_FALSE(text.contains("Header"));
-    EXPECT_FALSE(text.contains("HYPERLINK"));
-    EXPECT_FALSE(text.contains("METAFILE"));
+    EXPECT_FALSE(document.toPlainText().contains("Header"));
+    EXPECT_FALSE(document.toPlainText().contains("HYPERLINK"));
+    EXPECT_FALSE(document.toPlainText().contains("METAFILE"));
+    // What is not shown is written back as it came.
+    const QByteArray written = qor::DocumentRtf(document);
+    for (const char* kept : {"Header text that is not part of the body", "HYPERLINK \"http://example.invalid/\"",
+                             "TEXT IN METAFILE HEX IS NEVER SHOWN", "{\\*\\bkmkstart here}", "{\\stylesheet",
+                             "{\\info{\\title Service Letter}", "{\\*\\themedata 504b03"})
+        EXPECT_TRUE(written.contains(kept)) << kept;
 
     const QTextCharFormat title = GoldenFormatOf(document, "Loving");
     EXPECT_EQ(title.fontWeight(), QFont::Bold);
@@ -108,7 +127,10 @@ TEST(RtfGolden, FullWordProcessorDocumentKeepsOnlyTheBody) {
     EXPECT_EQ(GoldenFormatOf(document, "web").foreground().color(), QColor(0, 0, 255));
     EXPECT_EQ(GoldenFormatOf(document, "done").foreground().color(), QColor(192, 0, 0));
 
-    const QTextCharFormat picture = GoldenFormatOf(document, QString(QChar::ObjectReplacementCharacter) + " ");
+    QTextCursor afterPicture(document.find("picture: "));
+    afterPicture.setPosition(afterPicture.selectionEnd() + 1);
+    const QTextCharFormat picture = afterPicture.charFormat();
+    EXPECT_FALSE(picture.hasProperty(qor::kOpaqueRtfProperty));
     ASSERT_TRUE(picture.isImageFormat());
     EXPECT_DOUBLE_EQ(picture.toImageFormat().width(), 3);
     EXPECT_DOUBLE_EQ(picture.toImageFormat().height(), 2);
@@ -127,17 +149,21 @@ TEST(RtfGolden, CodePagesAndUnicodeEscapes) {
     EXPECT_EQ(document.toPlainText(), "Привет\nŠáą\né€\n李文 €x\n");
 }
 
-TEST(RtfGolden, BitmapAndPngPicturesAreShownMetafilesLeftOut) {
+TEST(RtfGolden, BitmapAndPngPicturesAreShownMetafilesKeptInTheirPlace) {
     QTextDocument document;
     Load(document, "bitmap.rtf");
     const QString image(QChar::ObjectReplacementCharacter);
-    EXPECT_EQ(document.toPlainText(), "Before " + image + " after and " + image + " end.");
+    EXPECT_EQ(document.toPlainText(), "Before " + image + " after " + image + "and " + image + " end.");
     const QString described = qor::test::DescribeDocument(document);
     // The bitmap's rows are stored bottom up: red and white on top, blue and green below.
     EXPECT_NE(described.indexOf("image 2x2 shown 40.00x20.00 [ff0000,ffffff,ff,ff00,]"), -1)
         << qPrintable(described);
     EXPECT_NE(described.indexOf("image 3x2 shown 0.00x0.00 [ff0000,ff00,ff,ffffff,0,808080,]"), -1)
         << qPrintable(described);
+    // The metafile is not drawn: an empty place of its size (100 hundredths of a millimetre),
+    // and its group written back as it came.
+    EXPECT_NE(described.indexOf("shown 3.78x3.78"), -1) << qPrintable(described);
+    EXPECT_TRUE(qor::DocumentRtf(document).contains("{\\pict\\wmetafile8\\picw100\\pich100 0100090000}"));
 }
 
 TEST(RtfGolden, CardKeepsHiddenTagsAndVariables) {

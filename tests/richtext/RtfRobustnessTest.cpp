@@ -86,15 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"BadHexEscape", "{\\rtf1 a\\'zz b}", "azz b"},
         Damage{"LoneBackslashAtEnd", "{\\rtf1 a\\", "a"},
         Damage{"UnicodeFallbackCutByGroup", "{\\rtf1\\uc3 {\\u233}xyz}", "éxyz"},
-        Damage{"UnknownStarredGroup", "{\\rtf1 keep {\\*\\unknown {nested} skipped} this}", "keep  this"},
+        // A group this reader does not know is kept whole, in its place, to be written back.
+        Damage{"UnknownStarredGroupKeptInItsPlace", "{\\rtf1 keep {\\*\\unknown {nested} kept} this}",
+               QString("keep ") + QChar::ObjectReplacementCharacter + " this"},
         Damage{"UnknownPlainGroupKeepsItsText", "{\\rtf1 keep {\\unknownword text} too}", "keep text too"},
         Damage{"FontTableWithoutEnd", "{\\rtf1{\\fonttbl{\\f0 Arial;}", ""},
         Damage{"ColourIndexOutsideTheTable", "{\\rtf1{\\colortbl;\\red1;}\\cf99 text}", "text"},
         Damage{"ManyTabStops", "{\\rtf1" + QByteArray("\\tx100").repeated(100000) + " tabs}", "tabs"},
         Damage{"ManyVariables", "{\\rtf1" + QByteArray("{\\*\\docvar {n}{v}}").repeated(20000) + "text}",
                "text"},
-        Damage{"PictureThatIsNoImage", "{\\rtf1 a{\\pict\\pngblip 0badc0ffee}b}", "ab"},
-        Damage{"ControlCharactersDropped", QByteArray("{\\rtf1 a\x01\x02\x1f" "b\\u7?c}", 18), "abc"}),
+        // A picture that cannot be shown keeps its place and its bytes.
+        Damage{"PictureThatIsNoImage", "{\\rtf1 a{\\pict\\pngblip 0badc0ffee}b}",
+               QString("a") + QChar::ObjectReplacementCharacter + "b"},
+        // Raw control bytes are noise; a control character escaped as "\\u" is the text's own.
+        Damage{"RawControlBytesDropped", QByteArray("{\\rtf1 a\x01\x02\x1f" "b\\u7?c}", 18),
+               QString("ab") + QChar(7) + "c"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 // The same damage inserted at a cursor leaves the text around the cursor as it was.
