@@ -51,6 +51,7 @@ void AtneedListOurs(benchmark::State& state) {
     AtneedData& data = Data(state);
     QorAdsQuery query;
     query.SetDatabase(data.Db());
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         query.ArQuery("ContractNo", "All Accounts", 0, 0);
         const int fields = query.FieldCount();
@@ -69,6 +70,7 @@ void AtneedListRaw(benchmark::State& state) {
                         "SELECT ContractNo, SaleDate, DeceasedName, CurrentBalance, OriginalCharge, Payor, "
                         "LastPaymentDate, FinalPaymentDate, EndOfGrace, BadDebt, FuneralNo, DeceasedID FROM Atneed "
                         "ORDER BY ContractNo");
+    qor::bench::ResetPeak();
     for (auto _ : state) benchmark::DoNotOptimize(select.Walk());
     qor::bench::ReportPeak(state);
 }

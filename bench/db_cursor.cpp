@@ -1,6 +1,7 @@
 // The table cursor's harder walks against raw SQLite doing the same work with statements
 // prepared once: a range over half the table, the record count under a record filter, a
-// master-detail walk, editing rows inside one transaction, long moves, and adding a field.
+// master-detail walk (every detail, and the masters alone with the detail following), editing
+// rows inside one transaction, long moves, and adding a field.
 // The argument is the number of rows of the table (of masters for the master-detail walk).
 #include "BenchPeak.h"
 #include "platform/db/Database.h"
@@ -144,6 +145,7 @@ void RangeWalkOurs(benchmark::State& state) {
     Data& data = Shared(state.range(0));
     auto table = OpenTable(data);
     const int rows = data.rows;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         table->SetRange({Variant(Name(rows / 4))}, {Variant(Name(rows / 4 * 3 - 1))});
         int walked = 0;
@@ -157,6 +159,7 @@ void RangeWalkOurs(benchmark::State& state) {
 void RangeWalkRaw(benchmark::State& state) {
     Data& data = Shared(state.range(0));
     RawStatement query(data.raw, PeopleSelect("WHERE LastName >= ? AND LastName <= ?").c_str());
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         query.Bind(1, Name(data.rows / 4));
         query.Bind(2, Name(data.rows / 4 * 3 - 1));
@@ -168,20 +171,24 @@ void RangeWalkRaw(benchmark::State& state) {
     qor::bench::ReportPeak(state);
 }
 
-// ---- the record count under a record filter, asked ten times between two changes
+// ---- the record count under a record filter that reads two fields (2 % of the rows pass),
+// counted after each switch of the filter; the raw twin steps the table in its own order
+// reading the two columns, as a careful user counting would
 
-constexpr int CountCalls = 10;
+bool PassesFilter(int visits, const QString& city) { return visits == 7 && city.endsWith(u'7'); }
 
 void RecordCountFilteredOurs(benchmark::State& state) {
     Data& data = Shared(state.range(0));
     auto table = OpenTable(data);
     TField* visits = table->FieldByName("Visits");
-    table->OnFilterRecord = [visits](TDataSet*, bool& accept) { accept = visits->AsInteger() < 10; };
+    TField* city = table->FieldByName("City");
+    table->OnFilterRecord = [visits, city](TDataSet*, bool& accept) {
+        accept = PassesFilter(visits->AsInteger(), city->AsString());
+    };
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         table->SetFiltered(true);
-        int count = 0;
-        for (int i = 0; i < CountCalls; ++i) count += table->RecordCount();
-        benchmark::DoNotOptimize(count);
+        benchmark::DoNotOptimize(table->RecordCount());
         table->SetFiltered(false);
     }
     qor::bench::ReportPeak(state);
@@ -189,61 +196,120 @@ void RecordCountFilteredOurs(benchmark::State& state) {
 
 void RecordCountFilteredRaw(benchmark::State& state) {
     Data& data = Shared(state.range(0));
-    RawStatement query(data.raw, PeopleSelect("").c_str());
+    RawStatement query(data.raw, "SELECT Visits, City FROM People");
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         int counted = 0;
-        while (query.Step())
-            if (sqlite3_column_int(query.stmt, 8) < 10) ++counted;
+        while (sqlite3_step(query.stmt) == SQLITE_ROW) {
+            const auto* city = reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 1));
+            const QString text = QString::fromUtf8(city, sqlite3_column_bytes(query.stmt, 1));
+            if (PassesFilter(sqlite3_column_int(query.stmt, 0), text)) ++counted;
+        }
         query.Reset();
-        int count = 0;
-        for (int i = 0; i < CountCalls; ++i) count += counted;  // kept between changes
-        benchmark::DoNotOptimize(count);
+        benchmark::DoNotOptimize(counted);
     }
     qor::bench::ReportPeak(state);
 }
 
-// ---- every master in order, and for each its ten details
+// ---- masters and their details: every master in order and for each its ten details; and every
+// master in order while the detail follows, looked at (its first record read, as a form shows
+// it) or not looked at. The raw twins keep the detail's statement prepared and rebind it.
 
-void MasterDetailOurs(benchmark::State& state) {
+// The masters in ID order with the details linked to them.
+struct LinkedTables {
+    std::unique_ptr<TAdsTable> masters;
+    TDataSource source;
+    TAdsTable details;
+
+    explicit LinkedTables(Data& data) : masters(OpenTable(data, "Masters", "ID")) {
+        source.SetDataSet(masters.get());
+        details.SetDatabase(data.db);
+        details.SetTableName("Details");
+        details.SetIndexName("Master Line");
+        details.SetMasterSource(&source);
+        details.SetMasterFields("ID");
+        details.Open();
+    }
+};
+
+struct RawLinkedTables {
+    RawStatement masters;
+    RawStatement details;
+    explicit RawLinkedTables(Data& data)
+        : masters(data.raw, "SELECT rowid, ID, Name FROM Masters ORDER BY ID, rowid"),
+          details(data.raw, "SELECT rowid, MasterID, Line, Item, Amount FROM Details WHERE MasterID = ? "
+                            "ORDER BY MasterID, Line, rowid") {}
+    // Steps to the next master and binds its ID to the details' statement.
+    bool NextMaster() {
+        if (!masters.Step()) {
+            masters.Reset();
+            return false;
+        }
+        details.Reset();
+        sqlite3_bind_int64(details.stmt, 1, sqlite3_column_int64(masters.stmt, 1));
+        return true;
+    }
+};
+
+Data& LinkedData(const benchmark::State& state) {
     Data& data = Shared(state.range(0));
     data.Link();
-    auto masters = OpenTable(data, "Masters", "ID");
-    TDataSource source;
-    source.SetDataSet(masters.get());
-    auto details = std::make_unique<TAdsTable>();
-    details->SetDatabase(data.db);
-    details->SetTableName("Details");
-    details->SetIndexName("Master Line");
-    details->SetMasterSource(&source);
-    details->SetMasterFields("ID");
-    details->Open();
+    return data;
+}
+
+void MasterDetailOurs(benchmark::State& state) {
+    LinkedTables linked(LinkedData(state));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
-        for (masters->First(); !masters->Eof(); masters->Next())
-            for (details->First(); !details->Eof(); details->Next()) ++walked;
+        for (linked.masters->First(); !linked.masters->Eof(); linked.masters->Next())
+            for (linked.details.First(); !linked.details.Eof(); linked.details.Next()) ++walked;
         benchmark::DoNotOptimize(walked);
     }
     qor::bench::ReportPeak(state);
 }
 
 void MasterDetailRaw(benchmark::State& state) {
-    Data& data = Shared(state.range(0));
-    data.Link();
-    RawStatement masters(data.raw, "SELECT rowid, ID, Name FROM Masters ORDER BY ID, rowid");
-    RawStatement details(data.raw, "SELECT rowid, MasterID, Line, Item, Amount FROM Details WHERE MasterID = ? "
-                                   "ORDER BY MasterID, Line, rowid");
+    RawLinkedTables raw(LinkedData(state));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
-        while (masters.Step()) {
-            sqlite3_bind_int64(details.stmt, 1, sqlite3_column_int64(masters.stmt, 1));
-            while (details.Step()) ++walked;
-            details.Reset();
-        }
-        masters.Reset();
+        while (raw.NextMaster())
+            while (raw.details.Step()) ++walked;
         benchmark::DoNotOptimize(walked);
     }
     qor::bench::ReportPeak(state);
 }
+
+void WalkMasters(benchmark::State& state, bool lookAtDetail) {
+    LinkedTables linked(LinkedData(state));
+    const int fields = linked.details.FieldCount();
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        int walked = 0;
+        for (linked.masters->First(); !linked.masters->Eof(); linked.masters->Next(), ++walked)
+            for (int f = 0; lookAtDetail && f < fields; ++f) benchmark::DoNotOptimize(linked.details.Fields()[f]->Value());
+        benchmark::DoNotOptimize(walked);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void WalkMastersRaw(benchmark::State& state, bool lookAtDetail) {
+    RawLinkedTables raw(LinkedData(state));
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        int walked = 0;
+        for (; raw.NextMaster(); ++walked)
+            if (lookAtDetail) benchmark::DoNotOptimize(raw.details.Step());
+        benchmark::DoNotOptimize(walked);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+void MasterWalkOurs(benchmark::State& state) { WalkMasters(state, false); }
+void MasterWalkRaw(benchmark::State& state) { WalkMastersRaw(state, false); }
+void MasterWalkShowingDetailOurs(benchmark::State& state) { WalkMasters(state, true); }
+void MasterWalkShowingDetailRaw(benchmark::State& state) { WalkMastersRaw(state, true); }
 
 // ---- Edit, Post and Next over ten thousand rows in one transaction
 
@@ -252,6 +318,7 @@ void EditPostNextOurs(benchmark::State& state) {
     auto table = OpenTable(data);
     TField* city = table->FieldByName("City");
     int round = 0;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         const QString value = QString("Posted %1").arg(++round);
         qor::db::Transaction transaction(*data.db);
@@ -272,6 +339,7 @@ void EditPostNextRaw(benchmark::State& state) {
     RawStatement walk(data.raw, PeopleSelect("WHERE LastName >= ?", " LIMIT ?").c_str());
     RawStatement update(data.raw, "UPDATE People SET City = ? WHERE rowid = ?");
     int round = 0;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         const QByteArray value = QString("Raw %1").arg(++round).toUtf8();
         sqlite3_exec(data.raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -294,6 +362,7 @@ void EditPostNextRaw(benchmark::State& state) {
 void MoveByOurs(benchmark::State& state) {
     Data& data = Shared(state.range(0));
     auto table = OpenTable(data);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         table->First();
         benchmark::DoNotOptimize(table->MoveBy(data.rows / 2));
@@ -304,6 +373,7 @@ void MoveByOurs(benchmark::State& state) {
 void SetRecNoOurs(benchmark::State& state) {
     Data& data = Shared(state.range(0));
     auto table = OpenTable(data);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         table->First();
         table->SetRecNo(data.rows / 2 + 1);
@@ -314,6 +384,7 @@ void SetRecNoOurs(benchmark::State& state) {
 void MoveByRaw(benchmark::State& state) {
     Data& data = Shared(state.range(0));
     RawStatement query(data.raw, PeopleSelect("", " LIMIT 1 OFFSET ?").c_str());
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         sqlite3_bind_int(query.stmt, 1, data.rows / 2);
         benchmark::DoNotOptimize(query.Step());
@@ -331,6 +402,7 @@ void AddField(benchmark::State& state, const char* position) {
     TAdsTable table;
     table.SetDatabase(data.db);
     table.SetTableName("People");
+    qor::bench::ResetPeak();
     for (auto _ : state)
         table.Restructure(QString("Extra%1, character, 20%2").arg(++added).arg(position), "", "");
     qor::bench::ReportPeak(state);
@@ -341,6 +413,7 @@ void AddFieldAtPositionOurs(benchmark::State& state) { AddField(state, ", (3)");
 
 void AddFieldRaw(benchmark::State& state) {
     Data& data = Shared(state.range(0));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         const std::string sql = "ALTER TABLE People ADD COLUMN Raw" + std::to_string(++added) + " TEXT";
         sqlite3_exec(data.raw, sql.c_str(), nullptr, nullptr, nullptr);
@@ -354,8 +427,12 @@ constexpr int Million = 1000000;
 
 BENCHMARK(RangeWalkOurs)->Name("RangeWalk/Ours")->Arg(100000)->Arg(Million)->Unit(benchmark::kMillisecond);
 BENCHMARK(RangeWalkRaw)->Name("RangeWalk/Raw")->Arg(100000)->Arg(Million)->Unit(benchmark::kMillisecond);
-BENCHMARK(RecordCountFilteredOurs)->Name("RecordCountFiltered/Ours")->Arg(Million)->Unit(benchmark::kMillisecond);
-BENCHMARK(RecordCountFilteredRaw)->Name("RecordCountFiltered/Raw")->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordCountFilteredOurs)->Name("RecordCountFiltered/Ours")->Arg(100000)->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordCountFilteredRaw)->Name("RecordCountFiltered/Raw")->Arg(100000)->Arg(Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterWalkOurs)->Name("MasterWalk/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterWalkRaw)->Name("MasterWalk/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterWalkShowingDetailOurs)->Name("MasterWalkShowingDetail/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterWalkShowingDetailRaw)->Name("MasterWalkShowingDetail/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailOurs)->Name("MasterDetail/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailRaw)->Name("MasterDetail/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditPostNextOurs)->Name("EditPostNext/Ours")->Arg(Million)->Unit(benchmark::kMillisecond);

@@ -52,6 +52,7 @@ std::string KeyOf(int i, int rows, const char* suffix = "")
 void OpenOurs(benchmark::State& state)
 {
     PeopleData& data = Data(state);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         auto table = OpenTable(data);
         ReadRecord(*table);
@@ -62,6 +63,7 @@ void OpenOurs(benchmark::State& state)
 void OpenRaw(benchmark::State& state)
 {
     RawStatement select(Data(state).Raw(), (OrderedSelect + InIndexOrder).c_str());
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         benchmark::DoNotOptimize(select.Step());
         sqlite3_reset(select.Get());
@@ -72,6 +74,7 @@ void OpenRaw(benchmark::State& state)
 void FirstAndNextOurs(benchmark::State& state)
 {
     auto table = OpenTable(Data(state));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         table->First();
         ReadRecord(*table);
@@ -86,6 +89,7 @@ void FirstAndNextOurs(benchmark::State& state)
 void FirstAndNextRaw(benchmark::State& state)
 {
     RawStatement select(Data(state).Raw(), (OrderedSelect + InIndexOrder).c_str());
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         for (int i = 0; i <= Steps; ++i) select.Step();
         sqlite3_reset(select.Get());
@@ -98,6 +102,7 @@ void LocateOurs(benchmark::State& state)
     PeopleData& data = Data(state);
     auto table = OpenTable(data);
     int i = 0;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         benchmark::DoNotOptimize(table->Locate("LastName", Variant(QString::fromStdString(KeyOf(++i, data.Rows())))));
         ReadRecord(*table);
@@ -110,6 +115,7 @@ void LocateRaw(benchmark::State& state)
     PeopleData& data = Data(state);
     RawStatement select(data.Raw(), (OrderedSelect + " WHERE LastName = ?" + InIndexOrder + " LIMIT 1").c_str());
     int i = 0;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         const std::string key = KeyOf(++i, data.Rows());
         sqlite3_bind_text(select.Get(), 1, key.c_str(), -1, SQLITE_TRANSIENT);
@@ -124,6 +130,7 @@ void FindNearestOurs(benchmark::State& state)
     PeopleData& data = Data(state);
     auto table = OpenTable(data);
     int i = 0;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         table->FindNearest({Variant(QString::fromStdString(KeyOf(++i, data.Rows(), "x")))});
         ReadRecord(*table);
@@ -136,6 +143,7 @@ void FindNearestRaw(benchmark::State& state)
     PeopleData& data = Data(state);
     RawStatement select(data.Raw(), (OrderedSelect + " WHERE LastName >= ?" + InIndexOrder + " LIMIT 1").c_str());
     int i = 0;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         const std::string key = KeyOf(++i, data.Rows(), "x");
         sqlite3_bind_text(select.Get(), 1, key.c_str(), -1, SQLITE_TRANSIENT);
@@ -167,6 +175,7 @@ void PostAutocommitOurs(benchmark::State& state)
     auto table = OpenTable(data);
     table->Locate("LastName", Variant(QString::fromStdString(KeyOf(1, data.Rows()))));
     int i = 0;
+    qor::bench::ResetPeak();
     for (auto _ : state) PostOne(*table, ++i);
     qor::bench::ReportPeak(state);
 }
@@ -176,6 +185,7 @@ void PostAutocommitRaw(benchmark::State& state)
     PeopleData& data = Data(state);
     RawStatement update(data.Raw(), "UPDATE People SET City = ? WHERE rowid = ?");
     int i = 0;
+    qor::bench::ResetPeak();
     for (auto _ : state) RawUpdate(update, ++i, data.Rows() / 2);
     qor::bench::ReportPeak(state);
 }
@@ -187,6 +197,7 @@ void PostInTransactionOurs(benchmark::State& state)
     auto table = OpenTable(data);
     table->Locate("LastName", Variant(QString::fromStdString(KeyOf(1, data.Rows()))));
     int i = 0;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         data.Db()->Begin();
         for (int p = 0; p < PostsPerTransaction; ++p) {
@@ -209,6 +220,7 @@ void PostInTransactionRaw(benchmark::State& state)
                                    InIndexOrder + " LIMIT 1").c_str());
     int i = 0;
     int64_t rowId = 1;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         begin.Walk();
         for (int p = 0; p < PostsPerTransaction; ++p) {

@@ -71,6 +71,7 @@ void InsertOurs(benchmark::State& state)
     const QString insert = QStringLiteral("insert into Xactions (ID, date, SaleCode, Amount) values (?, ?, ?, ?)");
     const Variant date(QStringLiteral("2008-10-01"));
     const Variant code(QStringLiteral("SV100"));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         Folder folder;
         const auto start = std::chrono::steady_clock::now();
@@ -85,6 +86,7 @@ void InsertOurs(benchmark::State& state)
 void InsertRaw(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         Folder folder;
         sqlite3* raw = OpenRaw(*folder.db);
@@ -115,6 +117,7 @@ void UpdateAllOurs(benchmark::State& state)
     Folder& folder = Filled(state);
     const QString update =
         QStringLiteral("update Xactions set Amount = Amount * 2 where SaleCode = 'SV100' and date >= '10/1/2008'");
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         if (folder.db->Execute(update) != state.range(0)) state.SkipWithError("the update missed rows");
     }
@@ -128,6 +131,7 @@ void UpdateAllRaw(benchmark::State& state)
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(raw, "update Xactions set Amount = Amount * 2 where SaleCode = 'SV100' and date >= '2008-10-01'",
                        -1, &update, nullptr);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         sqlite3_step(update);
         sqlite3_reset(update);

@@ -1,8 +1,9 @@
 // Queries and LIKE filters against raw SQLite doing the same work on the same file: a query's
 // result made inside the engine (against CREATE TEMP TABLE ... AS SELECT), opened and walked
 // to the end (against stepping the select), and LIKE filters on a column that respects case
-// and on one that does not (against the engine's own LIKE). The dialect adapter has no raw
-// twin: it is measured alone.
+// and on one that does not, counted afresh each time (against the engine's own LIKE). The query
+// has no ORDER BY, so that a sort of most of the table does not hide the walk. The dialect
+// adapter has no raw twin: it is measured alone, and should grow linearly with nesting.
 #include "BenchPeak.h"
 #include "BenchPeople.h"
 #include "platform/db/SqlDialect.h"
@@ -26,13 +27,13 @@ PeopleData& Data(const benchmark::State& state)
 }
 
 // The statement in the server dialect, and what a raw user writes for the same rows.
-const QString QuerySql = QStringLiteral("select * from People where Visits < 45 order by LastName");
+const QString QuerySql = QStringLiteral("select * from People where Visits < 45");
 constexpr const char* RawSelect =
     "SELECT People.rowid, ID, LastName, FirstName, City, BirthDate, Amount, Active, Visits FROM People "
-    "WHERE Visits < 45 ORDER BY LastName";
+    "WHERE Visits < 45";
 constexpr const char* RawMaterialise =
     "CREATE TEMP TABLE raw_result AS SELECT People.rowid AS base, ID, LastName, FirstName, City, BirthDate, Amount, "
-    "Active, Visits FROM People WHERE Visits < 45 ORDER BY LastName";
+    "Active, Visits FROM People WHERE Visits < 45";
 
 std::unique_ptr<TAdsQuery> OpenQuery(const PeopleData& data)
 {
@@ -46,6 +47,7 @@ std::unique_ptr<TAdsQuery> OpenQuery(const PeopleData& data)
 void QueryOpenOurs(benchmark::State& state)
 {
     PeopleData& data = Data(state);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         auto query = OpenQuery(data);
         benchmark::DoNotOptimize(query->FieldByName("LastName")->Value());
@@ -60,6 +62,7 @@ void QueryOpenRaw(benchmark::State& state)
     RawStatement create(data.Raw(), RawMaterialise);
     RawStatement first(data.Raw(), "SELECT rowid, * FROM raw_result ORDER BY rowid LIMIT 1");
     RawStatement drop(data.Raw(), "DROP TABLE IF EXISTS temp.raw_result");
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         create.Walk();
         first.Walk();
@@ -71,6 +74,7 @@ void QueryOpenRaw(benchmark::State& state)
 void QueryWalkOurs(benchmark::State& state)
 {
     PeopleData& data = Data(state);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         auto query = OpenQuery(data);
         const int fields = query->FieldCount();
@@ -87,11 +91,13 @@ void QueryWalkRaw(benchmark::State& state)
 {
     PeopleData& data = Data(state);
     RawStatement select(data.Raw(), RawSelect);
+    qor::bench::ResetPeak();
     for (auto _ : state) benchmark::DoNotOptimize(select.Walk());
     qor::bench::ReportPeak(state);
 }
 
-// A table filtered with LIKE, counted: the work is the filter's test of every row.
+// A table filtered with LIKE, counted: the work is the filter's test of every row. The count is
+// kept until something changes, so each round refreshes the table first.
 void LikeFilterOurs(benchmark::State& state, const QString& filter)
 {
     PeopleData& data = Data(state);
@@ -101,7 +107,11 @@ void LikeFilterOurs(benchmark::State& state, const QString& filter)
     table.SetFilterText(filter);
     table.SetFiltered(true);
     table.Open();
-    for (auto _ : state) benchmark::DoNotOptimize(table.RecordCount());
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        table.Refresh();
+        benchmark::DoNotOptimize(table.RecordCount());
+    }
     qor::bench::ReportPeak(state);
 }
 
@@ -109,6 +119,7 @@ void LikeFilterRaw(benchmark::State& state, const char* sql)
 {
     PeopleData& data = Data(state);
     RawStatement count(data.Raw(), sql);
+    qor::bench::ResetPeak();
     for (auto _ : state) benchmark::DoNotOptimize(count.Walk());
     qor::bench::ReportPeak(state);
 }
@@ -142,8 +153,13 @@ void AdaptStatement(benchmark::State& state)
 void AdaptNestedCalls(benchmark::State& state)
 {
     const int depth = static_cast<int>(state.range(0));
-    const QString sql = "select " + QStringLiteral("lcase(").repeated(depth) + "City" + QString(depth, u')') +
-                        " from People";
+    const QString opens[] = {QStringLiteral("lcase("), QStringLiteral("concat('a', "), QStringLiteral("convert(")};
+    const QString closes[] = {QStringLiteral(")"), QStringLiteral(")"), QStringLiteral(", SQL_CHAR)")};
+    QString sql = QStringLiteral("select ");
+    for (int level = 0; level < depth; ++level) sql += opens[level % 3];
+    sql += QStringLiteral("City");
+    for (int level = depth - 1; level >= 0; --level) sql += closes[level % 3];
+    sql += QStringLiteral(" from People");
     for (auto _ : state) benchmark::DoNotOptimize(qor::db::AdaptSql(sql, PeopleDefinition));
 }
 
@@ -159,6 +175,6 @@ BENCHMARK(LikeCaseRaw)->Name("LikeFilterCase/Raw") QOR_ROWS;
 BENCHMARK(LikeNoCaseOurs)->Name("LikeFilterNoCase/Ours") QOR_ROWS;
 BENCHMARK(LikeNoCaseRaw)->Name("LikeFilterNoCase/Raw") QOR_ROWS;
 BENCHMARK(AdaptStatement)->Unit(benchmark::kMicrosecond);
-BENCHMARK(AdaptNestedCalls)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AdaptNestedCalls)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -30,6 +30,7 @@ void IniWriteListOurs(benchmark::State& state) {
     const TStringList lines = Lines(int(state.range(0)));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("state.ini"));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         QFile::remove(file);
         QorComponentState settings(nullptr, file);
@@ -43,6 +44,7 @@ void IniWriteListRaw(benchmark::State& state) {
     const TStringList lines = Lines(int(state.range(0)));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("state.ini"));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         QFile::remove(file);
         QSaveFile out(file);
@@ -59,6 +61,7 @@ void IniReadListOurs(benchmark::State& state) {
     const QString file = dir.filePath(QStringLiteral("state.ini"));
     const TStringList lines = Lines(int(state.range(0)));
     QorComponentState(nullptr, file).WriteStrings(QStringLiteral("List"), QStringLiteral("Lines"), &lines);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         QorComponentState settings(nullptr, file);
         TStringList back;
@@ -77,6 +80,7 @@ void IniReadListRaw(benchmark::State& state) {
         out.open(QIODevice::WriteOnly);
         out.write(RawText(Lines(int(state.range(0)))));
     }
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         QFile in(file);
         in.open(QIODevice::ReadOnly);

@@ -1,7 +1,8 @@
-// The system's table against the bare table of the platform on a million rows: opening in index
-// order on a connection and walking 10,000 records, reading a field of each. The table's own
-// work (connection check, open timer, date formats, display handlers, getters' caches) must
-// cost little next to the cursor's.
+// The system's table and the bare table of the platform on a million rows, each against raw
+// SQLite: opening in index order on a connection and walking 10,000 records, reading a field of
+// each (the raw twin steps a statement prepared once). The table's own work (connection check,
+// open timer, date formats, display handlers, getters' caches) must cost little next to the
+// cursor's: the two "Ours" lines should stay close.
 #include "BenchPeak.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
@@ -11,6 +12,7 @@
 #include "platform/rtl/ProgramFolder.h"
 #include <QTemporaryDir>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -67,6 +69,7 @@ Data& Shared(int rowCount) {
 template <class Table>
 void OpenAndWalk(benchmark::State& state) {
     Data& data = Shared(static_cast<int>(state.range(0)));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         Table table;
         table.SetAdsConnection(data.connection);
@@ -81,8 +84,29 @@ void OpenAndWalk(benchmark::State& state) {
     qor::bench::ReportPeak(state);
 }
 
+void OpenAndWalkRaw(benchmark::State& state) {
+    Data& data = Shared(static_cast<int>(state.range(0)));
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(data.db->FilePath().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v3(raw, "SELECT rowid, * FROM Person ORDER BY LastName, FirstName, rowid", -1,
+                       SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        for (int i = 0; i < Steps && sqlite3_step(select) == SQLITE_ROW; ++i)
+            benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+                                                       sqlite3_column_bytes(select, 2)));
+        sqlite3_reset(select);
+    }
+    sqlite3_finalize(select);
+    sqlite3_close_v2(raw);
+    qor::bench::ReportPeak(state);
+}
+
 }  // namespace
 
-BENCHMARK(OpenAndWalk<QORTable>)->Name("OpenAndWalk/Ours")->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenAndWalk<TAdsTable>)->Name("OpenAndWalk/Raw")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndWalk<QORTable>)->Name("QORTableOpenAndWalk/Ours")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndWalkRaw)->Name("QORTableOpenAndWalk/Raw")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndWalk<TAdsTable>)->Name("TableOpenAndWalk/Ours")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndWalkRaw)->Name("TableOpenAndWalk/Raw")->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

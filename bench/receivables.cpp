@@ -62,6 +62,7 @@ void ReceivablesOurs(benchmark::State& state) {
     lines.SetIndexName("IDDATEORDER");
     lines.Open();
     ArTotals totals;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         Currency all;
         for (int contract = 1; contract <= data.contracts; ++contract) {
@@ -125,6 +126,7 @@ void ReceivablesRaw(benchmark::State& state) {
         "Posted, Taxable1, Taxable2 FROM AnXactions WHERE ID = ? ORDER BY ID, Date, SortOrder");
     sqlite3_stmt* s = select.Get();
     RawTotals totals;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         int64_t all = 0;
         for (int contract = 1; contract <= data.contracts; ++contract) {

@@ -53,6 +53,7 @@ void PrintPages(TBaseReport& report, int pages)
 void TabularPdfOurs(benchmark::State& state)
 {
     QTemporaryDir folder;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         TRvSystem system;
         TRvRenderPDF pdf;
@@ -69,6 +70,7 @@ void TabularPdfOurs(benchmark::State& state)
 void TabularPdfRaw(benchmark::State& state)
 {
     QTemporaryDir folder;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         QPdfWriter writer(folder.filePath("raw.pdf"));
         writer.setResolution(600);

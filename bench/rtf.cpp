@@ -59,6 +59,7 @@ const Sample& SampleOf(int kilobytes) {
 
 void ReadOurs(benchmark::State& state) {
     const Sample& sample = SampleOf(int(state.range(0)));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         QTextDocument document;
         qor::SetDocumentRtf(document, sample.rtf);
@@ -70,6 +71,7 @@ void ReadOurs(benchmark::State& state) {
 
 void ReadRaw(benchmark::State& state) {
     const Sample& sample = SampleOf(int(state.range(0)));
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         QTextDocument document;
         document.setHtml(sample.html);
@@ -82,6 +84,7 @@ void ReadRaw(benchmark::State& state) {
 void WriteOurs(benchmark::State& state) {
     QTextDocument document;
     qor::SetDocumentRtf(document, SampleOf(int(state.range(0))).rtf);
+    qor::bench::ResetPeak();
     for (auto _ : state) benchmark::DoNotOptimize(qor::DocumentRtf(document));
     qor::bench::ReportPeak(state);
 }
@@ -89,6 +92,7 @@ void WriteOurs(benchmark::State& state) {
 void WriteRaw(benchmark::State& state) {
     QTextDocument document;
     document.setHtml(SampleOf(int(state.range(0))).html);
+    qor::bench::ResetPeak();
     for (auto _ : state) benchmark::DoNotOptimize(document.toHtml());
     qor::bench::ReportPeak(state);
 }

@@ -18,6 +18,7 @@ qor::SecuritySettings BenchSettings() {
 void HashAndVerifyPassword_Ours(benchmark::State& state) {
     const qor::SecuritySettings settings = BenchSettings();
     const qor::SecurityKeys keys(settings);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         for (int64_t i = 0; i < state.range(0); ++i) {
             const QString digest = qor::MakePasswordDigest(keys, settings.cost, QStringLiteral("mary.user"),
@@ -37,6 +38,7 @@ void HashAndVerifyPassword_Raw(benchmark::State& state) {
     const qor::PasswordCost cost = qor::ProductionPasswordCost();
     const char password[] = "correct horse";
     char hash[crypto_pwhash_STRBYTES];
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         for (int64_t i = 0; i < state.range(0); ++i) {
             if (crypto_pwhash_str(hash, password, sizeof password - 1, cost.operations, cost.memoryBytes) != 0

@@ -178,13 +178,17 @@ void QorPermissionComponent::WritePermissions() {
         if (const QString rebound = qor::RebindPasswordDigest(keys, boundTo, userLogonFile_, UserPasswordMangled);
             !rebound.isEmpty())
             UserPasswordMangled = rebound;
+    // One atomic save: a crash half-way must not leave some guards of the old set and some of
+    // the new, and one save costs one fsync instead of one per key.
     TIniFile ini(path);
+    TIniFile::Batch batch(ini);
     ini.EraseSection(QLatin1String(kPermissionSection));
     ini.WriteString(QLatin1String(kPermissionSection), QLatin1String(kPermissionDigestKey), UserPasswordMangled);
     for (QorPermission permission : kWriteOrder)
         ini.WriteString(QLatin1String(kPermissionSection), qor::PermissionKey(permission),
                         qor::PermissionGuard(keys, userLogonFile_, qor::PermissionKey(permission),
                                              permissions_.Contains(permission)));
+    batch.Commit();
 }
 
 void QorPermissionComponent::ReadPermissions() {

@@ -56,6 +56,24 @@ std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vec
 }  // namespace
 
 QString Database::AdaptSql(const QString& sql, const QStringList&) { return sql; }
+
+void Database::QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
+                               const std::function<bool(const RowReader& row)>& visit)
+{
+    class KeptRow : public RowReader {
+    public:
+        const std::vector<Variant>* values = nullptr;
+        int ColumnCount() const override { return static_cast<int>(values->size()); }
+        Variant Column(int column) const override { return values->at(column); }
+    };
+    const ResultSet result = QueryNative(sql, params);
+    KeptRow row;
+    for (const std::vector<Variant>& values : result.rows) {
+        row.values = &values;
+        if (!visit(row))
+            return;
+    }
+}
 uint64_t Database::StructureVersion() const { return 0; }
 QStringList Database::ResultColumns(const QString&) { NotSupported("ResultColumns"); }
 std::vector<ResultColumnSource> Database::ResultColumnSources(const QString& nativeSql) {

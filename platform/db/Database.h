@@ -3,12 +3,14 @@
 // process so that one operation's statements never block each other. Statements are finished
 // before a call returns: no statement stays open while control is back with the caller.
 // This is the driver interface: everything engine-specific lives behind it.
+#include "platform/db/RowReader.h"
 #include "platform/db/Schema.h"
 #include "platform/db/TableUse.h"
 #include "platform/rtl/Variant.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,11 @@ public:
     virtual int ExecuteNative(const QString& sql, const std::vector<Variant>& params = {}) = 0;
     virtual ResultSet QueryNative(const QString& sql, const std::vector<Variant>& params = {}) = 0;
     virtual int64_t LastInsertId() = 0;
+    // A query in the engine's own dialect whose rows are shown to visit one at a time as the
+    // statement steps, none of them kept; visit returns false to stop. The statement is this
+    // call's own, so visit may run others meanwhile. (The default reads the whole result first.)
+    virtual void QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
+                                 const std::function<bool(const RowReader& row)>& visit);
     // A statement or a condition (a filter) in the server dialect turned into the engine's own;
     // unqualified columns of a condition are looked up in contextTables.
     virtual QString AdaptSql(const QString& sql, const QStringList& contextTables = {});  // default: unchanged

@@ -1,8 +1,10 @@
 #pragma once
 // What a data set reads its rows through: ordered windows of rows around a position, so that
 // a cursor never holds more than a window and never keeps a statement open.
+#include "platform/db/RowReader.h"
 #include "platform/rtl/Variant.h"
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +44,9 @@ public:
     // The row with that id, and in the same read whether it meets the conditions.
     virtual std::optional<Row> FetchRow(int64_t rowId, bool* visible) = 0;
     virtual int Count() = 0;
+    // Every row that meets the conditions, in whichever order is cheapest to read, shown to
+    // visit one at a time: column 0 is the row id, the columns follow. visit returns false to stop.
+    virtual void Scan(const std::function<bool(const RowReader& row)>& visit) = 0;
     virtual int CountBefore(const Row& row) = 0;
     virtual int KeyCount() const = 0;
     // Changes whenever rows of the database may have changed, by anyone: what was read at one

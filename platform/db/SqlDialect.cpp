@@ -1,13 +1,22 @@
 #include "platform/db/SqlDialect.h"
 
+#include "platform/db/EADSDatabaseError.h"
+
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
 
+#include <algorithm>
+#include <cstring>
+
 namespace qor::db {
 namespace {
+
+// Deeper nesting than the engine runs (it refuses expressions deeper than 1,000) is refused
+// before the adapter's recursion, which follows the nesting, could exhaust the stack.
+constexpr int kDialectDeepestNesting = 2000;
 
 bool IsWordChar(QChar c)
 {
@@ -86,7 +95,7 @@ QString Unquoted(const SqlToken& token)
 class Adapter {
 public:
     Adapter(const QString& sql, const TableLookup& lookup, const QStringList& context)
-        : t_(TokenizeSql(sql)), lookup_(lookup)
+        : sql_(sql), t_(TokenizeSql(sql)), lookup_(lookup)
     {
         PairParentheses();
         for (const QString& table : context)
@@ -104,7 +113,7 @@ public:
         RewriteTop();
         RewriteUpdateFrom();
         MarkLikes();
-        return Emit(0, Size());
+        return EmitStatement();
     }
 
 private:
@@ -166,6 +175,9 @@ private:
             if (t_[i].kind != SqlTokenKind::Punct)
                 continue;
             if (t_[i].text == "(") {
+                if (static_cast<int>(open.size()) >= kDialectDeepestNesting)
+                    throw EADSDatabaseError(QStringLiteral("The statement is nested too deeply."),
+                                            EADSDatabaseError::SqlSyntax, sql_);
                 open.push_back(i);
             } else if (t_[i].text == ")" && !open.empty()) {
                 closeOf_[open.back()] = i;
@@ -632,20 +644,26 @@ private:
         return begin < end && t_[begin].kind == SqlTokenKind::String && Next(begin) >= end;
     }
 
-    QString GlobOf(const LikeRewrite& like)
+    // The pattern as GLOB: a literal pattern (and escape) converted here, any other by qor_glob
+    // when the statement runs.
+    void EmitGlob(const LikeRewrite& like, QString& out)
     {
         const bool literalEscape = like.escapeBegin < 0 || IsLiteral(like.escapeBegin, like.escapeEnd);
         if (IsLiteral(like.patternBegin, like.patternEnd) && literalEscape) {
             const QString escape = like.escapeBegin < 0 ? QString() : Unquoted(t_[like.escapeBegin]);
             if (escape.size() <= 1) {
                 const QChar escapeChar = escape.isEmpty() ? QChar() : escape[0];
-                return QuoteSqlText(LikePatternAsGlob(Unquoted(t_[like.patternBegin]), escapeChar));
+                out += QuoteSqlText(LikePatternAsGlob(Unquoted(t_[like.patternBegin]), escapeChar));
+                return;
             }
         }
-        QString call = "qor_glob(" + Emit(like.patternBegin, like.patternEnd);
-        if (like.escapeBegin >= 0)
-            call += ", " + Emit(like.escapeBegin, like.escapeEnd);
-        return call + ")";
+        out += QLatin1String("qor_glob(");
+        Emit(like.patternBegin, like.patternEnd, out);
+        if (like.escapeBegin >= 0) {
+            out += QLatin1String(", ");
+            Emit(like.escapeBegin, like.escapeEnd, out);
+        }
+        out += u')';
     }
 
     static bool Rewritten(const QString& name)
@@ -655,88 +673,188 @@ private:
         return names.contains(name);
     }
 
-    // Each argument is emitted once, so that nested calls cost time in proportion to their length.
-    std::optional<QString> RewriteCall(int nameAt, int open, int close)
+    // The token ranges between a call's top-level commas; none for empty parentheses. Inner
+    // parentheses are jumped over, so each token is looked at by its innermost call only.
+    std::vector<std::pair<int, int>> CallArguments(int open, int close) const
     {
-        const QString name = Lower(nameAt);
-        if (!Rewritten(name))
-            return std::nullopt;
         std::vector<std::pair<int, int>> args;
-        int depth = 0;
+        if (Next(open) >= close)
+            return args;
         int start = open + 1;
         for (int i = open + 1; i < close; ++i) {
-            if (t_[i].text == "(")
-                ++depth;
-            else if (t_[i].text == ")")
-                --depth;
-            else if (depth == 0 && t_[i].text == ",") {
+            if (t_[i].kind != SqlTokenKind::Punct)
+                continue;
+            if (t_[i].text == "(") {
+                i = std::min(MatchingClose(i), close);
+            } else if (t_[i].text == ",") {
                 args.emplace_back(start, i);
                 start = i + 1;
             }
         }
-        if (Next(open) < close)
-            args.emplace_back(start, close);
-        QStringList emitted;
-        for (const auto& [begin, end] : args)
-            emitted << Emit(begin, end);
-        auto arg = [&](size_t k) { return emitted[static_cast<int>(k)].trimmed(); };
-        const QString all = args.empty() ? Emit(open + 1, close) : emitted.join(u',');
-        if (name == "lcase")
-            return "lower(" + all + ")";
-        if (name == "ucase")
-            return "upper(" + all + ")";
-        if (name == "substring")
-            return "substr(" + all + ")";
-        if (name == "isnull" && args.size() == 2)
-            return "ifnull(" + all + ")";
-        if (name == "empty" && args.size() == 1)
-            return "((" + arg(0) + ") IS NULL OR rtrim(" + arg(0) + ") = '')";
-        if (name == "concat" && args.size() >= 2) {
-            QStringList parts;
-            for (size_t k = 0; k < args.size(); ++k)
-                parts << "ifnull(" + arg(k) + ", '')";
-            return "(" + parts.join(" || ") + ")";
-        }
-        if (name == "left" && args.size() == 2)
-            return "substr(" + arg(0) + ", 1, " + arg(1) + ")";
-        if (name == "right" && args.size() == 2)
-            return "(CASE WHEN (" + arg(1) + ") > 0 THEN substr(" + arg(0) + ", -(" + arg(1) + ")) ELSE '' END)";
-        if (name == "convert" && args.size() == 2) {
-            const QString type = arg(1).toUpper();
-            if (type == "SQL_INTEGER" || type == "SQL_SMALLINT" || type == "SQL_BIGINT")
-                return "CAST(" + arg(0) + " AS INTEGER)";
-            if (type == "SQL_CHAR" || type == "SQL_VARCHAR" || type == "SQL_WCHAR" || type == "SQL_WVARCHAR")
-                return "CAST(" + arg(0) + " AS TEXT)";
-            if (type == "SQL_DOUBLE" || type == "SQL_FLOAT" || type == "SQL_NUMERIC" || type == "SQL_MONEY")
-                return "CAST(" + arg(0) + " AS REAL)";
-            if (type == "SQL_DATE")
-                return "date(" + arg(0) + ")";
-        }
-        return std::nullopt;
+        args.emplace_back(start, close);
+        return args;
     }
 
-    QString EmitInsert(const Insert& insert)
+    // An argument's text without the blanks around it, appended to out.
+    void EmitTrimmed(std::pair<int, int> range, QString& out)
     {
-        QString out = insert.before;
-        if (insert.b >= 0)
-            out += EmitRange(insert.b, insert.e, true);
-        return out + insert.after;
+        auto [begin, end] = range;
+        while (begin < end && t_[begin].kind == SqlTokenKind::Space && !inserts_.contains(begin) && !skip_.contains(begin))
+            ++begin;
+        const qsizetype start = out.size();
+        Emit(begin, end, out);
+        qsizetype last = out.size();
+        while (last > start && out[last - 1].isSpace())
+            --last;
+        out.truncate(last);
+        qsizetype first = start;
+        while (first < out.size() && out[first].isSpace())
+            ++first;
+        if (first > start)
+            out.remove(start, first - start);
     }
 
-    QString Emit(int begin, int end) { return EmitRange(begin, end, false); }
+    QString Trimmed(std::pair<int, int> range)
+    {
+        QString text;
+        EmitTrimmed(range, text);
+        return text;
+    }
 
-    QString EmitRange(int begin, int end, bool moved)
+    // The engine's type for a convert() target written as one word; nullptr for any other.
+    const char* ConvertTarget(std::pair<int, int> range) const
+    {
+        const int word = Next(range.first - 1);
+        if (word >= range.second || Next(word) < range.second || t_[word].kind != SqlTokenKind::Word)
+            return nullptr;
+        const QString type = t_[word].text.toUpper();
+        if (type == "SQL_INTEGER" || type == "SQL_SMALLINT" || type == "SQL_BIGINT")
+            return "INTEGER";
+        if (type == "SQL_CHAR" || type == "SQL_VARCHAR" || type == "SQL_WCHAR" || type == "SQL_WVARCHAR")
+            return "TEXT";
+        if (type == "SQL_DOUBLE" || type == "SQL_FLOAT" || type == "SQL_NUMERIC" || type == "SQL_MONEY")
+            return "REAL";
+        if (type == "SQL_DATE")
+            return "date";
+        return nullptr;
+    }
+
+    // Appends the engine's form of a server function call; false (nothing appended) for a call
+    // it keeps. Each argument is emitted once, straight into out, so that nested calls cost time
+    // in proportion to their length.
+    bool RewriteCall(int nameAt, int open, int close, QString& out)
+    {
+        const QString name = Lower(nameAt);
+        if (!Rewritten(name))
+            return false;
+        const std::vector<std::pair<int, int>> args = CallArguments(open, close);
+        const size_t count = args.size();
+        auto withArguments = [&](QLatin1String function) {
+            out += function;
+            out += u'(';
+            if (args.empty())
+                Emit(open + 1, close, out);
+            for (size_t k = 0; k < count; ++k) {
+                if (k > 0)
+                    out += u',';
+                Emit(args[k].first, args[k].second, out);
+            }
+            out += u')';
+            return true;
+        };
+        if (name == "lcase")
+            return withArguments(QLatin1String("lower"));
+        if (name == "ucase")
+            return withArguments(QLatin1String("upper"));
+        if (name == "substring")
+            return withArguments(QLatin1String("substr"));
+        if (name == "isnull" && count == 2)
+            return withArguments(QLatin1String("ifnull"));
+        if (name == "empty" && count == 1) {
+            const QString value = Trimmed(args[0]);
+            out += "((" + value + ") IS NULL OR rtrim(" + value + ") = '')";
+            return true;
+        }
+        if (name == "concat" && count >= 2) {
+            out += u'(';
+            for (size_t k = 0; k < count; ++k) {
+                out += k > 0 ? QLatin1String(" || ifnull(") : QLatin1String("ifnull(");
+                EmitTrimmed(args[k], out);
+                out += QLatin1String(", '')");
+            }
+            out += u')';
+            return true;
+        }
+        if (name == "left" && count == 2) {
+            out += QLatin1String("substr(");
+            EmitTrimmed(args[0], out);
+            out += QLatin1String(", 1, ");
+            EmitTrimmed(args[1], out);
+            out += u')';
+            return true;
+        }
+        if (name == "right" && count == 2) {
+            const QString length = Trimmed(args[1]);
+            out += "(CASE WHEN (" + length + ") > 0 THEN substr(";
+            EmitTrimmed(args[0], out);
+            out += ", -(" + length + ")) ELSE '' END)";
+            return true;
+        }
+        if (name == "convert" && count == 2) {
+            const char* type = ConvertTarget(args[1]);
+            if (!type)
+                return false;
+            const bool date = std::strcmp(type, "date") == 0;
+            out += date ? QLatin1String("date(") : QLatin1String("CAST(");
+            EmitTrimmed(args[0], out);
+            if (!date) {
+                out += QLatin1String(" AS ");
+                out += QLatin1String(type);
+            }
+            out += u')';
+            return true;
+        }
+        return false;
+    }
+
+    void EmitInsert(const Insert& insert, QString& out)
+    {
+        out += insert.before;
+        if (insert.b >= 0)
+            EmitRange(insert.b, insert.e, true, out);
+        out += insert.after;
+    }
+
+    // The whole statement: the text of every token, with the rewrites, the skipped ranges and
+    // what is inserted, the end's insertions last.
+    QString EmitStatement()
     {
         QString out;
+        out.reserve(Size() * 4);
+        Emit(0, Size(), out);
+        for (const Insert& insert : inserts_.value(Size()))
+            EmitInsert(insert, out);
+        return out;
+    }
+
+    void Emit(int begin, int end, QString& out) { EmitRange(begin, end, false, out); }
+
+    // Tokens [begin, end) appended to out. A range never emits the insertions at its end: they
+    // belong to the position after it, which only the whole statement reaches.
+    void EmitRange(int begin, int end, bool moved, QString& out)
+    {
         for (int i = begin; i < end;) {
-            for (const Insert& insert : inserts_.value(i))
-                out += EmitInsert(insert);
+            if (const auto inserts = inserts_.constFind(i); inserts != inserts_.constEnd()) {
+                for (const Insert& insert : *inserts)
+                    EmitInsert(insert, out);
+            }
             if (skip_.contains(i) && !(moved && i == begin && movedFrom_.contains(i))) {
                 i = skip_.value(i);
                 continue;
             }
             if (const auto like = likes_.constFind(i); like != likes_.constEnd() && like->end <= end) {
-                out += "GLOB " + GlobOf(*like);
+                out += QLatin1String("GLOB ");
+                EmitGlob(*like, out);
                 i = like->end;
                 continue;
             }
@@ -744,25 +862,18 @@ private:
                 const int open = Next(i);
                 if (open < end && Is(open, "(")) {
                     const int close = MatchingClose(open);
-                    if (close < end) {
-                        if (const auto rewritten = RewriteCall(i, open, close)) {
-                            out += *rewritten;
-                            i = close + 1;
-                            continue;
-                        }
+                    if (close < end && RewriteCall(i, open, close, out)) {
+                        i = close + 1;
+                        continue;
                     }
                 }
             }
             out += t_[i].text;
             ++i;
         }
-        if (end == Size() && !moved) {
-            for (const Insert& insert : inserts_.value(end))
-                out += EmitInsert(insert);
-        }
-        return out;
     }
 
+    const QString& sql_;
     std::vector<SqlToken> t_;
     TableLookup lookup_;
     std::vector<std::shared_ptr<const TableDef>> tables_;

@@ -58,7 +58,9 @@ QString LikePatternAsGlob(const QString& pattern, QChar escape = QChar());
 using TableLookup = std::function<std::shared_ptr<const TableDef>(const QString& table)>;
 
 // The statement (or a bare condition) in the engine's dialect. Tables named in the statement,
-// and contextTables for a bare condition, are looked up to know the columns' types.
+// and contextTables for a bare condition, are looked up to know the columns' types. A statement
+// nested more than 2,000 parentheses deep, which the engine could not run, raises
+// EADSDatabaseError.
 QString AdaptSql(const QString& sql, const TableLookup& lookup, const QStringList& contextTables = {});
 
 }  // namespace qor::db

@@ -20,7 +20,7 @@ uint64_t NextConditionsVersion() {
 
 // Keys of the statement texts that do not depend on a row: a select of the first rows in
 // either direction, with or without an offset, the count, and the reads of one row.
-enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility };
+enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility, ScanAll };
 
 }  // namespace
 
@@ -91,21 +91,39 @@ Variant SqlRowSource::FixedKey(int term) const {
 // equal and a later row id, then rows that share a shorter prefix and come later on the next
 // term. Each piece is a plain range on the index, and nulls (the lowest values) get pieces of
 // their own instead of ORs that would defeat the index. A term the conditions hold to the
-// row's own value has no rows beyond it, so its pieces are left out.
+// row's own value has no rows beyond it, so its pieces are left out. Inclusive, the rows with
+// the prefix and those after its last term are one range ("term >= value"): a search for the
+// nearest row is then one statement.
 std::vector<SqlRowSource::Piece> SqlRowSource::PiecesAfter(const Row& from, bool forward,
                                                            bool inclusive) const {
     std::vector<Piece> pieces;
     const int given = std::min<int>(static_cast<int>(from.keys.size()), KeyCount());
     const bool ascending = Ascending(forward);
+    int further = given - 1;  // the last term whose later values are still to be added
     if (inclusive) {
-        pieces.push_back(Prefix(from, given));
+        const Variant* last = given > 0 ? &from.keys[given - 1] : nullptr;
+        if (last && !last->IsNull() && !(*last == FixedKey(given - 1))) {
+            const QString& term = keyTerms_[given - 1];
+            Piece piece = Prefix(from, given - 1);
+            piece.sql = And(piece.sql, term + (ascending ? " >= ?" : " <= ?"));
+            piece.params.push_back(*last);
+            pieces.push_back(piece);
+            if (!ascending) {
+                Piece nulls = Prefix(from, given - 1);
+                nulls.sql = And(nulls.sql, term + " IS NULL");
+                pieces.push_back(nulls);
+            }
+            further = given - 2;
+        } else {
+            pieces.push_back(Prefix(from, given));
+        }
     } else if (given == KeyCount()) {
         Piece piece = Prefix(from, given);
         piece.sql = And(piece.sql, ascending ? "rowid > ?" : "rowid < ?");
         piece.params.push_back(Variant(static_cast<int64_t>(from.rowId)));
         pieces.push_back(piece);
     }
-    for (int j = given - 1; j >= 0; --j) {
+    for (int j = further; j >= 0; --j) {
         const Variant& value = from.keys[j];
         if (!value.IsNull() && value == FixedKey(j)) continue;
         const QString& term = keyTerms_[j];
@@ -310,6 +328,20 @@ int SqlRowSource::CountWhere(const Piece& where, Seek seek) {
 }
 
 int SqlRowSource::Count() { return CountWhere(Piece{}, Seek::Bounds); }
+
+// In the table's own order, which needs neither the index nor a sort.
+void SqlRowSource::Scan(const std::function<bool(const RowReader& row)>& visit) {
+    std::vector<Variant> params;
+    Condition(Piece{}, Seek::Bounds, params, false);
+    const QString text = CachedSql(ScanAll, [&] {
+        std::vector<Variant> unused;
+        const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
+        QString select = "SELECT rowid";
+        for (const QString& column : columns_) select += ", " + column;
+        return select + " FROM " + table_ + (condition.isEmpty() ? QString() : " WHERE " + condition);
+    });
+    db_.QueryNativeEach(text, params, visit);
+}
 
 int SqlRowSource::CountBefore(const Row& row) {
     const Seek seek = Ascending(false) ? Seek::FromRowUp : Seek::FromRowDown;

@@ -42,6 +42,7 @@ public:
     std::optional<Row> FetchRow(int64_t rowId, bool visibleOnly) override;
     std::optional<Row> FetchRow(int64_t rowId, bool* visible) override;
     int Count() override;
+    void Scan(const std::function<bool(const RowReader& row)>& visit) override;
     int CountBefore(const Row& row) override;
     int KeyCount() const override { return static_cast<int>(keyTerms_.size()); }
     uint64_t DataVersion() override;

@@ -7,6 +7,7 @@
 #include "platform/db/TField.h"
 #include "platform/rtl/Exception.h"
 #include <QHash>
+#include <algorithm>
 #include "platform/db/TAdsConnection.h"
 
 using qor::db::Match;
@@ -230,9 +231,9 @@ void TAdsDataSet::BuildSource() {
 
 void TAdsDataSet::ApplyConditions() {
     std::vector<Variant> params;
-    const QString where = ConditionSql(params);
+    conditionSql_ = ConditionSql(params);
     lastMasterValues_ = MasterValues();
-    source_->SetConditions(where, params, MasterFixedKeys());
+    source_->SetConditions(conditionSql_, params, MasterFixedKeys());
     std::vector<qor::db::KeyBounds> bounds;
     if (rangeActive_) bounds.push_back({StoredKeys(rangeStart_), StoredKeys(rangeEnd_)});
     if (scopeActive_) bounds.push_back({StoredKeys({scopeTop_}), StoredKeys({scopeBottom_})});
@@ -245,6 +246,26 @@ std::vector<Variant> TAdsDataSet::MasterFixedKeys() const {
     if (!MasterSource() || names == 0 || static_cast<int>(lastMasterValues_.size()) < names) return {};
     const int fixed = std::min<int>(names, order_.terms.size());
     return std::vector<Variant>(lastMasterValues_.begin(), lastMasterValues_.begin() + fixed);
+}
+
+bool TAdsDataSet::ChangesKeepKeyAndConditions(const std::vector<bool>& changed) const {
+    if (Filtered() && !Filter().trimmed().isEmpty()) return false;
+    if (MasterSource() && masterFields_.split(';', Qt::SkipEmptyParts).size() > order_.terms.size()) return false;
+    for (const QString& name : order_.fieldNames) {
+        const TField* field = name.isEmpty() ? nullptr : FindField(name);
+        if (!field || field->FieldNo() <= 0) return false;
+        const int slot = field->FieldNo() - 1;
+        if (slot >= static_cast<int>(changed.size()) || changed[slot]) return false;
+    }
+    return true;
+}
+
+// The order stays: the source keeps its statements and takes the new conditions.
+void TAdsDataSet::ReapplyConditions() {
+    if (!Active()) return;
+    CheckBrowseMode();
+    ApplyConditions();
+    First();
 }
 
 void TAdsDataSet::Reconfigure(bool keepRecord) {
@@ -346,21 +367,36 @@ void TAdsDataSet::SetMasterSource(TDataSource* source) {
     if (!masterLink_) masterLink_ = std::make_unique<qor::db::MasterDataLink>(this);
     masterLink_->SetDataSource(source);
     SetOpeningWindow(source ? DetailOpeningWindow : DefaultOpeningWindow);
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::SetMasterFields(const QString& fields) {
     if (masterFields_ == fields) return;
     masterFields_ = fields;
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::MasterChanged() {
     if (!Active() || !source_ || masterFields_.trimmed().isEmpty()) return;
-    if (MasterValues() == lastMasterValues_) return;
-    CheckBrowseMode();
-    ApplyConditions();
-    First();
+    std::vector<Variant> values = MasterValues();
+    if (values == lastMasterValues_) return;
+    if (!FirstPending()) CheckBrowseMode();  // a pending first read means browsing, untouched
+    if (!RebindMasterValues(std::move(values))) ApplyConditions();
+    if (!FirstWhenLookedAt()) First();
+}
+
+// When the master moves from one record to another and no key value is or was null, the
+// condition's text stays the same and the link's values are its only parameters: they are
+// all that changes.
+bool TAdsDataSet::RebindMasterValues(std::vector<Variant>&& values) {
+    auto anyNull = [](const std::vector<Variant>& list) {
+        return std::any_of(list.begin(), list.end(), [](const Variant& value) { return value.IsNull(); });
+    };
+    if (values.empty() || values.size() != lastMasterValues_.size() || anyNull(values) || anyNull(lastMasterValues_))
+        return false;
+    lastMasterValues_ = std::move(values);
+    source_->SetConditions(conditionSql_, lastMasterValues_, MasterFixedKeys());
+    return true;
 }
 
 void TAdsDataSet::InternalInitRecord(Row& record) {
@@ -407,26 +443,26 @@ void TAdsDataSet::SetRange(const std::vector<Variant>& startValues, const std::v
     rangeActive_ = true;
     rangeStart_ = startValues;
     rangeEnd_ = endValues;
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::CancelRange() {
     if (!rangeActive_) return;
     rangeActive_ = false;
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::SetScope(const Variant& top, const Variant& bottom) {
     scopeActive_ = true;
     scopeTop_ = top;
     scopeBottom_ = bottom;
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::CancelScope() {
     if (!scopeActive_) return;
     scopeActive_ = false;
-    if (Active()) Reconfigure(false);
+    if (Active()) ReapplyConditions();
 }
 
 // ---- record locks

@@ -107,7 +107,7 @@ protected:
     void InternalInitRecord(qor::db::Row& record) override;
     bool ReadOnlyData() const override { return readOnly_; }
     void LockRecord(int64_t rowId) override;
-    void ConditionsChanged() override { Reconfigure(false); }
+    void ConditionsChanged() override { ReapplyConditions(); }
     void UnlockRecord() override;
 
     // Writes a record to a table by its columns (in stored form); returns the row id.
@@ -118,6 +118,11 @@ protected:
     void SetSourceTable(SourceTable table) { table_ = std::move(table); }
     // Applies index, filter, range and link to the row source (after a change of any).
     void Reconfigure(bool keepRecord);
+    // Applies a changed filter, range, scope or link (the order unchanged) and goes to the first row.
+    void ReapplyConditions();
+    // True when no changed slot is a field of the order's key (whose terms are all plain
+    // fields) and no filter text applies: the link and the ranges hold key fields only.
+    bool ChangesKeepKeyAndConditions(const std::vector<bool>& changed) const;
     void CloseSilently();
 
 private:
@@ -135,6 +140,7 @@ private:
     std::vector<Variant> StoredKeys(const std::vector<Variant>& values) const;
     std::vector<Variant> MasterValues() const;
     std::vector<Variant> MasterFixedKeys() const;
+    bool RebindMasterValues(std::vector<Variant>&& values);
     void ChangeOrder(const QString& indexName, const QString& indexFieldNames);
 
     TAdsConnection* connection_ = nullptr;
@@ -148,6 +154,7 @@ private:
     QString masterFields_;
     std::unique_ptr<qor::db::MasterDataLink> masterLink_;
     std::vector<Variant> lastMasterValues_;
+    QString conditionSql_;  // the conditions' text as last applied
 
     bool rangeActive_ = false;
     std::vector<Variant> rangeStart_;

@@ -35,7 +35,11 @@ TAdsDataSet::SourceTable TAdsTable::PrepareSource() {
     return SourceTable{QuoteSqlName(def->name), def, QStringList{def->name}};
 }
 
-void TAdsTable::ReleaseSource() { use_.reset(); }
+void TAdsTable::ReleaseSource() {
+    use_.reset();
+    postColumns_.clear();
+    postSlots_.clear();
+}
 
 QString TAdsTable::LockName() const { return Table().def ? Table().def->name : QString(); }
 
@@ -44,14 +48,16 @@ void TAdsTable::ReadIndexDefs() {
     if (std::shared_ptr<const qor::db::TableDef> def = ConnectedDb().TableDefinition(tableName_)) LoadIndexDefs(*def);
 }
 
+// The columns are named once per opening: a table's structure changes only while it is closed.
 int64_t TAdsTable::InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) {
-    QStringList columns;
-    std::vector<int> columnSlots;
-    for (const qor::db::FieldDef& field : Table().def->fields) {
-        columnSlots.push_back(static_cast<int>(columns.size()));
-        columns << QuoteSqlName(field.name);
+    if (postColumns_.isEmpty()) {
+        postSlots_.clear();
+        for (const qor::db::FieldDef& field : Table().def->fields) {
+            postSlots_.push_back(static_cast<int>(postColumns_.size()));
+            postColumns_ << QuoteSqlName(field.name);
+        }
     }
-    return WriteRow(Table().sqlName, columns, inserting, record.rowId, record, changed, columnSlots);
+    return WriteRow(Table().sqlName, postColumns_, inserting, record.rowId, record, changed, postSlots_);
 }
 
 void TAdsTable::InternalDelete(const qor::db::Row& record) {

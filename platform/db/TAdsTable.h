@@ -42,10 +42,13 @@ protected:
     QString LockName() const override;
     int64_t InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) override;
     void InternalDelete(const qor::db::Row& record) override;
+    bool WriteKeepsPlace(const std::vector<bool>& changed) const override { return ChangesKeepKeyAndConditions(changed); }
 
 private:
     QString tableName_;
     TAdsTableTypes tableType_ = ttAdsADT;
     bool exclusive_ = false;
     std::unique_ptr<qor::db::TableUse> use_;
+    QStringList postColumns_;        // the columns InternalPost writes, and their slots
+    std::vector<int> postSlots_;
 };

@@ -185,6 +185,7 @@ void TDataSet::DestroyDefaultFields() {
 void TDataSet::FieldDestroyed(TField* field) { fields_.Remove(field); }
 
 void TDataSet::OpenCursor() {
+    firstPending_ = false;
     windowSize_ = openingWindow_;
     bool end = false;
     std::vector<Row> rows = FetchAccepted(nullptr, true, windowSize_, {}, false, &end);
@@ -195,6 +196,7 @@ void TDataSet::OpenCursor() {
 }
 
 void TDataSet::CloseCursor() {
+    firstPending_ = false;
     SetEmpty();
     edit_ = Row();
     changed_.clear();
@@ -206,6 +208,7 @@ void TDataSet::ResetCursor() {
 }
 
 void TDataSet::CheckActive() const {
+    Settle();
     if (!Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset" +
                                         (Name().isEmpty() ? QString() : ": " + Name()));
 }
@@ -227,6 +230,7 @@ bool TDataSet::Accept(Row& row) {
     Prepare(row);
     Restore<Row*> candidate(special_, &row);
     Restore<TDataSetState> filtering(state_, dsFilter);
+    Restore<const qor::db::RowReader*> wholeRecord(candidateReader_, nullptr);
     bool accept = true;
     OnFilterRecord(this, accept);
     return accept;
@@ -325,6 +329,7 @@ void TDataSet::SetEmpty() {
 
 const Variant& TDataSet::SlotValue(int slot) const {
     static const Variant null;
+    Settle();
     const Row* row = nullptr;
     switch (state_) {
     case dsEdit: case dsInsert: row = &edit_; break;
@@ -333,10 +338,15 @@ const Variant& TDataSet::SlotValue(int slot) const {
     default: row = hasRecord_ ? &current_ : nullptr; break;
     }
     if (!row || slot < 0 || slot >= static_cast<int>(row->values.size())) return null;
+    if (candidateReader_ && row == special_ && !candidateLoaded_[slot]) {
+        special_->values[slot] = candidateReader_->Column(slot + 1);
+        candidateLoaded_[slot] = true;
+    }
     return row->values[slot];
 }
 
 Variant TDataSet::OldSlotValue(int slot) const {
+    Settle();
     if (state_ == dsInsert || !hasRecord_ || slot < 0 || slot >= static_cast<int>(current_.values.size()))
         return Variant();
     return current_.values[slot];
@@ -426,6 +436,16 @@ void TDataSet::First() {
     }
     DataEvent(deDataSetChange);
     DoAfterScroll();
+}
+
+bool TDataSet::FirstWhenLookedAt() {
+    const bool unobserved = dataSources_.isEmpty() && !BeforeScroll && !AfterScroll && !OnCalcFields &&
+                            slotCount_ == columnCount_ && !RecordFilterActive() && state_ == dsBrowse;
+    if (!unobserved) return false;
+    DoBeforeScroll();
+    firstPending_ = true;
+    DoAfterScroll();
+    return true;
 }
 
 void TDataSet::Last() {
@@ -571,6 +591,36 @@ void TDataSet::PositionAfterPost(int64_t rowId, bool windowWasCurrent) {
     PositionAfterWrite(row);
 }
 
+// The posted values are what the database now holds when each changed value is null or reads
+// back in the form the column gave before (a text where a text was, a whole number where one
+// was): other forms may be converted by the column on the way in. Only the row itself changed,
+// so the rest of the window stays as current as it was.
+bool TDataSet::KeepPostedInPlace(int64_t rowId, const Row& posted, const std::vector<bool>& changed) {
+    if (position_ >= static_cast<int>(window_.size()) || window_[position_].rowId != rowId ||
+        current_.rowId != rowId || !WriteKeepsPlace(changed))
+        return false;
+    for (int slot = 0; slot < columnCount_; ++slot) {
+        if (!changed[slot]) continue;
+        const Variant::Kind now = posted.values[slot].kind();
+        const Variant::Kind before = current_.values[slot].kind();
+        const bool readsBackAsIs = now == Variant::Null ||
+                                   ((now == Variant::Text || now == Variant::Integer) && before == now);
+        if (!readsBackAsIs) return false;
+    }
+    Row row;
+    row.rowId = rowId;
+    row.values.assign(posted.values.begin(), posted.values.begin() + columnCount_);
+    row.keys = current_.keys;
+    if (!Accept(row)) return false;
+    MarkRead();
+    windowVersion_ = readVersion_;
+    window_[position_] = row;
+    current_ = std::move(row);
+    Prepare(current_);
+    bof_ = eof_ = false;
+    return true;
+}
+
 bool TDataSet::GotoRowId(int64_t rowId) {
     MarkRead();
     std::optional<Row> row = Source().FetchRow(rowId, true);
@@ -615,6 +665,7 @@ bool TDataSet::GotoNearest(const std::vector<Variant>& keyValues) {
 }
 
 int TDataSet::RecNo() const {
+    Settle();
     if (!Active() || !hasRecord_) return 0;
     if (recNo_ == 0) {
         auto* self = const_cast<TDataSet*>(this);
@@ -664,7 +715,30 @@ void TDataSet::SetRecNo(int recNo) {
     DoAfterScroll();
 }
 
+// Counting looks at every row, so the rows are scanned in the table's own order and the
+// handler's candidate converts only the fields the handler reads. Calculated fields need whole
+// records, which the windows give.
 int TDataSet::CountAccepted() {
+    if (slotCount_ != columnCount_) return CountAcceptedRecords();
+    int count = 0;
+    Row candidate;
+    candidate.values.resize(slotCount_);
+    candidateLoaded_.assign(slotCount_, false);
+    Restore<Row*> candidateRow(special_, &candidate);
+    Restore<TDataSetState> filtering(state_, dsFilter);
+    Restore<const qor::db::RowReader*> reading(candidateReader_, nullptr);
+    Source().Scan([&](const qor::db::RowReader& row) {
+        candidateReader_ = &row;
+        std::fill(candidateLoaded_.begin(), candidateLoaded_.end(), false);
+        bool accept = true;
+        OnFilterRecord(this, accept);
+        if (accept) ++count;
+        return true;
+    });
+    return count;
+}
+
+int TDataSet::CountAcceptedRecords() {
     int count = 0;
     std::vector<Row> rows = FetchAccepted(nullptr, true, LargestWindow);
     while (!rows.empty()) {
@@ -690,6 +764,7 @@ int TDataSet::RecordCount() const {
 }
 
 TBookmark TDataSet::GetBookmark() const {
+    Settle();
     if (!Active() || !hasRecord_) return TBookmark();
     return TBookmark{current_.rowId, true};
 }
@@ -814,7 +889,8 @@ void TDataSet::Post() {
     UnlockRecord();
     modified_ = false;
     SetState(dsBrowse);
-    PositionAfterPost(rowId, windowWasCurrent);
+    if (inserting || !windowWasCurrent || !KeepPostedInPlace(rowId, edit_, changed_))
+        PositionAfterPost(rowId, windowWasCurrent);
     DataEvent(deDataSetChange);
     DoAfterPost();
 }

@@ -54,9 +54,9 @@ public:
     void Next();
     void Prior();
     int MoveBy(int distance);
-    bool Bof() const { return bof_; }
-    bool Eof() const { return eof_; }
-    bool IsEmpty() const { return !hasRecord_ && state_ != dsInsert; }
+    bool Bof() const { Settle(); return bof_; }
+    bool Eof() const { Settle(); return eof_; }
+    bool IsEmpty() const { Settle(); return !hasRecord_ && state_ != dsInsert; }
     // Position (1-based) within the rows the filter and range let through; 0 without a record.
     int RecNo() const;
     void SetRecNo(int recNo);
@@ -180,6 +180,9 @@ protected:
     virtual int64_t InternalPost(bool inserting, const qor::db::Row& record,
                                  const std::vector<bool>& changed) = 0;
     virtual void InternalDelete(const qor::db::Row& record) = 0;
+    // Whether an edited row written with these changes (by slot) keeps its key and stays within
+    // the conditions, whatever the new values: then the row need not be read again after a post.
+    virtual bool WriteKeepsPlace(const std::vector<bool>& changed) const { return false; }
     // A new record: defaults and link values go in here (stored form, by slot).
     virtual void InternalInitRecord(qor::db::Row& record);
     virtual bool ReadOnlyData() const { return false; }
@@ -199,8 +202,14 @@ protected:
     // How many rows the first read after opening or First takes: a detail set, walked whole
     // after each move of its master, is best read in one go.
     void SetOpeningWindow(int rows) { openingWindow_ = rows; }
-    bool HasRecord() const { return hasRecord_; }
-    const qor::db::Row& CurrentRow() const { return current_; }
+    bool HasRecord() const { Settle(); return hasRecord_; }
+    const qor::db::Row& CurrentRow() const { Settle(); return current_; }
+    // First, with the read left until something looks at the cursor, when nothing can tell the
+    // difference: no data source, no scroll or calculation handler, no record filter, no
+    // calculated field, and browsing. False (nothing done) otherwise. A detail whose master
+    // moves on while nobody looks at it then costs no read per move.
+    bool FirstWhenLookedAt();
+    bool FirstPending() const { return firstPending_; }
     int ColumnCount() const { return columnCount_; }
     TField* FieldForColumn(int column) const;
     void SetState(TDataSetState state);
@@ -213,6 +222,10 @@ protected:
 private:
     void OpenCursor();
     void CloseCursor();
+    // Does the read FirstWhenLookedAt left for later.
+    void Settle() const {
+        if (firstPending_) const_cast<TDataSet*>(this)->OpenCursor();
+    }
     void BindFields();
     void DestroyDefaultFields();
     bool RecordFilterActive() const { return filtered_ && OnFilterRecord != nullptr; }
@@ -231,11 +244,13 @@ private:
     bool StepBackward();
     void PositionAfterWrite(const std::optional<qor::db::Row>& written);
     void PositionAfterPost(int64_t rowId, bool windowWasCurrent);
+    bool KeepPostedInPlace(int64_t rowId, const qor::db::Row& posted, const std::vector<bool>& changed);
     int Jump(int distance);
     void ApplyDefaults(qor::db::Row& record);
     void RaiseState(const QString& what) const;
     bool RunWithErrorEvent(const TDataSetErrorEvent& handler, const std::function<void()>& step);
     int CountAccepted();
+    int CountAcceptedRecords();
     int WalkToRecNo(int recNo);
 
     TFields fields_{this};
@@ -261,6 +276,7 @@ private:
     bool eof_ = true;
     mutable int recNo_ = 0;           // 0 = not known yet
     int openingWindow_ = DefaultOpeningWindow;
+    bool firstPending_ = false;
     // What the window was read at, and whether rows lie beyond either end of it.
     uint64_t readVersion_ = 0;
     uint64_t windowVersion_ = 0;
@@ -284,5 +300,8 @@ private:
     std::vector<bool> changed_;
     bool modified_ = false;
     qor::db::Row* special_ = nullptr;  // the candidate or calculated row in dsFilter/dsCalcFields
+    // While a count scans: the row the candidate's fields are read from, and which it has read.
+    const qor::db::RowReader* candidateReader_ = nullptr;
+    mutable std::vector<bool> candidateLoaded_;
     TDataSetState savedState_ = dsInactive;
 };

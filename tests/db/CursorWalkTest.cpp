@@ -329,3 +329,37 @@ TEST_F(CursorWalk, DetailFollowsTheMasterAcrossKeyChanges) {
     master->Prior();
     EXPECT_EQ(detail->RecordCount(), 16);
 }
+
+// After a post the record shows what the database holds, whatever kind of field changed, and the
+// walk goes on from the row's place in the order, also when its key changed.
+TEST_F(CursorWalk, APostedRecordShowsWhatTheDatabaseHolds) {
+    struct Case {
+        const char* field;
+        Variant value;
+    };
+    const Case cases[] = {
+        {"City", Variant("Bend  ")}, {"City", Variant()},          {"Visits", Variant(42)},
+        {"Visits", Variant()},       {"Amount", Variant(12.25)},   {"BirthDate", Variant("1999-12-31")},
+        {"Active", Variant(false)},  {"FirstName", Variant("Zed")}, {"LastName", Variant("Aardvark")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        db->ExecuteNative("DELETE FROM People");
+        AddPeople();
+        auto table = Table("People", "Last First");  // adams, Baker, Clark, O'Brien, Smith
+        table->Open();
+        table->Next();
+        table->Edit();
+        table->FieldByName(c.field)->SetValue(c.value);
+        table->Post();
+        auto fresh = Table("People", "Last First");
+        fresh->Open();
+        ASSERT_TRUE(fresh->Locate("ID", table->FieldByName("ID")->Value()));
+        for (int f = 0; f < table->FieldCount(); ++f)
+            EXPECT_EQ(table->Fields()[f]->AsString(), fresh->Fields()[f]->AsString()) << f;
+        table->Next();
+        fresh->Next();
+        EXPECT_EQ(table->Eof(), fresh->Eof());
+        EXPECT_EQ(table->FieldByName("ID")->AsInteger(), fresh->FieldByName("ID")->AsInteger());
+    }
+}

@@ -67,6 +67,33 @@ TEST_F(DataSetFilters, RecordFilterRunsOnCandidatesTogetherWithTheFilterText) {
     EXPECT_TRUE(table->Locate("LastName", Variant("Clark")));
 }
 
+// A count judges every row once by its own fields, also when the handler looks rows up in the
+// data set it filters meanwhile.
+TEST_F(DataSetFilters, RecordCountJudgesEachCandidateByItsOwnFields) {
+    AddPeople();
+    auto table = Table("People", "Last First");
+    table->Open();
+    QStringList judged;
+    bool nested = false;
+    table->OnFilterRecord = [&](TDataSet* set, bool& accept) {
+        const QString name = set->FieldByName("LastName")->AsString();
+        if (!nested) {
+            nested = true;
+            EXPECT_FALSE(set->Lookup("Visits", {Variant(5)}, "City").IsNull());
+            nested = false;
+            judged << name + " " + set->FieldByName("City")->AsString() + " " + set->FieldByName("Visits")->AsString();
+        }
+        accept = set->FieldByName("Visits")->AsInteger() >= 3 && set->FieldByName("LastName")->AsString() == name;
+    };
+    table->SetFiltered(true);
+    judged.clear();
+    EXPECT_EQ(table->RecordCount(), 3);
+    judged.sort();
+    EXPECT_EQ(judged, QStringList({"Baker salem 3", "Clark Bend 5", "O'Brien Eugene 4", "Smith Salem 1",
+                                   "adams Portland 2"}));
+    EXPECT_EQ(table->State(), dsBrowse);
+}
+
 TEST_F(DataSetFilters, LocateWithOptionsAndLookup) {
     AddPeople();
     auto table = Table("People", "Last First");

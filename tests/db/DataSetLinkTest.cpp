@@ -52,6 +52,67 @@ TEST_F(DataSetLinks, DetailFollowsTheMastersCurrentRow) {
     EXPECT_EQ(orders->RecordCount(), 5);
 }
 
+// A detail may leave its read until it is looked at; whichever way it is looked at, it shows
+// the rows of the master's current record. One with a scroll handler is read at each move.
+TEST_F(DataSetLinks, ADetailShowsItsMastersRowsWhicheverWayItIsLookedAt) {
+    AddPeople();
+    AddOrders();
+    auto people = Table("People", "ID");
+    TDataSource source;
+    source.SetDataSet(people.get());
+    auto linked = [&] {
+        auto detail = Table("Orders", "PERSONID");
+        detail->SetMasterSource(&source);
+        detail->SetMasterFields("ID");
+        return detail;
+    };
+    auto orders = linked();
+    auto followed = linked();
+    QStringList scrolledTo;
+    followed->AfterScroll = [&](TDataSet* set) {
+        scrolledTo << (set->IsEmpty() ? QString("none") : set->FieldByName("Total")->AsString());
+    };
+    people->Open();
+    orders->Open();
+    followed->Open();
+    struct Look {
+        const char* what;
+        std::function<QString()> look;
+        QStringList expected;  // at persons 3, 2 and 1
+    };
+    auto total = [&] { return orders->FieldByName("Total")->AsString(); };
+    const Look looks[] = {
+        {"field", total, {"30", "", "11"}},
+        {"empty", [&] { return QString(orders->IsEmpty() ? "empty" : "rows"); }, {"rows", "empty", "rows"}},
+        {"end", [&] { return QString(orders->Eof() ? "eof" : "row"); }, {"row", "eof", "row"}},
+        {"count", [&] { return QString::number(orders->RecordCount()); }, {"1", "0", "2"}},
+        {"position", [&] { return QString::number(orders->RecNo()); }, {"1", "0", "1"}},
+        {"next", [&] { orders->Next(); return total(); }, {"30", "", "10"}},
+        {"edit", [&] {
+             orders->Edit();
+             const QString value = total();
+             orders->Cancel();
+             return value;
+         }, {"30", "", "11"}},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.what);
+        people->First();
+        people->MoveBy(2);
+        EXPECT_EQ(look.look(), look.expected[0]);
+        people->Prior();
+        EXPECT_EQ(look.look(), look.expected[1]);
+        people->Prior();
+        EXPECT_EQ(look.look(), look.expected[2]);
+    }
+    scrolledTo.clear();
+    people->First();
+    people->MoveBy(2);
+    people->Prior();
+    people->Prior();
+    EXPECT_EQ(scrolledTo, QStringList({"30", "none", "11"}));
+}
+
 TEST_F(DataSetLinks, DataSourceEventsCanBeDetachedAndDisablingNests) {
     AddPeople();
     auto people = Table("People", "Last First");

@@ -1,5 +1,6 @@
 // The dialect adapter on statement texts: what it changes and what it must leave alone.
 #include "EngineFixtures.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/SqlDialect.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,30 @@ TEST(DialectTest, UpdateWithTheTargetRepeatedInTheJoin)
               "update Places set name = 'x' from personer where personid = id");
 }
 
+// A LIKE or a call that reaches the end of the statement is adapted once, and what the
+// statement gains at its end (a moved join condition, a limit) comes once, after it.
+TEST(DialectTest, RewritesThatReachTheEndOfTheStatement)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"update Funeral set DeceasedName = p.LastName from Person p inner join Funeral on p.LastName like p.FirstName",
+         "update Funeral set DeceasedName = p.LastName from Person p  WHERE p.LastName like p.FirstName"},
+        {"update Funeral set DeceasedName = p.LastName from Person p inner join Funeral on p.FirstName like p.LastName",
+         "update Funeral set DeceasedName = p.LastName from Person p  WHERE p.FirstName GLOB qor_glob(p.LastName)"},
+        {"update Funeral set DeceasedName = x from Person inner join Funeral on lcase(FirstName) like lcase(x)",
+         "update Funeral set DeceasedName = x from Person  WHERE lower(FirstName) GLOB qor_glob(lower(x))"},
+        {"select top 5 LastName from Person where FirstName like lcase(LastName)",
+         "select LastName from Person where FirstName GLOB qor_glob(lower(LastName)) LIMIT 5"},
+        {"select top 5 LastName from Person where LastName = concat(FirstName, 'x')",
+         "select LastName from Person where LastName = (ifnull(FirstName, '') || ifnull('x', '')) LIMIT 5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Adapt(c.in), QString(c.out)) << c.in;
+}
+
 TEST(DialectTest, ProcedureCalls)
 {
     const auto pack = ParseProcedureCall("Execute Procedure sp_PackTable('person.adt')");
@@ -193,6 +218,14 @@ TEST(DialectTest, NestedCallsAreAdaptedInOnePass)
         EXPECT_EQ(adapted, "select " + c.adaptedOpen.repeated(depth) + "DeathDate" + c.adaptedClose.repeated(depth) +
                                " from Person") << c.open.toStdString();
     }
+}
+
+TEST(DialectTest, NestingBeyondWhatTheEngineRunsIsRefused)
+{
+    const auto nested = [](int depth) { return "select " + QString("lcase(").repeated(depth) + "x" + QString(depth, u')'); };
+    EXPECT_EQ(Adapt(nested(2000)), "select " + QString("lower(").repeated(2000) + "x" + QString(2000, u')'));
+    EXPECT_THROW(Adapt(nested(2001)), EADSDatabaseError);
+    EXPECT_THROW(Adapt(nested(100000)), EADSDatabaseError);
 }
 
 TEST(DialectTest, LikePatternsBecomeGlobPatterns)

@@ -320,6 +320,33 @@ std::vector<ResultColumnSource> SqliteConnection::ResultColumnSources(const QByt
     return sources;
 }
 
+void SqliteConnection::QueryEach(const QByteArray& sql, const std::vector<Variant>& params,
+                                 const std::function<bool(const RowReader& row)>& visit)
+{
+    class SteppedRow : public RowReader {
+    public:
+        explicit SteppedRow(sqlite3_stmt* stmt) : stmt_(stmt) {}
+        int ColumnCount() const override { return sqlite3_column_count(stmt_); }
+        Variant Column(int column) const override { return ColumnValue(stmt_, column); }
+
+    private:
+        sqlite3_stmt* stmt_;
+    };
+    const OneUse one = PrepareOne(sql);
+    size_t next = 0;
+    Bind(one.stmt, params, next, false);
+    const SteppedRow row(one.stmt);
+    for (;;) {
+        const int rc = sqlite3_step(one.stmt);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            Raise(rc, sql);
+        if (!visit(row))
+            return;
+    }
+}
+
 int SqliteConnection::ExecuteTemporary(const QByteArray& sql, const std::vector<Variant>& params)
 {
     const OneUse one = PrepareOne(sql);

@@ -31,6 +31,9 @@ public:
     // stores text parameters without their trailing blanks.
     int Execute(const QByteArray& sql, const std::vector<Variant>& params = {}, bool trimTexts = false);
     ResultSet Query(const QByteArray& sql, const std::vector<Variant>& params = {}, bool trimTexts = false);
+    // A single statement of its own, its rows shown to visit as it steps (see Database).
+    void QueryEach(const QByteArray& sql, const std::vector<Variant>& params,
+                   const std::function<bool(const RowReader& row)>& visit);
     // A single statement prepared once and kept (nullptr for a text of several statements), valid
     // while Generation() stays the same; and its runs.
     sqlite3_stmt* KeptStatement(const QByteArray& sql);

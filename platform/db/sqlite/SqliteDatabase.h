@@ -21,6 +21,11 @@ public:
     ResultSet Query(const QString& sql, const std::vector<Variant>& params = {}) override;
     int ExecuteNative(const QString& sql, const std::vector<Variant>& params = {}) override;
     ResultSet QueryNative(const QString& sql, const std::vector<Variant>& params = {}) override;
+    void QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
+                         const std::function<bool(const RowReader& row)>& visit) override
+    {
+        connection_.QueryEach(sql.toUtf8(), params, visit);
+    }
     int64_t LastInsertId() override { return connection_.LastInsertId(); }
     QString AdaptSql(const QString& sql, const QStringList& contextTables = {}) override;
     QStringList ResultColumns(const QString& nativeSql) override { return connection_.ResultColumns(nativeSql.toUtf8()); }
