@@ -3,6 +3,7 @@
 #include "data/AliasHooks.h"
 #include "data/Aliaslookup.h"
 #include "data/Datafiles.h"
+#include "data/ErrorText.h"
 #include "data/QorAdsConnection.h"
 #include "foundation/QORDebugTimer.h"
 #include "foundation/Qorfields.h"
@@ -23,18 +24,6 @@ QOR_PROPERTY_DEFAULT(QORTable, ValidateWithMask, true);
 QOR_PROPERTY_DEFAULT(QORTable, UpdateReferences, true);
 
 namespace {
-
-QString MessageOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return e.Message;
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QString OwnerNameOf(const QObject* object) {
     const QObject* owner = qor::OwnerOf(object);
@@ -79,7 +68,7 @@ QORTable::QORTable(QObject* owner) : TAdsTable(owner) {
         CheckConnection();
         SetTableType(ttAdsADT);
     } catch (...) {
-        ShowLogMessage(GetFullName() + " constructor - " + MessageOf(std::current_exception()));
+        ShowLogMessage(GetFullName() + " constructor - " + ErrorText(std::current_exception()));
     }
     AfterConstruction();
 }
@@ -114,7 +103,7 @@ void QORTable::Loaded() {
     try {
         TAdsTable::Loaded();
     } catch (...) {
-        ShowLogMessage(GetFullName() + "::Loaded() - " + MessageOf(std::current_exception()));
+        ShowLogMessage(GetFullName() + "::Loaded() - " + ErrorText(std::current_exception()));
     }
     if (TableType() == ttAdsADT && !Active()) SetTableName(AsDataFile(TableName()));
     if (DebugConstruction || DebugTableLoaded) Trace(GetFullName() + " loaded");
@@ -196,7 +185,7 @@ bool QORTable::Open() {
         TAdsTable::Open();
     } catch (...) {
         ShowLogMessage("Error Opening " + GetFullName() + "\n" + GetFullPath() + ": " +
-                       MessageOf(std::current_exception()));
+                       ErrorText(std::current_exception()));
     }
     return Active();
 }
@@ -206,7 +195,7 @@ void QORTable::Close() {
     try {
         TAdsTable::Close();
     } catch (...) {
-        ShowLogMessage("Error Closing: " + GetFullName() + ": " + MessageOf(std::current_exception()));
+        ShowLogMessage("Error Closing: " + GetFullName() + ": " + ErrorText(std::current_exception()));
     }
     postFailed_ = false;
 }

@@ -173,6 +173,13 @@ public:
     void Cancel() override;
     // Post when modified, otherwise Cancel.
     virtual void QorPost();
+    // The table's own Post inside a write transaction of its database, so that what the
+    // before-post step checks (a number still free) and the row land together; true when the
+    // row was stored and committed. Failures are reported.
+    bool PostInTransaction();
+    // Posts the row of a walk over many rows. A refused row (Post has reported why) is
+    // cancelled, so that the cursor can move on; true when the row was stored.
+    bool PostOrCancel();
     // The table's editor on the current record or a new one; the base opens nothing.
     virtual bool FormEdit(const QString& caption);
     virtual bool FormInsert(const QString& caption);
@@ -286,6 +293,9 @@ public:
 
     // ---- Record operations -------------------------------------------------------------------
     void CopyRecordFrom(TDataSet* source, int overwriteMode);
+    // Every row in the current order, or from the last backwards, with the controls still: a
+    // walk that changes keys visits each row once by these, however the rows move.
+    std::vector<TBookmark> NoteRows(bool backwards);
     void CopyNameFrom(QORTable* source);
     void CopyAddressFrom(QORTable* source);
     // A new record holding the current record's address and phone, left in insert state.

@@ -1,5 +1,6 @@
 // The table's master links and filters, and finding the field that carries a case's ID.
 #include "data/QORTable.h"
+#include "data/MasterLink.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 
@@ -13,19 +14,10 @@ QString QORTable::GetMasterName() const {
     return master && master->DataSet() ? master->DataSet()->Name() : QString();
 }
 
-TDataSource* QORTable::MakeDataSource() {
-    auto* source = new TDataSource(this);
-    source->SetDataSet(this);
-    return source;
-}
+TDataSource* QORTable::MakeDataSource() { return qor::MakeDataSourceOn(*this); }
 
-// One step at a time, so that the data set never sees a half-changed link.
 void QORTable::SetMaster(const QString& indexName, TDataSource* source, const QString& masterFields) {
-    SetMasterSource(nullptr);
-    SetMasterFields(QString());
-    SetIndexName(indexName);
-    SetMasterSource(source);
-    SetMasterFields(masterFields);
+    qor::LinkToMaster(*this, indexName, source, masterFields);
 }
 
 void QORTable::RemoveMaster() { SetMaster(QString(), nullptr, QString()); }

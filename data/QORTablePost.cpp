@@ -1,22 +1,16 @@
 // The table's write path: the before-post step, the logged post, edit and cancel, the bad-ID
 // check, error counting, the editor hooks and deletion.
 #include "data/QORTable.h"
+#include "data/ErrorText.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/AdsShowError.h"
+#include "platform/db/Database.h"
 #include "platform/db/EDBEngineError.h"
 #include "platform/db/TField.h"
 #include "platform/ui/UiServices.h"
 #include <exception>
-
-namespace {
-
-QString MessageOf(const std::exception& error) {
-    if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message;
-    return QString::fromLocal8Bit(error.what());
-}
-
-}  // namespace
+#include <memory>
 
 void QORTable::DoAfterInsert() { TAdsTable::DoAfterInsert(); }
 
@@ -61,10 +55,36 @@ void QORTable::Post() {
         AdsShowError(error, RecordDescription());
     } catch (const std::exception& error) {
         postFailed_ = true;
-        message += ": " + MessageOf(error);
+        message += ": " + ErrorText(error);
         ShowLogMessage(message);
         DebugNote(message);
     }
+}
+
+bool QORTable::PostOrCancel() {
+    Post();
+    if (!PostFailed()) return true;
+    Cancel();
+    return false;
+}
+
+bool QORTable::PostInTransaction() {
+    std::unique_ptr<qor::db::Transaction> transaction;
+    try {
+        transaction = std::make_unique<qor::db::Transaction>(ConnectedDb());
+    } catch (...) {
+        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
+        return false;
+    }
+    QORTable::Post();
+    if (PostFailed()) return false;  // the transaction is rolled back with the row
+    try {
+        transaction->Commit();
+    } catch (...) {
+        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
+        return false;
+    }
+    return true;
 }
 
 void QORTable::QorPost() {
@@ -78,7 +98,7 @@ void QORTable::Cancel() {
         TAdsTable::Cancel();
         postFailed_ = false;
     } catch (const std::exception& error) {
-        ShowLogMessage("Error canceling " + GetFullName() + " [" + state + "]: " + MessageOf(error));
+        ShowLogMessage("Error canceling " + GetFullName() + " [" + state + "]: " + ErrorText(error));
     }
 }
 
@@ -88,7 +108,7 @@ void QORTable::Edit() {
     try {
         TAdsTable::Edit();
     } catch (const std::exception& error) {
-        ShowLogMessage("Error Editing " + GetFullName() + " [" + state + "]: " + MessageOf(error));
+        ShowLogMessage("Error Editing " + GetFullName() + " [" + state + "]: " + ErrorText(error));
     }
 }
 
@@ -97,7 +117,8 @@ bool QORTable::FormInsert(const QString&) { return false; }
 
 bool QORTable::BadID(bool report) {
     if (!BadIDChecking) return false;
-    if (Eof()) return false;
+    // The row being inserted into an empty table is checked too: the cursor is still at the end.
+    if (Eof() && !IsPostable()) return false;
     const TField* id = GetID();
     const bool bad = !id || id->IsNull() || id->AsInteger() <= 0;
     if (bad && report) {

@@ -1,7 +1,8 @@
 // Operations on whole records: copies from other tables, clones, moves in a user-kept order,
 // finding by key, and the name and address lines of a record.
-#include "data/ErrorText.h"
 #include "data/QORTable.h"
+#include "data/ControlsStill.h"
+#include "data/ErrorText.h"
 #include "data/QorLocateInt.h"
 #include "foundation/Qorstatus.h"
 #include "foundation/Qorsystem.h"
@@ -34,6 +35,16 @@ void QORTable::CopyRecordFrom(TDataSet* source, int /*overwriteMode*/) {
                            ErrorText(std::current_exception()));
         }
     }
+}
+
+std::vector<TBookmark> QORTable::NoteRows(bool backwards) {
+    const qor::ControlsStill still(*this);
+    std::vector<TBookmark> rows;
+    if (backwards)
+        for (Last(); !Bof(); Prior()) rows.push_back(GetBookmark());
+    else
+        for (First(); !Eof(); Next()) rows.push_back(GetBookmark());
+    return rows;
 }
 
 void QORTable::CopyNameFrom(QORTable* source) {

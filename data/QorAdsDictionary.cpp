@@ -1,5 +1,6 @@
 #include "data/QorAdsDictionary.h"
 #include "data/Aliaslookup.h"
+#include "data/ErrorText.h"
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorstatus.h"
 #include "foundation/SwapCursor.h"
@@ -17,18 +18,6 @@ namespace {
 const TAdsServerTypes DictionaryServerTypes{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
 
 void MoveToProgramFolderForDictionary() { QDir::setCurrent(InExeDir()); }
-
-QString DictionaryErrorText() {
-    try {
-        throw;
-    } catch (const Exception& error) {
-        return error.Message;
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 }  // namespace
 
@@ -60,8 +49,8 @@ bool QorAdsDictionary::Start(const QString& alias, QWidget* log) {
         Connect();
         ChangeLast(log, navy, line + QStringLiteral(" - ok"), 0);
     } catch (...) {
-        const QString text =
-            QStringLiteral("Failed to connect to Dictionary: ") + alias + QStringLiteral(" - ") + DictionaryErrorText();
+        const QString text = QStringLiteral("Failed to connect to Dictionary: ") + alias + QStringLiteral(" - ") +
+                             ErrorText(std::current_exception());
         ShowText(log, QColor(Qt::red), text, 0);
         qor::ui().ShowMessage(text);
     }

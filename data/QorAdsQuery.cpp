@@ -1,4 +1,6 @@
 #include "data/QorAdsQuery.h"
+#include "data/ControlsStill.h"
+#include "data/MasterLink.h"
 #include "data/QorAdsConnection.h"
 #include "data/QorLocateInt.h"
 #include "foundation/Qordialogs.h"
@@ -95,19 +97,10 @@ void QorAdsQuery::Restart() {
     OrderFields.Clear();
 }
 
-TDataSource* QorAdsQuery::MakeDataSource() {
-    auto* source = new TDataSource(this);
-    source->SetDataSet(this);
-    return source;
-}
+TDataSource* QorAdsQuery::MakeDataSource() { return qor::MakeDataSourceOn(*this); }
 
-// One step at a time, so that the data set never sees a half-changed link.
 void QorAdsQuery::SetMaster(const QString& indexName, TDataSource* source, const QString& masterFields) {
-    SetMasterSource(nullptr);
-    SetMasterFields(QString());
-    SetIndexName(indexName);
-    SetMasterSource(source);
-    SetMasterFields(masterFields);
+    qor::LinkToMaster(*this, indexName, source, masterFields);
 }
 
 // ---- clause builder
@@ -171,11 +164,12 @@ void QorAdsQuery::CheckOrder(const QString& order, const QStringList& tables) {
 
 void QorAdsQuery::DoBeforeOpen() {
     if (ContractType == IsPreneed) {
+        // Only the statement's own words change: a searched value that holds them stays as typed.
         QString text = SQL().Text();
-        text = Replace(text, "atneed as", "preneed as");
-        text = Replace(text, "anxactions as", "pnxactions as");
-        text = Replace(text, "billingtype", "FundingType");
-        text = Replace(text, "contract.id", "contract.PreneedId");
+        text = SqlReplaceOutsideLiterals(text, "atneed as", "preneed as");
+        text = SqlReplaceOutsideLiterals(text, "anxactions as", "pnxactions as");
+        text = SqlReplaceOutsideLiterals(text, "billingtype", "FundingType");
+        text = SqlReplaceOutsideLiterals(text, "contract.id", "contract.PreneedId");
         SQL().SetText(text);
     }
     TAdsQuery::DoBeforeOpen();
@@ -248,11 +242,7 @@ void QorAdsQuery::PnQuery(const QString& order, const QString& accounts, const Q
 Currency QorAdsQuery::ArTotalBalance() {
     TField* balance = FindField(QStringLiteral("CurrentBalance"));
     if (!qobject_cast<TFloatField*>(balance)) return Currency();
-    struct ControlsOff {
-        TDataSet& set;
-        explicit ControlsOff(TDataSet& s) : set(s) { set.DisableControls(); }
-        ~ControlsOff() { set.EnableControls(); }
-    } off(*this);
+    const qor::ControlsStill still(*this);
     const int recNo = RecNo();
     Currency total;
     for (First(); !Eof(); Next()) total += balance->AsCurrency();

@@ -2,6 +2,7 @@
 #include "foundation/Qordates.h"
 #include "foundation/Qorstrings.h"
 #include "platform/db/SqlDialect.h"
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +36,24 @@ QString SqlInList(const QString& field, const TStringList& items) {
     QStringList quoted;
     for (int i = 0; i < items.Count(); ++i) quoted << SqlInQuotes(items[i]);
     return field + " in " + Parens(quoted.join(", "));
+}
+
+QString SqlReplaceOutsideLiterals(const QString& sql, const QString& from, const QString& to) {
+    QString result;
+    qsizetype done = 0;
+    for (qsizetype open = sql.indexOf(u'\''); open >= 0; open = sql.indexOf(u'\'', done)) {
+        result += Replace(sql.mid(done, open - done), from, to);
+        // The literal runs to the quote that is not doubled; an unclosed one to the end.
+        qsizetype close = open + 1;
+        while (close < sql.size()) {
+            if (sql[close] == u'\'' && close + 1 < sql.size() && sql[close + 1] == u'\'') close += 2;
+            else if (sql[close] == u'\'') break;
+            else ++close;
+        }
+        done = std::min(close + 1, sql.size());
+        result += sql.mid(open, done - open);
+    }
+    return result + Replace(sql.mid(done), from, to);
 }
 
 QString SqlFmt(TDateTime date) { return "'" + FormatDate(date, "m/d/yyyy") + "'"; }

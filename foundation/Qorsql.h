@@ -34,6 +34,10 @@ QString SqlSumSaleCodesLike(const QString& alias, const QString& likeOperand);
 QString SqlSumSaleCodesIn(const QString& alias, const QString& quotedList);
 QString SqlSumSaleCodesExcept(const QString& alias, const QString& likeOperand, const QString& quotedList);
 
+// Replace (without regard to case) applied to the statement's text outside its quoted text
+// values only: a value that happens to hold the words keeps them.
+QString SqlReplaceOutsideLiterals(const QString& sql, const QString& from, const QString& to);
+
 // Clauses and conditions
 QString SqlMakeClause(const QString& keyword, const QString& text);
 QString SqlWhere(const QString& condition);

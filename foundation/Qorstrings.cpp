@@ -198,9 +198,12 @@ QString BeforeComma(const QString& text) {
     return GetBefore(text, QStringLiteral(","));
 }
 
+// "Springfield,IL" as well as "Springfield, IL": the blank after the comma is optional.
 QString AfterComma(const QString& text) {
     const qsizetype hit = Find(text, QStringLiteral(","));
-    return hit < 0 ? QString() : text.mid(hit + 2);
+    if (hit < 0) return QString();
+    const qsizetype start = hit + 1 < text.size() && text[hit + 1] == u' ' ? hit + 2 : hit + 1;
+    return text.mid(start);
 }
 
 // ---- Words ---------------------------------------------------------------------------------

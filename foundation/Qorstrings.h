@@ -41,7 +41,7 @@ QString GetAfter(const QString& text, const QString& marker);
 QString RemoveBefore(const QString& text, const QString& marker);
 QString ExtractAfter(const QString& text, const QString& marker);  // empty when absent
 QString BeforeComma(const QString& text);
-// Drops the comma and the character after it (the blank of ", "); empty without a comma.
+// The text after the first comma, without one blank that follows it; empty without a comma.
 QString AfterComma(const QString& text);
 
 // ---- Words ---------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "records/Artotals.h"
+#include "data/FieldText.h"
 #include "records/QORArXactionTable.h"
 #include "records/CurrencyMath.h"
 #include "platform/db/TDateField.h"
@@ -7,25 +8,49 @@
 
 namespace {
 
-QString TotalsFieldText(const TField* field) { return field ? field->AsString() : QString(); }
-Currency FieldMoney(const TField* field) { return field ? field->AsCurrency() : Currency(); }
-bool FieldFlag(const TField* field) { return field && field->AsBoolean(); }
+Currency TotalsFieldMoney(const TField* field) { return field ? field->AsCurrency() : Currency(); }
+bool TotalsFieldFlag(const TField* field) { return field && field->AsBoolean(); }
 
 // The sale code's first n characters equal the prefix.
 bool Matches(const QString& code, const QString& prefix) { return code.startsWith(prefix); }
 
 }  // namespace
 
+// Looked up once per walk: a field the table lacks is reported once, not once per row.
+struct XactionTotalsFields {
+    explicit XactionTotalsFields(QORArXactionTable* table)
+        : saleCode(table->GetSaleCode()), stock(table->GetStockNo()), description(table->GetDescription1()),
+          detail(table->FindFieldMsg(QStringLiteral("Detail"))), date(table->GetSaleDate()),
+          amount(table->GetAmount()), cost(table->GetCost()), posted(table->GetPosted()),
+          taxable1(table->GetTaxable1()), taxable2(table->GetTaxable2()),
+          onContract(table->FindField(QStringLiteral("OnContract"))) {}
+
+    TField* saleCode;
+    TField* stock;
+    TField* description;
+    TField* detail;
+    TField* date;
+    TField* amount;
+    TField* cost;
+    TField* posted;
+    TField* taxable1;
+    TField* taxable2;
+    TField* onContract;  // a missing one counts as off the contract, without a report
+};
+
 LineItem::LineItem(QORArXactionTable* table) {
     if (!table || table->Eof() || table->IsEmpty()) return;
-    SaleCode = TotalsFieldText(table->GetSaleCode());
-    StockNo = TotalsFieldText(table->GetStockNo());
-    Description = TotalsFieldText(table->GetDescription1());
-    Detail = TotalsFieldText(table->FindFieldMsg(QStringLiteral("Detail")));
-    const TField* date = table->GetSaleDate();
-    SaleDate = date ? date->AsDateTime() : 0;
-    Amount = FieldMoney(table->GetAmount());
-    Cost = FieldMoney(table->GetCost());
+    Fill(XactionTotalsFields(table));
+}
+
+void LineItem::Fill(const XactionTotalsFields& fields) {
+    SaleCode = qor::FieldText(fields.saleCode);
+    StockNo = qor::FieldText(fields.stock);
+    Description = qor::FieldText(fields.description);
+    Detail = qor::FieldText(fields.detail);
+    SaleDate = fields.date ? fields.date->AsDateTime() : 0;
+    Amount = TotalsFieldMoney(fields.amount);
+    Cost = TotalsFieldMoney(fields.cost);
 }
 
 ArTotals::ArTotals() : Items(std::make_unique<TStringList>()) {}
@@ -66,22 +91,26 @@ void ArTotals::AddSums(const QString& subClass, const QString& code, Currency am
 
 int ArTotals::AddTransaction(QORArXactionTable* table) {
     if (!table || table->Eof() || table->IsEmpty()) return -1;
-    const TField* date = table->GetSaleDate();
-    const TDateTime saleDate = date ? date->AsDateTime() : 0;
+    return AddRow(XactionTotalsFields(table));
+}
+
+int ArTotals::AddRow(const XactionTotalsFields& fields) {
+    const TDateTime saleDate = fields.date ? fields.date->AsDateTime() : 0;
     if (std::trunc(AsOfDate) != 0 && saleDate > AsOfDate) return -1;
-    const QString subClass = table->SalesSubClass();
+    const QString subClass = (fields.saleCode ? fields.saleCode->DisplayText() : QString()).left(2).toUpper();
     if (subClass == QLatin1String("PM") || (subClass == QLatin1String("PN") && !IncludePN) ||
         (subClass == QLatin1String("PY") && !IncludePY))
         return -1;
 
-    auto* item = new LineItem(table);
+    auto* item = new LineItem();
+    item->Fill(fields);
     const int index = Items->AddObject(item->SaleCode, item);
-    NeedsPosting = NeedsPosting || !FieldFlag(table->GetPosted());
+    NeedsPosting = NeedsPosting || !TotalsFieldFlag(fields.posted);
     const Currency amount = item->Amount;
     const Currency signedAmount = subClass == QLatin1String("PN") ? -amount : amount;
     Balance += signedAmount;
     if (saleDate > LastSaleDate) LastSaleDate = saleDate;
-    if (table->GetOnContract()) ContractAmount += signedAmount;
+    if (TotalsFieldFlag(fields.onContract)) ContractAmount += signedAmount;
     if (subClass == QLatin1String("PY") && saleDate > LastPaymentDate) {
         LastPaymentDate = saleDate;
         LastPaymentAmount = amount;
@@ -91,8 +120,8 @@ int ArTotals::AddTransaction(QORArXactionTable* table) {
         LastPnAmount = amount;
     }
     AddSums(subClass, item->SaleCode, amount);
-    const bool taxable1 = FieldFlag(table->GetTaxable1());
-    const bool taxable2 = FieldFlag(table->GetTaxable2());
+    const bool taxable1 = TotalsFieldFlag(fields.taxable1);
+    const bool taxable2 = TotalsFieldFlag(fields.taxable2);
     if (taxable1 && taxable2) TaxableBoth += amount;
     else if (taxable1) Taxable1Only += amount;
     else if (taxable2) Taxable2Only += amount;
@@ -101,7 +130,11 @@ int ArTotals::AddTransaction(QORArXactionTable* table) {
 
 void ArTotals::AddTransactions(QORArXactionTable* table) {
     if (!table) return;
-    for (table->First(); !table->Eof(); table->Next()) AddTransaction(table);
+    table->First();
+    if (!table->Eof()) {
+        const XactionTotalsFields fields(table);
+        for (; !table->Eof(); table->Next()) AddRow(fields);
+    }
     if (Balance == Currency()) FinalPaymentDate = LastSaleDate;
 }
 

@@ -13,12 +13,15 @@
 #include <memory>
 
 class QORArXactionTable;
+struct XactionTotalsFields;
 
 // One transaction as the totals keep it; the object of its entry in ArTotals::Items.
 class LineItem : public QObject {
 public:
     // From the table's current row; empty and 0 for a null table or one at its end.
     explicit LineItem(QORArXactionTable* table = nullptr);
+    // From the current row of the table whose fields these are.
+    void Fill(const XactionTotalsFields& fields);
 
     QString SaleCode;
     QString StockNo;
@@ -94,6 +97,7 @@ public:
     QString Detail(const QString& prefix) const;
 
 private:
+    int AddRow(const XactionTotalsFields& fields);
     const LineItem* FirstMatch(const QString& prefix) const;
     void AddSums(const QString& subClass, const QString& code, Currency amount);
 };

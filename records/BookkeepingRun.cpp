@@ -2,6 +2,7 @@
 #include "data/AdminTransaction.h"
 #include "data/Datafiles.h"
 #include "data/ErrorText.h"
+#include "data/FieldText.h"
 #include "data/QORTable.h"
 #include "data/SaveActive.h"
 #include "foundation/QORDBRichEdit.h"
@@ -27,10 +28,6 @@ const QString kPayment = QStringLiteral("PM");
 QByteArray Text(const QString& text) { return text.toUtf8(); }
 QString Day(TDateTime date) { return FormatDate(date, "mm/dd/yyyy"); }
 bool IsZero(Currency amount) { return amount == Currency(); }
-QString RunFieldText(const QORTable* table, const char* name) {
-    const TField* field = table ? table->FindField(QString::fromLatin1(name)) : nullptr;
-    return field ? field->AsString() : QString();
-}
 
 }  // namespace
 
@@ -146,10 +143,10 @@ bool BookkeepingRun::Due(TDateTime cutoff) {
 
 BookkeepingRun::Row BookkeepingRun::ReadRow() {
     Row row;
-    row.id = RunFieldText(&xactions_, "ID").trimmed().toInt();
-    row.code = RunFieldText(&xactions_, "SaleCode");
-    row.contractNo = RunFieldText(&xactions_, "ContractNo");
-    row.description = RunFieldText(&xactions_, "Description1");
+    row.id = FieldText(&xactions_, "ID").trimmed().toInt();
+    row.code = FieldText(&xactions_, "SaleCode");
+    row.contractNo = FieldText(&xactions_, "ContractNo");
+    row.description = FieldText(&xactions_, "Description1");
     row.date = xactions_.FieldByName(QStringLiteral("Date"))->AsDateTime();
     row.amount = xactions_.FieldByName(QStringLiteral("Amount"))->AsCurrency();
     row.cost = xactions_.FieldByName(QStringLiteral("Cost"))->AsCurrency();
@@ -175,6 +172,9 @@ bool BookkeepingRun::WriteRow(const Row& row) {
 bool BookkeepingRun::WriteCommaRow(const Row& row) {
     Accounts accounts;
     if (!RowAccounts(row, true, accounts)) return false;
+    if (!CodesFit(row, {ContractText("ContractNo"), accounts.priceDebit, accounts.priceCredit, accounts.costDebit,
+                        accounts.costCredit},
+                  u',')) return false;
     const int n = ++number_;
     auto shortLine = [&](const QString& account, Currency amount) {
         file_->WriteFormat("%d,,,,,%s,%s\r\n", n, Text(account).constData(), Text(BookkeepingAmount(amount)).constData());
@@ -197,6 +197,9 @@ bool BookkeepingRun::WriteBatchRow(const Row& row) {
     const bool payment = row.code.startsWith(kPayment);
     Accounts accounts;
     if (!RowAccounts(row, payment, accounts)) return false;
+    if (!CodesFit(row, {row.contractNo, accounts.priceDebit, accounts.priceCredit, accounts.costDebit,
+                        accounts.costCredit},
+                  u'\t')) return false;
     if (!payment && !HasTotalAccount(row)) return false;
     if (!batch_.open || batch_.id != row.id || std::floor(batch_.date) != std::floor(row.date)) {
         CloseBatch();
@@ -222,8 +225,8 @@ bool BookkeepingRun::RowAccounts(const Row& row, bool bothPriceAccounts, Account
         Report("Missing Sales Code Translation: " + where);
         return false;
     }
-    accounts = {RunFieldText(translation_.get(), "PriceDebit"), RunFieldText(translation_.get(), "PriceCredit"),
-                RunFieldText(translation_.get(), "CostDebit"), RunFieldText(translation_.get(), "CostCredit")};
+    accounts = {FieldText(translation_.get(), "PriceDebit"), FieldText(translation_.get(), "PriceCredit"),
+                FieldText(translation_.get(), "CostDebit"), FieldText(translation_.get(), "CostCredit")};
     const bool priceMissing = !IsZero(row.amount) && (accounts.priceCredit.isEmpty() ||
                                                       (bothPriceAccounts && accounts.priceDebit.isEmpty()));
     const bool costMissing = !IsZero(row.cost) && (accounts.costDebit.isEmpty() || accounts.costCredit.isEmpty());
@@ -238,10 +241,23 @@ bool BookkeepingRun::RowAccounts(const Row& row, bool bothPriceAccounts, Account
 bool BookkeepingRun::HasTotalAccount(const Row& row) {
     if (IsZero(row.amount)) return true;
     if (FindBKTranslation(translation_.get(), ContractLocation(), kTotalCode) &&
-        !RunFieldText(translation_.get(), "PriceDebit").isEmpty())
-        return true;
+        !FieldText(translation_.get(), "PriceDebit").isEmpty())
+        return CodesFit(row, {FieldText(translation_.get(), "PriceDebit")}, u'\t');
     Report("Missing Sales Code Translation: AA for " + row.contractNo);
     return false;
+}
+
+// A contract number or account that would shift the fields or lines of the file is not
+// altered (the entry would reach another account): the row is reported and left out.
+bool BookkeepingRun::CodesFit(const Row& row, std::initializer_list<QString> codes, QChar separator) {
+    for (const QString& code : codes) {
+        if (FitsBookkeepingField(code, separator)) continue;
+        Report("The contract number or an account of " + row.code + " for " +
+               BookkeepingField(row.contractNo, false) +
+               " holds a separator, quote or line break that the posting file cannot carry; the row was left out.");
+        return false;
+    }
+    return true;
 }
 
 void BookkeepingRun::CloseBatch() {
@@ -261,14 +277,14 @@ void BookkeepingRun::CMSHeaderLine(QORTable* contract) {
     const TField* name = contract ? contract->GetLastFirstMiddle() : nullptr;
     file_->WriteFormat("H\t%s\t%s\t%s\t\r\n",
                        Text(Day(xactions_.FieldByName(QStringLiteral("Date"))->AsDateTime())).constData(),
-                       Text(RunFieldText(&xactions_, "ContractNo")).constData(),
+                       Text(FieldText(&xactions_, "ContractNo")).constData(),
                        Text(BookkeepingField(name ? name->DisplayText() : QString(), false)).constData());
 }
 
 void BookkeepingRun::CMSDetailLine(const QString& account, const QString& side, Currency amount) {
     if (!file_ || IsZero(amount)) return;
     file_->WriteFormat("D\t%s\t\"%s\"\t%s\t%s\t\r\n", Text(account).constData(),
-                       Text(BookkeepingField(RunFieldText(&xactions_, "Description1"), true)).constData(),
+                       Text(BookkeepingField(FieldText(&xactions_, "Description1"), true)).constData(),
                        Text(side).constData(), Text(BookkeepingAmount(amount)).constData());
 }
 
@@ -279,7 +295,7 @@ void BookkeepingRun::CMSTotalLine(int location, TDateTime batchDate, Currency to
         return;
     }
     const QString text = "Total: " + Day(batchDate) + ", " + batch_.contractNo;
-    file_->WriteFormat("D\t%s\t\"%s\"\tD\t%s\t\r\n", Text(RunFieldText(translation_.get(), "PriceDebit")).constData(),
+    file_->WriteFormat("D\t%s\t\"%s\"\tD\t%s\t\r\n", Text(FieldText(translation_.get(), "PriceDebit")).constData(),
                        Text(BookkeepingField(text, true)).constData(), Text(BookkeepingAmount(total)).constData());
 }
 
@@ -395,7 +411,7 @@ int BookkeepingRun::ContractLocation() const {
 }
 
 QString BookkeepingRun::ContractText(const char* field) const {
-    return contract_ && !contract_->IsEmpty() ? RunFieldText(contract_.get(), field) : QString();
+    return contract_ && !contract_->IsEmpty() ? FieldText(contract_.get(), field) : QString();
 }
 
 void BookkeepingRun::Report(const QString& text) const { ShowText(log_, text); }

@@ -10,6 +10,7 @@
 #include "records/QORBookkeeping.h"
 #include "platform/db/DataSetTypes.h"
 #include <QString>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,7 @@ private:
     bool WriteBatchRow(const Row& row);
     bool RowAccounts(const Row& row, bool bothPriceAccounts, Accounts& accounts);
     bool HasTotalAccount(const Row& row);
+    bool CodesFit(const Row& row, std::initializer_list<QString> codes, QChar separator);
     void CloseBatch();
     bool PutInPlace(const std::vector<TBookmark>& taken);
     bool MarkAll(const std::vector<TBookmark>& taken);

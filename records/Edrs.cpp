@@ -7,6 +7,7 @@
 #include "platform/db/TField.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TStringList.h"
+#include "platform/rtl/TextFile.h"
 #include "records/NewPlaceData.h"
 #include "records/NewProfData.h"
 #include "records/Qorpersontable.h"
@@ -75,18 +76,35 @@ void SetFlag(QORTable& table, const char* name, bool value) {
     if (TField* field = table.FindFieldMsg(QString::fromLatin1(name))) field->SetAsBoolean(value);
 }
 
+// Only CR LF or LF end a line of the export: a CR alone inside a field (pasted text) is part
+// of that field and must not split the record.
+QStringList EdrsFileLines(const QString& fileName) {
+    QString text;
+    if (!qor::ReadTextFile(fileName, text))
+        throw Exception("Unable to read the death-registration file " + fileName);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
 }  // namespace
 
 TStringList* KyEdrsRead(const QString& fileName, TStringList* list) {
-    TStringList lines;
-    if (!lines.LoadFromFile(fileName))
-        throw Exception("Unable to read the death-registration file " + fileName);
-    if (lines.Count() < 2)
+    const QStringList lines = EdrsFileLines(fileName);
+    if (lines.size() < 2)
         throw Exception("The death-registration file " + fileName + " holds no record line");
     const QStringList record = lines[1].split(QLatin1Char('\t'));
     if (record.size() < 2)
         throw Exception("The record line of the death-registration file " + fileName +
                         " holds no tab-separated fields");
+    // A NUL would end the text of the field wherever it is copied further; such a file is
+    // damaged, not a record to store.
+    for (int i = 0; i < record.size(); ++i)
+        if (record[i].contains(QChar(0)))
+            throw Exception("Field " + QString::number(i + 1) + " of the record line of the death-registration file " +
+                            fileName + " holds a NUL character; the file is damaged and nothing was imported.");
     if (record.size() < RecordFieldCount)
         ShowLogMessage("The record line of the death-registration file " + fileName + " holds " +
                        QString::number(record.size()) + " of " + QString::number(RecordFieldCount) +

@@ -139,30 +139,18 @@ QORArXactionTable* QORArContractTable::LinkXactionTable(QORArXactionTable* xacti
 
 void QORArContractTable::CalculateTotals(QORArXactionTable* xactions, TDateTime date1, TDateTime date2)
 {
-    TField* charge = FindFieldMsg(QStringLiteral("OriginalCharge"));
-    TField* balance = FindFieldMsg(QStringLiteral("CurrentBalance"));
-    TField* finalDate = FindFieldMsg(QStringLiteral("FinalPaymentDate"));
-    TField* lastAmount = FindFieldMsg(QStringLiteral("LastPaymentAmount"));
-    TField* lastDate = FindFieldMsg(QStringLiteral("LastPaymentDate"));
-    TField* needsPosting = FindFieldMsg(QStringLiteral("NeedsPosting"));
-    TField* badDebt = FindFieldMsg(QStringLiteral("BadDebt"));
-    if (!charge || !balance || !finalDate || !lastAmount || !lastDate || !needsPosting || !badDebt || !xactions)
-        return;
-    if (!xactions->Active())
-        xactions->Open();
-    FillTotalLists(xactions, date1, date2);
-    Edit();
-    if (!IsPostable())
-        return;  // Edit has reported why
-    const ArTotals& totals = *AllTotals;
-    charge->SetAsCurrency(totals.ContractAmount);
-    balance->SetAsCurrency(totals.Balance);
-    lastAmount->SetAsCurrency(totals.LastPaymentAmount);
-    qor::SetDateOrEmpty(lastDate, totals.LastPaymentDate);
-    qor::SetDateOrEmpty(finalDate, totals.FinalPaymentDate);
-    needsPosting->SetAsBoolean(totals.NeedsPosting);
-    if (!badDebt->AsBoolean())
-        badDebt->SetAsBoolean(totals.TotalAD05 + totals.TotalAD03 < Currency());
+    WriteTotals(xactions, date1, date2,
+                {{"OriginalCharge", TotalsMoney(&ArTotals::ContractAmount)},
+                 {"CurrentBalance", TotalsMoney(&ArTotals::Balance)},
+                 {"FinalPaymentDate", TotalsDate(&ArTotals::FinalPaymentDate)},
+                 {"LastPaymentAmount", TotalsMoney(&ArTotals::LastPaymentAmount)},
+                 {"LastPaymentDate", TotalsDate(&ArTotals::LastPaymentDate)},
+                 {"NeedsPosting", TotalsFlag(&ArTotals::NeedsPosting)},
+                 // Turned on by the totals, never off: only an edit of the row clears it.
+                 {"BadDebt", [](TField* field, const ArTotals& totals) {
+                      if (!field->AsBoolean())
+                          field->SetAsBoolean(totals.TotalAD05 + totals.TotalAD03 < Currency());
+                  }}});
 }
 
 void QORArContractTable::CalculateTotals(TDateTime date1, TDateTime date2)

@@ -1,4 +1,5 @@
 #include "records/QORArXactionTable.h"
+#include "data/AdminTransaction.h"
 #include "data/Datafiles.h"
 #include "data/QorAdsConnection.h"
 #include "data/SaveActive.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/UiServices.h"
 #include "records/UpgradeTables.h"
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <memory>
 
 namespace Qorarxactiontable {
@@ -227,38 +230,70 @@ Currency QORArXactionTable::AgedBalance(TDateTime date) {
 void QORArXactionTable::DefaultEmptyDates(TDateTime date) {
     TField* dated = FindField(kDate);
     if (!dated) return;
+    // A row that refuses its edit or post has been reported; the others still get the date.
     for (First(); !Eof(); Next()) {
         if (std::trunc(dated->AsDateTime()) != 0) continue;
         Edit();
+        if (!IsPostable()) continue;
         dated->SetAsDateTime(date);
-        Post();
+        PostOrCancel();
     }
     Refresh();
 }
 
+namespace {
+
+// The after-post handler comes back however the renumbering ends.
+class AfterPostDetached {
+public:
+    explicit AfterPostDetached(TDataSet& table) : table_(table), saved_(std::exchange(table.AfterPost, nullptr)) {}
+    ~AfterPostDetached() { table_.AfterPost = std::move(saved_); }
+    AfterPostDetached(const AfterPostDetached&) = delete;
+    AfterPostDetached& operator=(const AfterPostDetached&) = delete;
+
+private:
+    TDataSet& table_;
+    TDataSetNotifyEvent saved_;
+};
+
+}  // namespace
+
+// Edits the current row, lets the change write it and posts it; false when the row refused
+// the edit or the post (reported by them) and is back as it was.
+bool QORArXactionTable::RewriteRow(const std::function<void()>& change) {
+    Edit();
+    if (!IsPostable()) return false;
+    change();
+    return PostOrCancel();
+}
+
+// All rows or none: a row that refuses its new place would leave the lines half renumbered,
+// in an order nobody chose.
 void QORArXactionTable::Reorder() {
     TField* sortOrder = FindField(kSortOrder);
     if (!sortOrder) return;
-    const TDataSetNotifyEvent afterPost = std::exchange(AfterPost, nullptr);
+    AfterPostDetached detached(*this);
+    qor::AdminTransaction transaction("Renumbering the lines of " + GetFullName());
     TField* dated = contractType_ == IsStdService ? FindField(kDate) : nullptr;
     // Out of the way first, so that the second pass never meets a row that already holds the
     // order it hands out.
     int order = 9000000;
-    for (Last(); !Bof(); Prior()) {
-        Edit();
-        if (dated) dated->SetAsDateTime(Today());
-        sortOrder->SetAsFloat(order);
-        Post();
+    for (Last(); !transaction.Failed() && !Bof(); Prior()) {
+        const bool stored = RewriteRow([&] {
+            if (dated) dated->SetAsDateTime(Today());
+            sortOrder->SetAsFloat(order);
+        });
+        if (!stored) transaction.Fail();
         order -= 10;
     }
     order = 10;
-    for (First(); !Eof(); Next()) {
-        Edit();
-        sortOrder->SetAsFloat(order);
-        Post();
+    for (First(); !transaction.Failed() && !Eof(); Next()) {
+        if (!RewriteRow([&] { sortOrder->SetAsFloat(order); })) transaction.Fail();
         order += 10;
     }
-    AfterPost = afterPost;
+    if (transaction.Commit()) return;
+    Refresh();
+    ShowLogMessage("The lines of " + GetFullName() + " were not renumbered; they keep the order they had.");
 }
 
 void QORArXactionTable::ChangeIDs(int delta) {
@@ -270,17 +305,33 @@ void QORArXactionTable::ChangeIDs(int delta) {
     const QString total = " of " + QString::number(RecordCount());
     int count = 0;
     ShowText(ProgressMemo, line + QString::number(count) + total);
+    // Only IDs that name a record move: an empty or zero ID stays one. A row that refuses its
+    // edit or post has been reported and keeps its IDs; the others still move.
+    const auto shiftPositive = [delta](TField* field) {
+        if (!field || field->IsNull()) return;
+        const qint64 value = field->AsString().trimmed().toLongLong();
+        if (value > 0) field->SetAsString(QString::number(value + delta));
+    };
     auto shift = [&] {
-        Edit();
-        if (id) id->SetAsInteger(id->AsString().trimmed().toInt() + delta);
-        if (deceased) deceased->SetAsInteger(deceased->AsInteger() + delta);
-        Post();
+        RewriteRow([&] {
+            shiftPositive(id);
+            shiftPositive(deceased);
+        });
         ChangeLast(ProgressMemo, line + QString::number(++count) + total);
     };
+    // The rows are noted first: a shifted key moves its row within the index order, past a
+    // row that refused its shift, and every row must be visited exactly once.
+    for (const TBookmark& row : NoteRows(delta > 0)) {
+        GotoBookmark(row);
+        shift();
+    }
+    // The walk ends past its last row, as a walk by Next or Prior would.
     if (delta < 0) {
-        for (First(); !Eof(); Next()) shift();
+        Last();
+        Next();
     } else {
-        for (Last(); !Bof(); Prior()) shift();
+        First();
+        Prior();
     }
 }
 

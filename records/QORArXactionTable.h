@@ -12,6 +12,7 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/TDateTime.h"
 #include <QString>
+#include <functional>
 
 class QWidget;
 // The bookkeeping export's kinds and its working state belong to the posting run.
@@ -87,9 +88,10 @@ public:
     Currency AgedBalance(TDateTime date);
     // Gives every row without a date the date.
     void DefaultEmptyDates(TDateTime date);
-    // Sort orders 10, 20, 30 ... in the current order.
+    // Sort orders 10, 20, 30 ... in the current order; all rows or, when one refuses, none
+    // (reported).
     void Reorder();
-    // Adds the delta to the contract ID and the deceased ID of every row.
+    // Adds the delta to the contract ID and the deceased ID of every row that has one above 0.
     void ChangeIDs(int delta);
 
     // ---- Posting to the bookkeeping files (the posting run's unit) ---------------------------
@@ -110,6 +112,7 @@ protected:
     void DoBeforePost() override;
 
 private:
+    bool RewriteRow(const std::function<void()>& change);
     TField* Cached(TField*& cache, const QString& name);
     QString SaleCodeText();
     bool HasFunding(const char* digits);

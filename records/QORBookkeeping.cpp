@@ -12,6 +12,12 @@ QString BookkeepingField(const QString& text, bool quoted) {
     return field;
 }
 
+bool FitsBookkeepingField(const QString& code, QChar separator) {
+    for (const QChar c : code)
+        if (c == separator || c == u'"' || c == u'\t' || c == u'\r' || c == u'\n') return false;
+    return true;
+}
+
 QString BookkeepingAmount(Currency amount) { return FormatFloat("0.00;-0.00", amount.ToDouble()); }
 
 }  // namespace qor
@@ -19,7 +25,10 @@ QString BookkeepingAmount(Currency amount) { return FormatFloat("0.00;-0.00", am
 QString QBDetailLine(const QString& kind, TDateTime date, const QString& account, Currency amount,
                      const QString& memo) {
     if (amount == Currency()) return {};
-    return kind + "\t\tGENERAL JOURNAL\t" + FormatDate(date, "mm/dd/yy") + '\t' + account + "\t\t" +
+    // The interchange file names an account by its text: a tab or line break in it would shift
+    // the line, so it goes as a blank, and the importer refuses the account it does not know.
+    return kind + "\t\tGENERAL JOURNAL\t" + FormatDate(date, "mm/dd/yy") + '\t' +
+           qor::BookkeepingField(account, false) + "\t\t" +
            qor::BookkeepingAmount(amount) + "\t\t" + qor::BookkeepingField(memo, false) + "\t\r\n";
 }
 

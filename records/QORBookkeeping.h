@@ -25,6 +25,10 @@ namespace qor {
 // A free text written as one field of an export line: tabs and line breaks become blanks, so
 // that no field or line can shift; within double quotes an inner quote is doubled.
 QString BookkeepingField(const QString& text, bool quoted);
+// Whether a code (contract number, account) can stand unquoted as one field of a line whose
+// fields the separator divides: it holds neither the separator, a double quote, a tab nor a
+// line break. A code is never altered to fit: another account would get the entry.
+bool FitsBookkeepingField(const QString& code, QChar separator);
 // Two decimals, no thousands separator, a leading minus ("0.00;-0.00").
 QString BookkeepingAmount(Currency amount);
 }  // namespace qor

@@ -11,9 +11,9 @@
 #include "foundation/Qorstrings.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/Database.h"
+#include "records/UniqueNumbers.h"
 #include "records/UpgradeTables.h"
 #include <QCoreApplication>
-#include <QSet>
 #include <memory>
 
 namespace Qorfuneraltable {
@@ -25,29 +25,6 @@ namespace {
 
 const QString kFuneralNo = QStringLiteral("FuneralNo");
 const QString kPreneedPrefix = QStringLiteral("P");
-// Backs the check at post: no two cases share a non-empty number, whatever wrote them.
-const QString kUniqueNumberIndex = QStringLiteral("funeral_funeralno_unique");
-
-QString UniqueNumberIndexSql(const QString& table) {
-    return "CREATE UNIQUE INDEX IF NOT EXISTS " + kUniqueNumberIndex + " ON " + table +
-           " (FuneralNo) WHERE FuneralNo IS NOT NULL AND FuneralNo <> ''";
-}
-
-// Case numbers held by more than one case, with their counts.
-qor::db::ResultSet DuplicateNumbers(qor::db::Database& db, const QString& table) {
-    return db.QueryNative("SELECT FuneralNo, COUNT(*) FROM " + table +
-                          " WHERE FuneralNo IS NOT NULL AND FuneralNo <> '' GROUP BY FuneralNo"
-                          " HAVING COUNT(*) > 1 ORDER BY FuneralNo");
-}
-
-// Makes the unique index unless duplicates stand in the way; those are listed in the log.
-void EnsureUniqueNumbers(qor::db::Database& db, const QString& table, QWidget* log) {
-    const auto duplicates = DuplicateNumbers(db, table);
-    for (const auto& row : duplicates.rows)
-        ShowText(log, qor::upgrade::Red,
-                 "Case number " + row.at(0).AsString() + " is used by " + row.at(1).AsString() + " cases");
-    if (duplicates.rows.empty()) db.ExecuteNative(UniqueNumberIndexSql(table));
-}
 
 QString NumberUpdate(const QString& target, int deceasedId) {
     const QString sql = "Update " + target + " set " + target + ".FuneralNo = Funeral.FuneralNo from Funeral inner join " +
@@ -149,9 +126,7 @@ QORFuneralTable::Series QORFuneralTable::SeriesOfNewNumber(const QString& number
 }
 
 bool QORFuneralTable::NumberInUse(const QString& number) {
-    const auto rows = ConnectedDb().QueryNative("SELECT 1 FROM " + Table().sqlName + " WHERE FuneralNo = ? LIMIT 1",
-                                                {Variant(number)});
-    return !rows.rows.empty();
+    return qor::ValueInUse(ConnectedDb(), Table().sqlName, kFuneralNo, number);
 }
 
 // Another workstation may have posted the proposed number since it was drawn: the case then
@@ -171,21 +146,7 @@ void QORFuneralTable::Post() {
         QORTable::Post();
         return;
     }
-    std::unique_ptr<qor::db::Transaction> transaction;
-    try {
-        transaction = std::make_unique<qor::db::Transaction>(ConnectedDb());
-    } catch (...) {
-        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
-        return;
-    }
-    QORTable::Post();
-    if (PostFailed()) return;  // the transaction rolls back the series with the row
-    try {
-        transaction->Commit();
-    } catch (...) {
-        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
-        return;
-    }
+    if (!PostInTransaction()) return;  // the series goes back with the row
     drawnNumber_.clear();
     drawnSeries_ = NoSeries;
 }
@@ -198,12 +159,8 @@ void QORFuneralTable::DoAfterOpen() {
     QORTable::DoAfterOpen();
     // A new data folder gets the unique case-number index at the first open in a process;
     // clashes in old data are left to the upgrade, which lists them.
-    static QSet<QString> checkedFiles;
     try {
-        auto& db = ConnectedDb();
-        if (checkedFiles.contains(db.FilePath())) return;
-        checkedFiles.insert(db.FilePath());
-        if (DuplicateNumbers(db, Table().sqlName).rows.empty()) db.ExecuteNative(UniqueNumberIndexSql(Table().sqlName));
+        qor::EnsureUniqueValuesOnce(ConnectedDb(), Table().sqlName, kFuneralNo);
     } catch (...) {
         DebugNote("Case number index on " + GetFullName() + ": " + ErrorText(std::current_exception()));
     }
@@ -274,7 +231,10 @@ void UpgradeFuneral(QWidget* log) {
     try {
         auto& db = table->Db();
         if (const auto def = db.TableDefinition(table->TableName()); def && def->FindField(kFuneralNo))
-            EnsureUniqueNumbers(db, def->name, log);
+            for (const QString& repeat : qor::EnsureUniqueValues(db, def->name, kFuneralNo))
+                ShowText(log, Red,
+                         "Case number " + repeat.section('\t', 0, 0) + " is used by " + repeat.section('\t', 1) +
+                             " cases");
     } catch (...) {
         ShowText(log, Red, "Case number index: " + ErrorText(std::current_exception()));
     }

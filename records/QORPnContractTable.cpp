@@ -103,30 +103,14 @@ QORArXactionTable* QORPnContractTable::LinkXactionTable(QORArXactionTable* xacti
 
 void QORPnContractTable::CalculateTotals(QORArXactionTable* xactions, TDateTime date1, TDateTime date2)
 {
-    TField* charge = FindFieldMsg(QStringLiteral("OriginalCharge"));
-    TField* balance = FindFieldMsg(QStringLiteral("CurrentBalance"));
-    TField* funded = FindFieldMsg(QStringLiteral("FundedAmount"));
-    TField* finalDate = FindFieldMsg(QStringLiteral("FinalPaymentDate"));
-    TField* lastAmount = FindFieldMsg(QStringLiteral("LastPaymentAmount"));
-    TField* lastDate = FindFieldMsg(QStringLiteral("LastPaymentDate"));
-    TField* needsPosting = FindFieldMsg(QStringLiteral("NeedsPosting"));
-    if (!charge || !balance || !funded || !finalDate || !lastAmount || !lastDate || !needsPosting || !xactions)
-        return;
-    // Filled from a closed table, the lists would still hold the last contract's figures.
-    if (!xactions->Active() && !xactions->Open())
-        return;
-    FillTotalLists(xactions, date1, date2);
-    Edit();
-    if (!IsPostable())
-        return;  // Edit has reported why
-    const ArTotals& totals = *AllTotals;
-    charge->SetAsCurrency(totals.ContractAmount);
-    funded->SetAsCurrency(totals.TotalPN);
-    balance->SetAsCurrency(totals.Balance);
-    qor::SetDateOrEmpty(finalDate, totals.FinalPaymentDate);
-    lastAmount->SetAsCurrency(totals.LastPnAmount);
-    qor::SetDateOrEmpty(lastDate, totals.LastPnDate);
-    needsPosting->SetAsBoolean(totals.NeedsPosting);
+    WriteTotals(xactions, date1, date2,
+                {{"OriginalCharge", TotalsMoney(&ArTotals::ContractAmount)},
+                 {"FundedAmount", TotalsMoney(&ArTotals::TotalPN)},
+                 {"CurrentBalance", TotalsMoney(&ArTotals::Balance)},
+                 {"FinalPaymentDate", TotalsDate(&ArTotals::FinalPaymentDate)},
+                 {"LastPaymentAmount", TotalsMoney(&ArTotals::LastPnAmount)},
+                 {"LastPaymentDate", TotalsDate(&ArTotals::LastPnDate)},
+                 {"NeedsPosting", TotalsFlag(&ArTotals::NeedsPosting)}});
 }
 
 void QORPnContractTable::CalculateTotals(TDateTime date1, TDateTime date2)

@@ -106,6 +106,13 @@ bool PasswordDigestMatches(const SecurityKeys& keys, const QString& userFile, co
     return !hash.isEmpty() && PasswordMatchesHash(password, hash.toLatin1());
 }
 
+bool PasswordDigestNeedsRehash(const QString& digest, PasswordCost cost) {
+    const qsizetype cut = digest.lastIndexOf(QLatin1Char(kDigestSeparator));
+    if (cut <= 0 || !InitializeSecurityLibrary()) return false;
+    const QByteArray hash = digest.left(cut).toLatin1();
+    return crypto_pwhash_str_needs_rehash(hash.constData(), cost.operations, cost.memoryBytes) != 0;
+}
+
 QString RebindPasswordDigest(const SecurityKeys& keys, const QString& from, const QString& to, const QString& digest) {
     const QString hash = BoundHash(keys, from, digest);
     return hash.isEmpty() ? QString() : hash + QLatin1Char(kDigestSeparator) + BindingMac(keys, to, hash);

@@ -54,6 +54,8 @@ bool PasswordMatchesHash(const QString& password, const QByteArray& hash);
 
 QString MakePasswordDigest(const SecurityKeys& keys, PasswordCost cost, const QString& userFile, const QString& password);
 bool PasswordDigestMatches(const SecurityKeys& keys, const QString& userFile, const QString& digest, const QString& password);
+// Whether the hash of the digest was made at another cost than the one given.
+bool PasswordDigestNeedsRehash(const QString& digest, PasswordCost cost);
 // The same digest bound to another user file name; empty when it was not bound to from.
 QString RebindPasswordDigest(const SecurityKeys& keys, const QString& from, const QString& to, const QString& digest);
 

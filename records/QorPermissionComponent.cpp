@@ -5,6 +5,7 @@
 #include "foundation/Qorstatus.h"
 #include "foundation/TQueryBox.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/TDateTime.h"
 #include "platform/rtl/TIniFile.h"
 #include "platform/ui/UiServices.h"
@@ -121,8 +122,29 @@ void QorPermissionComponent::ResetUserPassword(const QString& text) {
 
 bool QorPermissionComponent::IsUserPassword(const QString& text) const {
     if (UserPasswordMangled.isEmpty()) return false;
-    return qor::PasswordDigestMatches(qor::SecurityKeys(qor::ReadSecuritySettings()), userLogonFile_,
-                                      UserPasswordMangled, text);
+    const qor::SecuritySettings settings = qor::ReadSecuritySettings();
+    const qor::SecurityKeys keys(settings);
+    if (!qor::PasswordDigestMatches(keys, userLogonFile_, UserPasswordMangled, text)) return false;
+    if (qor::PasswordDigestNeedsRehash(UserPasswordMangled, settings.cost)) RehashUserPassword(keys, settings.cost, text);
+    return true;
+}
+
+// A hash made at an earlier, cheaper cost is only replaced when the password is known: at a
+// good logon. The user file keeps the old digest if the new one cannot be written.
+void QorPermissionComponent::RehashUserPassword(const qor::SecurityKeys& keys, qor::PasswordCost cost,
+                                                const QString& text) const {
+    const QString digest = qor::MakePasswordDigest(keys, cost, userLogonFile_, text);
+    if (digest.isEmpty()) return;
+    if (UserFileExists()) {
+        try {
+            TIniFile ini(UserFilePath());
+            ini.WriteString(QLatin1String(kPermissionSection), QLatin1String(kPermissionDigestKey), digest);
+        } catch (const Exception& error) {
+            DebugNote(userLogonFile_ + QStringLiteral(": the password hash was not renewed: ") + error.Message);
+            return;
+        }
+    }
+    UserPasswordMangled = digest;
 }
 
 // Without a technician password set for the installation there is no override but the code

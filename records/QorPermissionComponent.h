@@ -14,6 +14,7 @@
 class TIniFile;
 namespace qor {
 class SecurityKeys;
+struct PasswordCost;
 }
 
 class QorPermissionComponent : public TComponent {
@@ -77,6 +78,7 @@ public:
 
 private:
     enum class GuardedValue { Held, NotHeld, Altered };
+    void RehashUserPassword(const qor::SecurityKeys& keys, qor::PasswordCost cost, const QString& text) const;
     GuardedValue ReadGuarded(const qor::SecurityKeys& keys, const TIniFile& ini, const QString& key,
                              QorPermission permission);
 

@@ -44,10 +44,9 @@ QByteArray SettingsText(const QByteArray& secret, PasswordCost cost) {
 
 }  // namespace
 
-// Argon2id with two passes over 32 MiB: more than the common minimum for logins (two passes
-// over 19 MiB), yet a hash and a check stay well under half a second on a busy machine. The
-// library's "interactive" 64 MiB no longer fits in the processor cache and took over a second.
-PasswordCost ProductionPasswordCost() { return {2, size_t(32) << 20}; }
+// Argon2id at the library's limits for interactive logins (two passes over 64 MiB): one check
+// costs a noticeable fraction of a second, as a logon may, and guessing costs as much.
+PasswordCost ProductionPasswordCost() { return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE}; }
 
 QString SecuritySettingsPath() { return PathSplice(ProgramFolder(), QStringLiteral("Security.ini")); }
 

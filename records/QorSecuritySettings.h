@@ -16,8 +16,9 @@ struct PasswordCost {
     size_t memoryBytes = 0;
 };
 
-// The cost of a new installation: hashing and checking one password takes a quarter of a
-// second or less and 32 MiB.
+// The cost of a new installation: the library's limits for interactive logins. Each stored
+// hash names the cost it was made with, so hashes of an earlier cost still verify; a good
+// logon hashes the password again at the installation's cost.
 PasswordCost ProductionPasswordCost();
 
 struct SecuritySettings {

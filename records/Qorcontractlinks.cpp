@@ -1,19 +1,15 @@
 // What other tables hold of a contract: its payor link rows, and a changed contract number and
 // sale date carried into its transactions and link rows.
 #include "records/Qorcontracttable.h"
+#include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
+#include "data/FieldText.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDateField.h"
 #include "records/QORArXactionTable.h"
 #include "records/Qorertable.h"
 #include <memory>
-
-namespace {
-
-QString LinkFieldText(const TField* field) { return field ? field->AsString() : QString(); }
-
-}  // namespace
 
 void QORContractTable::AddPayor(QORErTable* links, QORTable* payors, const QString& relationship)
 {
@@ -24,16 +20,18 @@ void QORContractTable::AddPayor(QORErTable* links, QORTable* payors, const QStri
 
 void QORContractTable::SetPayor(QORErTable* links, QORTable* payors, const QString& relationship)
 {
-    links->SetField(QStringLiteral("DeceasedName"), LinkFieldText(GetDeceasedName()));
-    links->SetField(QStringLiteral("DeceasedID"), LinkFieldText(GetDeceasedID()));
-    links->SetField(QStringLiteral("FuneralNo"), LinkFieldText(GetFuneralNo()));
-    links->SetField(QStringLiteral("ContractNo"), LinkFieldText(GetContractNo()));
-    links->SetField(QStringLiteral("ContractID"), LinkFieldText(FindField(ContractIDFieldName)));
+    links->SetField(QStringLiteral("DeceasedName"), qor::FieldText(GetDeceasedName()));
+    links->SetField(QStringLiteral("DeceasedID"), qor::FieldText(GetDeceasedID()));
+    links->SetField(QStringLiteral("FuneralNo"), qor::FieldText(GetFuneralNo()));
+    links->SetField(QStringLiteral("ContractNo"), qor::FieldText(GetContractNo()));
+    links->SetField(QStringLiteral("ContractID"), qor::FieldText(FindField(ContractIDFieldName)));
     links->SetPerson(payors, false);
     links->FieldByName(QStringLiteral("Bond"))->SetAsString(QStringLiteral("Payor"));
     links->FieldByName(QStringLiteral("Relationship"))->SetAsString(relationship);
 }
 
+// The contract and the rows that refer to it change together or not at all: a transaction or
+// link row that refuses the new number would otherwise keep the old one for good.
 void QORContractTable::ChangeContractNoSaleDate(const QString& newContractNo, TDateTime newSaleDate)
 {
     TField* saleDate = GetSaleDate();
@@ -41,6 +39,10 @@ void QORContractTable::ChangeContractNoSaleDate(const QString& newContractNo, TD
     if (!saleDate || !number)
         return;
     const TDateTime oldSaleDate = saleDate->IsNull() ? 0 : saleDate->AsDateTime();
+    const QString oldContractNo = number->AsString();
+    qor::AdminTransaction transaction("Changing the number of contract " + oldContractNo);
+    if (transaction.Failed())
+        return;
     Edit();
     const bool inserting = State() == dsInsert;
     number->SetAsString(newContractNo);
@@ -48,13 +50,18 @@ void QORContractTable::ChangeContractNoSaleDate(const QString& newContractNo, TD
     Post();
     // A number that was not stored must not reach the rows that refer to the contract; the
     // contract keeps the user's change in edit state, as after any failed post.
-    if (PostFailed() || inserting)
+    if (PostFailed())
         return;
-    CarryIntoXactions(newContractNo, oldSaleDate, newSaleDate);
-    CarryIntoLinks(newContractNo);
+    if (!inserting && !(CarryIntoXactions(newContractNo, oldSaleDate, newSaleDate) && CarryIntoLinks(newContractNo)))
+        transaction.Fail();
+    if (transaction.Commit())
+        return;
+    Refresh();
+    ShowLogMessage("The number and sale date of contract " + oldContractNo +
+                   " were not changed: its transactions and link rows could not all take them.");
 }
 
-void QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate)
+bool QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate)
 {
     std::unique_ptr<TDataSource> source;
     std::unique_ptr<QORArXactionTable> xactions;
@@ -69,43 +76,45 @@ void QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime
         ShowLogMessage(GetFullName() + " ChangeContract - " + ErrorText(std::current_exception()));
     }
     if (!xactions || !xactions->Active())
-        return;
+        return false;
     TField* number = xactions->GetContractNo();
     TField* date = xactions->GetSaleDate();
-    for (xactions->First(); !xactions->Eof(); xactions->Next()) {
+    bool carried = true;
+    for (xactions->First(); carried && !xactions->Eof(); xactions->Next()) {
         if (!xactions->GetOnContract())
             continue;
         xactions->Edit();
-        if (!xactions->IsPostable())
-            continue;  // Edit has reported why
+        carried = xactions->IsPostable();  // Edit has reported why not
+        if (!carried)
+            break;
         if (number)
             number->SetAsString(newContractNo);
         if (date && (date->IsNull() ? 0 : date->AsDateTime()) == oldSaleDate)
             date->SetAsDateTime(newSaleDate);
-        xactions->Post();
-        if (xactions->PostFailed())
-            xactions->Cancel();
+        carried = xactions->PostOrCancel();
     }
     xactions.reset();  // the detail goes before its master's data source
+    return carried;
 }
 
-void QORContractTable::CarryIntoLinks(const QString& newContractNo)
+bool QORContractTable::CarryIntoLinks(const QString& newContractNo)
 {
     auto source = std::unique_ptr<TDataSource>(MakeDataSource());
     auto links = std::make_unique<QORErTable>(this);
     links->SetName(QStringLiteral("PayorUpdate"));
     links->SetMaster(QStringLiteral("ContractID"), source.get(), IDFieldName);
     if (!links->Open())
-        return;
+        return false;
     TField* number = links->GetContractNo();
-    for (links->First(); number && !links->Eof(); links->Next()) {
+    bool carried = true;
+    for (links->First(); carried && number && !links->Eof(); links->Next()) {
         links->Edit();
-        if (!links->IsPostable())
-            continue;
+        carried = links->IsPostable();  // Edit has reported why not
+        if (!carried)
+            break;
         number->SetAsString(newContractNo);
-        links->Post();
-        if (links->PostFailed())
-            links->Cancel();
+        carried = links->PostOrCancel();
     }
     links->Close();
+    return carried;
 }

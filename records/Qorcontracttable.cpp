@@ -1,34 +1,24 @@
 // The contract base: kind and table name, new IDs and numbers, the sale-date range, amount
 // and balance, location and director.
 #include "records/Qorcontracttable.h"
+#include "data/ControlsStill.h"
+#include "data/ErrorText.h"
 #include "data/RecordIds.h"
 #include "data/SaveActive.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/db/Database.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDateField.h"
 #include "platform/db/TFloatField.h"
 #include "platform/rtl/SysUtils.h"
 #include "records/Artotals.h"
 #include "records/ContractTypes.h"
 #include "records/QORFuneralTable.h"
+#include "records/UniqueNumbers.h"
 #include <cmath>
-
-namespace {
-
-// Keeps attached controls still while a routine walks the table.
-class ControlsStill {
-public:
-    explicit ControlsStill(TDataSet* dataSet) : dataSet_(dataSet) { dataSet_->DisableControls(); }
-    ~ControlsStill() { dataSet_->EnableControls(); }
-    ControlsStill(const ControlsStill&) = delete;
-    ControlsStill& operator=(const ControlsStill&) = delete;
-
-private:
-    TDataSet* dataSet_;
-};
-
-}  // namespace
+#include <memory>
 
 QORContractTable::QORContractTable(QObject* owner) : QORTable(owner)
 {
@@ -105,7 +95,7 @@ QString QORContractTable::GetNewContractNo()
     if (!Active() || IsEmpty())
         return funeralNo;
     QString greatest = funeralNo;
-    ControlsStill still(this);
+    qor::ControlsStill still(*this);
     const TField* number = GetContractNo();
     for (First(); !Eof(); Next())
         if (number && number->AsString() > greatest)
@@ -125,15 +115,46 @@ void QORContractTable::DoAfterInsert()
 {
     if (TField* id = FindField(IDFieldName))
         id->SetAsString(MakeContractIdString(GetNewID()));
-    if (TField* number = FindField(QStringLiteral("ContractNo")))
+    drawnNumber_.clear();
+    if (TField* number = FindField(QStringLiteral("ContractNo"))) {
         number->SetAsString(PendingContractNo);
+        drawnNumber_ = number->AsString();
+    }
     QORTable::DoAfterInsert();
 }
 
+void QORContractTable::DrawFreeNumberIfTaken()
+{
+    TField* number = FindField(QStringLiteral("ContractNo"));
+    if (!number || drawnNumber_.isEmpty() || number->AsString() != drawnNumber_)
+        return;  // a number typed by hand is the user's; the unique index refuses a repeat
+    QString free = number->AsString();
+    while (!free.isEmpty() && qor::ValueInUse(ConnectedDb(), Table().sqlName, number->FieldName(), free))
+        free = qor::NextContractNo(free);
+    number->SetAsString(free);
+}
+
+void QORContractTable::Post()
+{
+    if (State() != dsInsert) {
+        QORTable::Post();
+        return;
+    }
+    if (PostInTransaction())
+        drawnNumber_.clear();
+}
+
+// Transactions and link rows find their contract by its ID: a row without a valid one (the
+// counter gave none) is reported and refused, and stays in edit or insert state.
 void QORContractTable::DoBeforePost()
 {
-    if (TField* id = FindField(IDFieldName))
+    TField* id = FindField(IDFieldName);
+    if (id)
         id->SetAsString(MakeContractIdString(StrToIntDef(id->AsString(), 0)));
+    if (id && BadID(true))
+        throw EDatabaseError(QStringLiteral("The contract was not stored: its ID is missing or not above 0."));
+    if (State() == dsInsert)
+        DrawFreeNumberIfTaken();
     QORTable::DoBeforePost();
 }
 
@@ -226,16 +247,8 @@ void QORContractTable::ChangeIDs(int offset)
     ShowText(ProgressMemo, prefix + "0" + suffix);
     // The rows are noted first: a shifted key may move its row within the index order, and
     // every row must be shifted exactly once.
-    std::vector<TBookmark> rows;
-    {
-        ControlsStill still(this);
-        if (offset < 0)
-            for (First(); !Eof(); Next()) rows.push_back(GetBookmark());
-        else
-            for (Last(); !Bof(); Prior()) rows.push_back(GetBookmark());
-    }
     int done = 0;
-    for (const TBookmark& row : rows) {
+    for (const TBookmark& row : NoteRows(offset > 0)) {
         GotoBookmark(row);
         ShiftIds(offset);
         ChangeLast(ProgressMemo, prefix + QString::number(++done) + suffix);
@@ -290,6 +303,19 @@ void QORContractTable::DoBeforeOpen()
 {
     filterFieldsChecked_ = false;
     QORTable::DoBeforeOpen();
+}
+
+// A new data folder gets the unique contract-number index at the first open in a process.
+void QORContractTable::DoAfterOpen()
+{
+    QORTable::DoAfterOpen();
+    if (!FindField(QStringLiteral("ContractNo")))
+        return;
+    try {
+        qor::EnsureUniqueValuesOnce(ConnectedDb(), Table().sqlName, QStringLiteral("ContractNo"));
+    } catch (...) {
+        DebugNote("Contract number index on " + GetFullName() + ": " + ErrorText(std::current_exception()));
+    }
 }
 
 void QORContractTable::SetFiltered(bool filtered)

@@ -9,6 +9,8 @@
 #include "platform/rtl/TDateTime.h"
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 class ArTotals;
@@ -105,7 +107,9 @@ public:
     void CreateContract(QORArXactionTable* xactions);
     void Reorder();
     void AddToReport(QORTable* table);
-    void FillTotalLists(QORArXactionTable* xactions, TDateTime date1, TDateTime date2);
+    // Fills the three totals lists from the open transaction table; false, with the lists
+    // untouched, when totals are switched off or the table is missing or closed.
+    bool FillTotalLists(QORArXactionTable* xactions, TDateTime date1, TDateTime date2);
     // A sale-code prefix's amount or cost dated after date 1 up to date 2.
     Currency Date2Date1Amount(const QString& saleCode);
     Currency Date2Date1Cost(const QString& saleCode);
@@ -142,11 +146,17 @@ public:
     virtual void CalculateTotals(QORArXactionTable* xactions, TDateTime date1, TDateTime date2);
     virtual void CalculateTotals(TDateTime date1, TDateTime date2);
 
+    struct TaxFields;
+
     // Switching the filter on starts a new run of the derived tables' row filters.
     void SetFiltered(bool filtered) override;
+    // A new contract is posted under the database's write lock, so that the check of its drawn
+    // number and the row itself land together.
+    void Post() override;
 
 protected:
     void DoBeforeOpen() override;
+    void DoAfterOpen() override;
     void DoBeforeInsert() override;
     void DoAfterInsert() override;
     void DoBeforePost() override;
@@ -160,6 +170,23 @@ protected:
     // texts or their stored texts.
     QString JoinNameAndID(const QString& nameField, const QString& idField, bool displayText);
 
+    // A totals field of the contract row and how the figures of all transactions fill it.
+    using TotalsWriter = std::function<void(TField* field, const ArTotals& totals)>;
+    struct TotalsField {
+        const char* name;
+        TotalsWriter write;
+    };
+    static TotalsWriter TotalsMoney(Currency ArTotals::*sum);
+    static TotalsWriter TotalsDate(TDateTime ArTotals::*date);  // empty for no date
+    static TotalsWriter TotalsFlag(bool ArTotals::*flag);
+    // What the derived tables' CalculateTotals share: every field is looked up (a missing one
+    // is reported), the transactions are read (the table opened when closed) and the fields are
+    // written into the current row, which is left in edit state. Nothing is written when a
+    // field is missing or the transactions cannot be read: the lists would still hold the
+    // figures of the contract read before.
+    void WriteTotals(QORArXactionTable* xactions, TDateTime date1, TDateTime date2,
+                     std::initializer_list<TotalsField> fields);
+
     // Whether the derived table's row filter has checked its fields in this run: a missing
     // field is reported on the first row only, until the filter is switched on again or the
     // table reopens.
@@ -171,14 +198,24 @@ private:
     // Edits and posts the current row with its references shifted.
     void ShiftIds(int offset);
     // A changed number (and sale date) into the on-contract transactions and the link rows.
-    void CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate);
-    void CarryIntoLinks(const QString& newContractNo);
+    // False after a row refused (reported; the caller undoes the rest).
+    bool CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate);
+    bool CarryIntoLinks(const QString& newContractNo);
     // The tax settings of the current row; false after a missing field was reported.
     bool ReadTaxSettings(qor::SalesTaxSettings& settings);
-    // A tax entry of the code and amount; nothing for 0.00.
-    void AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode, Currency amount, TDateTime date);
+    // The unposted tax entries deleted and the new ones stored; false after a step failed (it
+    // has been reported).
+    bool ReplaceTaxEntries(QORArXactionTable* xactions, const TaxFields& fields,
+                           const qor::SalesTaxSettings& settings, TDateTime date);
+    // A tax entry of the code and amount; nothing for 0.00. False when it was not stored.
+    bool AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode, Currency amount, TDateTime date);
 
     // Fields go when the table closes; the guarded pointers then read null and are looked up again.
+    // Another workstation may have stored the number drawn for this insert since: the contract
+    // then takes the next free one.
+    void DrawFreeNumberIfTaken();
+
+    QString drawnNumber_;  // the number DoAfterInsert gave the row being inserted
     QPointer<TFloatField> amountField_;
     QPointer<TFloatField> dueField_;
     QORContractType contractType_ = IsAtneed;

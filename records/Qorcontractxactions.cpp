@@ -1,14 +1,19 @@
 // The transactions of a contract: lines tied to it, copies, the totals lists and the sales tax.
 #include "records/Qorcontracttable.h"
+#include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
+#include "data/FieldText.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDateField.h"
 #include "platform/db/TFloatField.h"
 #include "platform/ui/UiServices.h"
 #include "records/Artotals.h"
+#include "records/ContractDates.h"
 #include "records/QORArXactionTable.h"
 #include "records/Salestax.h"
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -67,8 +72,6 @@ void SetAmount(QORArXactionTable* xactions, Currency amount)
         field->SetAsCurrency(amount);
 }
 
-QString XactionFieldText(const TField* field) { return field ? field->AsString() : QString(); }
-
 }  // namespace
 
 // ---- Lines of this contract -------------------------------------------------------------------
@@ -97,7 +100,7 @@ bool QORContractTable::AddTransaction(QORArXactionTable* xactions, const QString
 {
     if (!AddTransaction(xactions))
         return false;
-    const bool stored = StoreNewLine(xactions, XactionFieldText(GetContractNo()), saleCode, [&] {
+    const bool stored = StoreNewLine(xactions, qor::FieldText(GetContractNo()), saleCode, [&] {
         if (!xactions->ResetSaleCode(saleCode))
             return QStringLiteral("the sale code is not in the sale code list");
         SetDate(xactions, date);
@@ -114,7 +117,7 @@ bool QORContractTable::AddTransaction(QORArXactionTable* xactions, const QString
 {
     if (!AddTransaction(xactions))
         return false;
-    const bool stored = StoreNewLine(xactions, XactionFieldText(GetContractNo()), saleCode, [&] {
+    const bool stored = StoreNewLine(xactions, qor::FieldText(GetContractNo()), saleCode, [&] {
         if (TField* code = xactions->GetSaleCode())
             code->SetAsString(saleCode);
         SetDate(xactions, date);
@@ -158,7 +161,7 @@ void QORContractTable::CopyXactions(QORArXactionTable* from, QORArXactionTable* 
 
 void QORContractTable::CreateContract(QORArXactionTable* xactions)
 {
-    const QString number = XactionFieldText(xactions ? xactions->GetContractNo() : nullptr);
+    const QString number = qor::FieldText(xactions ? xactions->GetContractNo() : nullptr);
     Insert();
     if (TField* field = GetContractNo())
         field->SetAsString(number);
@@ -179,10 +182,10 @@ QORArXactionTable* QORContractTable::MakeXactionTable()
 
 // ---- Totals lists ------------------------------------------------------------------------------
 
-void QORContractTable::FillTotalLists(QORArXactionTable* xactions, TDateTime date1, TDateTime date2)
+bool QORContractTable::FillTotalLists(QORArXactionTable* xactions, TDateTime date1, TDateTime date2)
 {
     if (!TotalsEnabled || !xactions || !xactions->Active())
-        return;
+        return false;
     const TField* saleDate = GetSaleDate();
     xactions->DefaultEmptyDates(saleDate && !saleDate->IsNull() ? saleDate->AsDateTime() : 0);
     AllTotals->Clear();
@@ -194,6 +197,46 @@ void QORContractTable::FillTotalLists(QORArXactionTable* xactions, TDateTime dat
         if (qor::IsDated(date))
             totals->AddTransactions(xactions);
     }
+    return true;
+}
+
+QORContractTable::TotalsWriter QORContractTable::TotalsMoney(Currency ArTotals::*sum)
+{
+    return [sum](TField* field, const ArTotals& totals) { field->SetAsCurrency(totals.*sum); };
+}
+
+QORContractTable::TotalsWriter QORContractTable::TotalsDate(TDateTime ArTotals::*date)
+{
+    return [date](TField* field, const ArTotals& totals) { qor::SetDateOrEmpty(field, totals.*date); };
+}
+
+QORContractTable::TotalsWriter QORContractTable::TotalsFlag(bool ArTotals::*flag)
+{
+    return [flag](TField* field, const ArTotals& totals) { field->SetAsBoolean(totals.*flag); };
+}
+
+void QORContractTable::WriteTotals(QORArXactionTable* xactions, TDateTime date1, TDateTime date2,
+                                   std::initializer_list<TotalsField> fields)
+{
+    std::vector<TField*> targets;
+    for (const TotalsField& field : fields)
+        targets.push_back(FindFieldMsg(QLatin1String(field.name)));
+    if (std::count(targets.begin(), targets.end(), nullptr) > 0 || !xactions)
+        return;
+    if (!xactions->Active() && !xactions->Open())
+        return;  // Open has reported why
+    if (!FillTotalLists(xactions, date1, date2)) {
+        if (TotalsEnabled)
+            ShowLogMessage("The totals of contract " + qor::FieldText(GetContractNo()) + " were not computed: the "
+                           "transactions of " + xactions->GetFullName() + " cannot be read.");
+        return;
+    }
+    Edit();
+    if (!IsPostable())
+        return;  // Edit has reported why
+    auto target = targets.begin();
+    for (const TotalsField& field : fields)
+        field.write(*target++, *AllTotals);
 }
 
 Currency QORContractTable::Date2Date1Amount(const QString& saleCode)
@@ -227,12 +270,8 @@ void QORContractTable::FillDate2Date1Cost(const QString& name)
 
 // ---- Sales tax ---------------------------------------------------------------------------------
 
-namespace {
-
-const QString kTax1 = QStringLiteral("TX-01");
-const QString kTax2 = QStringLiteral("TX-02");
-
-struct TaxFields {
+// The fields of a transaction table that the tax run reads.
+struct QORContractTable::TaxFields {
     TField* date = nullptr;
     TField* code = nullptr;
     TField* amount = nullptr;
@@ -242,8 +281,13 @@ struct TaxFields {
     TField* onContract = nullptr;
 };
 
+namespace {
+
+const QString kTax1 = QStringLiteral("TX-01");
+const QString kTax2 = QStringLiteral("TX-02");
+
 // The fields the run reads; false after FindFieldMsg has reported the first one missing.
-bool FindTaxFields(QORArXactionTable* xactions, TaxFields& f)
+bool FindTaxFields(QORArXactionTable* xactions, QORContractTable::TaxFields& f)
 {
     TField** targets[] = {&f.date, &f.code, &f.amount, &f.taxable1, &f.taxable2, &f.posted, &f.onContract};
     const QString names[] = {xactions->SaleDateFieldName, xactions->SaleCodeFieldName, xactions->AmountFieldName,
@@ -271,6 +315,8 @@ bool QORContractTable::ReadTaxSettings(qor::SalesTaxSettings& settings)
     return true;
 }
 
+// The run is one transaction: a new entry that cannot be stored would otherwise leave the
+// contract without the tax entries that were deleted for it.
 void QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
 {
     if (IsEmpty() || Eof()) {
@@ -281,7 +327,20 @@ void QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
     qor::SalesTaxSettings settings;
     if (!xactions || !FindTaxFields(xactions, f) || !ReadTaxSettings(settings))
         return;
+    const QString contractNo = qor::FieldText(GetContractNo());
+    qor::AdminTransaction transaction("Calculating the sales tax of contract " + contractNo);
+    if (!transaction.Failed() && !ReplaceTaxEntries(xactions, f, settings, date))
+        transaction.Fail();
+    if (transaction.Commit())
+        return;
+    xactions->Refresh();
+    ShowLogMessage("The sales tax of contract " + contractNo +
+                   " was not recalculated; its tax entries are as they were.");
+}
 
+bool QORContractTable::ReplaceTaxEntries(QORArXactionTable* xactions, const TaxFields& f,
+                                         const qor::SalesTaxSettings& settings, TDateTime date)
+{
     // Unposted entries of an earlier run go; posted ones stay, and what they already charged
     // is taken off the new entries, so that re-running after posting adds only the difference.
     std::vector<TBookmark> stale;
@@ -301,9 +360,15 @@ void QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
             stale.push_back(xactions->GetBookmark());
         }
     }
-    for (const TBookmark& row : stale) {
-        xactions->GotoBookmark(row);
-        xactions->Delete();
+    try {
+        for (const TBookmark& row : stale) {
+            xactions->GotoBookmark(row);
+            xactions->Delete();
+        }
+    } catch (...) {
+        ShowLogMessage("Removing the tax entries of " + xactions->GetFullName() + ": " +
+                       ErrorText(std::current_exception()));
+        return false;
     }
 
     std::vector<qor::TaxableLine> lines;
@@ -311,17 +376,17 @@ void QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
         lines.push_back({MoneyOf(f.amount), f.taxable1->AsBoolean(), f.taxable2->AsBoolean()});
     const qor::SalesTax tax = qor::ComputeSalesTax(settings, lines);
 
-    AddTaxEntry(xactions, kTax1, tax.tax1 - posted1, date);
-    AddTaxEntry(xactions, kTax2, tax.tax2 - posted2, date);
+    return AddTaxEntry(xactions, kTax1, tax.tax1 - posted1, date) &&
+           AddTaxEntry(xactions, kTax2, tax.tax2 - posted2, date);
 }
 
-void QORContractTable::AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode, Currency amount,
+bool QORContractTable::AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode, Currency amount,
                                    TDateTime date)
 {
     if (amount == Currency())
-        return;
+        return true;
     xactions->Insert();
-    StoreNewLine(xactions, XactionFieldText(GetContractNo()), saleCode, [&] {
+    return StoreNewLine(xactions, qor::FieldText(GetContractNo()), saleCode, [&] {
         xactions->UpdateFromContract(this);
         if (!xactions->ResetSaleCode(saleCode))
             return QStringLiteral("the sale code is not in the sale code list");

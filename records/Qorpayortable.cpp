@@ -1,6 +1,7 @@
 #include "records/Qorpayortable.h"
 #include "data/Datafiles.h"
 #include "data/ErrorText.h"
+#include "data/FieldText.h"
 #include "data/RecordIds.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
@@ -8,6 +9,7 @@
 #include "foundation/SwapCursor.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/Database.h"
+#include "platform/db/EDatabaseError.h"
 #include "records/Qorpersontable.h"
 #include "records/UpgradeTables.h"
 #include <typeinfo>
@@ -36,11 +38,6 @@ QString MissingNameFields(const qor::db::TableDef& table) {
     for (const auto& name : kNameFields)
         if (!table.FindField(QString::fromLatin1(name.field))) additions = Splice(additions, "; ", name.addition);
     return additions;
-}
-
-QString PayorFieldText(QORTable* table, const QString& field) {
-    const TField* found = table->FindFieldMsg(field);
-    return found ? found->AsString() : QString();
 }
 
 void SetText(QORTable* table, const QString& field, const QString& text) {
@@ -85,7 +82,11 @@ void QORPayorTable::DoBeforeOpen() {
     AddAddressFields();
 }
 
+// Link rows and contracts name a payor by its ID: a row without a valid one (the counter gave
+// none) is reported and refused, and stays in edit or insert state.
 void QORPayorTable::DoBeforePost() {
+    if (BadID(true))
+        throw EDatabaseError(QStringLiteral("The payor was not stored: its ID is missing or not above 0."));
     QORTable::DoBeforePost();
     if (TField* name = GetFirstMiddleLast()) name->SetAsString(MakePrefixFML());
     if (TField* sortName = GetLastFirstMiddle()) sortName->SetAsString(MakeLFM());
@@ -99,15 +100,17 @@ void QORPayorTable::AddPayor(QORPersonTable* personTable, int personId) {
     }
     if (personTable->IsEmpty() || personTable->Eof()) return;
     Edit();
-    SetText(this, "FirstName", SpaceSplice(PayorFieldText(personTable, "FirstName"), PayorFieldText(personTable, "MiddleName")));
+    SetText(this, "FirstName",
+            SpaceSplice(qor::FieldText(personTable->FindFieldMsg("FirstName")),
+                        qor::FieldText(personTable->FindFieldMsg("MiddleName"))));
     CopyField(personTable->FindFieldMsg("LastName"), FindFieldMsg("LastName"));
     CopyField(personTable->GetLastFirstMiddle(), FindFieldMsg("SortName"));
     CopyField(personTable->GetPrefixFirstMiddleLast(), FindFieldMsg("Name"));
     CopyField(personTable->GetPersonID(), FindFieldMsg("PersonID"));
     for (const char* field : {"Address1", "Address2", "City", "State", "Zip"})
         CopyField(personTable->FindFieldMsg(field), FindFieldMsg(field));
-    SetText(this, "Phone", PayorFieldText(personTable, "Phone"));
-    SetText(this, "cell", PayorFieldText(personTable, "cell"));
+    SetText(this, "Phone", qor::FieldText(personTable->FindFieldMsg("Phone")));
+    SetText(this, "cell", qor::FieldText(personTable->FindFieldMsg("cell")));
     CopyField(personTable->FindFieldMsg("SSN"), FindFieldMsg("SSN"));
 }
 

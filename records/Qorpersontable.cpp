@@ -1,8 +1,10 @@
 // The person table: new IDs, its calculated fields, the edit start that a post compares with,
 // the propagation after a post, and the record operations.
 #include "records/Qorpersontable.h"
+#include "data/ControlsStill.h"
 #include "data/Datafiles.h"
 #include "data/ErrorText.h"
+#include "data/FieldText.h"
 #include "data/RecordIds.h"
 #include "data/SaveTableMaster.h"
 #include "data/TableForms.h"
@@ -28,11 +30,6 @@ namespace {
 QString editStartName;
 TDateTime editStartDeathDate = 0;
 
-QString PersonFieldText(const TDataSet* table, const char* name) {
-    const TField* field = table->FindField(QString::fromLatin1(name));
-    return field ? field->AsString() : QString();
-}
-
 TDateTime FieldDate(const TDataSet* table, const char* name) {
     const TField* field = table->FindField(QString::fromLatin1(name));
     return field && !field->IsNull() ? field->AsDateTime() : 0;
@@ -41,7 +38,7 @@ TDateTime FieldDate(const TDataSet* table, const char* name) {
 // Controls and the index in use come back however a search ends.
 class SearchScope {
 public:
-    explicit SearchScope(QORTable& table) : table_(table), indexName_(table.IndexName()) { table_.DisableControls(); }
+    explicit SearchScope(QORTable& table) : table_(table), still_(table), indexName_(table.IndexName()) {}
     ~SearchScope() {
         try {
             table_.SetIndexName(indexName_);
@@ -49,13 +46,13 @@ public:
             ShowLogMessage("Unable to restore the index of " + table_.GetFullName() + ": " +
                            ErrorText(std::current_exception()));
         }
-        table_.EnableControls();
     }
     SearchScope(const SearchScope&) = delete;
     SearchScope& operator=(const SearchScope&) = delete;
 
 private:
     QORTable& table_;
+    qor::ControlsStill still_;
     QString indexName_;
 };
 
@@ -126,7 +123,7 @@ void QORPersonTable::DoAfterOpen() {
 }
 
 void QORPersonTable::DoBeforeEdit() {
-    editStartName = PersonFieldText(this, "LastFirstMiddle");
+    editStartName = qor::FieldText(this, "LastFirstMiddle");
     editStartDeathDate = FieldDate(this, "DeathDate");
     QORTable::DoBeforeEdit();
 }
@@ -147,7 +144,7 @@ void QORPersonTable::DoAfterInsert() {
 
 void QORPersonTable::DoAfterPost() {
     if (!UpdateReferences) return;
-    const bool changed = PersonFieldText(this, "LastFirstMiddle") != editStartName ||
+    const bool changed = qor::FieldText(this, "LastFirstMiddle") != editStartName ||
                          FieldDate(this, "DeathDate") != editStartDeathDate;
     if (changed) {
         const TField* id = FindField(IDFieldName);
@@ -172,20 +169,18 @@ void QORPersonTable::UpdateContract(QORTable* contractTable) {
     if (!contractTable) return;
     const std::unique_ptr<TDataSource> source(MakeDataSource());
     SaveTableMaster guard(contractTable);
-    const QString name = PersonFieldText(this, "LastFirstMiddle");
+    const QString name = qor::FieldText(this, "LastFirstMiddle");
     contractTable->Close();
     contractTable->SetMaster(QStringLiteral("DeceasedID"), source.get(), QStringLiteral("PersonID"));
     contractTable->Open();
-    contractTable->First();
-    while (!contractTable->Eof()) {
-        if (!contractTable->RecordLocked()) {
-            contractTable->Edit();
-            if (TField* deceasedName = contractTable->GetDeceasedName(); deceasedName && contractTable->IsPostable())
-                deceasedName->SetAsString(name);
-            contractTable->Post();
-            if (contractTable->PostFailed()) break;  // reported by Post; the row keeps the change for the user
-        }
-        contractTable->Next();
+    // A row that refuses its edit or post has been reported; the other contracts still take
+    // the name.
+    for (contractTable->First(); !contractTable->Eof(); contractTable->Next()) {
+        if (contractTable->RecordLocked()) continue;
+        contractTable->Edit();
+        if (!contractTable->IsPostable()) continue;
+        if (TField* deceasedName = contractTable->GetDeceasedName()) deceasedName->SetAsString(name);
+        contractTable->PostOrCancel();
     }
 }
 

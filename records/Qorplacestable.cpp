@@ -1,5 +1,6 @@
 #include "records/Qorplacestable.h"
 #include "data/AdminTransaction.h"
+#include "data/ControlsStill.h"
 #include "data/Datafiles.h"
 #include "data/QorAdsConnection.h"
 #include "data/TableDiagnostics.h"
@@ -12,6 +13,7 @@
 #include "records/Bondlist.h"
 #include "records/Qorcontracttable.h"
 #include "records/Qorertable.h"
+#include "records/UpgradeTables.h"
 #include <memory>
 
 namespace {
@@ -49,11 +51,13 @@ void QORPlacesTable::RefreshLinkRows(QORErTable& links, QWidget* log) {
     const QString placeName = GetFirstMiddleLast() ? GetFirstMiddleLast()->AsString() : QString();
     int count = 0;
     ShowText(log, QStringLiteral("\tEr: 0"));
+    // A row that refuses its edit or post has been reported; the walk goes on without it.
     for (links.First(); !links.Eof(); links.Next()) {
         if (links.RecordLocked()) continue;
         links.Edit();
+        if (!links.IsPostable()) continue;
         links.SetPerson(this, false);
-        links.Post();
+        if (!links.PostOrCancel()) continue;
         ++count;
         ChangeLast(log, "\tUpdating PersonEr: " + placeName + " - " + QString::number(count) + " records");
     }
@@ -65,12 +69,11 @@ bool QORPlacesTable::FindPlace(const NewPlaceData& data) {
 }
 
 bool QORPlacesTable::FindPlace(const QString& name) {
-    DisableControls();
+    const qor::ControlsStill still(*this);
     const QString index = IndexName();
     SetIndexName(QStringLiteral("Name"));
     FindNearest({Variant(name)});
     SetIndexName(index);
-    EnableControls();
     return false;
 }
 
@@ -87,21 +90,15 @@ void QORPlacesTable::UpdatePlace(const NewPlaceData& data) {
 }
 
 void UpgradePlaces(QWidget* log) {
-    ShowText(log, QColor(Qt::darkBlue), QStringLiteral("Checking Places"));
-    auto places = std::make_unique<QORTable>();
-    places->SetTableName(AsDataFile(QStringLiteral("Places")));
-    places->CheckConnection();
-    QorAdsConnection* connection = CreateAdsConnection(places.get());
-    connection->SetUsername(QStringLiteral("AdsSys"));
-    places->SetAdsConnection(connection);
-    QString additions;
-    if (places->Open()) {
-        if (!places->FindField(QStringLiteral("LogoImage"))) additions = Splice(additions, "; ", "LogoImage, binary");
-        places->Close();
-        if (!additions.isEmpty()) places->QorRestructure(additions, QString(), QString(), log);
-    }
+    using namespace qor::upgrade;
+    ShowText(log, Navy, QStringLiteral("Checking Places"));
+    auto places = OpenForUpgrade(QStringLiteral("Places"), log);
+    if (!places) return;  // the failure is in the log in red; this is not "Done"
+    const QString additions = places->FindField(QStringLiteral("LogoImage")) ? QString() : QStringLiteral("LogoImage, binary");
+    places->Close();
+    if (!additions.isEmpty() && !places->QorRestructure(additions, QString(), QString(), log)) return;
     places.reset();
-    ShowText(log, QColor(Qt::darkBlue), QStringLiteral("Checking Places - Done"));
+    ShowText(log, Navy, QStringLiteral("Checking Places - Done"));
 }
 
 int SqlPlacesUpdateEr(int keptId, int replacedId) {

@@ -1,5 +1,6 @@
 #include "records/Qorprofessionaltable.h"
 #include "data/AdminTransaction.h"
+#include "data/ControlsStill.h"
 #include "data/Datafiles.h"
 #include "data/QorAdsConnection.h"
 #include "data/QorLocateInt.h"
@@ -50,16 +51,18 @@ void QORProfessionalTable::RefreshLinkRows(QORErTable& links, QWidget* log) {
         if (!bond || !bonds.IsValid(bond->AsString())) continue;
         ShowText(log, "Updating Er - " + bond->AsString() + " - " + name);
         if (links.RecordLocked()) continue;
+        // A row that refuses its edit or post has been reported; the walk goes on without it.
         links.Edit();
+        if (!links.IsPostable()) continue;
         links.SetPerson(this, true);
-        links.Post();
+        links.PostOrCancel();
     }
 }
 
 // A record without a licence names no professional by licence: searching for the empty text
 // would stand on whichever row comes first, and the import would then overwrite it.
 bool QORProfessionalTable::FindProf(const NewProfData& data) {
-    DisableControls();
+    const qor::ControlsStill still(*this);
     bool found = false;
     if (data.ID != 0)
         found = LocateInt(QStringLiteral("Id"), data.ID);
@@ -67,18 +70,16 @@ bool QORProfessionalTable::FindProf(const NewProfData& data) {
         found = true;
     else
         found = FindProf(data.Prefix, data.FirstName, data.MiddleName, data.LastName, data.Suffix);
-    EnableControls();
     return found;
 }
 
 bool QORProfessionalTable::FindProf(const QString&, const QString& first, const QString& middle,
                                     const QString& last, const QString& suffix) {
-    DisableControls();
+    const qor::ControlsStill still(*this);
     const QString index = IndexName();
     SetIndexName(QStringLiteral("Name"));
     FindNearest({Variant(NameLFM(last, suffix, first, middle))});
     SetIndexName(index);
-    EnableControls();
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/TBooleanField.h"
 #include "platform/db/TStringField.h"
+#include <typeinfo>
 
 namespace {
 
@@ -97,7 +98,7 @@ void QORRelativesTable::DoBeforeOpen() {
     SetFiltered(false);
     QORErTable::DoBeforeOpen();
     // Subclasses declare their own calculated fields.
-    if (AutoCreateFields && !FindField(QStringLiteral("NameOnObit")) && metaObject() == &staticMetaObject)
+    if (AutoCreateFields && !FindField(QStringLiteral("NameOnObit")) && typeid(*this) == typeid(QORRelativesTable))
         AddStringField(QStringLiteral("NameOnObit"), 100,
                        [this](TField* sender, QString& text, bool display) { NameOnObitGetText(sender, text, display); },
                        QStringLiteral("Name On Obit"));

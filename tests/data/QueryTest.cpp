@@ -84,6 +84,14 @@ TEST_F(Queries, PreneedQueryIsRewrittenAtEveryOpen) {
     EXPECT_ANY_THROW(preneed->Open());  // "contract" names no table here; the text is rewritten first
     EXPECT_EQ(preneed->SQL().Text().trimmed(), "select a.FundingType from preneed as a where contract.PreneedId = 5");
 
+    // A searched value keeps its words, doubled quotes and all.
+    auto searched =
+        MakeQuery("select a.DeceasedName from atneed as a where a.DeceasedName = 'Lee atneed as Lee''s contract.id'");
+    searched->ContractType = IsPreneed;
+    EXPECT_NO_THROW(searched->Open());
+    EXPECT_EQ(searched->SQL().Text().trimmed(),
+              "select a.DeceasedName from preneed as a where a.DeceasedName = 'Lee atneed as Lee''s contract.id'");
+
     // The same rewrite on a statement that runs: the preneed tables' rows come back.
     auto contracts = MakeQuery("select contract.ID, contract.BillingType from Atneed as contract "
                                "where contract.ID >= '000000000005' order by contract.ID");
@@ -212,6 +220,16 @@ TEST_F(Queries, DeleteAsksFirstAndComparesRecords) {
     EXPECT_TRUE(one->CompareRecord(same.get()));
     EXPECT_FALSE(one->CompareRecord(fewer.get()));
     EXPECT_FALSE(one->CompareRecord(other.get()));
+    // A value that is missing on both sides is not the same value.
+    auto unknown = MakeQuery("select FuneralNo, DeceasedName from Funeral where FuneralNo = 'F-104'");
+    unknown->Open();
+    db->ExecuteNative("UPDATE Funeral SET DeceasedName = NULL WHERE FuneralNo = 'F-104'");
+    auto blank = MakeQuery("select FuneralNo, DeceasedName from Funeral where FuneralNo = 'F-104'");
+    auto blankToo = MakeQuery("select FuneralNo, DeceasedName from Funeral where FuneralNo = 'F-104'");
+    blank->Open();
+    blankToo->Open();
+    EXPECT_FALSE(blank->CompareRecord(blankToo.get()));
+    EXPECT_FALSE(blank->CompareRecord(unknown.get()));
     auto funerals = MakeQuery("select FuneralNo, DeceasedID from Funeral order by FuneralNo");
     funerals->Open();
     EXPECT_TRUE(funerals->LocateInt("DeceasedID", 4));

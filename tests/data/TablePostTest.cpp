@@ -1,6 +1,7 @@
 // Posting, editing, cancelling and deleting through the table's logged operations.
 #include "TableFixture.h"
 #include "foundation/QORDBRichEdit.h"
+#include "platform/db/EDatabaseError.h"
 
 using qor::test::Script;
 using qor::test::TableFixture;
@@ -102,6 +103,21 @@ TEST_F(TablePost, AFailedEditIsLoggedAndLeavesBrowseState) {
     people->Edit();
     EXPECT_EQ(people->State(), dsBrowse);
     other->Cancel();
+}
+
+// A refusal that is not the engine's names the table, its state and index, and the key of the
+// record, so that the log tells which record was not stored.
+TEST_F(TablePost, ARefusedPostNamesTheRecordByItsKey) {
+    people->SetIndexFieldNames("LastName");
+    ASSERT_TRUE(people->Locate("LastName", Variant("Smith"), {}));
+    people->BeforePost = [](TDataSet*) { throw EDatabaseError("the ledger is closed"); };
+    people->Edit();
+    people->FieldByName("FirstName")->SetAsString("Johnny");
+    Script().ExpectMessage("KeyValue = Smith: the ledger is closed");
+    people->Post();
+    EXPECT_TRUE(people->PostFailed());
+    people->BeforePost = nullptr;
+    people->Cancel();
 }
 
 TEST_F(TablePost, BadIdChecks) {

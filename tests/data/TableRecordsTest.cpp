@@ -69,6 +69,24 @@ TEST_F(TableRecords, CopyRecordFromReportsAFieldThatDoesNotConvertAndCopiesTheRe
     EXPECT_EQ(orders->FieldByName("PersonID")->AsInteger(), 1);
     orders->Cancel();
     people->Cancel();
+
+    // An ID that is not a number is reported; the fields after it are still copied.
+    qor::db::TableDef text;
+    text.name = "OrderText";
+    text.fields = {qor::test::Column("ID", aftCharacter, 10), qor::test::Column("PersonID", aftInteger),
+                   qor::test::Column("Amount", aftMoney)};
+    db->CreateTable(text);
+    db->ExecuteNative("INSERT INTO OrderText (ID, PersonID, Amount) VALUES ('abc', 5, 12.5)");
+    auto typed = Table("OrderText", "Typed");
+    ASSERT_TRUE(typed->Open());
+    orders->First();
+    orders->Edit();
+    Script().ExpectMessage("Field: ID\nCopyRecordFrom");
+    orders->CopyRecordFrom(typed.get(), 0);
+    EXPECT_EQ(orders->FieldByName("ID")->AsInteger(), 1);
+    EXPECT_EQ(orders->FieldByName("PersonID")->AsInteger(), 5);
+    EXPECT_EQ(orders->FieldByName("Amount")->AsFloat(), 12.5);
+    orders->Cancel();
     people->Last();
     people->Next();  // at its end: nothing copied
     orders->Edit();

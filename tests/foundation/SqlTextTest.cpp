@@ -34,6 +34,21 @@ TEST(SqlText, LiteralsListsAndIds) {
     });
 }
 
+TEST(SqlText, ReplacingOutsideLiteralsLeavesValuesAlone) {
+    const struct {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"from Atneed as c", "from Preneed as c"},
+        {"where x = 'atneed as' and y from atneed as c", "where x = 'atneed as' and y from Preneed as c"},
+        {"where x = 'O''Brien atneed as' or atneed as", "where x = 'O''Brien atneed as' or Preneed as"},
+        {"where x = 'never closed atneed as", "where x = 'never closed atneed as"},
+        {"''atneed as''", "''Preneed as''"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SqlReplaceOutsideLiterals(c.sql, "atneed as", "Preneed as"), c.expected) << c.sql;
+}
+
 TEST(SqlText, DateBounds) {
     ExpectTexts({
         {SqlFromDate("DeathDate", kMarch7), "DeathDate >= '3/7/2008'"},

@@ -152,9 +152,12 @@ TEST(TextMarkers, CommaHalves) {
     EXPECT_EQ(BeforeComma("Smith, John"), "Smith");
     EXPECT_EQ(BeforeComma("Smith"), "Smith");
     EXPECT_EQ(AfterComma("Smith, John"), "John");
-    EXPECT_EQ(AfterComma("Smith,John"), "ohn");  // the character after the comma always goes
+    EXPECT_EQ(AfterComma("Smith,John"), "John");  // no letter is lost without the blank
+    EXPECT_EQ(AfterComma("Springfield,IL"), "IL");
+    EXPECT_EQ(AfterComma("Springfield,  IL"), " IL");  // one blank goes, not more
     EXPECT_EQ(AfterComma("Smith"), "");
     EXPECT_EQ(AfterComma("Smith,"), "");
+    EXPECT_EQ(AfterComma("Smith, "), "");
 }
 
 TEST(TextReplace, TextsCaseInsensitivelyAndWhatAReplacementMakesAgain) {

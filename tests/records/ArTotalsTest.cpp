@@ -97,6 +97,20 @@ TEST_F(ArTotalsTest, SumsEveryLineByItsCode) {
     EXPECT_TRUE(totals.NeedsPosting);
 }
 
+// A field the transaction table lacks is one fault: it is reported once, not once a line.
+TEST_F(ArTotalsTest, AMissingFieldIsReportedOncePerWalk) {
+    AddLines(kContract);
+    db->Restructure("AnXactions", "", "Detail", "");
+    auto table = Lines();
+    ArTotals totals;
+    qor::test::Script().ExpectMessage("Field Detail is missing from");
+    totals.AddTransactions(table.get());
+    EXPECT_EQ(totals.Items->Count(), 12);
+    EXPECT_EQ(totals.Description("ME"), "Item ME-01");
+    EXPECT_EQ(totals.Detail("ME"), "");
+    EXPECT_EQ(CurrToStr(totals.Balance), CurrToStr(Money("131453.90")));
+}
+
 TEST_F(ArTotalsTest, AsOfDateStopsAtMonthAndYearEnds) {
     AddLines(kContract);
     auto lines = Lines();

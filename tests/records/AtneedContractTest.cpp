@@ -193,6 +193,29 @@ TEST_F(AtneedContracts, TotalsAreWrittenPerContractAlsoFromAClosedTransactionTab
     EXPECT_EQ(Text("SELECT CurrentBalance || ' ' || BadDebt FROM Atneed WHERE ID = '000000000002'"), "500.0 1");
 }
 
+// The totals lists still hold the contract read before: a contract whose transactions cannot
+// be read must not get them.
+TEST_F(AtneedContracts, TotalsFromATransactionTableThatWillNotOpenWriteNothing)
+{
+    AddRow("000000000001", "Abel", "2025-03-01", 0, false, false, "Normal");
+    AddRow("000000000002", "Baker", "2025-03-01", 0, false, false, "Normal");
+    AddLine("000000000001", "ME-01", 1000.00, "2025-03-01");
+    auto contracts = Table();
+    ASSERT_TRUE(contracts->Locate("DeceasedName", Variant(QString("Abel"))));
+    contracts->CalculateTotals(0, 0);
+    contracts->Post();
+
+    ASSERT_TRUE(contracts->Locate("DeceasedName", Variant(QString("Baker"))));
+    QORArXactionTable missing;
+    missing.SetTableName("NoSuchXactions");
+    Script().ExpectMessage("Error Opening");
+    contracts->CalculateTotals(&missing, 0, 0);
+    EXPECT_FALSE(contracts->IsPostable());
+    EXPECT_EQ(contracts->FieldByName("OriginalCharge")->AsFloat(), 0.0);
+    EXPECT_EQ(Text("SELECT ifnull(OriginalCharge, '-') || ' ' || CurrentBalance FROM Atneed WHERE DeceasedName = 'Baker'"),
+              "- 0.0");
+}
+
 TEST_F(AtneedContracts, FuneralCopyKeepsAGivenContractNumber)
 {
     Sql("INSERT INTO Funeral (FuneralNo, DeceasedID, DeceasedName, DeathDate, OldFuneralID) "

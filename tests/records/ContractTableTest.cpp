@@ -3,9 +3,12 @@
 #include "ContractFixture.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/TField.h"
+#include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/TDateTime.h"
 #include "records/QORFuneralTable.h"
 #include "records/Qorertable.h"
+#include <QCoreApplication>
+#include <QProcess>
 
 using qor::test::ContractFixture;
 using qor::test::Script;
@@ -54,6 +57,100 @@ TEST_F(ContractTable, NewContractsFollowTheGreatestNumberInView)
     contracts->Cancel();
 }
 
+// When the counter gives no ID, the contract would be stored as 000000000000 and found by no
+// transaction: the post is refused and what was typed stays in the row.
+TEST_F(ContractTable, ANewContractWithoutAnIdIsNotStored)
+{
+    Sql("CREATE TRIGGER refuse BEFORE INSERT ON NextNumber BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    auto contracts = Contracts();
+    Script().ExpectEngineError("disk full").ExpectMessage("Unable to get a new record ID");
+    contracts->Insert();
+    contracts->GetContractNo()->SetAsString("2025-0009");
+    Script().ExpectMessage("A Bad ID data error").ExpectMessage("The contract was not stored");
+    contracts->Post();
+    EXPECT_TRUE(contracts->PostFailed());
+    EXPECT_EQ(contracts->GetContractNo()->AsString(), "2025-0009");
+    contracts->Cancel();
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM Atneed"), "0");
+}
+
+// Two workstations insert a contract of the same case before either posts: both draw the
+// same number, and the one that posts second takes the next free one.
+TEST_F(ContractTable, TwoWorkstationsDrawingTogetherGetDifferentNumbers)
+{
+    AddContract("000000000901", "2025-0007");
+    auto first = Contracts();
+    auto second = Contracts();
+    first->Insert();
+    second->Insert();
+    EXPECT_EQ(first->GetContractNo()->AsString(), "2025-0007A");
+    EXPECT_EQ(second->GetContractNo()->AsString(), "2025-0007A");
+    first->Post();
+    second->Post();
+    EXPECT_FALSE(second->IsPostable());
+    EXPECT_EQ(second->GetContractNo()->AsString(), "2025-0007B");
+    EXPECT_EQ(Text("SELECT group_concat(ContractNo, ',') FROM (SELECT ContractNo FROM Atneed ORDER BY ContractNo)"),
+              "2025-0007,2025-0007A,2025-0007B");
+}
+
+// Run only as the child of TwoProcessesDrawDifferentContractNumbers: adds contracts, each on
+// the number drawn from the greatest one in view, to the data of the program folder it is given.
+TEST(ContractNumberChild, AddContracts)
+{
+    const QString folder = qEnvironmentVariable("QOR_CONTRACT_CHILD_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs as a child process only";
+    qor::test::TableStateGuard guard;
+    qor::SetProgramFolder(folder);
+    QORContractTable contracts;
+    contracts.SetContractType(IsAtneed);
+    contracts.IDFieldName = QStringLiteral("ID");
+    contracts.ContractIDFieldName = QStringLiteral("ID");
+    contracts.LastFirstMiddleFieldName = QStringLiteral("DeceasedName");
+    ASSERT_TRUE(contracts.Open());
+    for (int i = 0; i < 25; ++i) {
+        contracts.Insert();
+        contracts.Post();
+        ASSERT_FALSE(contracts.IsPostable()) << i;
+    }
+}
+
+TEST_F(ContractTable, TwoProcessesDrawDifferentContractNumbers)
+{
+    AddContract("000000000901", "2025-0007");
+    QProcess children[2];
+    for (QProcess& child : children) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QOR_CONTRACT_CHILD_FOLDER", folder_.Path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setWorkingDirectory(folder_.Path());
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ContractNumberChild.AddContracts"});
+    }
+    for (QProcess& child : children) {
+        ASSERT_TRUE(child.waitForFinished(-1));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    }
+    EXPECT_EQ(Text("SELECT COUNT(*) || ' ' || COUNT(DISTINCT ContractNo) FROM Atneed"), "51 51");
+}
+
+// A number is unique whatever writes it: one typed by hand that another contract holds is
+// refused, and so is a row written past the table.
+TEST_F(ContractTable, AContractNumberIsNeverStoredTwice)
+{
+    AddContract("000000000901", "2025-0007");
+    auto contracts = Contracts();
+    contracts->Insert();
+    contracts->GetContractNo()->SetAsString("2025-0007");
+    Script().ExpectEngineError("");
+    contracts->Post();
+    EXPECT_TRUE(contracts->PostFailed());
+    contracts->Cancel();
+    EXPECT_ANY_THROW(AddContract("000000000902", "2025-0007"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Atneed WHERE ContractNo = '2025-0007'"), 1);
+}
+
 TEST_F(ContractTable, ANewContractOnAnEmptyViewWithoutACaseHasNoNumber)
 {
     auto contracts = Contracts();
@@ -75,16 +172,22 @@ TEST_F(ContractTable, StandardServiceNumbersAndIdsComeFromTwoDrawings)
     contracts->Cancel();
 }
 
+// An ID that is no number above 0 would be stored as 000000000000: it is refused instead.
 TEST_F(ContractTable, RecordIdsAreStoredAsTwelveDigits)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"123", "000000000123"}, {"abc", "000000000000"}, {" 45", "000000000045"}, {"000000000009", "000000000009"}};
+        {"123", "000000000123"}, {"abc", ""}, {" 45", "000000000045"}, {"000000000009", "000000000009"}};
     auto contracts = Contracts();
     for (const auto& [typed, stored] : cases) {
         contracts->Insert();
         contracts->GetID()->SetAsString(typed);
         contracts->GetContractNo()->SetAsString(typed);
+        if (!*stored)
+            Script().ExpectMessage("A Bad ID data error").ExpectMessage("The contract was not stored");
         contracts->Post();
+        EXPECT_EQ(contracts->PostFailed(), !*stored) << typed;
+        if (contracts->PostFailed())
+            contracts->Cancel();
         EXPECT_EQ(Stored("ID", typed), stored) << typed;
     }
 }

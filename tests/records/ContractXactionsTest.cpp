@@ -222,13 +222,41 @@ TEST_F(ContractLines, TaxNeedsACurrentContract)
     contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
 }
 
-TEST_F(ContractLines, ATaxCodeMissingFromTheListAddsNoEntry)
+// A run is all or nothing: an entry that cannot be stored leaves the earlier entries in place
+// rather than a contract with part of its tax.
+TEST_F(ContractLines, ATaxEntryThatCannotBeStoredKeepsTheEarlierEntries)
 {
-    Sql("DELETE FROM salecodes WHERE SaleCode = 'TX-01'");
     AddLine("SS-01", 100, "2025-03-01", true, true);
-    Script().ExpectMessage("The transaction TX-01 was not added to contract 2025-0007: the sale code is not in");
-    contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
-    EXPECT_EQ(Lines("SaleCode LIKE 'TX%'"), QStringList{"TX-02 2.00 2025-03-05 2025-0007"});
+    AddLine("TX-01", 4, "2025-03-01");
+    AddLine("TX-02", 1, "2025-03-01");
+    const QStringList before = Lines();
+    const struct {
+        const char* name;
+        const char* fault;
+        const char* report;
+        bool engineError;
+    } cases[] = {
+        {"code missing from the list", "DELETE FROM salecodes WHERE SaleCode = 'TX-02'",
+         "The transaction TX-02 was not added to contract 2025-0007: the sale code is not in", false},
+        {"insert refused", "CREATE TRIGGER refuse BEFORE INSERT ON AnXactions WHEN NEW.SaleCode = 'TX-02' "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+         nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql(c.fault);
+        Script().ExpectMessage("Removing existing tax entry.").ExpectMessage("Removing existing tax entry.");
+        if (c.report)
+            Script().ExpectMessage(c.report);
+        if (c.engineError)
+            Script().ExpectEngineError("disk full");
+        Script().ExpectMessage("The sales tax of contract 2025-0007 was not recalculated");
+        contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
+        EXPECT_EQ(Lines(), before);
+        EXPECT_FALSE(lines->IsPostable());
+        Sql("INSERT OR IGNORE INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) "
+            "VALUES ('TX-02', 910, 'Local tax', 0, 0)");
+    }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE SaleCode IS NULL OR SaleCode = ''"), 0);
 }
 
@@ -248,6 +276,24 @@ TEST_F(ContractLines, ANewNumberAndSaleDateReachTheContractsRows)
                                     "SS-01 100.00 2025-04-01 2025-0007A"}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PersonEr WHERE ContractNo = '2025-0007A'"), 2);
     EXPECT_EQ(Text("SELECT ContractNo FROM PersonEr WHERE ContractID = '000000000099'"), "X");
+    EXPECT_FALSE(contracts->IsPostable());
+}
+
+// A link row that refuses the new number undoes the whole change: the contract and its lines
+// keep the number they had.
+TEST_F(ContractLines, ANumberThatARowRefusesChangesNothing)
+{
+    AddLine("SS-01", 100, "2025-03-01");
+    Sql("INSERT INTO PersonEr (DeceasedID, Bond, ContractID, ContractNo) VALUES (77, 'Payor', '000000000012', "
+        "'2025-0007')");
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE OF ContractNo ON PersonEr BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+    lines.reset();
+    Script().ExpectEngineError("row is locked");
+    Script().ExpectMessage("The number and sale date of contract 2025-0007 were not changed");
+    contracts->ChangeContractNoSaleDate("2025-0007A", EncodeDate(2025, 4, 1));
+    EXPECT_EQ(Text("SELECT ContractNo || ' ' || SaleDate FROM Atneed"), "2025-0007 2025-03-01");
+    EXPECT_EQ(Lines(), QStringList{"SS-01 100.00 2025-03-01 2025-0007"});
+    EXPECT_EQ(contracts->GetContractNo()->AsString(), "2025-0007");
     EXPECT_FALSE(contracts->IsPostable());
 }
 

@@ -172,6 +172,8 @@ TEST_F(EdrsImport, UnreadableOrMalformedFilesRaiseAClearError) {
         {"header.txt", "First\tMiddle\tLast\r\n", "holds no record line"},
         {"notabs.txt", "First\tMiddle\r\nJohn Smith 03/14/2010\r\n", "holds no tab-separated fields"},
         {"empty-line.txt", "First\tMiddle\r\n\r\n", "holds no tab-separated fields"},
+        // A NUL would end the text wherever the field is copied: a damaged file, not a record.
+        {"nul.txt", QByteArray("First\tMiddle\r\nJohn\tPub\0lic\r\n", 28), "Field 2 of the record line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +243,33 @@ TEST_F(EdrsImport, OnlyATrueVeteranFlagWritesTheMilitaryRow) {
     Exec("INSERT INTO Military (DeceasedID, VetStatus) VALUES (200, 'No')");
     KyEdrsMilitary(200, Record({{32, "yes"}}));
     EXPECT_EQ(Text("SELECT group_concat(VetStatus) FROM Military WHERE DeceasedID = 200"), "Yes");
+}
+
+// The export writes "City,ST" as well as "City, ST": no letter of the state may be lost.
+TEST_F(EdrsImport, APlaceWithOrWithoutABlankAfterTheCommaKeepsItsState) {
+    for (const char* cityState : {"Springfield,IL", "Springfield, IL", "\"Springfield,IL\""}) {
+        SCOPED_TRACE(cityState);
+        NewPlaceData place;
+        KyEdrsCemetery(place, Record({{85, "Hope"}, {86, cityState}}));
+        EXPECT_EQ(place.City + "|" + place.State, "Springfield|IL");
+    }
+    KyEdrsDetails(300, Record({{24, "Louisville,KY"}}));
+    EXPECT_EQ(Columns("SELECT BirthCity, BirthState FROM Details WHERE DeceasedID = 300"), "Louisville|KY");
+}
+
+// Only CR LF or LF end the record line: a CR alone stays in its field.
+TEST_F(EdrsImport, ALoneCrDoesNotSplitTheRecord) {
+    const QString path = tree.File("lone-cr.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("First\tMiddle\tLast\r\nJohn\tQ\rR\tPublic\r\n");
+    file.close();
+    Script().ExpectMessage("holds 3 of 91 fields");
+    std::unique_ptr<TStringList> fields(KyEdrsRead(path, nullptr));
+    NewPersonData deceased;
+    KyEdrsDeceased(deceased, *fields);
+    EXPECT_EQ(deceased.MiddleName, "Q\rR");
+    EXPECT_EQ(deceased.LastName, "Public");
 }
 
 TEST_F(EdrsImport, CemeteryPlaceWithoutACommaIsAllCity) {

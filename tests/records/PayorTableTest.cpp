@@ -35,6 +35,23 @@ protected:
     }
 };
 
+// When the counter gives no ID, the payor would be stored as 0 and found by no link row: the
+// post is refused and what was typed stays in the row.
+TEST_F(PayorTable, ANewPayorWithoutAnIdIsNotStored) {
+    db->ExecuteNative("CREATE TRIGGER refuse BEFORE INSERT ON NextNumber BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    QORPayorTable payors;
+    ASSERT_TRUE(payors.Open());
+    Script().ExpectEngineError("disk full").ExpectMessage("Unable to get a new record ID");
+    payors.Insert();
+    payors.FieldByName("LastName")->SetAsString("Public");
+    Script().ExpectMessage("A Bad ID data error").ExpectMessage("The payor was not stored");
+    payors.Post();
+    EXPECT_TRUE(payors.PostFailed());
+    EXPECT_EQ(payors.FieldByName("LastName")->AsString(), "Public");
+    payors.Cancel();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Payor"), "0");
+}
+
 TEST_F(PayorTable, APayorMadeFromAPersonKeepsFirstAndMiddleNameTogether) {
     AddPerson(41, "John", "Quincy", "Public");
     auto persons = OpenPersons();

@@ -297,6 +297,36 @@ TEST(SecuritySettings, NewInstallationGetsAFreshSecretOnce) {
     EXPECT_EQ(qor::ReadSecuritySettings().cost.memoryBytes, qor::ProductionPasswordCost().memoryBytes);
 }
 
+// A hash keeps the cost it was made with, so a raised cost locks nobody out; the next good
+// logon stores the password again at the installation's cost, and a wrong one changes nothing.
+TEST(SecuritySettings, AGoodLogonRenewsAHashOfAnEarlierCost) {
+    EXPECT_GE(qor::ProductionPasswordCost().operations, crypto_pwhash_OPSLIMIT_INTERACTIVE);
+    EXPECT_GE(qor::ProductionPasswordCost().memoryBytes, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+
+    UserFolder folder;
+    folder.MakeUser("mary", "pw", {PermitBooks});
+    const auto storedDigest = [&] {
+        return TIniFile(folder.LocalFile("mary.user")).ReadString("Permissions", "Trevalin", QString());
+    };
+    const QString before = storedDigest();
+    EXPECT_TRUE(before.contains(",t=1,")) << before.toStdString();
+    folder.WriteSecurity(folder.Read("Security.ini").replace("OpsLimit=1\r\n", "OpsLimit=2\r\n"));
+
+    QorPermissionComponent check;
+    Logon(check, "mary");
+    EXPECT_FALSE(check.IsUserPassword("wrong"));
+    EXPECT_EQ(storedDigest(), before);
+    EXPECT_TRUE(check.IsUserPassword("pw"));
+    const QString after = storedDigest();
+    EXPECT_TRUE(after.contains(",t=2,")) << after.toStdString();
+    EXPECT_EQ(QorPermissionComponent::UserPasswordMangled, after);
+
+    QorPermissionComponent again;
+    EXPECT_EQ(Logon(again, "mary").Permissions(), QorPermissionSet({PermitBooks}));
+    EXPECT_TRUE(again.IsUserPassword("pw"));
+    EXPECT_EQ(storedDigest(), after);
+}
+
 TEST(ResetUserPassword, AsksWithoutShowingThePassword) {
     UserFolder folder;
     folder.SetTechnicianPassword("harbourlight");

@@ -71,6 +71,22 @@ TEST_F(PlacesTable, TheRefreshWritesItsCountIntoTheLog) {
     places->UpdateEr(&notLinks, nullptr);
 }
 
+// A link row that refuses its post is reported and left as it was; the place is stored and
+// the other link rows are still refreshed.
+TEST_F(PlacesTable, ALinkRowThatRefusesItsPostDoesNotStopTheRefresh) {
+    AddEr(20, "Cemetery");
+    db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE ON PersonEr WHEN OLD.rowid = 1 "
+                      "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+    Script().ExpectEngineError("row is locked");
+    Rename("St. Mary's Cemetery");
+    EXPECT_FALSE(places->IsPostable());
+    EXPECT_EQ(Rows("SELECT Name FROM Places WHERE ID = 20"), QStringList{"St. Mary's Cemetery"});
+    EXPECT_EQ(LinksOf(20), QStringList({"Cemetery|stale|stale|stale", "Informant|stale|stale|stale",
+                                        "Cemetery|St. Mary's Cemetery|St. Mary's Cemetery|Salem, OR"}));
+    for (const auto& shown : Script().Shown())
+        EXPECT_FALSE(shown.text.contains("Error Posting Places")) << shown.text.toStdString();
+}
+
 TEST_F(PlacesTable, UpdateAllRefreshesEveryPlace) {
     places->UpdateAllEr(nullptr);
     EXPECT_EQ(Rows("SELECT PersonName FROM PersonEr ORDER BY rowid"),
@@ -235,6 +251,16 @@ TEST_F(PlacesUpgrade, TheLogoFieldIsAddedAndEveryRowKept) {
     QORDBRichEdit again;
     UpgradePlaces(&again);
     EXPECT_EQ(qor::test::LogLines(again), QStringList({"Checking Places", "Checking Places - Done"}));
+}
+
+TEST_F(PlacesUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone) {
+    db->DropTable("Places");
+    QORDBRichEdit log;
+    UpgradePlaces(&log);
+    const QStringList lines = qor::test::LogLines(log);
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Unable to open Places")) << lines[1].toStdString();
+    EXPECT_EQ(qor::test::LineColor(log, 1), QColor(Qt::red));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the posted flags and the IIF journal lines.
 #include "CaseFixture.h"
 #include "records/QORBookkeeping.h"
+#include "records/BookkeepingRun.h"
 #include "records/QORArXactionTable.h"
 #include <QFile>
 
@@ -138,6 +139,46 @@ TEST_F(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
                                           "2,,,,,5100,-150.00\r\n"));
 }
 
+// A separator, quote or line break in a contract number or account would shift the fields of
+// its line or forge a line; such a row is reported and left for a later run, unaltered.
+TEST_F(Posting, CodesThatWouldShiftAFieldOrLineAreLeftOut) {
+    const struct {
+        const char* name;
+        QORBookkeepingType type;
+        const char* change;
+        const char* undo;
+        const char* hostile;
+    } cases[] = {
+        {"comma in a contract number", BookkeepingComma,
+         "UPDATE Atneed SET ContractNo = '2026-0001,99' WHERE ContractNo = '2026-0001'",
+         "UPDATE Atneed SET ContractNo = '2026-0001' WHERE ContractNo = '2026-0001,99'", "2026-0001,99"},
+        {"tab in a contract number", BookkeepingBatch,
+         "UPDATE AnXactions SET ContractNo = '2026-0001' || char(9) || '99' WHERE ContractNo = '2026-0001'",
+         "UPDATE AnXactions SET ContractNo = '2026-0001' WHERE ContractNo LIKE '2026-0001%'", "2026-0001\t99"},
+        {"line break in an account", BookkeepingBatch,
+         "UPDATE books SET PriceCredit = '4000' || char(13, 10) || 'H' || char(9) || '01/01/2026' "
+         "WHERE SaleCode = 'SS-01' AND Location = 10",
+         "UPDATE books SET PriceCredit = '4000' WHERE SaleCode = 'SS-01' AND Location = 10", "\r\nH\t01/01/2026"},
+        {"tab in an account", BookkeepingComma,
+         "UPDATE books SET PriceDebit = '11' || char(9) || '00' WHERE SaleCode = 'SS-01' AND Location = 10",
+         "UPDATE books SET PriceDebit = '1100' WHERE SaleCode = 'SS-01' AND Location = 10", "11\t00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->ExecuteNative("UPDATE AnXactions SET Posted = (Description1 = ?)", {Variant(kPostedBefore)});
+        db->ExecuteNative(c.change);
+        QFile::remove(Export());
+        QDir().mkpath(tree.File("Export"));
+        log.clear();
+        Post(c.type);
+        const QByteArray written = Bytes(Export());
+        EXPECT_FALSE(written.contains(c.hostile)) << written.toStdString();
+        EXPECT_FALSE(PostedRows().contains("Funeral service")) << PostedRows().toStdString();
+        EXPECT_TRUE(LogLines(log).filter("cannot carry").size() > 0) << LogLines(log).join('\n').toStdString();
+        db->ExecuteNative(c.undo);
+    }
+}
+
 TEST_F(Posting, ABatchWithoutTheTotalAccountIsNotPosted) {
     db->ExecuteNative("DELETE FROM books WHERE SaleCode = 'AA'");
     QDir().mkpath(tree.File("Export"));
@@ -196,6 +237,19 @@ TEST_F(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
     }
 }
 
+// The export that cannot be put in place is a failed run, whatever was written: nothing is
+// marked posted and the run says so.
+TEST_F(Posting, AnExportThatCannotBePutInPlaceIsAFailedRun) {
+    QDir().mkpath(Export() + "/occupied");  // a folder where the export would go
+    Script().ExpectMessage("already exists. Replace it?", IDYES);
+    qor::BookkeepingRun run(xactions);
+    EXPECT_FALSE(run.PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
+    EXPECT_EQ(PostedRows(), kPostedBefore);
+    EXPECT_TRUE(LogLines(log).contains("Unable to put the posting file in place: " + Export()));
+    EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
+    QDir(Export()).removeRecursively();
+}
+
 TEST_F(Posting, ResetSetsEveryFlagByTheDateWithTheFilterOff) {
     xactions.Open();
     xactions.ApplyFilter("SaleCode = 'PM-01'");
@@ -214,6 +268,9 @@ TEST(IifLines, JournalEntriesAndZeroAmounts) {
               "ENDTRNS\r\n");
     EXPECT_EQ(QBDetailPair(date, "1100", "4000", Currency(), "nothing"), "");
     EXPECT_EQ(QBDetailLine("SPL", date, "4000", Currency(), "nothing"), "");
+    // An account cannot shift the fields or forge a line.
+    EXPECT_EQ(QBDetailLine("SPL", date, "40\t00\r\nTRNS", Currency(1), "x"),
+              "SPL\t\tGENERAL JOURNAL\t03/01/26\t40 00  TRNS\t\t1.00\t\tx\t\r\n");
 }
 
 }  // namespace

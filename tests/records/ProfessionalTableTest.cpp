@@ -52,6 +52,22 @@ TEST_F(ProfessionalTable, ANameChangeRefreshesTheLinkRowsOfProfessionalBonds) {
               QStringList{"Updating Er - Director - O'Neil, Jr., John"});
 }
 
+// A link row that refuses its post is reported and left as it was; the professional is
+// stored and the other link rows are still refreshed.
+TEST_F(ProfessionalTable, ALinkRowThatRefusesItsPostDoesNotStopTheRefresh) {
+    AddEr(50, "Embalmer");
+    db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE ON PersonEr WHEN OLD.rowid = 1 "
+                      "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+    Script().ExpectEngineError("row is locked");
+    Change("Suffix", "Jr.");
+    EXPECT_FALSE(professionals->IsPostable());
+    EXPECT_EQ(Rows("SELECT LastFirstMiddle FROM Professional WHERE ID = 50"), QStringList{"O'Neil, Jr., John"});
+    EXPECT_EQ(LinksOf(50), QStringList({"Director|stale|stale|stale", "Spouse|stale|stale|stale",
+                                        "Embalmer|Mr. John O'Neil, Jr.|O'Neil, Jr., John|Dayton, OH"}));
+    for (const auto& shown : Script().Shown())
+        EXPECT_FALSE(shown.text.contains("Error Posting")) << shown.text.toStdString();
+}
+
 TEST_F(ProfessionalTable, APrefixOrCityChangeStartsNoRefresh) {
     Change("Prefix", "Dr.");
     Change("City", "Lexington");

@@ -141,10 +141,19 @@ public:
     using QORRelativesTable::QORRelativesTable;
 };
 
+// A subclass need not declare Q_OBJECT to be one.
+class PlainRelatives : public QORRelativesTable {
+public:
+    using QORRelativesTable::QORRelativesTable;
+};
+
 TEST_F(Relatives, ASubclassGetsNoObituaryNameField) {
     OwnRelatives own;
     ASSERT_TRUE(own.Open());
     EXPECT_EQ(own.FindField("NameOnObit"), nullptr);
+    PlainRelatives plain;
+    ASSERT_TRUE(plain.Open());
+    EXPECT_EQ(plain.FindField("NameOnObit"), nullptr);
 }
 
 TEST_F(Relatives, MakeRelativeFilterJoinsItsConditionsInAFixedOrder) {

@@ -5,6 +5,7 @@
 #include "records/QORArXactionTable.h"
 #include "platform/rtl/SysUtils.h"
 #include <QMetaProperty>
+#include <functional>
 
 using qor::test::CaseFixture;
 using qor::test::LogLines;
@@ -179,6 +180,67 @@ TEST_F(XactionTable, ReorderNumbersByTensInTheSameOrder) {
     table->Reorder();
     EXPECT_EQ(Column("SaleCode", "SortOrder"), "SS-00,SS-01,SS-02,SS-03,SS-04");
     EXPECT_EQ(Column("SortOrder", "SortOrder"), "10.0,20.0,30.0,40.0,50.0");
+}
+
+// A line that refuses its new place leaves every line where it was, and the table's own
+// after-post handler works again afterwards.
+TEST_F(XactionTable, ReorderThatALineRefusesChangesNothing) {
+    const double orders[] = {5, 7, 100};
+    for (int i = 0; i < 3; ++i) AddLine("1", QString("SS-0%1").arg(i), 1, "2026-03-01", orders[i]);
+    db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE OF SortOrder ON AnXactions WHEN OLD.SaleCode = 'SS-01' "
+                      "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+    auto table = OpenLines();
+    int afterPosts = 0;
+    table->AfterPost = [&afterPosts](TDataSet*) { ++afterPosts; };
+    Script().ExpectEngineError("row is locked");
+    Script().ExpectMessage("were not renumbered");
+    table->Reorder();
+    EXPECT_FALSE(table->IsPostable());
+    EXPECT_EQ(Column("SortOrder", "rowid"), "5.0,7.0,100.0");
+    EXPECT_EQ(afterPosts, 0);
+    table->First();
+    table->Edit();
+    table->FieldByName("Amount")->SetAsFloat(2);
+    table->Post();
+    EXPECT_EQ(afterPosts, 1);
+}
+
+TEST_F(XactionTable, ChangeIdsLeavesMissingIdsMissing) {
+    AddLine("6", "SS-01", 1);
+    db->ExecuteNative("UPDATE AnXactions SET DeceasedID = NULL");
+    AddLine("7", "SS-02", 1);
+    db->ExecuteNative("UPDATE AnXactions SET DeceasedID = 0 WHERE SaleCode = 'SS-02'");
+    auto table = OpenLines("ID");
+    table->ChangeIDs(1000);
+    EXPECT_EQ(Column("ID"), "000000001006,000000001007");
+    EXPECT_EQ(Column("DeceasedID"), "-,0");
+}
+
+// A row that refuses its post has been reported; the rows after it still move.
+TEST_F(XactionTable, RowLoopsGoOnAfterARefusedRow) {
+    const struct {
+        const char* name;
+        std::function<void(QORArXactionTable&)> run;
+        const char* column;
+        const char* expected;
+    } cases[] = {
+        {"ChangeIDs", [](QORArXactionTable& t) { t.ChangeIDs(-5); }, "DeceasedID", "6,2,3"},
+        {"DefaultEmptyDates", [](QORArXactionTable& t) { t.DefaultEmptyDates(EncodeDate(2026, 2, 1)); }, "Date",
+         "-,2026-02-01,2026-02-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->ExecuteNative("DROP TRIGGER IF EXISTS refuse");
+        db->ExecuteNative("DELETE FROM AnXactions");
+        for (const char* id : {"6", "7", "8"}) AddLine(id, "SS-01", 1, "");
+        db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE ON AnXactions WHEN OLD.DeceasedID = 6 "
+                          "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+        auto table = OpenLines("ID");
+        Script().ExpectEngineError("row is locked");
+        c.run(*table);
+        EXPECT_FALSE(table->IsPostable());
+        EXPECT_EQ(Column(c.column), c.expected);
+    }
 }
 
 TEST_F(XactionTable, ChangeIdsShiftsContractAndDeceasedIds) {
