@@ -943,6 +943,13 @@ std::vector<SqlToken> TokenizeSql(const QString& s)
 
 QString QuoteSqlText(const QString& text)
 {
+    // The engine's parser ends a statement at a NUL, so a value holding one is spelled as the
+    // concatenation of its pieces around char(0): the whole value survives.
+    if (text.contains(QChar(u'\0'))) {
+        QStringList pieces;
+        for (const QString& piece : text.split(QChar(u'\0'))) pieces << QuoteSqlText(piece);
+        return u'(' + pieces.join(QLatin1String(" || char(0) || ")) + u')';
+    }
     QString doubled = text;
     doubled.replace(u'\'', QLatin1String("''"));
     return u'\'' + doubled + u'\'';

@@ -34,7 +34,8 @@ struct SqlToken {
 // Every character of the text lands in exactly one token, in order.
 std::vector<SqlToken> TokenizeSql(const QString& sql);
 
-// A text as an SQL literal: in single quotes, inner quotes doubled.
+// A text as an SQL literal: in single quotes, inner quotes doubled; a text holding NUL characters
+// as an expression that joins its pieces around them.
 QString QuoteSqlText(const QString& text);
 // A table or column name as an SQL identifier: in double quotes, inner quotes doubled.
 QString QuoteSqlName(const QString& name);

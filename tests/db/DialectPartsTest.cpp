@@ -322,6 +322,12 @@ TEST_F(DialectPartsTest, ValuesWithAQuote)
     db->Execute("update Atneed set Location = " + QuoteSqlText(hostile) + " where ID = '10'");
     EXPECT_EQ(Texts("select Location from Atneed where ID = '10'"), QStringList({hostile}));
     EXPECT_EQ(Ids("select count(*) from Person").at(0), 4);
+
+    // A NUL inside a value neither ends the statement nor the value.
+    const QString withNul = QString("Lee") + QChar(u'\0') + "'s";
+    db->Execute("update Atneed set Location = " + QuoteSqlText(withNul) + " where ID = '10'");
+    EXPECT_EQ(Texts("select Location from Atneed where ID = '10'"), QStringList({withNul}));
+    EXPECT_EQ(Texts("select ID from Atneed where Location = " + QuoteSqlText(withNul)), QStringList({"10"}));
 }
 
 TEST_F(DialectPartsTest, PackAndReindexProcedures)
