@@ -7,7 +7,6 @@
 #include "maintenance/MaintenanceToolRun.h"
 #include "platform/db/AdsErrors.h"
 #include "platform/db/EADSDatabaseError.h"
-#include "platform/db/TAdsTable.h"
 #include "platform/rtl/TStringList.h"
 #include <QCoreApplication>
 #include <QLabel>
@@ -79,13 +78,7 @@ TEST_F(DictionaryChecker, EveryTableIsCountedWithItsAutoCreateFlagOn) {
 TEST_F(DictionaryChecker, ATableThatFailsToOpenIsReportedOnceWithTheSummary) {
     auto db = MakeData({SimpleTable("Funeral"), SimpleTable("Person")});
     IniWriteString(qor::RoderavAvudIniPath(), "Support", "Telephone", "555-0100");
-    TAdsConnection holder;
-    holder.SetConnectPath(DataFolder());
-    TAdsTable locker;
-    locker.SetAdsConnection(&holder);
-    locker.SetTableName("Person");
-    locker.SetExclusive(true);
-    locker.Open();
+    const qor::test::ExclusiveTableHold held(DataFolder(), "Person");
 
     QorAdsDictionary dictionary;
     QORDBRichEdit log;
@@ -144,13 +137,7 @@ TEST_F(DictionaryChecker, MissingTablesAreMadeAndEmptySeedTablesRefilled) {
 
 TEST_F(DictionaryChecker, CreateMissingTablesSaysWhenATableDidNotOpen) {
     MakeData({SimpleTable("Funeral"), SimpleTable("Person")});
-    TAdsConnection holder;
-    holder.SetConnectPath(DataFolder());
-    TAdsTable locker;
-    locker.SetAdsConnection(&holder);
-    locker.SetTableName("Person");
-    locker.SetExclusive(true);
-    locker.Open();
+    const qor::test::ExclusiveTableHold held(DataFolder(), "Person");
     Script().ExpectMessage("Error Opening");
     QorAdsDictionary dictionary;
     QORDBRichEdit log;

@@ -4,6 +4,7 @@
 #include "data/QorAdsDictionary.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/Database.h"
+#include "platform/db/TAdsTable.h"
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
@@ -41,6 +42,23 @@ inline bool LineIsBold(const QTextEdit& log, int line) {
     const QTextBlock block = log.document()->findBlockByNumber(line);
     return block.begin().fragment().charFormat().fontWeight() >= QFont::Bold;
 }
+
+// Holds a table of a data folder open for exclusive use, as another program would, so that
+// nobody else can open it while this lives.
+class ExclusiveTableHold {
+public:
+    ExclusiveTableHold(const QString& folder, const QString& table) {
+        connection_.SetConnectPath(folder);
+        table_.SetAdsConnection(&connection_);
+        table_.SetTableName(table);
+        table_.SetExclusive(true);
+        table_.Open();
+    }
+
+private:
+    TAdsConnection connection_;
+    TAdsTable table_;
+};
 
 class DictionaryToolsTest : public ::testing::Test {
 protected:
