@@ -106,6 +106,7 @@ bool QorAdsDictionary::FieldsMatch(const QString& table, const QString& field, Q
 
 QString QorAdsDictionary::FieldDifferences(const QString& table, QorAdsDictionary* other, QORDBRichEdit*) {
     QString result;
+    if (!other) return result;
     for (const QString& name : other->GetFieldNames(table))
         if (!FieldsMatch(table, name, other)) result = Splice(result, ";", name + ", " + other->GetFieldDesc(table, name));
     return result;
@@ -143,6 +144,7 @@ bool QorAdsDictionary::IndexMatch(const QString&, const QString&, QorAdsDictiona
 QString QorAdsDictionary::GetIndexDesc(const QString&, const QString&) { return QString(); }
 
 QString QorAdsDictionary::IndexDifferences(const QString& table, QorAdsDictionary* other, QORDBRichEdit* log) {
+    if (!other) return QString();
     const std::unique_ptr<TStringList> own(GetIndexList(table, nullptr));
     const std::unique_ptr<TStringList> theirs(other->GetIndexList(table, nullptr));
     LowerEachEntry(*own);

@@ -100,6 +100,9 @@ TEST_F(DictionaryComparer, MissingIndexesAreListedInLowerCaseWithTheLog) {
 TEST_F(DictionaryComparer, ANullOtherDictionaryMatchesWithoutReading) {
     QorAdsDictionary unconnected;
     EXPECT_TRUE(unconnected.FieldsMatch("NoSuchTable", "NoSuchField", nullptr));
+    EXPECT_EQ(unconnected.FieldDifferences("NoSuchTable", nullptr, &log), "");
+    EXPECT_EQ(unconnected.IndexDifferences("NoSuchTable", nullptr, &log), "");
+    EXPECT_EQ(log.LineCount(), 0);
 }
 
 TEST_F(DictionaryComparer, AFieldThisSideLacksReachesTheCaller) {
