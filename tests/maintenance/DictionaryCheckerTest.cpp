@@ -162,7 +162,7 @@ TEST_F(DictionaryChecker, AnEmptySystemTableAsksForAnUpgrade) {
     Script().ExpectMessage("you may need to upgrade data before you see your existing data");
     EXPECT_TRUE(dictionary.CheckSystemTable(nullptr, &log));
     EXPECT_EQ(LogLines(log), (QStringList{"Checking System File", "\tFinished", "", "\tSystemFile Ok"}));
-    EXPECT_FALSE(Script().Shown().back().text.contains("Sybase"));
+    EXPECT_TRUE(Script().Shown().back().text.startsWith("The System table holds no record. If you have just upgraded"));
 
     db->Execute("insert into System (ID, Name) values (1, 'Main office')");
     EXPECT_TRUE(dictionary.CheckSystemTable(nullptr, nullptr));  // no message this time
