@@ -11,6 +11,7 @@
 #include "platform/rtl/TDateTime.h"
 #include "printing/Qorprinterdialogform.h"
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 using namespace qor;
@@ -457,6 +458,56 @@ TEST_F(ReportGeneratorTest, ARecordsLinesNeverSplitAcrossPages)
         EXPECT_LE(last->rect.top(), 11 - 0.25);
     }
     EXPECT_EQ(records, 80);
+}
+
+TEST_F(ReportGeneratorTest, ThePageBottomCheckReservesTheRowAndTheSubtotalLinesAskedFor)
+{
+    struct Case {
+        const char* name;
+        double linesLeft;      // room above the report bottom, in lines
+        bool totalsOnly;
+        bool reserve1;
+        bool reserve2;
+        bool newPage;
+    };
+    const Case cases[] = {
+        {"a row fits", 1.5, false, false, false, false},
+        {"a row does not fit", 0.5, false, false, false, true},
+        {"first-level total and average reserved", 2.5, false, true, false, true},
+        {"second-level lines reserved", 2.5, false, false, true, true},
+        {"totals only reserve no row", 0.5, true, false, false, false},
+    };
+    generator.ShowSubtotal1Total = generator.ShowSubtotal1Average = true;
+    generator.ShowSubtotal2Total = generator.ShowSubtotal2Average = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        generator.TotalsOnly = c.totalsOnly;
+        generator.ReserveSubtotal1Lines = c.reserve1;
+        generator.ReserveSubtotal2Lines = c.reserve2;
+        ASSERT_TRUE(Run([&](TBaseReport& report) {
+            generator.AddColumn(Field("Item"), "Item", "", true);
+            generator.SetColumnTabs();
+            report.SetYPos(generator.GetReportBottom() - c.linesLeft * report.GetLineHeight());
+            EXPECT_EQ(generator.CheckBottom(), c.newPage);
+            generator.ClearColumns();
+        }));
+        EXPECT_EQ(PageCount(), c.newPage ? 2 : 1);
+    }
+}
+
+TEST_F(ReportGeneratorTest, TheStatusBarCountsEveryRecordVisited)
+{
+    Add({"East", "Boston", "A", 10});
+    Add({"East", "Boston", "B", 0});
+    QLabel status;
+    generator.StatusBar = &status;
+    generator.LoopTable = &Sales();
+    generator.PrintZeroRows = false;
+    ASSERT_TRUE(Run([&](TBaseReport&) {
+        generator.AddColumn(Field("Amount"), "Amount", "", true);
+        generator.PrintReport();
+    }));
+    EXPECT_EQ(status.text(), "Records processed: 2");
 }
 
 TEST_F(ReportGeneratorTest, DateColumnsShowFullDatesAndKeepTheFormat)
