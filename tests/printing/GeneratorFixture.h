@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace qor::test {
 
@@ -30,6 +31,12 @@ protected:
 };
 
 struct SaleRow {
+    SaleRow(QString region, QString city, QString item, double amount, double cost = 0, double base = 0,
+            int qty = 0, QString line2 = {}, QString sold = {})
+        : region(std::move(region)), city(std::move(city)), item(std::move(item)), amount(amount), cost(cost),
+          base(base), qty(qty), line2(std::move(line2)), sold(std::move(sold))
+    {
+    }
     QString region;
     QString city;
     QString item;

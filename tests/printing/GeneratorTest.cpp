@@ -102,10 +102,11 @@ TEST_F(ReportGeneratorTest, ShrinkableColumnsFitTheTableToTheReportWidth)
             EXPECT_NEAR(generator.Columns[2]->Width, c.expectedCity, 1e-5);
             report.RestoreTabs(5);
             const double right = report.GetTab(3)->Right();
-            if (c.shrinkable && c.expectedCity > 0.5)
+            if (c.shrinkable && c.expectedCity > 0.5) {
                 EXPECT_NEAR(right, generator.GetReportRight(), 1e-5);
-            else
+            } else {
                 EXPECT_GT(right, generator.GetReportRight() + 0.1);   // runs past the edge
+            }
             generator.ClearColumns();
         }));
     }
@@ -403,8 +404,9 @@ TEST_F(ReportGeneratorTest, TheLabelCellSpansAsManyColumnsAsAsked)
             generator.PrintReport();
         }));
         EXPECT_EQ(BodyLines().back(), c.totalLine);
-        if (c.labelColumns > 3)
+        if (c.labelColumns > 3) {
             EXPECT_NEAR(labelWidth, tableWidth, 1e-6);
+        }
     }
 }
 

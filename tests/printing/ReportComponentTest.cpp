@@ -1,6 +1,6 @@
 // The report components: columns bound to table fields, tables of column groups over
 // master-detail tables, totals, blocks of text, the root's lists, and page margins.
-#include "EngineFixture.h"
+#include "GeneratorFixture.h"
 #include "controls/Qorfont.h"
 #include "controls/Qorfontstring.h"
 #include "data/InstallTree.h"
@@ -18,29 +18,11 @@
 #include "printing/Qorreporttable.h"
 #include "support/TableState.h"
 #include <QDir>
-#include <map>
 
 using namespace qor;
 using namespace qor::test;
 
 namespace {
-
-// The texts of a page, one list per printed line, top to bottom and left to right.
-std::vector<QStringList> ComponentPageLines(const ReportPage& page)
-{
-    std::map<long, std::vector<const ReportOp*>> byLine;
-    for (const ReportOp* op : Ops(page, ReportOpKind::Text))
-        byLine[std::lround(op->rect.top() * 1000)].push_back(op);
-    std::vector<QStringList> lines;
-    for (auto& [y, ops] : byLine) {
-        std::sort(ops.begin(), ops.end(), [](const ReportOp* a, const ReportOp* b) { return a->rect.left() < b->rect.left(); });
-        QStringList texts;
-        for (const ReportOp* op : ops)
-            texts << op->text;
-        lines.push_back(texts);
-    }
-    return lines;
-}
 
 const ReportOp* ComponentTextOp(const ReportPage& page, const QString& text)
 {
@@ -127,7 +109,7 @@ protected:
             table->ColumnList.AddObject(column->Title->GetText(), column);
         return *table;
     }
-    std::vector<QStringList> Lines(int page = 1) const { return ComponentPageLines(Page(page)); }
+    std::vector<QStringList> Lines(int page = 1) const { return PageLines(Page(page)); }
 
     InstallTree tree;
     TableStateGuard tableState;
