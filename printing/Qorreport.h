@@ -8,6 +8,8 @@
 
 class QORReport : public QORReportComponent {
     Q_OBJECT
+    Q_PROPERTY(QORReportSystem* ReportSystem READ GetReportSystem WRITE SetReportSystem)
+    Q_PROPERTY(QORPageMargins* Margins READ GetMargins WRITE SetMargins)
     Q_PROPERTY(int Orientation READ OrientationNumber WRITE SetOrientationNumber)
 public:
     static constexpr int ListCount = 5;

@@ -5,6 +5,9 @@
 
 class QORReportBlock : public QORReportComponent {
     Q_OBJECT
+    Q_PROPERTY(QORReportSystem* ReportSystem READ GetReportSystem WRITE SetReportSystem)
+    Q_PROPERTY(QORPageMargins* Margins READ GetMargins WRITE SetMargins)
+    Q_PROPERTY(QORFont* DataFont READ GetDataFont WRITE SetDataFont)
 public:
     explicit QORReportBlock(QObject* owner = nullptr) : QORReportComponent(owner) {}
 

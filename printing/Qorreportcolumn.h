@@ -11,6 +11,9 @@ enum QORColumnPrintWhat { pwData = 0, pwRunningTotal = 1, pwEmpty = 2, pwOmit = 
 
 class QORReportColumn : public QORReportComponent {
     Q_OBJECT
+    Q_PROPERTY(QORReportSystem* ReportSystem READ GetReportSystem WRITE SetReportSystem)
+    Q_PROPERTY(QORFontString* Title READ GetTitle WRITE SetTitle)
+    Q_PROPERTY(QORFont* DataFont READ GetDataFont WRITE SetDataFont)
     Q_PROPERTY(QString DataFormat MEMBER DataFormat)
     Q_PROPERTY(bool DataAsCurrency MEMBER DataAsCurrency)
     Q_PROPERTY(float ColumnWidth READ GetColumnWidth WRITE SetColumnWidth)

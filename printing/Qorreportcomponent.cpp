@@ -14,6 +14,34 @@ QORReportComponent::QORReportComponent(QObject* owner)
 
 QORReportComponent::~QORReportComponent() = default;
 
+void QORReportComponent::SetTitle(QORFontString* title)
+{
+    if (title && title != Title) {
+        Title->Assign(title);
+        Title->SetText(title->GetText());
+    }
+}
+
+void QORReportComponent::SetDataFont(QORFont* font)
+{
+    if (font && font != DataFont)
+        DataFont->Assign(font);
+}
+
+void QORReportComponent::SetMargins(QORPageMargins* margins)
+{
+    if (!margins || margins == Margins.get())
+        return;
+    Margins->SetTop(margins->GetTop());
+    Margins->SetLeft(margins->GetLeft());
+    Margins->SetRight(margins->GetRight());
+    Margins->SetBottom(margins->GetBottom());
+    Margins->TopEdit = margins->TopEdit;
+    Margins->LeftEdit = margins->LeftEdit;
+    Margins->RightEdit = margins->RightEdit;
+    Margins->BottomEdit = margins->BottomEdit;
+}
+
 void QORReportComponent::Print() { BindMargins(); }
 
 void QORReportComponent::PrintTitle() { BindMargins(); }

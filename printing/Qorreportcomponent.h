@@ -12,6 +12,10 @@ class QORPageMargins;
 class QORReportSystem;
 class QORTable;
 class TBaseReport;
+Q_MOC_INCLUDE("controls/Qorfont.h")
+Q_MOC_INCLUDE("controls/Qorfontstring.h")
+Q_MOC_INCLUDE("printing/Qorpagemargins.h")
+Q_MOC_INCLUDE("printing/Qorreportsystem.h")
 
 class QORReportComponent : public TComponent {
     Q_OBJECT
@@ -35,6 +39,16 @@ public:
     bool Suppress = false;
 
 protected:
+    // Accessors of the members that the subclasses publish; the setters copy.
+    QORReportSystem* GetReportSystem() const { return ReportSystem; }
+    void SetReportSystem(QORReportSystem* engine) { ReportSystem = engine; }
+    QORFontString* GetTitle() const { return Title; }
+    void SetTitle(QORFontString* title);
+    QORFont* GetDataFont() const { return DataFont; }
+    void SetDataFont(QORFont* font);
+    QORPageMargins* GetMargins() const { return Margins.get(); }
+    void SetMargins(QORPageMargins* margins);
+
     // The engine is set and runs a report.
     bool CanPrint() const;
     // The running report; only while CanPrint.

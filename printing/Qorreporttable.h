@@ -9,6 +9,10 @@ class QORReportColumn;
 
 class QORReportTable : public QORReportComponent {
     Q_OBJECT
+    Q_PROPERTY(QORReportSystem* ReportSystem READ GetReportSystem WRITE SetReportSystem)
+    Q_PROPERTY(QORFontString* Title READ GetTitle WRITE SetTitle)
+    Q_PROPERTY(QORPageMargins* Margins READ GetMargins WRITE SetMargins)
+    Q_PROPERTY(QORFont* DataFont READ GetDataFont WRITE SetDataFont)
     Q_PROPERTY(int ColumnBoxLines MEMBER ColumnBoxLines)
     Q_PROPERTY(bool TotalsOnly MEMBER TotalsOnly)
 public:

@@ -6,6 +6,8 @@
 #include "data/InstallTree.h"
 #include "data/QORTable.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/component/ComponentReader.h"
+#include "platform/component/ComponentWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TDataSource.h"
@@ -17,6 +19,7 @@
 #include "printing/Qorreportcolumn.h"
 #include "printing/Qorreporttable.h"
 #include "support/TableState.h"
+#include <QBuffer>
 #include <QDir>
 
 using namespace qor;
@@ -408,4 +411,47 @@ TEST(ReportComponentRegistration, RootOnQorTheOthersOnQorExtra)
         ASSERT_NE(entry, nullptr) << name;
         EXPECT_EQ(entry->page, QString::fromLatin1(page)) << name;
     }
+}
+
+TEST_F(ReportComponentTest, APublishedTableAndColumnReadBackFromAStream)
+{
+    engine.setObjectName("Engine");
+    QORReportTable table(&owner);
+    table.setObjectName("OrdersTable");
+    table.ReportSystem = &engine;
+    table.Title->SetText("Orders");
+    table.Title->SetJustify(pjCenter);
+    table.Margins->SetLeft(1.5f);
+    table.TotalsOnly = true;
+    QORReportColumn column(&owner);
+    column.setObjectName("AmountColumn");
+    column.PrintWhat = pwRunningTotal;
+    column.DataAsCurrency = true;
+    column.SetColumnWidth(1.25f);
+    column.DataFont->SetBoxLines(blAll);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    ComponentWriter writer(buffer);
+    writer.WriteComponent(table);
+    writer.WriteComponent(column);
+    buffer.seek(0);
+    ComponentReader reader(buffer);
+    std::unique_ptr<QObject> readTable(reader.ReadComponent(nullptr));
+    std::unique_ptr<QObject> readColumn(reader.ReadComponent(nullptr));
+    EXPECT_TRUE(reader.Finish([&](const QMetaObject&, const QString& name) -> QObject* {
+                    return name == "Engine" ? &engine : nullptr;
+                }).isEmpty());
+    auto* tableCopy = qobject_cast<QORReportTable*>(readTable.get());
+    auto* columnCopy = qobject_cast<QORReportColumn*>(readColumn.get());
+    ASSERT_NE(tableCopy, nullptr);
+    ASSERT_NE(columnCopy, nullptr);
+    EXPECT_EQ(tableCopy->ReportSystem, &engine);
+    EXPECT_EQ(tableCopy->Title->GetText(), "Orders");
+    EXPECT_EQ(tableCopy->Title->Justify(), pjCenter);
+    EXPECT_FLOAT_EQ(tableCopy->Margins->GetLeft(), 1.5f);
+    EXPECT_TRUE(tableCopy->TotalsOnly);
+    EXPECT_EQ(columnCopy->PrintWhat, pwRunningTotal);
+    EXPECT_TRUE(columnCopy->DataAsCurrency);
+    EXPECT_FLOAT_EQ(columnCopy->GetColumnWidth(), 1.25f);
+    EXPECT_EQ(columnCopy->DataFont->BoxLines(), blAll);
 }
