@@ -19,6 +19,12 @@ std::shared_ptr<const db::TableDef> AdministratorTableDefinition(const QString& 
     }
 }
 
+bool HasUniqueIndexOn(const db::TableDef& table, const QString& column) {
+    for (const db::IndexDef& index : table.indexes)
+        if (index.unique && index.expression.trimmed().compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<QString> DictionaryTableIdentifier(const QString& table) {
@@ -31,7 +37,8 @@ std::optional<DictionaryColumn> DictionaryColumnIdentifiers(const QString& table
     const auto def = AdministratorTableDefinition(table);
     const db::FieldDef* field = def ? def->FindField(column) : nullptr;
     if (!field) return std::nullopt;
-    return DictionaryColumn{db::QuoteSqlName(def->name), db::QuoteSqlName(field->name), field->length};
+    return DictionaryColumn{db::QuoteSqlName(def->name), db::QuoteSqlName(field->name), field->length,
+                            HasUniqueIndexOn(*def, field->name)};
 }
 
 }  // namespace qor

@@ -12,6 +12,7 @@ struct DictionaryColumn {
     QString table;   // quoted
     QString column;  // quoted
     int length = 0;  // characters of a character column
+    bool unique = false;  // a unique index of the table is on this column alone
 };
 
 // The table as a quoted identifier; nothing when the dictionary lacks it or cannot be read.

@@ -10,6 +10,7 @@
 #include "platform/ui/UiServices.h"
 #include <QColor>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -41,7 +42,7 @@ bool renumberAllRunning = false;
 QString RenumberLine(const QString& table, const QString& column) { return "Renumbering " + column + " in " + table; }
 
 // The column's number shifted by the offset, as digits.
-QString ShiftedDigits(const QString& column, int offset) {
+QString ShiftedDigits(const QString& column, qint64 offset) {
     return "convert(convert(" + column + ", SQL_INTEGER)+" + QString::number(offset) + ", SQL_CHAR)";
 }
 
@@ -53,31 +54,78 @@ QString PaddedToStoredWidth(const QString& digits, const QString& column, int co
            "), length(" + column + ")) ELSE " + digits + " END";
 }
 
-QString IntegerShiftSql(const qor::DictionaryColumn& target, int offset) {
-    return "Update " + target.table + " set " + target.column + " = " + target.column + " + " + QString::number(offset);
-}
-
 // An empty text holds no number and stays empty.
-QString TextShiftSql(const qor::DictionaryColumn& target, int offset) {
-    return "Update " + target.table + " set " + target.column + " = " +
-           PaddedToStoredWidth(ShiftedDigits(target.column, offset), target.column, target.length) + " where " +
-           target.column + " <> ''";
+QString ShiftSql(const qor::DictionaryColumn& target, RenumberKind kind, qint64 offset) {
+    const QString update = "Update " + target.table + " set " + target.column + " = ";
+    if (kind == RenumberKind::Integer) return update + target.column + " + " + QString::number(offset);
+    return update + PaddedToStoredWidth(ShiftedDigits(target.column, offset), target.column, target.length) +
+           " where " + target.column + " <> ''";
 }
 
-// The values that are not all digits: they would come back as some other number.
-int CountNonNumbers(const qor::DictionaryColumn& target) {
-    const QString sql = "select count(*) from " + target.table + " where " + target.column + " <> " +
-                        PaddedToStoredWidth(ShiftedDigits(target.column, 0), target.column, target.length) + " and " +
-                        target.column + " <> ''";
+// What a column holds before its shift: the values that are not all digits (they would come
+// back as some other number) and the range of the numbers.
+struct ColumnSurvey {
+    int nonNumbers = 0;
+    std::optional<qint64> lowest;
+    std::optional<qint64> highest;
+};
+
+ColumnSurvey SurveyColumn(const qor::DictionaryColumn& target, RenumberKind kind) {
+    QString sql = "select 0, min(" + target.column + "), max(" + target.column + ") from " + target.table;
+    if (kind == RenumberKind::Text) {
+        const QString number = "convert(" + target.column + ", SQL_INTEGER)";
+        sql = "select sum(CASE WHEN " + target.column + " <> " +
+              PaddedToStoredWidth(ShiftedDigits(target.column, 0), target.column, target.length) +
+              " THEN 1 ELSE 0 END), min(" + number + "), max(" + number + ") from " + target.table + " where " +
+              target.column + " <> ''";
+    }
     const auto result = QORTable::AdssysConnection->Db().Query(sql);
-    return result.rows.empty() ? 0 : result.rows.front().front().AsInteger();
+    ColumnSurvey survey;
+    if (result.rows.empty()) return survey;
+    const auto& row = result.rows.front();
+    survey.nonNumbers = row[0].AsInteger();
+    if (!row[1].IsNull()) survey.lowest = row[1].AsInt64();
+    if (!row[2].IsNull()) survey.highest = row[2].AsInt64();
+    return survey;
+}
+
+// A unique column checks each row as it changes, so a shift by less than the column's spread
+// would meet values not shifted yet. Such a shift goes through a range clear of every value:
+// the distance to add first and take off after; 0 when the shift is clear on its own.
+qint64 CollisionFreeDetour(const ColumnSurvey& survey, int offset) {
+    if (!survey.lowest || !survey.highest) return 0;
+    const qint64 spread = *survey.highest - *survey.lowest;
+    const qint64 distance = offset < 0 ? -static_cast<qint64>(offset) : offset;
+    return distance > spread ? 0 : spread + distance + 1;
+}
+
+// The reason the column cannot be shifted, empty when it can; the detour is set on the way.
+QString ShiftRefusal(const qor::DictionaryColumn& target, RenumberKind kind, int offset, qint64& detour) {
+    detour = 0;
+    if (kind == RenumberKind::Integer && !target.unique) return QString();
+    const ColumnSurvey survey = SurveyColumn(target, kind);
+    if (survey.nonNumbers > 0) return QString::number(survey.nonNumbers) + " values are not whole numbers";
+    if (target.unique) detour = CollisionFreeDetour(survey, offset);
+    const qint64 widest = survey.highest.value_or(0) + offset + detour;
+    if (kind == RenumberKind::Text && detour > 0 && QString::number(widest).size() > target.length)
+        return "the values cannot be moved past each other within " + QString::number(target.length) + " digits";
+    return QString();
+}
+
+// The shift's statements in one transaction (a savepoint within the caller's): the rows
+// shifted, or -1 with nothing changed.
+int ExecuteShift(const qor::DictionaryColumn& target, RenumberKind kind, int offset, qint64 detour) {
+    qor::AdminTransaction transaction("Renumbering " + target.column + " in " + target.table);
+    int rows = transaction.Execute(ShiftSql(target, kind, offset + detour));
+    if (detour > 0) rows = transaction.Execute(ShiftSql(target, kind, -detour));
+    return transaction.Commit() ? rows : -1;
 }
 
 void ShowShiftFailed(QWidget* log, const QString& line, const QString& error) {
     ChangeLast(log, QColor(Qt::red), line + " - failed: " + error);
 }
 
-// One shift: its line, the statement, and the line's outcome.
+// One shift: its line, the statements, and the line's outcome.
 int RunShift(const QString& table, const QString& column, int offset, RenumberKind kind, QWidget* log) {
     const QString line = RenumberLine(table, column);
     ShowText(log, line);
@@ -86,23 +134,19 @@ int RunShift(const QString& table, const QString& column, int offset, RenumberKi
         ChangeLast(log, line + " - not found, skipped");
         return -1;
     }
-    if (kind == RenumberKind::Text) {
-        try {
-            if (const int bad = CountNonNumbers(*target); bad > 0) {
-                const QString error = QString::number(bad) + " values are not whole numbers";
-                ShowShiftFailed(log, line, error);
-                ShowLogMessage(line + " failed: " + error + ". Nothing was renumbered.");
-                return -1;
-            }
-        } catch (...) {
-            const QString error = ErrorText(std::current_exception());
-            ShowShiftFailed(log, line, error);
-            ShowLogMessage(line + " failed: " + error);
-            return -1;
-        }
+    qint64 detour = 0;
+    QString refusal;
+    try {
+        refusal = ShiftRefusal(*target, kind, offset, detour);
+    } catch (...) {
+        refusal = ErrorText(std::current_exception());
     }
-    const QString sql = kind == RenumberKind::Text ? TextShiftSql(*target, offset) : IntegerShiftSql(*target, offset);
-    const int rows = QorAdsConnection::TryExecute(sql, nullptr);
+    if (!refusal.isEmpty()) {
+        ShowShiftFailed(log, line, refusal);
+        ShowLogMessage(line + " failed: " + refusal + ". Nothing was renumbered.");
+        return -1;
+    }
+    const int rows = ExecuteShift(*target, kind, offset, detour);
     if (rows < 0) ShowShiftFailed(log, line, QorAdsConnection::LastExecuteError());
     else ChangeLast(log, line + " - done");
     qor::ui().ProcessMessages();

@@ -67,12 +67,13 @@ TEST_F(ClientEngineTest, ACallerRollingBackUndoesTheMove) {
     EXPECT_EQ(db->NextAutoIncrement("People"), 1);
 }
 
+class MarkedClientEngine : public qor::db::DatabaseClientEngine {};
+
 TEST(ClientEngineInstall, AnInstalledEngineServesUntilRemoved) {
-    auto* own = new qor::db::DatabaseClientEngine;
-    auto before = qor::db::SetClientEngine(std::unique_ptr<qor::db::ClientEngine>(own));
-    EXPECT_EQ(&qor::db::clientEngine(), own);
+    auto before = qor::db::SetClientEngine(std::make_unique<MarkedClientEngine>());
+    EXPECT_NE(dynamic_cast<MarkedClientEngine*>(&qor::db::clientEngine()), nullptr);
     qor::db::SetClientEngine(std::move(before));
-    EXPECT_NE(&qor::db::clientEngine(), own);
+    EXPECT_EQ(dynamic_cast<MarkedClientEngine*>(&qor::db::clientEngine()), nullptr);
 }
 
 }  // namespace

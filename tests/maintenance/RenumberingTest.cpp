@@ -59,6 +59,16 @@ TEST_F(Renumbering, ANegativeOffsetShiftsDown) {
     EXPECT_EQ(Snapshot(), "2,3|000000000026|2|000000000026|2|3|3");
 }
 
+TEST_F(Renumbering, ShiftsSmallerThanTheSpreadOfUniqueColumnsApply) {
+    db->ExecuteNative("INSERT INTO Atneed (ID, DeceasedID) VALUES ('000000000032', 8)");
+    for (const int offset : {1, -1, 1}) {
+        SCOPED_TRACE(offset);
+        ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, offset, &log));
+    }
+    EXPECT_EQ(Values("SELECT PersonID FROM Person ORDER BY LastName"), "8,9");
+    EXPECT_EQ(Values("SELECT ID FROM Atneed ORDER BY DeceasedID"), "000000000032,000000000033");
+}
+
 TEST_F(Renumbering, AStatementFailingHalfwayLeavesEveryTableAsItWas) {
     db->ExecuteNative("CREATE TRIGGER AtneedReadOnly BEFORE UPDATE ON Atneed BEGIN SELECT RAISE(ABORT, 'read-only'); END");
     const QString before = Snapshot();
