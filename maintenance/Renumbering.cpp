@@ -5,7 +5,7 @@
 #include "data/QorAdsConnection.h"
 #include "foundation/Qorstatus.h"
 #include "maintenance/DictionaryIdentifiers.h"
-#include "maintenance/RunningTool.h"
+#include "maintenance/MaintenanceToolRun.h"
 #include "platform/db/Database.h"
 #include "platform/ui/UiServices.h"
 #include <QColor>
@@ -36,8 +36,6 @@ constexpr std::array<RenumberEntry, 23> kRenumberList{{
     {"AnXactions", "Id", RenumberKind::Text},             {"PnXactions", "DeceasedId", RenumberKind::Integer},
     {"PnXactions", "Id", RenumberKind::Text},
 }};
-
-bool renumberAllRunning = false;
 
 QString RenumberLine(const QString& table, const QString& column) { return "Renumbering " + column + " in " + table; }
 
@@ -164,7 +162,7 @@ int SqlRenumberString(QorAdsConnection*, const QString& table, const QString& co
 }
 
 bool SqlRenumberAll(QorAdsConnection* connection, int offset, QWidget* log) {
-    qor::RunningTool run("Renumbering", renumberAllRunning);
+    const qor::MaintenanceToolRun run("Renumbering");
     if (run.Refused()) return false;
     ShowText(log, QString());
     ShowText(log, "** Renumbering **");

@@ -1,6 +1,7 @@
 // Shifting every ID column by one offset in one transaction, and setting one column of one
 // record.
 #include "MaintenanceFixture.h"
+#include "maintenance/MaintenanceToolRun.h"
 #include "maintenance/Renumbering.h"
 
 using qor::test::LineColor;
@@ -107,6 +108,13 @@ TEST_F(Renumbering, ATextIdThatIsNotANumberFailsTheRun) {
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(Value("SELECT PreneedID FROM Preneed"), "00000000012A");
     EXPECT_TRUE(LogLines(log).contains("Renumbering PreneedID in Preneed - failed: 1 values are not whole numbers"));
+}
+
+TEST_F(Renumbering, ARunStartedWhileOneRunsIsRefused) {
+    const qor::MaintenanceToolRun running("Renumbering");
+    Script().ExpectMessage("Renumbering is still running");
+    EXPECT_FALSE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
+    EXPECT_EQ(Value("SELECT PersonID FROM Person WHERE LastName = 'Abbott'"), "7");
 }
 
 TEST_F(Renumbering, OneRecordGetsANewValueAndUnknownNamesChangeNothing) {
