@@ -44,19 +44,28 @@ QString ShiftedDigits(const QString& column, qint64 offset) {
     return "convert(convert(" + column + ", SQL_INTEGER)+" + QString::number(offset) + ", SQL_CHAR)";
 }
 
-// Zeros in front of the digits up to the stored value's width; a number that has grown wider
-// keeps all its digits.
+// The digits with zeros in front, cut to the stored value's width.
 QString PaddedToStoredWidth(const QString& digits, const QString& column, int columnLength) {
     const QString zeros = "'" + QString(std::max(columnLength, 1), QChar('0')) + "'";
-    return "CASE WHEN length(" + digits + ") < length(" + column + ") THEN right(concat(" + zeros + ", " + digits +
-           "), length(" + column + ")) ELSE " + digits + " END";
+    return "right(concat(" + zeros + ", " + digits + "), length(" + column + "))";
 }
 
-// An empty text holds no number and stays empty.
-QString ShiftSql(const qor::DictionaryColumn& target, RenumberKind kind, qint64 offset) {
+// The same where a number may have grown wider than its stored value: then it keeps all its
+// digits.
+QString PaddedOrWider(const QString& digits, const QString& column, int columnLength) {
+    return "CASE WHEN length(" + digits + ") < length(" + column + ") THEN " +
+           PaddedToStoredWidth(digits, column, columnLength) + " ELSE " + digits + " END";
+}
+
+// An empty text holds no number and stays empty. Where every shifted number fits the width of
+// every stored value, padding alone keeps the widths.
+QString ShiftSql(const qor::DictionaryColumn& target, RenumberKind kind, qint64 offset, bool fitsWidths) {
     const QString update = "Update " + target.table + " set " + target.column + " = ";
     if (kind == RenumberKind::Integer) return update + target.column + " + " + QString::number(offset);
-    return update + PaddedToStoredWidth(ShiftedDigits(target.column, offset), target.column, target.length) +
+    const QString digits = ShiftedDigits(target.column, offset);
+    return update +
+           (fitsWidths ? PaddedToStoredWidth(digits, target.column, target.length)
+                       : PaddedOrWider(digits, target.column, target.length)) +
            " where " + target.column + " <> ''";
 }
 
@@ -66,16 +75,17 @@ struct ColumnSurvey {
     int nonNumbers = 0;
     std::optional<qint64> lowest;
     std::optional<qint64> highest;
+    int narrowest = 0;  // the width of the shortest stored text
 };
 
 ColumnSurvey SurveyColumn(const qor::DictionaryColumn& target, RenumberKind kind) {
-    QString sql = "select 0, min(" + target.column + "), max(" + target.column + ") from " + target.table;
+    QString sql = "select 0, min(" + target.column + "), max(" + target.column + "), 0 from " + target.table;
     if (kind == RenumberKind::Text) {
         const QString number = "convert(" + target.column + ", SQL_INTEGER)";
         sql = "select sum(CASE WHEN " + target.column + " <> " +
               PaddedToStoredWidth(ShiftedDigits(target.column, 0), target.column, target.length) +
-              " THEN 1 ELSE 0 END), min(" + number + "), max(" + number + ") from " + target.table + " where " +
-              target.column + " <> ''";
+              " THEN 1 ELSE 0 END), min(" + number + "), max(" + number + "), min(length(" + target.column +
+              ")) from " + target.table + " where " + target.column + " <> ''";
     }
     const auto result = QORTable::AdssysConnection->Db().Query(sql);
     ColumnSurvey survey;
@@ -84,6 +94,7 @@ ColumnSurvey SurveyColumn(const qor::DictionaryColumn& target, RenumberKind kind
     survey.nonNumbers = row[0].AsInteger();
     if (!row[1].IsNull()) survey.lowest = row[1].AsInt64();
     if (!row[2].IsNull()) survey.highest = row[2].AsInt64();
+    survey.narrowest = row[3].AsInteger();
     return survey;
 }
 
@@ -97,25 +108,35 @@ qint64 CollisionFreeDetour(const ColumnSurvey& survey, int offset) {
     return distance > spread ? 0 : spread + distance + 1;
 }
 
-// The reason the column cannot be shifted, empty when it can; the detour is set on the way.
-QString ShiftRefusal(const qor::DictionaryColumn& target, RenumberKind kind, int offset, qint64& detour) {
-    detour = 0;
+// How a column is shifted: through a clear range first (0: directly), and whether every shifted
+// number fits the width of every stored value.
+struct ShiftPlan {
+    qint64 detour = 0;
+    bool fitsWidths = false;
+};
+
+// The reason the column cannot be shifted, empty when it can; the plan is set on the way.
+QString ShiftRefusal(const qor::DictionaryColumn& target, RenumberKind kind, int offset, ShiftPlan& plan) {
+    plan = ShiftPlan();
     if (kind == RenumberKind::Integer && !target.unique) return QString();
     const ColumnSurvey survey = SurveyColumn(target, kind);
     if (survey.nonNumbers > 0) return QString::number(survey.nonNumbers) + " values are not whole numbers";
-    if (target.unique) detour = CollisionFreeDetour(survey, offset);
-    const qint64 widest = survey.highest.value_or(0) + offset + detour;
-    if (kind == RenumberKind::Text && detour > 0 && QString::number(widest).size() > target.length)
-        return "the values cannot be moved past each other within " + QString::number(target.length) + " digits";
+    if (target.unique) plan.detour = CollisionFreeDetour(survey, offset);
+    const qint64 widest = survey.highest.value_or(0) + std::max<qint64>(offset, 0) + plan.detour;
+    const qint64 lowest = survey.lowest.value_or(0) + std::min<qint64>(offset, 0);
+    plan.fitsWidths = lowest >= 0 && QString::number(widest).size() <= survey.narrowest;
+    // Through a wider range and back, a number would come back padded to the wider width.
+    if (kind == RenumberKind::Text && plan.detour > 0 && !plan.fitsWidths)
+        return "the values cannot be moved past each other without changing their widths";
     return QString();
 }
 
 // The shift's statements in one transaction (a savepoint within the caller's): the rows
 // shifted, or -1 with nothing changed.
-int ExecuteShift(const qor::DictionaryColumn& target, RenumberKind kind, int offset, qint64 detour) {
+int ExecuteShift(const qor::DictionaryColumn& target, RenumberKind kind, int offset, const ShiftPlan& plan) {
     qor::AdminTransaction transaction("Renumbering " + target.column + " in " + target.table);
-    int rows = transaction.Execute(ShiftSql(target, kind, offset + detour));
-    if (detour > 0) rows = transaction.Execute(ShiftSql(target, kind, -detour));
+    int rows = transaction.Execute(ShiftSql(target, kind, offset + plan.detour, plan.fitsWidths));
+    if (plan.detour > 0) rows = transaction.Execute(ShiftSql(target, kind, -plan.detour, plan.fitsWidths));
     return transaction.Commit() ? rows : -1;
 }
 
@@ -132,10 +153,10 @@ int RunShift(const QString& table, const QString& column, int offset, RenumberKi
         ChangeLast(log, line + " - not found, skipped");
         return -1;
     }
-    qint64 detour = 0;
+    ShiftPlan plan;
     QString refusal;
     try {
-        refusal = ShiftRefusal(*target, kind, offset, detour);
+        refusal = ShiftRefusal(*target, kind, offset, plan);
     } catch (...) {
         refusal = ErrorText(std::current_exception());
     }
@@ -144,7 +165,7 @@ int RunShift(const QString& table, const QString& column, int offset, RenumberKi
         ShowLogMessage(line + " failed: " + refusal + ". Nothing was renumbered.");
         return -1;
     }
-    const int rows = ExecuteShift(*target, kind, offset, detour);
+    const int rows = ExecuteShift(*target, kind, offset, plan);
     if (rows < 0) ShowShiftFailed(log, line, QorAdsConnection::LastExecuteError());
     else ChangeLast(log, line + " - done");
     qor::ui().ProcessMessages();
