@@ -79,6 +79,18 @@ TEST_F(IdCounterReset, FastResetPutsTheNextIdAboveTheHighest) {
     EXPECT_GT(GetNewID(), 900);
 }
 
+// An engine that answers success for the write without moving the counter.
+class IdleWriteClientEngine : public qor::db::DatabaseClientEngine {
+public:
+    int WriteRecord(TAdsTable&) override { return 0; }
+};
+
+TEST_F(IdCounterReset, FastResetReportsACounterLeftBelowTheHighestId) {
+    ClientEngineScope scope(std::make_unique<IdleWriteClientEngine>());
+    Script().ExpectMessage("The next ID (121) is not above the highest ID in use (900).");
+    EXPECT_EQ(ResetNextNumberFast(QorNoPrompt, &log), 900);
+}
+
 TEST_F(IdCounterReset, FastResetLeavesTheCounterWhenAnEngineStepFails) {
     struct Case {
         ClientEngineStep step;
