@@ -17,9 +17,7 @@ IXMLNode IXMLNode::NextSibling() const
 
 IXMLNode IXMLNode::ParentNode() const
 {
-    if (IsNull() || node_.parentNode().isDocument())
-        return IXMLNode();
-    return IXMLNode(node_.parentNode());
+    return IsNull() ? IXMLNode() : IXMLNode(node_.parentNode());
 }
 
 IXMLNodeList IXMLNode::ChildNodes() const

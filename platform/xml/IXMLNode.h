@@ -20,6 +20,7 @@ public:
     bool operator==(const IXMLNode& other) const { return node_ == other.node_; }
 
     IXMLNode NextSibling() const;
+    // The document element's parent is the document node.
     IXMLNode ParentNode() const;
     IXMLNodeList ChildNodes() const;
     bool HasChildNodes() const;

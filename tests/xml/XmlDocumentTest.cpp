@@ -39,7 +39,7 @@ TEST_F(XmlDocumentTest, WalksTheTreeWithoutTheWhiteSpaceBetweenElements)
     EXPECT_EQ(deceased.NextSibling().NextSibling().LocalName(), "home");
     EXPECT_TRUE(deceased.NextSibling().NextSibling().NextSibling().IsNull());
     EXPECT_EQ(Child(deceased, 0).ParentNode(), deceased);
-    EXPECT_TRUE(root.ParentNode().IsNull());
+    EXPECT_TRUE(root.ParentNode().DomNode().isDocument());
 }
 
 TEST_F(XmlDocumentTest, TextElementsAndTheirText)
