@@ -108,8 +108,7 @@ bool IsHiddenTabSheet(QWidget* control)
 void OpenControlDataSet(QWidget* control)
 {
     TDataSet* dataSet = GetControlDataSet(control);
-    // The control's own visibility, as set on it, not whether its window is on the screen now.
-    if (!dataSet || control->isHidden() || dataSet->Active())
+    if (!dataSet || !qor::VisibleFlag(control) || dataSet->Active())
         return;
     DebugNote(QStringLiteral("\tOpening: ") + dataSet->Name() + QStringLiteral(" from ") + control->objectName());
     if (auto* table = qobject_cast<QORTable*>(dataSet))
