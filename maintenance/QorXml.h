@@ -44,7 +44,7 @@ private:
     bool IsFieldName(const QString& text) const;
     void AddEditor(const IXMLNode& element);
 
-    TQorOkCancelForm* options_ = nullptr;  // owned as a child
+    TQorOkCancelForm* options_ = nullptr;  // freed with the document
     TStringList editors_;
     std::unique_ptr<TStringList> fields_;
     int editorTop_ = 20;
