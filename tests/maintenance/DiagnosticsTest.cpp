@@ -8,7 +8,7 @@
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TDataSource.h"
 #include <QLineEdit>
-#include "tests/data/InstallTree.h"
+#include "tests/data/TableFixture.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
 #include <QFrame>
@@ -17,15 +17,8 @@
 
 namespace {
 
+using qor::test::Column;
 
-qor::db::FieldDef CountsColumn(const QString& name, TAdsFieldType type, int length = 0)
-{
-    qor::db::FieldDef field;
-    field.name = name;
-    field.type = type;
-    field.length = length;
-    return field;
-}
 
 qor::db::TableDef CountsTable(const QString& name, std::vector<qor::db::FieldDef> fields)
 {
@@ -38,14 +31,14 @@ qor::db::TableDef CountsTable(const QString& name, std::vector<qor::db::FieldDef
 std::vector<qor::db::TableDef> CountsTables(bool withSystem)
 {
     std::vector<qor::db::TableDef> tables = {
-        CountsTable("Funeral", {CountsColumn("FuneralNo", aftCharacter, 10), CountsColumn("DeceasedName", aftCharacter, 40),
-                                CountsColumn("DeathDate", aftDate), CountsColumn("IsAtneed", aftLogical),
-                                CountsColumn("HasPreneed", aftLogical)}),
-        CountsTable("anxactions", {CountsColumn("ContractNo", aftCharacter, 12), CountsColumn("date", aftDate)}),
-        CountsTable("Person", {CountsColumn("LastName", aftCharacter, 20)}),
-        CountsTable("Places", {CountsColumn("Name", aftCharacter, 20)}),
+        CountsTable("Funeral", {Column("FuneralNo", aftCharacter, 10), Column("DeceasedName", aftCharacter, 40),
+                                Column("DeathDate", aftDate), Column("IsAtneed", aftLogical),
+                                Column("HasPreneed", aftLogical)}),
+        CountsTable("anxactions", {Column("ContractNo", aftCharacter, 12), Column("date", aftDate)}),
+        CountsTable("Person", {Column("LastName", aftCharacter, 20)}),
+        CountsTable("Places", {Column("Name", aftCharacter, 20)}),
     };
-    if (withSystem) tables.push_back(CountsTable("system", {CountsColumn("LastFuneral", aftInteger)}));
+    if (withSystem) tables.push_back(CountsTable("system", {Column("LastFuneral", aftInteger)}));
     return tables;
 }
 
@@ -123,7 +116,7 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(folder.File("Data"));
-        db = qor::db::Database::Open(folder.File("Data"), {CountsTable("Person", {CountsColumn("LastName", aftCharacter, 20)})});
+        db = qor::db::Database::Open(folder.File("Data"), {CountsTable("Person", {Column("LastName", aftCharacter, 20)})});
         auto* panel = new QFrame(&form);
         panel->hide();
         Edit(panel, "InPanelEdit", "InPanel");
