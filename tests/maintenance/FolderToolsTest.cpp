@@ -188,7 +188,7 @@ TEST_F(BackupDirTest, ANewFolderIsMadeWithoutAQuestionAndAPathIsRefused)
     QString name = "Fresh";
     EXPECT_EQ(CreateBackupDir(name, &log), 1);
     EXPECT_TRUE(QFileInfo(tree.File("Fresh")).isDir());
-    for (const char* refused : {"../Elsewhere", "a/b", "a\\b", ".."}) {
+    for (const char* refused : {"../Elsewhere", "a/b", "a\\b", "..", ""}) {
         QString path = refused;
         EXPECT_EQ(CreateBackupDir(path, &log), 0) << refused;
         EXPECT_EQ(path, refused);
