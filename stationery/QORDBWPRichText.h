@@ -23,6 +23,10 @@ class TStringList;
 class TwwDBComboDlg;
 class TWPTextObj;
 
+// How Respace places the text: spread the free height over the spacers, centre the text with
+// 40 % of the free height above it, or a manual top offset.
+enum QorSpacingMethod : int { QorSpreadSpacers = 0, QorCenterText = 1, QorManualTop = 2 };
+
 // Layout of InputList and PrintColumns: 0 unchanged, 1 left, 2 centred, 3 right, one item a
 // paragraph; 4 and above two items a line on tab stops (PrintColumns only).
 using TColumnAlignment = int;
@@ -170,7 +174,36 @@ public:
     TWPTextObj* FindNextPic();
     void ResizePic(TWPTextObj* picture, int heightTwips);
 
+    // ---- fit and spacing ----
+    // Free height of the text area; negative when the text is taller.
+    int TwipsRemaining();
+    float InchesRemaining();
+    // Shrinks the spacer gap, then every visible character, until the text is one page (at
+    // most 15 size steps).
+    void ShrinkToFit();
+    void Respace(float topOffsetInches, long spacerGapPoints, float multiple, QorSpacingMethod method);
+    void SpreadSpacers();
+    int GetSpacerTwips();
+    void SetSpacerTwips(long gapTwips);
+    void SetLineSpacingMultiple(float multiple);
+    float GetLineSpacingMultiple();
+    void ChangeVisibleCharSize(long start, long end, int step);
+    void ChangeAllFontSizes(int step);
+    void ChangeVerseSize(int step);
+    void ChangeNonVerseSize(int) {}
+    bool SelectVerse();
+    bool SelectBetweenTags(const QString& startTag, const QString& endTag);
+
+    // ---- diagnostics ----
+    void ShowCardSize(const QString& caption);
+    void DebugCardSize(const QString& caption) { ShowCardSize(caption); }
+    void ShowCurrAttr(const QString& caption);
+
 private:
+    // The walk of the line-spacing operations: calls visit for each paragraph that holds no
+    // picture, with the paragraph selected and its text.
+    void ForEachTextParagraph(const std::function<void(const QString& text)>& visit);
+    QString CaretAttributesText();
     int CardAlignmentValue() const { return int(CardAlignment); }
     void SetCardAlignmentValue(int value) { CardAlignment = TParAlign(value); }
     int CardOrientationValue() const { return int(CardOrientation); }
@@ -193,3 +226,6 @@ private:
 // A font carrying the attributes' name, size (truncated to whole points) and styles; a new
 // font, owned by the caller, when none is given. The colour is not changed.
 TFont* WpTFont(const TWPSetModeControl& attributes, TFont* font);
+
+// The character style at the caret as words: "Bold Hidden ", or "Normal".
+QString AttribStr(const TWPSetModeControl& attributes);
