@@ -5,6 +5,7 @@
 #include "stationery/QORDBWPRichText.h"
 #include "stationery/SavePosition.h"
 #include <QTextBlock>
+#include <vector>
 #include <algorithm>
 #include <cmath>
 
@@ -50,22 +51,54 @@ void QORDBWPRichText::ShrinkToFit() {
     ReformatAll(false, false);
 }
 
-// Every printable character counts, accented letters and blanks included; tabs, paragraph
-// ends and hidden text do not. A size that would reach 0 or below stays.
+namespace {
+
+// Every printable character counts, accented letters and blanks included; tabs, line and
+// paragraph ends do not.
+bool IsCardPrintable(QChar c) {
+    return c.isPrint() && c != QChar::ParagraphSeparator && c != QChar::LineSeparator;
+}
+
+}  // namespace
+
+// The walk starts one character before start (a verse selection leaves out the character after
+// its tag) and stops at end. Characters of one format that are printable and not hidden change
+// as one run, each to its size + step; a size that would reach 0 or below stays. Only formats
+// change, so the runs are found first and then changed.
 void QORDBWPRichText::ChangeVisibleCharSize(long start, long end, int step) {
+    struct SizeRun {
+        int start = 0;
+        int length = 0;
+        float size = 0;
+    };
+    std::vector<SizeRun> runs;
+    const QTextDocument& document = Document();
+    const int from = start > 0 ? int(start - 1) : 0;
+    const int to = std::min(int(end), document.characterCount() - 1);
+    const float defaultSize = float(document.defaultFont().pointSizeF());
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to; block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (qor::IsHiddenFormat(format)) continue;
+            const float size = format.fontPointSize() > 0 ? float(format.fontPointSize()) : defaultSize;
+            const QString text = fragment.text();
+            for (int i = 0; i < text.size(); ++i) {
+                const int position = fragment.position() + i;
+                if (position < from || position >= to || !IsCardPrintable(text[i])) continue;
+                if (!runs.empty() && runs.back().start + runs.back().length == position && runs.back().size == size)
+                    ++runs.back().length;
+                else
+                    runs.push_back({position, 1, size});
+            }
+        }
     BeginUpdate();
-    SetCPPosition(start > 0 ? int(start - 1) : 0);
-    while (GetCPPosition() != end) {
-        const int before = GetCPPosition();
-        HideSelection();
-        MovePosition(qor::wpmCharForwardSelect);
-        if (GetCPPosition() == before) break;  // the end of the text: end cannot be reached
-        if (SelLength() == 0 || CurrAttr.GetStyle().Contains(wsHidden)) continue;
-        const QString selected = GetSelText();
-        if (selected.size() != 1 || !selected.front().isPrint()) continue;
-        const float size = CurrAttr.GetSize() + float(step);
-        if (size > 0.0f) CurrAttr.SetSize(size);
+    for (const SizeRun& run : runs) {
+        if (run.size + float(step) <= 0.0f) continue;
+        SelectText(run.start, run.length);
+        CurrAttr.SetSize(run.size + float(step));
     }
+    SetCPPosition(to);
     HideSelection();
     EndUpdate();
 }
