@@ -23,18 +23,19 @@ std::vector<const ReportOp*> OpsOfKind(const qor::ReportPage& page, ReportOpKind
     return found;
 }
 
-// The top of each laid-out line of the control, in inches from the top of its page; marker
-// paragraphs take no room and are left out.
-std::vector<double> LineTops(qor::WPRichText& control) {
+// The baseline of each laid-out line of the control, in inches from the top of its page;
+// marker paragraphs take no room and are left out.
+std::vector<double> Baselines(qor::WPRichText& control) {
     control.ReformatAll();
-    std::vector<double> tops;
+    std::vector<double> baselines;
     for (QTextBlock block = control.Document().begin(); block.isValid(); block = block.next()) {
         if (block.text().isEmpty() || qor::IsHiddenFormat(block.begin().fragment().charFormat())) continue;
         const QTextLayout* layout = block.layout();
         for (int i = 0; i < layout->lineCount(); ++i)
-            tops.push_back((layout->position().y() + layout->lineAt(i).y()) / qor::DocumentPixelsPerInch());
+            baselines.push_back((layout->position().y() + layout->lineAt(i).y() + layout->lineAt(i).ascent()) /
+                                qor::DocumentPixelsPerInch());
     }
-    return tops;
+    return baselines;
 }
 
 class PageDisplayList : public ::testing::Test {
@@ -61,16 +62,12 @@ TEST_F(PageDisplayList, LinesStandWhereTheControlLaysThemOut) {
     EXPECT_EQ(texts[0]->text, "In Loving Memory");
     EXPECT_EQ(texts[1]->text, "Forever in our hearts");
     EXPECT_EQ(page.fonts[size_t(texts[1]->font)].pointSizeF(), 16.0);
-    // Baselines stand a line's ascent below the tops the control lays out, both measured from
-    // the page's top margin (0.5 inch) and the first paragraph's space before (0.1 inch).
-    const std::vector<double> tops = LineTops(*control);
-    ASSERT_EQ(tops.size(), 2u);
-    EXPECT_NEAR(tops[0], 0.5 + 0.1, 0.01);
-    for (size_t i = 0; i < 2; ++i) {
-        const double baseline = texts[i]->rect.top();
-        EXPECT_GT(baseline, tops[i]) << i;
-        EXPECT_LT(baseline, tops[i] + 0.3) << i;
-    }
+    // Both count from the page's top margin (0.5 inch) and the first paragraph's space before
+    // (0.1 inch); the print layout's own font metrics may differ by a hair.
+    const std::vector<double> baselines = Baselines(*control);
+    ASSERT_EQ(baselines.size(), 2u);
+    EXPECT_GT(baselines[0], 0.5 + 0.1);
+    for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(texts[i]->rect.top(), baselines[i], 0.02) << i;
     EXPECT_NEAR(texts[0]->rect.left(), 0.25, 0.01);
 }
 
