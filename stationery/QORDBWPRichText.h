@@ -204,6 +204,12 @@ private:
     // picture, with the paragraph selected and its text.
     void ForEachTextParagraph(const std::function<void(const QString& text)>& visit);
     QString CaretAttributesText();
+    // The parts of ShowCardSize's message.
+    QString CardBindingText() const;
+    QString CardScreenText() const;
+    QString CardTextHeightText();
+    QString CardCaretText();
+    QString CardLayoutText();
     int CardAlignmentValue() const { return int(CardAlignment); }
     void SetCardAlignmentValue(int value) { CardAlignment = TParAlign(value); }
     int CardOrientationValue() const { return int(CardOrientation); }

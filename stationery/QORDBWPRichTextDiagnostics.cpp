@@ -47,61 +47,74 @@ QString QORDBWPRichText::CaretAttributesText() {
            QStringLiteral("\nSpace Before: ") + CardNumber(WPTwipsToInch(CurrAttr.GetSpaceBefore()));
 }
 
-void QORDBWPRichText::ShowCardSize(const QString& caption) {
-    const QPointF device = qor::ScreenLogicalDpi();
-    const double screen = device.y();
+// What the card is bound to and what it is laid out with.
+QString QORDBWPRichText::CardBindingText() const {
     TField* field = GetDataTField();
+    return QStringLiteral("DataSource = ") + (DataSource() ? DataSource()->objectName() : QStringLiteral("null")) +
+           QStringLiteral("\nDataField = ") + DataField() + QStringLiteral("\nField = ") +
+           (field ? field->FieldName() : QStringLiteral("no field name")) + QStringLiteral(", State = ") +
+           GetStatus(DataSource()) + QStringLiteral("\n\nForeground = \nBackground = ") +
+           QStringLiteral("\nFont: None\nData: None\nLayout: None\n");
+}
+
+QString QORDBWPRichText::CardScreenText() const {
+    const QPointF device = qor::ScreenLogicalDpi();
     const QWidget* form = GetMyForm(this);
+    return QStringLiteral("\nScreen->Pixels = ") + CardNumber(device.y()) + QStringLiteral("\nFont->Pixels = ") +
+           CardNumber(logicalDpiY()) + QStringLiteral("\nForm->Pixels = ") + CardNumber(form ? form->logicalDpiY() : 0) +
+           QStringLiteral("\nFrom GetDeviceCaps X = ") + CardNumber(device.x()) + QStringLiteral(", Y = ") +
+           CardNumber(device.y()) + QStringLiteral("\n");
+}
+
+QString QORDBWPRichText::CardTextHeightText() {
+    const double screen = qor::ScreenLogicalDpi().y();
     const double height = TextHeight();
+    return QStringLiteral("\nRtfTop = ") + CardNumber(RtfMargins.Top) + QStringLiteral(" RtfBottom = ") +
+           CardNumber(RtfMargins.Bottom) + QStringLiteral("\nRtfLeft = ") + CardNumber(RtfMargins.Left) +
+           QStringLiteral(" RtfRight = ") + CardNumber(RtfMargins.Right) + QStringLiteral("\nRtfHeightInches = ") +
+           CardNumber(GetRtfHeightInches()) + QStringLiteral("\nTextHeight (twips) = ") +
+           CardNumber(GetTextHeightTwips()) + QStringLiteral("\nTextHeight/Pixels = ") + CardNumber(height / screen) +
+           QStringLiteral(" Pixels = ") + CardNumber(screen) + QStringLiteral("\nTextHeight/CurrentYPixels = ") +
+           CardNumber(height / GetCurrentYPixelsPerInch()) + QStringLiteral(" CurrentXPixels = ") +
+           CardNumber(GetCurrentXPixelsPerInch()) + QStringLiteral("\nTextHeight (tw2inch) = ") +
+           CardNumber(WPTwipsToInch(GetTextHeightTwips())) + QStringLiteral("\nZoom = ") + CardNumber(Zoom()) +
+           QStringLiteral(", Resizing = 0");
+}
+
+// The caret's attributes, the pages and where the caret stands, in engine pixels.
+QString QORDBWPRichText::CardCaretText() {
     const int number = CurrAttr.GetColor();
-    QString text = caption;
-    text += QStringLiteral("DataSource = ") + (DataSource() ? DataSource()->objectName() : QStringLiteral("null"));
-    text += QStringLiteral("\nDataField = ") + DataField();
-    text += QStringLiteral("\nField = ") + (field ? field->FieldName() : QStringLiteral("no field name")) +
-            QStringLiteral(", State = ") + GetStatus(DataSource());
-    text += QStringLiteral("\n\nForeground = \nBackground = ");
-    text += QStringLiteral("\nFont: None\nData: None\nLayout: None\n");
-    text += QStringLiteral("\nScreen->Pixels = ") + CardNumber(screen) + QStringLiteral("\nFont->Pixels = ") +
-            CardNumber(logicalDpiY()) + QStringLiteral("\nForm->Pixels = ") + CardNumber(form ? form->logicalDpiY() : 0) +
-            QStringLiteral("\nFrom GetDeviceCaps X = ") + CardNumber(device.x()) + QStringLiteral(", Y = ") +
-            CardNumber(device.y()) + QStringLiteral("\n");
-    text += QStringLiteral("\nRtfTop = ") + CardNumber(RtfMargins.Top) + QStringLiteral(" RtfBottom = ") +
-            CardNumber(RtfMargins.Bottom) + QStringLiteral("\nRtfLeft = ") + CardNumber(RtfMargins.Left) +
-            QStringLiteral(" RtfRight = ") + CardNumber(RtfMargins.Right) + QStringLiteral("\nRtfHeightInches = ") +
-            CardNumber(GetRtfHeightInches());
-    text += QStringLiteral("\nTextHeight (twips) = ") + CardNumber(GetTextHeightTwips()) +
-            QStringLiteral("\nTextHeight/Pixels = ") + CardNumber(height / screen) + QStringLiteral(" Pixels = ") +
-            CardNumber(screen) + QStringLiteral("\nTextHeight/CurrentYPixels = ") +
-            CardNumber(height / GetCurrentYPixelsPerInch()) + QStringLiteral(" CurrentXPixels = ") +
-            CardNumber(GetCurrentXPixelsPerInch()) + QStringLiteral("\nTextHeight (tw2inch) = ") +
-            CardNumber(WPTwipsToInch(GetTextHeightTwips()));
-    text += QStringLiteral("\nZoom = ") + CardNumber(Zoom()) + QStringLiteral(", Resizing = 0");
-    text += QStringLiteral("\n\n") + CaretAttributesText() + QStringLiteral("\nSpace Between: ") +
-            CardNumber(WPTwipsToInch(CurrAttr.GetSpaceBetween())) + QStringLiteral("\nSpace After: ") +
-            CardNumber(WPTwipsToInch(CurrAttr.GetSpaceAfter())) + QStringLiteral("\nPallette #:     ") +
-            CardNumber(number) + QStringLiteral(" - Pallette Color: ") + CurrAttr.GetTextColor(number).name() +
-            QStringLiteral("\n");
     const QTextBlock block = GetActiveParagraph();
     const int offset = GetCPPosition() - block.position();
     const QTextLine line = block.layout()->lineForTextPosition(offset);
     const double x = line.isValid() ? block.layout()->position().x() + line.cursorToX(offset) : 0.0;
     const double y = block.layout()->position().y() + (line.isValid() ? line.y() : 0.0);
-    text += QStringLiteral("\nPages  = ") + CardNumber(GetTotalPages()) + QStringLiteral("\nCPXPos  = ") +
-            CardNumber(int(x)) + QStringLiteral(", CPYPos  = ") + CardNumber(int(y)) + QStringLiteral("\n");
-    text += QStringLiteral("\nPanel #") + CardNumber(GetPanelNumber()) + QStringLiteral(" @ ") +
-            QStringLiteral("\nSheet  = ") + CardNumber(SheetWidth) + QStringLiteral(" x ") + CardNumber(SheetHeight) +
-            QStringLiteral("\nTearOff  = L:") + CardNumber(TearOffs.Left) + QStringLiteral(" x R:") +
-            CardNumber(TearOffs.Right) + QStringLiteral(" x T:") + CardNumber(TearOffs.Top) + QStringLiteral(" x B:") +
-            CardNumber(TearOffs.Bottom) + QStringLiteral("\nCards  = ") + CardNumber(CardsWide) + QStringLiteral(" x ") +
-            CardNumber(CardsHigh) + QStringLiteral("\nCard   = ") + CardNumber(GetCardWidth()) + QStringLiteral(" x ") +
-            CardNumber(GetCardHeight()) + QStringLiteral("\nPanels = ") + CardNumber(PanelsWide) +
-            QStringLiteral(" x ") + CardNumber(PanelsHigh) + QStringLiteral("\nPanel  = ") +
-            CardNumber(GetRtfWidthInches()) + QStringLiteral(" x ") + CardNumber(GetRtfHeightInches()) +
-            QStringLiteral("\n");
-    text += QStringLiteral("--- Header ------------\n") + PageLines(Header());
-    text += QStringLiteral("--- Defaults ----------\n") + PageLines(PageDefaults());
-    text += QStringLiteral("PicHeightInches = ") + CardNumber(FPicHeightInches);
-    qor::ui().ShowMessage(text);
+    return QStringLiteral("\n\n") + CaretAttributesText() + QStringLiteral("\nSpace Between: ") +
+           CardNumber(WPTwipsToInch(CurrAttr.GetSpaceBetween())) + QStringLiteral("\nSpace After: ") +
+           CardNumber(WPTwipsToInch(CurrAttr.GetSpaceAfter())) + QStringLiteral("\nPallette #:     ") +
+           CardNumber(number) + QStringLiteral(" - Pallette Color: ") + CurrAttr.GetTextColor(number).name() +
+           QStringLiteral("\n\nPages  = ") + CardNumber(GetTotalPages()) + QStringLiteral("\nCPXPos  = ") +
+           CardNumber(int(x)) + QStringLiteral(", CPYPos  = ") + CardNumber(int(y)) + QStringLiteral("\n");
+}
+
+QString QORDBWPRichText::CardLayoutText() {
+    return QStringLiteral("\nPanel #") + CardNumber(GetPanelNumber()) + QStringLiteral(" @ ") +
+           QStringLiteral("\nSheet  = ") + CardNumber(SheetWidth) + QStringLiteral(" x ") + CardNumber(SheetHeight) +
+           QStringLiteral("\nTearOff  = L:") + CardNumber(TearOffs.Left) + QStringLiteral(" x R:") +
+           CardNumber(TearOffs.Right) + QStringLiteral(" x T:") + CardNumber(TearOffs.Top) + QStringLiteral(" x B:") +
+           CardNumber(TearOffs.Bottom) + QStringLiteral("\nCards  = ") + CardNumber(CardsWide) + QStringLiteral(" x ") +
+           CardNumber(CardsHigh) + QStringLiteral("\nCard   = ") + CardNumber(GetCardWidth()) + QStringLiteral(" x ") +
+           CardNumber(GetCardHeight()) + QStringLiteral("\nPanels = ") + CardNumber(PanelsWide) +
+           QStringLiteral(" x ") + CardNumber(PanelsHigh) + QStringLiteral("\nPanel  = ") +
+           CardNumber(GetRtfWidthInches()) + QStringLiteral(" x ") + CardNumber(GetRtfHeightInches()) +
+           QStringLiteral("\n--- Header ------------\n") + PageLines(Header()) +
+           QStringLiteral("--- Defaults ----------\n") + PageLines(PageDefaults()) +
+           QStringLiteral("PicHeightInches = ") + CardNumber(FPicHeightInches);
+}
+
+void QORDBWPRichText::ShowCardSize(const QString& caption) {
+    qor::ui().ShowMessage(caption + CardBindingText() + CardScreenText() + CardTextHeightText() + CardCaretText() +
+                          CardLayoutText());
 }
 
 void QORDBWPRichText::ShowCurrAttr(const QString& caption) {
