@@ -31,11 +31,11 @@ constexpr float kCardRtfMargin = 0.33f;
 constexpr float kCardPictureMargin = 0.3f;
 
 // A count of 0 leaves the length undivided.
-float DividedLength(double length, int count) { return float(count != 0 ? length / count : length); }
+float CardDividedLength(double length, int count) { return float(count != 0 ? length / count : length); }
 
 // The printer feed places the sheet inside a reference width: 1 leading, 2 centred, 3
 // trailing, anything else the manual offset.
-float FeedOffset(int justification, float reference, float sheet, float manual) {
+float CardFeedOffset(int justification, float reference, float sheet, float manual) {
     switch (justification) {
     case 1: return 0.0f;
     case 2: return (reference - sheet) * 0.5f;
@@ -92,12 +92,12 @@ RectFloat QORDBWPRichText::GetSheetMinusTearOffs() {
     return sheetMinusTearOffs_;
 }
 
-float QORDBWPRichText::GetCardWidth() { return DividedLength(GetSheetMinusTearOffs().Width(), CardsWide); }
-float QORDBWPRichText::GetCardHeight() { return DividedLength(GetSheetMinusTearOffs().Height(), CardsHigh); }
+float QORDBWPRichText::GetCardWidth() { return CardDividedLength(GetSheetMinusTearOffs().Width(), CardsWide); }
+float QORDBWPRichText::GetCardHeight() { return CardDividedLength(GetSheetMinusTearOffs().Height(), CardsHigh); }
 float QORDBWPRichText::CardLeft(int i) { return GetSheetMinusTearOffs().Left + GetCardWidth() * i; }
 float QORDBWPRichText::CardTop(int j) { return GetSheetMinusTearOffs().Top + GetCardHeight() * j; }
-float QORDBWPRichText::GetPanelWidthInches() { return DividedLength(GetCardWidth(), PanelsWide); }
-float QORDBWPRichText::GetPanelHeightInches() { return DividedLength(GetCardHeight(), PanelsHigh); }
+float QORDBWPRichText::GetPanelWidthInches() { return CardDividedLength(GetCardWidth(), PanelsWide); }
+float QORDBWPRichText::GetPanelHeightInches() { return CardDividedLength(GetCardHeight(), PanelsHigh); }
 
 // Panels are numbered from 1, row by row. A grid of no columns would divide by 0: it counts
 // as one column.
@@ -118,15 +118,15 @@ float QORDBWPRichText::GetRtfHeightInches() { return GetPanelHeightInches() - Rt
 
 float QORDBWPRichText::GetXOffset() const {
     if (CardOrientation == poPortrait)
-        return FeedOffset(FeedJustification, 8.5f, SheetWidth, HorizontalManualOffset);
+        return CardFeedOffset(FeedJustification, 8.5f, SheetWidth, HorizontalManualOffset);
     const float reference = SheetWidth > 11.0f ? 14.0f : 11.0f;
-    return FeedOffset(VerticalJustification, reference, SheetWidth, VerticalManualOffset);
+    return CardFeedOffset(VerticalJustification, reference, SheetWidth, VerticalManualOffset);
 }
 
 float QORDBWPRichText::GetYOffset() const {
     if (CardOrientation == poLandscape)
-        return FeedOffset(FeedJustification, 8.5f, SheetHeight, HorizontalManualOffset);
-    return FeedOffset(VerticalJustification, 11.0f, SheetHeight, VerticalManualOffset);
+        return CardFeedOffset(FeedJustification, 8.5f, SheetHeight, HorizontalManualOffset);
+    return CardFeedOffset(VerticalJustification, 11.0f, SheetHeight, VerticalManualOffset);
 }
 
 float QORDBWPRichText::GetPageWidthInches() { return WPTwipsToInch(Header().PageWidth); }
@@ -196,7 +196,7 @@ namespace {
 
 const TWrtStyle kCardFontStyles{wsBold, wsItalic, wsUnderline, wsStrikeOut};
 
-TWrtStyle StylesOfFont(const TFont& font) {
+TWrtStyle CardStylesOfFont(const TFont& font) {
     TWrtStyle styles;
     const TFontStyles fontStyles = font.Style();
     if (fontStyles.Contains(fsBold)) styles.Include(wsBold);
@@ -222,7 +222,7 @@ void QORDBWPRichText::SetCurrentFont(const TFont* font) {
     CurrAttr.SetFontName(font->Name());
     CurrAttr.SetSize(float(font->Size()));
     CurrAttr.SetColor(GetPalletteNumber(font->Color()));
-    CurrAttr.AddStyle(StylesOfFont(*font));
+    CurrAttr.AddStyle(CardStylesOfFont(*font));
     TWrtStyle style = CurrAttr.GetStyle();
     style.Exclude(wsHidden);
     style.Exclude(wsMarker);

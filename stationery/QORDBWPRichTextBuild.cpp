@@ -17,12 +17,12 @@ namespace {
 constexpr int kCardColumnGap = 144;
 
 // The font a combo shows its text in, with its text colour.
-std::unique_ptr<TFont> FontOfCombo(const TwwDBComboDlg* combo) {
+std::unique_ptr<TFont> CardFontOfCombo(const TwwDBComboDlg* combo) {
     if (!combo) return nullptr;
     return std::make_unique<TFont>(combo->font(), combo->palette().color(QPalette::Text));
 }
 
-bool EndsWithLineFeed(const QString& text) { return !text.isEmpty() && text.back() == QLatin1Char('\n'); }
+bool CardEndsWithLineFeed(const QString& text) { return !text.isEmpty() && text.back() == QLatin1Char('\n'); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void QORDBWPRichText::AppendRtfField(TDataSource* source, const QString& field, 
     MovePosition(qor::wpmEndOfText);
     LoadFromString(piece.GetSelectionAsString());
     MovePosition(qor::wpmEndOfText);
-    if (!Text().isEmpty() && !EndsWithLineFeed(Text())) InputString(QStringLiteral("\r"));
+    if (!Text().isEmpty() && !CardEndsWithLineFeed(Text())) InputString(QStringLiteral("\r"));
     CurrAttr.SetAlignment(CardAlignment);
     if (placement == qaBelow) InsertSpacer(QStringLiteral("\r"));
     ReformatAll(false, false);
@@ -105,7 +105,7 @@ void QORDBWPRichText::FastAppend(TDataSource* source, const QString& field, cons
     piece.SkipReadInfo = true;
     piece.SetDataSource(source);
     piece.SetDataField(field);
-    if (!piece.Text().isEmpty() && !EndsWithLineFeed(piece.Text()))
+    if (!piece.Text().isEmpty() && !CardEndsWithLineFeed(piece.Text()))
         qor::ui().ShowMessage(QStringLiteral("Missing carriage return (the enter key) at end of ") + field +
                               QStringLiteral(". \nThis can cause formatting problems or missing data."));
     if (font) {
@@ -177,7 +177,7 @@ void QORDBWPRichText::InsertLeadingSpacer(const QString& text) {
 
 void QORDBWPRichText::InputParagraph(const TwwDBComboDlg* combo) {
     if (!combo) return;
-    const std::unique_ptr<TFont> font = FontOfCombo(combo);
+    const std::unique_ptr<TFont> font = CardFontOfCombo(combo);
     InputParagraph(combo->Text(), font.get());
 }
 
@@ -192,7 +192,7 @@ void QORDBWPRichText::InputTextFont(const QString& text, const TFont* font) {
 
 namespace {
 
-void AlignColumns(TWPSetModeControl& attributes, TColumnAlignment alignment) {
+void AlignCardColumns(TWPSetModeControl& attributes, TColumnAlignment alignment) {
     if (alignment == 1) attributes.SetAlignment(paralLeft);
     else if (alignment == 2) attributes.SetAlignment(paralCenter);
     else if (alignment == 3) attributes.SetAlignment(paralRight);
@@ -205,9 +205,9 @@ void QORDBWPRichText::InputList(const TwwDBComboDlg* title, TDataSet* data, TFie
     if (!data || !first) return;
     data->First();
     if (data->Eof()) return;
-    AlignColumns(CurrAttr, alignment);
+    AlignCardColumns(CurrAttr, alignment);
     InputParagraph(title);
-    const std::unique_ptr<TFont> font = FontOfCombo(style);
+    const std::unique_ptr<TFont> font = CardFontOfCombo(style);
     for (; !data->Eof(); data->Next()) {
         InputParagraph(first->DisplayText(), font.get());
         if (second) InputParagraph(second->DisplayText(), font.get());
@@ -249,7 +249,7 @@ void QORDBWPRichText::TypeColumnLine(const QString& line, const TFont* font) {
 void QORDBWPRichText::PrintColumns(const TwwDBComboDlg* title, const TStringList* items, TColumnAlignment alignment,
                                    const TFont* font) {
     if (!items || items->Count() == 0) return;
-    AlignColumns(CurrAttr, alignment >= 4 ? 2 : alignment);
+    AlignCardColumns(CurrAttr, alignment >= 4 ? 2 : alignment);
     InputParagraph(title);
     if (alignment < 4) {
         for (int i = 0; i < items->Count(); ++i) InputParagraph((*items)[i], font);

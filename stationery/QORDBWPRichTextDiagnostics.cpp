@@ -16,7 +16,7 @@ namespace {
 
 QString CardNumber(double value) { return QString::number(value); }
 
-QString PageLines(const qor::WPPageSection& page) {
+QString CardPageLines(const qor::WPPageSection& page) {
     return QStringLiteral("PageWidth/PageHeight  = ") + CardNumber(page.PageWidth) + QStringLiteral(" x ") +
            CardNumber(page.PageHeight) + QStringLiteral("\n(Inches)  = ") + CardNumber(WPTwipsToInch(page.PageWidth)) +
            QStringLiteral(" x ") + CardNumber(WPTwipsToInch(page.PageHeight)) +
@@ -107,8 +107,8 @@ QString QORDBWPRichText::CardLayoutText() {
            CardNumber(GetCardHeight()) + QStringLiteral("\nPanels = ") + CardNumber(PanelsWide) +
            QStringLiteral(" x ") + CardNumber(PanelsHigh) + QStringLiteral("\nPanel  = ") +
            CardNumber(GetRtfWidthInches()) + QStringLiteral(" x ") + CardNumber(GetRtfHeightInches()) +
-           QStringLiteral("\n--- Header ------------\n") + PageLines(Header()) +
-           QStringLiteral("--- Defaults ----------\n") + PageLines(PageDefaults()) +
+           QStringLiteral("\n--- Header ------------\n") + CardPageLines(Header()) +
+           QStringLiteral("--- Defaults ----------\n") + CardPageLines(PageDefaults()) +
            QStringLiteral("PicHeightInches = ") + CardNumber(FPicHeightInches);
 }
 

@@ -16,7 +16,7 @@ constexpr float kCardCentreShare = 0.4f;
 const QString kCardSpaceTag = QStringLiteral("[space]");
 
 // A paragraph whose text begins with a tag keeps its own spacing.
-bool IsTagParagraph(const QString& text) { return !text.isEmpty() && text.front() == QLatin1Char('['); }
+bool IsCardTagParagraph(const QString& text) { return !text.isEmpty() && text.front() == QLatin1Char('['); }
 
 }  // namespace
 
@@ -230,7 +230,7 @@ void QORDBWPRichText::SetLineSpacingMultiple(float multiple) {
     if (!Showing() || multiple == -1.0f) return;
     const auto spaceBetween = [this, multiple] { return int(CurrAttr.GetSize() * 20 * multiple); };
     ForEachTextParagraph([&](const QString& text) {
-        if (!IsTagParagraph(text)) CurrAttr.SetSpaceBetween(spaceBetween());
+        if (!IsCardTagParagraph(text)) CurrAttr.SetSpaceBetween(spaceBetween());
     });
     if (SelectVerse()) CurrAttr.SetSpaceBetween(spaceBetween());
     HideSelection();
@@ -240,7 +240,7 @@ float QORDBWPRichText::GetLineSpacingMultiple() {
     SavePosition saved(this);
     float result = 0;
     ForEachTextParagraph([&](const QString& text) {
-        if (!text.isEmpty() && !IsTagParagraph(text))
+        if (!text.isEmpty() && !IsCardTagParagraph(text))
             result = float(CurrAttr.GetSpaceBetween() / std::max(CurrAttr.GetSize() * 20.0, 1.0));
     });
     SetSelLength(0);

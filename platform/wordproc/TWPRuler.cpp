@@ -14,8 +14,8 @@ constexpr int kWPRulerPageGap = 8;     // where the control draws its page
 constexpr double kWPRulerTwipsPerCm = 1440.0 / 2.54;
 constexpr double kWPRulerGrip = 4.0;   // pixels either side of a marker
 // Tab stops and indents snap to a quarter centimetre.
-double SnappedCentimetres(double centimetres) { return std::round(centimetres * 4.0) / 4.0; }
-int TwipsOfCentimetres(double centimetres) { return int(std::lround(centimetres * kWPRulerTwipsPerCm)); }
+double WPRulerSnapped(double centimetres) { return std::round(centimetres * 4.0) / 4.0; }
+int WPRulerTwips(double centimetres) { return int(std::lround(centimetres * kWPRulerTwipsPerCm)); }
 
 }  // namespace
 
@@ -39,25 +39,25 @@ bool TWPRuler::Changing() { return editor_ && editor_->Changing(); }
 
 void TWPRuler::AddTabAt(double centimetres) {
     if (centimetres <= 0 || !Changing()) return;
-    editor_->CurrAttr.SetTabPos(TwipsOfCentimetres(centimetres), tabKind_);
+    editor_->CurrAttr.SetTabPos(WPRulerTwips(centimetres), tabKind_);
     update();
 }
 
 void TWPRuler::SetLeftIndent(double centimetres) {
     if (!Changing()) return;
-    editor_->CurrAttr.SetIndentLeft(std::max(0, TwipsOfCentimetres(centimetres)));
+    editor_->CurrAttr.SetIndentLeft(std::max(0, WPRulerTwips(centimetres)));
     update();
 }
 
 void TWPRuler::SetFirstIndent(double centimetres) {
     if (!Changing()) return;
-    editor_->CurrAttr.SetIndentFirst(TwipsOfCentimetres(centimetres));
+    editor_->CurrAttr.SetIndentFirst(WPRulerTwips(centimetres));
     update();
 }
 
 void TWPRuler::SetRightIndent(double centimetres) {
     if (!Changing()) return;
-    editor_->CurrAttr.SetIndentRight(std::max(0, TwipsOfCentimetres(centimetres)));
+    editor_->CurrAttr.SetIndentRight(std::max(0, WPRulerTwips(centimetres)));
     update();
 }
 
@@ -102,13 +102,13 @@ void TWPRuler::mousePressEvent(QMouseEvent* event) {
         return;
     }
     dragging_ = MarkerAt(x);
-    if (dragging_ == Marker::None) AddTabAt(SnappedCentimetres(CentimetreOfPixel(x)));
+    if (dragging_ == Marker::None) AddTabAt(WPRulerSnapped(CentimetreOfPixel(x)));
 }
 
 void TWPRuler::mouseReleaseEvent(QMouseEvent* event) {
     const Marker marker = std::exchange(dragging_, Marker::None);
     if (marker == Marker::None || !editor_) return;
-    const double at = SnappedCentimetres(CentimetreOfPixel(event->position().x()));
+    const double at = WPRulerSnapped(CentimetreOfPixel(event->position().x()));
     const double left = editor_->CurrAttr.GetIndentLeft() / kWPRulerTwipsPerCm;
     switch (marker) {
     case Marker::Left: SetLeftIndent(at); break;

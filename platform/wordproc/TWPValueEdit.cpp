@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* UnitSuffix(TWPUnit unit) {
+const char* WPValueUnitSuffix(TWPUnit unit) {
     switch (unit) {
     case euPoint: return " pt";
     case euCm: return " cm";
@@ -14,7 +14,7 @@ const char* UnitSuffix(TWPUnit unit) {
     }
 }
 
-const char* UnitName(TWPUnit unit) {
+const char* WPValueUnitName(TWPUnit unit) {
     switch (unit) {
     case euPoint: return "Points";
     case euCm: return "Centimetres";
@@ -23,7 +23,7 @@ const char* UnitName(TWPUnit unit) {
 }
 
 // Enough decimals for one twip to show: 1/1440 inch, 1/20 point, 0.0018 cm.
-int UnitDecimals(TWPUnit unit) { return unit == euPoint ? 2 : 4; }
+int WPValueUnitDecimals(TWPUnit unit) { return unit == euPoint ? 2 : 4; }
 
 }  // namespace
 
@@ -65,9 +65,9 @@ void TWPValueEdit::Show() {
     const QSignalBlocker quiet(this);
     const double perUnit = TwipsPerUnit(unit_);
     const double limit = 31680.0 / perUnit;  // 22 inches
-    setDecimals(UnitDecimals(unit_));
+    setDecimals(WPValueUnitDecimals(unit_));
     setSingleStep(unit_ == euPoint ? 1.0 : 0.1);
-    setSuffix(QString::fromLatin1(UnitSuffix(unit_)));
+    setSuffix(QString::fromLatin1(WPValueUnitSuffix(unit_)));
     setRange(allowNegative_ ? -limit : 0.0, limit);
     setValue(twips_ / perUnit);
 }
@@ -95,7 +95,7 @@ void TWPValueEdit::contextMenuEvent(QContextMenuEvent* event) {
     }
     QMenu menu(this);
     for (TWPUnit unit : units_) {
-        QAction* action = menu.addAction(QString::fromLatin1(UnitName(unit)), this, [this, unit] { SetUnitType(unit); });
+        QAction* action = menu.addAction(QString::fromLatin1(WPValueUnitName(unit)), this, [this, unit] { SetUnitType(unit); });
         action->setCheckable(true);
         action->setChecked(unit == unit_);
     }

@@ -8,7 +8,7 @@ namespace {
 
 using qor::test::CardFixture;
 
-TBitmap Bitmap(int width, int height, QColor color = Qt::darkGreen) {
+TBitmap CardBitmap(int width, int height, QColor color = Qt::darkGreen) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
     return TBitmap(image);
@@ -17,7 +17,7 @@ TBitmap Bitmap(int width, int height, QColor color = Qt::darkGreen) {
 TEST_F(CardFixture, PictureTakesItsOwnParagraphAtTheRequestedHeight) {
     card.CurrAttr.SetSize(14);
     card.CurrAttr.SetSpaceBetween(260);
-    const TBitmap bitmap = Bitmap(200, 100);
+    const TBitmap bitmap = CardBitmap(200, 100);
     card.InsertPic(&bitmap, 1440, qaNone);
     EXPECT_EQ(card.CurrAttr.GetSize(), 14.0f);  // as before the call
     EXPECT_EQ(card.CurrAttr.GetSpaceBetween(), 260);
@@ -30,7 +30,7 @@ TEST_F(CardFixture, PictureTakesItsOwnParagraphAtTheRequestedHeight) {
 }
 
 TEST_F(CardFixture, NoHeightOrNoPictureInsertsNothing) {
-    const TBitmap bitmap = Bitmap(200, 100);
+    const TBitmap bitmap = CardBitmap(200, 100);
     const TBitmap empty;
     card.InsertPic(&bitmap, 0.0, qaAbove);
     card.InsertPic(&bitmap, -1, qaAbove);
@@ -45,7 +45,7 @@ TEST_F(CardFixture, NoHeightOrNoPictureInsertsNothing) {
 
 // Unlike a memo's piece, a picture placed above gets its spacer even at the start.
 TEST_F(CardFixture, PicturePlacedAboveAtTheStartGetsASpacer) {
-    const TBitmap bitmap = Bitmap(10, 10);
+    const TBitmap bitmap = CardBitmap(10, 10);
     card.InsertPic(&bitmap, 720, qaAbove);
     const QStringList paragraphs = Paragraphs();
     ASSERT_EQ(paragraphs.size(), 3);
@@ -57,11 +57,11 @@ TEST_F(CardFixture, PicturePlacedAboveAtTheStartGetsASpacer) {
 
 TEST_F(CardFixture, ReplacingOffAPictureChangesNothing) {
     card.InputString("Text\r");
-    const TBitmap bitmap = Bitmap(200, 100);
+    const TBitmap bitmap = CardBitmap(200, 100);
     card.InsertPic(&bitmap, 1440, qaNone);
     const QString before = card.AsString();
     card.SetCPPosition(1);
-    const TBitmap other = Bitmap(100, 100, Qt::red);
+    const TBitmap other = CardBitmap(100, 100, Qt::red);
     card.ReplaceCurrentPic(&other);
     EXPECT_EQ(card.AsString(), before);
 
@@ -75,7 +75,7 @@ TEST_F(CardFixture, ReplacingOffAPictureChangesNothing) {
 }
 
 TEST_F(CardFixture, ResizeKeepsTheProportions) {
-    const TBitmap bitmap = Bitmap(200, 100);
+    const TBitmap bitmap = CardBitmap(200, 100);
     card.InsertPic(&bitmap, 1440, qaNone);
     TWPTextObj* picture = card.FindFirstPic();
     ASSERT_TRUE(picture);
@@ -93,7 +93,7 @@ TEST_F(CardFixture, FindingPictures) {
     EXPECT_EQ(card.FindFirstPic(), nullptr);
     EXPECT_EQ(card.GetCPPosition(), 0);  // back at the start
 
-    const TBitmap bitmap = Bitmap(20, 10);
+    const TBitmap bitmap = CardBitmap(20, 10);
     card.MovePosition(qor::wpmEndOfText);
     card.InputString("\r");
     card.InsertPic(&bitmap, 300, qaNone);

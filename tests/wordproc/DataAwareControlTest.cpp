@@ -23,18 +23,18 @@ QString CardSample() {
 }
 
 // The character format at a position of the control's text.
-QTextCharFormat FormatAt(qor::WPRichText& control, int position) {
+QTextCharFormat SampleFormatAt(qor::WPRichText& control, int position) {
     QTextCursor cursor(&control.Document());
     cursor.setPosition(position + 1);
     return cursor.charFormat();
 }
 
-int PositionOf(qor::WPRichText& control, const QString& text) {
+int SamplePositionOf(qor::WPRichText& control, const QString& text) {
     return int(control.Document().toPlainText().indexOf(text));
 }
 
-QTextBlockFormat ParagraphOf(qor::WPRichText& control, const QString& text) {
-    return control.Document().findBlock(PositionOf(control, text)).blockFormat();
+QTextBlockFormat SampleParagraphOf(qor::WPRichText& control, const QString& text) {
+    return control.Document().findBlock(SamplePositionOf(control, text)).blockFormat();
 }
 
 struct CardFeature {
@@ -52,33 +52,33 @@ const CardFeature kCardFeatures[] = {
      }},
     {"MarkersHiddenAndMarked", [](auto& c) {
          for (const char* marker : {"[space]", "[verse]", "[end verse]"}) {
-             const TWrtStyle style = qor::StyleOfFormat(FormatAt(c, PositionOf(c, marker)));
+             const TWrtStyle style = qor::StyleOfFormat(SampleFormatAt(c, SamplePositionOf(c, marker)));
              if (!style.Contains(wsHidden) || !style.Contains(wsMarker)) return false;
          }
          return true;
      }},
     {"VisibleTextUnmarked", [](auto& c) {
-         return !qor::StyleOfFormat(FormatAt(c, PositionOf(c, "The Lord"))).Contains(wsMarker);
+         return !qor::StyleOfFormat(SampleFormatAt(c, SamplePositionOf(c, "The Lord"))).Contains(wsMarker);
      }},
-    {"HalfPointSize", [](auto& c) { return FormatAt(c, PositionOf(c, "The Lord")).fontPointSize() == 10.5; }},
-    {"SpaceBefore", [](auto& c) { return qor::DocumentLengthToTwips(ParagraphOf(c, "In Loving").topMargin()) == 240; }},
+    {"HalfPointSize", [](auto& c) { return SampleFormatAt(c, SamplePositionOf(c, "The Lord")).fontPointSize() == 10.5; }},
+    {"SpaceBefore", [](auto& c) { return qor::DocumentLengthToTwips(SampleParagraphOf(c, "In Loving").topMargin()) == 240; }},
     {"LineSpacing", [](auto& c) {
-         const QTextBlockFormat format = ParagraphOf(c, "The Lord");
+         const QTextBlockFormat format = SampleParagraphOf(c, "The Lord");
          return format.lineHeightType() == QTextBlockFormat::MinimumHeight &&
                 qor::DocumentLengthToTwips(format.lineHeight()) == 360;
      }},
     {"PictureAtItsTwips", [](auto& c) {
-         TWPTextObj* picture = c.GetTextObjects().ObjectAt(PositionOf(c, QString(QChar::ObjectReplacementCharacter)));
+         TWPTextObj* picture = c.GetTextObjects().ObjectAt(SamplePositionOf(c, QString(QChar::ObjectReplacementCharacter)));
          return picture && picture->Width() == 2880 && picture->Height() == 1440 && picture->Graphic().width() == 4;
      }},
     {"TabKinds", [](auto& c) {
-         const auto tabs = ParagraphOf(c, "John").tabPositions();
+         const auto tabs = SampleParagraphOf(c, "John").tabPositions();
          return tabs.size() == 2 && tabs[0].type == QTextOption::RightTab &&
                 qor::DocumentLengthToTwips(tabs[0].position) == 4856 && tabs[1].type == QTextOption::LeftTab &&
-                ParagraphOf(c, "Peter").tabPositions().value(0).type == QTextOption::CenterTab;
+                SampleParagraphOf(c, "Peter").tabPositions().value(0).type == QTextOption::CenterTab;
      }},
     {"Colour", [](auto& c) {
-         return FormatAt(c, PositionOf(c, "In Loving")).foreground().color() == QColor(0, 0, 128);
+         return SampleFormatAt(c, SamplePositionOf(c, "In Loving")).foreground().color() == QColor(0, 0, 128);
      }},
 };
 

@@ -16,7 +16,7 @@ namespace {
 using qor::ReportOp;
 using qor::ReportOpKind;
 
-std::vector<const ReportOp*> OpsOfKind(const qor::ReportPage& page, ReportOpKind kind) {
+std::vector<const ReportOp*> PageOpsOfKind(const qor::ReportPage& page, ReportOpKind kind) {
     std::vector<const ReportOp*> found;
     for (const ReportOp& op : page.ops)
         if (op.kind == kind) found.push_back(&op);
@@ -57,7 +57,7 @@ TEST_F(PageDisplayList, LinesStandWhereTheControlLaysThemOut) {
     const qor::ReportPage page = control->PageDisplayList(0);
     EXPECT_DOUBLE_EQ(page.size.width(), 4.0);
     EXPECT_DOUBLE_EQ(page.size.height(), 3.0);
-    const auto texts = OpsOfKind(page, ReportOpKind::Text);
+    const auto texts = PageOpsOfKind(page, ReportOpKind::Text);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->text, "In Loving Memory");
     EXPECT_EQ(texts[1]->text, "Forever in our hearts");
@@ -77,8 +77,8 @@ TEST_F(PageDisplayList, LeavesMarkersOutAndPrintsPicturesAtTheirSize) {
     control->MovePosition(qor::wpmEndOfText);
     control->InsertCopy(picture, 2880, 1440);  // 2 x 1 inches
     const qor::ReportPage page = control->PageDisplayList(0);
-    for (const ReportOp* text : OpsOfKind(page, ReportOpKind::Text)) EXPECT_FALSE(text->text.contains("[space]"));
-    const auto images = OpsOfKind(page, ReportOpKind::Image);
+    for (const ReportOp* text : PageOpsOfKind(page, ReportOpKind::Text)) EXPECT_FALSE(text->text.contains("[space]"));
+    const auto images = PageOpsOfKind(page, ReportOpKind::Image);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_NEAR(images[0]->rect.width(), 2.0, 0.01);
     EXPECT_NEAR(images[0]->rect.height(), 1.0, 0.01);
@@ -89,11 +89,11 @@ TEST_F(PageDisplayList, EachPageHoldsItsOwnLines) {
     for (int line = 0; line < 12; ++line) control->InputString(QString("Line %1\r").arg(line));
     ASSERT_GE(control->CountPages(), 2);
     const qor::ReportPage second = control->PageDisplayList(1);
-    const auto texts = OpsOfKind(second, ReportOpKind::Text);
+    const auto texts = PageOpsOfKind(second, ReportOpKind::Text);
     ASSERT_FALSE(texts.empty());
     EXPECT_TRUE(texts[0]->text.startsWith("Line"));
     EXPECT_NEAR(texts[0]->rect.top(), 0.5 + 0.2, 0.15);  // from the top margin again
-    EXPECT_TRUE(OpsOfKind(control->PageDisplayList(7), ReportOpKind::Text).empty());
+    EXPECT_TRUE(PageOpsOfKind(control->PageDisplayList(7), ReportOpKind::Text).empty());
 }
 
 TEST_F(PageDisplayList, PdfHoldsThePagesText) {
