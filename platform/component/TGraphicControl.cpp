@@ -102,7 +102,7 @@ void TGraphicControl::BeginDrag(bool immediate, int threshold) {
     if (dragging_) return;
     dragThreshold_ = threshold < 0 ? QApplication::startDragDistance() : threshold;
     dragArmed_ = true;
-    if (immediate) StartDragging(pressPosition_);
+    if (immediate) StartDragging();
 }
 
 void TGraphicControl::DragOver(QObject* source, int x, int y, bool& accept) {
@@ -160,7 +160,7 @@ void TGraphicControl::mouseMoveEvent(QMouseEvent* event) {
     const QPoint position = event->position().toPoint();
     if (dragArmed_ && !dragging_ && (event->buttons() & Qt::LeftButton)
         && (position - pressPosition_).manhattanLength() >= dragThreshold_)
-        StartDragging(position);
+        StartDragging();
     if (dragging_) {
         DragTo(position);
         return;
@@ -205,13 +205,12 @@ TGraphicControl::DropSpot TGraphicControl::TargetAt(const QPoint& position) cons
     return {};
 }
 
-void TGraphicControl::StartDragging(const QPoint& position) {
+void TGraphicControl::StartDragging() {
     dragArmed_ = false;
     dragging_ = true;
     accepted_ = {};
     DoStartDrag();
     setCursor(qor::CursorShapeOf(dragCursor_));
-    DragTo(position);
 }
 
 void TGraphicControl::DragTo(const QPoint& position) {

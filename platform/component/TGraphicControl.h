@@ -120,7 +120,7 @@ private:
     };
     // The drag target under a point of this control, if any.
     DropSpot TargetAt(const QPoint& position) const;
-    void StartDragging(const QPoint& position);
+    void StartDragging();
     void DragTo(const QPoint& position);
     void FinishDragging(const QPoint& position);
 
