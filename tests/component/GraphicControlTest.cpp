@@ -16,7 +16,7 @@
 namespace {
 
 // Paints a filled square and records what it is told.
-class ProbeControl : public TGraphicControl {
+class GraphicProbeControl : public TGraphicControl {
 public:
     using TGraphicControl::TGraphicControl;
     QColor Fill = Qt::green;
@@ -54,11 +54,11 @@ protected:
     }
 };
 
-struct ControlSurface {
+struct GraphicControlSurface {
     TPanel page;
-    ProbeControl source{&page};
-    ProbeControl target{&page};
-    ControlSurface() {
+    GraphicProbeControl source{&page};
+    GraphicProbeControl target{&page};
+    GraphicControlSurface() {
         page.resize(400, 300);
         source.SetName(QStringLiteral("Source"));
         target.SetName(QStringLiteral("Target"));
@@ -71,7 +71,7 @@ struct ControlSurface {
 }  // namespace
 
 TEST(GraphicControl, CanvasDrawsOnlyWhilePaintRuns) {
-    ControlSurface surface;
+    GraphicControlSurface surface;
     surface.source.Canvas()->Rectangle(0, 0, 5, 5);  // outside Paint: nothing, no crash
     EXPECT_EQ(surface.source.Canvas()->Pixels(3, 3), QColor(Qt::green));
     surface.source.Fill = Qt::red;
@@ -82,7 +82,7 @@ TEST(GraphicControl, CanvasDrawsOnlyWhilePaintRuns) {
 }
 
 TEST(GraphicControl, BoundsArePixelsOfTheParentAndSizesNeverNegative) {
-    ControlSurface surface;
+    GraphicControlSurface surface;
     EXPECT_EQ(surface.source.geometry(), QRect(10, 10, 50, 40));
     surface.source.SetBounds(-5, 7, -3, 20);
     EXPECT_EQ(surface.source.Left(), -5);
@@ -94,7 +94,7 @@ TEST(GraphicControl, BoundsArePixelsOfTheParentAndSizesNeverNegative) {
 }
 
 TEST(GraphicControl, MouseHandlersHearButtonShiftAndPosition) {
-    ControlSurface surface;
+    GraphicControlSurface surface;
     qor::test::MousePress(surface.source, {4, 6}, Qt::RightButton, Qt::ShiftModifier);
     qor::test::MouseRelease(surface.source, {4, 6}, Qt::RightButton);
     qor::test::MouseMove(surface.source, {7, 8});
@@ -105,7 +105,7 @@ TEST(GraphicControl, MouseHandlersHearButtonShiftAndPosition) {
 }
 
 TEST(GraphicControl, DragStartsAfterTheDragDistanceAndDropsOnTheAcceptingControl) {
-    ControlSurface surface;
+    GraphicControlSurface surface;
     surface.target.Accept = true;
     const int distance = QApplication::startDragDistance();
     qor::test::MousePress(surface.source, {5, 5});
@@ -123,7 +123,7 @@ TEST(GraphicControl, DragStartsAfterTheDragDistanceAndDropsOnTheAcceptingControl
 }
 
 TEST(GraphicControl, DragThatNobodyAcceptsEndsWithoutADrop) {
-    ControlSurface surface;
+    GraphicControlSurface surface;
     qor::test::MousePress(surface.source, {5, 5});
     qor::test::MouseMove(surface.source, {200, 100}, true);
     qor::test::MouseRelease(surface.source, {200, 100});
@@ -133,8 +133,8 @@ TEST(GraphicControl, DragThatNobodyAcceptsEndsWithoutADrop) {
 }
 
 TEST(GraphicControl, DisabledControlLetsTheDragThroughToWhatLiesBelow) {
-    ControlSurface surface;
-    ProbeControl cover(&surface.page);
+    GraphicControlSurface surface;
+    GraphicProbeControl cover(&surface.page);
     cover.SetBounds(150, 50, 200, 200);
     cover.SetEnabled(false);
     surface.target.Accept = true;
@@ -146,7 +146,7 @@ TEST(GraphicControl, DisabledControlLetsTheDragThroughToWhatLiesBelow) {
 }
 
 TEST(GraphicControl, CursorCodesShowTheirShapes) {
-    ControlSurface surface;
+    GraphicControlSurface surface;
     const std::vector<std::pair<TCursor, Qt::CursorShape>> cases{
         {crDefault, Qt::ArrowCursor}, {crSizeNS, Qt::SizeVerCursor}, {crSizeWE, Qt::SizeHorCursor},
         {crSizeNESW, Qt::SizeBDiagCursor}, {crSizeNWSE, Qt::SizeFDiagCursor}, {crDrag, Qt::DragMoveCursor}};
