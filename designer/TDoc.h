@@ -12,6 +12,7 @@
 #include "platform/component/TGraphicControl.h"
 #include <QColor>
 #include <QPointer>
+#include <optional>
 #include <type_traits>
 
 class QCheckBox;
@@ -263,6 +264,11 @@ public:
     virtual void ChangeWidth(int) {}
     virtual int Location(int x, int y);
     int Location(const QPoint& point) { return Location(point.x(), point.y()); }
+
+    // What the element lists after its tab order in the page's element list: user texts give
+    // their prompt, data elements their field's component name and " (" print mask ")". None
+    // for fixed content, which lists by its class name and has no place in the tab order.
+    virtual std::optional<QString> TabListCaption() const { return std::nullopt; }
 
     // The class name as streams and the designer show it.
     QString ClassName() const { return QString::fromLatin1(metaObject()->className()); }
