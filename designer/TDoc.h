@@ -140,7 +140,8 @@ public:
     bool VetSpouse() const { return vetSpouse_; }
     void SetVetSpouse(bool vetSpouse) { vetSpouse_ = vetSpouse; }
     QString Text() const { return text_; }
-    void SetText(const QString& text) { text_ = text; }
+    // Text elements repaint with their new text.
+    virtual void SetText(const QString& text) { text_ = text; }
 
     // The tab order the Tab Order dialog remembers when it lists the element.
     int SavedTabOrder = 0;

@@ -297,9 +297,8 @@ void TDocListBox::CheckBounds(TDoc* element) {
 void TDocListBox::ChangeCase(bool upper) {
     for (TDoc* element : Elements()) {
         if (!element->inherits("TDocText")) continue;
-        // Through the property, so that a class that declares its own Text gets it.
-        const QString text = element->property("Text").toString();
-        element->setProperty("Text", upper ? text.toUpper() : text.toLower());
+        const QString text = element->Text();
+        element->SetText(upper ? text.toUpper() : text.toLower());
     }
 }
 
