@@ -10,6 +10,7 @@
 #include "designer/TDocHLine.h"
 #include "designer/TDocVLine.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/component/ComponentWriter.h"
 #include "platform/component/TImage.h"
 #include "tests/report/ReportTestHelpers.h"
 #include "tests/support/PclReader.h"
@@ -299,6 +300,14 @@ TEST(ClipOutput, ClipPrintsExactlyThePictureAreaUnderItAndNothingWithoutAPicture
     ASSERT_EQ(pcl.rasters.size(), 1);
     EXPECT_TRUE(pcl.rasters[0].Ink(5, 5));
     EXPECT_FALSE(pcl.rasters[0].Ink(1, 1));
+
+    clip.SetBitmap(TBitmap());
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    qor::ComponentWriter writer(stream);
+    clip.Save(writer);  // clips the picture first
+    EXPECT_TRUE(stream.data().contains("Bitmap = png:"));
+    EXPECT_EQ(clip.Bitmap().Image.convertToFormat(QImage::Format_RGB32), picture.copy(95, 95, 20, 10));
     TDoc::ReferenceImage = nullptr;
 }
 

@@ -7,6 +7,8 @@
 #include "designer/TDocText.h"
 #include "designer/TDocTextBlock.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/component/ComponentReader.h"
+#include "platform/component/ComponentWriter.h"
 #include "platform/graphics/TFont.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "tests/report/ReportTestHelpers.h"
@@ -341,4 +343,40 @@ TEST(TextConstruction, VariantsAndRegistration) {
         ASSERT_NE(entry, nullptr) << name;
         EXPECT_EQ(entry->page, "QOR Extra");
     }
+}
+
+TEST(TextStream, TextElementsAndClipsReadBackFromAPageStream) {
+    DesignSurface surface;
+    auto& text = surface.Place<TDocText>(40, 50, 200, 40);
+    text.SetName(QStringLiteral("Caption"));
+    TFont font(QFont(QStringLiteral("Times New Roman"), 14), QColor(Qt::darkBlue));
+    text.SetFont(&font);
+    text.SetText(QStringLiteral("In memory of"));
+    text.SetRotation(90);
+    text.SetJustify(JustifiedRight);
+    auto& fresh = surface.Place<TDocText>(0, 0);
+    fresh.SetName(QStringLiteral("Fresh"));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    qor::ComponentWriter writer(buffer);
+    text.Save(writer);
+    fresh.Save(writer);
+    const QString stream = QString::fromUtf8(buffer.data());
+    EXPECT_EQ(stream.count(QStringLiteral(" Text = ")), 1);
+    EXPECT_FALSE(stream.contains(QStringLiteral("FontName")));
+    EXPECT_FALSE(stream.contains(QStringLiteral("Background")));
+
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    qor::ComponentReader reader(buffer);
+    QObject owner;
+    auto* read = qobject_cast<TDocText*>(reader.ReadComponent(&owner));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Text(), "In memory of");
+    EXPECT_EQ(read->Rotation(), 90);
+    EXPECT_EQ(read->Justify(), JustifiedRight);
+    EXPECT_EQ(read->TTFont()->Name(), "Times New Roman");
+    EXPECT_EQ(read->TTFont()->Size(), 14);
+    EXPECT_EQ(read->TTFont()->Color(), QColor(Qt::darkBlue));
+    EXPECT_EQ(read->FontName(), "Courier10");
 }
