@@ -109,13 +109,14 @@ void TAdsDataSet::SetAdsConnection(TAdsConnection* connection) {
 
 qor::db::Database& TAdsDataSet::Db() const {
     if (held_) return *held_;
+    if (const auto named = NamedDatabase()) return *named;  // the subclass keeps it alive
     if (database_) return *database_;
     if (connection_) return connection_->Db();
     throw EDatabaseError("no ads connection" + (Name().isEmpty() ? QString() : ": " + Name()));
 }
 
 qor::db::Database& TAdsDataSet::ConnectedDb() const {
-    if (!held_ && !database_ && connection_ && !connection_->IsConnected()) connection_->Connect();
+    if (!held_ && !database_ && connection_ && !connection_->IsConnected() && !NamedDatabase()) connection_->Connect();
     return Db();
 }
 
@@ -124,7 +125,8 @@ qor::db::Database& TAdsDataSet::ConnectedDb() const {
 // The open data set keeps its database alive, whatever happens to the connection meanwhile.
 void TAdsDataSet::InternalOpen() {
     ConnectedDb();
-    held_ = database_ ? database_ : (connection_ ? connection_->SharedDb() : nullptr);
+    held_ = NamedDatabase();
+    if (!held_) held_ = database_ ? database_ : (connection_ ? connection_->SharedDb() : nullptr);
     if (!held_) Db();  // raises "no ads connection"
     table_ = PrepareSource();
     FieldDefs().Clear();

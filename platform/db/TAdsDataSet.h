@@ -96,6 +96,9 @@ protected:
     };
     virtual SourceTable PrepareSource() = 0;
     virtual void ReleaseSource() {}
+    // A database the data set's own settings name, ahead of the one given and the connection's
+    // (a table name that carries a folder); nullptr for none.
+    virtual std::shared_ptr<qor::db::Database> NamedDatabase() const { return nullptr; }
     // The dictionary name of the table whose records are locked; empty for none.
     virtual QString LockName() const = 0;
     // The row of that table that a record of this data set stands for.
