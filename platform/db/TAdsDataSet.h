@@ -158,6 +158,17 @@ private:
     std::unique_ptr<qor::db::MasterDataLink> masterLink_;
     std::vector<Variant> lastMasterValues_;
     QString conditionSql_;  // the conditions' text as last applied
+    // The statements WriteRow built, by table, kind and the columns written: rows of one import
+    // or edit loop write the same columns, and building the text again cost as much as the write.
+    struct WriteStatement {
+        QString table;
+        bool inserting = false;
+        std::vector<bool> written;
+        QString sql;
+    };
+    std::vector<WriteStatement> writeStatements_;
+    const QString& WriteSql(const QString& sqlTable, const QStringList& columns, bool inserting,
+                            const std::vector<bool>& written);
 
     bool rangeActive_ = false;
     std::vector<Variant> rangeStart_;
