@@ -1,0 +1,247 @@
+// The dictionary checks: opening every table with its auto-create flag, making missing tables
+// and refilling the seed tables, the System table, reconnecting, new tables and added tables.
+#include "DictionaryToolsFixture.h"
+#include "foundation/QorFormStateIni.h"
+#include "foundation/Qorini.h"
+#include "maintenance/DictionaryChecker.h"
+#include "maintenance/MaintenanceToolRun.h"
+#include "platform/db/AdsErrors.h"
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/rtl/TStringList.h"
+#include <QCoreApplication>
+#include <QLabel>
+#include <stdexcept>
+
+using qor::test::DictionaryToolsTest;
+using qor::test::LineColor;
+using qor::test::LogLines;
+using qor::test::Script;
+using qor::test::SimpleTable;
+using qor::test::VerseShapedTable;
+
+namespace {
+
+const QColor CheckerTestRed(255, 0, 0);
+const QColor CheckerTestGreen(0, 128, 0);
+const QColor CheckerTestPurple(128, 0, 128);
+
+using DictionaryChecker = DictionaryToolsTest;
+
+TEST_F(DictionaryChecker, WithoutTheAliasOnlyTheAliasLineIsWritten) {
+    MakeData({SimpleTable("Person")});
+    tree.WriteAdsIni("[Databases]\r\nOther=" + DataFolder() + ";A\r\n");
+    for (const bool connected : {false, true}) {
+        QorAdsDictionary dictionary;
+        dictionary.SetConnectPath(DataFolder());
+        dictionary.SetConnected(connected);
+        QORDBRichEdit log;
+        QLabel label;
+        EXPECT_FALSE(dictionary.VerifyTableExistances(&label, &log));
+        EXPECT_EQ(LogLines(log), QStringList{"Checking tables - QOR Alias not found"});
+        EXPECT_EQ(label.text(), "");
+        EXPECT_EQ(dictionary.IsConnected(), connected);
+    }
+}
+
+TEST_F(DictionaryChecker, AnEmptyDictionaryChecksNothing) {
+    MakeData({});
+    QorAdsDictionary dictionary;
+    QORDBRichEdit log;
+    EXPECT_TRUE(dictionary.VerifyTableExistances(nullptr, &log));
+    EXPECT_EQ(LogLines(log), (QStringList{"Checking tables", "\tFinished checking tables", ""}));
+    EXPECT_FALSE(dictionary.IsConnected());
+    EXPECT_EQ(QDir::currentPath(), tree.Bin());
+}
+
+TEST_F(DictionaryChecker, EveryTableIsCountedWithItsAutoCreateFlagOn) {
+    auto db = MakeData({SimpleTable("Funeral"), SimpleTable("Person")});
+    db->Execute("insert into Person (ID, Name) values (1, 'A')");
+    db->SetTableProperty("Person", QorAdsDictionary::TableAutoCreate, 0);
+    db->SetTableProperty("Funeral", QorAdsDictionary::TableAutoCreate, 2);  // on, and not written again
+    QorAdsDictionary dictionary;
+    dictionary.Connect();
+    QORDBRichEdit log;
+    QLabel label;
+    EXPECT_TRUE(dictionary.VerifyTableExistances(&label, &log));
+    EXPECT_EQ(LogLines(log), (QStringList{"Checking tables", "\tFuneral: 0 records", "\tPerson: 1 records",
+                                          "\tFinished checking tables", ""}));
+    EXPECT_TRUE(qor::test::LineIsBold(log, 0));
+    EXPECT_EQ(LineColor(log, 1), CheckerTestGreen);
+    EXPECT_EQ(LineColor(log, 2), CheckerTestGreen);
+    EXPECT_EQ(label.text(), "Person: 1 records");
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), CheckerTestPurple);
+    EXPECT_EQ(db->TableProperty("Person", QorAdsDictionary::TableAutoCreate), 1);
+    EXPECT_EQ(db->TableProperty("Funeral", QorAdsDictionary::TableAutoCreate), 2);
+    EXPECT_TRUE(dictionary.IsConnected());
+}
+
+TEST_F(DictionaryChecker, ATableThatFailsToOpenIsReportedOnceWithTheSummary) {
+    auto db = MakeData({SimpleTable("Funeral"), SimpleTable("Person")});
+    IniWriteString(qor::RoderavAvudIniPath(), "Support", "Telephone", "555-0100");
+    const qor::test::ExclusiveTableHold held(DataFolder(), "Person");
+
+    QorAdsDictionary dictionary;
+    QORDBRichEdit log;
+    QLabel label;
+    EXPECT_FALSE(dictionary.VerifyTableExistances(&label, &log));
+    const QStringList lines = LogLines(log);
+    ASSERT_EQ(lines.size(), 9) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{"Checking tables", "\tFuneral: 0 records"}));
+    EXPECT_TRUE(lines[2].startsWith("\tADS Database Error. Person - ")) << lines[2].toStdString();
+    EXPECT_EQ(lines.mid(3), (QStringList{"\tFinished checking tables", "", "One or more errors were detected.",
+                                         "Contact QOR Tech Support at 555-0100",
+                                         "Keep these messages on the screen to assist tech support.", ""}));
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(LineColor(log, i) == CheckerTestRed, i == 2 || (i >= 5 && i <= 7)) << i;
+    EXPECT_EQ(label.text(), lines[2].mid(1));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), CheckerTestRed);
+}
+
+TEST_F(DictionaryChecker, ErrorsAreIntroducedByTheirClass) {
+    const std::vector<std::pair<std::exception_ptr, QString>> cases{
+        {std::make_exception_ptr(EADSDatabaseError("locked", EADSDatabaseError::TableLocked)), "ADS Database Error. "},
+        {std::make_exception_ptr(Adsset::AdsError("no alias and no path", 1)), "Adsset Error. "},
+        {std::make_exception_ptr(Adscnnct::AdsError("no dictionary", 2)), "Adscnnct Error. "},
+        {std::make_exception_ptr(EConvertError("not a number")), "Exception. "},
+        {std::make_exception_ptr(std::runtime_error("out of memory")), "Exception. "},
+    };
+    for (const auto& [error, prefix] : cases) EXPECT_EQ(qor::DictionaryErrorPrefix(error), prefix);
+}
+
+TEST_F(DictionaryChecker, MissingTablesAreMadeAndEmptySeedTablesRefilled) {
+    auto db = MakeData({VerseShapedTable("Verses"), VerseShapedTable("prayerverse"), SimpleTable("Person")});
+    AddVerse(*db, "prayerverse", "kept");
+    db->DeleteTableFile("Person");
+    auto seed = MakeFolder(tree.Bin(), {VerseShapedTable("verses"), VerseShapedTable("prayerverse")});
+    for (const QString& name : {"Psalm 23", "Ecclesiastes 3"}) {
+        AddVerse(*seed, "verses", name);
+        AddVerse(*seed, "prayerverse", name);
+    }
+    QorAdsDictionary dictionary;
+    QORDBRichEdit log;
+    QLabel label;
+    EXPECT_TRUE(dictionary.CreateMissingTables(&label, &log));
+    EXPECT_EQ(Rows(*db, "Verses"), 2);
+    EXPECT_EQ(db->Query("select Name from prayerverse").rows.size(), 1u);
+    EXPECT_TRUE(db->TableExists("Person"));
+    EXPECT_EQ(Rows(*db, "Person"), 0);
+    const QStringList lines = LogLines(log);
+    EXPECT_EQ(lines.first(), "Creating Needed Data Files ---------");
+    EXPECT_TRUE(lines.contains("\tVersesFile Ok"));
+    EXPECT_TRUE(lines.contains("\tPersonFile Ok"));
+    EXPECT_TRUE(lines.contains("\tNew Size 2 records with 0 errors")) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"\tFinished", ""}));
+    EXPECT_EQ(label.text(), "PersonFile Ok");
+    EXPECT_FALSE(dictionary.IsConnected());
+}
+
+TEST_F(DictionaryChecker, CreateMissingTablesSaysWhenATableDidNotOpen) {
+    MakeData({SimpleTable("Funeral"), SimpleTable("Person")});
+    const qor::test::ExclusiveTableHold held(DataFolder(), "Person");
+    Script().ExpectMessage("Error Opening");
+    QorAdsDictionary dictionary;
+    QORDBRichEdit log;
+    EXPECT_FALSE(dictionary.CreateMissingTables(nullptr, &log));
+    EXPECT_TRUE(LogLines(log).contains("\tPerson file was missing. Creation failed."));
+}
+
+TEST_F(DictionaryChecker, CreateAllTablesWritesNothing) {
+    MakeData({SimpleTable("Person")});
+    QorAdsDictionary dictionary;
+    QORDBRichEdit log;
+    QLabel label;
+    EXPECT_TRUE(dictionary.CreateAllTables(&label, &log));
+    EXPECT_EQ(log.LineCount(), 0);
+    EXPECT_EQ(label.text(), "");
+}
+
+TEST_F(DictionaryChecker, AnEmptySystemTableAsksForAnUpgrade) {
+    auto db = MakeData({SimpleTable("System")});
+    QorAdsDictionary dictionary;
+    QORDBRichEdit log;
+    Script().ExpectMessage("you may need to upgrade data before you see your existing data");
+    EXPECT_TRUE(dictionary.CheckSystemTable(nullptr, &log));
+    EXPECT_EQ(LogLines(log), (QStringList{"Checking System File", "\tFinished", "", "\tSystemFile Ok"}));
+    EXPECT_TRUE(Script().Shown().back().text.startsWith("The System table holds no record. If you have just upgraded"));
+
+    db->Execute("insert into System (ID, Name) values (1, 'Main office')");
+    EXPECT_TRUE(dictionary.CheckSystemTable(nullptr, nullptr));  // no message this time
+}
+
+TEST_F(DictionaryChecker, ReattachConnectsAsTheAdministrator) {
+    MakeData({SimpleTable("Person")});
+    QorAdsDictionary dictionary;
+    dictionary.SetUsername("Trevalin");
+    dictionary.Connect();
+    EXPECT_TRUE(dictionary.Reattach("QOR", nullptr, nullptr));
+    EXPECT_TRUE(dictionary.IsConnected());
+    EXPECT_EQ(dictionary.Username(), "ADSSYS");
+}
+
+TEST_F(DictionaryChecker, NewTablesAreTheOtherSidesTablesThisOneLacks) {
+    MakeData({SimpleTable("Person"), SimpleTable("Funeral")});
+    const QString other = tree.File("Other");
+    MakeFolder(other, {SimpleTable("FUNERAL"), SimpleTable("person")});
+    QorAdsDictionary dictionary;
+    QORDBRichEdit log;
+    const int children = dictionary.children().size();
+    EXPECT_EQ(dictionary.GetNewTables(other, &log)->Count(), 0);
+    EXPECT_EQ(LogLines(log), (QStringList{"FUNERAL", "person", "new tables:"}));
+    EXPECT_EQ(dictionary.children().size(), children);
+
+    const QString newer = tree.File("Newer");
+    MakeFolder(newer, {SimpleTable("Person"), SimpleTable("Labels"), SimpleTable("Books")});
+    log.ClearLines();
+    const std::unique_ptr<TStringList> added = dictionary.GetNewTables(newer, &log);
+    EXPECT_EQ(added->ToQStringList(), (QStringList{"books", "labels"}));
+    EXPECT_TRUE(added->Sorted());
+    EXPECT_EQ(LogLines(log), (QStringList{"Person", "Labels", "Books", "new tables:", "books", "labels"}));
+}
+
+TEST_F(DictionaryChecker, AddingATableFile) {
+    auto db = MakeData({SimpleTable("Person")});
+    const QString other = tree.File("Other");
+    MakeFolder(other, {SimpleTable("Extra")});
+    QorAdsDictionary dictionary;
+    dictionary.Connect();
+
+    Script().ExpectCancel(qor::DialogKind::OpenFile);
+    EXPECT_FALSE(dictionary.QorAddTable());
+    EXPECT_FALSE(db->TableExists("Extra"));
+
+    Script().ExpectOpenFile(other + "/Extra.adt");
+    EXPECT_TRUE(dictionary.QorAddTable());
+    EXPECT_TRUE(db->TableExists("Extra"));
+
+    Script().ExpectMessage("Error trying to add " + other + "/Extra.adt to data dictionary:\n");
+    EXPECT_FALSE(dictionary.QorAddTable(other + "/Extra.adt"));
+    EXPECT_EQ(db->TableNames().size(), 2);
+}
+
+TEST_F(DictionaryChecker, SetTableAutoCreateSwitchesTheGivenTablesFlagOn) {
+    auto db = MakeData({SimpleTable("Person"), SimpleTable("Funeral")});
+    db->SetTableProperty("Person", QorAdsDictionary::TableAutoCreate, 0);
+    db->SetTableProperty("Funeral", QorAdsDictionary::TableAutoCreate, 0);
+    const int children = QCoreApplication::instance()->children().size();
+    SetTableAutoCreate("person.adt");
+    SetTableAutoCreate("NoSuchTable");
+    EXPECT_EQ(db->TableProperty("Person", QorAdsDictionary::TableAutoCreate), 1);
+    EXPECT_EQ(db->TableProperty("Funeral", QorAdsDictionary::TableAutoCreate), 0);
+    EXPECT_EQ(QCoreApplication::instance()->children().size(), children);
+}
+
+TEST_F(DictionaryChecker, AToolStartedAgainWhileItRunsRefuses) {
+    MakeData({SimpleTable("Person")});
+    QorAdsDictionary dictionary;
+    QORDBRichEdit log;
+    {
+        const qor::MaintenanceToolRun running("Creating needed data files");
+        Script().ExpectMessage("still running");
+        EXPECT_FALSE(dictionary.CreateMissingTables(nullptr, &log));
+        EXPECT_EQ(log.LineCount(), 0);
+    }
+    EXPECT_FALSE(qor::MaintenanceToolRun::IsRunning("Creating needed data files"));
+    EXPECT_TRUE(dictionary.CreateMissingTables(nullptr, &log));
+}
+
+}  // namespace
