@@ -136,7 +136,7 @@ void TAdsDataSet::InternalOpen() {
         def.Precision = field.decimals;
         def.DefaultValue = field.defaultValue;
     }
-    ReadIndexDefs();
+    IndexDefsAtOpen();
     BuildSource();
 }
 

@@ -99,6 +99,8 @@ protected:
     // A database the data set's own settings name, ahead of the one given and the connection's
     // (a table name that carries a folder); nullptr for none.
     virtual std::shared_ptr<qor::db::Database> NamedDatabase() const { return nullptr; }
+    // The index definitions as an opening takes them (by default ReadIndexDefs).
+    virtual void IndexDefsAtOpen() { ReadIndexDefs(); }
     // The dictionary name of the table whose records are locked; empty for none.
     virtual QString LockName() const = 0;
     // The row of that table that a record of this data set stands for.

@@ -46,6 +46,8 @@ protected:
     void InternalDelete(const qor::db::Row& record) override;
     bool WriteKeepsPlace(const std::vector<bool>& changed) const override { return ChangesKeepKeyAndConditions(changed); }
     std::shared_ptr<qor::db::Database> NamedDatabase() const override;
+    // The definition PrepareSource has just read: reading it again asked the file once more.
+    void IndexDefsAtOpen() override { LoadIndexDefs(*Table().def); }
 
 private:
     // The name without the folder it may carry, as the database knows it.
