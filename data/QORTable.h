@@ -16,6 +16,7 @@
 #include "platform/db/TUpdateKind.h"
 #include "platform/rtl/TStringList.h"
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -419,7 +420,8 @@ private:
     bool AutoCreateFieldsOn() const { return AutoCreateFields; }
     void SetAutoCreateFields(bool on) { AutoCreateFields = on; }
     void ReportPostFailure(const QString& state);
-    QString PostFailureMessage(const QString& state) const;
+    QString PostFailureMessage(const QString& state, const std::optional<QString>& keyText) const;
+    std::optional<QString> PostKeyText() const;
     QString RecordDescription();
     TFieldGetTextEvent Handler(void (QORTable::*handler)(TField*, QString&, bool));
     // The display text of a field of the current record; empty when the table lacks it.

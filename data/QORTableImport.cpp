@@ -9,9 +9,7 @@
 #include "foundation/Qorstatus.h"
 #include "platform/db/Database.h"
 #include "platform/dbf/TTable.h"
-#include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/UiServices.h"
-#include <QDir>
 #include <QFileInfo>
 #include <utility>
 #include <vector>
@@ -50,12 +48,6 @@ bool IsLegacyReportTable(const QString& path) {
 
 QString CopyProgress(const QString& prefix, int count, int total) {
     return prefix + QString::number(count) + " of " + QString::number(total);
-}
-
-// A folder as the tools pass it: relative folders ("." above all) are the program folder's.
-QString ToolFolder(const QString& folder) {
-    if (QDir::isAbsolutePath(folder)) return folder;
-    return QDir::cleanPath(PathSplice(qor::ProgramFolder(), folder));
 }
 
 }  // namespace
@@ -181,15 +173,10 @@ int QORTable::CopyAllRecordsFrom(TDataSet* source, QWidget* log) {
 }
 
 int QORTable::CopyAllRecordsFrom(const QString& tableName, const QString& folder, QORDBRichEdit* log) {
+    // The name carries the folder, so the source is that folder's table whatever this table's
+    // connection ("." is the program folder).
     QORTable source(this);
-    try {
-        source.SetDatabase(qor::db::Database::Open(ToolFolder(folder), false));
-    } catch (...) {
-        ShowLogMessage(GetFullName() + " CopyAllRecordsFrom " + PathSplice(folder, tableName) + " - " +
-                       ErrorText(std::current_exception()));
-        return 0;
-    }
-    source.SetTableName(tableName);
+    source.SetTableName(PathSplice(folder, tableName));
     if (!source.Open()) return 0;
     return CopyAllRecordsFrom(&source, log);
 }

@@ -24,11 +24,16 @@ void QORTable::DoBeforePost() {
     TAdsTable::DoBeforePost();
 }
 
-QString QORTable::PostFailureMessage(const QString& state) const {
+QString QORTable::PostFailureMessage(const QString& state, const std::optional<QString>& keyText) const {
     QString message = "Error Posting " + GetFullName() + " [" + state + " on " + IndexName() + "]";
-    if (const TField* key = FindField(IndexFieldNames()); key && !IndexFieldNames().isEmpty())
-        message += " KeyValue = " + key->DisplayText();
+    if (keyText) message += " KeyValue = " + *keyText;
     return message;
+}
+
+std::optional<QString> QORTable::PostKeyText() const {
+    if (IndexFieldNames().isEmpty()) return std::nullopt;
+    const TField* key = FindField(IndexFieldNames());
+    return key ? std::optional<QString>(key->DisplayText()) : std::nullopt;
 }
 
 QString QORTable::RecordDescription() {
@@ -45,7 +50,8 @@ QString QORTable::RecordDescription() {
 void QORTable::Post() {
     const QString state = GetStatus();
     if (DebugTablePost && State() != dsSetKey) Trace("Posting: " + GetFullName() + " [" + state + "]");
-    QString message = PostFailureMessage(state);
+    // The message names the key as it was before the post; it is put together only on failure.
+    const std::optional<QString> keyText = PostKeyText();
     try {
         TAdsTable::Post();
         postFailed_ = false;
@@ -55,7 +61,7 @@ void QORTable::Post() {
         AdsShowError(error, RecordDescription());
     } catch (const std::exception& error) {
         postFailed_ = true;
-        message += ": " + ErrorText(error);
+        const QString message = PostFailureMessage(state, keyText) + ": " + ErrorText(error);
         ShowLogMessage(message);
         DebugNote(message);
     }

@@ -58,6 +58,11 @@ std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vec
 
 QString Database::AdaptSql(const QString& sql, const QStringList&) { return sql; }
 
+std::vector<std::vector<Variant>> Database::QueryNativeRows(const QString& sql, const std::vector<Variant>& params)
+{
+    return QueryNative(sql, params).rows;
+}
+
 void Database::QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                                const std::function<bool(const RowReader& row)>& visit)
 {

@@ -55,6 +55,10 @@ public:
     // The same for SQL already in the engine's own dialect (the data-set layer builds these).
     virtual int ExecuteNative(const QString& sql, const std::vector<Variant>& params = {}) = 0;
     virtual ResultSet QueryNative(const QString& sql, const std::vector<Variant>& params = {}) = 0;
+    // The rows of QueryNative alone, for callers that read values by position: naming the
+    // columns costs as much as reading a short row. (The default asks QueryNative.)
+    virtual std::vector<std::vector<Variant>> QueryNativeRows(const QString& sql,
+                                                              const std::vector<Variant>& params = {});
     virtual int64_t LastInsertId() = 0;
     // A query in the engine's own dialect whose rows are shown to visit one at a time as the
     // statement steps, none of them kept; visit returns false to stop. The statement is this

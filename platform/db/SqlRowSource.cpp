@@ -235,10 +235,10 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
     } else {
         text = build();
     }
-    ResultSet result = db_.QueryNative(text, params);
+    std::vector<std::vector<Variant>> found = db_.QueryNativeRows(text, params);
     std::vector<Row> rows;
-    rows.reserve(result.rows.size());
-    for (auto& values : result.rows) rows.push_back(ToRow(std::move(values)));
+    rows.reserve(found.size());
+    for (auto& values : found) rows.push_back(ToRow(std::move(values)));
     return rows;
 }
 
@@ -288,9 +288,9 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool visibleOnly) {
         const QString condition = visibleOnly ? Condition(Piece{}, Seek::Bounds, unused, true) : QString();
         return SelectFrom() + " WHERE rowid = ?" + (condition.isEmpty() ? QString() : " AND (" + condition + ")");
     });
-    ResultSet result = db_.QueryNative(sql, params);
-    if (result.rows.empty()) return std::nullopt;
-    return ToRow(std::move(result.rows.front()));
+    std::vector<std::vector<Variant>> found = db_.QueryNativeRows(sql, params);
+    if (found.empty()) return std::nullopt;
+    return ToRow(std::move(found.front()));
 }
 
 // One read that tells both the row's values and whether it meets the conditions.
@@ -306,9 +306,9 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool* visible) {
                       ", " + (condition.isEmpty() ? QString("1") : "coalesce((" + condition + "), 0)"));
         return select + " WHERE rowid = ?";
     });
-    ResultSet result = db_.QueryNative(sql, params);
-    if (result.rows.empty()) return std::nullopt;
-    std::vector<Variant>& values = result.rows.front();
+    std::vector<std::vector<Variant>> found = db_.QueryNativeRows(sql, params);
+    if (found.empty()) return std::nullopt;
+    std::vector<Variant>& values = found.front();
     *visible = values.back().AsInteger() != 0;
     values.pop_back();
     return ToRow(std::move(values));
@@ -323,8 +323,8 @@ int SqlRowSource::CountWhere(const Piece& where, Seek seek) {
     };
     Condition(where, seek, params, false);
     const QString text = where.sql.isEmpty() && seek == Seek::Bounds ? CachedSql(CountAll, build) : build();
-    ResultSet result = db_.QueryNative(text, params);
-    return result.rows.empty() ? 0 : result.rows.front().at(0).AsInteger();
+    const std::vector<std::vector<Variant>> found = db_.QueryNativeRows(text, params);
+    return found.empty() ? 0 : found.front().at(0).AsInteger();
 }
 
 int SqlRowSource::Count() { return CountWhere(Piece{}, Seek::Bounds); }

@@ -109,13 +109,14 @@ void TAdsDataSet::SetAdsConnection(TAdsConnection* connection) {
 
 qor::db::Database& TAdsDataSet::Db() const {
     if (held_) return *held_;
+    if (const auto named = NamedDatabase()) return *named;  // the subclass keeps it alive
     if (database_) return *database_;
     if (connection_) return connection_->Db();
     throw EDatabaseError("no ads connection" + (Name().isEmpty() ? QString() : ": " + Name()));
 }
 
 qor::db::Database& TAdsDataSet::ConnectedDb() const {
-    if (!held_ && !database_ && connection_ && !connection_->IsConnected()) connection_->Connect();
+    if (!held_ && !database_ && connection_ && !connection_->IsConnected() && !NamedDatabase()) connection_->Connect();
     return Db();
 }
 
@@ -124,7 +125,8 @@ qor::db::Database& TAdsDataSet::ConnectedDb() const {
 // The open data set keeps its database alive, whatever happens to the connection meanwhile.
 void TAdsDataSet::InternalOpen() {
     ConnectedDb();
-    held_ = database_ ? database_ : (connection_ ? connection_->SharedDb() : nullptr);
+    held_ = NamedDatabase();
+    if (!held_) held_ = database_ ? database_ : (connection_ ? connection_->SharedDb() : nullptr);
     if (!held_) Db();  // raises "no ads connection"
     table_ = PrepareSource();
     FieldDefs().Clear();
@@ -134,12 +136,13 @@ void TAdsDataSet::InternalOpen() {
         def.Precision = field.decimals;
         def.DefaultValue = field.defaultValue;
     }
-    ReadIndexDefs();
+    IndexDefsAtOpen();
     BuildSource();
 }
 
 void TAdsDataSet::InternalClose() {
     UnlockRecord();
+    writeStatements_.clear();  // the columns may be others at the next opening
     source_.reset();
     ReleaseSource();
     table_ = SourceTable();
@@ -498,11 +501,32 @@ bool TAdsDataSet::AdsIsRecordLocked() const {
 
 // ---- writing
 
+const QString& TAdsDataSet::WriteSql(const QString& sqlTable, const QStringList& columns, bool inserting,
+                                     const std::vector<bool>& written) {
+    for (const WriteStatement& kept : writeStatements_)
+        if (kept.inserting == inserting && kept.written == written && kept.table == sqlTable) return kept.sql;
+    QStringList names;
+    for (int i = 0; i < columns.size(); ++i)
+        if (written[i]) names << columns[i];
+    QString sql;
+    if (inserting && names.isEmpty())
+        sql = "INSERT INTO " + sqlTable + " DEFAULT VALUES";
+    else if (inserting)
+        sql = "INSERT INTO " + sqlTable + " (" + names.join(", ") + ") VALUES (" + QStringList(names.size(), "?").join(", ") + ")";
+    else
+        sql = "UPDATE " + sqlTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?";
+    constexpr size_t keptStatements = 8;
+    if (writeStatements_.size() >= keptStatements) writeStatements_.erase(writeStatements_.begin());
+    writeStatements_.push_back({sqlTable, inserting, written, sql});
+    return writeStatements_.back().sql;
+}
+
 int64_t TAdsDataSet::WriteRow(const QString& sqlTable, const QStringList& columns, bool inserting, int64_t rowId,
                               const Row& record, const std::vector<bool>& changed,
                               const std::vector<int>& columnSlots) {
-    QStringList names;
+    std::vector<bool> written(columns.size(), false);
     std::vector<Variant> values;
+    values.reserve(columns.size() + 1);
     for (int i = 0; i < columns.size(); ++i) {
         const int slot = columnSlots[i];
         const Variant& value = record.values[slot];
@@ -513,22 +537,17 @@ int64_t TAdsDataSet::WriteRow(const QString& sqlTable, const QStringList& column
         } else if (!changed[slot]) {
             continue;
         }
-        names << columns[i];
+        written[i] = true;
         values.push_back(value);
     }
+    if (!inserting && values.empty()) return rowId;
+    const QString& sql = WriteSql(sqlTable, columns, inserting, written);
     if (inserting) {
-        if (names.isEmpty()) {
-            Db().ExecuteNative("INSERT INTO " + sqlTable + " DEFAULT VALUES");
-        } else {
-            Db().ExecuteNative("INSERT INTO " + sqlTable + " (" + names.join(", ") + ") VALUES (" +
-                               QStringList(names.size(), "?").join(", ") + ")", values);
-        }
+        Db().ExecuteNative(sql, values);
         return Db().LastInsertId();
     }
-    if (names.isEmpty()) return rowId;
     values.push_back(Variant(static_cast<int64_t>(rowId)));
-    const int updated = Db().ExecuteNative("UPDATE " + sqlTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?",
-                                           values);
+    const int updated = Db().ExecuteNative(sql, values);
     if (updated == 0) throw EDatabaseError("The record has been deleted by another user: " + sqlTable);
     return rowId;
 }

@@ -96,6 +96,11 @@ protected:
     };
     virtual SourceTable PrepareSource() = 0;
     virtual void ReleaseSource() {}
+    // A database the data set's own settings name, ahead of the one given and the connection's
+    // (a table name that carries a folder); nullptr for none.
+    virtual std::shared_ptr<qor::db::Database> NamedDatabase() const { return nullptr; }
+    // The index definitions as an opening takes them (by default ReadIndexDefs).
+    virtual void IndexDefsAtOpen() { ReadIndexDefs(); }
     // The dictionary name of the table whose records are locked; empty for none.
     virtual QString LockName() const = 0;
     // The row of that table that a record of this data set stands for.
@@ -155,6 +160,17 @@ private:
     std::unique_ptr<qor::db::MasterDataLink> masterLink_;
     std::vector<Variant> lastMasterValues_;
     QString conditionSql_;  // the conditions' text as last applied
+    // The statements WriteRow built, by table, kind and the columns written: rows of one import
+    // or edit loop write the same columns, and building the text again cost as much as the write.
+    struct WriteStatement {
+        QString table;
+        bool inserting = false;
+        std::vector<bool> written;
+        QString sql;
+    };
+    std::vector<WriteStatement> writeStatements_;
+    const QString& WriteSql(const QString& sqlTable, const QStringList& columns, bool inserting,
+                            const std::vector<bool>& written);
 
     bool rangeActive_ = false;
     std::vector<Variant> rangeStart_;

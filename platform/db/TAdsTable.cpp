@@ -3,9 +3,21 @@
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
 
+#include "platform/rtl/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
 namespace {
 
 using qor::db::QuoteSqlName;
+
+// Where the folder part of a table name ends; -1 for a bare name. Both separators count, as
+// stored tool settings may spell folders either way.
+qsizetype TableFolderCut(const QString& name) {
+    return std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+}
 
 }  // namespace
 
@@ -16,6 +28,27 @@ TAdsTable::~TAdsTable() { CloseSilently(); }
 void TAdsTable::SetTableName(const QString& name) {
     if (Active()) throw EDatabaseError("Cannot change the table name of an open table: " + Name());
     tableName_ = name;
+    folderDb_.reset();
+}
+
+QString TAdsTable::StoredName() const { return tableName_.mid(TableFolderCut(tableName_) + 1); }
+
+QString TAdsTable::NamedFolder() const {
+    const qsizetype cut = TableFolderCut(tableName_);
+    if (cut < 0) return QString();
+    QString folder = tableName_.left(cut + 1);
+    folder.replace(u'\\', u'/');
+    if (QDir::isRelativePath(folder)) folder = qor::ProgramFolder() + u'/' + folder;
+    return QDir::cleanPath(folder);
+}
+
+std::shared_ptr<qor::db::Database> TAdsTable::NamedDatabase() const {
+    if (!folderDb_) {
+        const QString folder = NamedFolder();
+        if (folder.isEmpty()) return nullptr;
+        folderDb_ = qor::db::Database::Open(folder, false);
+    }
+    return folderDb_;
 }
 
 void TAdsTable::SetExclusive(bool exclusive) {
@@ -24,7 +57,7 @@ void TAdsTable::SetExclusive(bool exclusive) {
 }
 
 TAdsDataSet::SourceTable TAdsTable::PrepareSource() {
-    std::shared_ptr<const qor::db::TableDef> def = Db().TableDefinition(tableName_);
+    std::shared_ptr<const qor::db::TableDef> def = Db().TableDefinition(StoredName());
     if (!def)
         throw EADSDatabaseError("Table not found: " + tableName_, EADSDatabaseError::TableNotFound);
     // A table the dictionary lists but whose rows are gone is made again, empty, when the
@@ -45,7 +78,7 @@ QString TAdsTable::LockName() const { return Table().def ? Table().def->name : Q
 
 void TAdsTable::ReadIndexDefs() {
     if (tableName_.isEmpty()) return;
-    if (std::shared_ptr<const qor::db::TableDef> def = ConnectedDb().TableDefinition(tableName_)) LoadIndexDefs(*def);
+    if (std::shared_ptr<const qor::db::TableDef> def = ConnectedDb().TableDefinition(StoredName())) LoadIndexDefs(*def);
 }
 
 // The columns are named once per opening: a table's structure changes only while it is closed.
@@ -65,11 +98,17 @@ void TAdsTable::InternalDelete(const qor::db::Row& record) {
                        {Variant(static_cast<int64_t>(record.rowId))});
 }
 
-bool TAdsTable::Exists() const { return !tableName_.isEmpty() && ConnectedDb().TableExists(tableName_); }
+bool TAdsTable::Exists() const {
+    if (StoredName().isEmpty()) return false;
+    // A folder without a database holds no table; asking would raise.
+    const QString folder = NamedFolder();
+    if (!folder.isEmpty() && !QFileInfo::exists(qor::db::Database::DatabaseFileOf(folder))) return false;
+    return ConnectedDb().TableExists(StoredName());
+}
 
 void TAdsTable::EmptyTable() {
     if (Active()) CheckBrowseMode();
-    ConnectedDb().EmptyTable(tableName_);
+    ConnectedDb().EmptyTable(StoredName());
     if (Active()) First();
 }
 
@@ -92,16 +131,16 @@ void TAdsTable::AddIndex(const QString& name, const QString& fields, TIndexOptio
     index.descending = options & ixDescending;
     index.caseInsensitive = options & ixCaseInsensitive;
     index.primary = options & ixPrimary;
-    ConnectedDb().AddIndex(tableName_, index);
+    ConnectedDb().AddIndex(StoredName(), index);
     ReadIndexDefs();
 }
 
 void TAdsTable::DeleteIndex(const QString& name) {
-    ConnectedDb().DeleteIndex(tableName_, name);
+    ConnectedDb().DeleteIndex(StoredName(), name);
     ReadIndexDefs();
 }
 
 void TAdsTable::Restructure(const QString& addFields, const QString& deleteFields, const QString& changeFields) {
     if (Active()) throw EDatabaseError("Cannot restructure an open table: " + Name());
-    ConnectedDb().Restructure(tableName_, addFields, deleteFields, changeFields);
+    ConnectedDb().Restructure(StoredName(), addFields, deleteFields, changeFields);
 }

@@ -14,7 +14,9 @@ public:
     explicit TAdsTable(QObject* owner = nullptr);
     ~TAdsTable() override;
 
-    // The table's name, with or without ".adt", in any letter case.
+    // The table's name, with or without ".adt", in any letter case. A name that carries a
+    // folder ("Data/Person.adt") names the table of that folder's database, whatever the
+    // connection; a relative folder ("./Relation") is taken in the program folder.
     QString TableName() const { return tableName_; }
     void SetTableName(const QString& name);
     TAdsTableTypes TableType() const { return tableType_; }
@@ -43,9 +45,17 @@ protected:
     int64_t InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) override;
     void InternalDelete(const qor::db::Row& record) override;
     bool WriteKeepsPlace(const std::vector<bool>& changed) const override { return ChangesKeepKeyAndConditions(changed); }
+    std::shared_ptr<qor::db::Database> NamedDatabase() const override;
+    // The definition PrepareSource has just read: reading it again asked the file once more.
+    void IndexDefsAtOpen() override { LoadIndexDefs(*Table().def); }
 
 private:
+    // The name without the folder it may carry, as the database knows it.
+    QString StoredName() const;
+    QString NamedFolder() const;
+
     QString tableName_;
+    mutable std::shared_ptr<qor::db::Database> folderDb_;  // opened on first use
     TAdsTableTypes tableType_ = ttAdsADT;
     bool exclusive_ = false;
     std::unique_ptr<qor::db::TableUse> use_;

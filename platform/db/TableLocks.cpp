@@ -3,6 +3,7 @@
 #include "platform/db/EADSDatabaseError.h"
 
 #include <QDir>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -33,12 +34,16 @@ TableLocks::TableLocks(QString lockFolder) : state_(std::make_shared<State>())
 
 int TableLocks::LockFile(const QString& key, bool exclusive) const
 {
-    if (state_->folder.isEmpty() || !QDir().mkpath(state_->folder))
-        return -1;  // a folder we may not write: the in-process count is all we can do
-    const QByteArray path = QDir(state_->folder).filePath(key + QLatin1String(".lck")).toLocal8Bit();
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (state_->folder.isEmpty())
         return -1;
+    const QByteArray path = QDir(state_->folder).filePath(key + QLatin1String(".lck")).toLocal8Bit();
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // The folder is made at the first use only: making sure of it at every opening cost more
+    // than the lock.
+    if (fd < 0 && errno == ENOENT && QDir().mkpath(state_->folder))
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;  // a folder we may not write: the in-process count is all we can do
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         ::close(fd);
         return -2;

@@ -1,5 +1,6 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/StoredDates.h"
 #include "platform/dbf/DbfMemoFile.h"
 #include <QDate>
 #include <QDir>
@@ -68,9 +69,22 @@ Variant DbfNumber(QByteArrayView raw, const DbfField& field) {
     return ok ? Variant(value) : Variant();
 }
 
+// Eight digits are read by hand, as every date of a large file is; anything else goes to the
+// general parser.
 Variant DbfDate(QByteArrayView raw) {
-    const QDate date = QDate::fromString(QString::fromLatin1(DbfTrimmed(raw)), "yyyyMMdd");
-    return date.isValid() ? Variant(date.toString("yyyy-MM-dd")) : Variant();
+    const QByteArrayView text = DbfTrimmed(raw);
+    QDate date;
+    if (text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        auto number = [&](int at, int count) {
+            int value = 0;
+            for (int i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
+            return value;
+        };
+        date = QDate(number(0, 4), number(4, 2), number(6, 2));
+    } else {
+        date = QDate::fromString(QString::fromLatin1(text), "yyyyMMdd");
+    }
+    return date.isValid() ? Variant(qor::db::StoredDate(date)) : Variant();
 }
 
 Variant DbfLogical(char mark) {

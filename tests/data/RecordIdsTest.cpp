@@ -162,6 +162,47 @@ TEST_F(RecordIds, SaveNewAutonumberNeverMovesTheSeriesBack) {
     SaveNewAutonumber("NoSuchField", "1");
 }
 
+// Run only as the child of TwoProcessesNeverMoveTheSeriesBack: saves every other number of one
+// series, ascending, on the data of the program folder it is given.
+TEST(RecordIdChild, SaveSeries) {
+    const QString folder = qEnvironmentVariable("QOR_ID_CHILD_FOLDER");
+    const QString first = qEnvironmentVariable("QOR_ID_CHILD_FIRST");
+    if (folder.isEmpty() || first.isEmpty()) GTEST_SKIP() << "runs as a child process only";
+    qor::test::TableStateGuard guard;
+    qor::SetProgramFolder(folder);
+    for (int number = first.toInt(); number < 600; number += 2)
+        SaveNewAutonumber("LastFuneralNo", QString("2026-%1").arg(number, 4, 10, QChar('0')));
+}
+
+TEST_F(RecordIds, TwoProcessesNeverMoveTheSeriesBack) {
+    // Every change of the stored number is kept, so that a save that read the number before
+    // the other workstation wrote a higher one, and wrote after it, shows.
+    db->ExecuteNative("CREATE TABLE SeriesChanges (Before TEXT, After TEXT)");
+    db->ExecuteNative("CREATE TRIGGER keep_series AFTER UPDATE OF LastFuneralNo ON System BEGIN "
+                      "INSERT INTO SeriesChanges VALUES (old.LastFuneralNo, new.LastFuneralNo); END");
+    QProcess children[2];
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QOR_ID_CHILD_FOLDER", tree.Bin());
+        env.insert("QOR_ID_CHILD_FIRST", QString::number(i + 1));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        children[i].setProcessEnvironment(env);
+        children[i].setProcessChannelMode(QProcess::MergedChannels);
+        children[i].setWorkingDirectory(tree.Bin());
+        children[i].start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RecordIdChild.SaveSeries"});
+    }
+    for (auto& child : children) {
+        ASSERT_TRUE(child.waitForFinished(-1));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    }
+    EXPECT_EQ(Stored("LastFuneralNo"), "2026-0599");
+    const auto backwards =
+        db->QueryNative("SELECT Before, After FROM SeriesChanges WHERE Before IS NOT NULL AND After < Before").rows;
+    EXPECT_TRUE(backwards.empty()) << backwards.size() << " saves moved the series back, first from "
+                                   << backwards.front().at(0).AsString().toStdString() << " to "
+                                   << backwards.front().at(1).AsString().toStdString();
+}
+
 TEST_F(RecordIds, HighestIdOverEveryIdTable) {
     EXPECT_EQ(GetHighestID(nullptr), 0);
     AddPerson("Smith", "John");

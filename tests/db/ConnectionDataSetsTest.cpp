@@ -9,6 +9,7 @@
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
 #include "support/ScriptedUi.h"
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,60 @@ TEST(ConnectionDataSets, AddIndexCanMakeThePrimaryIndex) {
     places->Close();
     places->AddIndex("BYID", "Id", 0);
     EXPECT_EQ(folder.Db().TableDefinition("Places")->primaryIndex, "NAME");
+}
+
+// A table name that carries a folder names the table of that folder's database, whatever the
+// connection; a relative folder is the program folder's (the second fixture's root here).
+TEST(ConnectionDataSets, ATableNameWithAFolderNamesThatFoldersTable) {
+    FixtureFolder first("first");
+    FixtureFolder second("second");
+    first.Db().Execute("insert into Places (Id, Name) values (1, 'First')");
+    second.Db().Execute("insert into Places (Id, Name) values (2, 'Second')");
+    TAdsConnection connection;
+    connection.SetConnectPath(first.Path());
+
+    const QString backslashed = QString(second.Path()).replace(u'/', u'\\') + "\\PLACES.ADT";
+    for (const QString& name : {second.Path() + "/Places.adt", backslashed, QString("./second/Places"),
+                                QString("second\\places")}) {
+        SCOPED_TRACE(name.toStdString());
+        auto places = TableOn(connection, name);
+        EXPECT_TRUE(places->Exists());
+        places->Open();
+        EXPECT_EQ(places->FieldByName("Name")->AsString(), "Second");
+        EXPECT_EQ(places->TableName(), name);
+        places->Close();
+    }
+
+    auto places = TableOn(connection, second.Path() + "/Places");
+    places->Open();
+    places->Append();
+    places->FieldByName("Id")->SetAsInteger(3);
+    places->FieldByName("Name")->SetAsString("Added");
+    places->Post();
+    places->Close();
+    EXPECT_EQ(second.Db().Query("select count(*) from Places").rows.at(0).at(0).AsInteger(), 2);
+    EXPECT_EQ(first.Db().Query("select count(*) from Places").rows.at(0).at(0).AsInteger(), 1);
+
+    auto bare = TableOn(connection, "Places");
+    bare->Open();
+    EXPECT_EQ(bare->FieldByName("Name")->AsString(), "First");
+}
+
+TEST(ConnectionDataSets, ATableNameWithAFolderWithoutADatabaseIsRefused) {
+    FixtureFolder folder;
+    TAdsConnection connection;
+    connection.SetConnectPath(folder.Path());
+    const QString missing = folder.Root() + "/NoSuchFolder";
+    QDir().mkpath(folder.Root() + "/Empty");
+    for (const QString& name : {missing + "/Places", folder.Root() + "/Empty/Places", folder.Path() + "/NoSuchTable"}) {
+        SCOPED_TRACE(name.toStdString());
+        auto places = TableOn(connection, name);
+        EXPECT_FALSE(places->Exists());
+        EXPECT_THROW(places->Open(), EADSDatabaseError);
+        EXPECT_FALSE(places->Active());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(folder.Root() + "/Empty/qor.add"));
 }
 
 TEST(ConnectionDataSets, AMissingDataFolderIsRefusedAndNothingIsMade) {

@@ -273,3 +273,23 @@ TEST(ConnectionTest, ConnectionTypeFollowsTheAlias)
     connection.SetConnectPath("//server/qor/qor.add");
     EXPECT_EQ(connection.GetConnectionType(), "Remote");
 }
+
+TEST(ConnectionTest, ConnectStringNamesTheFolderAndTheServerType)
+{
+    FixtureFolder folder;
+    Aliases aliases({{"QOR", {folder.Path() + "/qor.add", stADS_LOCAL}}, {"Web", {"//10.0.0.2/qor/qor.add", stADS_AIS}}});
+    TAdsConnection connection;
+    connection.SetAliasName("QOR");
+    EXPECT_EQ(connection.GetConnectString(), folder.Path() + " (Local)");
+    connection.Connect();
+    EXPECT_EQ(connection.GetConnectString(), folder.Path() + " (Local)");
+    connection.Disconnect();
+
+    connection.SetAliasName("Web");
+    EXPECT_EQ(connection.GetConnectString(), "//10.0.0.2/qor (Internet)");
+    connection.SetAliasName(QString());
+    connection.SetConnectPath("//server/qor/");
+    EXPECT_EQ(connection.GetConnectString(), "//server/qor (Remote)");
+    connection.SetConnectPath(folder.Path());
+    EXPECT_EQ(connection.GetConnectString(), folder.Path() + " (Local)");
+}

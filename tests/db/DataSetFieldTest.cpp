@@ -10,6 +10,7 @@
 #include "platform/db/TBooleanField.h"
 #include "platform/db/TStringField.h"
 #include "platform/rtl/Exception.h"
+#include "platform/db/StoredDates.h"
 
 using namespace qor::test;
 
@@ -200,4 +201,37 @@ TEST_F(DataSetFields, CreateFieldsKeepsTheColumnsAsDeclaredFields) {
     EXPECT_EQ(table->FieldCount(), 10);
     table->Close();
     EXPECT_EQ(table->FindField("City"), city);
+}
+
+TEST(StoredDates, EveryStoredFormReadsBackAndOthersAreRefused) {
+    const TDateTime leapDay = 45351;  // 29 February 2024
+    const struct {
+        const char* text;
+        bool valid;
+        TDateTime value;
+    } cases[] = {
+        {"2024-02-29", true, leapDay},
+        {" 2024-02-29 ", true, leapDay},
+        {"2024-2-9", true, leapDay - 20},
+        {"2024-02-29 18:00:00", true, leapDay + 0.75},
+        {"2024-02-29T18:00", true, leapDay + 0.75},
+        {"2024-02-29 18:00:00.500", true, leapDay + 0.75 + 0.5 / 86400},
+        {"06:00", true, 0.25},
+        {"1899-12-30", true, 0},
+        {"2023-02-29", false, 0},
+        {"2024-13-01", false, 0},
+        {"2024-02-29 24:00:00", false, 0},
+        {"2024-02-2x", false, 0},
+        {"20240229", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        TDateTime value = -1;
+        EXPECT_EQ(qor::db::ParseStoredDateTime(c.text, value), c.valid) << c.text;
+        if (c.valid) EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+    }
+    EXPECT_EQ(qor::db::StoredDateTime(leapDay + 0.75, ftDateTime), "2024-02-29 18:00:00");
+    EXPECT_EQ(qor::db::StoredDateTime(leapDay, ftDate), "2024-02-29");
+    EXPECT_EQ(qor::db::StoredDateTime(0.25, ftTime), "06:00:00");
+    EXPECT_EQ(qor::db::StoredDate(QDate(812, 3, 4)), "0812-03-04");
 }

@@ -294,3 +294,37 @@ TEST(EngineTest, BytesRoundTripThroughABlobColumn)
     EXPECT_EQ(db.QueryNative("select typeof(Image), length(Image) from Pictures").rows[0][0].AsString(), "blob");
     EXPECT_EQ(db.QueryNative("select Image from Pictures").rows[0][0].AsString().toLatin1(), bytes);
 }
+
+TEST(EngineTest, SubstrKeepsTheEnginesRulesAndCountsPastANul)
+{
+    FixtureFolder folder;
+    Database& db = folder.Db();
+    const QString nul(QChar(u'\0'));
+    const struct {
+        const char* call;
+        QString expected;
+    } cases[] = {
+        {"substr('abcdef', 2, 3)", "bcd"},
+        {"substr('abcdef', 0, 2)", "a"},
+        {"substr('abcdef', -2)", "ef"},
+        {"substr('abcdef', -2, 5)", "ef"},
+        {"substr('abcdef', 3, -2)", "ab"},
+        {"substr('abcdef', -8, 4)", "ab"},
+        {"substr('abcdef', 10)", ""},
+        {"substr('abcdef', 4)", "def"},
+        {"substr('äöü', 2, 1)", "ö"},
+        {"substr(12345, 2, 2)", "23"},
+        {"hex(substr(x'010203', 2, 5))", "0203"},
+        {"hex(substr(x'010203', -1))", "03"},
+        {"substr('a' || char(0) || 'bc', 1, 3)", "a" + nul + "b"},
+        {"substr('a' || char(0) || 'bc', -2)", "bc"},
+        {"substr('a' || char(0) || 'bcd', 3)", "bcd"},
+    };
+    for (const auto& c : cases) {
+        const Variant value = db.QueryNative(QString("select ") + c.call).rows.at(0).at(0);
+        EXPECT_FALSE(value.IsNull()) << c.call;
+        EXPECT_EQ(value.AsString(), c.expected) << c.call;
+    }
+    for (const char* call : {"substr(NULL, 1)", "substr('abc', NULL)", "substr('abc', 1, NULL)"})
+        EXPECT_TRUE(db.QueryNative(QString("select ") + call).rows.at(0).at(0).IsNull()) << call;
+}

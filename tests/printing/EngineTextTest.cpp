@@ -595,12 +595,14 @@ TEST_F(EngineTableTest, RtfMemoTakesTheEnginesJustification)
             if (std::abs(op->rect.top() - one->rect.top()) < 1e-6)
                 firstLineEnd = std::max(firstLineEnd, op->rect.left() + RunWidth(page, *op));
         // spread to the right edge when justified; this memo's first line leaves a gap otherwise
-        if (c.spreadsFirstLine || c.justify == pjRight)
+        if (c.spreadsFirstLine || c.justify == pjRight) {
             EXPECT_NEAR(firstLineEnd, 3.0, 0.01) << c.justify;
-        else if (c.justify == pjLeft)
+        } else if (c.justify == pjLeft) {
             EXPECT_LT(firstLineEnd, 3.0 - 0.02) << c.justify;
-        if (c.justify == pjLeft || c.justify == pjBlock)
+        }
+        if (c.justify == pjLeft || c.justify == pjBlock) {
             EXPECT_NEAR(one->rect.left(), 1.0, 1e-6);
+        }
     }
 }
 

@@ -103,6 +103,22 @@ TEST_F(PlacesMerge, LostPlacesAreRebuiltFromTheirLinkRows) {
                            "\t2 missing Place names reconstructed from Er's"}));
 }
 
+// A NUL stored inside a name or city travels whole into every copy made by a statement.
+TEST_F(PlacesMerge, CopiesKeepANulInTheSourceColumns) {
+    const QString nul(QChar(u'\0'));
+    db->ExecuteNative("UPDATE Places SET Name = ?, City = ? WHERE ID = 20",
+                      {Variant("St. Mary" + nul + "s"), Variant("Sa" + nul + "lem")});
+    EXPECT_EQ(SqlPlacesUpdateEr(20, 0), 2);
+    EXPECT_EQ(Rows("SELECT PersonName, SearchName, CityState FROM PersonEr WHERE PersonID = 20 AND Bond = 'Cemetery'"),
+              QStringList{"St. Mary" + nul + "s|St. Mary" + nul + "s|Sa" + nul + "lem, OR"});
+
+    db->ExecuteNative("INSERT INTO PersonEr (DeceasedID, PersonID, Bond, SearchName) VALUES (1, 60, 'Cemetery', ?)",
+                      {Variant(" River" + nul + "side ")});
+    QORDBRichEdit log;
+    SqlPlacesFromEr(&log);
+    EXPECT_EQ(Rows("SELECT Name FROM Places WHERE ID = 60"), QStringList{"River" + nul + "side"});
+}
+
 TEST_F(PlacesMerge, EmptyPlacesAreRemoved) {
     db->ExecuteNative("INSERT INTO Places (ID, Name) VALUES (0, 'Zero'), (NULL, 'No ID'), (70, NULL)");
     EXPECT_EQ(SqlRemoveEmptyPlaces(nullptr), 3);

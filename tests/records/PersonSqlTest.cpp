@@ -62,6 +62,17 @@ TEST_F(PersonSql, LinkRowsOfThePersonTakeItsNamesAndPlace) {
     EXPECT_EQ(Text("SELECT PersonName FROM PersonEr WHERE PersonID = 5"), "Mr. John Q O'Brien, Jr.");
 }
 
+TEST_F(PersonSql, CopiesKeepANulInTheSourceColumns) {
+    const QString nul(QChar(u'\0'));
+    Exec("UPDATE Person SET FirstName = ?, LastFirstMiddle = ?, City = ? WHERE PersonID = 12",
+         {Variant("A" + nul + "nn"), Variant("Lee, A" + nul + "nn"), Variant("Spring" + nul + "field")});
+    EXPECT_EQ(SqlPersonUpdateErPerson(12, 0), 2);
+    EXPECT_EQ(Text("SELECT SearchName || '|' || PersonName || '|' || CityState FROM PersonEr WHERE Bond = 'Spouse'"),
+              "Lee, A" + nul + "nn|A" + nul + "nn Lee|Spring" + nul + "field, IL");
+    EXPECT_EQ(SqlPersonUpdateFuneral(12, 0), 1);
+    EXPECT_EQ(Text("SELECT DeceasedName FROM Funeral WHERE DeceasedID = 12"), "Lee, A" + nul + "nn");
+}
+
 TEST_F(PersonSql, LinkRowsOfTheCaseTakeTheDeceasedsNameAndDateOfDeath) {
     EXPECT_EQ(SqlPersonUpdateErDeceased(9, 0), 1);
     EXPECT_EQ(Text("SELECT DeceasedName || '|' || DeathDate FROM PersonEr WHERE DeceasedID = 9"),

@@ -187,10 +187,10 @@ void SqliteConnection::Bind(sqlite3_stmt* stmt, const std::vector<Variant>& para
     }
 }
 
-int SqliteConnection::Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet* rows)
+int SqliteConnection::Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet* rows, bool named)
 {
     const int columns = sqlite3_column_count(stmt);
-    if (rows && rows->columns.isEmpty()) {
+    if (rows && named && rows->columns.isEmpty()) {
         for (int c = 0; c < columns; ++c)
             rows->columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
     }
@@ -213,7 +213,7 @@ int SqliteConnection::Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet*
 }
 
 int SqliteConnection::RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
-                             size_t& next, ResultSet* rows, bool trimTexts)
+                             size_t& next, ResultSet* rows, bool trimTexts, bool named)
 {
     // A statement is reset and its bindings cleared whatever happens, so that no statement stays
     // active (holding a read snapshot or a lock) once control is back with the caller.
@@ -224,9 +224,9 @@ int SqliteConnection::RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const st
     Bind(stmt, params, next, trimTexts);
     const bool writes = !sqlite3_stmt_readonly(stmt);
     if (!writes || depth_ > 0 || !sqlite3_get_autocommit(db_))
-        return Step(stmt, sql, rows);
+        return Step(stmt, sql, rows, named);
     int changes = 0;
-    InTransaction([&] { changes = Step(stmt, sql, rows); });
+    InTransaction([&] { changes = Step(stmt, sql, rows, named); });
     return changes;
 }
 
@@ -262,7 +262,8 @@ int SqliteConnection::Execute(const QByteArray& sql, const std::vector<Variant>&
     return changes;
 }
 
-ResultSet SqliteConnection::Query(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
+ResultSet SqliteConnection::Query(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
+                                  bool named)
 {
     ResultSet rows;
     size_t next = 0;
@@ -278,7 +279,7 @@ ResultSet SqliteConnection::Query(const QByteArray& sql, const std::vector<Varia
             ForgetStatements();
         cache_.insert(sql, stmt);
     }
-    RunOne(stmt, sql, params, next, &rows, trimTexts);
+    RunOne(stmt, sql, params, next, &rows, trimTexts, named);
     return rows;
 }
 

@@ -30,7 +30,10 @@ public:
     // One statement or several separated by ";"; parameters are taken in order. trimTexts
     // stores text parameters without their trailing blanks.
     int Execute(const QByteArray& sql, const std::vector<Variant>& params = {}, bool trimTexts = false);
-    ResultSet Query(const QByteArray& sql, const std::vector<Variant>& params = {}, bool trimTexts = false);
+    // named false leaves the result's column names out, which a caller reading values by
+    // position does not need.
+    ResultSet Query(const QByteArray& sql, const std::vector<Variant>& params = {}, bool trimTexts = false,
+                    bool named = true);
     // A single statement of its own, its rows shown to visit as it steps (see Database).
     void QueryEach(const QByteArray& sql, const std::vector<Variant>& params,
                    const std::function<bool(const RowReader& row)>& visit);
@@ -73,9 +76,9 @@ private:
     OneUse PrepareOne(const QByteArray& sql);
     void Bind(sqlite3_stmt* stmt, const std::vector<Variant>& params, size_t& next, bool trimTexts);
     void BindText(sqlite3_stmt* stmt, int index, const QString& text, bool trim);
-    int Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet* rows);
+    int Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet* rows, bool named = true);
     int RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
-               size_t& next, ResultSet* rows, bool trimTexts);
+               size_t& next, ResultSet* rows, bool trimTexts, bool named = true);
 
     QString file_;
     sqlite3* db_ = nullptr;

@@ -22,6 +22,11 @@ public:
     ResultSet Query(const QString& sql, const std::vector<Variant>& params = {}) override;
     int ExecuteNative(const QString& sql, const std::vector<Variant>& params = {}) override;
     ResultSet QueryNative(const QString& sql, const std::vector<Variant>& params = {}) override;
+    std::vector<std::vector<Variant>> QueryNativeRows(const QString& sql,
+                                                      const std::vector<Variant>& params = {}) override
+    {
+        return connection_.Query(sql.toUtf8(), params, false, false).rows;
+    }
     void QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                          const std::function<bool(const RowReader& row)>& visit) override
     {
