@@ -10,6 +10,7 @@
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorlayout.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/component/Loadable.h"
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
@@ -67,6 +68,7 @@ TPersonEdit::TPersonEdit(QObject* owner) : TAddressBookForm(owner)
     Person->Open();
     PersonPersonID = Person->FindField(QStringLiteral("PersonID"));
     HebrewDateLabel->setText(QStringLiteral("  "));
+    qor::NotifyLoadedTree(this);
 }
 
 TPersonEdit::~TPersonEdit() = default;
