@@ -37,12 +37,14 @@ void BusyButton::Loaded() {
 }
 
 void BusyButton::Click() {
+    lastClickRan_ = false;
     if (!PermissionGranted()) {
         qor::ui().ShowMessage(QStringLiteral("You have not been given access to this feature."));
         return;
     }
     if (password_ && !PasswordAccepted()) return;
     if (!Confirmed()) return;
+    lastClickRan_ = true;
     RunClick();
 }
 

@@ -55,6 +55,11 @@ public:
     QString DebugString() const;
     void DisplayPermissions() const;
 
+protected:
+    // Whether the gates let the last click run its handler, for subclasses that act after the
+    // base click.
+    bool LastClickRan() const { return lastClickRan_; }
+
 private:
     bool PermissionGranted();
     bool PasswordAccepted();
@@ -70,4 +75,5 @@ private:
     QString warningMessage_;
     QorPasswordTypeSet passwordsAllowed_;
     QorPermissionSet permissions_;
+    bool lastClickRan_ = false;
 };

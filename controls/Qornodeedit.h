@@ -1,5 +1,7 @@
 #pragma once
-// The one-line edit the maintenance tools build at run time; it adds nothing to the platform's.
+// The one-line edit the maintenance tools build at run time: the platform's edit with the XML
+// element whose text it edits, filled and read by its user.
+#include "platform/xml/IXMLNode.h"
 #include <QLineEdit>
 
 class QorNodeEdit : public QLineEdit {
@@ -7,4 +9,6 @@ class QorNodeEdit : public QLineEdit {
 public:
     // A widget owner is also the visual parent; any other owner is recorded as the owner.
     explicit QorNodeEdit(QObject* owner = nullptr);
+
+    IXMLNode Node;
 };

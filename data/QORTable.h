@@ -321,6 +321,37 @@ public:
     void AddNameAndAddress(TStringList& lines, bool withPrefix);
     void DoOnDebug(const QString& text);
 
+    // ---- Repair ------------------------------------------------------------------------------
+    // Puts every record through edit, field repair and post. Unreadable values are cleared;
+    // memos are never cut, and a record that cannot be saved is reported, counted in the
+    // closing line and left as it is.
+    void Resave(QWidget* log);
+    // Repairs and saves the current record; false, after a report, when it could not be saved.
+    // An error of a derived table's edit or post reaches the caller once the edit is cancelled.
+    bool ResaveRecord();
+    // Always empty.
+    QString FieldDesc(const QString& name) const;
+    // Does nothing.
+    void SqlRemoveEmpties(const QString& text, QWidget* log);
+
+    // ---- ID changes ----------------------------------------------------------------------------
+    // Adds delta to the field of every record, in one transaction (a failed post undoes it all).
+    // A negative delta that would bring a value to 0 or below is refused whole; null values are
+    // left alone.
+    void ChangeIDs(TField* field, int delta);
+    // Writes the value into the field of every record in view, going back to the first after
+    // each; the caller restricts the view to the records still holding the old value. Ends,
+    // with a report, after as many records as the view held at the start.
+    void ChangeLinkedField(TField* field, const QString& value);
+    void ChangeLinkedField(TField* field, int value);
+    // Writes the replacement wherever the field holds the sought value, in one transaction.
+    void ReplaceAll(TField* field, const Variant& replacement, const Variant& sought);
+    // Gives the current record a new ID, keeping the old one in "OldId" when the table has it.
+    void ReplaceId(int newId, QWidget* log);
+    // Whether the field stores the value unchanged; the record is tried inside a savepoint that
+    // is always rolled back, so it ends as it was.
+    bool TestChange(TField* field, Variant& value);
+
     // ---- Importing and copying records ----------------------------------------------------
     // Each runs in one transaction: an abort or an error that ends it leaves this table as it
     // was; a record whose post fails is reported and the copy goes on. A tool started again

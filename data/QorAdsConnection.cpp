@@ -128,6 +128,15 @@ bool QorAdsConnection::Restart(QWidget* log) {
     return IsConnected();
 }
 
+namespace {
+QString& LastTryExecuteError() {
+    static QString text;
+    return text;
+}
+}  // namespace
+
+QString QorAdsConnection::LastExecuteError() { return LastTryExecuteError(); }
+
 int QorAdsConnection::TryExecute(const QString& sql, QWidget* log) {
     int result = -1;
     try {
@@ -135,7 +144,8 @@ int QorAdsConnection::TryExecute(const QString& sql, QWidget* log) {
             throw EDatabaseError(QStringLiteral("There is no administrator connection."));
         result = QORTable::AdssysConnection->Execute(sql);
     } catch (...) {
-        const QString text = "Sql execution error: \n" + sql + "\n" + CurrentExceptionMessage();
+        LastTryExecuteError() = CurrentExceptionMessage();
+        const QString text = "Sql execution error: \n" + sql + "\n" + LastTryExecuteError();
         ShowText(log, text);
         ShowLogMessage(text);
         result = -1;

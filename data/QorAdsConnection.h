@@ -28,6 +28,9 @@ public:
     // Runs one statement on the administrator connection: the rows affected, or -1 after
     // "Sql execution error: " is logged.
     static int TryExecute(const QString& sql, QWidget* log);
+    // The error text of the last TryExecute that failed, for callers that word the failure
+    // on their own line; empty until one fails.
+    static QString LastExecuteError();
 
     // The outcome of the last Start: the path followed by ": Connected" or by the error.
     QString StatusText;

@@ -1,8 +1,6 @@
 #include "foundation/QORDBRichEdit.h"
 #include "platform/component/ClassRegistry.h"
-#include "platform/ui/CurrentPrinter.h"
 #include "platform/ui/UiServices.h"
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -142,9 +140,8 @@ void QORDBRichEdit::ParentUpdate() {
 // The caller asked for the printer already (ShowPrinterDialog); asking again here would show a
 // second dialog and lose the first answer.
 void QORDBRichEdit::PrintDialog(const QString& title) {
-    QPrinter printer;
-    qor::UseCurrentPrinter(printer);
-    Print(title, printer);
+    QString error;
+    if (!Print(title, error)) qor::ui().ShowMessage(QStringLiteral("The text was not printed - ") + error);
 }
 
 void QORDBRichEdit::SetRunningCountFormat(const QString& format) {

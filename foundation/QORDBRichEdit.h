@@ -50,7 +50,7 @@ public:
     // Repaints the parent control at once, when there is one.
     void ParentUpdate();
     // Prints the whole text on the current printer (the one chosen in the last print dialog),
-    // without a dialog of its own; the title names the print job.
+    // without a dialog of its own; the title names the print job. A failure is shown.
     virtual void PrintDialog(const QString& title);
 
     // The running counter: the format holds one integer conversion (%d, %i or %u with

@@ -8,6 +8,8 @@
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/TIniFile.h"
 #include "platform/ui/UiServices.h"
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 const QString kHeight = QStringLiteral("Height");
@@ -19,6 +21,17 @@ const QString kLeft = QStringLiteral("Left");
 namespace qor {
 QString FormStateIniPath() { return InProgramWriteFolder(QStringLiteral("FormState.ini")); }
 QString RoderavAvudIniPath() { return InProgramWriteFolder(QStringLiteral("RoderavAvud.ini")); }
+
+QString ProgramSettingsPath(const QString& fileName) {
+    const QString exact = InProgramWriteFolder(fileName);
+    if (fileName.contains(QLatin1Char('/')) || QFileInfo::exists(exact)) return exact;
+    const QDir folder(ProgramWriteFolder());
+    for (const QString& existing : folder.entryList(QDir::Files | QDir::Hidden))
+        if (existing.compare(fileName, Qt::CaseInsensitive) == 0) return folder.filePath(existing);
+    return exact;
+}
+
+QString ReportIniPath() { return ProgramSettingsPath(QStringLiteral("Report.ini")); }
 }  // namespace qor
 
 QorFormStateIni::QorFormStateIni(QObject* owner)

@@ -44,4 +44,9 @@ namespace qor {
 QString FormStateIniPath();
 // RoderavAvud.ini, the program's other settings file, in the same folder.
 QString RoderavAvudIniPath();
+// A settings file of that name in the same folder. Names on disk compare without regard to
+// case, so an existing file spelled in other capitals is that file.
+QString ProgramSettingsPath(const QString& fileName);
+// Report.ini, the envelope and report settings, in the same folder.
+QString ReportIniPath();
 }  // namespace qor

@@ -8,6 +8,15 @@ TPanel::TPanel(QObject* owner) : QFrame(qobject_cast<QWidget*>(owner)) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
 }
 
+void TPanel::SetBevelOuter(TBevelCut bevel) {
+    bevelOuter_ = bevel;
+    switch (bevel) {
+    case bvRaised: setFrameStyle(QFrame::Panel | QFrame::Raised); break;
+    case bvLowered: setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+    default: setFrameStyle(QFrame::NoFrame); break;
+    }
+}
+
 void TPanel::SetCaption(const QString& caption) {
     caption_ = caption;
     update();

@@ -7,7 +7,12 @@ class TPanel : public QFrame, public qor::Loadable {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
+    Q_PROPERTY(TBevelCut BevelInner READ BevelInner WRITE SetBevelInner)
 public:
+    enum TBevelCut : int { bvNone, bvLowered, bvRaised, bvSpace };
+    Q_ENUM(TBevelCut)
+
     // A widget owner is also the visual parent; any other owner is recorded as the owner.
     explicit TPanel(QObject* owner = nullptr);
 
@@ -17,6 +22,11 @@ public:
     void SetCaption(const QString& caption);
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
+    // The edges drawn around the panel: the outer one shows as the frame.
+    TBevelCut BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut bevel);
+    TBevelCut BevelInner() const { return bevelInner_; }
+    void SetBevelInner(TBevelCut bevel) { bevelInner_ = bevel; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,4 +34,6 @@ protected:
 private:
     QString caption_;
     int tag_ = 0;
+    TBevelCut bevelOuter_ = bvRaised;
+    TBevelCut bevelInner_ = bvNone;
 };

@@ -2,13 +2,14 @@
 #include "platform/dbcontrols/ControlWriteBack.h"
 #include "platform/dbcontrols/RichEditLines.h"
 #include "platform/db/TField.h"
+#include "platform/report/RichTextPrintJob.h"
 #include "platform/richtext/HiddenTextView.h"
 #include "platform/richtext/RichText.h"
 #include "platform/rtl/TextFile.h"
+#include "platform/ui/CurrentPrinter.h"
 #include <QFile>
 #include <QFocusEvent>
 #include <QIODevice>
-#include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -157,9 +158,7 @@ int TwwDBRichEdit::FindText(const QString& text, int start, int length,
     return found.selectionEnd() <= end ? found.selectionStart() : -1;
 }
 
-void TwwDBRichEdit::Print(const QString& caption, QPrinter& printer) {
-    printer.setDocName(caption);
-    std::unique_ptr<QTextDocument> printed(document()->clone());
-    if (!qor::ShowHiddenText()) qor::RemoveHiddenText(*printed);
-    printed->print(&printer);
+// Hidden text is left out by the report's rich-text printing itself.
+bool TwwDBRichEdit::Print(const QString& caption, QString& error) const {
+    return qor::PrintRichTextJob(*document(), caption, qor::CurrentPrinterOutputFile(), error);
 }

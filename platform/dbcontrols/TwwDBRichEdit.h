@@ -13,7 +13,6 @@
 #include <QTextEdit>
 
 class QIODevice;
-class QPrinter;
 class TDataSource;
 
 enum TSearchType { stWholeWord = 0x1, stMatchCase = 0x2 };
@@ -75,8 +74,10 @@ public:
     // Without stMatchCase the search ignores case.
     int FindText(const QString& text, int start, int length, TSearchTypes options) const;
 
-    // Prints the whole text on the printer, the caption naming the job.
-    void Print(const QString& caption, QPrinter& printer);
+    // Prints the whole text, laid out into report pages, on the current printer: the one the
+    // last print dialog chose, or into the PDF file it chose. The caption names the job; false
+    // with the reason in error.
+    bool Print(const QString& caption, QString& error) const;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

@@ -1,4 +1,5 @@
 #include "platform/report/ReportRichText.h"
+#include "platform/report/PageSink.h"
 #include "platform/report/ReportFonts.h"
 #include "platform/report/TBaseReport.h"
 #include "platform/richtext/RichText.h"
@@ -18,8 +19,9 @@ constexpr double kLayoutDpi = kReportMeasureDpi;
 
 class RichTextPrinter {
 public:
-    RichTextPrinter(TBaseReport& report, const QTextDocument& source, double left, double right)
-        : report_(report), left_(left), width_(right - left)
+    RichTextPrinter(TBaseReport& report, const QTextDocument& source, double left, double right,
+                    bool firstSpaceBefore = false)
+        : report_(report), left_(left), width_(right - left), firstSpaceBefore_(firstSpaceBefore)
     {
         document_.reset(source.clone());
         if (!ShowHiddenText())
@@ -38,6 +40,8 @@ public:
         report_.SetLineAnchor(laLineTop);
         offset_ = report_.LineTop();
         pageTop_ = offset_;
+        if (firstSpaceBefore_)
+            offset_ += FirstSpaceBeforeLeftOut();
         double end = offset_;
         for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
             end = PrintBlock(block, end);
@@ -48,6 +52,16 @@ public:
     }
 
 private:
+    // QTextDocument's layout leaves out the space before the first paragraph of a frame; what
+    // it left out, in inches.
+    double FirstSpaceBeforeLeftOut() const
+    {
+        (void)document_->documentLayout()->documentSize();
+        const QTextBlock first = document_->begin();
+        const double wanted = first.blockFormat().topMargin() * kLayoutDpi / 96.0;
+        return std::max(0.0, wanted - first.layout()->position().y()) / kLayoutDpi;
+    }
+
     // Lays the text out in the fonts it will print with, so the runs fit where the layout
     // puts them.
     void PrintWithReportFonts()
@@ -187,8 +201,30 @@ private:
     double left_;
     double width_;
     std::unique_ptr<QTextDocument> document_;
+    bool firstSpaceBefore_ = false;
     double offset_ = 0;     // page position of the layout's top
     double pageTop_ = 0;
+};
+
+// Keeps one page of a run and lets the others go.
+class RichTextPageKeeper : public PageSink {
+public:
+    explicit RichTextPageKeeper(int wanted) : wanted_(wanted) {}
+    bool BeginJob(const ReportJob&) override { return true; }
+    bool AddPage(ReportPage&& page) override
+    {
+        if (seen_++ == wanted_)
+            kept_ = std::move(page);
+        return true;
+    }
+    bool EndJob() override { return true; }
+    QString Error() const override { return {}; }
+    ReportPage& Kept() { return kept_; }
+
+private:
+    int wanted_;
+    int seen_ = 0;
+    ReportPage kept_;
 };
 
 }  // namespace
@@ -198,6 +234,33 @@ void PrintRichText(TBaseReport& report, const QTextDocument& document, double le
     if (right <= left || document.isEmpty())
         return;
     RichTextPrinter(report, document, left, right).Run();
+}
+
+ReportPage RichTextPage(const QTextDocument& document, QSizeF pageSize, QMarginsF margins, int page)
+{
+    RichTextPageKeeper keeper(page);
+    keeper.Kept().number = page + 1;
+    keeper.Kept().size = pageSize;
+    TReportSetup setup;
+    setup.pageSize = pageSize;
+    setup.orientation = pageSize.width() > pageSize.height() ? poLandscape : poPortrait;
+    {
+        TBaseReport report(setup, keeper);
+        report.SetPaperSize(0, pageSize.width(), pageSize.height());
+        report.LeftMargin = margins.left();
+        report.TopMargin = margins.top();
+        report.RightMargin = margins.right();
+        report.BottomMargin = margins.bottom();
+        const double left = margins.left();
+        const double right = pageSize.width() - margins.right();
+        if (right > left && !document.isEmpty()) {
+            report.SetLineAnchor(laLineTop);
+            report.GotoXY(left, margins.top());
+            RichTextPrinter(report, document, left, right, true).Run();
+        }
+        report.Finish();
+    }
+    return std::move(keeper.Kept());
 }
 
 }  // namespace qor

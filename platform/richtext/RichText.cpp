@@ -1,5 +1,6 @@
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfDocumentVariables.h"
+#include "platform/richtext/RtfPageSection.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/rtl/TextFile.h"
@@ -41,12 +42,14 @@ void SetDocumentRtf(QTextDocument& document, const QByteArray& rtf) {
     document.clear();
     ClearDocumentVariables(document);
     SetDocumentHeaderParts(document, {});
+    SetDocumentPageSection(document, std::nullopt);
     QTextCursor cursor(&document);
     if (IsRtf(rtf)) {
         RtfReader reader(cursor, true);
         reader.Read(rtf);
         SetDocumentVariables(document, reader.Variables());
         SetDocumentHeaderParts(document, reader.HeaderParts());
+        SetDocumentPageSection(document, reader.PageSection());
     } else {
         cursor.insertText(PlainTextOf(rtf));
     }

@@ -18,6 +18,9 @@ constexpr double kTwipsPerPixel = 15.0;
 // Character property, true on hidden text ("\v"). The text stays in the document and in its
 // RTF; views that should not show it look for the property.
 constexpr int kHiddenTextProperty = QTextFormat::UserProperty + 0x5254;
+// Character property, true on a marker: hidden text that a program put there to find again
+// ("\qormarker", a word other readers ignore, as RTF readers ignore words they do not know).
+constexpr int kMarkerTextProperty = QTextFormat::UserProperty + 0x5750;
 
 // What the document does not model is kept as the RTF it was read from and written back
 // unchanged: a run carrying kOpaqueRtfProperty (the bytes) stands for them; adjacent characters

@@ -19,11 +19,12 @@ enum Action {
     aSkipGroup, aOpaqueGroup, aHeaderGroup, aFontTable, aColorTable, aPicture, aVariable,
     aKeepGroup, aField, aFieldInstruction, aFieldResult,
     // document
-    aAnsiCodePage, aMac, aPc, aPca, aDefaultFont,
+    aAnsiCodePage, aMac, aPc, aPca, aDefaultFont, aPaperWidth, aPaperHeight, aMarginLeft,
+    aMarginRight, aMarginTop, aMarginBottom,
     // characters
     aPlain, aBold, aItalic, aUnderline, aUnderlineNone, aUnderlineDotted, aUnderlineDash,
     aUnderlineDashDot, aUnderlineDashDotDot, aUnderlineWave, aStrike, aFont, aFontSize,
-    aForeground, aBackground, aSuperscript, aSubscript, aNoSuperSub, aHidden, aCharset,
+    aForeground, aBackground, aSuperscript, aSubscript, aNoSuperSub, aHidden, aMarker, aCharset,
     // paragraphs
     aParagraphDefault, aAlignLeft, aAlignRight, aAlignCenter, aAlignJustify, aLeftIndent,
     aRightIndent, aFirstIndent, aSpaceBefore, aSpaceAfter, aLineSpacing, aLineMultiple,
@@ -61,7 +62,9 @@ const std::unordered_map<std::string_view, Entry>& Words() {
         {"themedata", {aHeaderGroup}}, {"colorschememapping", {aHeaderGroup}},
         {"latentstyles", {aHeaderGroup}},
         {"ansicpg", {aAnsiCodePage}}, {"mac", {aMac}}, {"pc", {aPc}}, {"pca", {aPca}},
-        {"deff", {aDefaultFont}},
+        {"deff", {aDefaultFont}}, {"paperw", {aPaperWidth}}, {"paperh", {aPaperHeight}},
+        {"margl", {aMarginLeft}}, {"margr", {aMarginRight}}, {"margt", {aMarginTop}},
+        {"margb", {aMarginBottom}},
         {"plain", {aPlain}}, {"b", {aBold}}, {"i", {aItalic}}, {"ul", {aUnderline}},
         {"uldb", {aUnderline}}, {"ulw", {aUnderline}}, {"ulth", {aUnderline}},
         {"ulnone", {aUnderlineNone}}, {"uld", {aUnderlineDotted}}, {"uldash", {aUnderlineDash}},
@@ -70,6 +73,7 @@ const std::unordered_map<std::string_view, Entry>& Words() {
         {"f", {aFont}}, {"fs", {aFontSize}}, {"cf", {aForeground}}, {"cb", {aBackground}},
         {"highlight", {aBackground}}, {"chcbpat", {aBackground}}, {"super", {aSuperscript}},
         {"sub", {aSubscript}}, {"nosupersub", {aNoSuperSub}}, {"v", {aHidden}},
+        {"qormarker", {aMarker}},
         {"fcharset", {aCharset}},
         {"pard", {aParagraphDefault}}, {"ql", {aAlignLeft}}, {"qr", {aAlignRight}},
         {"qc", {aAlignCenter}}, {"qj", {aAlignJustify}}, {"qd", {aAlignJustify}},
@@ -331,10 +335,31 @@ bool RtfReader::ApplyDocumentWord(int action, int parameter) {
     case aPca: documentCodePage_ = 850; break;
     case aDefaultFont: defaultFont_ = parameter; break;
     case aUnicodeSkip: Top().unicodeSkip = std::clamp(parameter, 0, 8); break;
+    case aPaperWidth:
+    case aPaperHeight:
+    case aMarginLeft:
+    case aMarginRight:
+    case aMarginTop:
+    case aMarginBottom: ApplyPageWord(action, parameter); return true;
     default: return false;
     }
     if (action != aDefaultFont && action != aUnicodeSkip) Top().codePage = documentCodePage_;
     return true;
+}
+
+// A paper of no size, or a margin below 0, is damage: the word is left out.
+void RtfReader::ApplyPageWord(int action, int parameter) {
+    if (!pageSection_) pageSection_ = RtfPageSection();
+    const int twips = std::clamp(parameter, 0, kMaxTwips);
+    switch (action) {
+    case aPaperWidth: if (twips > 0) pageSection_->PaperWidth = twips; break;
+    case aPaperHeight: if (twips > 0) pageSection_->PaperHeight = twips; break;
+    case aMarginLeft: if (parameter >= 0) pageSection_->MarginLeft = twips; break;
+    case aMarginRight: if (parameter >= 0) pageSection_->MarginRight = twips; break;
+    case aMarginTop: if (parameter >= 0) pageSection_->MarginTop = twips; break;
+    case aMarginBottom: if (parameter >= 0) pageSection_->MarginBottom = twips; break;
+    default: break;
+    }
 }
 
 bool RtfReader::ApplyCharacterWord(int action, bool hasParameter, int parameter) {
@@ -399,6 +424,9 @@ bool RtfReader::ApplyCharacterWord(int action, bool hasParameter, int parameter)
     case aNoSuperSub: format.clearProperty(QTextFormat::TextVerticalAlignment); break;
     case aHidden:
         if (on) format.setProperty(kHiddenTextProperty, true); else format.clearProperty(kHiddenTextProperty);
+        break;
+    case aMarker:
+        if (on) format.setProperty(kMarkerTextProperty, true); else format.clearProperty(kMarkerTextProperty);
         break;
     default: return false;
     }

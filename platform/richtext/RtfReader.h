@@ -7,6 +7,7 @@
 // gives them back.
 #include "platform/richtext/RtfCodePages.h"
 #include "platform/richtext/RtfDocumentVariables.h"
+#include "platform/richtext/RtfPageSection.h"
 #include "platform/richtext/RtfPicture.h"
 #include <QByteArrayView>
 #include <QColor>
@@ -33,6 +34,8 @@ public:
     const QList<RtfVariable>& Variables() const { return variables_; }
     // Groups of the document area, in their order (only when reading a whole document).
     const QList<QByteArray>& HeaderParts() const { return headerParts_; }
+    // The section's page, when the RTF names any of its lengths.
+    const std::optional<RtfPageSection>& PageSection() const { return pageSection_; }
 
 private:
     enum class Destination {
@@ -82,6 +85,7 @@ private:
     void InsertFootnoteMark();
     void CloseOpaque(Destination closing, const State& closed);
     bool ApplyDocumentWord(int action, int parameter);
+    void ApplyPageWord(int action, int parameter);
     bool ApplyCharacterWord(int action, bool hasParameter, int parameter);
     bool ApplyParagraphWord(int action, int parameter);
     bool ApplyBreakWord(int action, int parameter);
@@ -135,6 +139,7 @@ private:
     QString variableParts_[2];
     int variablePart_ = -1;
     QList<RtfVariable> variables_;
+    std::optional<RtfPageSection> pageSection_;
 };
 
 }  // namespace qor

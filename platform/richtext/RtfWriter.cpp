@@ -1,6 +1,7 @@
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfDocumentVariables.h"
+#include "platform/richtext/RtfPageSection.h"
 #include "platform/richtext/RtfPicture.h"
 #include "platform/rtl/TextFile.h"
 #include <QFont>
@@ -211,6 +212,12 @@ void RtfWriter::WriteHeader() {
     for (const QColor& color : colors_) out_ += ColorEntry(color);
     out_ += "}\r\n";
     for (const QByteArray& part : DocumentHeaderParts(document_)) out_ += part + "\r\n";
+    if (const std::optional<RtfPageSection> page = DocumentPageSection(document_))
+        out_ += "\\paperw" + QByteArray::number(page->PaperWidth) + "\\paperh" +
+                QByteArray::number(page->PaperHeight) + "\\margl" + QByteArray::number(page->MarginLeft) +
+                "\\margr" + QByteArray::number(page->MarginRight) + "\\margt" +
+                QByteArray::number(page->MarginTop) + "\\margb" + QByteArray::number(page->MarginBottom) +
+                "\r\n";
     for (const RtfVariable& variable : DocumentVariables(document_)) {
         out_ += "{\\*\\docvar {";
         WriteText(variable.first, false);
@@ -261,6 +268,7 @@ void RtfWriter::WriteCharFormat(const QTextCharFormat& format) {
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) out_ += "\\super";
     if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) out_ += "\\sub";
     if (format.boolProperty(kHiddenTextProperty)) out_ += "\\v";
+    if (format.boolProperty(kMarkerTextProperty)) out_ += "\\qormarker";
     out_ += ' ';
 }
 

@@ -37,3 +37,9 @@ class EZeroDivide : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A file that cannot be opened.
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};

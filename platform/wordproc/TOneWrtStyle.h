@@ -21,9 +21,8 @@ using TWrtStyle = qor::EnumSet<TOneWrtStyle>;
 
 namespace qor {
 
-// Character properties of the elements that Qt's formats do not carry. Hidden text uses the
-// rich-text layer's property, so that it travels as "\v" in RTF.
-constexpr int kMarkerTextProperty = QTextFormat::UserProperty + 0x5750;
+// Character properties of the elements that Qt's formats do not carry. Hidden text and the
+// marker use the rich-text layer's properties, so that they travel in RTF.
 constexpr int kUserDefinedTextProperty = QTextFormat::UserProperty + 0x5751;
 
 TWrtStyle StyleOfFormat(const QTextCharFormat& format);

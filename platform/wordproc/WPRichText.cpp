@@ -1,5 +1,7 @@
 #include "platform/wordproc/WPRichText.h"
+#include "platform/report/ReportRichText.h"
 #include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfPageSection.h"
 #include "platform/wordproc/WPHiddenTextPresenter.h"
 #include "platform/wordproc/WPUnits.h"
 #include <QAbstractTextDocumentLayout>
@@ -435,12 +437,22 @@ QString WPRichText::GetSelectionAsString() {
 
 QString WPRichText::AsString() {
     ApplyHeldFormat();
+    SetDocumentPageSection(document_, RtfPageSection{header_.PageWidth, header_.PageHeight,
+                                                     header_.LeftMargin, header_.RightMargin,
+                                                     header_.TopMargin, header_.BottomMargin});
     return RtfText(DocumentRtf(document_));
 }
 
-void WPRichText::SetAsString(const QString& rtf) {
+void WPRichText::SetAsString(const QString& rtf) { SetAsBytes(RtfBytesOfText(rtf)); }
+
+void WPRichText::SetAsBytes(const QByteArray& bytes) {
     ApplyHeldFormat();
-    SetDocumentRtf(document_, RtfBytesOfText(rtf));
+    SetDocumentRtf(document_, bytes);
+    if (const std::optional<RtfPageSection> page = DocumentPageSection(document_)) {
+        header_ = WPPageSection{page->PaperWidth, page->PaperHeight, page->MarginLeft,
+                                page->MarginRight, page->MarginTop, page->MarginBottom};
+        pageDefaults_ = header_;
+    }
     caret_ = QTextCursor(&document_);
     CaretMoved();
 }
@@ -451,6 +463,14 @@ bool WPRichText::ShowHiddenText() const { return presenter_->ShowHidden(); }
 // ---- painting ----
 
 void WPRichText::PaintPage(QPainter& painter, int page) { PaintPageContent(painter, page, false); }
+
+ReportPage WPRichText::PageDisplayList(int page) {
+    ApplyHeldFormat();
+    const QSizeF size(WPTwipsToInch(header_.PageWidth), WPTwipsToInch(header_.PageHeight));
+    const QMarginsF margins(WPTwipsToInch(header_.LeftMargin), WPTwipsToInch(header_.TopMargin),
+                            WPTwipsToInch(header_.RightMargin), WPTwipsToInch(header_.BottomMargin));
+    return RichTextPage(document_, size, margins, page);
+}
 
 void WPRichText::PaintPageContent(QPainter& painter, int page, bool withCaret) {
     EnsureLayout();

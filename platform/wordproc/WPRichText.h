@@ -5,6 +5,7 @@
 // Hidden text stays in the text but takes no room and is neither shown nor printed unless the
 // debug switch shows it. BeginUpdate/EndUpdate hold layout and repaint until the outermost
 // EndUpdate; a question that needs the layout (pages, lines, heights) lays out first.
+#include "platform/report/ReportPage.h"
 #include "platform/wordproc/TWPSetModeControl.h"
 #include "platform/wordproc/WPFinder.h"
 #include "platform/wordproc/WPPageSection.h"
@@ -93,6 +94,10 @@ public:
     bool IsUpdating() const { return updateDepth_ > 0; }
     void Undo();
 
+    // Called before a change that the toolbar, the ruler or a dialog makes; a data-aware
+    // control enters its edit here. False: the text may not change.
+    virtual bool Changing() { return true; }
+
     // Typing at the caret: "\r" (or "\n", or "\r\n") ends a paragraph. A selection is replaced.
     void InputString(const QString& text, int = 0);
     // The text with paragraph ends as "\r\n".
@@ -114,8 +119,12 @@ public:
     void LoadFromString(const QString& rtf);
     // The selection as RTF; with no selection the whole text.
     QString GetSelectionAsString();
+    // The whole text as RTF, with the page of the control (size and margins).
     QString AsString();
+    // Replaces the text with the RTF, or with plain text when it is not RTF; a page the RTF
+    // names becomes the control's page.
     void SetAsString(const QString& rtf);
+    void SetAsBytes(const QByteArray& bytes);
     WPRtfVariables& GetRTFVariables() { return variables_; }
 
     // Debugging: hidden text shown like other text.
@@ -125,6 +134,9 @@ public:
     // Draws one page (counted from 0) at the document's scale, its top-left corner at the
     // painter's origin: paper, then the text of that page.
     void PaintPage(QPainter& painter, int page);
+    // One page (counted from 0) for printing: a display list in inches of the page's size, the
+    // text in its fonts, pictures as images, hidden text left out.
+    ReportPage PageDisplayList(int page);
     QSize sizeHint() const override;
 
 protected:

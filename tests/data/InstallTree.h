@@ -118,8 +118,11 @@ inline QStringList LogLines(const TwwDBRichEdit& log) {
     return lines;
 }
 inline QColor LineColor(const QTextEdit& log, int line) {
+    // An empty line has no fragment to ask; its block's own format is what a typed character takes.
     const QTextBlock block = log.document()->findBlockByNumber(line);
-    return block.begin().fragment().charFormat().foreground().color();
+    const QTextBlock::iterator first = block.begin();
+    const QTextCharFormat format = first.atEnd() ? block.charFormat() : first.fragment().charFormat();
+    return format.foreground().color();
 }
 
 }  // namespace qor::test

@@ -69,6 +69,7 @@ TEST(DialogChoices, FontDialogsColorButtonGoesThroughDoShowColorDialog) {
 }
 
 TEST(DialogChoices, ThePrinterChosenIsTheCurrentPrinterAndTheLetterPrintsWithoutAsking) {
+    auto before = qor::SetPrinterDevice(std::make_unique<FakePrinterDevice>());
     qor::SetCurrentPrinter(QString());
     Script().ExpectPrint([](qor::PrintDialogRequest& request) {
         EXPECT_EQ(request.printerName, "");  // the system's default to start with
@@ -81,6 +82,10 @@ TEST(DialogChoices, ThePrinterChosenIsTheCurrentPrinterAndTheLetterPrintsWithout
     letter.Add("Dear Mary,");
     letter.PrintDialog("Letter");  // no second dialog: the script holds none
     EXPECT_EQ(Script().Shown().size(), 1u);
+    const auto& jobs = static_cast<FakePrinterDevice&>(qor::PrinterDevice()).Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].printer, "Office Laser");
+    EXPECT_EQ(jobs[0].title, "Letter");
 
     Script().ExpectPrint([](qor::PrintDialogRequest& request) {
         EXPECT_EQ(request.printerName, "Office Laser");  // the next dialog starts on it
@@ -90,6 +95,7 @@ TEST(DialogChoices, ThePrinterChosenIsTheCurrentPrinterAndTheLetterPrintsWithout
     EXPECT_FALSE(ShowPrinterDialog());
     EXPECT_EQ(qor::CurrentPrinterName(), "Office Laser");  // cancelling chooses nothing
     qor::SetCurrentPrinter(QString());
+    qor::SetPrinterDevice(std::move(before));
 }
 
 TEST(DialogChoices, ReportsPrintOnThePrinterChosen) {

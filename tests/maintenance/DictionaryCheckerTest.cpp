@@ -113,7 +113,7 @@ TEST_F(DictionaryChecker, MissingTablesAreMadeAndEmptySeedTablesRefilled) {
     AddVerse(*db, "prayerverse", "kept");
     db->DeleteTableFile("Person");
     auto seed = MakeFolder(tree.Bin(), {VerseShapedTable("verses"), VerseShapedTable("prayerverse")});
-    for (const QString& name : {"Psalm 23", "Ecclesiastes 3"}) {
+    for (const char* name : {"Psalm 23", "Ecclesiastes 3"}) {
         AddVerse(*seed, "verses", name);
         AddVerse(*seed, "prayerverse", name);
     }

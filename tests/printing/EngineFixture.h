@@ -69,6 +69,16 @@ inline QStringList Texts(const ReportPage& page)
     return texts;
 }
 
+// Runs the engine's report into memory, on a page without unprintable edges.
+inline std::vector<ReportPage> RunIntoMemory(QORReportSystem& engine)
+{
+    RecordingRender render;
+    engine.RenderObject = &render;
+    engine.DoNativeOutput = false;
+    EXPECT_TRUE(engine.Execute());
+    return render.store.Pages();
+}
+
 inline QString PdfText(const QString& path)
 {
     QProcess process;

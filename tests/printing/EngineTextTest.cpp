@@ -1,4 +1,5 @@
 // Text, tab columns and headers of the print engine, checked on the recorded pages.
+#include "AddressTables.h"
 #include "EngineFixture.h"
 #include "controls/Qorfont.h"
 #include "controls/Qorfontcombodlg.h"
@@ -371,63 +372,12 @@ TEST_F(EngineFixture, StringBlocksDropATrailingEmptyLine)
 
 class EngineTableTest : public EngineFixture {
 protected:
-    void SetUp() override
-    {
-        db::TableDef people;
-        people.name = "Places";
-        for (const char* name : {"Name", "Contact", "Address1", "Address2", "CityStateZip", "Phone"}) {
-            db::FieldDef field;
-            field.name = name;
-            field.type = aftCharacter;
-            field.length = 40;
-            people.fields.push_back(field);
-        }
-        db::FieldDef notes;
-        notes.name = "Notes";
-        notes.type = aftMemo;
-        people.fields.push_back(notes);
-        // The system's tables show CityStateZip made of these.
-        for (const char* name : {"City", "State", "Zip"}) {
-            db::FieldDef field;
-            field.name = name;
-            field.type = aftCharacter;
-            field.length = 20;
-            people.fields.push_back(field);
-        }
-        // The system's tables open through the alias of the program folder's ads.ini.
-        if (qEnvironmentVariableIsSet("adsini_path")) savedAdsIniPath = qgetenv("adsini_path");
-        qunsetenv("adsini_path");
-        folder.Write("ads.ini", "[Databases]\r\nQOR=" + folder.Path().toUtf8() + ";A\r\n");
-        database = db::Database::Open(folder.Path(), {people});
-    }
-    void TearDown() override
-    {
-        if (savedAdsIniPath)
-            qputenv("adsini_path", *savedAdsIniPath);
-    }
-    void Add(const QStringList& values)
-    {
-        std::vector<Variant> parameters;
-        for (const QString& value : values)
-            parameters.push_back(value.isEmpty() ? Variant() : Variant(value));
-        while (parameters.size() < 7)
-            parameters.push_back(Variant());
-        database->ExecuteNative("INSERT INTO Places (Name, Contact, Address1, Address2, CityStateZip, Phone, Notes) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                                parameters);
-    }
-    std::unique_ptr<QORTable> Table()
-    {
-        auto table = std::make_unique<QORTable>();
-        table->SetTableName("Places");
-        table->Open();
-        return table;
-    }
+    void Add(const QStringList& values) { tables.AddPlace(values); }
+    std::unique_ptr<QORTable> Table() { return tables.Open(); }
 
-    TempFolder folder;
-    TableStateGuard tableState;
-    std::shared_ptr<db::Database> database;
-    std::optional<QByteArray> savedAdsIniPath;
+    qor::test::AddressTables tables;
+    TempFolder& folder = tables.folder;
+    std::shared_ptr<db::Database>& database = tables.database;
 };
 
 TEST_F(EngineTableTest, TabListKeepsValuesInTheirColumns)
@@ -645,12 +595,14 @@ TEST_F(EngineTableTest, RtfMemoTakesTheEnginesJustification)
             if (std::abs(op->rect.top() - one->rect.top()) < 1e-6)
                 firstLineEnd = std::max(firstLineEnd, op->rect.left() + RunWidth(page, *op));
         // spread to the right edge when justified; this memo's first line leaves a gap otherwise
-        if (c.spreadsFirstLine || c.justify == pjRight)
+        if (c.spreadsFirstLine || c.justify == pjRight) {
             EXPECT_NEAR(firstLineEnd, 3.0, 0.01) << c.justify;
-        else if (c.justify == pjLeft)
+        } else if (c.justify == pjLeft) {
             EXPECT_LT(firstLineEnd, 3.0 - 0.02) << c.justify;
-        if (c.justify == pjLeft || c.justify == pjBlock)
+        }
+        if (c.justify == pjLeft || c.justify == pjBlock) {
             EXPECT_NEAR(one->rect.left(), 1.0, 1e-6);
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 #include "qorfiles/TPCLFile.h"
-#include "PclReader.h"
+#include "tests/support/PclReader.h"
 #include "tests/support/TempFolder.h"
 #include <QBuffer>
 #include <QFile>

@@ -5,10 +5,10 @@
 #include "controls/Qorrichtexteditform.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/richtext/RichText.h"
+#include "platform/ui/CurrentPrinter.h"
 #include "support/TempFolder.h"
 #include <QApplication>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -57,10 +57,10 @@ TEST_F(HiddenText, PrintedLetterLeavesItOut) {
     qor::test::TempFolder folder;
     QORDBRichEdit letter;
     letter.SetRtf(kLetter);
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(folder.File("letter.pdf"));
-    letter.Print("Letter", printer);
+    qor::SetCurrentPrinter(QString(), folder.File("letter.pdf"));
+    QString error;
+    EXPECT_TRUE(letter.Print("Letter", error)) << error.toStdString();
+    qor::SetCurrentPrinter(QString());
     QProcess text;
     text.start("pdftotext", {folder.File("letter.pdf"), "-"});
     text.waitForFinished(60000);

@@ -60,6 +60,7 @@ QString DescribeRun(const QString& text, const QTextCharFormat& format) {
     if (format.verticalAlignment() != QTextCharFormat::AlignNormal)
         line += QStringLiteral(" valign=%1").arg(int(format.verticalAlignment()));
     if (format.boolProperty(kHiddenTextProperty)) line += " hidden";
+    if (format.boolProperty(kMarkerTextProperty)) line += " marker";
     return line;
 }
 

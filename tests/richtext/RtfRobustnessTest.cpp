@@ -32,7 +32,8 @@ QString Read(const QByteArray& rtf) {
 // nothing is invented from a cut escape or a cut picture.
 TEST(RtfRobustness, EveryPrefixOfASampleIsRead) {
     QuietImageDecoders quiet;
-    for (const char* name : {"word.rtf", "wordpad.rtf", "bitmap.rtf", "card.rtf", "codepages.rtf"}) {
+    for (const char* name : {"word.rtf", "wordpad.rtf", "bitmap.rtf", "card.rtf", "codepages.rtf",
+                             "wordproc-card.rtf"}) {
         const QByteArray sample = RichTextSample(name);
         ASSERT_FALSE(sample.isEmpty());
         const QString whole = Read(sample);
@@ -46,7 +47,8 @@ TEST(RtfRobustness, EveryPrefixOfASampleIsRead) {
 TEST(RtfRobustness, RandomByteFlipsAreRead) {
     QuietImageDecoders quiet;
     QRandomGenerator random(20260314);
-    const QByteArray sample = RichTextSample("word.rtf") + RichTextSample("bitmap.rtf");
+    const QByteArray sample =
+        RichTextSample("word.rtf") + RichTextSample("bitmap.rtf") + RichTextSample("wordproc-card.rtf");
     for (int round = 0; round < 3000; ++round) {
         QByteArray damaged = sample;
         const int flips = 1 + int(random.bounded(8));
@@ -93,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"FontTableWithoutEnd", "{\\rtf1{\\fonttbl{\\f0 Arial;}", ""},
         Damage{"ColourIndexOutsideTheTable", "{\\rtf1{\\colortbl;\\red1;}\\cf99 text}", "text"},
         Damage{"ManyTabStops", "{\\rtf1" + QByteArray("\\tx100").repeated(100000) + " tabs}", "tabs"},
+        Damage{"HugeAndNegativePage",
+               "{\\rtf1\\paperw99999999999\\paperh-7\\margl-99999999\\margt99999999999 page}", "page"},
+        Damage{"PageWordsInsideTheText", "{\\rtf1 a\\paperw100 {\\margb5 b}\\par c}", "ab\nc"},
+        Damage{"MarkerWithoutHidden", "{\\rtf1 a{\\qormarker [m]}\\qormarker0 b}", "a[m]b"},
         Damage{"ManyVariables", "{\\rtf1" + QByteArray("{\\*\\docvar {n}{v}}").repeated(20000) + "text}",
                "text"},
         // A picture that cannot be shown keeps its place and its bytes.

@@ -2,6 +2,7 @@
 #include "RichTextSupport.h"
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfDocumentVariables.h"
+#include "platform/richtext/RtfPageSection.h"
 #include <QBuffer>
 #include <QImage>
 #include <QTextCursor>
@@ -138,6 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         Feature{"HiddenText",
                 Run("[verse]", Char([](auto& f) { f.setProperty(qor::kHiddenTextProperty, true); })),
                 "\\v [verse]"},
+        Feature{"Marker", Run("[space]", Char([](auto& f) {
+                    f.setProperty(qor::kHiddenTextProperty, true);
+                    f.setProperty(qor::kMarkerTextProperty, true);
+                })),
+                "\\v\\qormarker [space]"},
         Feature{"Centred", Paragraph(Block([](auto& f) { f.setAlignment(Qt::AlignHCenter); })), "\\qc "},
         Feature{"RightAligned", Paragraph(Block([](auto& f) { f.setAlignment(Qt::AlignRight); })), "\\qr "},
         Feature{"Justified", Paragraph(Block([](auto& f) { f.setAlignment(Qt::AlignJustify); })), "\\qj "},
@@ -247,3 +253,43 @@ TEST(RoundTrip, SelectionInsertedAtACursor) {
 }
 
 }  // namespace
+
+// Sizes are written in half points: a size between two halves goes to the nearer one.
+TEST(RoundTrip, FontSizesAreKeptToTheNearestHalfPoint) {
+    const struct {
+        double written;
+        double read;
+    } sizes[] = {{10.5, 10.5}, {10.3, 10.5}, {10.2, 10.0}, {10.75, 11.0}, {1.0, 1.0}};
+    for (const auto& size : sizes) {
+        QTextDocument original;
+        QTextCursor(&original).insertText("text", Char([&](auto& f) { f.setFontPointSize(size.written); }));
+        QTextDocument copy;
+        qor::SetDocumentRtf(copy, qor::DocumentRtf(original));
+        QTextCursor at(&copy);
+        at.setPosition(1);
+        EXPECT_DOUBLE_EQ(at.charFormat().fontPointSize(), size.read) << size.written;
+    }
+}
+
+TEST(RoundTrip, PageSizeAndMarginsOfTheSection) {
+    QTextDocument original;
+    QTextCursor(&original).insertText("card");
+    EXPECT_FALSE(qor::DocumentPageSection(original));
+    EXPECT_FALSE(qor::DocumentRtf(original).contains("\\paperw"));  // none of its own: none written
+
+    const qor::RtfPageSection card{11290, 14890, 0, 10, 475, 0};
+    qor::SetDocumentPageSection(original, card);
+    const QByteArray rtf = qor::DocumentRtf(original);
+    EXPECT_TRUE(rtf.contains("\\paperw11290\\paperh14890\\margl0\\margr10\\margt475\\margb0")) << rtf.constData();
+    QTextDocument copy;
+    qor::SetDocumentRtf(copy, rtf);
+    EXPECT_EQ(qor::DocumentPageSection(copy), card);
+    EXPECT_EQ(copy.toPlainText(), "card");
+
+    // Words left out take RTF's defaults; a damaged length is left out.
+    qor::SetDocumentRtf(copy, "{\\rtf1\\paperw6000\\margl-5\\paperh0 text}");
+    EXPECT_EQ(qor::DocumentPageSection(copy), (qor::RtfPageSection{6000, 15840, 1800, 1800, 1440, 1440}));
+    // Reading another document drops the page of the last.
+    qor::SetDocumentRtf(copy, "{\\rtf1 text}");
+    EXPECT_FALSE(qor::DocumentPageSection(copy));
+}

@@ -1,4 +1,4 @@
-#include "PclReader.h"
+#include "tests/support/PclReader.h"
 #include <cctype>
 #include <optional>
 

@@ -1,0 +1,238 @@
+// Backups of the main data folder, and deleting the files of one table.
+#include "maintenance/Dbfutils.h"
+#include "controls/Qorradiogroup.h"
+#include "controls/Temporarybackupexistsform.h"
+#include "data/Aliaslookup.h"
+#include "data/Datafiles.h"
+#include "data/Datapaths.h"
+#include "data/QORTable.h"
+#include "data/QorAdsConnection.h"
+#include "foundation/QORDBRichEdit.h"
+#include "foundation/Qordialogs.h"
+#include "foundation/Qorpaths.h"
+#include "foundation/Qorstatus.h"
+#include "foundation/Qorstrings.h"
+#include "platform/db/Database.h"
+#include "platform/db/TableFiles.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/UiServices.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kBackupCaption = QStringLiteral("Trevalin");
+
+enum BackupChoice { BackupAbort = 0, BackupNew = 1, BackupKeepOld = 2 };
+
+bool IsBackupDataFolder(const QString& folder)
+{
+    return QFileInfo(qor::db::Database::DatabaseFileOf(folder)).isFile();
+}
+
+// The database of a data folder goes over as one consistent copy made by the engine's backup,
+// while others may be writing; its other files are copied as they are.
+bool CopyDataFolderFiles(const QString& source, const QString& destination, QORDBRichEdit* log)
+{
+    const QString mask = PathSplice(source, QStringLiteral("*.*"));
+    if (!IsBackupDataFolder(source))
+        return CopyFiles(mask, destination, qfoReplace, log, true);
+    ShowText(log, QStringLiteral("Copying ") + mask + QStringLiteral(" to ") + destination);
+    ShowText(log, QString());
+    QString error;
+    const bool copied = qor::db::BackupDataFolder(source, destination, &error);
+    if (copied)
+        ChangeLast(log, QStringLiteral("Copied ") + source + QStringLiteral(" to ") + destination);
+    else
+        ChangeLast(log, QColor(Qt::red), QStringLiteral("\t") + error);
+    qor::ui().ProcessMessages();
+    return copied;
+}
+
+bool IsAcceptableBackupName(const QString& name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QStringLiteral(".."));
+}
+
+void ReportUnableToCreateBackup(const QString& path, QORDBRichEdit* log)
+{
+    ShowText(log, QColor(Qt::red), QStringLiteral("Unable to create backup directory: ") + path);
+    ShowText(log, QColor(Qt::red),
+             QStringLiteral("Unable to continue.  Please contact tech support to report this error."));
+}
+
+// Closing the form without its OK button is no choice to go on.
+int AskBackupChoice()
+{
+    TTemporaryBackupExists form;
+    const int result = form.ShowModal();
+    return result == mrOk ? form.ActionGroup->ItemIndex() : BackupAbort;
+}
+
+// The date and time to the second, and a counter when even that folder exists, so that a new
+// backup never writes into an earlier one.
+QString NewBackupPath(const QString& path)
+{
+    const QString stamped = path + FormatDateTime(QStringLiteral(" yyyy-mm-dd-hhnnss"), qor::ui().Now());
+    QString candidate = stamped;
+    for (int counter = 2; QFileInfo::exists(candidate); ++counter)
+        candidate = stamped + QLatin1Char('-') + QString::number(counter);
+    return candidate;
+}
+
+QString SharedConnectionType()
+{
+    if (!QORTable::TrevalinConnection)
+        QORTable probe;  // the first table makes the shared connections
+    return QORTable::TrevalinConnection ? QORTable::TrevalinConnection->GetConnectionType() : QString();
+}
+
+void ReportDeletion(const QString& path, bool existed, bool deleted, QORDBRichEdit* log)
+{
+    if (!existed)
+        ShowText(log, path + QStringLiteral(": not found"));
+    else
+        ShowText(log, path + QStringLiteral(": ") + (deleted ? QStringLiteral("deleted") : QStringLiteral("unable to delete")));
+}
+
+// What the three files of a table stand for in a data folder's database: the table, its
+// indexes and its memo columns.
+struct TablePieces {
+    bool data = false;
+    bool index = false;
+    bool memo = false;
+};
+
+TablePieces PiecesOfTable(const QString& dataFile)
+{
+    TablePieces pieces;
+    if (!qor::db::DataFileExists(dataFile))
+        return pieces;
+    pieces.data = true;
+    try {
+        const auto definition = qor::db::Database::Open(QFileInfo(dataFile).path(), false)
+                                    ->TableDefinition(GetFileNameNoExt(dataFile));
+        if (!definition)
+            return pieces;
+        pieces.index = !definition->indexes.empty();
+        for (const auto& field : definition->fields)
+            pieces.memo = pieces.memo || field.type == aftMemo || field.type == aftBinary;
+    } catch (const Exception&) {
+        // A table whose definition cannot be read still has its data file.
+    }
+    return pieces;
+}
+
+QString TableFilePath(const QString& tableName)
+{
+    return QFileInfo(tableName).isAbsolute() ? tableName : InDataDir(tableName);
+}
+
+}  // namespace
+
+bool CopyAllDataFiles(const QString& source, const QString& destination, QORDBRichEdit* log)
+{
+    if (log)
+        ShowTextNormal(log, QStringLiteral("Copying data files from \"") + source + QStringLiteral("\" to \"") +
+                                destination);
+    const QString docs = PathSplice(destination, QStringLiteral("docs"));
+    if (!QFileInfo(destination).isDir())
+        QDir().mkdir(destination);
+    if (!QFileInfo(docs).isDir())
+        QDir().mkdir(docs);
+    if (!QFileInfo(destination).isDir()) {
+        const QString text = QStringLiteral("Unable to create ") + destination + QStringLiteral(". Copy failed");
+        if (log)
+            ShowTextBold(log, text);
+        qor::ui().ShowMessage(text);
+        return false;
+    }
+    bool result = CopyDataFolderFiles(source, destination, log);
+    if (QFileInfo(docs).isDir()) {
+        const QString sourceDocs = qor::SubFolderAnyCase(RemoveTrailingBackslash(source), QStringLiteral("docs"));
+        result = CopyFiles(PathSplice(sourceDocs, QStringLiteral("*.*")), docs, qfoReplace, log, true) && result;
+    }
+    return result;
+}
+
+int CreateBackupDir(QString& name, QORDBRichEdit* log)
+{
+    if (!IsAcceptableBackupName(name)) {
+        ShowText(log, QColor(Qt::red), QStringLiteral("Unable to create backup directory: ") + name);
+        ShowText(log, QColor(Qt::red), QStringLiteral("A backup name holds no folder separator and no \"..\"."));
+        return BackupAbort;
+    }
+    name = PathSplice(ParentDir(RemoveTrailingBackslash(InDataDir())), name);
+    int choice = BackupNew;
+    if (QFileInfo(name).isDir()) {
+        choice = AskBackupChoice();
+        if (choice == BackupAbort) {
+            ShowText(log, QColor(Qt::black), QStringLiteral("Process Terminated"));
+            return BackupAbort;
+        }
+        if (choice == BackupNew) {
+            name = NewBackupPath(name);
+            SetAlias(QStringLiteral("QORBackup"), name, nullptr);
+        }
+    }
+    if (!QFileInfo(name).isDir() && !QDir().mkdir(name)) {
+        ReportUnableToCreateBackup(name, log);
+        return BackupAbort;
+    }
+    return choice;
+}
+
+bool BackupDataFiles(QString& name, QORDBRichEdit* log)
+{
+    if (SharedConnectionType().toLower() != QLatin1String("local"))
+        return YesNoBox(QStringLiteral("Unable to backup data over non-local connection. This must be done from the "
+                                       "actual server. Continue anyway?"),
+                        kBackupCaption);
+    const QString dataFolder = InDataDir();
+    if (qor::NamesMissingAlias(dataFolder) || !QFileInfo(dataFolder).isDir())
+        return YesNoBox(QStringLiteral("Unable to backup data. This is normal if you are using a networked "
+                                       "connection. Continue anyway?"),
+                        kBackupCaption);
+    bool result = false;
+    switch (CreateBackupDir(name, log)) {
+    case BackupNew:
+        result = CopyAllDataFiles(dataFolder, name, log);
+        if (result)
+            ShowText(log, QColor(Qt::black), QStringLiteral("Backup Complete"));
+        else
+            ShowText(log, QColor(Qt::red), QStringLiteral("Backup FAILED"));
+        break;
+    case BackupKeepOld:
+        result = true;
+        break;
+    default:
+        break;
+    }
+    ShowText(log, QString());
+    return result;
+}
+
+bool QorDeleteFile(const QString& path, QORDBRichEdit* log)
+{
+    const bool existed = qor::db::DataFileExists(path);
+    const bool deleted = existed && qor::db::DeleteDataFile(path) && !qor::db::DataFileExists(path);
+    ReportDeletion(path, existed, deleted, log);
+    return deleted;
+}
+
+bool QorDeleteDbf(const QString& tableName, QORDBRichEdit* log)
+{
+    const QString dataFile = AsDataFile(TableFilePath(tableName));
+    const TablePieces pieces = PiecesOfTable(dataFile);
+    const bool deleted = pieces.data && qor::db::DeleteDataFile(dataFile) && !qor::db::DataFileExists(dataFile);
+    ReportDeletion(dataFile, pieces.data, deleted, log);
+    ReportDeletion(AsIndexFile(dataFile), pieces.index, deleted, log);
+    ReportDeletion(AsMemoFile(dataFile), pieces.memo, deleted, log);
+    return deleted && pieces.index && pieces.memo;
+}
+
+QString ShortVersionNo(const QString& version)
+{
+    return Despace(Depunctuate(version));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The data-aware label: shows the display text of one field of its data source's current
+// record, and nothing while the data set is closed or the field is missing.
+#include "platform/dbcontrols/TFieldDataLink.h"
+#include <QLabel>
+
+class TDataSource;
+
+class TDBText : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+public:
+    // A widget owner is also the visual parent; any other owner is recorded as the owner.
+    explicit TDBText(QObject* owner = nullptr);
+
+    QString Name() const { return objectName(); }
+    void SetName(const QString& name) { setObjectName(name); }
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(TDataSource* source);
+    QString DataField() const { return link_.FieldName(); }
+    void SetDataField(const QString& name);
+    TField* Field() const { return link_.Field(); }
+    // The label's own width at its default size.
+    static int DefaultWidth() { return 65; }
+
+private:
+    void ShowFieldText();
+
+    TFieldDataLink link_;
+};

@@ -1,0 +1,103 @@
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/component/TComponent.h"
+#include "platform/db/TField.h"
+#include "platform/dbcontrols/ControlWriteBack.h"
+#include <QRegularExpression>
+#include <cmath>
+
+TwwDBDateTimePicker::TwwDBDateTimePicker(QObject* owner) : QLineEdit(qobject_cast<QWidget*>(owner))
+{
+    if (owner && !owner->isWidgetType())
+        qor::SetOwner(this, owner);
+    setPlaceholderText(QStringLiteral("mm/dd/yyyy"));
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (link_.Field())
+            link_.Modified();
+    });
+    connect(this, &QLineEdit::returnPressed, this, [this] { AcceptTypedText(); });
+    link_.OnDataChange = [this] { ShowFieldValue(); };
+    link_.OnActiveChange = [this] { ShowFieldValue(); };
+    link_.OnFocusControl = [this] { setFocus(); };
+    link_.OnUpdateData = [this] {
+        if (TField* field = link_.Field()) {
+            if (date_ == 0)
+                field->Clear();
+            else
+                field->SetAsDateTime(date_);
+        }
+    };
+}
+
+QString TwwDBDateTimePicker::DateText(TDateTime date)
+{
+    if (date == 0)
+        return QString();
+    int year = 0, month = 0, day = 0;
+    DecodeDate(date, year, month, day);
+    return QStringLiteral("%1/%2/%3").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0'));
+}
+
+bool TwwDBDateTimePicker::ParseDate(const QString& text, TDateTime& date)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        date = 0;
+        return true;
+    }
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
+    const QRegularExpressionMatch match = pattern.match(trimmed);
+    if (!match.hasMatch())
+        return false;
+    int year = match.captured(3).toInt();
+    // Two digits name a year of the hundred from 1950.
+    if (match.captured(3).size() == 2)
+        year += year >= 50 ? 1900 : 2000;
+    return TryEncodeDate(year, match.captured(1).toInt(), match.captured(2).toInt(), date);
+}
+
+void TwwDBDateTimePicker::SetDate(TDateTime date)
+{
+    date_ = std::trunc(date);
+    setText(DateText(date_));
+}
+
+bool TwwDBDateTimePicker::AcceptTypedText()
+{
+    TDateTime typed = 0;
+    if (!ParseDate(text(), typed)) {
+        if (link_.Field())
+            link_.Reset();
+        else
+            setText(DateText(date_));
+        return false;
+    }
+    const bool changed = typed != date_;
+    SetDate(typed);
+    if (changed && OnChange)
+        OnChange(this);
+    return true;
+}
+
+void TwwDBDateTimePicker::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!AcceptTypedText())
+        return;
+    const TDateTime typed = date_;
+    qor::WriteControlChange(link_, [this, typed] {
+        if (date_ != typed)
+            SetDate(typed);
+    });
+}
+
+void TwwDBDateTimePicker::ShowFieldValue()
+{
+    const TField* field = link_.Field();
+    SetDate(field && !field->IsNull() ? field->AsDateTime() : 0);
+}
+
+namespace {
+void RegisterTwwDBDateTimePicker() { qor::RegisterClasses<TwwDBDateTimePicker>(); }
+}  // namespace
+QOR_REGISTER_UNIT(RegisterTwwDBDateTimePicker);

@@ -1,0 +1,49 @@
+#pragma once
+// The date picker: a date shown "mm/dd/yyyy", bound to a date field or standing alone. Typed
+// dates may give the year in two digits, read in the hundred years from 1950; the zero date
+// and an empty text mean no date (a null field). A text that is not a date is refused: the
+// last good date comes back.
+#include "platform/dbcontrols/TFieldDataLink.h"
+#include "platform/rtl/TDateTime.h"
+#include <QLineEdit>
+
+class TDataSource;
+
+class TwwDBDateTimePicker : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+public:
+    // A widget owner is also the visual parent; any other owner is recorded as the owner.
+    explicit TwwDBDateTimePicker(QObject* owner = nullptr);
+
+    QString Name() const { return objectName(); }
+    void SetName(const QString& name) { setObjectName(name); }
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(TDataSource* source) { link_.SetDataSource(source); }
+    QString DataField() const { return link_.FieldName(); }
+    void SetDataField(const QString& name) { link_.SetFieldName(name); }
+    TField* Field() const { return link_.Field(); }
+
+    // The date shown; 0 for none.
+    TDateTime Date() const { return date_; }
+    void SetDate(TDateTime date);
+
+    // "m/d/yy", "m/d/yyyy" (also with "-" or "."); an empty text is the zero date. False for
+    // a text that is no date.
+    static bool ParseDate(const QString& text, TDateTime& date);
+    static QString DateText(TDateTime date);
+
+    std::function<void(QObject* sender)> OnChange;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void ShowFieldValue();
+    // Takes the typed text as the date; false, with the last good date shown again, when it
+    // is not one.
+    bool AcceptTypedText();
+
+    TFieldDataLink link_;
+    TDateTime date_ = 0;
+};

@@ -1,0 +1,234 @@
+#include "platform/wordproc/TWPToolBar.h"
+#include "platform/ui/CurrentPrinter.h"
+#include "platform/ui/UiServices.h"
+#include "platform/wordproc/WPRichText.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int kWPToolZoomStep = 10;
+constexpr char kWPToolRtfMime[] = "text/rtf";
+
+}  // namespace
+
+TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
+    fontNames_ = new QFontComboBox(this);
+    addWidget(fontNames_);
+    connect(fontNames_, &QFontComboBox::currentTextChanged, this, [this](const QString& name) {
+        if (!showing_) SetFontName(name);
+    });
+    fontSizes_ = new QComboBox(this);
+    fontSizes_->setEditable(true);
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+        fontSizes_->addItem(QString::number(size));
+    addWidget(fontSizes_);
+    connect(fontSizes_, &QComboBox::currentTextChanged, this, [this](const QString& size) {
+        if (!showing_) SetFontSize(size);
+    });
+    AddAction(wptBold, tr("Bold"), &TWPToolBar::ToggleBold);
+    AddAction(wptItalic, tr("Italic"), &TWPToolBar::ToggleItalic);
+    AddAction(wptUnderline, tr("Underline"), &TWPToolBar::ToggleUnderline);
+    AddAction(wptAlignLeft, tr("Left"), &TWPToolBar::AlignLeft);
+    AddAction(wptAlignCenter, tr("Centre"), &TWPToolBar::AlignCenter);
+    AddAction(wptAlignRight, tr("Right"), &TWPToolBar::AlignRight);
+    AddAction(wptAlignBlock, tr("Block"), &TWPToolBar::AlignBlock);
+    AddAction(wptColor, tr("Colour"), &TWPToolBar::ChooseColor);
+    AddAction(wptPrint, tr("Print"), &TWPToolBar::Print);
+    AddAction(wptPrintSetup, tr("Print Setup"), &TWPToolBar::PrintSetup);
+    AddAction(wptZoomIn, tr("Zoom In"), &TWPToolBar::ZoomIn);
+    AddAction(wptZoomOut, tr("Zoom Out"), &TWPToolBar::ZoomOut);
+    AddAction(wptCopy, tr("Copy"), &TWPToolBar::Copy);
+    AddAction(wptCut, tr("Cut"), &TWPToolBar::Cut);
+    AddAction(wptPaste, tr("Paste"), &TWPToolBar::Paste);
+    AddAction(wptSelectAll, tr("Select All"), &TWPToolBar::SelectAll);
+    AddAction(wptFind, tr("Find"), &TWPToolBar::Find);
+    AddAction(wptReplace, tr("Replace"), &TWPToolBar::Replace);
+}
+
+void TWPToolBar::AddAction(TWPToolAction id, const QString& text, void (TWPToolBar::*handler)()) {
+    QAction* action = addAction(text);
+    connect(action, &QAction::triggered, this, handler);
+    if (actions_.size() <= id) actions_.resize(id + 1);
+    actions_[id] = action;
+}
+
+QAction* TWPToolBar::Action(TWPToolAction action) const { return actions_.value(action); }
+
+void TWPToolBar::SetEditor(qor::WPRichText* editor) {
+    editor_ = editor;
+    ShowCurrentAttributes();
+}
+
+void TWPToolBar::ShowCurrentAttributes() {
+    if (!editor_) return;
+    showing_ = true;
+    fontNames_->setCurrentText(editor_->CurrAttr.GetFontName());
+    fontSizes_->setCurrentText(QString::number(double(editor_->CurrAttr.GetSize())));
+    showing_ = false;
+}
+
+bool TWPToolBar::Changing() { return editor_ && editor_->Changing(); }
+
+void TWPToolBar::ToggleBold() {
+    if (!Changing()) return;
+    if (editor_->CurrAttr.GetStyle().Contains(wsBold)) editor_->CurrAttr.DeleteStyle({wsBold});
+    else editor_->CurrAttr.AddStyle({wsBold});
+}
+
+void TWPToolBar::ToggleItalic() {
+    if (!Changing()) return;
+    if (editor_->CurrAttr.GetStyle().Contains(wsItalic)) editor_->CurrAttr.DeleteStyle({wsItalic});
+    else editor_->CurrAttr.AddStyle({wsItalic});
+}
+
+void TWPToolBar::ToggleUnderline() {
+    if (!Changing()) return;
+    if (editor_->CurrAttr.GetStyle().Contains(wsUnderline)) editor_->CurrAttr.DeleteStyle({wsUnderline});
+    else editor_->CurrAttr.AddStyle({wsUnderline});
+}
+
+void TWPToolBar::AlignLeft() {
+    if (Changing()) editor_->CurrAttr.SetAlignment(paralLeft);
+}
+
+void TWPToolBar::AlignCenter() {
+    if (Changing()) editor_->CurrAttr.SetAlignment(paralCenter);
+}
+
+void TWPToolBar::AlignRight() {
+    if (Changing()) editor_->CurrAttr.SetAlignment(paralRight);
+}
+
+void TWPToolBar::AlignBlock() {
+    if (Changing()) editor_->CurrAttr.SetAlignment(paralBlock);
+}
+
+void TWPToolBar::ChooseColor() {
+    if (!editor_) return;
+    QColor color = editor_->CurrAttr.GetTextColor(editor_->CurrAttr.GetColor());
+    if (!qor::ui().SelectColor(color) || !Changing()) return;
+    editor_->CurrAttr.SetColor(editor_->CurrAttr.ColorToNr(color, true));
+}
+
+void TWPToolBar::SetFontName(const QString& name) {
+    if (!name.isEmpty() && Changing()) editor_->CurrAttr.SetFontName(name);
+}
+
+void TWPToolBar::SetFontSize(const QString& size) {
+    bool ok = false;
+    const double points = size.toDouble(&ok);
+    if (ok && points > 0 && Changing()) editor_->CurrAttr.SetSize(float(points));
+}
+
+// Pages as they are laid out, each scaled from the control's inches to the printer's.
+void TWPToolBar::Print() {
+    if (!editor_) return;
+    QPrinter printer(QPrinter::HighResolution);
+    qor::UseCurrentPrinter(printer);
+    qor::PrintDialogRequest request;
+    request.printer = &printer;
+    request.printerName = qor::CurrentPrinterName();
+    request.fromPage = 1;
+    request.toPage = editor_->CountPages();
+    if (!qor::ui().PrintDialog(request)) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    const double scale = printer.resolution() / editor_->GetCurrentXPixelsPerInch();
+    const int first = std::max(1, request.fromPage);
+    const int last = std::min(editor_->CountPages(), request.toPage > 0 ? request.toPage : editor_->CountPages());
+    for (int page = first; page <= last; ++page) {
+        if (page > first) printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        editor_->PaintPage(painter, page - 1);
+        painter.restore();
+    }
+    painter.end();
+}
+
+void TWPToolBar::PrintSetup() {
+    QPrinter printer;
+    qor::UseCurrentPrinter(printer);
+    qor::PrintDialogRequest request;
+    request.printer = &printer;
+    request.printerName = qor::CurrentPrinterName();
+    if (qor::ui().PrintDialog(request)) qor::SetCurrentPrinter(request.printerName);
+}
+
+void TWPToolBar::ZoomIn() {
+    if (editor_) editor_->SetZoom(editor_->Zoom() + kWPToolZoomStep);
+}
+
+void TWPToolBar::ZoomOut() {
+    if (editor_) editor_->SetZoom(editor_->Zoom() - kWPToolZoomStep);
+}
+
+void TWPToolBar::Copy() {
+    if (!editor_ || editor_->SelLength() == 0) return;
+    auto* data = new QMimeData;  // the clipboard owns it
+    data->setData(QString::fromLatin1(kWPToolRtfMime), editor_->GetSelectionAsString().toLatin1());
+    data->setText(editor_->GetSelText());
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void TWPToolBar::Cut() {
+    if (!editor_ || editor_->SelLength() == 0) return;
+    Copy();
+    if (Changing()) editor_->SetSelText(QString());
+}
+
+void TWPToolBar::Paste() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!editor_ || !data || !Changing()) return;
+    const QByteArray rtf = data->data(QString::fromLatin1(kWPToolRtfMime));
+    if (!rtf.isEmpty()) editor_->LoadFromString(QString::fromLatin1(rtf));
+    else if (data->hasText()) editor_->InputString(data->text());
+}
+
+void TWPToolBar::SelectAll() {
+    if (editor_) editor_->SelectAll();
+}
+
+void TWPToolBar::Find() {
+    if (!editor_) return;
+    QString text = editor_->GetSelText();
+    if (!qor::ui().InputQuery(tr("Find"), tr("Text to find:"), text) || text.isEmpty()) return;
+    qor::WPFinder& finder = editor_->Finder();
+    finder.SetPosition(editor_->SelStart() + editor_->SelLength());
+    if (!finder.Next(text, false)) {
+        finder.ToStart();
+        if (!finder.Next(text, false)) {
+            qor::ui().ShowMessage(tr("\"%1\" was not found.").arg(text));
+            return;
+        }
+    }
+    editor_->SelectText(finder.FoundPosition(), finder.FoundLength());
+}
+
+void TWPToolBar::Replace() {
+    if (!editor_) return;
+    QString text = editor_->GetSelText();
+    if (!qor::ui().InputQuery(tr("Replace"), tr("Text to find:"), text) || text.isEmpty()) return;
+    QString replacement;
+    if (!qor::ui().InputQuery(tr("Replace"), tr("Replace with:"), replacement)) return;
+    qor::WPFinder& finder = editor_->Finder();
+    finder.ToStart();
+    int replaced = 0;
+    editor_->BeginUpdate();
+    while (finder.Next(text, false)) {
+        if (replaced == 0 && !Changing()) break;
+        editor_->SelectText(finder.FoundPosition(), finder.FoundLength());
+        editor_->SetSelText(replacement);
+        finder.SetPosition(finder.FoundPosition() + int(replacement.size()));
+        ++replaced;
+    }
+    editor_->EndUpdate();
+    if (replaced == 0) qor::ui().ShowMessage(tr("\"%1\" was not found.").arg(text));
+}

@@ -1,0 +1,103 @@
+#include "platform/wordproc/TWPValueEdit.h"
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <cmath>
+
+namespace {
+
+const char* WPValueUnitSuffix(TWPUnit unit) {
+    switch (unit) {
+    case euPoint: return " pt";
+    case euCm: return " cm";
+    default: return " in";
+    }
+}
+
+const char* WPValueUnitName(TWPUnit unit) {
+    switch (unit) {
+    case euPoint: return "Points";
+    case euCm: return "Centimetres";
+    default: return "Inches";
+    }
+}
+
+// Enough decimals for one twip to show: 1/1440 inch, 1/20 point, 0.0018 cm.
+int WPValueUnitDecimals(TWPUnit unit) { return unit == euPoint ? 2 : 4; }
+
+}  // namespace
+
+TWPValueEdit::TWPValueEdit(QWidget* parent) : QDoubleSpinBox(parent) {
+    setRange(0, 31680.0);
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this](double shown) { Typed(shown); });
+    Show();
+}
+
+double TWPValueEdit::TwipsPerUnit(TWPUnit unit) {
+    switch (unit) {
+    case euPoint: return 20.0;
+    case euCm: return 1440.0 / 2.54;
+    default: return 1440.0;
+    }
+}
+
+bool TWPValueEdit::SetValue(int twips) {
+    if (twips < 0 && !allowNegative_) return false;
+    if (twips == twips_) return true;
+    twips_ = twips;
+    Show();
+    if (OnChange) OnChange(*this);
+    return true;
+}
+
+void TWPValueEdit::SetUnitType(TWPUnit unit) {
+    unit_ = unit;
+    if (!units_.contains(unit)) units_.append(unit);
+    Show();
+}
+
+void TWPValueEdit::SetAllowNegative(bool allow) {
+    allowNegative_ = allow;
+    Show();
+}
+
+void TWPValueEdit::Show() {
+    const QSignalBlocker quiet(this);
+    const double perUnit = TwipsPerUnit(unit_);
+    const double limit = 31680.0 / perUnit;  // 22 inches
+    setDecimals(WPValueUnitDecimals(unit_));
+    setSingleStep(unit_ == euPoint ? 1.0 : 0.1);
+    setSuffix(QString::fromLatin1(WPValueUnitSuffix(unit_)));
+    setRange(allowNegative_ ? -limit : 0.0, limit);
+    setValue(twips_ / perUnit);
+}
+
+// What the user typed is rounded to a twip; a shown value that rounds back to the twips held
+// is no change, so a value set in twips keeps its last twip.
+void TWPValueEdit::Typed(double shown) {
+    const double perUnit = TwipsPerUnit(unit_);
+    const double shownNow = std::round(twips_ / perUnit * std::pow(10, decimals())) / std::pow(10, decimals());
+    if (std::abs(shown - shownNow) < 1e-9) return;
+    const int twips = int(std::lround(shown * perUnit));
+    if (twips < 0 && !allowNegative_) {
+        Show();
+        return;
+    }
+    if (twips == twips_) return;
+    twips_ = twips;
+    if (OnChange) OnChange(*this);
+}
+
+void TWPValueEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (units_.size() < 2) {
+        QDoubleSpinBox::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    for (TWPUnit unit : units_) {
+        QAction* action = menu.addAction(QString::fromLatin1(WPValueUnitName(unit)), this, [this, unit] { SetUnitType(unit); });
+        action->setCheckable(true);
+        action->setChecked(unit == unit_);
+    }
+    menu.exec(event->globalPos());
+}

@@ -1,0 +1,43 @@
+#pragma once
+// An edit of a length kept in twips and shown in a unit of the user's: inches, points or
+// centimetres. The value keeps its twips whatever the unit shows; a value typed by the user is
+// rounded to the nearest twip. Negative values are refused unless allowed.
+#include <QDoubleSpinBox>
+#include <QList>
+#include <functional>
+
+enum TWPUnit : int { euInch, euPoint, euCm };
+
+class TWPValueEdit : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    explicit TWPValueEdit(QWidget* parent = nullptr);
+
+    int Value() const { return twips_; }
+    // False, with the value unchanged, for a negative value that is not allowed.
+    bool SetValue(int twips);
+    TWPUnit UnitType() const { return unit_; }
+    void SetUnitType(TWPUnit unit);
+    // The units the user may switch between with the context menu.
+    QList<TWPUnit> AvailableUnits() const { return units_; }
+    void SetAvailableUnits(const QList<TWPUnit>& units) { units_ = units; }
+    bool AllowNegative() const { return allowNegative_; }
+    void SetAllowNegative(bool allow);
+
+    static double TwipsPerUnit(TWPUnit unit);
+    // Raised once for every change of the value, by the user or by SetValue.
+    std::function<void(TWPValueEdit&)> OnChange;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void Show();
+    void Typed(double shown);
+
+    int twips_ = 0;
+    TWPUnit unit_ = euInch;
+    QList<TWPUnit> units_{euInch};
+    bool allowNegative_ = false;
+    bool showing_ = false;
+};

@@ -1,0 +1,544 @@
+#include "printing/Qorletter.h"
+#include "controls/BusyButton.h"
+#include "controls/Qorfilecombo.h"
+#include "data/Datapaths.h"
+#include "data/QORSystemTable.h"
+#include "data/QORTable.h"
+#include "data/SaveActive.h"
+#include "foundation/QORDBRichEdit.h"
+#include "foundation/QorFormStateIni.h"
+#include "foundation/Qordates.h"
+#include "foundation/Qordialogs.h"
+#include "foundation/Qorfieldformat.h"
+#include "foundation/Qorlayout.h"
+#include "foundation/Qormoney.h"
+#include "foundation/Qorpaths.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TDateField.h"
+#include "platform/db/TField.h"
+#include "platform/db/TFloatField.h"
+#include "platform/dbcontrols/TDBNavigator.h"
+#include "platform/dbcontrols/TDBText.h"
+#include "platform/rtl/TIniFile.h"
+#include "platform/rtl/TStringList.h"
+#include "platform/ui/UiServices.h"
+#include "printing/Qorenvelopebutton.h"
+#include "records/Qorcontracttable.h"
+#include "records/Qorpersontable.h"
+#include "records/Qorplacestable.h"
+#include "records/Qorprofessionaltable.h"
+#include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QTextCursor>
+#include <cmath>
+#include <list>
+
+namespace {
+
+constexpr int kLetterButtonWidth = 60;
+constexpr int kLetterButtonHeight = 25;
+constexpr int kLetterGap = 4;
+const QString kLetterDefaultsSection = QStringLiteral("Ar Letter");
+const QString kLetterNameKey = QStringLiteral("Letter Name");
+
+// A table has a current record when it is set and not at its end.
+bool LetterHasRecord(const QORTable* table) { return table && table->Active() && !table->Eof(); }
+
+QString LetterName(QORTable& table)
+{
+    const TField* name = table.GetFirstMiddleLast();
+    return name ? name->DisplayText() : QString();
+}
+
+// The address lines, each followed by a line break; the name is not part of it.
+QString LetterAddress(QORTable& table)
+{
+    TStringList lines;
+    table.AddAddress(lines);
+    QString text;
+    for (int i = 0; i < lines.Count(); ++i)
+        text += lines.Strings(i) + QLatin1Char('\n');
+    return text;
+}
+
+struct MainOffice {
+    QString name = QStringLiteral("No Main Office Found");
+    QString address;
+};
+
+MainOffice ReadMainOffice()
+{
+    MainOffice office;
+    QORSystemTable system;
+    system.Open();
+    if (system.Active() && !system.IsEmpty()) {
+        system.First();
+        office.name = LetterName(system);
+        office.address = LetterAddress(system);
+    }
+    return office;
+}
+
+}  // namespace
+
+std::vector<std::pair<QString, QString>> LetterMergeValues(QORPersonTable* deceased, QORTable* address,
+                                                           QORPlacesTable* funeralHome,
+                                                           QORProfessionalTable* director,
+                                                           QORContractTable* contract, const QString& dateFormat)
+{
+    // Each table is read open and left as it was found.
+    std::list<SaveActive> opened;
+    for (QORTable* table : std::initializer_list<QORTable*>{deceased, address, funeralHome, director, contract})
+        opened.emplace_back(table, QorOpen);
+    std::vector<std::pair<QString, QString>> values;
+    const auto add = [&values](const char* token, const QString& value) {
+        values.emplace_back(QString::fromLatin1(token), value);
+    };
+    add("<deceased name>", LetterHasRecord(deceased) ? LetterName(*deceased) : QString());
+    add("<addressee name>", address ? LetterName(*address) : QString());
+    add("<addressee>", address ? LetterAddress(*address) : QString());
+    const MainOffice office = ReadMainOffice();
+    add("<main office name>", office.name);
+    add("<main office address>", office.address);
+    const bool homeHasRecord = LetterHasRecord(funeralHome);
+    const QString homeName = homeHasRecord ? LetterName(*funeralHome) : funeralHome ? QString() : office.name;
+    const QString homeAddress = homeHasRecord ? LetterAddress(*funeralHome) : office.address;
+    add("<funeral home name>", homeName);
+    add("<funeral home address>", homeAddress);
+    const bool directorHasRecord = LetterHasRecord(director);
+    add("<director name>", directorHasRecord ? LetterName(*director) : QString());
+    add("<director address>", directorHasRecord ? homeName + QLatin1Char('\n') + homeAddress : QString());
+    add("<today>", FormatDate(std::floor(qor::ui().Now()), dateFormat));
+    const bool contractHasRecord = LetterHasRecord(contract);
+    add("<funeral cost>", contractHasRecord ? FormatCurrency(contract->GetContractAmount()) : QString());
+    add("<balance due>", contractHasRecord ? FormatCurrency(contract->GetContractDue()) : QString());
+    if (!contract)
+        return values;
+    if (const TField* rate = contract->FindField(QStringLiteral("InterestRate")))
+        add("<interest rate>", contractHasRecord ? FormatPct(Currency(rate->AsFloat())) : QString());
+    if (const TField* grace = contract->FindField(QStringLiteral("EndOfGrace")))
+        add("<grace date>", contractHasRecord ? FormatDate(grace, dateFormat) : QString());
+    if (const TField* sale = contract->GetSaleDate())
+        add("<sale date>", contractHasRecord ? FormatDate(sale, dateFormat) : QString());
+    return values;
+}
+
+// Construction ------------------------------------------------------------------------------
+
+QORLetter::QORLetter(QObject* owner) : TAlignedPanel(owner)
+{
+    setProperty("HelpContext", 260);
+    SetCaption(QString());
+    BuildTopPanel();
+    BuildButtons();
+    BuildLoopControls();
+    BuildBody();
+    DisappearButtons();
+    ShowButtonRow({{PreviewButton, 0}, {EditButton, kLetterGap}, {DoneButton, kLetterGap}});
+    ReadDefaults();
+    FileCombo->OnChange = [this](QObject* sender) { EditHandler(sender); };
+}
+
+QORLetter::~QORLetter()
+{
+    FileCombo->OnChange = nullptr;
+    WriteDefaults();
+}
+
+void QORLetter::BuildTopPanel()
+{
+    TopPanel = new TAlignedPanel(this);
+    TopPanel->SetName(QStringLiteral("TopPanel"));
+    TopPanel->SetBevelOuter(bvRaised);
+    TopPanel->SetBevelInner(bvRaised);
+    TopPanel->setFixedHeight(60);
+    NameLabel = new QLabel(QStringLiteral("Letter Name:"), TopPanel);
+    NameLabel->setObjectName(QStringLiteral("NameLabel"));
+    NameLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    NameLabel->setGeometry(8, 4, 83, 21);
+    FileCombo = new QORFileCombo(TopPanel);
+    FileCombo->setObjectName(QStringLiteral("FileCombo"));
+    FileCombo->SetMask(QStringLiteral("*.ltr"));
+    FileCombo->SetPath(InLocalDataDir(QString()));
+    FileCombo->resize(4 * kLetterButtonWidth, 21);
+    PositionRight(FileCombo, NameLabel, 20);
+}
+
+BusyButton* QORLetter::RowButton(const char* name, const QString& caption, void (QORLetter::*handler)(QObject*))
+{
+    auto* button = new BusyButton(TopPanel, caption);
+    button->SetName(QLatin1String(name));
+    button->resize(kLetterButtonWidth, kLetterButtonHeight);
+    button->OnClick = [this, button, handler] { (this->*handler)(button); };
+    return button;
+}
+
+void QORLetter::BuildButtons()
+{
+    PreviewButton = RowButton("PreviewButton", QStringLiteral("Pre&view"), &QORLetter::PreviewHandler);
+    EditButton = RowButton("EditButton", QStringLiteral("&Edit"), &QORLetter::EditHandler);
+    DoneButton = RowButton("DoneButton", QStringLiteral("&Done"), &QORLetter::DoneHandler);
+    SaveButton = RowButton("SaveButton", QStringLiteral("&Save As"), &QORLetter::SaveHandler);
+    ClearButton = RowButton("ClearButton", QStringLiteral("&Clear"), &QORLetter::ClearHandler);
+    PrintButton = RowButton("PrintButton", QStringLiteral("&Print"), &QORLetter::PrintHandler);
+    DebugButton = RowButton("DebugButton", QStringLiteral("&Debug"), &QORLetter::DebugHandler);
+    EnvelopeButton = new QOREnvelopeButton(TopPanel);
+    EnvelopeButton->SetName(QStringLiteral("EnvelopeButton"));
+    EnvelopeButton->SetCaption(QStringLiteral("&Envelope"));
+    EnvelopeButton->resize(kLetterButtonWidth, kLetterButtonHeight);
+    EnvelopeButton->OnClick = [this] { EnvelopeHandler(EnvelopeButton); };
+}
+
+void QORLetter::BuildLoopControls()
+{
+    for (int loop = 0; loop < 2; ++loop) {
+        Loop& entry = loops_[loop];
+        const QString number = QString::number(loop + 1);
+        entry.navigator = new TDBNavigator(TopPanel);
+        entry.navigator->SetName(QStringLiteral("Navigator") + number);
+        entry.navigator->resize(TDBNavigator::DefaultWidth() / 2, kLetterButtonHeight);
+        entry.navigator->OnClick = [this, loop](QObject* sender, TNavigateBtn button) {
+            loop == 0 ? Loop1NavigatorClick(sender, button) : Loop2NavigatorClick(sender, button);
+        };
+        entry.printAll = RowButton(loop == 0 ? "PrintAll1" : "PrintAll2", QStringLiteral("Print All"),
+                                   loop == 0 ? &QORLetter::PrintLoop1Handler : &QORLetter::PrintLoop2Handler);
+        entry.fieldText = new TDBText(TopPanel);
+        entry.fieldText->SetName(QStringLiteral("FieldText") + number);
+        entry.fieldText->resize(2 * TDBText::DefaultWidth(), kLetterButtonHeight);
+        for (QWidget* control : std::initializer_list<QWidget*>{entry.navigator, entry.printAll, entry.fieldText})
+            qor::SetVisibleFlag(control, false);
+    }
+    Navigator1 = loops_[0].navigator;
+    Navigator2 = loops_[1].navigator;
+    FieldText1 = loops_[0].fieldText;
+    FieldText2 = loops_[1].fieldText;
+    PrintAll1 = loops_[0].printAll;
+    PrintAll2 = loops_[1].printAll;
+    PositionRight(Navigator1, FileCombo, 60);
+    PositionRight(PrintAll1, Navigator1, kLetterGap);
+    PositionRight(FieldText1, PrintAll1, kLetterGap);
+    Navigator2->move(Navigator1->x(), Bottom(Navigator1) + kLetterGap);
+    PositionRight(PrintAll2, Navigator2, kLetterGap);
+    PositionRight(FieldText2, PrintAll2, kLetterGap);
+}
+
+// Two options of the rich edit: automatic bullet lists and tabs typed into the text.
+void QORLetter::BuildBody()
+{
+    Body = new QORDBRichEdit(this);
+    Body->setObjectName(QStringLiteral("Body"));
+    Body->setAutoFormatting(QTextEdit::AutoBulletList);
+    Body->setTabChangesFocus(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(TopPanel);
+    layout->addWidget(Body, 1);
+}
+
+void QORLetter::Loaded()
+{
+    TAlignedPanel::Loaded();
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("Times New Roman")});
+    format.setFontPointSize(10);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(10);
+    Body->document()->setDefaultFont(font);
+    Body->mergeCurrentCharFormat(format);
+    for (Loop& loop : loops_) {
+        loop.printAll->SetCaption(loop.caption);
+        loop.printAll->setToolTip(QStringLiteral("Print All ") + loop.caption);
+    }
+    SetComboTextQuietly(TIniFile(qor::RoderavAvudIniPath()).ReadString(SectionName(), QStringLiteral("FileName"), QString()));
+}
+
+// Properties --------------------------------------------------------------------------------
+
+TPanel::TBevelCut QORLetter::TopPanelBevelOuter() const { return TopPanel ? TopPanel->BevelOuter() : BevelOuter(); }
+void QORLetter::SetTopPanelBevelOuter(TBevelCut bevel) { TopPanel->SetBevelOuter(bevel); }
+TPanel::TBevelCut QORLetter::TopPanelBevelInner() const { return TopPanel ? TopPanel->BevelInner() : BevelInner(); }
+void QORLetter::SetTopPanelBevelInner(TBevelCut bevel) { TopPanel->SetBevelInner(bevel); }
+
+QString QORLetter::FileName() const { return FileCombo->Text(); }
+void QORLetter::SetFileName(const QString& name) { FileCombo->SetText(name); }
+
+QString QORLetter::SectionName() const { return Name(); }
+
+void QORLetter::SetLoopTable(int loop, QORTable* table)
+{
+    Loop& entry = loops_[loop];
+    entry.table = table;
+    if (!entry.navigator->DataSource()) {
+        entry.tableSource = new TDataSource(this);
+        entry.navigator->SetDataSource(entry.tableSource);
+    }
+    entry.navigator->DataSource()->SetDataSet(table);
+    qor::SetVisibleFlag(entry.navigator, true);
+    qor::SetVisibleFlag(entry.printAll, true);
+}
+
+void QORLetter::SetLoopField(int loop, TField* field)
+{
+    Loop& entry = loops_[loop];
+    entry.field = field;
+    entry.fieldText->SetDataField(QString());
+    if (!entry.fieldText->DataSource()) {
+        entry.fieldSource = new TDataSource(this);
+        entry.fieldText->SetDataSource(entry.fieldSource);
+    }
+    if (!field)
+        return;
+    entry.fieldText->DataSource()->SetDataSet(field->DataSet());
+    entry.fieldText->SetDataField(field->FieldName());
+    qor::SetVisibleFlag(entry.fieldText, true);
+}
+
+// Settings and files ------------------------------------------------------------------------
+
+void QORLetter::ReadDefaults()
+{
+    SetComboTextQuietly(TIniFile(qor::RoderavAvudIniPath())
+                            .ReadString(kLetterDefaultsSection, kLetterNameKey, QStringLiteral("Sample.ltr")));
+}
+
+void QORLetter::WriteDefaults()
+{
+    try {
+        TIniFile(qor::RoderavAvudIniPath()).WriteString(kLetterDefaultsSection, kLetterNameKey, FileCombo->Text());
+    } catch (const std::exception& error) {
+        // Called from the destructor: reported, never thrown.
+        qor::ui().ShowMessage(QStringLiteral("Unable to save the letter name - ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void QORLetter::SetComboTextQuietly(const QString& text)
+{
+    const auto change = std::move(FileCombo->OnChange);
+    FileCombo->OnChange = nullptr;
+    FileCombo->SetText(text);
+    FileCombo->OnChange = change;
+}
+
+void QORLetter::Load(const QString& name)
+{
+    const QString chosen = name.isEmpty() ? FileCombo->GetFullName() : name;
+    if (chosen.isEmpty())
+        return;
+    if (!QFileInfo(chosen).isFile()) {
+        qor::ui().ShowMessage(QStringLiteral("Unable to find ") + QFileInfo(chosen).absoluteFilePath());
+        return;
+    }
+    if (!Body->LoadFromFile(chosen)) {
+        qor::ui().ShowMessage(QStringLiteral("Unable to read ") + QFileInfo(chosen).absoluteFilePath());
+        return;
+    }
+    templateText_ = Body->Rtf();
+    Body->SetModified(false);
+    SetComboTextQuietly(qor::ExtractFileName(chosen));
+}
+
+void QORLetter::Save(const QString& name)
+{
+    const QString chosen = name.isEmpty() ? FileCombo->GetFullName() : name;
+    if (!Body->SaveToFile(chosen)) {
+        qor::ui().ShowMessage(QStringLiteral("Unable to save ") + QFileInfo(chosen).absoluteFilePath());
+        return;
+    }
+    templateText_ = Body->Rtf();
+    Body->SetModified(false);
+    SetComboTextQuietly(qor::ExtractFileName(chosen));
+}
+
+// Button rows -------------------------------------------------------------------------------
+
+void QORLetter::DisappearButtons()
+{
+    for (QWidget* button : std::initializer_list<QWidget*>{PreviewButton, EditButton, ClearButton, DoneButton,
+                                                           SaveButton, PrintButton, EnvelopeButton})
+        qor::SetVisibleFlag(button, false);
+    qor::SetVisibleFlag(DebugButton, qor::ui().DebuggerAttached());
+}
+
+void QORLetter::ShowButtonRow(std::initializer_list<std::pair<QWidget*, int>> buttons)
+{
+    const int top = Bottom(NameLabel) + 12;
+    int left = NameLabel->x();
+    for (const auto& [button, gap] : buttons) {
+        left += gap;
+        button->move(left, top);
+        qor::SetVisibleFlag(button, true);
+        left += button->width();
+    }
+    DebugButton->move(left + kLetterGap, top);
+}
+
+void QORLetter::Fire(const NotifyEvent& event)
+{
+    if (event)
+        event(this);
+}
+
+void QORLetter::OfferToSaveChanges()
+{
+    if (Body->Modified() && YesNoBox(QStringLiteral("Save the changes?"), QStringLiteral("Changes Made")))
+        SaveHandler(this);
+}
+
+// Handlers ----------------------------------------------------------------------------------
+
+void QORLetter::EditHandler(QObject*)
+{
+    Fire(BeforeOpen);
+    Load(QString());
+    DisappearButtons();
+    ShowButtonRow({{PreviewButton, 0}, {SaveButton, kLetterGap}, {ClearButton, kLetterGap}, {DoneButton, kLetterGap}});
+    Fire(AfterOpen);
+}
+
+void QORLetter::SaveHandler(QObject*)
+{
+    qor::FileDialogRequest request;
+    request.defaultExt = QStringLiteral("ltr");
+    request.filter = qor::QtFileFilter(QStringLiteral("Letter|*.ltr"));
+    request.folder = InLocalDataDir(QString());
+    request.fileName = FileCombo->Text();
+    QString chosen;
+    if (qor::ui().SaveFile(request, chosen))
+        Save(chosen);
+    Fire(OnSave);
+}
+
+void QORLetter::DoneHandler(QObject*)
+{
+    Fire(BeforeClose);
+    OfferToSaveChanges();
+    try {
+        TIniFile(qor::RoderavAvudIniPath()).WriteString(SectionName(), QStringLiteral("FileName"), FileCombo->Text());
+    } catch (const std::exception& error) {
+        qor::ui().ShowMessage(QStringLiteral("Unable to save the letter name - ") + QString::fromUtf8(error.what()));
+    }
+    Fire(AfterClose);
+}
+
+void QORLetter::ClearHandler(QObject*)
+{
+    Fire(BeforeNew);
+    Body->clear();
+    SetComboTextQuietly(QString());
+    Body->SetModified(false);
+    SaveButton->setEnabled(true);
+    PreviewButton->setEnabled(true);
+    Fire(AfterNew);
+}
+
+void QORLetter::PreviewHandler(QObject*)
+{
+    Fire(BeforeMake);
+    OfferToSaveChanges();
+    Body->selectAll();
+    if (templateText_.isEmpty())
+        Load(QString());
+    else
+        Body->SetRtf(templateText_);
+    MergeTokens();
+    Body->SetSelStart(0);
+    Body->setFocus();
+    Body->SetModified(false);
+    DisappearButtons();
+    ShowButtonRow({{EditButton, 0}, {PrintButton, 12}, {EnvelopeButton, kLetterGap}, {DoneButton, kLetterGap}});
+    Fire(AfterMake);
+}
+
+void QORLetter::MergeTokens()
+{
+    for (const auto& [token, value] :
+         LetterMergeValues(tableDeceased_, tableAddress_, tableFH_, tableDirector_, tableContract_, DateFormat()))
+        Body->ReplaceAll(token, value);
+}
+
+void QORLetter::PrintHandler(QObject*)
+{
+    Fire(BeforePrint);
+    if (ShowPrinterDialog())
+        Body->PrintDialog(QString());
+    Fire(AfterPrint);
+}
+
+// One letter of a Print All: merged, shown, printed as a job of its own. Only the panel is
+// repainted; no other event runs between letters.
+void QORLetter::MergeAndPrint()
+{
+    PreviewHandler(this);
+    repaint();
+    Body->PrintDialog(QString());
+}
+
+void QORLetter::PrintLoop1Handler(QObject*)
+{
+    QORTable* outer = loops_[0].table;
+    QORTable* inner = loops_[1].table;
+    if (!outer || !ShowPrinterDialog())
+        return;
+    Fire(BeforePrint);
+    for (outer->First(); !outer->Eof(); outer->Next()) {
+        if (!inner) {
+            MergeAndPrint();
+            continue;
+        }
+        for (inner->First(); !inner->Eof(); inner->Next())
+            MergeAndPrint();
+    }
+    Fire(AfterPrint);
+}
+
+void QORLetter::PrintLoop2Handler(QObject*)
+{
+    QORTable* loop = loops_[1].table;
+    if (!loop || !ShowPrinterDialog())
+        return;
+    Fire(BeforePrint);
+    for (loop->First(); !loop->Eof(); loop->Next())
+        MergeAndPrint();
+    Fire(AfterPrint);
+}
+
+void QORLetter::NavigatorClick(TDBNavigator* navigator)
+{
+    TDataSet* data = navigator->DataSource() ? navigator->DataSource()->DataSet() : nullptr;
+    if (!data)
+        return;
+    if (!data->Bof() && !data->Eof())
+        PreviewHandler(this);
+    if (data->Eof())
+        data->Last();
+    if (data->Bof())
+        data->First();
+}
+
+void QORLetter::Loop1NavigatorClick(QObject*, TNavigateBtn) { NavigatorClick(Navigator1); }
+void QORLetter::Loop2NavigatorClick(QObject*, TNavigateBtn) { NavigatorClick(Navigator2); }
+
+void QORLetter::EnvelopeHandler(QObject*)
+{
+    EnvelopeButton->SetAllRecords(false);
+    EnvelopeButton->SetAllRecordsOption(false);
+    EnvelopeButton->SetAddresseeTable(tableAddress_);
+    EnvelopeButton->SetAddresseeLoopTable(tableAddress_);
+    EnvelopeButton->SetReturnAddressTable(tableFH_);
+}
+
+// The developer's view: word wrap and overwrite mode.
+void QORLetter::DebugHandler(QObject*)
+{
+    Body->setLineWrapMode(Body->lineWrapMode() == QTextEdit::NoWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    Body->setOverwriteMode(!Body->overwriteMode());
+    Body->update();
+}
+
+namespace Qorletter {
+void Register() { qor::RegisterComponents<QORLetter>(qor::palette::Qor); }
+}  // namespace Qorletter
+QOR_REGISTER_UNIT(Qorletter::Register);

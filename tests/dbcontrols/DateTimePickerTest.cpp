@@ -1,0 +1,101 @@
+// The date picker: "mm/dd/yyyy", two-digit years in the hundred from 1950, the zero date as no
+// date, bound to a date field or standing alone.
+#include "db/DataSetFixture.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include <QApplication>
+#include <QFocusEvent>
+
+namespace {
+
+TEST(DateTimePickerText, ReadsTwoDigitYearsFrom1950AndEmptyAsNoDate)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+        int year, month, day;
+    };
+    for (const Case& c : {Case{"3/5/49", true, 2049, 3, 5}, Case{"03/05/50", true, 1950, 3, 5},
+                          Case{"12-31-1899", true, 1899, 12, 31}, Case{"2.29.2024", true, 2024, 2, 29},
+                          Case{"2/30/2024", false, 0, 0, 0}, Case{"tomorrow", false, 0, 0, 0},
+                          Case{"3/5", false, 0, 0, 0}}) {
+        TDateTime date = -1;
+        EXPECT_EQ(TwwDBDateTimePicker::ParseDate(c.text, date), c.valid) << c.text;
+        if (c.valid)
+            EXPECT_EQ(date, EncodeDate(c.year, c.month, c.day)) << c.text;
+    }
+    TDateTime none = -1;
+    EXPECT_TRUE(TwwDBDateTimePicker::ParseDate("  ", none));
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(TwwDBDateTimePicker::DateText(EncodeDate(2026, 3, 5)), "03/05/2026");
+    EXPECT_EQ(TwwDBDateTimePicker::DateText(0), "");
+}
+
+TEST(DateTimePickerText, UnboundTypingKeepsTheLastGoodDate)
+{
+    TwwDBDateTimePicker picker;
+    picker.SetDate(EncodeDate(2020, 1, 2) + 0.5);
+    EXPECT_EQ(picker.text(), "01/02/2020");
+    EXPECT_EQ(picker.Date(), EncodeDate(2020, 1, 2));
+    int changes = 0;
+    picker.OnChange = [&](QObject*) { ++changes; };
+    picker.setText("7/4/76");
+    emit picker.returnPressed();
+    EXPECT_EQ(picker.Date(), EncodeDate(1976, 7, 4));
+    EXPECT_EQ(picker.text(), "07/04/1976");
+    picker.setText("not a date");
+    emit picker.returnPressed();
+    EXPECT_EQ(picker.text(), "07/04/1976");
+    EXPECT_EQ(changes, 1);
+}
+
+class DateTimePickerBound : public qor::test::DataSetFixture {
+protected:
+    void SetUp() override
+    {
+        DataSetFixture::SetUp();
+        AddPerson("Ames", "Ann", "Salem", Variant("1950-01-31"));
+        AddPerson("Bell", "Bo", "Salem", Variant());
+        people = Table("People", "ID");
+        people->Open();
+        source.SetDataSet(people.get());
+        picker.SetDataSource(&source);
+        picker.SetDataField("BirthDate");
+    }
+    void Type(const QString& text)
+    {
+        picker.setText(text);
+        emit picker.textEdited(text);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(&picker, &out);
+    }
+    std::unique_ptr<TAdsTable> people;
+    TDataSource source;
+    TwwDBDateTimePicker picker;
+};
+
+TEST_F(DateTimePickerBound, ShowsTheFieldAndANullAsNoDate)
+{
+    people->First();
+    EXPECT_EQ(picker.text(), "01/31/1950");
+    people->Next();
+    EXPECT_EQ(picker.text(), "");
+    EXPECT_EQ(picker.Date(), 0);
+}
+
+TEST_F(DateTimePickerBound, WritesTheTypedDateAndClearsForAnEmptyText)
+{
+    people->First();
+    Type("2/3/04");
+    people->Post();
+    EXPECT_EQ(people->FieldByName("BirthDate")->AsDateTime(), EncodeDate(2004, 2, 3));
+    Type("");
+    people->Post();
+    EXPECT_TRUE(people->FieldByName("BirthDate")->IsNull());
+    Type("13/45/2000");
+    EXPECT_EQ(picker.text(), "");
+    EXPECT_TRUE(people->FieldByName("BirthDate")->IsNull());
+}
+
+}  // namespace
