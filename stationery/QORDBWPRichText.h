@@ -18,6 +18,8 @@
 
 class QORDBComboBox;
 class QORMarginsButton;
+class QORReportSystem;
+struct TRect;
 class QorPicPositionGroup;
 class TBitmap;
 class TDataSet;
@@ -240,6 +242,12 @@ public:
     // Loads, then reads the stored settings.
     bool LoadFromStream(QIODevice& stream, const QString& format = QString(), bool flag = false) override;
     void StartUpdate(int, int) { Refresh(); }
+
+    // ---- printing ----
+    // The first page of the text drawn into a rectangle of the engine's canvas (canvas
+    // pixels); a rectangle reversed in both directions draws it turned by 180 degrees. The
+    // first "[verse]" tag is left out of what is drawn; the document does not change.
+    void PrintToRPCanvas(QORReportSystem* engine, const TRect& rect);
 
     // ---- diagnostics ----
     void ShowCardSize(const QString& caption);
