@@ -1,12 +1,9 @@
 // A recorded page drawn stretched into a rectangle of the canvas, and turned when the
 // rectangle is reversed; its text stays text.
 #include "ReportTestHelpers.h"
-#include "platform/report/PageRenderer.h"
 #include "platform/report/ReportFonts.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/TempFolder.h"
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,19 +79,7 @@ TEST(StretchDrawPage, TextOfBothWaysIsFoundInThePdf) {
     report.StretchDrawPage(report.CreateRect(5, 7, 1, 5), turned);
     const qor::ReportPage& page = canvas.Page();
     qor::test::TempFolder folder;
-    const QString path = folder.File("stretched.pdf");
-    {
-        QPdfWriter writer(path);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(page.size, QPageSize::Inch));
-        writer.setPageMargins(QMarginsF());
-        QPainter painter(&writer);
-        qor::RenderPage(page, painter, 600, 600);
-    }
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {path, "-"});
-    ASSERT_TRUE(pdftotext.waitForFinished(60000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = qor::test::PdfTextOfPage(page, folder.File("stretched.pdf"));
     EXPECT_TRUE(text.contains("Forever loved")) << text.toStdString();
     EXPECT_TRUE(text.contains("Rest in peace")) << text.toStdString();
 }

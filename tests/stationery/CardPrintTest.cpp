@@ -1,12 +1,11 @@
 // Printing cards on the engine's canvas, checked on the recorded display list.
 #include "controls/BusyButton.h"
 #include "controls/Qordbcombodlg.h"
-#include "platform/component/TBitBtn.h"
-#include "platform/wordproc/TWPValueEdit.h"
-#include <QCheckBox>
 #include "data/Datapaths.h"
+#include "platform/component/TBitBtn.h"
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
 #include "platform/rtl/TIniFile.h"
+#include "platform/wordproc/TWPValueEdit.h"
 #include "platform/wordproc/WPUnits.h"
 #include "stationery/QORCard.h"
 #include "stationery/QorPicPositionGroup.h"
@@ -14,10 +13,9 @@
 #include "stationery/TSelectCardForm.h"
 #include "tests/data/InstallTree.h"
 #include "tests/printing/EngineFixture.h"
-#include "platform/report/PageRenderer.h"
+#include "tests/support/PdfText.h"
+#include <QCheckBox>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -223,19 +221,7 @@ TEST_F(CardPrint, SheetOfFourCardsAsPdf) {
     ASSERT_TRUE(Run([&](TBaseReport&) { card->PrintSheet(&engine, nullptr, false); }));
     const qor::ReportPage& page = Page();
     qor::test::TempFolder folder;
-    const QString path = folder.File("sheet.pdf");
-    {
-        QPdfWriter writer(path);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(page.size, QPageSize::Inch));
-        writer.setPageMargins(QMarginsF());
-        QPainter painter(&writer);
-        qor::RenderPage(page, painter, 600, 600);
-    }
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {path, "-"});
-    ASSERT_TRUE(pdftotext.waitForFinished(60000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = qor::test::PdfTextOfPage(page, folder.File("sheet.pdf"));
     EXPECT_EQ(text.count("Hello"), 4) << text.toStdString();
     EXPECT_FALSE(text.contains("[verse]"));
 }
