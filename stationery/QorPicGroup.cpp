@@ -1,10 +1,10 @@
 #include "stationery/QorPicGroup.h"
 #include "controls/Qorpiccombo.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/component/TUpDown.h"
 #include "platform/wordproc/TWPValueEdit.h"
 #include "platform/wordproc/WPUnits.h"
 #include <QLineEdit>
-#include <QSpinBox>
 
 namespace {
 constexpr int kPicGroupComboWidth = 121;
@@ -31,15 +31,13 @@ QorPicGroup::QorPicGroup(QObject* owner) : QORGroupBox(owner) {
     NumberEdit->setReadOnly(true);
     NumberEdit->resize(kPicGroupNumberEditWidth, NumberEdit->sizeHint().height());
     NumberEdit->setToolTip(hint);
-    NumberUpDown = new QSpinBox(this);
+    NumberUpDown = new TUpDown(this);
     NumberUpDown->setObjectName(QStringLiteral("NumberUpDown"));
-    NumberUpDown->setRange(0, 9999);
+    NumberUpDown->SetMax(9999);
     NumberUpDown->resize(kPicGroupUpDownWidth, NumberEdit->height());
     NumberUpDown->setToolTip(hint);
-    // The up-down shows its position in the number edit.
-    connect(NumberUpDown, &QSpinBox::valueChanged, NumberEdit,
-            [this](int position) { NumberEdit->setText(QString::number(position)); });
-    NumberUpDown->setValue(1);
+    NumberUpDown->SetAssociate(NumberEdit);
+    NumberUpDown->SetPosition(1);
     AlignComponents();
 }
 
@@ -75,10 +73,10 @@ float QorPicGroup::PicWidthInches() const {
     return float(double(PicHeightInches()) * PicBitmap.Width() / PicBitmap.Height());
 }
 
-int QorPicGroup::PicNumber() const { return NumberUpDown ? NumberUpDown->value() : 0; }
+int QorPicGroup::PicNumber() const { return NumberUpDown ? NumberUpDown->Position() : 0; }
 
 void QorPicGroup::SetPicNumber(int number) {
-    if (NumberUpDown) NumberUpDown->setValue(number);
+    if (NumberUpDown) NumberUpDown->SetPosition(number);
 }
 
 void QorPicGroup::SetShowContractLocation(bool show) {

@@ -7,7 +7,7 @@
 
 class QLineEdit;
 class QORPicCombo;
-class QSpinBox;
+class TUpDown;
 class TWPValueEdit;
 
 class QorPicGroup : public QORGroupBox {
@@ -43,7 +43,7 @@ public:
     QORPicCombo* PicCombo = nullptr;
     TWPValueEdit* HeightEdit = nullptr;
     QLineEdit* NumberEdit = nullptr;
-    QSpinBox* NumberUpDown = nullptr;
+    TUpDown* NumberUpDown = nullptr;
 
 private:
     bool showContractLocation_ = false;
