@@ -19,6 +19,8 @@ public:
     // The bond to list; empty for the Er table's bond.
     QString LookFor;
 
+    void DropDown() override;
+
 protected:
     // Limits the book's table to the bond (when the selections are filtered), shows or hides
     // the book's type filter and stands the table on the entity the Er row links, in name order.

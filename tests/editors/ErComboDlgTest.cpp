@@ -5,8 +5,10 @@
 #include "controls/Qordbcombobox.h"
 #include "data/QORTable.h"
 #include "editors/Erprofessionalcombodlg.h"
+#include "editors/Placeeditform.h"
 #include "editors/Personeditform.h"
 #include "editors/Professionaleditform.h"
+#include "platform/component/ClassRegistry.h"
 #include "platform/component/ComponentReader.h"
 #include "platform/component/ComponentWriter.h"
 #include "platform/db/TDataSource.h"
@@ -14,6 +16,7 @@
 #include "printing/Qorenvelopebutton.h"
 #include "printing/Qorletter.h"
 #include "records/Qorertable.h"
+#include "records/Qorplacestable.h"
 #include "records/Qorprofessionaltable.h"
 #include "tests/records/PersonFixture.h"
 #include <QBuffer>
@@ -38,6 +41,8 @@ protected:
         Exec("INSERT INTO Professional (ID, Bond, LastName, FirstName, LastFirstMiddle, Prefix, City, State) VALUES "
              "(50, 'Director', 'Wu', 'Al', 'Wu, Al', 'Mr.', 'Dayton', 'OH'), "
              "(51, 'Clergy', 'Bell', 'Bo', 'Bell, Bo', 'Rev.', 'Lima', 'OH')");
+        Exec("INSERT INTO Places (ID, Bond, Name, City, State) VALUES (60, 'Cemetery', 'Oak Hill', 'Salem', 'OR'), "
+             "(61, 'Church', 'St. Ann', 'Bend', 'OR'), (62, 'Funeral Home', 'Doe Chapel', 'Salem', 'OR')");
         deceased = People();
         deceased->Open();
         deceased->Locate("PersonID", Variant(100));
@@ -234,6 +239,83 @@ TEST_F(ErComboDlgTest, NoChoiceKeepsAPendingEditOfTheRow)
     EXPECT_EQ(er.FieldByName("DisplayRelationship")->AsString(), "Pastor");
     er.Cancel();
     EXPECT_EQ(Stored("PersonID"), "51");
+}
+
+// The list is the bond sought, whatever the row's; the letter panel works on the case.
+TEST_F(ErComboDlgTest, ThePlacesBookListsTheBondSoughtAndWiresTheLetterPanel)
+{
+    Exec("INSERT INTO PersonEr (DeceasedID, PersonID, Bond, PersonName) VALUES (100, 61, 'Cemetery', 'old')");
+    er.Refresh();
+    auto combo = Bound<ERPlacesComboDlg>("CemeteryCombo");
+    combo->LookFor = "Church";
+    QORPlacesTable home;
+    home.SetName("Home");
+    QORProfessionalTable director;
+    director.SetName("Director");
+    QORErTable dependent;
+    dependent.SetName("Dependent");
+    combo->SetReturnAddressTable(&home);
+    combo->SetDirectorTable(&director);
+    combo->SetDependentTable(&dependent);
+    Script().ExpectForm(
+        [&](QDialog& form) {
+            auto& book = static_cast<TPlaceEdit&>(form);
+            EXPECT_EQ(book.Places->GetBond(), "Church");
+            EXPECT_TRUE(book.Places->Filtered());
+            EXPECT_FALSE(book.FilterCombo->isVisibleTo(&book));
+            EXPECT_EQ(book.PlacesID->AsInteger(), 61);
+            EXPECT_EQ(book.Letter->TableFH(), &home);
+            EXPECT_EQ(book.Letter->TableDirector(), &director);
+            EXPECT_EQ(book.Letter->Loop1Table(), &er);
+            EXPECT_EQ(book.Letter->TableAddress(), book.Places);   // the book's own stays
+            EXPECT_EQ(book.Letter->EnvelopeButton->ReturnAddressTable(), &home);
+            EXPECT_EQ(book.Letter->EnvelopeButton->AddresseeTable(), book.Places);
+            // No second loop: the addressee stands in for it.
+            EXPECT_EQ(book.Letter->EnvelopeButton->AddresseeLoopTable(), book.Places);
+            book.OkButton->click();
+        },
+        "TPlaceEdit");
+    combo->DropDown();
+    EXPECT_EQ(Stored("PersonName"), "St. Ann");
+    EXPECT_EQ(Stored("CityState"), "Bend, OR");
+    EXPECT_EQ(Stored("DeceasedID"), "100");
+    EXPECT_EQ(combo->Text(), "St. Ann");
+}
+
+// A funeral home that is no places table gives the letter panel none; an open list shows the
+// type filter; no choice keeps the host's pending edit.
+TEST_F(ErComboDlgTest, AnOpenPlacesListKeepsAPendingEditWithoutAChoice)
+{
+    Exec("INSERT INTO PersonEr (DeceasedID, PersonID, Bond, PersonName) VALUES (100, 60, 'Cemetery', 'Oak Hill')");
+    er.Refresh();
+    auto combo = Bound<ERPlacesComboDlg>("CemeteryCombo");
+    combo->FilterSelections = false;
+    QORTable plain;
+    combo->SetReturnAddressTable(&plain);
+    er.Edit();
+    er.FieldByName("DisplayRelationship")->SetAsString("Plot 9");
+    Script().ExpectForm(
+        [](QDialog& form) {
+            auto& book = static_cast<TPlaceEdit&>(form);
+            EXPECT_FALSE(book.Places->Filtered());
+            EXPECT_TRUE(book.FilterCombo->isVisibleTo(&book));
+            EXPECT_EQ(book.Places->RecordCount(), 3);
+            EXPECT_EQ(book.Letter->TableFH(), nullptr);
+            book.CancelButton->click();
+        },
+        "TPlaceEdit");
+    combo->DropDown();
+    EXPECT_EQ(er.State(), dsEdit);
+    EXPECT_EQ(er.FieldByName("DisplayRelationship")->AsString(), "Plot 9");
+    er.Cancel();
+}
+
+TEST_F(ErComboDlgTest, TheCombosSitOnTheCombosPage)
+{
+    const QStringList combos = qor::ClassRegistry::Instance().ClassesOnPage("QOR Combos");
+    for (const char* name : {"ERComboDlg", "ERPlacesComboDlg", "ERProfessionalComboDlg"})
+        EXPECT_TRUE(combos.contains(name)) << name;
+    EXPECT_EQ(ERPlacesComboDlg().HelpContext, 7);
 }
 
 TEST_F(ErComboDlgTest, DeleteRemovesTheRowUnlessStoredOff)
