@@ -1,0 +1,11 @@
+#pragma once
+// A two-column list over any loop table: one line per record, from the element's top down.
+#include "designer/TDocLoopList.h"
+
+class TDocDataList : public TDocLoopList {
+    Q_OBJECT
+public:
+    explicit TDocDataList(QObject* owner = nullptr) : TDocLoopList(owner) {}
+
+    void Print(TBaseReport* report, PrintWhatStuff what) override;
+};

@@ -1,0 +1,406 @@
+// Data elements on a small table with named fields: formatted values, the debug run, the
+// veteran filter, the list-of-values element, check boxes, memos, pictures, and the two text
+// exports of field positions.
+#include "data/QORTable.h"
+#include "designer/TDocData.h"
+#include "designer/TDocDataOther.h"
+#include "designer/TDocDbPic.h"
+#include "designer/TDocListBox.h"
+#include "designer/TDocMemo.h"
+#include "designer/TDocXBox.h"
+#include "platform/db/Database.h"
+#include "platform/db/TBlobField.h"
+#include "platform/db/TStringField.h"
+#include "platform/graphics/TFont.h"
+#include "platform/rtl/TDateTime.h"
+#include "qorfiles/TPCLFile.h"
+#include "tests/report/ReportTestHelpers.h"
+#include "tests/support/PclReader.h"
+#include "tests/support/ScriptedUi.h"
+#include "tests/support/TableState.h"
+#include "tests/support/TempFolder.h"
+#include <QRect>
+#include <QBuffer>
+#include <QDir>
+#include <optional>
+#include <QTextStream>
+#include <gtest/gtest.h>
+#include <memory>
+
+using qor::ReportOpKind;
+using qor::test::OpsOf;
+using qor::test::RecordingCanvas;
+using qor::test::TextOps;
+
+namespace {
+
+qor::db::FieldDef DataColumn(const QString& name, TAdsFieldType type, int length = 0) {
+    qor::db::FieldDef field;
+    field.name = name;
+    field.type = type;
+    field.length = length;
+    return field;
+}
+
+// One table "Cases" whose fields carry component names ("CasesLast" for "Last"), one row open
+// in browse mode, and the designer switches put back after each test.
+class DataElements : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qor::db::TableDef cases;
+        cases.name = "Cases";
+        cases.fields = {DataColumn("ID", aftAutoInc),       DataColumn("Last", aftCharacter, 20),
+                        DataColumn("Answer", aftCharacter, 10), DataColumn("Died", aftDate),
+                        DataColumn("Arrived", aftTimestamp), DataColumn("Amount", aftMoney),
+                        DataColumn("Veteran", aftLogical),   DataColumn("Photo", aftBinary),
+                        DataColumn("Notes", aftMemo)};
+        if (qEnvironmentVariableIsSet("adsini_path")) savedAdsIniPath = qgetenv("adsini_path");
+        qunsetenv("adsini_path");
+        const QString data = folder.File("Data");
+        QDir().mkpath(data);
+        folder.Write("ads.ini", "[Databases]\r\nQOR=" + data.toUtf8() + ";A\r\n");
+        db = qor::db::Database::Open(data, {cases});
+        db->ExecuteNative("INSERT INTO Cases (Last, Answer, Died, Arrived, Amount, Veteran) VALUES "
+                          "('Smith', 'yes', '2007-03-03', '2007-03-03 14:30:00', 1234.5, 1)");
+        table = std::make_unique<QORTable>();
+        table->SetName("Cases");
+        table->SetTableName("Cases");
+        table->Open();
+        for (int i = 0; i < table->Fields().Count(); ++i) {
+            TField* field = table->Fields()[i];
+            field->SetName("Cases" + field->FieldName());
+        }
+    }
+    void TearDown() override {
+        table.reset();
+        TDoc::DebugOn = false;
+        TDoc::PrintPreview = 0;
+        TDoc::CanEditData = true;
+        TDoc::OriginX = TDoc::OriginY = 0;
+        TDoc::DDLineNo = 0;
+        TDoc::LastLineWidth = 1;
+        if (savedAdsIniPath) qputenv("adsini_path", *savedAdsIniPath);
+    }
+    TField* Field(const QString& name) { return table->FieldByName(name); }
+    void SetValue(const QString& name, const Variant& value) {
+        table->Edit();
+        Field(name)->SetValue(value);
+        table->Post();
+    }
+    // A 2-inch element whose bottom edge is 1 inch down, bound to the field.
+    template <class Element = TDocData>
+    std::unique_ptr<Element> Bound(const QString& field, const QString& mask = {}) {
+        auto element = std::make_unique<Element>();
+        element->SetBounds(300, 258, 600, 42);
+        element->SetField(field.isEmpty() ? nullptr : Field(field));
+        element->SetPrintMask(mask);
+        return element;
+    }
+
+    qor::test::TableStateGuard state;
+    qor::test::TempFolder folder;
+    std::shared_ptr<qor::db::Database> db;
+    std::unique_ptr<QORTable> table;
+    std::optional<QByteArray> savedAdsIniPath;
+};
+
+QStringList PrintedTexts(TDoc& element, PrintWhatStuff what = AllStuff) {
+    RecordingCanvas canvas;
+    element.Print(&canvas.report, what);
+    QStringList texts;
+    for (const auto* op : TextOps(canvas.Page())) texts << op->text;
+    return texts;
+}
+
+TEST_F(DataElements, ValuesPrintFormattedOrAsTheEmptyText) {
+    SetValue("Last", Variant());
+    struct {
+        const char* field;
+        const char* mask;
+        const char* ifEmpty;
+        QString expected;
+    } const cases[] = {
+        {"Died", "mmmm d, yyyy", "", "March 3, 2007"},
+        {"Died", "mm/dd/yy", "", "03/03/07"},
+        {"Amount", "$#,##0.00", "", "$1,234.50"},
+        {"Last", "", "Unknown", "Unknown"},
+        {"Last", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto element = Bound(c.field, c.mask);
+        element->SetTextIfEmpty(c.ifEmpty);
+        element->Print(nullptr, AllStuff);
+        const QStringList texts = PrintedTexts(*element);
+        EXPECT_EQ(element->Text(), c.expected) << c.field << " " << c.mask;
+        if (!c.expected.isEmpty()) EXPECT_EQ(texts, QStringList{c.expected}) << c.field;
+    }
+}
+
+TEST_F(DataElements, TheValuePrintsSixDotsHigherAndTheElementStaysPut) {
+    auto element = Bound("Last");
+    RecordingCanvas canvas;
+    element->Print(&canvas.report, DataStuff);
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, "Smith");
+    EXPECT_NEAR(texts[0]->rect.top(), (300 - 6) / 300.0, 1e-9);
+    EXPECT_NEAR(texts[0]->rect.left(), 1.0, 1e-9);
+    EXPECT_EQ(element->Top(), 258);
+    EXPECT_TRUE(PrintedTexts(*element, BackgroundStuff).isEmpty()) << "data is not background";
+}
+
+TEST_F(DataElements, TheDebugRunFillsTheWidthEvenWhenNotPrinted) {
+    TDoc::DebugOn = true;
+    auto element = Bound("Last");
+    element->SetToBePrinted(false);
+    RecordingCanvas canvas;
+    const double xWidth = canvas.report.TextWidth("X");
+    element->Print(&canvas.report, BackgroundStuff);
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, QString(int(600 / (xWidth * 300)), QLatin1Char('X')));
+}
+
+TEST_F(DataElements, AVeteranElementWithoutAStatusFieldPrintsNothingAndNoMark) {
+    auto element = Bound("Last");
+    element->SetVet(true);
+    RecordingCanvas canvas;
+    element->Print(&canvas.report, AllStuff);
+    EXPECT_TRUE(canvas.Page().ops.empty());
+    auto plain = Bound("Last");
+    RecordingCanvas marked;
+    plain->Print(&marked.report, AllStuff);
+    EXPECT_EQ(OpsOf(marked.Page(), ReportOpKind::Rectangle).size(), 1u) << "an editable element is marked";
+}
+
+TEST_F(DataElements, AFieldWithoutADataSetIsReported) {
+    TStringField loose;
+    loose.SetName("LooseName");
+    TDocData element;
+    element.SetField(&loose);
+    qor::test::Script().ExpectMessage("Missing datasetfor LooseName");
+    RecordingCanvas canvas;
+    element.Print(&canvas.report, AllStuff);
+    EXPECT_TRUE(canvas.Page().ops.empty());
+}
+
+TEST_F(DataElements, TheEditPromptAndTheTabCaptionNameTheField) {
+    auto element = Bound("Died", "mm/dd/yy");
+    EXPECT_EQ(element->GetEditPrompt(), "CasesDied");
+    EXPECT_EQ(element->TabListCaption(), QString("CasesDied (mm/dd/yy)"));
+    EXPECT_TRUE(element->GetIsData());
+    TDocData unbound;
+    EXPECT_EQ(unbound.GetEditPrompt(), "No Data Field");
+}
+
+TEST(DataOtherValues, OnlyWholeEntriesOfTheMaskAreLeftOut) {
+    struct {
+        const char* value;
+        bool listed;
+    } const cases[] = {{"N/A", true}, {"None", true}, {" none ", true}, {"Smith", false},
+                       {"A", false},  {"no", false},  {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TDocDataOther::ListedIn(c.value, "none, n/a"), c.listed) << c.value;
+}
+
+TEST_F(DataElements, TheOtherElementPrintsUnlistedValuesUnformatted) {
+    auto element = Bound<TDocDataOther>("Last", "none, n/a");
+    EXPECT_EQ(PrintedTexts(*element), QStringList{"Smith"});
+    SetValue("Last", "N/A");
+    EXPECT_TRUE(PrintedTexts(*element).isEmpty());
+    SetValue("Last", "A");
+    EXPECT_EQ(PrintedTexts(*element), QStringList{"A"});
+    element->SetVet(true);
+    EXPECT_EQ(PrintedTexts(*element), QStringList{"A"}) << "no veteran filter";
+}
+
+TEST_F(DataElements, TheCheckBoxMarksAMatchingValue) {
+    struct {
+        const char* field;
+        const char* mask;
+        Variant value;
+        bool marked;
+    } const cases[] = {
+        {"Answer", "Yes", Variant("yes"), true},
+        {"Answer", "Yes", Variant("Yes"), true},
+        {"Answer", "Yes", Variant("No"), false},
+        {"Veteran", "True", Variant(true), true},
+        {"Veteran", "True", Variant(false), false},
+        {"Arrived", "PM", Variant(EncodeDate(2007, 3, 3) + EncodeTime(14, 30, 0, 0)), true},
+        {"Arrived", "PM", Variant(EncodeDate(2007, 3, 3) + EncodeTime(9, 0, 0, 0)), false},
+        {"Arrived", "am", Variant(EncodeDate(2007, 3, 3) + EncodeTime(9, 0, 0, 0)), true},
+    };
+    for (const auto& c : cases) {
+        SetValue(c.field, c.value);
+        auto box = Bound<TDocXBox>(c.field, c.mask);
+        EXPECT_EQ(box->ValueMatches(), c.marked) << c.field << " " << c.mask;
+        EXPECT_EQ(PrintedTexts(*box, DataStuff), c.marked ? QStringList{"x"} : QStringList{}) << c.field;
+    }
+}
+
+TEST_F(DataElements, TheCheckBoxDrawsItsOutlineWithTheBackground) {
+    auto box = Bound<TDocXBox>("Answer", "Yes");
+    box->SetBounds(300, 300, 30, 30);
+    box->SetThickness(3);
+    RecordingCanvas canvas;
+    TDoc::PrintPreview = 1;
+    box->Print(&canvas.report, BackgroundStuff);
+    const auto boxes = OpsOf(canvas.Page(), ReportOpKind::Rectangle);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->rect, QRectF(QPointF(1, 1), QPointF(1.1, 1.1)));
+    EXPECT_TRUE(TextOps(canvas.Page()).empty()) << "the mark is data";
+    box->SetXBoxType(QorXBoxUnderline);
+    RecordingCanvas underline;
+    box->Print(&underline.report, BackgroundStuff);
+    const auto lines = OpsOf(underline.Page(), ReportOpKind::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0]->rect.top(), 1.1 - 0.01, 1e-9);
+}
+
+TEST_F(DataElements, ClickingTheCheckBoxSetsAndClearsTheField) {
+    auto box = Bound<TDocXBox>("Answer", "Yes");
+    ASSERT_EQ(table->State(), dsBrowse);
+    EXPECT_TRUE(box->Edit(QString()));
+    EXPECT_TRUE(Field("Answer")->IsNull()) << "a matching value is cleared";
+    EXPECT_EQ(table->State(), dsBrowse) << "a change from browse mode is posted";
+    EXPECT_TRUE(box->Edit(QString()));
+    EXPECT_EQ(Field("Answer")->AsString(), "Yes");
+    table->Edit();
+    auto flag = Bound<TDocXBox>("Veteran", "Yes");
+    EXPECT_TRUE(flag->Edit(QString()));
+    EXPECT_FALSE(Field("Veteran")->AsBoolean()) << "a flag is inverted";
+    EXPECT_EQ(table->State(), dsEdit) << "an edit under way stays";
+    table->Post();
+    TDocXBox loose;
+    EXPECT_TRUE(loose.Edit(QString()));
+    EXPECT_EQ(loose.Text(), "x");
+    EXPECT_TRUE(loose.Edit(QString()));
+    EXPECT_EQ(loose.Text(), "");
+}
+
+TEST_F(DataElements, TheCheckBoxIsEditableForStringsAndFlagsOnly) {
+    struct {
+        const char* field;
+        bool editable;
+    } const cases[] = {{"Answer", true}, {"Veteran", true}, {"Died", false}, {"Amount", false}, {"", true}};
+    for (const auto& c : cases) EXPECT_EQ(Bound<TDocXBox>(c.field)->Editable(), c.editable) << c.field;
+    TDoc::CanEditData = false;
+    EXPECT_FALSE(Bound<TDocXBox>("Answer")->Editable());
+}
+
+TEST_F(DataElements, TheCheckBoxWritesItsOutlineAsFourBlocks) {
+    auto box = Bound<TDocXBox>("Answer", "Yes");
+    box->SetBounds(300, 600, 30, 30);
+    box->SetThickness(2);
+    box->SetXBoxType(QorXBoxNone);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TPCLFile pcl(nullptr, &buffer);
+        box->SavePCL(&pcl);
+    }
+    const auto fills = qor::test::ReadPcl(bytes).fills;
+    ASSERT_EQ(fills.size(), 4);
+    const QRect expected[] = {{300, 600, 2, 30}, {300, 600, 32, 2}, {330, 600, 2, 30}, {300, 630, 32, 2}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(QRect(fills[i].x, fills[i].y, fills[i].width, fills[i].height), expected[i]) << i;
+        EXPECT_EQ(fills[i].fill, 0) << "black";
+    }
+}
+
+TEST_F(DataElements, AMemoPrintsInsideTheElementsEdges) {
+    SetValue("Notes", "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs20 The family asks that flowers be "
+                      "sent to the chapel, and that gifts in memory go to the library of the town.\\par}");
+    auto memo = Bound<TDocMemo>("Notes");
+    memo->SetBounds(300, 300, 450, 300);
+    RecordingCanvas canvas;
+    memo->Print(&canvas.report, AllStuff);
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_GT(texts.size(), 1u) << "the memo wraps";
+    for (const auto* op : texts) {
+        EXPECT_GE(op->rect.left(), 1.0 - 1e-9) << op->text.toStdString();
+        EXPECT_LE(op->rect.left() + canvas.report.TextWidth(op->text), 2.5 + 1e-6) << op->text.toStdString();
+        EXPECT_GT(op->rect.top(), 1.0) << "below the top edge";
+    }
+    EXPECT_TRUE(PrintedTexts(*Bound<TDocMemo>("Last")).isEmpty()) << "only memo fields";
+}
+
+TEST_F(DataElements, APictureKeepsItsProportionsAndTheStoredWidth) {
+    struct {
+        QSize picture;
+        double printedWidth;
+    } const cases[] = {{{640, 480}, 400}, {{480, 640}, 225}};
+    for (const auto& c : cases) {
+        QImage image(c.picture, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        table->Edit();
+        qobject_cast<TBlobField*>(Field("Photo"))->SetAsBytes(png);
+        table->Post();
+        auto picture = Bound<TDocDbPic>("Photo");
+        picture->SetBounds(300, 300, 50, 300);
+        RecordingCanvas canvas;
+        picture->Print(&canvas.report, BackgroundStuff);
+        const auto images = OpsOf(canvas.Page(), ReportOpKind::Image);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_NEAR(images[0]->rect.width(), c.printedWidth / 300, 1e-9);
+        EXPECT_NEAR(images[0]->rect.height(), 1.0, 1e-9);
+        EXPECT_EQ(picture->Width(), 50);
+        EXPECT_EQ(picture->Bitmap().Width(), c.picture.width());
+    }
+    auto notBlob = Bound<TDocDbPic>("Last");
+    qor::test::Script().ExpectMessage("fieldname: CasesLastis not a blob");
+    RecordingCanvas canvas;
+    notBlob->Print(&canvas.report, AllStuff);
+    EXPECT_TRUE(canvas.Page().ops.empty());
+}
+
+QString Exported(TDocListBox& list, bool doc) {
+    QString text;
+    QTextStream out(&text);
+    if (doc)
+        list.MakeDoc(out);
+    else
+        list.MakeDat(out);
+    out.flush();
+    return text;
+}
+
+TEST_F(DataElements, TheExportsGiveEachFieldItsPosition) {
+    TDocListBox list;
+    auto first = Bound("Last");
+    first->SetBounds(300, 858, 600, 42);
+    auto narrow = Bound("Died");
+    narrow->SetBounds(600, 258, 100, 42);
+    TDocData unbound;
+    unbound.SetBounds(0, 0, 150, 30);
+    TDoc fixed;
+    auto box = Bound<TDocXBox>("Answer", "Yes");
+    box->SetBounds(1200, 600, 40, 40);
+    list.setSortingEnabled(false);
+    for (TDoc* element : std::initializer_list<TDoc*>{first.get(), &fixed, narrow.get(), &unbound, box.get()})
+        list.Add(element);
+    EXPECT_EQ(Exported(list, true),
+              ";     Cases.Last\n"
+              "      X000xxxxxxxxxxxxxxxxxxxx\n"
+              "box   @  300,  120,  24,\n"
+              ";     Cases.Died\n"
+              "      X001\n"
+              "box   @  100,  240,   4,\n"
+              "      X002xx\n"
+              "box   @   10,    0,   6,\n"
+              ";     Cases.Answer: Yes\n"
+              "      x3\n"
+              "box   @  210,  484,   1,\n");
+    EXPECT_EQ(Exported(list, false),
+              "0000:  300,  12,   1, literal,          24, print,          1, X000\n"
+              "0001:  100,  24,   1, literal,           4, print,          1, X001\n"
+              "0002:   10,   0,   1, literal,           6, print,          1, X002\n"
+              "0003:  210,  48,   1, literal,           1, print,          1, x3\n");
+}
+
+}  // namespace
