@@ -37,7 +37,8 @@ TDocData::TDocData(QObject* owner) : TDocText(owner) {
 void TDocData::SetField(TField* field) {
     if (field == dataField_) return;
     dataField_ = field;
-    if (qor::IsLoading(this)) printMask_ = DefaultMask(field);
+    // A mask stored with the page is the user's choice and stays.
+    if (qor::IsLoading(this) && printMask_.isEmpty()) printMask_ = DefaultMask(field);
     SetControlSilently(FormatEdit, printMask_, FormatEdit && FormatEdit->isVisible());
     Invalidate();
 }

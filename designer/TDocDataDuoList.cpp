@@ -1,5 +1,12 @@
 #include "designer/TDocDataDuoList.h"
+#include "controls/Qorgroupbox.h"
+#include "designer/DocDataDuoListForm.h"
 #include "foundation/Qormoney.h"
+#include "foundation/Qorsystem.h"
+#include "platform/rtl/TStringList.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <memory>
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/TField.h"
 #include "platform/report/TBaseReport.h"
@@ -7,6 +14,9 @@
 #include "records/QORArXactionTable.h"
 
 namespace {
+// The sale-code classes a transaction list can leave out, each with its Include flag.
+const char* const kDuoListClasses[] = {"PN", "PM", "PY", "SS", "SA", "SU", "SP", "CA", "CE", "ME", "AD", "DI", "TX"};
+
 bool DuoListIsNumeric(const TField* field) {
     switch (field->DataType()) {
     case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
@@ -79,6 +89,49 @@ void TDocDataDuoList::PrintTotal(TBaseReport* report, Currency total) {
     report->SetYPos(OffsetY2inches());
     report->PrintLeft(TotalLabel, OffsetX1inches());
     report->PrintRight(UseNA ? QStringLiteral("N/A") : FormatCurrency(total), OffsetX2inches());
+}
+
+void TDocDataDuoList::RightClick(TMouseButton button, TShiftState, int, int) {
+    if (button != mbRight) return;
+    const std::unique_ptr<TDocDataDuoListForm> form(new TDocDataDuoListForm(this));
+    form->Loading = true;
+    TStringList fields;
+    PanelFields(fields);
+    TStringList tables;
+    GetFieldTables(&fields, &tables);
+    LoadListForm(*form, tables);
+    LoadTransactionOptions(*form);
+    form->Loading = false;
+    if (form->ShowModal() != mrOk) return;
+    StoreListForm(*form);
+    StoreTransactionOptions(*form);
+}
+
+void TDocDataDuoList::LoadTransactionOptions(TDocDataDuoListForm& form) const {
+    form.ArListCheckBox->setChecked(ArList);
+    form.ArPnBox->setEnabled(ArList);
+    form.IncludeFilterCheckBox->setChecked(IncludeFilter);
+    form.SalesCodeFilterEdit->setText(salesCodeFilter_);
+    form.TotalLabelEdit->setText(TotalLabel);
+    form.TotalCheckBox->setChecked(IncludeTotal);
+    form.IncludeListCheckBox->setChecked(IncludeList);
+    for (const char* letters : kDuoListClasses)
+        form.ClassCheckBox(QString::fromLatin1(letters))
+            ->setChecked(property((QByteArray("Include") + letters).constData()).toBool());
+    form.UseNACheckBox->setChecked(UseNA);
+}
+
+void TDocDataDuoList::StoreTransactionOptions(const TDocDataDuoListForm& form) {
+    ArList = form.ArListCheckBox->isChecked();
+    IncludeFilter = form.IncludeFilterCheckBox->isChecked();
+    IncludeTotal = form.TotalCheckBox->isChecked();
+    IncludeList = form.IncludeListCheckBox->isChecked();
+    for (const char* letters : kDuoListClasses)
+        setProperty((QByteArray("Include") + letters).constData(),
+                    form.ClassCheckBox(QString::fromLatin1(letters))->isChecked());
+    UseNA = form.UseNACheckBox->isChecked();
+    SetSalesCodeFilter(form.SalesCodeFilterEdit->text());
+    TotalLabel = form.TotalLabelEdit->text();
 }
 
 namespace TDocDataDuoListUnit {

@@ -49,12 +49,17 @@ public:
     bool Includes(const QString& saleCode) const;
 
     void SetControlsOn(bool) override {}
+    // The right button opens "Two Column List Properties".
+    void RightClick(TMouseButton button, TShiftState shift, int x, int y) override;
     void Print(TBaseReport* report, PrintWhatStuff what) override;
 
 private:
     // The check that fails first, as its message; empty when the list can print.
     QString CheckMessage() const;
     void PrintTotal(TBaseReport* report, Currency total);
+    // The transaction options as flag property name and the dialog's class box.
+    void LoadTransactionOptions(TDocDataDuoListForm& form) const;
+    void StoreTransactionOptions(const TDocDataDuoListForm& form);
 
     QString salesCodeFilter_;
 };

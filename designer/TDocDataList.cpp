@@ -1,5 +1,9 @@
 #include "designer/TDocDataList.h"
 #include "data/QORTable.h"
+#include "designer/DocDataDuoListForm.h"
+#include "controls/Qorgroupbox.h"
+#include "platform/rtl/TStringList.h"
+#include <memory>
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/TField.h"
 #include "platform/ui/UiServices.h"
@@ -18,6 +22,16 @@ void TDocDataList::Print(TBaseReport* report, PrintWhatStuff what) {
     if (TDataSet* dataSet = DataField()->DataSet(); dataSet && !dataSet->Active()) dataSet->Open();
     StartLines(report);
     for (loop->First(); !loop->Eof(); loop->Next()) PrintRecordLines(report);
+}
+
+void TDocDataList::RightClick(TMouseButton button, TShiftState, int, int) {
+    if (button != mbRight) return;
+    const std::unique_ptr<TDocDataDuoListForm> form(new TDocDataDuoListForm(this));
+    form->Loading = true;
+    LoadListForm(*form, TableList ? *TableList : TStringList());
+    form->ArPnBox->hide();
+    form->Loading = false;
+    if (form->ShowModal() == mrOk) StoreListForm(*form);
 }
 
 namespace TDocDataListUnit {

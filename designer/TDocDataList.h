@@ -8,4 +8,6 @@ public:
     explicit TDocDataList(QObject* owner = nullptr) : TDocLoopList(owner) {}
 
     void Print(TBaseReport* report, PrintWhatStuff what) override;
+    // The right button opens "Two Column List Properties" without the transaction options.
+    void RightClick(TMouseButton button, TShiftState shift, int x, int y) override;
 };

@@ -1,4 +1,7 @@
 #include "designer/TDocDataSurvivorList.h"
+#include "designer/DocDataSurvivorListForm.h"
+#include <QCheckBox>
+#include <memory>
 #include "designer/TDocLoopList.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/TField.h"
@@ -31,6 +34,20 @@ void TDocDataSurvivorList::Print(TBaseReport* report, PrintWhatStuff what) {
         report->NewLine();
         report->PrintLeft(field->DisplayText(), OffsetX1inches());
     }
+}
+
+void TDocDataSurvivorList::RightClick(TMouseButton button, TShiftState, int, int) {
+    if (button != mbRight || !DataField()) return;
+    const std::unique_ptr<TDocDataSurvivorListForm> form(new TDocDataSurvivorListForm(this));
+    form->SetOption(RelativesOption);
+    form->CityCheckBox->setChecked(IncludeCity);
+    form->RelationshipCheckBox->setChecked(IncludeRelation);
+    form->DeceasedCheckBox->setChecked(IncludeDeceased);
+    if (form->ShowModal() != mrOk) return;
+    if (const auto option = form->CheckedOption()) RelativesOption = *option;
+    IncludeCity = form->CityCheckBox->isChecked();
+    IncludeRelation = form->RelationshipCheckBox->isChecked();
+    IncludeDeceased = form->DeceasedCheckBox->isChecked();
 }
 
 namespace TDocDataSurvivorListUnit {

@@ -22,6 +22,8 @@ public:
     bool IncludeDeceased = false;
 
     void Print(TBaseReport* report, PrintWhatStuff what) override;
+    // The right button opens "Survivor/Pallbearer List Options" for a list with a field.
+    void RightClick(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
     int RelativesOptionValue() const { return RelativesOption; }

@@ -4,6 +4,9 @@
 #include "designer/TDocData.h"
 #include "data/QORTable.h"
 
+class TDocDataDuoListForm;
+class TStringList;
+
 
 class TDocLoopList : public TDocData {
     Q_OBJECT
@@ -52,6 +55,13 @@ public:
     static QString WithSupportText(const QString& message);
 
 protected:
+    // Fills the field combos from the property panel's field list, the table combo from
+    // tables, and loads the table, the font, the fields and their masks.
+    void LoadListForm(TDocDataDuoListForm& form, const TStringList& tables);
+    // Stores what LoadListForm loaded.
+    void StoreListForm(const TDocDataDuoListForm& form);
+    // The property panel's field list: field names with their fields.
+    static void PanelFields(TStringList& fields);
     // The report takes the element's font, its line height and the element's top.
     void StartLines(TBaseReport* report);
     // One record: the left and right columns, then the extra lines that have text.

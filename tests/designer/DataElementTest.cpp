@@ -8,6 +8,8 @@
 #include "designer/TDocListBox.h"
 #include "designer/TDocMemo.h"
 #include "designer/TDocXBox.h"
+#include "platform/component/ComponentReader.h"
+#include "platform/component/ComponentWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/TBlobField.h"
 #include "platform/db/TStringField.h"
@@ -357,6 +359,37 @@ TEST_F(DataElements, APictureKeepsItsProportionsAndTheStoredWidth) {
     RecordingCanvas canvas;
     notBlob->Print(&canvas.report, AllStuff);
     EXPECT_TRUE(canvas.Page().ops.empty());
+}
+
+TEST_F(DataElements, APageStreamNamesTheFieldAndKeepsNoValue) {
+    QWidget page;
+    auto* element = new TDocData(&page);
+    element->SetParent(&page);
+    element->SetName("DeathDate");
+    element->SetField(Field("Died"));
+    element->SetPrintMask("mm/dd/yy");
+    element->SetText("printed earlier");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    qor::ComponentWriter writer(buffer);
+    element->Save(writer);
+    auto defaultMasked = Bound("Died");
+    defaultMasked->Save(writer);
+    const QString stream = QString::fromUtf8(buffer.data());
+    EXPECT_TRUE(stream.contains("DataField = \"CasesDied\"")) << stream.toStdString();
+    EXPECT_FALSE(stream.contains("printed earlier"));
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    qor::ComponentReader reader(buffer);
+    QObject owner;
+    auto* read = qobject_cast<TDocData*>(reader.ReadComponent(&owner));
+    auto* unmasked = new TDocData(&owner);
+    reader.ReadInto(*unmasked);
+    reader.Finish([](const QMetaObject&, const QString& name) { return TField::FindByName(name); });
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->DataField(), Field("Died"));
+    EXPECT_EQ(read->PrintMask(), "mm/dd/yy") << "the stored mask wins over the field's default";
+    EXPECT_EQ(unmasked->PrintMask(), "mmmm d, yyyy") << "no stored mask: the field's default";
 }
 
 QString Exported(TDocListBox& list, bool doc) {

@@ -1,15 +1,23 @@
 // The list elements on fixture transactions and relatives: the record cap, the total over all
 // matching records, the sale-code classes and filter, the checks, and the survivor list.
+#include "controls/Qorgroupbox.h"
+#include "designer/DocDataDuoListForm.h"
+#include "designer/DocDataSurvivorListForm.h"
 #include "designer/TDocDataDuoList.h"
 #include "designer/TDocDataList.h"
 #include "designer/TDocDataSurvivorList.h"
 #include "foundation/SupportTelephone.h"
+#include "platform/db/TStringField.h"
+#include "platform/rtl/TStringList.h"
 #include "records/QORArXactionTable.h"
 #include "records/Qorrelativestable.h"
 #include "tests/records/ContractFixture.h"
 #include "tests/records/ErFixture.h"
 #include "tests/report/ReportTestHelpers.h"
-#include <QRegularExpression>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 using qor::test::RecordingCanvas;
@@ -186,6 +194,113 @@ TEST_F(ListElements, ADateColumnGetsTheLongDateMask) {
     EXPECT_EQ(list.LeftColMask4(), "yyyy") << "a mask of its own stays";
 }
 
+// The property panel's field list holds the transaction fields while a test runs.
+class ListDialogs : public ListElements {
+protected:
+    void SetUp() override {
+        ListElements::SetUp();
+        OpenLines();
+        for (int i = 0; i < lines->Fields().Count(); ++i) {
+            TField* field = lines->Fields()[i];
+            panelFields.addItem(field->Name(), QVariant::fromValue<QObject*>(field));
+        }
+        TDoc::FieldCombo = &panelFields;
+    }
+    void TearDown() override {
+        TDoc::FieldCombo = nullptr;
+        ListElements::TearDown();
+    }
+    TField* LineField(const char* name) { return lines->FieldByName(name); }
+    QComboBox panelFields;
+};
+
+TEST_F(ListDialogs, TheTwoColumnDialogLoadsTheElementAndStoresItBack) {
+    auto list = TransactionList();
+    list->SetLeftColField2(LineField("Detail"));
+    list->SetPrintMask2("$#,##0.00");
+    list->IncludePM = false;
+    list->SetSalesCodeFilter("me-01");
+    qor::test::Script().ExpectForm(
+        [this](QDialog& dialog) {
+            auto& form = static_cast<TDocDataDuoListForm&>(dialog);
+            EXPECT_EQ(form.TableCombo->GetSelectedObject(), lines.get());
+            EXPECT_EQ(form.Field1Combo->GetSelectedObject(), LineField("Description1"));
+            EXPECT_EQ(form.Field2Combo->GetSelectedObject(), LineField("Detail"));
+            EXPECT_EQ(form.RightColFieldCombo->GetSelectedObject(), LineField("Amount"));
+            EXPECT_EQ(form.RightColFormatEdit->text(), "$#,##0.00");
+            EXPECT_TRUE(form.ArListCheckBox->isChecked());
+            EXPECT_TRUE(form.ArPnBox->isEnabled());
+            EXPECT_FALSE(form.PMCheckBox->isChecked());
+            EXPECT_TRUE(form.TXCheckBox->isChecked());
+            EXPECT_EQ(form.SalesCodeFilterEdit->text(), "ME-01");
+            form.Field3Combo->SetSelectedObject(LineField("Date"));
+            form.Field3Combo->CloseUp(true);
+            EXPECT_EQ(form.Format3Edit->text(), "mmmm d, yyyy");
+            form.Field2Combo->SetSelectedObject(LineField("Stock"));
+            form.Field2Combo->CloseUp(true);
+            EXPECT_EQ(form.Format2Edit->text(), "");
+            form.UseNACheckBox->setChecked(true);
+            form.SalesCodeFilterEdit->setText("ss");
+            form.TotalLabelEdit->setText("Balance");
+            form.OkButton->click();
+        },
+        "Two Column List Properties");
+    list->RightClick(mbRight, {}, 0, 0);
+    EXPECT_EQ(list->LeftColField2(), LineField("Stock"));
+    EXPECT_EQ(list->LeftColField3(), LineField("Date"));
+    EXPECT_EQ(list->LeftColMask3(), "mmmm d, yyyy");
+    EXPECT_EQ(list->DataField2(), LineField("Amount"));
+    EXPECT_TRUE(list->UseNA);
+    EXPECT_FALSE(list->IncludePM);
+    EXPECT_EQ(list->SalesCodeFilter(), "SS");
+    EXPECT_EQ(list->TotalLabel, "Balance");
+    EXPECT_EQ(list->LoopTable(), lines.get());
+}
+
+TEST_F(ListDialogs, ATransactionTableCanSetTheFields) {
+    TDocDataDuoList list;
+    qor::test::Script().ExpectForm(
+        [this](QDialog& dialog) {
+            auto& form = static_cast<TDocDataDuoListForm&>(dialog);
+            EXPECT_FALSE(form.TotalCheckBox->isVisible()) << "no transaction table yet";
+            form.TableCombo->SetSelectedObject(lines.get());
+            EXPECT_EQ(form.Field1Combo->GetSelectedObject(), LineField("Description1"));
+            EXPECT_EQ(form.Field4Combo->GetSelectedObject(), LineField("Stock"));
+            EXPECT_EQ(form.RightColFieldCombo->GetSelectedObject(), LineField("Amount"));
+            EXPECT_TRUE(form.TotalCheckBox->isVisible());
+            form.OkButton->click();
+        },
+        "Two Column List Properties");
+    qor::test::Script().ExpectMessage("Set the fields to this table?", IDYES);
+    list.RightClick(mbRight, {}, 0, 0);
+    EXPECT_EQ(list.DataField(), LineField("Description1"));
+    EXPECT_EQ(list.DataField2(), LineField("Amount"));
+    EXPECT_EQ(list.LoopTable(), lines.get());
+}
+
+TEST_F(ListDialogs, ThePlainListDialogHidesTheTransactionOptions) {
+    TStringList tables;
+    tables.AddObject("Lines", lines.get());
+    TDoc::TableList = &tables;
+    TDocDataList list;
+    qor::test::Script().ExpectFormResult(mrCancel, "Two Column List Properties");
+    list.RightClick(mbRight, {}, 0, 0);
+    qor::test::Script().ExpectForm(
+        [this](QDialog& dialog) {
+            auto& form = static_cast<TDocDataDuoListForm&>(dialog);
+            EXPECT_FALSE(form.ArPnBox->isVisible());
+            form.TableCombo->SetSelectedObject(lines.get());
+            form.Field1Combo->SetSelectedObject(LineField("Description2"));
+            form.OkButton->click();
+        },
+        "Two Column List Properties");
+    qor::test::Script().ExpectMessage("Set the fields to this table?", IDNO);
+    list.RightClick(mbRight, {}, 0, 0);
+    TDoc::TableList = nullptr;
+    EXPECT_EQ(list.LoopTable(), lines.get());
+    EXPECT_EQ(list.DataField(), LineField("Description2"));
+}
+
 class SurvivorListElement : public qor::test::ErFixture {};
 
 TEST_F(SurvivorListElement, SixtyLinesAtMostWithTheOptionApplied) {
@@ -209,6 +324,39 @@ TEST_F(SurvivorListElement, SixtyLinesAtMostWithTheOptionApplied) {
     EXPECT_EQ(relatives.RelativesOption, Pallbearers);
     EXPECT_TRUE(relatives.NameIncludesCity);
     EXPECT_FALSE(relatives.NameIncludesRelationship);
+}
+
+TEST_F(SurvivorListElement, TheOptionsDialogShowsAndStoresTheOption) {
+    QORRelativesTable relatives;
+    TStringField name;
+    TDocDataSurvivorList list;
+    list.SetField(&name);
+    list.RelativesOption = Pallbearers;
+    list.IncludeCity = true;
+    qor::test::Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TDocDataSurvivorListForm&>(dialog);
+            EXPECT_TRUE(form.PallbearersButton->isChecked());
+            EXPECT_TRUE(form.CityCheckBox->isChecked());
+            EXPECT_FALSE(form.RelationshipCheckBox->isChecked());
+            form.UshersButton->setChecked(true);
+            form.DeceasedCheckBox->setChecked(true);
+            form.OkButton->click();
+        },
+        "Survivor/Pallbearer List Options");
+    list.RightClick(mbRight, {}, 0, 0);
+    EXPECT_EQ(list.RelativesOption, Ushers);
+    EXPECT_TRUE(list.IncludeDeceased);
+    list.RelativesOption = Spouse;
+    qor::test::Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TDocDataSurvivorListForm&>(dialog);
+            EXPECT_FALSE(form.CheckedOption().has_value()) << "the spouse has no button";
+            form.OkButton->click();
+        },
+        "Survivor/Pallbearer List Options");
+    list.RightClick(mbRight, {}, 0, 0);
+    EXPECT_EQ(list.RelativesOption, Spouse);
 }
 
 }  // namespace
