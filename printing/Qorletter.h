@@ -6,6 +6,11 @@
 // envelope for the addressee prints from the panel's envelope button. One or two loop tables
 // add a navigator each and a "Print All" that prints one letter per record.
 #include "controls/Alignedpanel.h"
+#include "data/QORTable.h"
+#include "records/Qorcontracttable.h"
+#include "records/Qorpersontable.h"
+#include "records/Qorplacestable.h"
+#include "records/Qorprofessionaltable.h"
 #include <QPointer>
 #include <functional>
 #include <initializer_list>
@@ -14,24 +19,14 @@
 
 class BusyButton;
 class QLabel;
-class QORContractTable;
 class QORDBRichEdit;
 class QOREnvelopeButton;
 class QORFileCombo;
-class QORPersonTable;
-class QORPlacesTable;
-class QORProfessionalTable;
-class QORTable;
 class TDBNavigator;
 class TDBText;
 class TDataSource;
 class TField;
-Q_MOC_INCLUDE("data/QORTable.h")
 Q_MOC_INCLUDE("platform/db/TField.h")
-Q_MOC_INCLUDE("records/Qorcontracttable.h")
-Q_MOC_INCLUDE("records/Qorpersontable.h")
-Q_MOC_INCLUDE("records/Qorplacestable.h")
-Q_MOC_INCLUDE("records/Qorprofessionaltable.h")
 
 enum TNavigateBtn : int;
 

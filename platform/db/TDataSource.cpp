@@ -16,7 +16,8 @@ void TDataSource::SetDataSet(TDataSet* dataSet) {
     dataSet_ = dataSet;
     if (dataSet_) dataSet_->AttachDataSource(this);
     DataEvent(deUpdateState, nullptr);
-    if (State() != dsInactive) DataEvent(deDataSetChange, nullptr);
+    // Another open data set is another layout: linked controls find their fields in it.
+    if (State() != dsInactive) DataEvent(deLayoutChange, nullptr);
 }
 
 TDataSetState TDataSource::State() const {

@@ -73,4 +73,21 @@ TEST_F(NavigatorAndText, TheLabelFollowsTheCurrentRecord)
     EXPECT_EQ(label.text(), "");
 }
 
+// A source pointed at another open data set: its controls show that set's fields.
+TEST_F(NavigatorAndText, TheLabelFollowsItsSourceToAnotherOpenSet)
+{
+    TDBText label;
+    label.SetDataSource(&source);
+    label.SetDataField("LastName");
+    people->First();
+    auto others = Table("People", "Last First");
+    others->Open();
+    others->Last();
+    EXPECT_EQ(label.text(), "Ames");
+    source.SetDataSet(others.get());
+    EXPECT_EQ(label.Field()->DataSet(), others.get());
+    EXPECT_EQ(label.text(), "Cole");
+    source.SetDataSet(people.get());
+}
+
 }  // namespace

@@ -362,6 +362,8 @@ TEST_F(PersonTable, FindPersonBySsnElseNearestName) {
 // The people editor lives above this layer and registers itself under its class name.
 TEST_F(PersonTable, FormEditOpensThePeopleEditorOnTheTable) {
     auto people = People();
+    // The editors layer registers the real form in this program; the hook is tested without it.
+    qor::RegisterTableForm("TPersonEdit", {});
     EXPECT_FALSE(people->FormEdit("Edit")) << "no editor registered";
     QString caption;
     qor::RegisterTableForm("TPersonEdit", [&](QORTable& table, const QString& text) {

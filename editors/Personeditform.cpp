@@ -1,0 +1,318 @@
+#include "editors/Personeditform.h"
+#include "controls/BusyButton.h"
+#include "controls/Qordropdowncombo.h"
+#include "controls/Qormalefemalecombo.h"
+#include "controls/Qorrichtextbutton.h"
+#include "data/QORTable.h"
+#include "data/TableForms.h"
+#include "editors/PersonBook.h"
+#include "foundation/Hebrewdate.h"
+#include "foundation/QORDBRichEdit.h"
+#include "foundation/Qorlayout.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/db/DataSetTypes.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/db/TMemoField.h"
+#include "platform/dbcontrols/GridExpandButton.h"
+#include "platform/dbcontrols/TDBCheckBox.h"
+#include "platform/dbcontrols/TDBText.h"
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
+#include "platform/dbcontrols/TwwDBGrid.h"
+#include "platform/dbcontrols/IncrementalSearchBox.h"
+#include "platform/ui/UiServices.h"
+#include "printing/Qorletter.h"
+#include "records/Qorertable.h"
+#include "records/Qorpersontable.h"
+#include <QLabel>
+#include <memory>
+
+namespace {
+const QString kPersonPhoneMask = QStringLiteral("*3{#}-*4{#},{(*3{#}) ,*3{#}-}*3{#}-*4{#}");
+const QString kPersonSsnMask = QStringLiteral("###-##-####");
+}  // namespace
+
+TPersonEdit::TPersonEdit(QObject* owner) : TAddressBookForm(owner)
+{
+    SetName(QStringLiteral("PersonEdit"));
+    SetCaption(QStringLiteral("PersonEdit"));
+    setProperty("HelpContext", 7);
+    Title = QStringLiteral("Address Book: People");
+    BuildData();
+    Build();
+    BuildEditControls(EditPage);
+    BindLookupAndMaintenance();
+    InstructionMemo->setPlainText(QStringLiteral("Search for an existing person in the box below.\n"
+                                                 "Select a person on the list and click 'OK'.\n"
+                                                 "Or add a new person with 'New'."));
+    Letter->setProperty("HelpContext", 260);
+    SetNoBrowse(false);
+    Person->Open();
+    PersonPersonID = Person->FindField(QStringLiteral("PersonID"));
+    HebrewDateLabel->setText(QStringLiteral("  "));
+}
+
+TPersonEdit::~TPersonEdit() = default;
+
+void TPersonEdit::BuildData()
+{
+    Person = new QORPersonTable(this);
+    Person->SetName(QStringLiteral("Person"));
+    Person->SetIndexName(QStringLiteral("LASTFIRSTMIDDLE"));
+    PersonSource = new TDataSource(this);
+    PersonSource->setObjectName(QStringLiteral("PersonSource"));
+    PersonSource->SetDataSet(Person);
+    MaintPersonTable = new QORPersonTable(this);
+    MaintPersonTable->SetName(QStringLiteral("MaintPersonTable"));
+    MaintPersonTable->SetIndexName(QStringLiteral("LASTFIRSTMIDDLE"));
+    MaintPersonSource = new TDataSource(this);
+    MaintPersonSource->SetDataSet(MaintPersonTable);
+    MaintErTable = new QORErTable(this);
+    MaintErTable->SetName(QStringLiteral("MaintErTable"));
+    MaintErTable->SetMaster(QStringLiteral("PERSONID"), MaintPersonSource, QStringLiteral("PersonID"));
+    MaintErSource = new TDataSource(this);
+    MaintErSource->SetDataSet(MaintErTable);
+    PriorServicesrEr = new QORErTable(this);
+    PriorServicesrEr->SetName(QStringLiteral("PriorServicesrEr"));
+    PriorServicesrEr->SetMaster(QStringLiteral("PERSONID"), PersonSource, QStringLiteral("PersonID"));
+    PriorServicesSource = new TDataSource(this);
+    PriorServicesSource->SetDataSet(PriorServicesrEr);
+}
+
+void TPersonEdit::BindLookupAndMaintenance()
+{
+    SearchBox->SetDataSource(PersonSource);
+    LookupGrid->SetDataSource(PersonSource);
+    MaintGrid->SetDataSource(MaintPersonSource);
+    MaintErGrid->SetDataSource(MaintErSource);
+}
+
+TwwDBEdit* TPersonEdit::Edit(const char* name, const QString& label, const QString& field, int x, int y, int width)
+{
+    auto* caption = new QLabel(label, EditPage);
+    caption->setObjectName(QLatin1String(name) + QStringLiteral("Label"));
+    caption->setGeometry(x, y, width, 18);
+    auto* edit = new TwwDBEdit(EditPage);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(x, y + 18, width, 24);
+    edit->SetDataSource(PersonSource);
+    edit->SetDataField(field);
+    return edit;
+}
+
+QORDropDownCombo* TPersonEdit::DropDown(const char* name, const QString& label, const QString& field,
+                                        const QString& list, int x, int y, int width)
+{
+    auto* caption = new QLabel(label, EditPage);
+    caption->setGeometry(x, y, width, 18);
+    auto* combo = new QORDropDownCombo(EditPage);
+    combo->setObjectName(QLatin1String(name));
+    combo->setGeometry(x, y + 18, width, 24);
+    combo->SetFilter(list);
+    combo->SetDataSource(PersonSource);
+    combo->SetDataField(field);
+    return combo;
+}
+
+void TPersonEdit::BuildEditControls(QWidget*)
+{
+    EmptyRecLabel->setText(QStringLiteral("Enter Person Name  & Details As Needed"));
+    LastNameEdit = Edit("LastNameEdit", QStringLiteral("* Last Name"), QStringLiteral("LastName"), 8, 32, 170);
+    FirstNameEdit = Edit("FirstNameEdit", QStringLiteral("* First"), QStringLiteral("FirstName"), 186, 32, 150);
+    MiddleNameEdit = Edit("MiddleNameEdit", QStringLiteral("Middle"), QStringLiteral("MiddleName"), 344, 32, 150);
+    PrefixCombo = DropDown("PrefixCombo", QStringLiteral("Title"), QStringLiteral("Prefix"), QStringLiteral("Prefix"), 502, 32, 100);
+    SuffixCombo = DropDown("SuffixCombo", QStringLiteral("Ending"), QStringLiteral("Suffix"), QStringLiteral("Suffix"), 610, 32, 100);
+    Address1Edit = Edit("Address1Edit", QStringLiteral("* Address1"), QStringLiteral("Address1"), 8, 80, 330);
+    Address2Edit = Edit("Address2Edit", QStringLiteral("Address2"), QStringLiteral("Address2"), 344, 80, 330);
+    CityCombo = DropDown("CityCombo", QStringLiteral("* City"), QStringLiteral("City"), QStringLiteral("City"), 8, 128, 200);
+    StateCombo = DropDown("StateCombo", QStringLiteral("State"), QStringLiteral("State"), QStringLiteral("State"), 216, 128, 80);
+    ZipCombo = DropDown("ZipCombo", QStringLiteral("Zip"), QStringLiteral("Zip"), QStringLiteral("Zip"), 304, 128, 100);
+    CountyCombo = DropDown("CountyCombo", QStringLiteral("County"), QStringLiteral("County"), QStringLiteral("County"), 412, 128, 150);
+    PhoneEdit = Edit("PhoneEdit", QStringLiteral("Phone"), QStringLiteral("Phone"), 8, 176, 140);
+    FaxEdit = Edit("FaxEdit", QStringLiteral("Fax"), QStringLiteral("Fax"), 156, 176, 140);
+    CellEdit = Edit("CellEdit", QStringLiteral("Cell"), QStringLiteral("Cell"), 304, 176, 140);
+    EmailEdit = Edit("EmailEdit", QStringLiteral("Email"), QStringLiteral("Email"), 8, 224, 330);
+    ExtraEdit = Edit("ExtraEdit", QStringLiteral("Extra"), QStringLiteral("Extra"), 344, 224, 330);
+    for (TwwDBEdit* extra : {EmailEdit, ExtraEdit})
+        extra->setToolTip(QStringLiteral("Extra Info (Email/Web/etc.)"));
+    auto* birthLabel = new QLabel(QStringLiteral("Birth Date"), EditPage);
+    birthLabel->setGeometry(8, 272, 120, 18);
+    BirthDateEdit = new TwwDBDateTimePicker(EditPage);
+    BirthDateEdit->SetName(QStringLiteral("BirthDateEdit"));
+    BirthDateEdit->setGeometry(8, 290, 120, 24);
+    BirthDateEdit->SetDataSource(PersonSource);
+    BirthDateEdit->SetDataField(QStringLiteral("BirthDate"));
+    auto* deathLabel = new QLabel(QStringLiteral("Death Date"), EditPage);
+    deathLabel->setGeometry(136, 272, 120, 18);
+    DeathDateEdit = new TwwDBDateTimePicker(EditPage);
+    DeathDateEdit->SetName(QStringLiteral("DeathDateEdit"));
+    DeathDateEdit->setGeometry(136, 290, 120, 24);
+    DeathDateEdit->SetDataSource(PersonSource);
+    DeathDateEdit->SetDataField(QStringLiteral("DeathDate"));
+    DeathAfterSundownBox = new TDBCheckBox(EditPage);
+    DeathAfterSundownBox->setObjectName(QStringLiteral("DeathAfterSundownBox"));
+    DeathAfterSundownBox->SetCaption(QStringLiteral("Death After Sundown"));
+    DeathAfterSundownBox->setGeometry(264, 290, 170, 24);
+    DeathAfterSundownBox->SetDataSource(PersonSource);
+    DeathAfterSundownBox->SetDataField(QStringLiteral("DeathAfterSundown"));
+    connect(DeathAfterSundownBox, &QAbstractButton::clicked, this, [this] { DeathDateEditExit(DeathAfterSundownBox); });
+    HebrewDateLabel = new QLabel(EditPage);
+    HebrewDateLabel->setObjectName(QStringLiteral("HebrewDateLabel"));
+    HebrewDateLabel->setGeometry(440, 290, 270, 24);
+    auto* sexLabel = new QLabel(QStringLiteral("Sex"), EditPage);
+    sexLabel->setGeometry(8, 320, 100, 18);
+    SexCombo = new QORMaleFemaleCombo(EditPage);
+    SexCombo->setObjectName(QStringLiteral("SexCombo"));
+    SexCombo->setGeometry(8, 338, 100, 24);
+    SexCombo->SetDataSource(PersonSource);
+    SexCombo->SetDataField(QStringLiteral("Sex"));
+    SsnEdit = Edit("SsnEdit", QStringLiteral("SSN"), QStringLiteral("SSN"), 116, 320, 120);
+    HebrewNameEdit = Edit("HebrewNameEdit", QStringLiteral("Religious Name"), QStringLiteral("HebrewName"), 244, 320, 200);
+    AkaEdit = Edit("AkaEdit", QStringLiteral("AKA"), QStringLiteral("AKA"), 452, 320, 200);
+    MaidenNameEdit = Edit("MaidenNameEdit", QStringLiteral("(Full) Maiden Name (if needed)"), QStringLiteral("MaidenName"),
+                          8, 368, 330);
+    auto* notesLabel = new QLabel(QStringLiteral("Person Notes"), EditPage);
+    notesLabel->setGeometry(8, 416, 200, 18);
+    NotesMemo = new QORDBRichEdit(EditPage);
+    NotesMemo->setObjectName(QStringLiteral("NotesMemo"));
+    NotesMemo->setReadOnly(true);
+    NotesMemo->setGeometry(8, 434, 560, 110);
+    NotesMemo->SetDataSource(PersonSource);
+    NotesMemo->SetDataField(QStringLiteral("PersonNotes"));
+    NotesButton = new QorRichTextButton(EditPage);
+    NotesButton->SetName(QStringLiteral("NotesButton"));
+    NotesButton->setGeometry(576, 434, 100, 28);
+    NotesButton->SetDataSource(PersonSource);
+    PersonIdText = new TDBText(EditPage);
+    PersonIdText->SetName(QStringLiteral("PersonIdText"));
+    PersonIdText->setGeometry(576, 470, 100, 18);
+    PersonIdText->SetDataSource(PersonSource);
+    PersonIdText->SetDataField(QStringLiteral("PersonID"));
+    OldPersonIdText = new TDBText(EditPage);
+    OldPersonIdText->SetName(QStringLiteral("OldPersonIdText"));
+    OldPersonIdText->setGeometry(576, 490, 100, 18);
+    OldPersonIdText->SetDataSource(PersonSource);
+}
+
+// Data -----------------------------------------------------------------------------------------
+
+QORTable* TPersonEdit::BookTable() const { return qobject_cast<QORTable*>(PersonSource->DataSet()); }
+
+QORTable* TPersonEdit::MaintTable() const { return MaintPersonTable; }
+
+bool TPersonEdit::MayDelete(QORTable& table)
+{
+    const auto* person = qobject_cast<QORPersonTable*>(&table);
+    const TField* id = person ? table.FindField(QStringLiteral("PersonID")) : nullptr;
+    if (!id || id->AsInteger() == 0)
+        return true;
+    const qor::PersonUsage usage = qor::CountPersonUsage(id->AsInteger());
+    if (!usage.Blocks())
+        return true;
+    qor::ui().ShowMessage(qor::PersonUsageMessage(usage));
+    return false;
+}
+
+bool TPersonEdit::ReplaceReferences(int keepId, int oldId)
+{
+    KeepTable = BookTable();
+    return qor::ReplacePersonReferences(keepId, oldId);
+}
+
+int TPersonEdit::RemoveEmptyRecords() { return SqlRemoveEmptyPersons(nullptr); }
+
+void TPersonEdit::FillNewRecord(const QString& searchText)
+{
+    const qor::SearchNameParts parts = qor::SplitSearchName(searchText);
+    QORTable* table = BookTable();
+    if (TField* last = table->FindField(QStringLiteral("LastName")))
+        last->SetAsString(parts.lastName);
+    if (TField* first = table->FindField(QStringLiteral("FirstName")))
+        first->SetAsString(parts.firstName);
+}
+
+bool TPersonEdit::MayPost(QORTable& table)
+{
+    QString name;
+    for (const char* part : {"LastName", "FirstName", "MiddleName"})
+        if (const TField* field = table.FindField(QLatin1String(part)))
+            name += field->AsString();
+    if (!name.trimmed().isEmpty())
+        return true;
+    qor::ui().ShowMessage(QStringLiteral("Can't save a person without a name"));
+    return false;
+}
+
+bool TPersonEdit::CloneRecord()
+{
+    QORTable* table = BookTable();
+    auto* person = qobject_cast<QORPersonTable*>(table);
+    if (!person) {
+        qor::ui().ShowMessage((table ? table->Name() : QString())
+                              + QStringLiteral(" is not a person table. Call QOR tech support to report this error."));
+        return false;
+    }
+    return person->Clone();
+}
+
+// Showing ----------------------------------------------------------------------------------
+
+void TPersonEdit::BookShown()
+{
+    QORTable* table = BookTable();
+    for (const char* hidden : {"CityStateZip", "NameAndAddress", "FullAddress", "BothAddresses", "FirstMiddleLast",
+                               "DeathDate"})
+        table->MakeFieldInvisible(QLatin1String(hidden));
+    QFont letterFont(QStringLiteral("Times New Roman"));
+    letterFont.setPointSize(12);
+    Letter->Body->document()->setDefaultFont(letterFont);
+    if (table->FindField(QStringLiteral("OldPersonID")))
+        OldPersonIdText->SetDataField(QStringLiteral("OldPersonID"));
+    if (!PriorServicesButton) {
+        PriorServicesButton = new qor::GridExpandButton(LookupGrid, QStringLiteral("LastFirstMiddle"));
+        PriorServicesButton->SetDetailSource(PriorServicesSource);
+        PriorServicesrEr->Open();
+    }
+    // An empty book opens on a new record.
+    if (table->IsEmpty()) {
+        ReturnPage = LookupPage;
+        table->Insert();
+        SetNoBrowse(true);
+    }
+}
+
+void TPersonEdit::EditPageShowing()
+{
+    DeathDateEditExit(this);
+    PrefixCombo->setFocus();
+    for (TwwDBEdit* phone : {PhoneEdit, FaxEdit, CellEdit})
+        phone->SetPictureMask(kPersonPhoneMask);
+    SsnEdit->SetPictureMask(kPersonSsnMask);
+}
+
+void TPersonEdit::DeathDateEditExit(QObject*)
+{
+    HebrewDateLabel->clear();
+    const TField* date = DeathDateEdit->DataSource() && DeathDateEdit->DataSource()->DataSet() ? DeathDateEdit->Field() : nullptr;
+    if (!date || date->IsNull() || (date->DataType() != ftDate && date->DataType() != ftDateTime))
+        return;
+    HebrewDateLabel->setText(hbDate(date->AsDateTime(), DeathAfterSundownBox->isChecked()).AsString());
+}
+
+// The person table's editor hook -------------------------------------------------------------
+
+namespace Personeditform {
+void Register()
+{
+    qor::RegisterTableForm(QStringLiteral("TPersonEdit"), [](QORTable& table, const QString& caption) {
+        auto form = std::make_unique<TPersonEdit>(&table);
+        form->SetNoBrowse(true);
+        form->PersonSource->SetDataSet(&table);
+        if (!caption.isEmpty())
+            form->SetCaption(caption);
+        return form->ShowModal();
+    });
+}
+}  // namespace Personeditform
+QOR_REGISTER_UNIT(Personeditform::Register);
