@@ -1,5 +1,14 @@
 #include "designer/TDocData.h"
+#include "designer/Editcontrols.h"
 #include "foundation/Qorfieldformat.h"
+#include "foundation/Qorsystem.h"
+#include "platform/component/TForm.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TDateTimeField.h"
+#include "platform/dbcontrols/TDBCheckBox.h"
+#include "platform/dbcontrols/TDBEdit.h"
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include <QCoreApplication>
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/LoadingState.h"
 #include "platform/component/TPopupMenu.h"
@@ -161,6 +170,85 @@ void TDocData::SaveDat(QTextStream& out) {
                              OffsetY2() / 3, OffsetX1() / kDataExportCell, Width() / kDataExportCell, DDLineNo)
         << "\n";
     ++DDLineNo;
+}
+
+QString TDocData::GetEditComponentName() const {
+    if (!dataField_) return {};
+    for (const EditControlPair& pair : qor::EditControls()) {
+        if (pair.field.isEmpty() && pair.control.isEmpty()) break;
+        if (pair.field == dataField_->Name()) return pair.control;
+    }
+    return {};
+}
+
+std::unique_ptr<QorSaveParent> TDocData::SaveControl(std::unique_ptr<QorSaveParent> chain, QWidget* control,
+                                                     bool free) {
+    if (!chain) return std::make_unique<QorSaveParent>(control, free);
+    chain->AddNextControl(control, free);
+    return chain;
+}
+
+std::unique_ptr<QorSaveParent> TDocData::GetDataEntyList() {
+    if (!dataField_) return nullptr;
+    if (auto chain = BorrowHostControls()) return chain;
+    return OwnEditors();
+}
+
+std::unique_ptr<QorSaveParent> TDocData::BorrowHostControls() {
+    auto* form = qobject_cast<TForm*>(FindComponentGlobal(QCoreApplication::instance(), qor::HostCaseFormName));
+    if (!form) return nullptr;
+    std::unique_ptr<QorSaveParent> chain;
+    for (const EditControlPair& pair : qor::EditControls()) {
+        if (pair.field.isEmpty() && pair.control.isEmpty()) break;
+        if (pair.field != dataField_->Name()) continue;
+        if (pair.control.isEmpty()) break;
+        QWidget* control = nullptr;
+        for (QObject* owned : qor::OwnedComponents(form)) {
+            if (owned->objectName() == pair.control && owned->isWidgetType()) {
+                control = static_cast<QWidget*>(owned);
+                break;
+            }
+        }
+        if (!control) continue;
+        auto* label = new QLabel(control->toolTip());
+        chain = SaveControl(std::move(chain), label, true);
+        chain = SaveControl(std::move(chain), control, false);
+        label->setVisible(true);
+        control->setVisible(true);
+        control->setEnabled(true);
+    }
+    return chain;
+}
+
+std::unique_ptr<QorSaveParent> TDocData::OwnEditors() {
+    const QString caption = userPrompt_.isEmpty() ? dataField_->Name() : userPrompt_;
+    std::unique_ptr<QorSaveParent> chain;
+    auto* source = new TDataSource;
+    source->SetDataSet(dataField_->DataSet());
+    QWidget* editor = nullptr;
+    if (dataField_->DataType() == ftBoolean) {
+        auto* box = new TDBCheckBox;
+        box->setText(caption);
+        box->SetDataSource(source);
+        box->SetDataField(dataField_->FieldName());
+        editor = box;
+    } else {
+        chain = SaveControl(std::move(chain), new QLabel(caption), true);
+        if (qobject_cast<TDateTimeField*>(dataField_)) {
+            auto* picker = new TwwDBDateTimePicker;
+            picker->SetDataSource(source);
+            picker->SetDataField(dataField_->FieldName());
+            editor = picker;
+        } else {
+            auto* edit = new TDBEdit;
+            edit->SetDataSource(source);
+            edit->SetDataField(dataField_->FieldName());
+            editor = edit;
+        }
+    }
+    // The editor's data source goes with it.
+    source->setParent(editor);
+    return SaveControl(std::move(chain), editor, true);
 }
 
 namespace TDocDataUnit {

@@ -39,6 +39,16 @@ public:
     void SaveDat(QTextStream& out) override;
     void Print(TBaseReport* report, PrintWhatStuff what) override;
 
+    // Fill-time entry: the host case form's controls for the field (each under a label with the
+    // control's hint), or editors of the element's own when the host lends none.
+    std::unique_ptr<QorSaveParent> GetDataEntyList() override;
+    // The host control of the first pair for the field; empty without one.
+    QString GetEditComponentName() const;
+    // Adds the control to the chain, starting one when there is none; a control added with
+    // free set is freed when the chain ends, any other goes back where it was.
+    static std::unique_ptr<QorSaveParent> SaveControl(std::unique_ptr<QorSaveParent> chain, QWidget* control,
+                                                      bool free);
+
 protected:
     void Paint() override;
     void DblClick() override;
@@ -58,6 +68,9 @@ protected:
     void PaintDebugCaption(const QString& caption);
 
 private:
+    std::unique_ptr<QorSaveParent> BorrowHostControls();
+    std::unique_ptr<QorSaveParent> OwnEditors();
+
     QString userPrompt_;
     QString printMask_;
     QPointer<TField> dataField_;

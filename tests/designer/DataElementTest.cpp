@@ -2,7 +2,16 @@
 // veteran filter, the list-of-values element, check boxes, memos, pictures, and the two text
 // exports of field positions.
 #include "data/QORTable.h"
+#include "designer/Editcontrols.h"
 #include "designer/TDocData.h"
+#include "platform/component/TForm.h"
+#include "platform/dbcontrols/TDBCheckBox.h"
+#include "platform/dbcontrols/TDBEdit.h"
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include "designer/TDocDataOther.h"
 #include "designer/TDocDbPic.h"
 #include "designer/TDocListBox.h"
@@ -390,6 +399,77 @@ TEST_F(DataElements, APageStreamNamesTheFieldAndKeepsNoValue) {
     EXPECT_EQ(read->DataField(), Field("Died"));
     EXPECT_EQ(read->PrintMask(), "mm/dd/yy") << "the stored mask wins over the field's default";
     EXPECT_EQ(unmasked->PrintMask(), "mmmm d, yyyy") << "no stored mask: the field's default";
+}
+
+// Top-level widgets of a class: the controls an entry chain made for itself.
+template <class Widget>
+QList<Widget*> LooseWidgets() {
+    QList<Widget*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* typed = qobject_cast<Widget*>(widget)) found << typed;
+    return found;
+}
+
+QStringList LooseLabelTexts() {
+    QStringList texts;
+    for (QLabel* label : LooseWidgets<QLabel>()) texts << label->text();
+    texts.sort();
+    return texts;
+}
+
+TEST_F(DataElements, EntryBorrowsTheHostControlsAndGivesThemBack) {
+    qor::SetEditControls({{"CasesLast", "LastEdit"},
+                          {"CasesDied", "MissingEdit"},
+                          {"CasesLast", "LastCombo"},
+                          {"", ""},
+                          {"CasesAmount", "AmountEdit"}});
+    auto* host = new TForm(QCoreApplication::instance());
+    host->setObjectName("RoderavAvud");
+    auto* lastEdit = new QLineEdit(host);
+    lastEdit->setObjectName("LastEdit");
+    lastEdit->setToolTip("Last name");
+    lastEdit->setEnabled(false);
+    lastEdit->move(5, 7);
+    auto* lastCombo = new QComboBox(host);
+    lastCombo->setObjectName("LastCombo");
+    lastCombo->setToolTip("Family");
+    auto* amountEdit = new QLineEdit(host);
+    amountEdit->setObjectName("AmountEdit");
+    EXPECT_EQ(Bound("Last")->GetEditComponentName(), "LastEdit");
+    EXPECT_EQ(Bound("Died")->GetEditComponentName(), "MissingEdit");
+    EXPECT_EQ(Bound("Amount")->GetEditComponentName(), "") << "pairs after the empty one do not count";
+    {
+        auto chain = Bound("Last")->GetDataEntyList();
+        ASSERT_NE(chain, nullptr);
+        EXPECT_EQ(LooseLabelTexts(), (QStringList{"Family", "Last name"}));
+        EXPECT_TRUE(lastEdit->isEnabled());
+        lastEdit->setParent(nullptr);
+        lastEdit->move(100, 100);
+    }
+    EXPECT_TRUE(LooseLabelTexts().isEmpty()) << "the labels go with the chain";
+    EXPECT_EQ(lastEdit->parentWidget(), host);
+    EXPECT_EQ(lastEdit->pos(), QPoint(5, 7));
+    EXPECT_FALSE(lastEdit->isEnabled());
+    {
+        auto picker = Bound("Died")->GetDataEntyList();
+        EXPECT_EQ(LooseWidgets<TwwDBDateTimePicker>().size(), 1) << "no host control: a date picker of its own";
+        EXPECT_EQ(LooseLabelTexts(), QStringList{"CasesDied"});
+    }
+    {
+        auto flag = Bound("Veteran");
+        flag->SetUserPrompt("Served?");
+        auto chain = flag->GetDataEntyList();
+        const auto boxes = LooseWidgets<TDBCheckBox>();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0]->text(), "Served?");
+        EXPECT_TRUE(LooseLabelTexts().isEmpty());
+        auto plain = Bound("Answer")->GetDataEntyList();
+        EXPECT_EQ(LooseWidgets<TDBEdit>().size(), 1);
+    }
+    EXPECT_TRUE(LooseWidgets<TDBEdit>().isEmpty());
+    EXPECT_EQ(TDocData().GetDataEntyList(), nullptr);
+    delete host;
+    qor::SetEditControls({});
 }
 
 QString Exported(TDocListBox& list, bool doc) {
