@@ -8,7 +8,10 @@
 #include "platform/dbcontrols/TDBCheckBox.h"
 #include "platform/dbcontrols/TDBEdit.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include "foundation/Qorlayout.h"
+#include "platform/rtl/ProgramFolder.h"
 #include <QCoreApplication>
+#include <QFile>
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/LoadingState.h"
 #include "platform/component/TPopupMenu.h"
@@ -249,6 +252,20 @@ std::unique_ptr<QorSaveParent> TDocData::OwnEditors() {
     // The editor's data source goes with it.
     source->setParent(editor);
     return SaveControl(std::move(chain), editor, true);
+}
+
+bool TDocData::ListEditControlsToFile() const {
+    QFile file(qor::InProgramWriteFolder(QStringLiteral("controls.txt")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    TForm* form = GetMyForm(this);
+    if (!form) return true;
+    for (QObject* owned : qor::OwnedComponents(form)) {
+        if (!owned->isWidgetType()) continue;
+        if (TField* field = GetControlField(owned))
+            file.write(QString::asprintf("\"%s\", \"%s\",\n", qPrintable(field->Name()), qPrintable(owned->objectName()))
+                           .toUtf8());
+    }
+    return true;
 }
 
 namespace TDocDataUnit {

@@ -49,6 +49,10 @@ public:
     static std::unique_ptr<QorSaveParent> SaveControl(std::unique_ptr<QorSaveParent> chain, QWidget* control,
                                                       bool free);
 
+    // Writes "controls.txt" (in the folder of the program's own files): one pair line for every
+    // control of the element's form that is bound to a field; false when it cannot be written.
+    bool ListEditControlsToFile() const;
+
 protected:
     void Paint() override;
     void DblClick() override;

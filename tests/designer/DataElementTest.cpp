@@ -20,6 +20,7 @@
 #include "platform/component/ComponentReader.h"
 #include "platform/component/ComponentWriter.h"
 #include "platform/db/Database.h"
+#include "platform/db/TDataSource.h"
 #include "platform/db/TBlobField.h"
 #include "platform/db/TStringField.h"
 #include "platform/graphics/TFont.h"
@@ -33,6 +34,7 @@
 #include <QRect>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <optional>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -470,6 +472,30 @@ TEST_F(DataElements, EntryBorrowsTheHostControlsAndGivesThemBack) {
     EXPECT_EQ(TDocData().GetDataEntyList(), nullptr);
     delete host;
     qor::SetEditControls({});
+}
+
+// A control of the host form bound to a field through its DataSource and DataField properties.
+QLineEdit* BoundHostControl(TForm& form, const char* name, TDataSource* source, const char* field) {
+    auto* control = new QLineEdit(&form);
+    control->setObjectName(name);
+    if (source) control->setProperty("DataSource", QVariant::fromValue<QObject*>(source));
+    control->setProperty("DataField", QString::fromLatin1(field));
+    return control;
+}
+
+TEST_F(DataElements, TheBoundControlsOfTheFormAreListed) {
+    TForm form;
+    form.setObjectName("RoderavAvud");
+    TDataSource source;
+    source.SetDataSet(table.get());
+    BoundHostControl(form, "LastEdit", &source, "Last");
+    BoundHostControl(form, "Loose", nullptr, "Last");
+    BoundHostControl(form, "VetEdit", &source, "Veteran");
+    auto* element = new TDocData(&form);
+    ASSERT_TRUE(element->ListEditControlsToFile());
+    QFile written(folder.File("controls.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "\"CasesLast\", \"LastEdit\",\n\"CasesVeteran\", \"VetEdit\",\n");
 }
 
 QString Exported(TDocListBox& list, bool doc) {
