@@ -236,6 +236,11 @@ void TAddressBookForm::FormShow(QObject*)
     SetNoBrowse(NoBrowse);
     InstructionMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     InstructionMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The form grows when the lookup page's last button would be cut off.
+    const int cancelBottom = Bottom(CancelButton) + 8;
+    const int panelBottom = Bottom(CancelButton->parentWidget());
+    if (cancelBottom > panelBottom)
+        resize(width(), height() + cancelBottom - panelBottom);
     BookShown();
     PageShown(CurrentPage());
 }
