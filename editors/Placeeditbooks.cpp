@@ -2,6 +2,7 @@
 #include "controls/BusyButton.h"
 #include "controls/Qordblookupcombo.h"
 #include "controls/Qordropdowncombo.h"
+#include "controls/Qorpagecontrol.h"
 #include "data/AdminTransaction.h"
 #include "data/Datafiles.h"
 #include "data/QORTable.h"

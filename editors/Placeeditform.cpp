@@ -2,6 +2,7 @@
 #include "controls/BusyButton.h"
 #include "controls/Qordbcombobox.h"
 #include "controls/Qordropdowncombo.h"
+#include "controls/Qorpagecontrol.h"
 #include "controls/Qorrichtextbutton.h"
 #include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
