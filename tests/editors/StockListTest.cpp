@@ -171,4 +171,27 @@ TEST_F(StockListTest, TheEditorsStockPickerCopiesTheStockRow)
     lines->FormInsert(EncodeDate(2026, 3, 1), "ME-01", QString());
 }
 
+TEST_F(StockListTest, TheStockPickerOfAStockRowOffersNoNew)
+{
+    AddStock("100", "ME-01", "Oak", 900);
+    auto stock = std::make_unique<QORArXactionTable>();
+    stock->SetContractType(IsStockNumber);
+    stock->Open();
+    Script().ExpectForm(
+        [](QDialog& form) {
+            auto& editor = static_cast<TArXactionEdit&>(form);
+            Script().ExpectForm(
+                [](QDialog& picker) {
+                    auto& list = static_cast<TStockList&>(picker);
+                    EXPECT_FALSE(list.NewButton->isEnabled());
+                    list.CloseButton->click();
+                },
+                "TStockList");
+            editor.StockNoCombo->OnCustomDlg(editor.StockNoCombo);
+            editor.CancelButton->click();
+        },
+        "TArXactionEdit");
+    EXPECT_FALSE(stock->FormEdit(QString()));
+}
+
 }  // namespace
