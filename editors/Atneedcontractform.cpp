@@ -684,23 +684,24 @@ bool TAtNeedContractEdit::WriteDateOfDeath()
 
 void TAtNeedContractEdit::CancelButtonClick(QObject*)
 {
-    if (CurrentContract && CurrentContract->IsPostable())
-        CurrentContract->Cancel();
-    for (QORTable* table : {static_cast<QORTable*>(Deceased), static_cast<QORTable*>(Funeral)})
-        if (table->IsPostable())
-            table->Cancel();
+    try {
+        // The case row first: a row Save could not store would otherwise be stored again when
+        // the contract, its master, moves.
+        for (QORTable* table : {static_cast<QORTable*>(Funeral), static_cast<QORTable*>(Deceased)})
+            if (table->IsPostable())
+                table->Cancel();
+        if (CurrentContract && CurrentContract->IsPostable())
+            CurrentContract->Cancel();
+    } catch (const std::exception& error) {
+        ShowLogMessage(QStringLiteral("Error canceling the contract: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 // The close box and Escape cancel like the Cancel button.
 void TAtNeedContractEdit::done(int result)
 {
-    if (result != mrOk) {
-        try {
-            CancelButtonClick(this);
-        } catch (const std::exception& error) {
-            ShowLogMessage(QStringLiteral("Error canceling the contract: ") + QString::fromUtf8(error.what()));
-        }
-    }
+    if (result != mrOk)
+        CancelButtonClick(this);
     TForm::done(result);
 }
 

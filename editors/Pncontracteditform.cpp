@@ -407,22 +407,25 @@ void TPnContractEdit::SaveButtonClick(QObject*)
         WriteDefaults();
 }
 
+// A new fiduciary stays; one that could not be stored is dropped, since the contract's cancel
+// would otherwise try to store it again.
 void TPnContractEdit::CancelButtonClick(QObject*)
 {
-    if (QORPnContractTable* contract = Contract(); contract && contract->IsPostable())
-        contract->Cancel();
+    try {
+        if (FiduciaryEr->PostFailed())
+            FiduciaryEr->Cancel();
+        if (QORPnContractTable* contract = Contract(); contract && contract->IsPostable())
+            contract->Cancel();
+    } catch (const std::exception& error) {
+        ShowLogMessage(QStringLiteral("Error canceling the contract: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 // The close box and Escape cancel like the Cancel button.
 void TPnContractEdit::done(int result)
 {
-    if (result != mrOk) {
-        try {
-            CancelButtonClick(this);
-        } catch (const std::exception& error) {
-            ShowLogMessage(QStringLiteral("Error canceling the contract: ") + QString::fromUtf8(error.what()));
-        }
-    }
+    if (result != mrOk)
+        CancelButtonClick(this);
     TForm::done(result);
 }
 

@@ -87,7 +87,6 @@ TEST_F(PnContractEditor, SavePostsTheFiduciaryThenTheContractAndWritesRoundedDef
         form.FiduciaryEr->FieldByName("PersonName")->SetAsString("First Trust");
         form.FiduciaryEr->FieldByName("DeceasedID")->SetAsInteger(77);
         form.ContractNoEdit->setText("P-8");
-        Field(form, "ContractNo")->SetAsString("P-8");
         form.SaveButton->click();
     }));
     EXPECT_EQ(Text("SELECT ContractNo FROM Preneed"), "P-8");
@@ -107,7 +106,7 @@ TEST_F(PnContractEditor, AFailingFiduciaryKeepsTheFormOpenAndCancelKeepsANewFidu
         form.FiduciaryEr->Insert();
         form.FiduciaryEr->FieldByName("PersonName")->SetAsString("First Trust");
         form.FiduciaryEr->FieldByName("DeceasedID")->SetAsInteger(77);
-        Field(form, "ContractNo")->SetAsString("P-9");
+        form.ContractNoEdit->setText("P-9");
         Script().ExpectEngineError("refused");
         form.SaveButton->click();
         EXPECT_TRUE(form.isVisible());
@@ -125,6 +124,7 @@ TEST_F(PnContractEditor, TheCloseBoxCancelsThePendingEdit)
     AddContract();
     auto contracts = OpenContracts<QORPnContractTable>();
     EXPECT_FALSE(Edit(*contracts, [](TPnContractEdit& form) {
+        form.ContractSource->Edit();
         Field(form, "ContractNo")->SetAsString("P-9");
         form.reject();
     }));
