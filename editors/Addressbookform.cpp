@@ -236,6 +236,11 @@ void TAddressBookForm::FormShow(QObject*)
     SetNoBrowse(NoBrowse);
     InstructionMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     InstructionMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The form grows when the lookup page's last button would be cut off.
+    const int cancelBottom = Bottom(CancelButton) + 8;
+    const int panelBottom = Bottom(CancelButton->parentWidget());
+    if (cancelBottom > panelBottom)
+        resize(width(), height() + cancelBottom - panelBottom);
     BookShown();
     PageShown(CurrentPage());
 }
@@ -273,9 +278,11 @@ void TAddressBookForm::DeleteButtonClick(QObject*)
     QORTable* table = BookTable();
     if (!MayDelete(*table))
         return;
-    if (YesNoBox(DeleteQuestion(), QStringLiteral("Confirm")))
+    if (ConfirmDelete())
         table->Delete();
 }
+
+bool TAddressBookForm::ConfirmDelete() { return YesNoBox(DeleteQuestion(), QStringLiteral("Confirm")); }
 
 void TAddressBookForm::CloneButtonClick(QObject*)
 {

@@ -10,6 +10,7 @@
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorlayout.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/component/Loadable.h"
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
@@ -31,6 +32,22 @@
 namespace {
 const QString kPersonPhoneMask = QStringLiteral("*3{#}-*4{#},{(*3{#}) ,*3{#}-}*3{#}-*4{#}");
 const QString kPersonSsnMask = QStringLiteral("###-##-####");
+
+// A control on the edit page bound to a field of the person source, with its caption above.
+template <class Control>
+Control* PersonBoundControl(QWidget* page, TDataSource* source, const char* name, const QString& label,
+                            const QString& field, QRect at)
+{
+    auto* caption = new QLabel(label, page);
+    caption->setObjectName(QLatin1String(name) + QStringLiteral("Label"));
+    caption->setGeometry(at.x(), at.y(), at.width(), 18);
+    auto* control = new Control(page);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(at.x(), at.y() + 18, at.width(), 24);
+    control->SetDataSource(source);
+    control->SetDataField(field);
+    return control;
+}
 }  // namespace
 
 TPersonEdit::TPersonEdit(QObject* owner) : TAddressBookForm(owner)
@@ -51,6 +68,7 @@ TPersonEdit::TPersonEdit(QObject* owner) : TAddressBookForm(owner)
     Person->Open();
     PersonPersonID = Person->FindField(QStringLiteral("PersonID"));
     HebrewDateLabel->setText(QStringLiteral("  "));
+    qor::NotifyLoadedTree(this);
 }
 
 TPersonEdit::~TPersonEdit() = default;
@@ -90,28 +108,14 @@ void TPersonEdit::BindLookupAndMaintenance()
 
 TwwDBEdit* TPersonEdit::Edit(const char* name, const QString& label, const QString& field, int x, int y, int width)
 {
-    auto* caption = new QLabel(label, EditPage);
-    caption->setObjectName(QLatin1String(name) + QStringLiteral("Label"));
-    caption->setGeometry(x, y, width, 18);
-    auto* edit = new TwwDBEdit(EditPage);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(x, y + 18, width, 24);
-    edit->SetDataSource(PersonSource);
-    edit->SetDataField(field);
-    return edit;
+    return PersonBoundControl<TwwDBEdit>(EditPage, PersonSource, name, label, field, QRect(x, y, width, 0));
 }
 
 QORDropDownCombo* TPersonEdit::DropDown(const char* name, const QString& label, const QString& field,
                                         const QString& list, int x, int y, int width)
 {
-    auto* caption = new QLabel(label, EditPage);
-    caption->setGeometry(x, y, width, 18);
-    auto* combo = new QORDropDownCombo(EditPage);
-    combo->setObjectName(QLatin1String(name));
-    combo->setGeometry(x, y + 18, width, 24);
+    auto* combo = PersonBoundControl<QORDropDownCombo>(EditPage, PersonSource, name, label, field, QRect(x, y, width, 0));
     combo->SetFilter(list);
-    combo->SetDataSource(PersonSource);
-    combo->SetDataField(field);
     return combo;
 }
 
@@ -136,20 +140,12 @@ void TPersonEdit::BuildEditControls(QWidget*)
     ExtraEdit = Edit("ExtraEdit", QStringLiteral("Extra"), QStringLiteral("Extra"), 344, 224, 330);
     for (TwwDBEdit* extra : {EmailEdit, ExtraEdit})
         extra->setToolTip(QStringLiteral("Extra Info (Email/Web/etc.)"));
-    auto* birthLabel = new QLabel(QStringLiteral("Birth Date"), EditPage);
-    birthLabel->setGeometry(8, 272, 120, 18);
-    BirthDateEdit = new TwwDBDateTimePicker(EditPage);
-    BirthDateEdit->SetName(QStringLiteral("BirthDateEdit"));
-    BirthDateEdit->setGeometry(8, 290, 120, 24);
-    BirthDateEdit->SetDataSource(PersonSource);
-    BirthDateEdit->SetDataField(QStringLiteral("BirthDate"));
-    auto* deathLabel = new QLabel(QStringLiteral("Death Date"), EditPage);
-    deathLabel->setGeometry(136, 272, 120, 18);
-    DeathDateEdit = new TwwDBDateTimePicker(EditPage);
-    DeathDateEdit->SetName(QStringLiteral("DeathDateEdit"));
-    DeathDateEdit->setGeometry(136, 290, 120, 24);
-    DeathDateEdit->SetDataSource(PersonSource);
-    DeathDateEdit->SetDataField(QStringLiteral("DeathDate"));
+    BirthDateEdit = PersonBoundControl<TwwDBDateTimePicker>(EditPage, PersonSource, "BirthDateEdit",
+                                                            QStringLiteral("Birth Date"), QStringLiteral("BirthDate"),
+                                                            QRect(8, 272, 120, 0));
+    DeathDateEdit = PersonBoundControl<TwwDBDateTimePicker>(EditPage, PersonSource, "DeathDateEdit",
+                                                            QStringLiteral("Death Date"), QStringLiteral("DeathDate"),
+                                                            QRect(136, 272, 120, 0));
     DeathAfterSundownBox = new TDBCheckBox(EditPage);
     DeathAfterSundownBox->setObjectName(QStringLiteral("DeathAfterSundownBox"));
     DeathAfterSundownBox->SetCaption(QStringLiteral("Death After Sundown"));
@@ -160,13 +156,8 @@ void TPersonEdit::BuildEditControls(QWidget*)
     HebrewDateLabel = new QLabel(EditPage);
     HebrewDateLabel->setObjectName(QStringLiteral("HebrewDateLabel"));
     HebrewDateLabel->setGeometry(440, 290, 270, 24);
-    auto* sexLabel = new QLabel(QStringLiteral("Sex"), EditPage);
-    sexLabel->setGeometry(8, 320, 100, 18);
-    SexCombo = new QORMaleFemaleCombo(EditPage);
-    SexCombo->setObjectName(QStringLiteral("SexCombo"));
-    SexCombo->setGeometry(8, 338, 100, 24);
-    SexCombo->SetDataSource(PersonSource);
-    SexCombo->SetDataField(QStringLiteral("Sex"));
+    SexCombo = PersonBoundControl<QORMaleFemaleCombo>(EditPage, PersonSource, "SexCombo", QStringLiteral("Sex"),
+                                                      QStringLiteral("Sex"), QRect(8, 320, 100, 0));
     SsnEdit = Edit("SsnEdit", QStringLiteral("SSN"), QStringLiteral("SSN"), 116, 320, 120);
     HebrewNameEdit = Edit("HebrewNameEdit", QStringLiteral("Religious Name"), QStringLiteral("HebrewName"), 244, 320, 200);
     AkaEdit = Edit("AkaEdit", QStringLiteral("AKA"), QStringLiteral("AKA"), 452, 320, 200);

@@ -87,10 +87,30 @@ QString QORReportColumn::NumberText(double value) const
 
 void QORReportColumn::PrintData()
 {
+    PrintDataCell(true);
+}
+
+void QORReportColumn::PrintRepeatedData()
+{
+    PrintDataCell(false);
+}
+
+void QORReportColumn::PrintEmptyData()
+{
     if (!CanPrint() || PrintWhat == pwOmit)
         return;
     BindMargins();
-    CalculateTotals();
+    SelectFont(DataFont);
+    PrintCell(QString());
+}
+
+void QORReportColumn::PrintDataCell(bool addToTotals)
+{
+    if (!CanPrint() || PrintWhat == pwOmit)
+        return;
+    BindMargins();
+    if (addToTotals)
+        CalculateTotals();
     SelectFont(DataFont);
     if (!dataField_ || PrintWhat == pwEmpty) {
         PrintCell(QString());

@@ -36,6 +36,10 @@ public:
 
     void CalculateTotals();
     void PrintData();
+    // An outer group's value repeated on the line of a nested record: shown, not summed again.
+    void PrintRepeatedData();
+    // A nested group's cell on its outer record's own line: the nested records printed theirs.
+    void PrintEmptyData();
     void PrintSubtotal();
     void PrintTotal();
     void PrintBlank();
@@ -58,6 +62,7 @@ private:
     void SetPrintWhatNumber(int value) { PrintWhat = QORColumnPrintWhat(value); }
     bool IsFloatField() const;
     void PrintCell(const QString& text);
+    void PrintDataCell(bool addToTotals);
     QString NumberText(double value) const;
 
     TField* dataField_ = nullptr;

@@ -121,18 +121,35 @@ void QORReportTable::PrintRows(int first)
     for (table->First(); !table->Eof(); table->Next()) {
         if (nested >= 0)
             PrintRows(nested);
-        PrintRow();
+        PrintGroupRow(first, nested);
     }
 }
 
 void QORReportTable::PrintRow()
 {
+    PrintGroupRow(0, -1);
+}
+
+// One record's line of the group that starts at `first`. Each value is summed on the lines of
+// its own table's records only: the outer groups' columns repeat their current record without
+// adding to their sums again, and the nested group's columns, whose records printed lines of
+// their own, stay empty instead of showing the last nested record a second time.
+void QORReportTable::PrintGroupRow(int first, int nested)
+{
     if (!CanPrint())
         return;
     Report().RestoreTabs(kTableDataTabs);
-    for (int i = 0; i < ColumnList.Count(); ++i)
-        if (QORReportColumn* column = GetReportColumn(i))
+    for (int i = 0; i < ColumnList.Count(); ++i) {
+        QORReportColumn* column = GetReportColumn(i);
+        if (!column)
+            continue;
+        if (i < first)
+            column->PrintRepeatedData();
+        else if (nested >= 0 && i >= nested)
+            column->PrintEmptyData();
+        else
             column->PrintData();
+    }
     Report().NewLine();
 }
 

@@ -36,4 +36,5 @@ public:
 private:
     void PlaceColumnTabs(bool titles);
     int NestedGroupStart(int first) const;
+    void PrintGroupRow(int first, int nested);
 };

@@ -245,7 +245,7 @@ void TAdsDataSet::ApplyConditions() {
 
 // The link holds the first key terms to the master's values when it names them in order.
 std::vector<Variant> TAdsDataSet::MasterFixedKeys() const {
-    const int names = static_cast<int>(masterFields_.split(';', Qt::SkipEmptyParts).size());
+    const int names = static_cast<int>(masterFieldNames_.size());
     if (!MasterSource() || names == 0 || static_cast<int>(lastMasterValues_.size()) < names) return {};
     const int fixed = std::min<int>(names, order_.terms.size());
     return std::vector<Variant>(lastMasterValues_.begin(), lastMasterValues_.begin() + fixed);
@@ -253,7 +253,7 @@ std::vector<Variant> TAdsDataSet::MasterFixedKeys() const {
 
 bool TAdsDataSet::ChangesKeepKeyAndConditions(const std::vector<bool>& changed) const {
     if (Filtered() && !Filter().trimmed().isEmpty()) return false;
-    if (MasterSource() && masterFields_.split(';', Qt::SkipEmptyParts).size() > order_.terms.size()) return false;
+    if (MasterSource() && masterFieldNames_.size() > order_.terms.size()) return false;
     for (const QString& name : order_.fieldNames) {
         const TField* field = name.isEmpty() ? nullptr : FindField(name);
         if (!field || field->FieldNo() <= 0) return false;
@@ -341,13 +341,12 @@ std::vector<Variant> TAdsDataSet::MasterValues() const {
     TDataSource* source = MasterSource();
     TDataSet* master = source ? source->DataSet() : nullptr;
     if (!master || !master->Active() || master->IsEmpty()) return values;
-    for (const QString& name : masterFields_.split(';', Qt::SkipEmptyParts))
-        values.push_back(master->FieldByName(name.trimmed())->StoredValue());
+    for (const QString& name : masterFieldNames_) values.push_back(master->FieldByName(name)->StoredValue());
     return values;
 }
 
 QString TAdsDataSet::MasterCondition(std::vector<Variant>& params) const {
-    const QStringList names = masterFields_.split(';', Qt::SkipEmptyParts);
+    const QStringList& names = masterFieldNames_;
     if (!MasterSource() || names.isEmpty()) return QString();
     const std::vector<Variant> values = MasterValues();
     if (values.empty()) return "0";  // no master record: no detail rows
@@ -376,6 +375,8 @@ void TAdsDataSet::SetMasterSource(TDataSource* source) {
 void TAdsDataSet::SetMasterFields(const QString& fields) {
     if (masterFields_ == fields) return;
     masterFields_ = fields;
+    masterFieldNames_.clear();
+    for (const QString& name : fields.split(';', Qt::SkipEmptyParts)) masterFieldNames_ << name.trimmed();
     if (Active()) ReapplyConditions();
 }
 
@@ -404,7 +405,7 @@ bool TAdsDataSet::RebindMasterValues(std::vector<Variant>&& values) {
 
 void TAdsDataSet::InternalInitRecord(Row& record) {
     TDataSet::InternalInitRecord(record);
-    const QStringList names = masterFields_.split(';', Qt::SkipEmptyParts);
+    const QStringList& names = masterFieldNames_;
     const std::vector<Variant> values = MasterValues();
     for (int i = 0; i < names.size() && i < static_cast<int>(values.size()); ++i) {
         QString detailName = i < order_.fieldNames.size() ? order_.fieldNames[i] : QString();

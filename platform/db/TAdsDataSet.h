@@ -157,6 +157,7 @@ private:
     QString indexFieldNames_;
     TIndexDefs indexDefs_{this};
     QString masterFields_;
+    QStringList masterFieldNames_;  // masterFields_ split and trimmed, as every master move reads them
     std::unique_ptr<qor::db::MasterDataLink> masterLink_;
     std::vector<Variant> lastMasterValues_;
     QString conditionSql_;  // the conditions' text as last applied

@@ -78,10 +78,13 @@ Variant TField::StoredValue() const {
     return dataSet_->SlotValue(slot_);
 }
 
-bool TField::IsNull() const { return StoredValue().IsNull(); }
+// Both read the slot in place: a copy of the stored value for each look cost as much as a
+// record filter's whole test.
+bool TField::IsNull() const { return !dataSet_ || slot_ < 0 || dataSet_->SlotValue(slot_).IsNull(); }
 
 Variant TField::Value() const {
-    const Variant stored = StoredValue();
+    if (!dataSet_ || slot_ < 0) return Variant();
+    const Variant& stored = dataSet_->SlotValue(slot_);
     return stored.IsNull() ? Variant() : FromStorage(stored);
 }
 
@@ -102,7 +105,11 @@ void TField::SetStored(const Variant& stored) {
 
 void TField::Clear() { SetStored(Variant()); }
 
-QString TField::AsString() const { return IsNull() ? QString() : Value().AsString(); }
+QString TField::AsString() const {
+    if (!dataSet_ || slot_ < 0) return QString();
+    const Variant& stored = dataSet_->SlotValue(slot_);
+    return stored.IsNull() ? QString() : FromStorage(stored).AsString();
+}
 void TField::SetAsString(const QString& text) { SetValue(Variant(text)); }
 int TField::AsInteger() const { return Value().AsInteger(); }
 void TField::SetAsInteger(int value) { SetValue(Variant(value)); }

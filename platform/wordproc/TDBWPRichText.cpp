@@ -19,6 +19,8 @@ TDBWPRichText::TDBWPRichText(QWidget* parent) : WPRichText(parent) {
 }
 
 TDBWPRichText::~TDBWPRichText() {
+    // The base class still changes the document while it is torn down; by then this part is gone.
+    disconnect(&Document(), nullptr, this, nullptr);
     link_.OnDataChange = nullptr;
     link_.OnEditingChange = nullptr;
     link_.SetDataSource(nullptr);

@@ -318,6 +318,19 @@ TEST_F(PersonEditTest, LabelsAndEnvelopeOpenOnThePersonTable)
     });
 }
 
+TEST_F(PersonEditTest, TheFormGrowsWhenTheLastButtonWouldBeCutOff)
+{
+    AddThree();
+    TPersonEdit book;
+    QWidget* panel = book.CancelButton->parentWidget();
+    panel->resize(panel->width(), book.CancelButton->y() + book.CancelButton->height() - 20);
+    const int before = book.height();
+    ShowBook(book, [before](TPersonEdit& shown) {
+        EXPECT_EQ(shown.height(), before + 28);
+        shown.CancelButton->click();
+    });
+}
+
 TEST_F(PersonEditTest, TheLookupPageSearchesAndShowsPriorServices)
 {
     AddThree();

@@ -171,12 +171,11 @@ TEST_F(ReportComponentTest, NestedGroupsPrintEachMastersDetailsBeforeItsOwnLine)
         {"Name", "FamilyID", "Item", "Amount"},
         {"Lee", "1", "Urn", "$131,072.37"},
         {"Lee", "1", "Card", "$2.50"},
-        // the family's own line: every column shows its own table's current record, and the
-        // family's orders stand on their last one
-        {"Lee", "1", "Card", "$2.50"},
+        // the family's own line leaves its orders' cells empty: they printed lines of their own
+        {"Lee", "1"},
         {"Ng", "2", "Wreath", "$40.00"},
-        {"Ng", "2", "Wreath", "$40.00"},
-        {"0", "0", "$131,157.37"},      // totals of columns that are not float fields are 0
+        {"Ng", "2"},
+        {"0", "0", "$131,114.87"},      // totals of columns that are not float fields are 0
     };
     EXPECT_EQ(Lines(), expected);
 }
