@@ -9,13 +9,13 @@
 #include "data/SaveActive.h"
 #include "data/TableForms.h"
 #include "editors/ContractPickers.h"
+#include "editors/ContractTableCheck.h"
 #include "editors/DeceasedPicker.h"
 #include "editors/ContractDefaults.h"
 #include "foundation/QorFormStateIni.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorlayout.h"
 #include "foundation/Qorstatus.h"
-#include "foundation/SupportTelephone.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/Loadable.h"
 #include "platform/db/DataSetTypes.h"
@@ -391,11 +391,7 @@ void TAtNeedContractEdit::FormShow(QObject*)
     TDataSet* data = ContractSource->DataSet();
     CurrentContract = qobject_cast<QORArContractTable*>(data);
     if (!CurrentContract) {
-        qor::ui().ShowMessage(data ? QStringLiteral("Program error: ") + data->objectName()
-                                         + QStringLiteral(" is not the correct table type.  Call Tech Support (")
-                                         + qor::SupportTelephone() + QStringLiteral(") to report this error.")
-                                   : QStringLiteral("Program error: Unassigned Contract Table. Call Tech Support to "
-                                                    "report this error."));
+        qor::ReportWrongContractTable(data);
         QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
         return;
     }

@@ -1,5 +1,9 @@
 #include "editors/ContractPickers.h"
-#include "foundation/Qorstatus.h"
+#include "editors/Placeeditform.h"
+#include "editors/Professionaleditform.h"
+#include "records/Qorplacestable.h"
+#include "records/Qorprofessionaltable.h"
+#include <memory>
 
 namespace qor {
 namespace {
@@ -16,14 +20,41 @@ AddressBookPicker& PlacePickerSlot()
     return picker;
 }
 
-bool RunContractPicker(const AddressBookPicker& picker, const char* book, QWidget* owner, const QString& bond,
-                       int currentId, const std::function<void(QORTable& chosen)>& chosen)
+// The book limited to the role, its role filter fixed, standing on the contract's record and
+// listed by name.
+template <class Book, class Table>
+bool RunContractBook(Book& book, Table& table, const QString& bond, int currentId,
+                     const std::function<void(QORTable& chosen)>& chosen)
 {
-    if (!picker) {
-        DebugNote(QStringLiteral("No %1 book is installed to pick a %2").arg(QLatin1String(book), bond));
+    book.SetAllowFilterChange(false);
+    table.SetBond(bond);
+    table.SetIndexName(QStringLiteral("ID"));
+    table.FindInt(currentId);
+    table.SetIndexName(QStringLiteral("Name"));
+    if (book.ShowModal() != mrOk || table.Eof())
         return false;
-    }
-    return picker(owner, bond, currentId, chosen);
+    chosen(table);
+    return true;
+}
+
+bool ProfessionalBookPicker(QWidget* owner, const QString& bond, int currentId,
+                            const std::function<void(QORTable& chosen)>& chosen)
+{
+    auto book = std::make_unique<TProfessionalEdit>(owner);
+    return RunContractBook(*book, *book->Professional, bond, currentId, chosen);
+}
+
+bool PlaceBookPicker(QWidget* owner, const QString& bond, int currentId,
+                     const std::function<void(QORTable& chosen)>& chosen)
+{
+    auto book = std::make_unique<TPlaceEdit>(owner);
+    return RunContractBook(*book, *book->Places, bond, currentId, chosen);
+}
+
+bool RunContractPicker(const AddressBookPicker& picker, const AddressBookPicker& book, QWidget* owner,
+                       const QString& bond, int currentId, const std::function<void(QORTable& chosen)>& chosen)
+{
+    return picker ? picker(owner, bond, currentId, chosen) : book(owner, bond, currentId, chosen);
 }
 
 }  // namespace
@@ -34,12 +65,12 @@ void SetPlacePicker(AddressBookPicker picker) { PlacePickerSlot() = std::move(pi
 bool PickProfessional(QWidget* owner, const QString& bond, int currentId,
                       const std::function<void(QORTable& chosen)>& chosen)
 {
-    return RunContractPicker(ProfessionalPickerSlot(), "professionals", owner, bond, currentId, chosen);
+    return RunContractPicker(ProfessionalPickerSlot(), ProfessionalBookPicker, owner, bond, currentId, chosen);
 }
 
 bool PickPlace(QWidget* owner, const QString& bond, int currentId, const std::function<void(QORTable& chosen)>& chosen)
 {
-    return RunContractPicker(PlacePickerSlot(), "places", owner, bond, currentId, chosen);
+    return RunContractPicker(PlacePickerSlot(), PlaceBookPicker, owner, bond, currentId, chosen);
 }
 
 }  // namespace qor

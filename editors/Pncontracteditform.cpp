@@ -8,11 +8,12 @@
 #include "data/TableForms.h"
 #include "editors/ContractDefaults.h"
 #include "editors/ContractPickers.h"
+#include "editors/ContractTableCheck.h"
 #include "editors/DeceasedPicker.h"
+#include "editors/Erplacescombodlg.h"
 #include "foundation/QorFormStateIni.h"
 #include "foundation/Qorlayout.h"
 #include "foundation/Qorstatus.h"
-#include "foundation/SupportTelephone.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/Loadable.h"
 #include "platform/db/DataSetTypes.h"
@@ -166,7 +167,13 @@ void TPnContractEdit::BuildContractPage()
     LocationCombo->OnCustomDlg = [this](QObject* sender) { LocationComboCustomDlg(sender); };
     LocationNoText = PnText(p, ContractSource, "LocationNoText", QStringLiteral("LocationID"), 254, 96);
     PnLabel(p, QStringLiteral("Fiduciary"), 8, 116, 240);
-    FiduciaryCombo = PnComboDlg(p, FiduciaryErSource, "FiduciaryCombo", QStringLiteral("PersonName"), 8, 134);
+    FiduciaryCombo = new ERPlacesComboDlg(p);
+    FiduciaryCombo->SetName(QStringLiteral("FiduciaryCombo"));
+    FiduciaryCombo->setGeometry(8, 134, 240, 24);
+    FiduciaryCombo->SetDataSource(FiduciaryErSource);
+    FiduciaryCombo->SetDataField(QStringLiteral("PersonName"));
+    FiduciaryCombo->SetDeceasedTable(Deceased);
+    FiduciaryCombo->AllowRecordDeletion = true;
     PnLabel(p, QStringLiteral("Funding Type"), 8, 164, 150);
     FundingCombo = PnList(p, ContractSource, "FundingCombo", QStringLiteral("FundingType"),
                           {QStringLiteral("Unfunded"), QStringLiteral("Insurance"), QStringLiteral("Trust"),
@@ -320,11 +327,7 @@ void TPnContractEdit::FormShow(QObject*)
 {
     TDataSet* data = ContractSource->DataSet();
     if (!Contract()) {
-        qor::ui().ShowMessage(data ? QStringLiteral("Program error: ") + data->objectName()
-                                         + QStringLiteral(" is not the correct table type.  Call Tech Support (")
-                                         + qor::SupportTelephone() + QStringLiteral(") to report this error.")
-                                   : QStringLiteral("Program error: Unassigned Contract Table. Call Tech Support to "
-                                                    "report this error."));
+        qor::ReportWrongContractTable(data);
         QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
         return;
     }

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class BusyButton;
+class ERPlacesComboDlg;
 class QLabel;
 class QORArXactionTable;
 class QORDBComboBox;
@@ -66,8 +67,8 @@ public:
     TDBText* DirectorIDText = nullptr;
     QORDBComboDlg* LocationCombo = nullptr;
     TDBText* LocationNoText = nullptr;
-    // Stands in for the fiduciary's Er combo dialog: it shows the fiduciary row's name.
-    QORDBComboDlg* FiduciaryCombo = nullptr;
+    // Picks a place of the bond "Fiduciary" by itself, on the fiduciary row.
+    ERPlacesComboDlg* FiduciaryCombo = nullptr;
     QORDBComboBox* FundingCombo = nullptr;
     QORDBComboBox* TaxCombo = nullptr;
     QORDBComboBox* StatusCombo = nullptr;

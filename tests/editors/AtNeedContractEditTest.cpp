@@ -6,6 +6,7 @@
 #include "controls/Qordbcombodlg.h"
 #include "editors/Atneedcontractform.h"
 #include "editors/Personeditform.h"
+#include "editors/Professionaleditform.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TDBCheckBox.h"
@@ -343,6 +344,32 @@ TEST_F(AtNeedContractEditor, ThePickersCopyTheChosenDirectorAndLocation)
     EXPECT_EQ(Text("SELECT DirectorID || ' ' || Director || ' ' || LocationID || ' ' || Location || ' ' || LocationNo "
                    "FROM Atneed"),
               "32 Ray, Al 42 North Chapel 3");
+}
+
+// Without a picker of the host's, the professionals book picks: limited to directors, its
+// role filter fixed, standing on the contract's director.
+TEST_F(AtNeedContractEditor, TheDirectorPickerOpensTheProfessionalsBookOnTheDirector)
+{
+    AddCase(", DirectorID", ", 32");
+    Exec("INSERT INTO Professional (ID, LastName, FirstName, LastFirstMiddle, Bond) VALUES "
+         "(32, 'Ray', 'Al', 'Ray, Al', 'Director'), (33, 'Cox', 'Bo', 'Cox, Bo', 'Counselor'), "
+         "(34, 'Lee', 'Cy', 'Lee, Cy', 'Director')");
+    auto contracts = OpenContracts<QORArContractTable>();
+    Edit(*contracts, [](TAtNeedContractEdit& form) {
+        Script().ExpectForm(
+            [](QDialog& dialog) {
+                auto& book = static_cast<TProfessionalEdit&>(dialog);
+                EXPECT_EQ(book.Professional->FieldByName("ID")->AsInteger(), 32);
+                EXPECT_EQ(book.Professional->RecordCount(), 2);   // directors only
+                EXPECT_FALSE(book.FilterCombo->isVisible());
+                book.Professional->LocateInt("ID", 34);
+                book.OkButton->click();
+            },
+            "TProfessionalEdit");
+        form.DirectorCombo->DropDown();
+        form.SaveButton->click();
+    });
+    EXPECT_EQ(Text("SELECT DirectorID || ' ' || Director FROM Atneed"), "34 Lee, Cy");
 }
 
 // The people book returns the person; a contract without a deceased is linked to that person.
