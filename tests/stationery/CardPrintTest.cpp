@@ -6,6 +6,7 @@
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
 #include "platform/rtl/TIniFile.h"
 #include "platform/wordproc/TWPValueEdit.h"
+#include "printing/Qorprinterdialogform.h"
 #include "platform/wordproc/WPUnits.h"
 #include "stationery/QORCard.h"
 #include "stationery/QorPicPositionGroup.h"
@@ -16,6 +17,7 @@
 #include "tests/support/PdfText.h"
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QRadioButton>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -224,6 +226,24 @@ TEST_F(CardPrint, SheetOfFourCardsAsPdf) {
     const QString text = qor::test::PdfTextOfPage(page, folder.File("sheet.pdf"));
     EXPECT_EQ(text.count("Hello"), 4) << text.toStdString();
     EXPECT_FALSE(text.contains("[verse]"));
+}
+
+TEST_F(CardPrint, PrinterSettingsReachTheCard) {
+    qor::test::InstallTree tree;
+    TQORPrinterDialog dialog;
+    dialog.HorizontalRight->setChecked(true);
+    dialog.VerticalManual->setChecked(true);
+    dialog.HorizontalManualOffset->SetValue(0.25);
+    dialog.VerticalManualOffset->SetValue(0.5);
+    card->GetStuffFromPrinterDialog(&dialog);
+    EXPECT_EQ(card->FeedJustification, 3);
+    EXPECT_EQ(card->VerticalJustification, 0);
+    EXPECT_FLOAT_EQ(card->HorizontalManualOffset, 0.25f);
+    EXPECT_FLOAT_EQ(card->VerticalManualOffset, 0.5f);
+
+    card->SetSheetWidth(14);
+    ASSERT_TRUE(Run([&](TBaseReport&) { card->PrinterParams(&engine); }));
+    EXPECT_EQ(Page().size, QSizeF(11, 14));  // 14 x 11, turned to the canvas's portrait orientation
 }
 
 TEST(CardStockOfACard, CancelChangesNothingOkStoresTheFile) {
