@@ -119,6 +119,24 @@ TEST_F(PnContractEditor, AFailingFiduciaryKeepsTheFormOpenAndCancelKeepsANewFidu
     EXPECT_EQ(Int("SELECT count(*) FROM PersonEr"), 1);
 }
 
+// A fiduciary that could not be stored would be tried again by the contract's cancel.
+TEST_F(PnContractEditor, CancelDropsAFiduciaryThatCouldNotBeStored)
+{
+    AddContract();
+    Exec("CREATE TRIGGER refuse BEFORE INSERT ON PersonEr BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    auto contracts = OpenContracts<QORPnContractTable>();
+    EXPECT_FALSE(Edit(*contracts, [](TPnContractEdit& form) {
+        form.FiduciaryEr->Insert();
+        form.FiduciaryEr->FieldByName("PersonName")->SetAsString("First Trust");
+        form.FiduciaryEr->FieldByName("DeceasedID")->SetAsInteger(77);
+        Script().ExpectEngineError("refused");
+        form.SaveButton->click();
+        form.CancelButton->click();
+    }));
+    EXPECT_EQ(Int("SELECT count(*) FROM PersonEr"), 0);
+    EXPECT_EQ(Text("SELECT ContractNo FROM Preneed"), "P-7");
+}
+
 TEST_F(PnContractEditor, TheCloseBoxCancelsThePendingEdit)
 {
     AddContract();
