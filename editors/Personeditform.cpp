@@ -307,8 +307,6 @@ void TPersonEdit::EditPageShowing()
     for (TwwDBEdit* phone : {PhoneEdit, FaxEdit, CellEdit})
         phone->SetPictureMask(kPersonPhoneMask);
     SsnEdit->SetPictureMask(kPersonSsnMask);
-    for (TwwDBEdit* masked : {PhoneEdit, FaxEdit, CellEdit, SsnEdit})
-        masked->SetPictureAutoFill(true);
 }
 
 void TPersonEdit::DeathDateEditExit(QObject*)

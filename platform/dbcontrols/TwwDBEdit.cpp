@@ -46,6 +46,12 @@ void TwwDBEdit::SetPictureMask(const QString& mask) {
     pictureMask_ = mask;
     mask_ = qor::PictureMask(mask);
     if (!validator() && !mask.isEmpty()) setValidator(new TwwDBEditMaskValidator(*this));
+    setMaxLength(limitsTyping_ || mask.isEmpty() ? 32767 : int(mask.size()));
+}
+
+void TwwDBEdit::SetPictureLimitsTyping(bool value) {
+    limitsTyping_ = value;
+    SetPictureMask(pictureMask_);
 }
 
 bool TwwDBEdit::TextFitsMask() const { return text().isEmpty() || mask_.Matches(text()); }
@@ -53,7 +59,7 @@ bool TwwDBEdit::TextFitsMask() const { return text().isEmpty() || mask_.Matches(
 // A change the mask refuses as typed (a digit deleted from the middle of a phone number, say)
 // is tried again on its letters and digits alone, so that the literal characters move with them.
 QValidator::State TwwDBEdit::FitToMask(QString& text, int& cursor) const {
-    if (mask_.IsEmpty() || text.isEmpty()) return QValidator::Acceptable;
+    if (mask_.IsEmpty() || text.isEmpty() || !limitsTyping_) return QValidator::Acceptable;
     std::optional<qor::PictureMask::Typed> typed = mask_.Type(text, autoFill_);
     if (!typed) {
         int significantCursor = cursor;

@@ -29,9 +29,13 @@ public:
 
     QString PictureMask() const { return pictureMask_; }
     void SetPictureMask(const QString& mask);
-    // Fill the mask's literal characters in as the user types.
+    // Fill the mask's literal characters in as the user types (on unless turned off).
     bool PictureAutoFill() const { return autoFill_; }
     void SetPictureAutoFill(bool value) { autoFill_ = value; }
+    // Whether the mask judges each change as it is typed (on unless turned off). Off, it only
+    // limits the text to the mask's length, for an edit whose field checks the value itself.
+    bool PictureLimitsTyping() const { return limitsTyping_; }
+    void SetPictureLimitsTyping(bool value);
     // Whether the text is a whole value of the mask (always when empty or without a mask).
     bool TextFitsMask() const;
     // What typing the text into the edit gives, the cursor moved with it; Invalid when the mask
@@ -47,6 +51,7 @@ private:
     TFieldDataLink link_;
     QString pictureMask_;
     qor::PictureMask mask_;
-    bool autoFill_ = false;
+    bool autoFill_ = true;
+    bool limitsTyping_ = true;
     bool showingField_ = false;
 };

@@ -70,7 +70,6 @@ TEST(PictureMaskTyping, WithoutAutoFillTheLiteralsMustBeTyped)
 TEST(PictureMaskTyping, TheEditFormatsAPhoneNumberAsItIsTyped)
 {
     TwwDBEdit edit;
-    edit.SetPictureAutoFill(true);
     edit.SetPictureMask(kPhoneMaskUnderTest);
     edit.setFocus();
     qor::test::TypeKeys(edit, "555a1234");
@@ -100,11 +99,19 @@ TEST(PictureMaskTyping, TheEditFormatsAPhoneNumberAsItIsTyped)
 TEST(PictureMaskTyping, AnSsnEditTakesDigitsOnly)
 {
     TwwDBEdit edit;
-    edit.SetPictureAutoFill(true);
     edit.SetPictureMask(QStringLiteral("###-##-####"));
     qor::test::TypeKeys(edit, "12a3-456789x0");
     EXPECT_EQ(edit.text(), "123-45-6789");
     EXPECT_TRUE(edit.TextFitsMask());
+    edit.clear();
+    edit.SetPictureAutoFill(false);
+    qor::test::TypeKeys(edit, "1234");
+    EXPECT_EQ(edit.text(), "123");   // the dash must be typed
+    edit.clear();
+    edit.SetPictureLimitsTyping(false);
+    qor::test::TypeKeys(edit, "12/3-45678901");
+    EXPECT_EQ(edit.text(), "12/3-456789");   // only the mask's length
+    EXPECT_FALSE(edit.TextFitsMask());
 }
 
 }  // namespace
