@@ -53,6 +53,26 @@ TEST_F(DataSetGrid, HiddenFieldsAndLabelsShapeTheColumns) {
     EXPECT_EQ(model.headerData(model.ColumnOf("LastName"), Qt::Horizontal).toString(), "Surname");
 }
 
+TEST_F(DataSetGrid, AColumnListChoosesOrdersTitlesAndSizesTheColumns) {
+    people->FieldByName("City")->SetVisible(false);
+    people->FieldByName("City")->SetDisplayWidth(30);
+    TwwDBGrid grid;
+    grid.SetDataSource(&source);
+    grid.SetColumns({{"City", 0, ""}, {"NoSuchField", 9, "Gone"}, {"LastName", 12, "Name"}});
+    TDataSetModel& model = *grid.Model();
+    ASSERT_EQ(model.columnCount(), 2);   // a listed field shows even when hidden; a missing one is left out
+    EXPECT_EQ(model.ColumnOf("City"), 0);
+    EXPECT_EQ(model.ColumnOf("LastName"), 1);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "City");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model.ColumnWidthChars(0), 30);
+    EXPECT_EQ(model.ColumnWidthChars(1), 12);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Name 001");
+    grid.SetColumns({});
+    EXPECT_EQ(model.ColumnOf("City"), -1);
+    EXPECT_GE(model.ColumnOf("LastName"), 0);
+}
+
 TEST_F(DataSetGrid, GridAndDataSetFollowEachOther) {
     TwwDBGrid grid;
     grid.SetDataSource(&source);
