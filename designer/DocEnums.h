@@ -21,6 +21,9 @@ public:
     // How a text element's page is turned; stored only.
     enum OrientationType : uint8_t { orPortrait, orLandscape, orReversePortrait, orReverseLandscape, orCustom };
     Q_ENUM(OrientationType)
+    // What a check box element draws around its mark.
+    enum QorXBoxType : uint8_t { QorXBoxNone, QorXBoxFull, QorXBoxUnderline };
+    Q_ENUM(QorXBoxType)
 };
 using PrintWhatStuff = DocEnums::PrintWhatStuff;
 using QorDocJustification = DocEnums::QorDocJustification;
@@ -32,3 +35,5 @@ using OrientationType = DocEnums::OrientationType;
 using enum DocEnums::QuadrantEnum;
 using enum DocEnums::DiagonalDirection;
 using enum DocEnums::OrientationType;
+using QorXBoxType = DocEnums::QorXBoxType;
+using enum DocEnums::QorXBoxType;

@@ -6,12 +6,14 @@
 // drag shadows mark where they were. Subclasses print it on a report, write it as PCL and in
 // the text exports, and take data at fill time through the element contract below.
 #include "designer/DocEnums.h"
+#include "foundation/QorSaveParent.h"
 #include "foundation/Qorlayout.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/TComponent.h"
 #include "platform/component/TGraphicControl.h"
 #include <QColor>
 #include <QPointer>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -256,7 +258,9 @@ public:
     virtual void SaveDoc(QTextStream&) {}
     virtual void SaveDat(QTextStream&) {}
     virtual void Print(TBaseReport* report, PrintWhatStuff what);
-    virtual QWidget* GetDataEntyList() { return nullptr; }
+    // The controls that take the element's value at fill time, as a chain that puts borrowed
+    // controls back and frees its own when it ends; none for fixed content.
+    virtual std::unique_ptr<QorSaveParent> GetDataEntyList() { return nullptr; }
     virtual bool Editable() { return false; }
     virtual bool Edit(const QString& text);
     virtual QString GetEditPrompt() { return QString::fromLatin1(metaObject()->className()); }

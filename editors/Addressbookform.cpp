@@ -278,9 +278,11 @@ void TAddressBookForm::DeleteButtonClick(QObject*)
     QORTable* table = BookTable();
     if (!MayDelete(*table))
         return;
-    if (YesNoBox(DeleteQuestion(), QStringLiteral("Confirm")))
+    if (ConfirmDelete())
         table->Delete();
 }
+
+bool TAddressBookForm::ConfirmDelete() { return YesNoBox(DeleteQuestion(), QStringLiteral("Confirm")); }
 
 void TAddressBookForm::CloneButtonClick(QObject*)
 {

@@ -105,6 +105,8 @@ protected:
     virtual bool MayDelete(QORTable& table) = 0;
     // "Delete this person?"
     virtual QString DeleteQuestion() const = 0;
+    // Asks DeleteQuestion; true to delete.
+    virtual bool ConfirmDelete();
     // Moves every reference from the old record to the kept one; false after a report.
     virtual bool ReplaceReferences(int keepId, int oldId) = 0;
     // Removes the empty records; the count, -1 on failure.

@@ -1,13 +1,9 @@
 #include "editors/PersonBook.h"
-#include "data/AdminTransaction.h"
-#include "data/ErrorText.h"
+#include "editors/BookReplace.h"
 #include "data/RecordIds.h"
 #include "foundation/Qorstatus.h"
 #include "foundation/Qorstrings.h"
 #include "records/Qorpersontable.h"
-#include <exception>
-#include <functional>
-#include <initializer_list>
 
 namespace qor {
 
@@ -50,31 +46,12 @@ bool ReplacePersonReferences(int keepId, int oldId)
                                            "both persons are as they were.")
                                 .arg(oldId)
                                 .arg(keepId);
-    AdminTransaction replace(failure);
-    if (replace.Failed())
-        return false;
-    const std::initializer_list<std::function<int()>> steps{
-        [&] { return SqlPersonUpdateFuneral(keepId, oldId); },
-        [&] { return SqlPersonUpdateContract(QStringLiteral("Atneed"), keepId, oldId); },
-        [&] { return SqlPersonUpdateContract(QStringLiteral("Preneed"), keepId, oldId); },
-        [&] { return SqlPersonUpdateOther(keepId, oldId); },
-        [&] { return SqlPersonUpdateErDeceased(keepId, oldId); },
-        [&] { return SqlPersonUpdateErPerson(keepId, oldId); }};
-    QString detail;
-    for (const auto& step : steps) {
-        try {
-            if (step() >= 0)
-                continue;
-        } catch (...) {
-            detail = ErrorText(std::current_exception());
-        }
-        replace.Fail();
-        break;
-    }
-    if (replace.Commit())
-        return true;
-    ShowLogMessage(detail.isEmpty() ? failure : failure + QLatin1Char('\n') + detail);
-    return false;
+    return RunReplaceSteps(failure, {[&] { return SqlPersonUpdateFuneral(keepId, oldId); },
+                                     [&] { return SqlPersonUpdateContract(QStringLiteral("Atneed"), keepId, oldId); },
+                                     [&] { return SqlPersonUpdateContract(QStringLiteral("Preneed"), keepId, oldId); },
+                                     [&] { return SqlPersonUpdateOther(keepId, oldId); },
+                                     [&] { return SqlPersonUpdateErDeceased(keepId, oldId); },
+                                     [&] { return SqlPersonUpdateErPerson(keepId, oldId); }});
 }
 
 }  // namespace qor

@@ -15,6 +15,7 @@ struct NewPlaceData {
     QString Zip;
     QString Phone;
     QString Extra;  // carried along for the importer; the places table does not write it
+    QString License;  // a picker seeking a place shows it and copies the chosen place's back
 
     void Clear() { *this = NewPlaceData(); }
 };

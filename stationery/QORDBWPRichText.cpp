@@ -5,6 +5,8 @@
 #include "platform/graphics/TFont.h"
 #include "platform/ui/UiServices.h"
 #include "platform/wordproc/WPUnits.h"
+#include "stationery/QORMarginsButton.h"
+#include "stationery/QorPicPositionGroup.h"
 #include "stationery/SavePosition.h"
 #include <QTextBlock>
 
@@ -58,6 +60,8 @@ QORDBWPRichText::QORDBWPRichText(QWidget* parent) : TDBWPRichText(parent) {
 }
 
 QORDBWPRichText::~QORDBWPRichText() {
+    delete backgroundPicGroup_.data();
+    delete foregroundPicGroup_.data();
     infoLink_.OnDataChange = nullptr;
     infoLink_.OnEditingChange = nullptr;
     infoLink_.SetDataSource(nullptr);
@@ -67,14 +71,21 @@ QORDBWPRichText::~QORDBWPRichText() {
 void QORDBWPRichText::Loaded() {
     infoLink_.SetFieldName(DataField());
     infoLink_.SetDataSource(DataSource());
-    TDBWPRichText::Loaded();
+    // Before the load, which reads the settings stored with the record again (they may have
+    // been read as the binding was set): what the record holds must win over the defaults.
     BackgroundMargins = kCardPictureMargin;
     ForegroundMargins = kCardPictureMargin;
     RtfMargins = kCardRtfMargin;
+    InfoRead = false;
+    TDBWPRichText::Loaded();
 }
 
 void QORDBWPRichText::DataChange(QObject* sender) {
     if (AfterChangeData) AfterChangeData(sender);
+}
+
+void QORDBWPRichText::SetMargins(const QORMarginsButton* button) {
+    if (button) RtfMargins = button->MakeRectFloat();
 }
 
 TField* QORDBWPRichText::GetDataTField() const {

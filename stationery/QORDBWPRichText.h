@@ -10,10 +10,17 @@
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include "platform/report/ReportTypes.h"
 #include "platform/wordproc/TDBWPRichText.h"
+#include "platform/db/DataSetTypes.h"
 #include <QColor>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
+class QORDBComboBox;
+class QORMarginsButton;
+class QORReportSystem;
+struct TRect;
+class QorPicPositionGroup;
 class TBitmap;
 class TDataSet;
 class TDataSource;
@@ -89,6 +96,8 @@ public:
     bool ForceLeadingSpacer = false;
     bool TagVerses = true;
     bool SkipReadInfo = false;
+    // Set once the stored settings of the bound record have been read.
+    bool InfoRead = false;
 
     // ---- debug switches of the host ----
     static bool DebugCardShowSpacers;
@@ -127,6 +136,8 @@ public:
     void SetTopMargin(int twips);
     long GetTopMargin();
     TField* GetDataTField() const;
+    // RtfMargins become the button's margins; the page is not recomputed.
+    void SetMargins(const QORMarginsButton* button);
     void DataChange(QObject* sender);
 
     void Loaded() override;
@@ -194,6 +205,50 @@ public:
     bool SelectVerse();
     bool SelectBetweenTags(const QString& startTag, const QString& endTag);
 
+    // ---- settings stored in the document ----
+    // Numbers are written with a "." decimal, as a float widened to double (up to 15
+    // significant digits); reading accepts "." or "," and keeps the default for a missing or
+    // unreadable variable.
+    void SaveVarString(const QString& name, const QString& value);
+    void SaveVarFloat(const QString& name, float value);
+    QString ReadVarString(const QString& name, const QString& fallback);
+    float ReadVarFloat(const QString& name, float fallback);
+    void SaveVarRect(const QString& prefix, const RectFloat& rect);
+    RectFloat ReadVarRect(const QString& prefix, const RectFloat& defaults);
+    void SavePicGroup(const QString& prefix, const QorPicPositionGroup* group);
+    void ReadPicGroup(const QString& prefix, QorPicPositionGroup* group);
+    // A variable named after the combo holds its text.
+    void SaveComboText(const QORDBComboBox* combo);
+    void ReadComboText(QORDBComboBox* combo);
+    void SetCardStockCombo(QORDBComboBox* combo);
+    void SetFontCombo(QORDBComboBox* combo);
+    void SetDataCombo(QORDBComboBox* combo);
+    void SetLayoutCombo(QORDBComboBox* combo);
+    QORDBComboBox* CardStockCombo() const { return cardStockCombo_; }
+    QORDBComboBox* FontCombo() const { return fontCombo_; }
+    QORDBComboBox* DataCombo() const { return dataCombo_; }
+    QORDBComboBox* LayoutCombo() const { return layoutCombo_; }
+    // The picture groups the settings are read into; created, hidden, by ReadInfo.
+    QorPicPositionGroup* BackgroundPicGroup() const;
+    QorPicPositionGroup* ForegroundPicGroup() const;
+    // Stores the card's layout as document variables.
+    void WriteInfo();
+    // Reads the layout stored with the bound record, once per record, and only for a record
+    // of the current master person.
+    void ReadInfo(const QString& caller);
+    QString GetTextBetween(const QString& startMarker, const QString& endMarker);
+    // Reads an older "name, folder, method, horizontal, vertical, height, x, y, " string.
+    void ReadSettingsString(QString settings, QorPicPositionGroup* group);
+    // Loads, then reads the stored settings.
+    bool LoadFromStream(QIODevice& stream, const QString& format = QString(), bool flag = false) override;
+    void StartUpdate(int, int) { Refresh(); }
+
+    // ---- printing ----
+    // The first page of the text drawn into a rectangle of the engine's canvas (canvas
+    // pixels); a rectangle reversed in both directions draws it turned by 180 degrees. The
+    // first "[verse]" tag is left out of what is drawn; the document does not change.
+    void PrintToRPCanvas(QORReportSystem* engine, const TRect& rect);
+
     // ---- diagnostics ----
     void ShowCardSize(const QString& caption);
     void DebugCardSize(const QString& caption) { ShowCardSize(caption); }
@@ -227,6 +282,19 @@ private:
     bool cardCalendarFold_ = false;
     bool spreadVertically_ = false;
     TFieldDataLink infoLink_;
+    QPointer<QORDBComboBox> cardStockCombo_;
+    QPointer<QORDBComboBox> fontCombo_;
+    QPointer<QORDBComboBox> dataCombo_;
+    QPointer<QORDBComboBox> layoutCombo_;
+    QPointer<QorPicPositionGroup> backgroundPicGroup_;
+    QPointer<QorPicPositionGroup> foregroundPicGroup_;
+    // The record whose settings InfoRead stands for.
+    QPointer<TDataSet> infoDataSet_;
+    TBookmark infoRecord_;
+
+    bool ReadsMasterRecord() const;
+    void CreatePicGroups();
+    void ReadCardSettings();
 };
 
 // A font carrying the attributes' name, size (truncated to whole points) and styles; a new

@@ -1,6 +1,7 @@
 #include "platform/component/PropertyDefaults.h"
 #include <QByteArray>
 #include <QHash>
+#include <algorithm>
 #include <dlfcn.h>
 
 namespace qor {
@@ -38,8 +39,21 @@ QList<QMetaProperty> CollectPublishedProperties(const QMetaObject& cls) {
     QList<QMetaProperty> published;
     for (const QMetaObject* c : chain) {
         if (DeclaredByQt(c)) continue;
-        for (int i = c->propertyOffset(); i < c->propertyCount(); ++i)
-            if (IsPublished(c->property(i))) published.append(c->property(i));
+        for (int i = c->propertyOffset(); i < c->propertyCount(); ++i) {
+            // A class that declares a property again decides whether it is published; it keeps
+            // the place of the first declaration.
+            const QMetaProperty property = c->property(i);
+            const auto earlier = std::find_if(published.begin(), published.end(), [&property](const QMetaProperty& p) {
+                return qstrcmp(p.name(), property.name()) == 0;
+            });
+            if (earlier == published.end()) {
+                if (IsPublished(property)) published.append(property);
+            } else if (IsPublished(property)) {
+                *earlier = property;
+            } else {
+                published.erase(earlier);
+            }
+        }
     }
     return published;
 }

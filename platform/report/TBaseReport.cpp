@@ -522,3 +522,58 @@ void TBaseReport::StretchDraw(const TRect& canvasRect, const QImage& image)
     PrintBitmapRect(canvasRect.Left / setup_.dpiX, canvasRect.Top / setup_.dpiY,
                     canvasRect.Right / setup_.dpiX, canvasRect.Bottom / setup_.dpiY, image);
 }
+
+void TBaseReport::StretchDrawPage(const TRect& canvasRect, const qor::ReportPage& source)
+{
+    if (source.size.isEmpty())
+        return;
+    const QPointF origin(canvasRect.Left / setup_.dpiX, canvasRect.Top / setup_.dpiY);
+    const double sx = (canvasRect.Right - canvasRect.Left) / setup_.dpiX / source.size.width();
+    const double sy = (canvasRect.Bottom - canvasRect.Top) / setup_.dpiY / source.size.height();
+    if (sx == 0 || sy == 0)
+        return;
+    const auto map = [&](QPointF p) { return QPointF(origin.x() + p.x() * sx, origin.y() + p.y() * sy); };
+    const double scale = std::abs(sy);
+    const bool turned = sx < 0 && sy < 0;
+    std::map<int, int> fonts;  // source font index -> this page's
+    for (const qor::ReportOp& from : source.ops) {
+        qor::ReportOp op = from;
+        op.penWidth = from.penWidth * scale;
+        switch (from.kind) {
+        case qor::ReportOpKind::Text: {
+            op.rect = QRectF(map(from.rect.topLeft()), QSizeF(0, 0));
+            if (from.font >= 0 && from.font < int(source.fonts.size())) {
+                auto known = fonts.find(from.font);
+                if (known == fonts.end()) {
+                    QFont font = source.fonts[size_t(from.font)];
+                    if (font.pointSizeF() > 0)
+                        font.setPointSizeF(font.pointSizeF() * scale);
+                    else if (font.pixelSize() > 0)
+                        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+                    known = fonts.emplace(from.font, page_.FontIndex(font)).first;
+                }
+                op.font = known->second;
+            }
+            if (turned)
+                op.angle = std::fmod(from.angle + 180.0, 360.0);
+            break;
+        }
+        case qor::ReportOpKind::Line:
+        case qor::ReportOpKind::Image:
+            // Not normalised: a line keeps its direction, a picture mirrors with the rectangle.
+            op.rect = QRectF(map(from.rect.topLeft()), map(from.rect.bottomRight()));
+            break;
+        case qor::ReportOpKind::Polygon:
+            op.points.clear();
+            for (const QPointF& point : from.points)
+                op.points << map(point);
+            break;
+        default:
+            op.rect = QRectF(map(from.rect.topLeft()), map(from.rect.bottomRight())).normalized();
+            if (turned)
+                op.angle = std::fmod(from.angle + 180.0, 360.0);
+            break;
+        }
+        page_.ops.push_back(std::move(op));
+    }
+}

@@ -149,6 +149,10 @@ public:
     void PrintBitmapRect(double x1, double y1, double x2, double y2, const QImage& image);
     // A reversed rectangle (right left of left, bottom above top) mirrors the picture.
     void StretchDraw(const TRect& canvasRect, const QImage& image);
+    // A recorded page stretched into a rectangle of the canvas; a rectangle reversed in both
+    // directions turns it by 180 degrees. Text stays text: its fonts are scaled with the
+    // page's height and its rotation turns with the page.
+    void StretchDrawPage(const TRect& canvasRect, const qor::ReportPage& source);
 
     // Ends the last page and hands it on; false when the sink failed on any page.
     bool Finish();

@@ -228,7 +228,9 @@ TEST(StoredDates, EveryStoredFormReadsBackAndOthersAreRefused) {
     for (const auto& c : cases) {
         TDateTime value = -1;
         EXPECT_EQ(qor::db::ParseStoredDateTime(c.text, value), c.valid) << c.text;
-        if (c.valid) EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+        if (c.valid) {
+            EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+        }
     }
     EXPECT_EQ(qor::db::StoredDateTime(leapDay + 0.75, ftDateTime), "2024-02-29 18:00:00");
     EXPECT_EQ(qor::db::StoredDateTime(leapDay, ftDate), "2024-02-29");

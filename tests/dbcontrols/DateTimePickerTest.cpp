@@ -22,8 +22,9 @@ TEST(DateTimePickerText, ReadsTwoDigitYearsFrom1950AndEmptyAsNoDate)
                           Case{"3/5", false, 0, 0, 0}}) {
         TDateTime date = -1;
         EXPECT_EQ(TwwDBDateTimePicker::ParseDate(c.text, date), c.valid) << c.text;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(date, EncodeDate(c.year, c.month, c.day)) << c.text;
+        }
     }
     TDateTime none = -1;
     EXPECT_TRUE(TwwDBDateTimePicker::ParseDate("  ", none));

@@ -82,7 +82,9 @@ TEST_P(DbfReaderTable, ReadsValuesNullsMemosAndSkipsDeletedRows) {
             TField* field = table.FindField(value.field);
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->IsNull(), !value.stored.has_value());
-            if (value.stored) EXPECT_EQ(field->StoredValue().AsString(), *value.stored);
+            if (value.stored) {
+                EXPECT_EQ(field->StoredValue().AsString(), *value.stored);
+            }
         }
     }
     EXPECT_EQ(rowNumber, static_cast<int>(expected.rows.size()));

@@ -1,0 +1,140 @@
+#include "designer/TDocDataDuoList.h"
+#include "controls/Qorgroupbox.h"
+#include "designer/DocDataDuoListForm.h"
+#include "foundation/Qormoney.h"
+#include "foundation/Qorsystem.h"
+#include "platform/rtl/TStringList.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <memory>
+#include "platform/component/ClassRegistry.h"
+#include "platform/db/TField.h"
+#include "platform/report/TBaseReport.h"
+#include "platform/ui/UiServices.h"
+#include "records/QORArXactionTable.h"
+
+namespace {
+// The sale-code classes a transaction list can leave out, each with its Include flag.
+const char* const kDuoListClasses[] = {"PN", "PM", "PY", "SS", "SA", "SU", "SP", "CA", "CE", "ME", "AD", "DI", "TX"};
+
+bool DuoListIsNumeric(const TField* field) {
+    switch (field->DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
+    case ftLargeint: case ftFMTBcd: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
+bool TDocDataDuoList::Includes(const QString& saleCode) const {
+    const std::pair<const char*, bool> classes[] = {
+        {"PN", IncludePN}, {"PM", IncludePM}, {"PY", IncludePY}, {"SS", IncludeSS}, {"SA", IncludeSA},
+        {"SU", IncludeSU}, {"SP", IncludeSP}, {"CA", IncludeCA}, {"CE", IncludeCE}, {"ME", IncludeME},
+        {"AD", IncludeAD}, {"DI", IncludeDI}, {"TX", IncludeTX}};
+    const QString prefix = saleCode.left(2);
+    for (const auto& [letters, included] : classes)
+        if (prefix == QLatin1String(letters) && !included) return false;
+    if (salesCodeFilter_.isEmpty()) return true;
+    // An empty sale code matches no filter.
+    bool matches = false;
+    if (!saleCode.isEmpty()) {
+        matches = salesCodeFilter_.contains(QLatin1Char('-')) ? salesCodeFilter_.contains(saleCode)
+                                                              : salesCodeFilter_.contains(saleCode.at(0));
+    }
+    return matches == IncludeFilter;
+}
+
+QString TDocDataDuoList::CheckMessage() const {
+    if (!DataField()) return QStringLiteral("Invalid DataField in TDocDataDuoList.");
+    QORTable* loop = LoopTable();
+    const auto invalidTable = [loop] {
+        return QStringLiteral("Invalid Loop table in TDocDataDuoList [") + (loop ? loop->Name() : QString()) +
+               QStringLiteral("].");
+    };
+    if (!loop) return invalidTable();
+    if (ArList && !qobject_cast<QORArXactionTable*>(loop)) return invalidTable();
+    if (ArList && !loop->FindField(QStringLiteral("SaleCode")))
+        return QStringLiteral("Invalid SalesCode in TDocDataDuoList.");
+    return {};
+}
+
+void TDocDataDuoList::Print(TBaseReport* report, PrintWhatStuff what) {
+    if (!report || !PrintsData(what)) return;
+    if (const QString message = CheckMessage(); !message.isEmpty()) {
+        qor::ui().ShowMessage(WithSupportText(message));
+        SetDocError(true);
+        return;
+    }
+    QORTable* loop = LoopTable();
+    if (!loop->Active()) loop->Open();
+    StartLines(report);
+    TField* saleCode = ArList ? loop->FindField(QStringLiteral("SaleCode")) : nullptr;
+    TField* amount = DataField2();
+    Currency total;
+    int read = 0;
+    // The lines stop after the first records; the total goes on over every record.
+    for (loop->First(); !loop->Eof() && (ArList || read < MaxRecords); loop->Next()) {
+        const bool lineAllowed = read++ < MaxRecords;
+        if (saleCode) {
+            if (!Includes(saleCode->DisplayText())) continue;
+            if (amount && DuoListIsNumeric(amount)) total += amount->AsCurrency();
+            if (!IncludeList) continue;
+        }
+        if (lineAllowed) PrintRecordLines(report);
+    }
+    if (IncludeTotal) PrintTotal(report, total);
+}
+
+void TDocDataDuoList::PrintTotal(TBaseReport* report, Currency total) {
+    report->SetYPos(OffsetY2inches());
+    report->PrintLeft(TotalLabel, OffsetX1inches());
+    report->PrintRight(UseNA ? QStringLiteral("N/A") : FormatCurrency(total), OffsetX2inches());
+}
+
+void TDocDataDuoList::RightClick(TMouseButton button, TShiftState, int, int) {
+    if (button != mbRight) return;
+    const std::unique_ptr<TDocDataDuoListForm> form(new TDocDataDuoListForm(this));
+    form->Loading = true;
+    TStringList fields;
+    PanelFields(fields);
+    TStringList tables;
+    GetFieldTables(&fields, &tables);
+    LoadListForm(*form, tables);
+    LoadTransactionOptions(*form);
+    form->Loading = false;
+    if (form->ShowModal() != mrOk) return;
+    StoreListForm(*form);
+    StoreTransactionOptions(*form);
+}
+
+void TDocDataDuoList::LoadTransactionOptions(TDocDataDuoListForm& form) const {
+    form.ArListCheckBox->setChecked(ArList);
+    form.ArPnBox->setEnabled(ArList);
+    form.IncludeFilterCheckBox->setChecked(IncludeFilter);
+    form.SalesCodeFilterEdit->setText(salesCodeFilter_);
+    form.TotalLabelEdit->setText(TotalLabel);
+    form.TotalCheckBox->setChecked(IncludeTotal);
+    form.IncludeListCheckBox->setChecked(IncludeList);
+    for (const char* letters : kDuoListClasses)
+        form.ClassCheckBox(QString::fromLatin1(letters))
+            ->setChecked(property((QByteArray("Include") + letters).constData()).toBool());
+    form.UseNACheckBox->setChecked(UseNA);
+}
+
+void TDocDataDuoList::StoreTransactionOptions(const TDocDataDuoListForm& form) {
+    ArList = form.ArListCheckBox->isChecked();
+    IncludeFilter = form.IncludeFilterCheckBox->isChecked();
+    IncludeTotal = form.TotalCheckBox->isChecked();
+    IncludeList = form.IncludeListCheckBox->isChecked();
+    for (const char* letters : kDuoListClasses)
+        setProperty((QByteArray("Include") + letters).constData(),
+                    form.ClassCheckBox(QString::fromLatin1(letters))->isChecked());
+    UseNA = form.UseNACheckBox->isChecked();
+    SetSalesCodeFilter(form.SalesCodeFilterEdit->text());
+    TotalLabel = form.TotalLabelEdit->text();
+}
+
+namespace TDocDataDuoListUnit {
+void Register() { qor::RegisterComponents<TDocDataDuoList>(qor::palette::Extra); }
+}  // namespace TDocDataDuoListUnit
+QOR_REGISTER_UNIT(TDocDataDuoListUnit::Register);

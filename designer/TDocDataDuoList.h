@@ -1,0 +1,65 @@
+#pragma once
+// A two-column list with the options of a receivables-transaction table: the sale-code classes
+// it includes, a sale-code filter, and a total line of the right column's amounts.
+#include "designer/TDocLoopList.h"
+#include "platform/rtl/Currency.h"
+
+class TDocDataDuoList : public TDocLoopList {
+    Q_OBJECT
+    Q_PROPERTY(bool ArList MEMBER ArList)
+    Q_PROPERTY(QString SalesCodeFilter READ SalesCodeFilter WRITE SetSalesCodeFilter)
+    Q_PROPERTY(bool IncludeFilter MEMBER IncludeFilter)
+    Q_PROPERTY(bool IncludeList MEMBER IncludeList)
+    Q_PROPERTY(bool IncludePN MEMBER IncludePN)
+    Q_PROPERTY(bool IncludePM MEMBER IncludePM)
+    Q_PROPERTY(bool IncludePY MEMBER IncludePY)
+    Q_PROPERTY(bool IncludeSS MEMBER IncludeSS)
+    Q_PROPERTY(bool IncludeSA MEMBER IncludeSA)
+    Q_PROPERTY(bool IncludeSU MEMBER IncludeSU)
+    Q_PROPERTY(bool IncludeSP MEMBER IncludeSP)
+    Q_PROPERTY(bool IncludeCA MEMBER IncludeCA)
+    Q_PROPERTY(bool IncludeCE MEMBER IncludeCE)
+    Q_PROPERTY(bool IncludeME MEMBER IncludeME)
+    Q_PROPERTY(bool IncludeAD MEMBER IncludeAD)
+    Q_PROPERTY(bool IncludeDI MEMBER IncludeDI)
+    Q_PROPERTY(bool IncludeTX MEMBER IncludeTX)
+    Q_PROPERTY(bool IncludeTotal MEMBER IncludeTotal)
+    Q_PROPERTY(bool UseNA MEMBER UseNA)
+    Q_PROPERTY(QString TotalLabel MEMBER TotalLabel)
+public:
+    explicit TDocDataDuoList(QObject* owner = nullptr) : TDocLoopList(owner) {}
+
+    // The records whose lines print, counted from the first; skipped records count too.
+    static constexpr int MaxRecords = 40;
+
+    bool ArList = false;
+    bool IncludeFilter = false;
+    bool IncludeList = false;
+    bool IncludePN = false, IncludePM = false, IncludePY = false, IncludeSS = false, IncludeSA = false,
+         IncludeSU = false, IncludeSP = false, IncludeCA = false, IncludeCE = false, IncludeME = false,
+         IncludeAD = false, IncludeDI = false, IncludeTX = false;
+    bool IncludeTotal = false;
+    bool UseNA = false;
+    QString TotalLabel;
+
+    QString SalesCodeFilter() const { return salesCodeFilter_; }
+    void SetSalesCodeFilter(const QString& filter) { salesCodeFilter_ = filter.toUpper(); }
+
+    // Whether a record with this sale code makes a line (classes and filter).
+    bool Includes(const QString& saleCode) const;
+
+    void SetControlsOn(bool) override {}
+    // The right button opens "Two Column List Properties".
+    void RightClick(TMouseButton button, TShiftState shift, int x, int y) override;
+    void Print(TBaseReport* report, PrintWhatStuff what) override;
+
+private:
+    // The check that fails first, as its message; empty when the list can print.
+    QString CheckMessage() const;
+    void PrintTotal(TBaseReport* report, Currency total);
+    // The transaction options as flag property name and the dialog's class box.
+    void LoadTransactionOptions(TDocDataDuoListForm& form) const;
+    void StoreTransactionOptions(const TDocDataDuoListForm& form);
+
+    QString salesCodeFilter_;
+};

@@ -1,0 +1,207 @@
+#include "platform/dbcontrols/DBImageBox.h"
+#include "platform/db/TBlobField.h"
+#include "platform/db/TDataSet.h"
+#include "platform/db/TDataSource.h"
+#include "platform/ui/UiServices.h"
+#include <QAction>
+#include <algorithm>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kLogoJpegQuality = 25;
+
+QByteArray LogoJpegBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", kLogoJpegQuality);
+    return bytes;
+}
+}  // namespace
+
+namespace qor {
+
+DBImageBox::DBImageBox(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("LogoToolBar"));
+    ToolBar->addAction(QStringLiteral("Open"), this, [this] { OpenClick(); });
+    ToolBar->addAction(QStringLiteral("Save"), this, [this] { SaveClick(); });
+    ScanAction = ToolBar->addAction(QStringLiteral("Scan"));
+    SelectScannerAction = ToolBar->addAction(QStringLiteral("Select Scanner"));
+    ToolBar->addAction(QStringLiteral("Zoom In"), this, [this] { ZoomIn(); });
+    ToolBar->addAction(QStringLiteral("Zoom Out"), this, [this] { ZoomOut(); });
+    ToolBar->addAction(QStringLiteral("Best Fit"), this, [this] { BestFit(); });
+    ToolBar->addAction(QStringLiteral("Centre"), this, [this] { Centre(); });
+    ToolBar->addAction(QStringLiteral("Reset Zoom"), this, [this] { ResetZoom(); });
+    ToolBar->addAction(QStringLiteral("Cut"), this, [this] { Cut(); });
+    ToolBar->addAction(QStringLiteral("Copy"), this, [this] { Copy(); });
+    ToolBar->addAction(QStringLiteral("Paste"), this, [this] { Paste(); });
+    ToolBar->addAction(QStringLiteral("Undo"), this, [this] { Undo(); });
+    EffectsAction = ToolBar->addAction(QStringLiteral("Effects"));
+    for (QAction* unavailable : {ScanAction, SelectScannerAction, EffectsAction})
+        unavailable->setEnabled(false);
+    scroll_ = new QScrollArea(this);
+    picture_ = new QLabel;
+    scroll_->setWidget(picture_);
+    scroll_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(ToolBar);
+    layout->addWidget(scroll_);
+    link_.OnDataChange = [this] { ShowField(); };
+    link_.OnActiveChange = [this] { ShowField(); };
+}
+
+void DBImageBox::SetDataSource(TDataSource* source)
+{
+    link_.SetDataSource(source);
+    ShowField();
+}
+
+void DBImageBox::SetDataField(const QString& name)
+{
+    link_.SetFieldName(name);
+    ShowField();
+}
+
+void DBImageBox::ShowField()
+{
+    const auto* blob = qobject_cast<const TBlobField*>(link_.Field());
+    image_ = blob && !blob->IsNull() ? QImage::fromData(blob->AsBytes()) : QImage();
+    ShowImage();
+}
+
+void DBImageBox::ShowImage()
+{
+    if (image_.isNull()) {
+        picture_->clear();
+        picture_->resize(0, 0);
+        return;
+    }
+    const QSize size = image_.size() * zoom_;
+    picture_->setPixmap(QPixmap::fromImage(image_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    picture_->resize(size);
+}
+
+void DBImageBox::SetZoom(double zoom)
+{
+    zoom_ = zoom;
+    ShowImage();
+}
+
+void DBImageBox::BestFit()
+{
+    if (image_.isNull())
+        return;
+    const QSize room = scroll_->viewport()->size();
+    SetZoom(std::min(double(room.width()) / image_.width(), double(room.height()) / image_.height()));
+}
+
+void DBImageBox::Centre()
+{
+    for (QScrollBar* bar : {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()})
+        bar->setValue((bar->minimum() + bar->maximum()) / 2);
+}
+
+void DBImageBox::Remember()
+{
+    const auto* blob = qobject_cast<const TBlobField*>(link_.Field());
+    undo_ = blob && !blob->IsNull() ? blob->AsBytes() : QByteArray();
+    hasUndo_ = true;
+}
+
+bool DBImageBox::SetImage(const QImage& image)
+{
+    auto* blob = qobject_cast<TBlobField*>(link_.Field());
+    if (!blob || !link_.Edit())
+        return false;
+    Remember();
+    if (image.isNull())
+        blob->Clear();
+    else
+        blob->SetAsBytes(LogoJpegBytes(image));
+    return true;
+}
+
+bool DBImageBox::LoadFromFile(const QString& path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        ui().ShowMessage(QStringLiteral("The picture ") + QFileInfo(path).fileName() +
+                         QStringLiteral(" cannot be read: its format is not supported here."));
+        return false;
+    }
+    return SetImage(image);
+}
+
+bool DBImageBox::SaveToFile(const QString& path) const { return !image_.isNull() && image_.save(path); }
+
+void DBImageBox::OpenClick()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open");
+    request.filter = QStringLiteral("All Supported Media Formats (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.tiff);;"
+                                    "All files (*)");
+    QString path;
+    if (ui().OpenFile(request, path))
+        LoadFromFile(path);
+}
+
+void DBImageBox::SaveClick()
+{
+    if (image_.isNull())
+        return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save");
+    request.filter = QStringLiteral("JPEG (*.jpg);;PNG (*.png);;BMP (*.bmp)");
+    request.defaultExt = QStringLiteral("jpg");
+    QString path;
+    if (ui().SaveFile(request, path) && !SaveToFile(path))
+        ui().ShowMessage(QStringLiteral("The picture could not be saved to ") + path);
+}
+
+void DBImageBox::Cut()
+{
+    Copy();
+    SetImage(QImage());
+}
+
+void DBImageBox::Copy() const
+{
+    if (!image_.isNull())
+        QGuiApplication::clipboard()->setImage(image_);
+}
+
+void DBImageBox::Paste()
+{
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (!image.isNull())
+        SetImage(image);
+}
+
+void DBImageBox::Undo()
+{
+    auto* blob = qobject_cast<TBlobField*>(link_.Field());
+    if (!hasUndo_ || !blob || !link_.Edit())
+        return;
+    const QByteArray previous = undo_;
+    Remember();
+    if (previous.isEmpty())
+        blob->Clear();
+    else
+        blob->SetAsBytes(previous);
+}
+
+}  // namespace qor

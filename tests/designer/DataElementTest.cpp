@@ -1,0 +1,545 @@
+// Data elements on a small table with named fields: formatted values, the debug run, the
+// veteran filter, the list-of-values element, check boxes, memos, pictures, and the two text
+// exports of field positions.
+#include "data/QORTable.h"
+#include "designer/Editcontrols.h"
+#include "designer/TDocData.h"
+#include "platform/component/TForm.h"
+#include "platform/dbcontrols/TDBCheckBox.h"
+#include "platform/dbcontrols/TDBEdit.h"
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include "designer/TDocDataOther.h"
+#include "designer/TDocDbPic.h"
+#include "designer/TDocListBox.h"
+#include "designer/TDocMemo.h"
+#include "designer/TDocXBox.h"
+#include "platform/component/ComponentReader.h"
+#include "platform/component/ComponentWriter.h"
+#include "platform/db/Database.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TBlobField.h"
+#include "platform/db/TStringField.h"
+#include "platform/graphics/TFont.h"
+#include "platform/rtl/TDateTime.h"
+#include "qorfiles/TPCLFile.h"
+#include "tests/report/ReportTestHelpers.h"
+#include "tests/support/PclReader.h"
+#include "tests/support/ScriptedUi.h"
+#include "tests/support/TableState.h"
+#include "tests/support/TempFolder.h"
+#include <QRect>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <optional>
+#include <QTextStream>
+#include <gtest/gtest.h>
+#include <memory>
+
+using qor::ReportOpKind;
+using qor::test::OpsOf;
+using qor::test::RecordingCanvas;
+using qor::test::TextOps;
+
+namespace {
+
+qor::db::FieldDef DataColumn(const QString& name, TAdsFieldType type, int length = 0) {
+    qor::db::FieldDef field;
+    field.name = name;
+    field.type = type;
+    field.length = length;
+    return field;
+}
+
+// One table "Cases" whose fields carry component names ("CasesLast" for "Last"), one row open
+// in browse mode, and the designer switches put back after each test.
+class DataElements : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qor::db::TableDef cases;
+        cases.name = "Cases";
+        cases.fields = {DataColumn("ID", aftAutoInc),       DataColumn("Last", aftCharacter, 20),
+                        DataColumn("Answer", aftCharacter, 10), DataColumn("Died", aftDate),
+                        DataColumn("Arrived", aftTimestamp), DataColumn("Amount", aftMoney),
+                        DataColumn("Veteran", aftLogical),   DataColumn("Photo", aftBinary),
+                        DataColumn("Notes", aftMemo)};
+        if (qEnvironmentVariableIsSet("adsini_path")) savedAdsIniPath = qgetenv("adsini_path");
+        qunsetenv("adsini_path");
+        const QString data = folder.File("Data");
+        QDir().mkpath(data);
+        folder.Write("ads.ini", "[Databases]\r\nQOR=" + data.toUtf8() + ";A\r\n");
+        db = qor::db::Database::Open(data, {cases});
+        db->ExecuteNative("INSERT INTO Cases (Last, Answer, Died, Arrived, Amount, Veteran) VALUES "
+                          "('Smith', 'yes', '2007-03-03', '2007-03-03 14:30:00', 1234.5, 1)");
+        table = std::make_unique<QORTable>();
+        table->SetName("Cases");
+        table->SetTableName("Cases");
+        table->Open();
+        for (int i = 0; i < table->Fields().Count(); ++i) {
+            TField* field = table->Fields()[i];
+            field->SetName("Cases" + field->FieldName());
+        }
+    }
+    void TearDown() override {
+        table.reset();
+        TDoc::DebugOn = false;
+        TDoc::PrintPreview = 0;
+        TDoc::CanEditData = true;
+        TDoc::OriginX = TDoc::OriginY = 0;
+        TDoc::DDLineNo = 0;
+        TDoc::LastLineWidth = 1;
+        if (savedAdsIniPath) qputenv("adsini_path", *savedAdsIniPath);
+    }
+    TField* Field(const QString& name) { return table->FieldByName(name); }
+    void SetValue(const QString& name, const Variant& value) {
+        table->Edit();
+        Field(name)->SetValue(value);
+        table->Post();
+    }
+    // A 2-inch element whose bottom edge is 1 inch down, bound to the field.
+    template <class Element = TDocData>
+    std::unique_ptr<Element> Bound(const QString& field, const QString& mask = {}) {
+        auto element = std::make_unique<Element>();
+        element->SetBounds(300, 258, 600, 42);
+        element->SetField(field.isEmpty() ? nullptr : Field(field));
+        element->SetPrintMask(mask);
+        return element;
+    }
+
+    qor::test::TableStateGuard state;
+    qor::test::TempFolder folder;
+    std::shared_ptr<qor::db::Database> db;
+    std::unique_ptr<QORTable> table;
+    std::optional<QByteArray> savedAdsIniPath;
+};
+
+QStringList PrintedTexts(TDoc& element, PrintWhatStuff what = AllStuff) {
+    RecordingCanvas canvas;
+    element.Print(&canvas.report, what);
+    QStringList texts;
+    for (const auto* op : TextOps(canvas.Page())) texts << op->text;
+    return texts;
+}
+
+TEST_F(DataElements, ValuesPrintFormattedOrAsTheEmptyText) {
+    SetValue("Last", Variant());
+    struct {
+        const char* field;
+        const char* mask;
+        const char* ifEmpty;
+        QString expected;
+    } const cases[] = {
+        {"Died", "mmmm d, yyyy", "", "March 3, 2007"},
+        {"Died", "mm/dd/yy", "", "03/03/07"},
+        {"Amount", "$#,##0.00", "", "$1,234.50"},
+        {"Last", "", "Unknown", "Unknown"},
+        {"Last", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto element = Bound(c.field, c.mask);
+        element->SetTextIfEmpty(c.ifEmpty);
+        element->Print(nullptr, AllStuff);
+        const QStringList texts = PrintedTexts(*element);
+        EXPECT_EQ(element->Text(), c.expected) << c.field << " " << c.mask;
+        if (!c.expected.isEmpty()) EXPECT_EQ(texts, QStringList{c.expected}) << c.field;
+    }
+}
+
+TEST_F(DataElements, TheValuePrintsSixDotsHigherAndTheElementStaysPut) {
+    auto element = Bound("Last");
+    RecordingCanvas canvas;
+    element->Print(&canvas.report, DataStuff);
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, "Smith");
+    EXPECT_NEAR(texts[0]->rect.top(), (300 - 6) / 300.0, 1e-9);
+    EXPECT_NEAR(texts[0]->rect.left(), 1.0, 1e-9);
+    EXPECT_EQ(element->Top(), 258);
+    EXPECT_TRUE(PrintedTexts(*element, BackgroundStuff).isEmpty()) << "data is not background";
+}
+
+TEST_F(DataElements, TheDebugRunFillsTheWidthEvenWhenNotPrinted) {
+    TDoc::DebugOn = true;
+    auto element = Bound("Last");
+    element->SetToBePrinted(false);
+    RecordingCanvas canvas;
+    const double xWidth = canvas.report.TextWidth("X");
+    element->Print(&canvas.report, BackgroundStuff);
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, QString(int(600 / (xWidth * 300)), QLatin1Char('X')));
+}
+
+TEST_F(DataElements, AVeteranElementWithoutAStatusFieldPrintsNothingAndNoMark) {
+    auto element = Bound("Last");
+    element->SetVet(true);
+    RecordingCanvas canvas;
+    element->Print(&canvas.report, AllStuff);
+    EXPECT_TRUE(canvas.Page().ops.empty());
+    auto plain = Bound("Last");
+    RecordingCanvas marked;
+    plain->Print(&marked.report, AllStuff);
+    EXPECT_EQ(OpsOf(marked.Page(), ReportOpKind::Rectangle).size(), 1u) << "an editable element is marked";
+}
+
+TEST_F(DataElements, AFieldWithoutADataSetIsReported) {
+    TStringField loose;
+    loose.SetName("LooseName");
+    TDocData element;
+    element.SetField(&loose);
+    qor::test::Script().ExpectMessage("Missing datasetfor LooseName");
+    RecordingCanvas canvas;
+    element.Print(&canvas.report, AllStuff);
+    EXPECT_TRUE(canvas.Page().ops.empty());
+}
+
+TEST_F(DataElements, TheEditPromptAndTheTabCaptionNameTheField) {
+    auto element = Bound("Died", "mm/dd/yy");
+    EXPECT_EQ(element->GetEditPrompt(), "CasesDied");
+    EXPECT_EQ(element->TabListCaption(), QString("CasesDied (mm/dd/yy)"));
+    EXPECT_TRUE(element->GetIsData());
+    TDocData unbound;
+    EXPECT_EQ(unbound.GetEditPrompt(), "No Data Field");
+}
+
+TEST(DataOtherValues, OnlyWholeEntriesOfTheMaskAreLeftOut) {
+    struct {
+        const char* value;
+        bool listed;
+    } const cases[] = {{"N/A", true}, {"None", true}, {" none ", true}, {"Smith", false},
+                       {"A", false},  {"no", false},  {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TDocDataOther::ListedIn(c.value, "none, n/a"), c.listed) << c.value;
+}
+
+TEST_F(DataElements, TheOtherElementPrintsUnlistedValuesUnformatted) {
+    auto element = Bound<TDocDataOther>("Last", "none, n/a");
+    EXPECT_EQ(PrintedTexts(*element), QStringList{"Smith"});
+    SetValue("Last", "N/A");
+    EXPECT_TRUE(PrintedTexts(*element).isEmpty());
+    SetValue("Last", "A");
+    EXPECT_EQ(PrintedTexts(*element), QStringList{"A"});
+    element->SetVet(true);
+    EXPECT_EQ(PrintedTexts(*element), QStringList{"A"}) << "no veteran filter";
+}
+
+TEST_F(DataElements, TheCheckBoxMarksAMatchingValue) {
+    struct {
+        const char* field;
+        const char* mask;
+        Variant value;
+        bool marked;
+    } const cases[] = {
+        {"Answer", "Yes", Variant("yes"), true},
+        {"Answer", "Yes", Variant("Yes"), true},
+        {"Answer", "Yes", Variant("No"), false},
+        {"Veteran", "True", Variant(true), true},
+        {"Veteran", "True", Variant(false), false},
+        {"Arrived", "PM", Variant(EncodeDate(2007, 3, 3) + EncodeTime(14, 30, 0, 0)), true},
+        {"Arrived", "PM", Variant(EncodeDate(2007, 3, 3) + EncodeTime(9, 0, 0, 0)), false},
+        {"Arrived", "am", Variant(EncodeDate(2007, 3, 3) + EncodeTime(9, 0, 0, 0)), true},
+    };
+    for (const auto& c : cases) {
+        SetValue(c.field, c.value);
+        auto box = Bound<TDocXBox>(c.field, c.mask);
+        EXPECT_EQ(box->ValueMatches(), c.marked) << c.field << " " << c.mask;
+        EXPECT_EQ(PrintedTexts(*box, DataStuff), c.marked ? QStringList{"x"} : QStringList{}) << c.field;
+    }
+}
+
+TEST_F(DataElements, TheCheckBoxDrawsItsOutlineWithTheBackground) {
+    auto box = Bound<TDocXBox>("Answer", "Yes");
+    box->SetBounds(300, 300, 30, 30);
+    box->SetThickness(3);
+    RecordingCanvas canvas;
+    TDoc::PrintPreview = 1;
+    box->Print(&canvas.report, BackgroundStuff);
+    const auto boxes = OpsOf(canvas.Page(), ReportOpKind::Rectangle);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->rect, QRectF(QPointF(1, 1), QPointF(1.1, 1.1)));
+    EXPECT_TRUE(TextOps(canvas.Page()).empty()) << "the mark is data";
+    box->SetXBoxType(QorXBoxUnderline);
+    RecordingCanvas underline;
+    box->Print(&underline.report, BackgroundStuff);
+    const auto lines = OpsOf(underline.Page(), ReportOpKind::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0]->rect.top(), 1.1 - 0.01, 1e-9);
+}
+
+TEST_F(DataElements, ClickingTheCheckBoxSetsAndClearsTheField) {
+    auto box = Bound<TDocXBox>("Answer", "Yes");
+    ASSERT_EQ(table->State(), dsBrowse);
+    EXPECT_TRUE(box->Edit(QString()));
+    EXPECT_TRUE(Field("Answer")->IsNull()) << "a matching value is cleared";
+    EXPECT_EQ(table->State(), dsBrowse) << "a change from browse mode is posted";
+    EXPECT_TRUE(box->Edit(QString()));
+    EXPECT_EQ(Field("Answer")->AsString(), "Yes");
+    table->Edit();
+    auto flag = Bound<TDocXBox>("Veteran", "Yes");
+    EXPECT_TRUE(flag->Edit(QString()));
+    EXPECT_FALSE(Field("Veteran")->AsBoolean()) << "a flag is inverted";
+    EXPECT_EQ(table->State(), dsEdit) << "an edit under way stays";
+    table->Post();
+    TDocXBox loose;
+    EXPECT_TRUE(loose.Edit(QString()));
+    EXPECT_EQ(loose.Text(), "x");
+    EXPECT_TRUE(loose.Edit(QString()));
+    EXPECT_EQ(loose.Text(), "");
+}
+
+TEST_F(DataElements, TheCheckBoxIsEditableForStringsAndFlagsOnly) {
+    struct {
+        const char* field;
+        bool editable;
+    } const cases[] = {{"Answer", true}, {"Veteran", true}, {"Died", false}, {"Amount", false}, {"", true}};
+    for (const auto& c : cases) EXPECT_EQ(Bound<TDocXBox>(c.field)->Editable(), c.editable) << c.field;
+    TDoc::CanEditData = false;
+    EXPECT_FALSE(Bound<TDocXBox>("Answer")->Editable());
+}
+
+TEST_F(DataElements, TheCheckBoxWritesItsOutlineAsFourBlocks) {
+    auto box = Bound<TDocXBox>("Answer", "Yes");
+    box->SetBounds(300, 600, 30, 30);
+    box->SetThickness(2);
+    box->SetXBoxType(QorXBoxNone);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TPCLFile pcl(nullptr, &buffer);
+        box->SavePCL(&pcl);
+    }
+    const auto fills = qor::test::ReadPcl(bytes).fills;
+    ASSERT_EQ(fills.size(), 4);
+    const QRect expected[] = {{300, 600, 2, 30}, {300, 600, 32, 2}, {330, 600, 2, 30}, {300, 630, 32, 2}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(QRect(fills[i].x, fills[i].y, fills[i].width, fills[i].height), expected[i]) << i;
+        EXPECT_EQ(fills[i].fill, 0) << "black";
+    }
+}
+
+TEST_F(DataElements, AMemoPrintsInsideTheElementsEdges) {
+    SetValue("Notes", "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs20 The family asks that flowers be "
+                      "sent to the chapel, and that gifts in memory go to the library of the town.\\par}");
+    auto memo = Bound<TDocMemo>("Notes");
+    memo->SetBounds(300, 300, 450, 300);
+    RecordingCanvas canvas;
+    memo->Print(&canvas.report, AllStuff);
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_GT(texts.size(), 1u) << "the memo wraps";
+    for (const auto* op : texts) {
+        EXPECT_GE(op->rect.left(), 1.0 - 1e-9) << op->text.toStdString();
+        EXPECT_LE(op->rect.left() + canvas.report.TextWidth(op->text), 2.5 + 1e-6) << op->text.toStdString();
+        EXPECT_GT(op->rect.top(), 1.0) << "below the top edge";
+    }
+    EXPECT_TRUE(PrintedTexts(*Bound<TDocMemo>("Last")).isEmpty()) << "only memo fields";
+}
+
+TEST_F(DataElements, APictureKeepsItsProportionsAndTheStoredWidth) {
+    struct {
+        QSize picture;
+        double printedWidth;
+    } const cases[] = {{{640, 480}, 400}, {{480, 640}, 225}};
+    for (const auto& c : cases) {
+        QImage image(c.picture, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        table->Edit();
+        qobject_cast<TBlobField*>(Field("Photo"))->SetAsBytes(png);
+        table->Post();
+        auto picture = Bound<TDocDbPic>("Photo");
+        picture->SetBounds(300, 300, 50, 300);
+        RecordingCanvas canvas;
+        picture->Print(&canvas.report, BackgroundStuff);
+        const auto images = OpsOf(canvas.Page(), ReportOpKind::Image);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_NEAR(images[0]->rect.width(), c.printedWidth / 300, 1e-9);
+        EXPECT_NEAR(images[0]->rect.height(), 1.0, 1e-9);
+        EXPECT_EQ(picture->Width(), 50);
+        EXPECT_EQ(picture->Bitmap().Width(), c.picture.width());
+    }
+    auto notBlob = Bound<TDocDbPic>("Last");
+    qor::test::Script().ExpectMessage("fieldname: CasesLastis not a blob");
+    RecordingCanvas canvas;
+    notBlob->Print(&canvas.report, AllStuff);
+    EXPECT_TRUE(canvas.Page().ops.empty());
+}
+
+TEST_F(DataElements, APageStreamNamesTheFieldAndKeepsNoValue) {
+    QWidget page;
+    auto* element = new TDocData(&page);
+    element->SetParent(&page);
+    element->SetName("DeathDate");
+    element->SetField(Field("Died"));
+    element->SetPrintMask("mm/dd/yy");
+    element->SetText("printed earlier");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    qor::ComponentWriter writer(buffer);
+    element->Save(writer);
+    auto defaultMasked = Bound("Died");
+    defaultMasked->Save(writer);
+    const QString stream = QString::fromUtf8(buffer.data());
+    EXPECT_TRUE(stream.contains("DataField = \"CasesDied\"")) << stream.toStdString();
+    EXPECT_FALSE(stream.contains("printed earlier"));
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    qor::ComponentReader reader(buffer);
+    QObject owner;
+    auto* read = qobject_cast<TDocData*>(reader.ReadComponent(&owner));
+    auto* unmasked = new TDocData(&owner);
+    reader.ReadInto(*unmasked);
+    reader.Finish([](const QMetaObject&, const QString& name) { return TField::FindByName(name); });
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->DataField(), Field("Died"));
+    EXPECT_EQ(read->PrintMask(), "mm/dd/yy") << "the stored mask wins over the field's default";
+    EXPECT_EQ(unmasked->PrintMask(), "mmmm d, yyyy") << "no stored mask: the field's default";
+}
+
+// Top-level widgets of a class: the controls an entry chain made for itself.
+template <class Widget>
+QList<Widget*> LooseWidgets() {
+    QList<Widget*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* typed = qobject_cast<Widget*>(widget)) found << typed;
+    return found;
+}
+
+QStringList LooseLabelTexts() {
+    QStringList texts;
+    for (QLabel* label : LooseWidgets<QLabel>()) texts << label->text();
+    texts.sort();
+    return texts;
+}
+
+TEST_F(DataElements, EntryBorrowsTheHostControlsAndGivesThemBack) {
+    qor::SetEditControls({{"CasesLast", "LastEdit"},
+                          {"CasesDied", "MissingEdit"},
+                          {"CasesLast", "LastCombo"},
+                          {"", ""},
+                          {"CasesAmount", "AmountEdit"}});
+    auto* host = new TForm(QCoreApplication::instance());
+    host->setObjectName("RoderavAvud");
+    auto* lastEdit = new QLineEdit(host);
+    lastEdit->setObjectName("LastEdit");
+    lastEdit->setToolTip("Last name");
+    lastEdit->setEnabled(false);
+    lastEdit->move(5, 7);
+    auto* lastCombo = new QComboBox(host);
+    lastCombo->setObjectName("LastCombo");
+    lastCombo->setToolTip("Family");
+    auto* amountEdit = new QLineEdit(host);
+    amountEdit->setObjectName("AmountEdit");
+    EXPECT_EQ(Bound("Last")->GetEditComponentName(), "LastEdit");
+    EXPECT_EQ(Bound("Died")->GetEditComponentName(), "MissingEdit");
+    EXPECT_EQ(Bound("Amount")->GetEditComponentName(), "") << "pairs after the empty one do not count";
+    {
+        auto chain = Bound("Last")->GetDataEntyList();
+        ASSERT_NE(chain, nullptr);
+        EXPECT_EQ(LooseLabelTexts(), (QStringList{"Family", "Last name"}));
+        EXPECT_TRUE(lastEdit->isEnabled());
+        lastEdit->setParent(nullptr);
+        lastEdit->move(100, 100);
+    }
+    EXPECT_TRUE(LooseLabelTexts().isEmpty()) << "the labels go with the chain";
+    EXPECT_EQ(lastEdit->parentWidget(), host);
+    EXPECT_EQ(lastEdit->pos(), QPoint(5, 7));
+    EXPECT_FALSE(lastEdit->isEnabled());
+    {
+        auto picker = Bound("Died")->GetDataEntyList();
+        EXPECT_EQ(LooseWidgets<TwwDBDateTimePicker>().size(), 1) << "no host control: a date picker of its own";
+        EXPECT_EQ(LooseLabelTexts(), QStringList{"CasesDied"});
+    }
+    {
+        auto flag = Bound("Veteran");
+        flag->SetUserPrompt("Served?");
+        auto chain = flag->GetDataEntyList();
+        const auto boxes = LooseWidgets<TDBCheckBox>();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0]->text(), "Served?");
+        EXPECT_TRUE(LooseLabelTexts().isEmpty());
+        auto plain = Bound("Answer")->GetDataEntyList();
+        EXPECT_EQ(LooseWidgets<TDBEdit>().size(), 1);
+    }
+    EXPECT_TRUE(LooseWidgets<TDBEdit>().isEmpty());
+    EXPECT_EQ(TDocData().GetDataEntyList(), nullptr);
+    delete host;
+    qor::SetEditControls({});
+}
+
+// A control of the host form bound to a field through its DataSource and DataField properties.
+QLineEdit* BoundHostControl(TForm& form, const char* name, TDataSource* source, const char* field) {
+    auto* control = new QLineEdit(&form);
+    control->setObjectName(name);
+    if (source) control->setProperty("DataSource", QVariant::fromValue<QObject*>(source));
+    control->setProperty("DataField", QString::fromLatin1(field));
+    return control;
+}
+
+TEST_F(DataElements, TheBoundControlsOfTheFormAreListed) {
+    TForm form;
+    form.setObjectName("RoderavAvud");
+    TDataSource source;
+    source.SetDataSet(table.get());
+    BoundHostControl(form, "LastEdit", &source, "Last");
+    BoundHostControl(form, "Loose", nullptr, "Last");
+    BoundHostControl(form, "VetEdit", &source, "Veteran");
+    auto* element = new TDocData(&form);
+    ASSERT_TRUE(element->ListEditControlsToFile());
+    QFile written(folder.File("controls.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "\"CasesLast\", \"LastEdit\",\n\"CasesVeteran\", \"VetEdit\",\n");
+}
+
+QString Exported(TDocListBox& list, bool doc) {
+    QString text;
+    QTextStream out(&text);
+    if (doc)
+        list.MakeDoc(out);
+    else
+        list.MakeDat(out);
+    out.flush();
+    return text;
+}
+
+TEST_F(DataElements, TheExportsGiveEachFieldItsPosition) {
+    TDocListBox list;
+    auto first = Bound("Last");
+    first->SetBounds(300, 858, 600, 42);
+    auto narrow = Bound("Died");
+    narrow->SetBounds(600, 258, 100, 42);
+    TDocData unbound;
+    unbound.SetBounds(0, 0, 150, 30);
+    TDoc fixed;
+    auto box = Bound<TDocXBox>("Answer", "Yes");
+    box->SetBounds(1200, 600, 40, 40);
+    list.setSortingEnabled(false);
+    for (TDoc* element : std::initializer_list<TDoc*>{first.get(), &fixed, narrow.get(), &unbound, box.get()})
+        list.Add(element);
+    EXPECT_EQ(Exported(list, true),
+              ";     Cases.Last\n"
+              "      X000xxxxxxxxxxxxxxxxxxxx\n"
+              "box   @  300,  120,  24,\n"
+              ";     Cases.Died\n"
+              "      X001\n"
+              "box   @  100,  240,   4,\n"
+              "      X002xx\n"
+              "box   @   10,    0,   6,\n"
+              ";     Cases.Answer: Yes\n"
+              "      x3\n"
+              "box   @  210,  484,   1,\n");
+    EXPECT_EQ(Exported(list, false),
+              "0000:  300,  12,   1, literal,          24, print,          1, X000\n"
+              "0001:  100,  24,   1, literal,           4, print,          1, X001\n"
+              "0002:   10,   0,   1, literal,           6, print,          1, X002\n"
+              "0003:  210,  48,   1, literal,           1, print,          1, x3\n");
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+// The list elements on fixture transactions and relatives: the record cap, the total over all
+// matching records, the sale-code classes and filter, the checks, and the survivor list.
+#include "controls/Qorgroupbox.h"
+#include "designer/DocDataDuoListForm.h"
+#include "designer/DocDataSurvivorListForm.h"
+#include "designer/TDocDataDuoList.h"
+#include "designer/TDocDataList.h"
+#include "designer/TDocDataSurvivorList.h"
+#include "foundation/SupportTelephone.h"
+#include "platform/db/TStringField.h"
+#include "platform/rtl/TStringList.h"
+#include "records/QORArXactionTable.h"
+#include "records/Qorrelativestable.h"
+#include "tests/records/ContractFixture.h"
+#include "tests/records/ErFixture.h"
+#include "tests/report/ReportTestHelpers.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using qor::test::RecordingCanvas;
+using qor::test::TextOps;
+
+namespace {
+
+// The at-need transaction lines of one contract, opened with named fields.
+class ListElements : public qor::test::ContractFixture {
+protected:
+    void SetUp() override {
+        ContractFixture::SetUp();
+        lines = std::make_unique<QORArXactionTable>();
+        lines->SetName("Lines");
+        lines->SetContractType(IsAtneed);
+    }
+    void TearDown() override {
+        lines.reset();
+        ContractFixture::TearDown();
+    }
+    // Adds lines numbered from first with the sale code and amount, in this order.
+    void AddLines(int first, int count, const QString& code, double amount) {
+        for (int i = first; i < first + count; ++i)
+            Sql(QString("INSERT INTO AnXactions (ID, ContractNo, Date, SaleCode, Description1, Amount, SortOrder) "
+                        "VALUES ('C1', '2025-0007', '2025-03-01', '%1', 'Line %2', %3, %4)")
+                    .arg(code)
+                    .arg(i, 2, 10, QLatin1Char('0'))
+                    .arg(amount)
+                    .arg(i));
+    }
+    void OpenLines() {
+        lines->SetIndexName("CONTRACT ORDER");
+        lines->Open();
+        for (int i = 0; i < lines->Fields().Count(); ++i)
+            lines->Fields()[i]->SetName("Lines" + lines->Fields()[i]->FieldName());
+    }
+    std::unique_ptr<TDocDataDuoList> TransactionList() {
+        auto list = std::make_unique<TDocDataDuoList>();
+        list->SetBounds(300, 300, 1500, 900);
+        list->SetLoopTable(lines.get());
+        list->SetField(lines->FieldByName("Description1"));
+        list->SetField2(lines->FieldByName("Amount"));
+        list->ArList = true;
+        list->IncludeList = true;
+        for (const char* flag : {"IncludePN", "IncludePM", "IncludePY", "IncludeSS", "IncludeSA", "IncludeSU",
+                                 "IncludeSP", "IncludeCA", "IncludeCE", "IncludeME", "IncludeAD", "IncludeDI",
+                                 "IncludeTX"})
+            list->setProperty(flag, true);
+        return list;
+    }
+    // The left-column texts ("Line 07") and every other text, in order.
+    static QStringList Printed(TDoc& element, QStringList* others = nullptr) {
+        RecordingCanvas canvas;
+        element.Print(&canvas.report, DataStuff);
+        QStringList left;
+        for (const auto* op : TextOps(canvas.Page())) {
+            if (op->text.startsWith("Line "))
+                left << op->text;
+            else if (others)
+                *others << op->text;
+        }
+        return left;
+    }
+
+    std::unique_ptr<QORArXactionTable> lines;
+};
+
+TEST_F(ListElements, LinesStopAtFortyRecordsAndTheTotalCoversThemAll) {
+    AddLines(1, 10, "PY-01", 1);       // skipped: class not included, still counted
+    AddLines(11, 35, "ME-01", 2.5);
+    OpenLines();
+    auto list = TransactionList();
+    list->IncludePY = false;
+    list->IncludeTotal = true;
+    list->TotalLabel = "Total";
+    QStringList others;
+    const QStringList left = Printed(*list, &others);
+    ASSERT_EQ(left.size(), 30);
+    EXPECT_EQ(left.front(), "Line 11");
+    EXPECT_EQ(left.back(), "Line 40");
+    EXPECT_EQ(others.mid(others.size() - 2), (QStringList{"Total", "$87.50"})) << "35 lines of 2.50";
+}
+
+TEST_F(ListElements, TheSaleCodeFilterKeepsOrDropsLines) {
+    AddLines(1, 2, "ME-01", 1);
+    AddLines(3, 2, "SS-01", 1);
+    AddLines(5, 2, "CA-01", 1);
+    OpenLines();
+    struct {
+        const char* filter;
+        bool include;
+        QStringList expected;
+    } const cases[] = {
+        {"SS-01", true, {"Line 03", "Line 04"}},
+        {"MS", false, {"Line 05", "Line 06"}},
+        {"", false, {"Line 01", "Line 02", "Line 03", "Line 04", "Line 05", "Line 06"}},
+    };
+    for (const auto& c : cases) {
+        auto list = TransactionList();
+        list->SetSalesCodeFilter(c.filter);
+        list->IncludeFilter = c.include;
+        EXPECT_EQ(Printed(*list), c.expected) << c.filter;
+    }
+}
+
+TEST_F(ListElements, OnlyTheTotalPrintsAtTheBottomWithoutTheList) {
+    AddLines(1, 3, "ME-01", 10);
+    OpenLines();
+    auto list = TransactionList();
+    list->IncludeList = false;
+    list->IncludeTotal = true;
+    list->TotalLabel = "Due";
+    for (bool useNA : {false, true}) {
+        list->UseNA = useNA;
+        RecordingCanvas canvas;
+        list->Print(&canvas.report, AllStuff);
+        const auto texts = TextOps(canvas.Page());
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0]->text, "Due");
+        EXPECT_EQ(texts[1]->text, useNA ? "N/A" : "$30.00");
+        EXPECT_NEAR(texts[1]->rect.left() + canvas.report.TextWidth(texts[1]->text), 6.0, 1e-6) << "right-aligned at the right edge";
+        EXPECT_GT(texts[0]->rect.top(), 3.0 - 0.2) << "at the bottom edge";
+    }
+}
+
+TEST_F(ListElements, TheChecksReportAndMarkTheList) {
+    OpenLines();
+    QORTable other;
+    other.SetName("Other");
+    struct {
+        std::function<void(TDocDataDuoList&)> spoil;
+        QString message;
+    } const cases[] = {
+        {[](TDocDataDuoList& l) { l.SetField(nullptr); }, "Invalid DataField in TDocDataDuoList."},
+        {[](TDocDataDuoList& l) { l.SetLoopTable(nullptr); }, "Invalid Loop table in TDocDataDuoList []."},
+        {[&other](TDocDataDuoList& l) { l.SetLoopTable(&other); }, "Invalid Loop table in TDocDataDuoList [Other]."},
+    };
+    for (const auto& c : cases) {
+        auto list = TransactionList();
+        c.spoil(*list);
+        qor::test::Script().ExpectMessage(c.message + " Please call technical support at " + qor::SupportTelephone());
+        RecordingCanvas canvas;
+        list->Print(&canvas.report, AllStuff);
+        EXPECT_TRUE(canvas.Page().ops.empty());
+        EXPECT_TRUE(list->DocError());
+    }
+}
+
+TEST_F(ListElements, ThePlainListPrintsEveryRecordWithItsExtraLines) {
+    AddLines(1, 45, "ME-01", 1);
+    Sql("UPDATE AnXactions SET Detail = 'Oak' WHERE Description1 = 'Line 02'");
+    OpenLines();
+    TDocDataList list;
+    list.SetBounds(300, 300, 1500, 900);
+    list.SetLoopTable(lines.get());
+    list.SetField(lines->FieldByName("Description1"));
+    list.SetLeftColField2(lines->FieldByName("Detail"));
+    QStringList others;
+    EXPECT_EQ(Printed(list, &others).size(), 45);
+    EXPECT_EQ(others, QStringList{"  Oak"});
+}
+
+TEST_F(ListElements, ADateColumnGetsTheLongDateMask) {
+    OpenLines();
+    TDocDataList list;
+    list.SetRightColField(lines->FieldByName("Date"));
+    EXPECT_EQ(list.DataField2(), lines->FieldByName("Date"));
+    EXPECT_EQ(list.RightColField(), nullptr);
+    EXPECT_EQ(list.PrintMask2(), "mmmm d, yyyy");
+    list.SetLeftColField3(lines->FieldByName("Detail"));
+    EXPECT_EQ(list.LeftColMask3(), "");
+    list.SetLeftColMask4("yyyy");
+    list.SetLeftColField4(lines->FieldByName("Date"));
+    EXPECT_EQ(list.LeftColMask4(), "yyyy") << "a mask of its own stays";
+}
+
+// The property panel's field list holds the transaction fields while a test runs.
+class ListDialogs : public ListElements {
+protected:
+    void SetUp() override {
+        ListElements::SetUp();
+        OpenLines();
+        for (int i = 0; i < lines->Fields().Count(); ++i) {
+            TField* field = lines->Fields()[i];
+            panelFields.addItem(field->Name(), QVariant::fromValue<QObject*>(field));
+        }
+        TDoc::FieldCombo = &panelFields;
+    }
+    void TearDown() override {
+        TDoc::FieldCombo = nullptr;
+        ListElements::TearDown();
+    }
+    TField* LineField(const char* name) { return lines->FieldByName(name); }
+    QComboBox panelFields;
+};
+
+TEST_F(ListDialogs, TheTwoColumnDialogLoadsTheElementAndStoresItBack) {
+    auto list = TransactionList();
+    list->SetLeftColField2(LineField("Detail"));
+    list->SetPrintMask2("$#,##0.00");
+    list->IncludePM = false;
+    list->SetSalesCodeFilter("me-01");
+    qor::test::Script().ExpectForm(
+        [this](QDialog& dialog) {
+            auto& form = static_cast<TDocDataDuoListForm&>(dialog);
+            EXPECT_EQ(form.TableCombo->GetSelectedObject(), lines.get());
+            EXPECT_EQ(form.Field1Combo->GetSelectedObject(), LineField("Description1"));
+            EXPECT_EQ(form.Field2Combo->GetSelectedObject(), LineField("Detail"));
+            EXPECT_EQ(form.RightColFieldCombo->GetSelectedObject(), LineField("Amount"));
+            EXPECT_EQ(form.RightColFormatEdit->text(), "$#,##0.00");
+            EXPECT_TRUE(form.ArListCheckBox->isChecked());
+            EXPECT_TRUE(form.ArPnBox->isEnabled());
+            EXPECT_FALSE(form.PMCheckBox->isChecked());
+            EXPECT_TRUE(form.TXCheckBox->isChecked());
+            EXPECT_EQ(form.SalesCodeFilterEdit->text(), "ME-01");
+            form.Field3Combo->SetSelectedObject(LineField("Date"));
+            form.Field3Combo->CloseUp(true);
+            EXPECT_EQ(form.Format3Edit->text(), "mmmm d, yyyy");
+            form.Field2Combo->SetSelectedObject(LineField("Stock"));
+            form.Field2Combo->CloseUp(true);
+            EXPECT_EQ(form.Format2Edit->text(), "");
+            form.UseNACheckBox->setChecked(true);
+            form.SalesCodeFilterEdit->setText("ss");
+            form.TotalLabelEdit->setText("Balance");
+            form.OkButton->click();
+        },
+        "Two Column List Properties");
+    list->RightClick(mbRight, {}, 0, 0);
+    EXPECT_EQ(list->LeftColField2(), LineField("Stock"));
+    EXPECT_EQ(list->LeftColField3(), LineField("Date"));
+    EXPECT_EQ(list->LeftColMask3(), "mmmm d, yyyy");
+    EXPECT_EQ(list->DataField2(), LineField("Amount"));
+    EXPECT_TRUE(list->UseNA);
+    EXPECT_FALSE(list->IncludePM);
+    EXPECT_EQ(list->SalesCodeFilter(), "SS");
+    EXPECT_EQ(list->TotalLabel, "Balance");
+    EXPECT_EQ(list->LoopTable(), lines.get());
+}
+
+TEST_F(ListDialogs, ATransactionTableCanSetTheFields) {
+    TDocDataDuoList list;
+    qor::test::Script().ExpectForm(
+        [this](QDialog& dialog) {
+            auto& form = static_cast<TDocDataDuoListForm&>(dialog);
+            EXPECT_FALSE(form.TotalCheckBox->isVisible()) << "no transaction table yet";
+            form.TableCombo->SetSelectedObject(lines.get());
+            EXPECT_EQ(form.Field1Combo->GetSelectedObject(), LineField("Description1"));
+            EXPECT_EQ(form.Field4Combo->GetSelectedObject(), LineField("Stock"));
+            EXPECT_EQ(form.RightColFieldCombo->GetSelectedObject(), LineField("Amount"));
+            EXPECT_TRUE(form.TotalCheckBox->isVisible());
+            form.OkButton->click();
+        },
+        "Two Column List Properties");
+    qor::test::Script().ExpectMessage("Set the fields to this table?", IDYES);
+    list.RightClick(mbRight, {}, 0, 0);
+    EXPECT_EQ(list.DataField(), LineField("Description1"));
+    EXPECT_EQ(list.DataField2(), LineField("Amount"));
+    EXPECT_EQ(list.LoopTable(), lines.get());
+}
+
+TEST_F(ListDialogs, ThePlainListDialogHidesTheTransactionOptions) {
+    TStringList tables;
+    tables.AddObject("Lines", lines.get());
+    TDoc::TableList = &tables;
+    TDocDataList list;
+    qor::test::Script().ExpectFormResult(mrCancel, "Two Column List Properties");
+    list.RightClick(mbRight, {}, 0, 0);
+    qor::test::Script().ExpectForm(
+        [this](QDialog& dialog) {
+            auto& form = static_cast<TDocDataDuoListForm&>(dialog);
+            EXPECT_FALSE(form.ArPnBox->isVisible());
+            form.TableCombo->SetSelectedObject(lines.get());
+            form.Field1Combo->SetSelectedObject(LineField("Description2"));
+            form.OkButton->click();
+        },
+        "Two Column List Properties");
+    qor::test::Script().ExpectMessage("Set the fields to this table?", IDNO);
+    list.RightClick(mbRight, {}, 0, 0);
+    TDoc::TableList = nullptr;
+    EXPECT_EQ(list.LoopTable(), lines.get());
+    EXPECT_EQ(list.DataField(), LineField("Description2"));
+}
+
+class SurvivorListElement : public qor::test::ErFixture {};
+
+TEST_F(SurvivorListElement, SixtyLinesAtMostWithTheOptionApplied) {
+    for (int i = 0; i < 75; ++i)
+        AddLink({100, "Relative", QString("Bearer %1").arg(i, 2, 10, QLatin1Char('0')), "Friend", false, false, true,
+                 false, false, double(i)});
+    AddLink({100, "Relative", "Not A Bearer", "Son", true});
+    QORRelativesTable relatives;
+    relatives.SetIndexName("SEARCHNAME");
+    ASSERT_TRUE(relatives.Open());
+    TDocDataSurvivorList list;
+    list.SetBounds(300, 300, 1500, 900);
+    list.SetField(relatives.FieldByName("PersonName"));
+    list.RelativesOption = Pallbearers;
+    list.IncludeCity = true;
+    RecordingCanvas canvas;
+    list.Print(&canvas.report, DataStuff);
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_EQ(texts.size(), 60u);
+    for (const auto* op : texts) EXPECT_TRUE(op->text.startsWith("Bearer")) << op->text.toStdString();
+    EXPECT_EQ(relatives.RelativesOption, Pallbearers);
+    EXPECT_TRUE(relatives.NameIncludesCity);
+    EXPECT_FALSE(relatives.NameIncludesRelationship);
+}
+
+TEST_F(SurvivorListElement, TheOptionsDialogShowsAndStoresTheOption) {
+    QORRelativesTable relatives;
+    TStringField name;
+    TDocDataSurvivorList list;
+    list.SetField(&name);
+    list.RelativesOption = Pallbearers;
+    list.IncludeCity = true;
+    qor::test::Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TDocDataSurvivorListForm&>(dialog);
+            EXPECT_TRUE(form.PallbearersButton->isChecked());
+            EXPECT_TRUE(form.CityCheckBox->isChecked());
+            EXPECT_FALSE(form.RelationshipCheckBox->isChecked());
+            form.UshersButton->setChecked(true);
+            form.DeceasedCheckBox->setChecked(true);
+            form.OkButton->click();
+        },
+        "Survivor/Pallbearer List Options");
+    list.RightClick(mbRight, {}, 0, 0);
+    EXPECT_EQ(list.RelativesOption, Ushers);
+    EXPECT_TRUE(list.IncludeDeceased);
+    list.RelativesOption = Spouse;
+    qor::test::Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TDocDataSurvivorListForm&>(dialog);
+            EXPECT_FALSE(form.CheckedOption().has_value()) << "the spouse has no button";
+            form.OkButton->click();
+        },
+        "Survivor/Pallbearer List Options");
+    list.RightClick(mbRight, {}, 0, 0);
+    EXPECT_EQ(list.RelativesOption, Spouse);
+}
+
+}  // namespace

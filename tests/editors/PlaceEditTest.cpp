@@ -1,0 +1,319 @@
+// The places address book on SQLite fixtures with the scripted UI: the type filter and roles,
+// no-browse editing of an empty book, New from the search text and from a picker's record,
+// the usage check, replace and delete empties, the SelectPlace picker, and the logo.
+#include "controls/BusyButton.h"
+#include "controls/Qordbcombobox.h"
+#include "controls/Qorpagecontrol.h"
+#include "editors/Placeeditform.h"
+#include "platform/db/TBlobField.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/dbcontrols/DBImageBox.h"
+#include "platform/dbcontrols/IncrementalSearchBox.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
+#include "records/NewPlaceData.h"
+#include "records/QorPermissionComponent.h"
+#include "records/Qorplacestable.h"
+#include "tests/editors/PlaceBookFixture.h"
+#include <QAction>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QToolBar>
+
+using qor::test::PlaceBookFixture;
+using qor::test::Script;
+
+namespace {
+
+class PlaceEditTest : public PlaceBookFixture {};
+
+TEST_F(PlaceEditTest, TheTypeFilterSetsTheRoleAndTheCaptions)
+{
+    AddPlace(1, "Funeral Home", "Alpha Home");
+    AddPlace(2, "Cemetery", "Bravo Fields");
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        EXPECT_EQ(shown.Caption(), "Address Book: Places (Browse)");
+        EXPECT_FALSE(shown.FilterCombo->isHidden());
+        shown.FilterCombo->SetText("Cemetery");
+        EXPECT_EQ(shown.Places->GetBond(), "Cemetery");
+        EXPECT_TRUE(shown.Places->Filtered());
+        EXPECT_EQ(shown.Places->RecordCount(), 1);
+        EXPECT_EQ(shown.Caption(), "Address Book: Cemetery (Browse)");
+        shown.EditButton->click();
+        EXPECT_EQ(shown.Caption(), "Address Book: Cemetery (Edit)");
+        EXPECT_TRUE(shown.BondCombo->isHidden());
+        EXPECT_FALSE(shown.BookkeepingButton->isEnabled());
+        EXPECT_TRUE(shown.LocationNoEdit->isHidden());
+        shown.EditCancelButton->click();
+        for (const char* all : {"All", ""}) {
+            shown.FilterCombo->SetText("Funeral Home");
+            shown.FilterCombo->SetText(all);
+            EXPECT_EQ(shown.Places->GetBond(), "") << all;
+            EXPECT_FALSE(shown.Places->Filtered()) << all;
+            EXPECT_EQ(shown.Places->RecordCount(), 2) << all;
+            EXPECT_EQ(shown.Caption(), "Address Book: Places (Browse)") << all;
+        }
+        shown.FilterCombo->SetText("Funeral Home");
+        shown.EditButton->click();
+        EXPECT_TRUE(shown.BookkeepingButton->isEnabled());
+        EXPECT_FALSE(shown.LocationNoEdit->isHidden());
+        shown.EditCancelButton->click();
+        shown.FilterCombo->SetText("");
+        shown.EditButton->click();
+        EXPECT_FALSE(shown.BondCombo->isHidden());
+        shown.EditCancelButton->click();
+        shown.CancelButton->click();
+    });
+}
+
+TEST_F(PlaceEditTest, APickerWithAFixedRoleShowsNoFilterAndNoBondCombo)
+{
+    AddPlace(1, "Cemetery", "Bravo Fields");
+    TPlaceEdit book;
+    book.SetAllowFilterChange(false);
+    book.Places->SetBond("Cemetery");
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        EXPECT_EQ(shown.Caption(), "Address Book: Cemetery (Browse)");
+        EXPECT_TRUE(shown.FilterCombo->isHidden());
+        EXPECT_TRUE(shown.FilterComboLabel->isHidden());
+        shown.EditButton->click();
+        EXPECT_TRUE(shown.BondCombo->isHidden());
+        shown.EditCancelButton->click();
+        shown.CancelButton->click();
+    });
+}
+
+TEST_F(PlaceEditTest, AnEmptyBookOpensOnANewRecordAndItsOKEndsTheForm)
+{
+    TPlaceEdit book;
+    book.Places->SetBond("Hospital");
+    const int result = ShowBook(book, [&](TPlaceEdit& shown) {
+        EXPECT_EQ(shown.Pages->currentWidget(), shown.EditPage);
+        EXPECT_EQ(shown.Places->State(), dsInsert);
+        EXPECT_EQ(shown.EmptyRecLabel->text(), "Enter Hospital Information As Needed");
+        Script().ExpectMessage("Can't save without a name");
+        shown.EditOkButton->click();
+        EXPECT_EQ(shown.Pages->currentWidget(), shown.EditPage);
+        shown.Places->FieldByName("Name")->SetAsString("Mercy");
+        shown.EditOkButton->click();
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(Rows("SELECT Name, Bond FROM Places"), QStringList{"Mercy|Hospital"});
+}
+
+TEST_F(PlaceEditTest, NewTakesTheSearchText)
+{
+    AddPlace(1, "Church", "St. Paul");
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        shown.SearchBox->setText("Gr");
+        shown.NewButton->click();
+        EXPECT_EQ(shown.Pages->currentWidget(), shown.EditPage);
+        EXPECT_EQ(shown.Places->FieldByName("Name")->AsString(), "Gr");
+        shown.EditCancelButton->click();
+        EXPECT_EQ(shown.Pages->currentWidget(), shown.LookupPage);
+        shown.CancelButton->click();
+    });
+}
+
+TEST_F(PlaceEditTest, DeleteChecksWhereThePlaceIsUsed)
+{
+    AddPlace(7, "Church", "St. Paul");
+    AddPlace(8, "Church", "St. Mark");
+    AddEr(7, "Church");
+    db->ExecuteNative("INSERT INTO Atneed (ID, DeceasedID, LocationID) VALUES ('A1', 101, 7), ('A2', 102, 7)");
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        shown.Places->Locate("ID", Variant(7));
+        Script().ExpectMessage("This Place appears in 1 services, 2 atneed contracts and 0 preneed contracts. "
+                               "\n\nUser the Maintenance button to replace this record instead.");
+        shown.DeleteButton->click();
+        shown.Places->Locate("ID", Variant(8));
+        Script().ExpectMessage("Delete this place?", IDCANCEL);
+        shown.DeleteButton->click();
+        Script().ExpectMessage("Delete this place?", IDOK);
+        shown.DeleteButton->click();
+        shown.CancelButton->click();
+    });
+    EXPECT_EQ(Rows("SELECT ID FROM Places"), QStringList{"7"});
+}
+
+TEST_F(PlaceEditTest, ReplaceMovesContractsLinksAndBooksToTheKeptPlace)
+{
+    AddPlace(7, "Funeral Home", "Alpha Home");
+    AddPlace(8, "Funeral Home", "Alpha Home Inc");
+    AddEr(8, "Funeral Home");
+    AddContract("Atneed", "A1", 8, 0);
+    AddBooks("TX-01", 8);
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        shown.Places->Locate("ID", Variant(7));
+        shown.MaintenanceButton->click();
+        shown.MaintReplaceButton->click();   // the kept place itself: nothing asked
+        shown.MaintPlacesTable->Locate("ID", Variant(8));
+        Script().ExpectMessage("Replace Alpha Home Inc (8) with Alpha Home (7)", IDYES);
+        Script().ExpectMessage("Delete Alpha Home Inc (8)?", IDNO);
+        shown.MaintReplaceButton->click();
+        Script().ExpectMessage("0 records removed");
+        shown.MaintEmptiesButton->click();
+        shown.MaintBrowseButton->click();
+        shown.CancelButton->click();
+    });
+    EXPECT_EQ(Rows("SELECT PersonID FROM PersonEr"), QStringList{"7"});
+    EXPECT_EQ(Rows("SELECT LocationID FROM Atneed"), QStringList{"7"});
+    EXPECT_EQ(Rows("SELECT Location FROM books"), QStringList{"7"});
+    EXPECT_EQ(Rows("SELECT ID FROM Places ORDER BY ID"), (QStringList{"7", "8"}));   // No kept the old place
+}
+
+TEST_F(PlaceEditTest, AFailingReplaceLeavesEverythingAsItWas)
+{
+    AddPlace(7, "Funeral Home", "Alpha Home");
+    AddPlace(8, "Funeral Home", "Alpha Home Inc");
+    AddEr(8, "Funeral Home");
+    AddContract("Atneed", "A1", 8, 0);
+    AddBooks("TX-01", 8);
+    db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE ON books BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const QStringList before = Snapshot() + Rows("SELECT Location FROM books");
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        shown.Places->Locate("ID", Variant(7));
+        shown.MaintenanceButton->click();
+        shown.MaintPlacesTable->Locate("ID", Variant(8));
+        Script().ExpectMessage("Replace Alpha Home Inc (8) with Alpha Home (7)", IDYES);
+        Script().ExpectMessage("refused");
+        Script().ExpectMessage("Replacing place 8 with place 7 failed. Every change was undone");
+        shown.MaintReplaceButton->click();   // and no delete question
+        shown.CancelButton->click();
+    });
+    EXPECT_EQ(Snapshot() + Rows("SELECT Location FROM books"), before);
+}
+
+TEST_F(PlaceEditTest, SelectPlaceFindsThePlaceAndCopiesTheChoiceBackOnOK)
+{
+    AddPlace(1, "Cemetery", "Bravo Fields", "Dayton", "OH");
+    AddPlace(2, "Cemetery", "Oak Hill", "Xenia", "OH");
+    NewPlaceData byId;
+    byId.ID = 2;
+    byId.Bond = "Cemetery";
+    Script().ExpectForm(
+        [](QDialog& form) {
+            auto& shown = static_cast<TPlaceEdit&>(form);
+            EXPECT_EQ(shown.Caption(), "Address Book: Cemetery (Browse)");
+            EXPECT_TRUE(shown.FilterCombo->isHidden());
+            EXPECT_EQ(shown.PlacesName->AsString(), "Oak Hill");
+            shown.OkButton->click();
+        },
+        "TPlaceEdit");
+    EXPECT_TRUE(SelectPlace(byId));
+    EXPECT_EQ(byId.Name, "Oak Hill");
+    EXPECT_EQ(byId.City, "Xenia");
+
+    NewPlaceData byName;
+    byName.Bond = "Cemetery";
+    byName.Name = "Bra";
+    Script().ExpectForm(
+        [](QDialog& form) {
+            auto& shown = static_cast<TPlaceEdit&>(form);
+            EXPECT_EQ(shown.NewNameLabel->text(), "Bra");
+            EXPECT_EQ(shown.PlacesName->AsString(), "Bravo Fields");
+            shown.OkButton->click();
+        },
+        "TPlaceEdit");
+    EXPECT_TRUE(SelectPlace(byName));
+    EXPECT_EQ(byName.ID, 1);
+    EXPECT_EQ(byName.Name, "Bravo Fields");
+
+    NewPlaceData cancelled;
+    cancelled.ID = 2;
+    cancelled.Name = "Sought";
+    Script().ExpectFormResult(mrCancel, "TPlaceEdit");
+    EXPECT_FALSE(SelectPlace(cancelled));
+    EXPECT_EQ(cancelled.Name, "Sought");
+    EXPECT_EQ(cancelled.City, "");
+}
+
+TEST_F(PlaceEditTest, NewInAPickerTakesTheSoughtPlace)
+{
+    AddPlace(1, "Cemetery", "Bravo Fields");
+    NewPlaceData sought;
+    sought.Bond = "Cemetery";
+    sought.Name = "Quiet Acres";
+    sought.Address1 = "1 Elm St";
+    sought.City = "Troy";
+    sought.County = "Miami";
+    sought.State = "OH";
+    sought.Zip = "45373";
+    sought.Phone = "937-555-0100";
+    sought.License = "L-9";
+    Script().ExpectForm(
+        [](QDialog& form) {
+            auto& shown = static_cast<TPlaceEdit&>(form);
+            shown.SearchBox->setText("Qu");
+            shown.NewButton->click();
+            shown.EditOkButton->click();
+            EXPECT_EQ(shown.Pages->currentWidget(), shown.LookupPage);
+            shown.OkButton->click();
+        },
+        "TPlaceEdit");
+    EXPECT_TRUE(SelectPlace(sought));
+    EXPECT_NE(sought.ID, 0);
+    EXPECT_EQ(Rows("SELECT Bond, Name, Address1, City, County, State, Zip, Phone, License FROM Places WHERE ID = " +
+                   QString::number(sought.ID)),
+              QStringList{"Cemetery|Quiet Acres|1 Elm St|Troy|Miami|OH|45373|937-555-0100|L-9"});
+}
+
+// The filter a caller set is put back when the form goes; the table's open state follows the
+// form's close.
+TEST_F(PlaceEditTest, TheFilterIsPutBackWhenTheFormGoes)
+{
+    AddPlace(1, "Cemetery", "Bravo Fields");
+    AddPlace(2, "Church", "St. Paul");
+    auto book = std::make_unique<TPlaceEdit>();
+    book->Places->SetFilterText("ID = 2");
+    book->Places->SetFiltered(true);
+    ShowBook(*book, [&](TPlaceEdit& shown) {
+        shown.FilterCombo->SetText("Cemetery");
+        EXPECT_EQ(shown.PlacesName->AsString(), "Bravo Fields");
+        shown.CancelButton->click();
+    });
+    EXPECT_TRUE(book->Places->Active());
+    QORPlacesTable* places = book->Places;
+    book->setParent(nullptr);
+    places->setParent(nullptr);   // the table outlives the form here to show its filter
+    book.reset();
+    EXPECT_EQ(places->Filter(), "ID = 2");
+    EXPECT_TRUE(places->Filtered());
+    delete places;
+}
+
+TEST_F(PlaceEditTest, TheLogoIsStoredAsJpegAndOtherFormatsAreRefused)
+{
+    AddPlace(1, "Funeral Home", "Alpha Home");
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString png = tree.File("logo.png");
+    ASSERT_TRUE(red.save(png));
+    const QString pcx = tree.File("logo.pcx");
+    qor::test::InstallTree::Write(pcx, "not a picture this installation reads");
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        shown.EditButton->click();
+        EXPECT_FALSE(shown.LogoImageBox->ScanAction->isEnabled());
+        Script().ExpectOpenFile(png);
+        shown.LogoImageBox->OpenClick();
+        Script().ExpectMessage("logo.pcx cannot be read");
+        EXPECT_FALSE(shown.LogoImageBox->LoadFromFile(pcx));
+        shown.EditOkButton->click();
+        shown.CancelButton->click();
+    });
+    TPlaceEdit reread;
+    reread.Places->Locate("ID", Variant(1));
+    const auto* logo = qobject_cast<TBlobField*>(reread.Places->FieldByName("LogoImage"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->AsBytes().startsWith("\xFF\xD8")) << "stored as JPEG";
+    EXPECT_EQ(reread.LogoImageBox->Image().size(), QSize(40, 20));
+}
+
+}  // namespace
