@@ -3,6 +3,7 @@
 // each other's current record.
 #include "db/DataSetFixture.h"
 #include "platform/db/TDataSource.h"
+#include "platform/dbcontrols/TDBGrid.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 
@@ -83,6 +84,22 @@ TEST_F(DataSetGrid, GridAndDataSetFollowEachOther) {
     people->First();
     EXPECT_EQ(grid.currentIndex().row(), 0);
     EXPECT_EQ(model.CurrentRow(), 0);
+}
+
+// The plain grid of a data source: a list of one column, as a list of names to pick from shows.
+TEST_F(DataSetGrid, PlainGridShowsTheVisibleFieldsAndMovesTheDataSet) {
+    for (int i = 0; i < people->FieldCount(); ++i)
+        people->Fields()[i]->SetVisible(people->Fields()[i]->FieldName() == "LastName");
+    TDBGrid grid;
+    grid.SetDataSource(&source);
+    TDataSetModel& model = *grid.Model();
+    EXPECT_EQ(model.columnCount(), 1);
+    EXPECT_EQ(model.ColumnOf("LastName"), 0);
+    ReadAll(model);
+    grid.setCurrentIndex(model.index(9, 0));
+    EXPECT_EQ(people->FieldByName("LastName")->AsString(), "Name 010");
+    people->First();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
 }  // namespace
