@@ -22,6 +22,8 @@ QorAdsMasterQuery::QorAdsMasterQuery(QObject* owner) : QorAdsQuery(owner)
     Source->SetName(Name() + QStringLiteral("Source"));
     Source->SetDataSet(this);
     Source->OnDataChange = [this](QObject* sender, TField* field) { MasterSourceDataChange(sender, field); };
+    // Opening raises only a state change; the rows of the first deceased are wanted all the same.
+    Source->OnStateChange = [this](QObject* sender) { MasterSourceDataChange(sender, nullptr); };
 }
 
 QorAdsMasterQuery::~QorAdsMasterQuery()
@@ -30,6 +32,7 @@ QorAdsMasterQuery::~QorAdsMasterQuery()
     // combos' guarded pointers let go of this query by themselves.
     ErSource->OnStateChange = nullptr;
     Source->OnDataChange = nullptr;
+    Source->OnStateChange = nullptr;
 }
 
 void QorAdsMasterQuery::DoBeforeOpen() { QorAdsQuery::DoBeforeOpen(); }

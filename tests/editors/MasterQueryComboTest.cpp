@@ -72,8 +72,9 @@ protected:
             [linked, id](QDialog& form) {
                 auto& book = static_cast<Book&>(form);
                 QORTable* table = BookTable(book);
-                if (linked)
+                if (linked) {
                     EXPECT_EQ(table->FindField(IdName(book))->AsInteger(), linked);
+                }
                 EXPECT_TRUE(table->Locate(IdName(book), Variant(id)));
                 book.OkButton->click();
             },
@@ -236,14 +237,15 @@ TEST_F(MasterQueryComboTest, KeysStepThroughTheRows)
     const struct {
         int key;
         QString text;
-    } steps[] = {{Qt::Key_Home, ""},                       // the informant's row: not a relative
-                 {Qt::Key_Down, "Relative Doe, Sam"},
-                 {Qt::Key_Right, "Relative Doe, Liz"},
-                 {Qt::Key_Up, "Relative Doe, Sam"},
+    } steps[] = {{Qt::Key_Up, "Relative Doe, Sam"},
+                 {Qt::Key_Up, ""},                        // the informant's row; the combo keeps Sam's
+                 {Qt::Key_Down, "Relative Doe, Liz"},    // from its own row on
+                 {Qt::Key_Home, ""},
                  {Qt::Key_End, "Relative Doe, Liz"},
                  {Qt::Key_Left, "Relative Doe, Sam"},
-                 {Qt::Key_PageDown, "Relative Doe, Liz"},
-                 {Qt::Key_PageUp, ""}};
+                 {Qt::Key_Right, "Relative Doe, Liz"},
+                 {Qt::Key_PageUp, ""},
+                 {Qt::Key_PageDown, "Relative Doe, Liz"}};
     for (const auto& step : steps) {
         Press(relative, step.key);
         EXPECT_EQ(relative.Text(), step.text) << step.key;
