@@ -8,11 +8,15 @@
 #include "editors/Professionaleditform.h"
 #include "editors/Qoradsmasterquery.h"
 #include "editors/Qorercombodlg.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/component/ComponentReader.h"
+#include "platform/component/ComponentWriter.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "records/Qorplacestable.h"
 #include "records/Qorprofessionaltable.h"
 #include "tests/records/PersonFixture.h"
+#include <QBuffer>
 #include <QKeyEvent>
 
 using qor::test::PersonFixture;
@@ -118,6 +122,36 @@ TEST_F(MasterQueryComboTest, OnlyAMasterQuerySourceRegistersTheCombo)
     master->Open();
     EXPECT_EQ(plain.Text(), "");
     EXPECT_EQ(master->ErCombos.size(), 1u);
+}
+
+TEST_F(MasterQueryComboTest, TheClassesSitOnTheirPagesAndTheRoleKindStreamsByName)
+{
+    const qor::ClassRegistry& registry = qor::ClassRegistry::Instance();
+    EXPECT_TRUE(registry.ClassesOnPage("QOR Tables").contains("QorAdsMasterQuery"));
+    EXPECT_TRUE(registry.ClassesOnPage("QOR Combos").contains("QorErComboDlg"));
+    EXPECT_EQ(master->PersonErQuery->Name(), "ErQuery");
+    EXPECT_EQ(master->ErSource->Name(), "ErSource");
+    EXPECT_EQ(master->Source->Name(), "Source");
+    EXPECT_EQ(master->LastDeceasedId, -1);
+
+    QorErComboDlg cemetery;
+    EXPECT_EQ(cemetery.HelpContext, 7);
+    cemetery.Bond = "Cemetery";
+    cemetery.ErType = QorPlaceCombo;
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    qor::ComponentWriter writer(buffer);
+    writer.WriteComponent(cemetery);
+    EXPECT_TRUE(buffer.data().contains("QorPlaceCombo"));
+    EXPECT_FALSE(buffer.data().contains("HelpContext"));
+    buffer.seek(0);
+    qor::ComponentReader reader(buffer);
+    std::unique_ptr<QObject> read(reader.ReadComponent(nullptr));
+    reader.Finish([](const QMetaObject&, const QString&) -> QObject* { return nullptr; });
+    auto* combo = qobject_cast<QorErComboDlg*>(read.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->ErType, QorPlaceCombo);
+    EXPECT_EQ(combo->Bond, "Cemetery");
 }
 
 TEST_F(MasterQueryComboTest, CombosFollowTheDeceased)
