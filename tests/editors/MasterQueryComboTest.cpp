@@ -351,3 +351,23 @@ TEST_F(MasterQueryComboTest, ACombosGoneBeforeItsMasterIsForgotten)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MasterQueryComboTest, UnderADebuggerTheComboReportsItsState)
+{
+    QorErComboDlg& informant = Combo("Informant");
+    Script().SetDebuggerAttached(true);
+    Script().ExpectMessage("UpdateText: InformantCombo");
+    master->Open();
+    EXPECT_TRUE(Script().Shown().back().text.contains("Combo Text = Informant Ames, Mary"));
+    Script()
+        .ExpectMessage("Combo DropDown: InformantCombo")
+        .ExpectFormResult(mrCancel, "TPersonEdit")
+        .ExpectMessage("UpdateText: InformantCombo");
+    informant.DropDown();
+    Script().SetDebuggerAttached(false);
+    informant.UpdateText();   // silent again
+}
+
+}  // namespace
