@@ -2,8 +2,12 @@
 // One column a grid is told to show: the field, its width in characters (0: the field's display
 // width) and its title (empty: the field's display label).
 #include <QString>
+#include <utility>
 
 struct TGridColumn {
+    TGridColumn(QString field, int characters = 0, QString caption = {})
+        : fieldName(std::move(field)), width(characters), title(std::move(caption)) {}
+
     QString fieldName;
     int width = 0;
     QString title;

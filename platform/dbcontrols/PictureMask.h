@@ -34,6 +34,8 @@ public:
 private:
     enum class Kind { Digit, Letter, Upper, Lower, Any, AnyUpper, Literal, Split, Jump, Accept };
     struct Node {
+        Node(Kind nodeKind = Kind::Accept, QChar character = {}) : kind(nodeKind), literal(character) {}
+
         Kind kind = Kind::Accept;
         QChar literal;
         int next = -1;

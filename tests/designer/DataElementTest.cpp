@@ -145,7 +145,9 @@ TEST_F(DataElements, ValuesPrintFormattedOrAsTheEmptyText) {
         element->Print(nullptr, AllStuff);
         const QStringList texts = PrintedTexts(*element);
         EXPECT_EQ(element->Text(), c.expected) << c.field << " " << c.mask;
-        if (!c.expected.isEmpty()) EXPECT_EQ(texts, QStringList{c.expected}) << c.field;
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(texts, QStringList{c.expected}) << c.field;
+        }
     }
 }
 
