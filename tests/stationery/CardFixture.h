@@ -1,8 +1,10 @@
 #pragma once
 // A card document bound to the memo of a Cards table in the test's own folder, with a Verses
 // table of titles and verses to append, and helpers that describe the card's paragraphs.
+#include "controls/Qordbcombobox.h"
 #include "platform/db/TDataSource.h"
 #include "platform/graphics/TFont.h"
+#include "stationery/QORCard.h"
 #include "stationery/QORDBWPRichText.h"
 #include "tests/db/DataSetFixture.h"
 #include <QTextBlock>
@@ -29,7 +31,9 @@ inline QString MemoRtf(const QString& body) {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 " + body + "}";
 }
 
-class CardFixture : public ::testing::Test {
+// Card is the document class under test: the plain card document or the printing card.
+template <class Card>
+class CardFixtureOf : public ::testing::Test {
 protected:
     void SetUp() override {
         db = db::Database::Open(folder.Path(), CardTables());
@@ -97,7 +101,9 @@ protected:
     std::unique_ptr<TAdsTable> verses;
     TDataSource cardSource;
     TDataSource verseSource;
-    QORDBWPRichText card;
+    Card card;
 };
+
+using CardFixture = CardFixtureOf<QORDBWPRichText>;
 
 }  // namespace qor::test

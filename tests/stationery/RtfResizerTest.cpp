@@ -1,0 +1,178 @@
+// The resizing controls on a printing card bound to a Cards memo, offscreen, with messages
+// answered by the script.
+#include "CardFixture.h"
+#include "controls/BusyButton.h"
+#include "platform/graphics/TBitmap.h"
+#include "platform/wordproc/TWPTextObj.h"
+#include "platform/wordproc/TWPValueEdit.h"
+#include "stationery/QorRtfResizer.h"
+#include "tests/support/ScriptedUi.h"
+#include <QCheckBox>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+TBitmap ResizerBitmap() {
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    return TBitmap(image);
+}
+
+class RtfResizer : public qor::test::CardFixtureOf<QORCard> {
+protected:
+    void SetUp() override {
+        CardFixtureOf::SetUp();
+        card.RtfMargins = 0.0f;
+        card.resize(400, 400);
+        card.show();
+        resizer.setParent(&form);
+    }
+    // Two sections with a spacer between them and a picture of the given height after them.
+    void TypeCardWithPicture(int pictureTwips) {
+        auto font = Font("Liberation Serif", 12);
+        card.InputParagraph("In loving memory", font.get());
+        card.InsertSpacer("\r");
+        card.InputParagraph("Forever in our hearts", font.get());
+        const TBitmap bitmap = ResizerBitmap();
+        card.InsertPic(&bitmap, pictureTwips, qaNone);
+    }
+    bool CardInEditState() const { return cards->State() == dsEdit; }
+
+    QWidget form;
+    QorRtfResizer resizer;
+};
+
+TEST_F(RtfResizer, BindingRefreshesTheControlsWithoutActingOnTheCard) {
+    TypeCardWithPicture(720);
+    card.SetSpacerTwips(240);
+    card.SetTopMargin(360);
+    card.AutoShrink = false;
+    if (cards->State() == dsEdit) cards->Post();
+    const QString text = card.Text();
+    resizer.SetPanel(&card);
+    EXPECT_EQ(resizer.PictureEdit->Value(), 720);
+    EXPECT_EQ(resizer.SpacerEdit->Value(), 240);
+    EXPECT_EQ(resizer.TopEdit->Value(), 360);
+    EXPECT_FALSE(resizer.AutoShrinkCheckBox->isChecked());
+    EXPECT_EQ(card.Text(), text);
+    EXPECT_FALSE(CardInEditState());
+    EXPECT_EQ(card.FindFirstPic()->Height(), 720);
+}
+
+TEST_F(RtfResizer, RefreshingAHiddenCardDoesNothing) {
+    card.AutoShrink = false;
+    card.hide();
+    resizer.SetPanel(&card);
+    EXPECT_FALSE(resizer.AutoShrinkCheckBox->isChecked());
+    EXPECT_EQ(resizer.TopEdit->Value(), 0);
+    resizer.AutoShrinkCheckBox->setChecked(true);
+    resizer.InitializeEdits();
+    EXPECT_TRUE(resizer.AutoShrinkCheckBox->isChecked());
+}
+
+TEST_F(RtfResizer, BindingNoneKeepsTheCard) {
+    resizer.SetPanel(&card);
+    resizer.SetPanel(nullptr);
+    EXPECT_EQ(resizer.Panel(), &card);
+}
+
+TEST_F(RtfResizer, PictureHeightOfZeroOrLessBecomesTheDefault) {
+    for (int typed : {0, -200}) {
+        SCOPED_TRACE(typed);
+        card.Clear();
+        TypeCardWithPicture(720);
+        resizer.SetPanel(&card);
+        resizer.PictureEdit->SetAllowNegative(true);
+        resizer.PictureEdit->SetValue(typed);
+        EXPECT_EQ(resizer.PictureEdit->Value(), 144);
+        EXPECT_EQ(card.FindFirstPic()->Height(), 144);
+    }
+}
+
+TEST_F(RtfResizer, PictureEditResizesThePicture) {
+    TypeCardWithPicture(720);
+    resizer.SetPanel(&card);
+    resizer.PictureEdit->SetValue(1000);
+    EXPECT_EQ(card.FindFirstPic()->Height(), 1000);
+    EXPECT_TRUE(CardInEditState());
+}
+
+TEST_F(RtfResizer, ClickOnAPictureFillsTheEditWithoutResizing) {
+    TypeCardWithPicture(500);
+    resizer.SetPanel(&card);
+    resizer.PictureEdit->SetValue(900);
+    TWPTextObj* picture = card.FindFirstPic();
+    ASSERT_EQ(picture->Height(), 900);
+    picture->SetHeight(300);
+    card.OnClickTextObject(card, picture);
+    EXPECT_EQ(resizer.PictureEdit->Value(), 300);
+    EXPECT_EQ(picture->Height(), 300);
+    card.OnClickTextObject(card, nullptr);
+    EXPECT_EQ(resizer.PictureEdit->Value(), 0);
+}
+
+TEST_F(RtfResizer, AutoSpreadClearsTheTopGapAndAutoCenterKeepsTheSpacer) {
+    TypeCardWithPicture(300);
+    resizer.SetPanel(&card);
+    card.SetTopMargin(720);
+    resizer.SpreadButton->Click();
+    EXPECT_EQ(card.GetTopMargin(), 0);
+    EXPECT_EQ(resizer.TopEdit->Value(), 0);
+    card.SetSpacerTwips(200);
+    resizer.CenterButton->Click();
+    EXPECT_EQ(card.GetSpacerTwips(), 200);
+    EXPECT_EQ(resizer.SpacerEdit->Value(), 200);
+}
+
+TEST_F(RtfResizer, ShrinkingSetsTheCardsFlag) {
+    resizer.SetPanel(&card);
+    card.AutoShrink = true;
+    resizer.AutoShrinkCheckBox->click();
+    EXPECT_FALSE(card.AutoShrink);
+}
+
+TEST_F(RtfResizer, DebugHandlerReplacesTheSizes) {
+    resizer.SetPanel(&card);
+    QObject* sender = nullptr;
+    resizer.OnDebug = [&](QObject* s) { sender = s; };
+    resizer.DebugButton->Click();  // any message box would fail as unscripted
+    EXPECT_EQ(sender, resizer.DebugButton);
+}
+
+TEST_F(RtfResizer, SwapsFireWithTheCardWithOrWithoutOne) {
+    QObject* swapped = &form;
+    resizer.OnSwapArt = [&](QObject* s) { swapped = s; };
+    resizer.SwapArtButton->Click();
+    EXPECT_EQ(swapped, nullptr);
+    resizer.SetPanel(&card);
+    resizer.SwapArtButton->Click();
+    EXPECT_EQ(swapped, &card);
+}
+
+TEST_F(RtfResizer, MessagesWithoutACardOrAPicture) {
+    const std::vector<std::function<void()>> actions = {
+        [&] { resizer.SpreadButton->Click(); }, [&] { resizer.CenterButton->Click(); },
+        [&] { resizer.DebugButton->Click(); }, [&] { resizer.AutoShrinkCheckBox->click(); }};
+    for (const auto& action : actions) {
+        qor::test::Script().ExpectMessage("No rtf component specified");
+        action();
+    }
+    resizer.SetPanel(&card);
+    qor::test::Script().ExpectMessage("No pictures found");
+    resizer.PictureEditEnter();
+    EXPECT_EQ(resizer.PictureEdit->Value(), 0);
+}
+
+TEST_F(RtfResizer, LaidOutOnceAtTheFirstParenting) {
+    EXPECT_EQ(resizer.width(), 350);
+    EXPECT_EQ(resizer.AutoShrinkCheckBox->pos(), QPoint(200, 20));
+    resizer.SpreadButton->move(5, 5);
+    QWidget other;
+    resizer.setParent(&other);
+    EXPECT_EQ(resizer.SpreadButton->pos(), QPoint(5, 5));
+    EXPECT_EQ(resizer.CenterButton->width(), resizer.SpreadButton->width());
+    resizer.setParent(&form);
+}
+
+}  // namespace
