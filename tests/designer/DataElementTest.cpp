@@ -7,7 +7,9 @@
 #include "controls/BusyButton.h"
 #include "designer/TDocDataEdit.h"
 #include "designer/TDocUserText.h"
+#include "foundation/Qordialogs.h"
 #include "foundation/Qorlayout.h"
+#include "platform/dbcontrols/TwwDBComboDlg.h"
 #include "platform/component/TForm.h"
 #include "platform/dbcontrols/TDBCheckBox.h"
 #include "platform/dbcontrols/TDBEdit.h"
@@ -761,4 +763,22 @@ TEST_F(DataEditDialog, NoListOrAnEmptyOneShowsNothing) {
     TDocDataEdit dialog;
     EXPECT_FALSE(dialog.EditElement(nullptr, 0));
     EXPECT_FALSE(dialog.EditElement(&list, 0));
+}
+
+TEST_F(DataEditDialog, TheFontButtonGivesTheElementTheChosenFontAndColour) {
+    TDocData* element = ListedData("Answer");
+    QFont chosen("Liberation Serif");
+    chosen.setPointSize(18);
+    Run(0, [&](TDocDataEdit& dialog) {
+        EXPECT_EQ(dialog.FontCombo->text(), TFontDescription(element->TTFont()->Font()));
+        EXPECT_EQ(dialog.FontCombo->font().pointSize(), 11);
+        qor::test::Script().ExpectFont(chosen, Qt::red);
+        dialog.FontCombo->DropDown();
+        EXPECT_EQ(dialog.FontCombo->text(), TFontDescription(chosen));
+        EXPECT_EQ(dialog.FontCombo->font().pointSize(), 11) << "the combo keeps its own size";
+        dialog.OkButton->click();
+    });
+    EXPECT_EQ(element->TTFont()->Size(), 18);
+    EXPECT_EQ(element->TTFont()->Color(), QColor(Qt::red));
+    EXPECT_TRUE(TDoc::DocumentChanged);
 }
