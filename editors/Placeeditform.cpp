@@ -1,10 +1,10 @@
 #include "editors/Placeeditform.h"
+#include "editors/BookReplace.h"
 #include "controls/BusyButton.h"
 #include "controls/Qordbcombobox.h"
 #include "controls/Qordropdowncombo.h"
 #include "controls/Qorpagecontrol.h"
 #include "controls/Qorrichtextbutton.h"
-#include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
 #include "data/Folderfill.h"
 #include "data/QORTable.h"
@@ -12,7 +12,6 @@
 #include "data/SaveTableFilter.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorlayout.h"
-#include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/DBImageBox.h"
@@ -287,25 +286,12 @@ bool TPlaceEdit::ConfirmDelete()
 // Contracts, case links and bookkeeping rows move together or not at all.
 bool TPlaceEdit::ReplaceReferences(int keepId, int oldId)
 {
-    const QString failure = QStringLiteral("Replacing place %1 with place %2 failed. Every change was undone; "
-                                           "both places are as they were.")
-                                .arg(oldId)
-                                .arg(keepId);
-    qor::AdminTransaction replace(failure);
-    if (replace.Failed())
-        return false;
-    QString detail;
-    try {
-        if (SqlPlacesUpdateContract(keepId, oldId) < 0 || SqlPlacesUpdateEr(keepId, oldId) < 0)
-            replace.Fail();
-    } catch (...) {
-        detail = ErrorText(std::current_exception());
-        replace.Fail();
-    }
-    if (replace.Commit())
-        return true;
-    ShowLogMessage(detail.isEmpty() ? failure : failure + QLatin1Char('\n') + detail);
-    return false;
+    return qor::RunReplaceSteps(QStringLiteral("Replacing place %1 with place %2 failed. Every change was undone; "
+                                               "both places are as they were.")
+                                    .arg(oldId)
+                                    .arg(keepId),
+                                {[&] { return SqlPlacesUpdateContract(keepId, oldId); },
+                                 [&] { return SqlPlacesUpdateEr(keepId, oldId); }});
 }
 
 int TPlaceEdit::RemoveEmptyRecords() { return SqlRemoveEmptyPlaces(nullptr); }

@@ -10,8 +10,10 @@ class TDataSource;
 
 enum TNavigateBtn : int { nbFirst, nbPrior, nbNext, nbLast };
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TDBNavigator : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
 public:
     // A widget owner is also the visual parent; any other owner is recorded as the owner.
     explicit TDBNavigator(QObject* owner = nullptr);

@@ -6,8 +6,10 @@
 
 class TDataSource;
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TDBText : public QLabel {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
 public:
     // A widget owner is also the visual parent; any other owner is recorded as the owner.

@@ -10,8 +10,10 @@
 
 class TDataSource;
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TwwDBComboBox : public QComboBox {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool AutoDropDown READ AutoDropDown WRITE SetAutoDropDown)
     Q_PROPERTY(TComboStyle Style READ Style WRITE SetStyle)

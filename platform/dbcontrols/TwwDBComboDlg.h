@@ -10,8 +10,10 @@
 class QToolButton;
 class TDataSource;
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TwwDBComboDlg : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(bool ShowButton READ ShowButton WRITE SetShowButton)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)

@@ -9,8 +9,10 @@
 
 class TDataSource;
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TwwDBDateTimePicker : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
 public:
     // A widget owner is also the visual parent; any other owner is recorded as the owner.

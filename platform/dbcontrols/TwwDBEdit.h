@@ -7,8 +7,10 @@
 
 class TDataSource;
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TwwDBEdit : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(QString PictureMask READ PictureMask WRITE SetPictureMask)
     Q_PROPERTY(bool PictureAutoFill READ PictureAutoFill WRITE SetPictureAutoFill)

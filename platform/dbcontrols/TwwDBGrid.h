@@ -7,8 +7,10 @@
 class TDataSetModel;
 class TDataSource;
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TwwDBGrid : public QTableView {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
 public:
     // A widget owner is also the visual parent; any other owner is recorded as the owner.
     explicit TwwDBGrid(QObject* owner = nullptr);

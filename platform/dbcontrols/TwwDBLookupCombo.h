@@ -16,8 +16,10 @@ class TDataSet;
 class TDataSetModel;
 class TDataSource;
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TwwDBLookupCombo : public QComboBox, public qor::Loadable {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(QString LookupField READ LookupField WRITE SetLookupField)
     Q_PROPERTY(bool AutoDropDown READ AutoDropDown WRITE SetAutoDropDown)

@@ -19,8 +19,10 @@ enum TSearchType { stWholeWord = 0x1, stMatchCase = 0x2 };
 Q_DECLARE_FLAGS(TSearchTypes, TSearchType)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSearchTypes)
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TwwDBRichEdit : public QTextEdit {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
 public:
     explicit TwwDBRichEdit(QWidget* parent = nullptr);

@@ -12,8 +12,10 @@
 
 class TDataSource;
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TwwDBSpinEdit : public QDoubleSpinBox {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
     Q_PROPERTY(double Value READ Value WRITE SetValue)
     Q_PROPERTY(double Increment READ Increment WRITE SetIncrement)

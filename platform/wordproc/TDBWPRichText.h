@@ -11,8 +11,10 @@ class QIODevice;
 class TDataSource;
 class TField;
 
+Q_MOC_INCLUDE("platform/db/TDataSource.h")
 class TDBWPRichText : public qor::WPRichText {
     Q_OBJECT
+    Q_PROPERTY(TDataSource* DataSource READ DataSource WRITE SetDataSource STORED false)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
 public:
     explicit TDBWPRichText(QWidget* parent = nullptr);

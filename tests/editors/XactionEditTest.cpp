@@ -1,0 +1,221 @@
+// The transaction editor on the system's tables with the scripted UI: taxability, the
+// sale-code list, the two hooks, Save and Add Another with their checks, closing, the layout of
+// each table type, and the vendor picker.
+#include "controls/BusyButton.h"
+#include "controls/Qordbcombodlg.h"
+#include "controls/Qordblookupcombo.h"
+#include "editors/Arxactioneditform.h"
+#include "editors/Placeeditform.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/dbcontrols/TDBCheckBox.h"
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
+#include "records/QORArXactionTable.h"
+#include "records/Qorplacestable.h"
+#include "tests/records/CaseFixture.h"
+#include <QApplication>
+#include <QKeyEvent>
+
+using qor::test::CaseFixture;
+using qor::test::Script;
+
+namespace {
+
+class XactionEditTest : public CaseFixture {
+protected:
+    void SetUp() override
+    {
+        CaseFixture::SetUp();
+        for (const auto& [code, description, taxable] : {std::tuple{"SS-01", "Services", 1}, {"TX-01", "Tax", 0},
+                                                         {"TX-02", "Local tax", 0}, {"PN-01", "Trust", 0}})
+            db->ExecuteNative("INSERT INTO salecodes (SaleCode, Description, Taxable1, Taxable2, SortOrder) "
+                              "VALUES (?, ?, ?, ?, 1)",
+                              {Variant(code), Variant(description), Variant(taxable), Variant(taxable)});
+    }
+    std::unique_ptr<QORArXactionTable> Lines(QORContractType type = IsAtneed)
+    {
+        auto table = std::make_unique<QORArXactionTable>();
+        table->SetName("Lines");
+        table->SetContractType(type);
+        EXPECT_TRUE(table->Open());
+        return table;
+    }
+    // The editor shown by FormInsert on the table; act works in it.
+    bool Insert(QORArXactionTable& table, const QString& code, const std::function<void(TArXactionEdit&)>& act)
+    {
+        Script().ExpectForm([act](QDialog& form) { act(static_cast<TArXactionEdit&>(form)); }, "TArXactionEdit");
+        return table.FormInsert(EncodeDate(2026, 3, 1), code, QString());
+    }
+    static QString Field(TArXactionEdit& form, const char* name)
+    {
+        return form.ArSource->DataSet()->FieldByName(QLatin1String(name))->AsString();
+    }
+};
+
+TEST_F(XactionEditTest, TaxabilityFollowsTheSaleCode)
+{
+    auto lines = Lines();
+    lines->Insert();
+    TArXactionEdit form;
+    form.ArSource->SetDataSet(lines.get());
+    for (const auto& [code, enabled] : {std::pair{"TX-01", false}, {"SS-01", true}, {"", true}}) {
+        lines->FieldByName("SaleCode")->SetAsString(code);
+        lines->FieldByName("Taxable1")->SetAsBoolean(true);
+        lines->FieldByName("Taxable2")->SetAsBoolean(true);
+        form.SalesCodeCombo->SetText(code);
+        form.EnableTaxabilityCheckBoxes();
+        EXPECT_EQ(form.Taxable1CheckBox->isEnabled(), enabled) << code;
+        EXPECT_EQ(form.Taxable2CheckBox->isEnabled(), enabled) << code;
+        EXPECT_EQ(lines->FieldByName("Taxable1")->AsBoolean(), enabled) << code;
+        EXPECT_EQ(form.Taxable2CheckBox->isChecked(), enabled) << code;
+    }
+    lines->Cancel();
+}
+
+TEST_F(XactionEditTest, TheSaleCodeListDependsOnTheTableAndOnContract)
+{
+    const struct {
+        QORContractType type;
+        bool onContract;
+        const char* listed;
+    } cases[] = {{IsPreneed, false, "PN-01"}, {IsPreneed, true, "PN-01,SS-01,TX-01,TX-02"},
+                 {IsAtneed, false, "SS-01,TX-01,TX-02"}, {IsAtneed, true, "SS-01,TX-01,TX-02"}};
+    for (const auto& c : cases) {
+        auto lines = Lines(c.type);
+        TArXactionEdit form;
+        form.ArSource->SetDataSet(lines.get());
+        form.OnContractCheckBox->setChecked(c.onContract);
+        form.SaleCodes->Open();
+        QStringList listed;
+        for (form.SaleCodes->First(); !form.SaleCodes->Eof(); form.SaleCodes->Next())
+            listed << form.SaleCodes->FieldByName("SaleCode")->AsString();
+        EXPECT_EQ(listed.join(','), c.listed) << int(c.type) << c.onContract;
+    }
+}
+
+TEST_F(XactionEditTest, FormInsertStartsOnTheCodeWithItsEntry)
+{
+    auto lines = Lines();
+    for (const auto& [given, code, description] : {std::tuple{"", "SS-01", "Services"}, {"TX-02", "TX-02", "Local tax"}}) {
+        EXPECT_FALSE(Insert(*lines, given, [&](TArXactionEdit& form) {
+            EXPECT_EQ(form.Caption(), "Transaction Edit");
+            EXPECT_EQ(Field(form, "SaleCode"), code);
+            EXPECT_EQ(Field(form, "Description1"), description);
+            EXPECT_EQ(form.property("HelpContext").toInt(), 130);
+            EXPECT_FALSE(form.ContractNoEdit->isHidden());
+            form.CancelButton->click();
+        }));
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM AnXactions"), 0);
+}
+
+TEST_F(XactionEditTest, SaveChecksTheDateFirstThenTheCode)
+{
+    auto lines = Lines();
+    EXPECT_TRUE(Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+        TDataSet* row = form.ArSource->DataSet();
+        row->FieldByName("Date")->Clear();
+        row->FieldByName("SaleCode")->Clear();
+        Script().ExpectMessage("Transactions must have a date");
+        form.SaveButton->click();
+        row->FieldByName("Date")->SetAsDateTime(EncodeDate(2026, 3, 2));
+        Script().ExpectMessage("Transactions must have a SalesCode");
+        form.SaveButton->click();
+        EXPECT_EQ(row->State(), dsInsert);
+        row->FieldByName("SaleCode")->SetAsString("TX-01");
+        form.SaveButton->click();
+    }));
+    EXPECT_EQ(Value("SELECT SaleCode FROM AnXactions"), "TX-01");
+}
+
+TEST_F(XactionEditTest, AddAnotherCopiesTheContractDateAndCode)
+{
+    auto lines = Lines();
+    EXPECT_TRUE(Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+        TDataSet* row = form.ArSource->DataSet();
+        row->FieldByName("ID")->SetAsString("C7");
+        row->FieldByName("ContractNo")->SetAsString("N-7");
+        form.SaveAndAddButton->click();
+        EXPECT_EQ(row->State(), dsInsert);
+        EXPECT_EQ(Field(form, "ContractNo"), "N-7");
+        EXPECT_EQ(Field(form, "ID"), "C7");
+        EXPECT_EQ(Field(form, "SaleCode"), "SS-01");
+        EXPECT_EQ(row->FieldByName("Date")->AsDateTime(), EncodeDate(2026, 3, 1));
+        EXPECT_EQ(Field(form, "Description1"), "");   // the entry is not applied again
+        form.SaveButton->click();
+    }));
+    EXPECT_EQ(Count("SELECT count(*) FROM AnXactions WHERE ContractNo = 'N-7' AND SaleCode = 'SS-01'"), 2);
+}
+
+TEST_F(XactionEditTest, AFailedPostKeepsTheFormAndTheCloseBoxCancels)
+{
+    db->ExecuteNative("CREATE TRIGGER refuse BEFORE INSERT ON AnXactions BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    auto lines = Lines();
+    EXPECT_FALSE(Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+        Script().ExpectEngineError("refused");
+        form.SaveButton->click();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.ArSource->DataSet()->State(), dsInsert);
+        form.reject();   // the close box
+    }));
+    EXPECT_EQ(lines->State(), dsBrowse);
+}
+
+TEST_F(XactionEditTest, AStockTableShowsNoContractFieldsAndPreneedHasItsHelp)
+{
+    auto stock = Lines(IsStockNumber);
+    Insert(*stock, "SS-01", [&](TArXactionEdit& form) {
+        EXPECT_TRUE(form.ContractNoEdit->isHidden());
+        EXPECT_TRUE(form.DateEdit->isHidden());
+        EXPECT_TRUE(form.OnContractCheckBox->isHidden());
+        EXPECT_TRUE(form.PostedCheckBox->isHidden());
+        EXPECT_TRUE(form.SortOrderEdit->isHidden());
+        EXPECT_TRUE(form.VendorIdEdit->isHidden());
+        EXPECT_EQ(form.SalesCodeCombo->x(), 8);
+        form.CancelButton->click();
+    });
+    auto preneed = Lines(IsPreneed);
+    Insert(*preneed, "PN-01", [&](TArXactionEdit& form) {
+        EXPECT_EQ(form.property("HelpContext").toInt(), 220);
+        EXPECT_FALSE(form.PostedCheckBox->isHidden());
+        form.CancelButton->click();
+    });
+}
+
+TEST_F(XactionEditTest, TheVendorPickerWritesNameAndIdAndTheDecimalKeyClearsThem)
+{
+    db->ExecuteNative("INSERT INTO Places (ID, Bond, Name) VALUES (5, 'Vendor', 'Acme Vaults'), (6, 'Church', 'St. Paul')");
+    auto lines = Lines();
+    Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+        Script().ExpectForm(
+            [](QDialog& picker) {
+                auto& places = static_cast<TPlaceEdit&>(picker);
+                EXPECT_EQ(places.Places->RecordCount(), 1);
+                places.OkButton->click();
+            },
+            "TPlaceEdit");
+        form.VendorCombo->OnCustomDlg(form.VendorCombo);
+        EXPECT_EQ(Field(form, "VendorName"), "Acme Vaults");
+        EXPECT_EQ(Field(form, "Vendor"), "5");
+        QKeyEvent decimal(QEvent::KeyPress, Qt::Key_Period, Qt::KeypadModifier, ".");
+        QApplication::sendEvent(form.VendorCombo, &decimal);
+        EXPECT_TRUE(form.ArSource->DataSet()->FieldByName("VendorName")->IsNull());
+        EXPECT_TRUE(form.ArSource->DataSet()->FieldByName("Vendor")->IsNull());
+        form.CancelButton->click();
+    });
+}
+
+TEST_F(XactionEditTest, OKOnAnEmptyVendorListWritesNothing)
+{
+    auto lines = Lines();
+    Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+        form.ArSource->DataSet()->FieldByName("VendorName")->SetAsString("Kept");
+        Script().ExpectForm([](QDialog& picker) { static_cast<TPlaceEdit&>(picker).OkButton->click(); }, "TPlaceEdit");
+        form.VendorCombo->OnCustomDlg(form.VendorCombo);
+        EXPECT_EQ(Field(form, "VendorName"), "Kept");
+        form.CancelButton->click();
+    });
+}
+
+}  // namespace
