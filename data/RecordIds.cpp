@@ -133,12 +133,16 @@ QString GetNewAutonumber(const QString& fieldName, const QString& prefix) {
     return NextInSeries(last);
 }
 
-void SaveNewAutonumber(const QString& fieldName, const QString& value) {
+namespace {
+
+// Writes the series number inside one write transaction; a number behind the stored one is
+// written only when going back is allowed. False after a report.
+bool WriteSeriesNumber(const QString& fieldName, const QString& value, bool mayGoBack) {
     auto table = TemporaryTable("System");
     table->AutoCreateFields = false;
     table->CheckConnection();
     TAdsConnection* connection = table->AdsConnection();
-    if (!connection) return;
+    if (!connection) return false;
     // Reading the stored number and writing the new one in one transaction keeps a slower
     // workstation from putting the series back behind a number another one has saved.
     try {
@@ -146,12 +150,12 @@ void SaveNewAutonumber(const QString& fieldName, const QString& value) {
         connection->BeginTransaction();
     } catch (...) {
         ShowLogMessage("Saving " + fieldName + ": " + ErrorText(std::current_exception()));
-        return;
+        return false;
     }
     bool saved = false;
     if (table->Open()) {
         if (TField* field = table->FindFieldMsg(fieldName)) {
-            if (AheadInSeries(field->AsString(), value)) {
+            if (!mayGoBack && AheadInSeries(field->AsString(), value)) {
                 DebugNote("SaveNewAutonumber: " + fieldName + " already holds " + field->AsString() + ", not " + value);
                 saved = true;
             } else {
@@ -169,7 +173,19 @@ void SaveNewAutonumber(const QString& fieldName, const QString& value) {
         if (saved) connection->Commit(); else connection->Rollback();
     } catch (...) {
         ShowLogMessage("Saving " + fieldName + ": " + ErrorText(std::current_exception()));
+        return false;
     }
+    return saved;
+}
+
+}  // namespace
+
+void SaveNewAutonumber(const QString& fieldName, const QString& value) {
+    WriteSeriesNumber(fieldName, value, false);
+}
+
+bool RestartAutonumber(const QString& fieldName, const QString& value) {
+    return WriteSeriesNumber(fieldName, value, true);
 }
 
 int SqlIdInUse(const QString& tableName, const QString& fieldName, int id, int deceasedId) {

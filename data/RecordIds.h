@@ -17,6 +17,10 @@ int FindHighValue(TAdsConnection* connection, const QString& tableName, const QS
 QString GetNewAutonumber(const QString& fieldName, const QString& prefix);
 // Stores the number used last in the series; a number behind the stored one is not stored.
 void SaveNewAutonumber(const QString& fieldName, const QString& value);
+// Restarts the series from the number, also one behind the stored number, in one write
+// transaction; the unique case-number index keeps numbers drawn afterwards from repeating.
+// False after a report ("Didn't Find Field" for a missing series).
+bool RestartAutonumber(const QString& fieldName, const QString& value);
 // The trimmed text with its last run of digits incremented (keeping at least its width); text
 // after the run is dropped, text without digits comes back unchanged.
 QString NextInSeries(const QString& text);

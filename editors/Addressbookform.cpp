@@ -373,6 +373,7 @@ void TAddressBookForm::MaintenanceButtonClick(QObject*)
     ShowPage(MaintPage);
     QORTable* maint = MaintTable();
     maint->Open();
+    MaintOpened();
     const TField* id = maint->GetID();
     if (id)
         maint->Locate(id->FieldName(), Variant(RecordId(*BookTable())));

@@ -123,6 +123,8 @@ protected:
     virtual void EditPageShowing() {}
     // The book's own steps at the end of showing the form.
     virtual void BookShown() {}
+    // The book's own steps once the maintenance cursor is open (its detail tables, say).
+    virtual void MaintOpened() {}
     // Every control bound to the book's source is bound again to it (a caller may have
     // pointed the source at its own table).
     void ShowPage(QWidget* page);

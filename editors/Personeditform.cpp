@@ -4,6 +4,7 @@
 #include "controls/Qormalefemalecombo.h"
 #include "controls/Qorrichtextbutton.h"
 #include "data/QORTable.h"
+#include "data/QorAdsConnection.h"
 #include "data/TableForms.h"
 #include "editors/PersonBook.h"
 #include "foundation/Hebrewdate.h"
@@ -65,6 +66,7 @@ TPersonEdit::TPersonEdit(QObject* owner) : TAddressBookForm(owner)
                                                  "Or add a new person with 'New'."));
     Letter->setProperty("HelpContext", 260);
     SetNoBrowse(false);
+    QorAdsConnection1->SetConnected(true);
     Person->Open();
     PersonPersonID = Person->FindField(QStringLiteral("PersonID"));
     HebrewDateLabel->setText(QStringLiteral("  "));
@@ -91,8 +93,12 @@ void TPersonEdit::BuildData()
     MaintErTable->SetMaster(QStringLiteral("PERSONID"), MaintPersonSource, QStringLiteral("PersonID"));
     MaintErSource = new TDataSource(this);
     MaintErSource->SetDataSet(MaintErTable);
+    // The prior services are read on the form's own connection.
+    QorAdsConnection1 = CreateAdsConnection(this);
+    QorAdsConnection1->setObjectName(QStringLiteral("QorAdsConnection1"));
     PriorServicesrEr = new QORErTable(this);
     PriorServicesrEr->SetName(QStringLiteral("PriorServicesrEr"));
+    PriorServicesrEr->SetAdsConnection(QorAdsConnection1);
     PriorServicesrEr->SetMaster(QStringLiteral("PERSONID"), PersonSource, QStringLiteral("PersonID"));
     PriorServicesSource = new TDataSource(this);
     PriorServicesSource->SetDataSet(PriorServicesrEr);
@@ -100,6 +106,21 @@ void TPersonEdit::BuildData()
 
 void TPersonEdit::BindLookupAndMaintenance()
 {
+    LookupGrid->SetColumns({{QStringLiteral("LastFirstMiddle"), 40, QStringLiteral("Name")},
+                            {QStringLiteral("Address1"), 40},
+                            {QStringLiteral("Address2"), 40},
+                            {QStringLiteral("City"), 40},
+                            {QStringLiteral("State"), 4},
+                            {QStringLiteral("Zip"), 10},
+                            {QStringLiteral("Phone"), 14},
+                            {QStringLiteral("SSN"), 11},
+                            {QStringLiteral("PersonID"), 10}});
+    std::vector<TGridColumn> maintColumns;
+    for (const char* field : {"PersonID", "LastFirstMiddle", "Address1", "Address2", "City", "State", "Zip", "Phone",
+                              "Fax", "Cell", "AKA", "SSN"})
+        maintColumns.push_back({QLatin1String(field)});
+    MaintGrid->SetColumns(std::move(maintColumns));
+    MaintErGrid->SetColumns({{QStringLiteral("Bond")}, {QStringLiteral("DeceasedName")}, {QStringLiteral("FuneralNo")}});
     SearchBox->SetDataSource(PersonSource);
     LookupGrid->SetDataSource(PersonSource);
     MaintGrid->SetDataSource(MaintPersonSource);
@@ -262,7 +283,11 @@ void TPersonEdit::BookShown()
         OldPersonIdText->SetDataField(QStringLiteral("OldPersonID"));
     if (!PriorServicesButton) {
         PriorServicesButton = new qor::GridExpandButton(LookupGrid, QStringLiteral("LastFirstMiddle"));
+        PriorServicesButton->setObjectName(QStringLiteral("PriorServicesButton"));
+        PriorServicesButton->SetHint(QStringLiteral("Click the plus sign to see this person's role previous services"));
         PriorServicesButton->SetDetailSource(PriorServicesSource);
+        PriorServicesButton->SetDetailColumns(
+            {{QStringLiteral("DeceasedName"), 40}, {QStringLiteral("Bond"), 20}, {QStringLiteral("FuneralNo"), 15}});
         PriorServicesrEr->Open();
     }
     // An empty book opens on a new record.
@@ -272,6 +297,8 @@ void TPersonEdit::BookShown()
         SetNoBrowse(true);
     }
 }
+
+void TPersonEdit::MaintOpened() { MaintErTable->Open(); }
 
 void TPersonEdit::EditPageShowing()
 {

@@ -10,6 +10,7 @@ class QORDropDownCombo;
 class QORErTable;
 class QORMaleFemaleCombo;
 class QORPersonTable;
+class QorAdsConnection;
 class QorRichTextButton;
 class TDBCheckBox;
 class TDBText;
@@ -35,6 +36,7 @@ public:
     TDataSource* MaintPersonSource = nullptr;
     QORErTable* MaintErTable = nullptr;
     TDataSource* MaintErSource = nullptr;
+    QorAdsConnection* QorAdsConnection1 = nullptr;
     QORErTable* PriorServicesrEr = nullptr;
     TDataSource* PriorServicesSource = nullptr;
     qor::GridExpandButton* PriorServicesButton = nullptr;
@@ -89,6 +91,7 @@ protected:
     void BuildEditControls(QWidget* page) override;
     void EditPageShowing() override;
     void BookShown() override;
+    void MaintOpened() override;
 
 private:
     void BuildData();

@@ -34,6 +34,8 @@ QWidget* MakeEdit(TField* field) {
     }
     auto* edit = BindNew<TwwDBEdit>(field);
     edit->SetPictureAutoFill(true);
+    // Dates may be typed "2/3/2000"; the date field reports one it cannot read.
+    edit->SetPictureLimitsTyping(false);
     if (TakesDateMask(field)) edit->SetPictureMask(QStringLiteral("##/##/####"));
     return edit;
 }

@@ -116,6 +116,14 @@ void QORFuneralTable::InsertNewFuneral(bool atneed) {
     drawnSeries_ = atneed ? AtneedSeries : PreneedSeries;
 }
 
+void QORFuneralTable::UseDrawnFuneralNo(const QString& number, bool atneed) {
+    if (!IsPostable()) Edit();
+    if (!IsPostable()) return;  // the edit has reported why
+    if (TField* field = FindFieldMsg(kFuneralNo)) field->SetAsString(number);
+    drawnNumber_ = number;
+    drawnSeries_ = atneed ? AtneedSeries : PreneedSeries;
+}
+
 void QORFuneralTable::AutoNumber() { qor::ShowTableForm(QStringLiteral("TAutoNumberEdit"), *this, QString()); }
 
 // The series a new case's number goes back to: the one it was drawn from, or for a number
@@ -142,7 +150,7 @@ void QORFuneralTable::DrawFreeNumberIfTaken(Series series) {
 }
 
 void QORFuneralTable::Post() {
-    if (State() != dsInsert) {
+    if (State() != dsInsert && drawnSeries_ == NoSeries) {
         QORTable::Post();
         return;
     }
@@ -188,12 +196,19 @@ void QORFuneralTable::DoBeforePost() {
     QORTable::DoBeforePost();
     TField* atneed = FindFieldMsg(QStringLiteral("IsAtneed"));
     TField* number = FindField(kFuneralNo);
-    if (!SaveAutoNumbers || !atneed || State() != dsInsert || !number || number->AsString().trimmed().isEmpty())
+    const bool numbered = State() == dsInsert || drawnSeries_ != NoSeries;
+    if (!SaveAutoNumbers || !atneed || !numbered || !number || number->AsString().trimmed().isEmpty())
         return;
     const bool drawn = !drawnNumber_.isEmpty() && number->AsString().compare(drawnNumber_, Qt::CaseInsensitive) == 0;
     const Series series = SeriesOfNewNumber(number->AsString());
     if (drawn) DrawFreeNumberIfTaken(series);
     SaveNewFuneralNo(series == AtneedSeries);
+}
+
+void QORFuneralTable::DoAfterCancel() {
+    QORTable::DoAfterCancel();
+    drawnNumber_.clear();
+    drawnSeries_ = NoSeries;
 }
 
 void QORFuneralTable::DoAfterPost() {

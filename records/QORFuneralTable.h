@@ -59,11 +59,17 @@ public:
     // Inserts a row holding the next number of the series, left in insert state for the
     // caller to fill and post.
     void InsertNewFuneral(bool atneed);
+    // The current row (put into edit or insert when it is in neither) takes a number drawn
+    // from the series, as a new case does: its post checks the number and stores the series
+    // in one write transaction, and a number another workstation posted meanwhile gives way
+    // to the next free one. A number the user typed over the drawn one is stored as typed.
+    void UseDrawnFuneralNo(const QString& number, bool atneed);
     // The autonumbering dialog on this table (a form of the editors' layer).
     void AutoNumber();
 
-    // A post of a new case runs in one write transaction with the check and the saving of its
-    // number; a failed post rolls all of it back.
+    // A post of a new case, or of a row that took a drawn number, runs in one write
+    // transaction with the check and the saving of its number; a failed post rolls all of it
+    // back.
     void Post() override;
 
 protected:
@@ -74,6 +80,7 @@ protected:
     void DoBeforeEdit() override;
     void DoBeforePost() override;
     void DoAfterPost() override;
+    void DoAfterCancel() override;
 
 private:
     enum Series { NoSeries, AtneedSeries, PreneedSeries };
@@ -88,7 +95,8 @@ private:
     TDateTime toDate_ = 0;
     TField* atneedField_ = nullptr;   // not owned
     TField* preneedField_ = nullptr;  // not owned
-    // The number InsertNewFuneral proposed and the series it came from, until the post.
+    // The number drawn for the row being inserted or edited and the series it came from, until
+    // the post or cancel.
     QString drawnNumber_;
     Series drawnSeries_ = NoSeries;
 };

@@ -32,17 +32,17 @@ void QORContractTable::SetPayor(QORErTable* links, QORTable* payors, const QStri
 
 // The contract and the rows that refer to it change together or not at all: a transaction or
 // link row that refuses the new number would otherwise keep the old one for good.
-void QORContractTable::ChangeContractNoSaleDate(const QString& newContractNo, TDateTime newSaleDate)
+bool QORContractTable::ChangeContractNoSaleDate(const QString& newContractNo, TDateTime newSaleDate)
 {
     TField* saleDate = GetSaleDate();
     TField* number = GetContractNo();
     if (!saleDate || !number)
-        return;
+        return false;
     const TDateTime oldSaleDate = saleDate->IsNull() ? 0 : saleDate->AsDateTime();
     const QString oldContractNo = number->AsString();
     qor::AdminTransaction transaction("Changing the number of contract " + oldContractNo);
     if (transaction.Failed())
-        return;
+        return false;
     Edit();
     const bool inserting = State() == dsInsert;
     number->SetAsString(newContractNo);
@@ -51,14 +51,15 @@ void QORContractTable::ChangeContractNoSaleDate(const QString& newContractNo, TD
     // A number that was not stored must not reach the rows that refer to the contract; the
     // contract keeps the user's change in edit state, as after any failed post.
     if (PostFailed())
-        return;
+        return false;
     if (!inserting && !(CarryIntoXactions(newContractNo, oldSaleDate, newSaleDate) && CarryIntoLinks(newContractNo)))
         transaction.Fail();
     if (transaction.Commit())
-        return;
+        return true;
     Refresh();
     ShowLogMessage("The number and sale date of contract " + oldContractNo +
                    " were not changed: its transactions and link rows could not all take them.");
+    return false;
 }
 
 bool QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate)

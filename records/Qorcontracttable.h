@@ -125,8 +125,9 @@ public:
 
     // ---- Number, sale date and IDs -------------------------------------------------------------------
     // New number and sale date for the current contract, carried into its on-contract
-    // transactions and its link rows.
-    void ChangeContractNoSaleDate(const QString& newContractNo, TDateTime newSaleDate);
+    // transactions and its link rows. False after a report when the contract or a row that
+    // refers to it refused them.
+    bool ChangeContractNoSaleDate(const QString& newContractNo, TDateTime newSaleDate);
     // Shifts the contract, location, director and deceased IDs of every row by the offset;
     // empty and zero references stay as they are.
     void ChangeIDs(int offset);

@@ -1,5 +1,6 @@
 #include "platform/db/SqlRowSource.h"
 #include "platform/db/Database.h"
+#include <algorithm>
 
 namespace qor::db {
 
@@ -27,19 +28,54 @@ enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, 
 SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QStringList keyTerms,
                            bool descending)
     : db_(db), table_(std::move(table)), columns_(std::move(columns)),
-      keyTerms_(std::move(keyTerms)), descending_(descending), conditionsVersion_(NextConditionsVersion()) {}
+      keyTerms_(std::move(keyTerms)), descending_(descending), conditionsVersion_(NextConditionsVersion()) {
+    selectFrom_ = "SELECT rowid";
+    for (const QString& column : columns_) selectFrom_ += ", " + column;
+    for (const QString& key : keyTerms_) selectFrom_ += ", " + key;
+    selectFrom_ += " FROM " + table_;
+    orderForward_ = OrderText(true);
+    orderBackward_ = OrderText(false);
+}
 
 void SqlRowSource::SetConditions(const QString& where, const std::vector<Variant>& params,
                                  const std::vector<Variant>& fixedKeys) {
-    if (where != where_) sql_.clear();
+    if (where != where_) ForgetTexts();
     where_ = where;
     params_ = params;
     fixedKeys_ = fixedKeys;
     conditionsVersion_ = NextConditionsVersion();
 }
 
+// What the text of the bounds depends on: per range, how many terms it limits and how many of
+// them both ends hold to one value. The values themselves are parameters, so that the lines of
+// one contract after another's keep the statements.
+std::vector<std::pair<int, int>> SqlRowSource::BoundsShape(const std::vector<KeyBounds>& bounds) const {
+    std::vector<std::pair<int, int>> shape;
+    for (const KeyBounds& range : bounds) {
+        const int count = LimitedTerms(range);
+        shape.emplace_back(count, HeldTerms(range, count));
+    }
+    return shape;
+}
+
+int SqlRowSource::LimitedTerms(const KeyBounds& range) const {
+    return std::min<int>({static_cast<int>(range.low.size()), static_cast<int>(range.high.size()), KeyCount()});
+}
+
+// The leading terms of the range that both ends hold to one (non-null) value.
+int SqlRowSource::HeldTerms(const KeyBounds& range, int count) {
+    int equal = 0;
+    while (equal < count && !range.low[equal].IsNull() && range.low[equal] == range.high[equal]) ++equal;
+    return equal;
+}
+
+void SqlRowSource::ForgetTexts() {
+    sql_.clear();
+    pieceSql_.clear();
+}
+
 void SqlRowSource::SetBounds(std::vector<KeyBounds> bounds) {
-    if (bounds != bounds_) sql_.clear();
+    if (BoundsShape(bounds) != BoundsShape(bounds_)) ForgetTexts();
     bounds_ = std::move(bounds);
     conditionsVersion_ = NextConditionsVersion();
 }
@@ -47,14 +83,7 @@ void SqlRowSource::SetBounds(std::vector<KeyBounds> bounds) {
 uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
 uint64_t SqlRowSource::SeenDataVersion() { return db_.SeenDataVersion(); }
 
-QString SqlRowSource::SelectFrom() const {
-    QString sql = "SELECT rowid";
-    for (const QString& column : columns_) sql += ", " + column;
-    for (const QString& key : keyTerms_) sql += ", " + key;
-    return sql + " FROM " + table_;
-}
-
-QString SqlRowSource::OrderBy(bool forward) const {
+QString SqlRowSource::OrderText(bool forward) const {
     const QString direction = Ascending(forward) ? " ASC" : " DESC";
     QString sql = " ORDER BY ";
     for (const QString& key : keyTerms_) sql += key + direction + ", ";
@@ -173,13 +202,11 @@ QString SqlRowSource::BoundsSql(Seek seek, std::vector<Variant>& params, bool wa
         if (wantText) sql = And(sql, condition);
     };
     for (const KeyBounds& bounds : bounds_) {
-        const int count = std::min<int>({static_cast<int>(bounds.low.size()), static_cast<int>(bounds.high.size()),
-                                         KeyCount()});
-        int equal = 0;
-        while (equal < count && !bounds.low[equal].IsNull() && bounds.low[equal] == bounds.high[equal]) {
-            add(keyTerms_[equal] + " = ?");
-            params.push_back(bounds.low[equal]);
-            ++equal;
+        const int count = LimitedTerms(bounds);
+        const int equal = HeldTerms(bounds, count);
+        for (int term = 0; term < equal; ++term) {
+            add(keyTerms_[term] + " = ?");
+            params.push_back(bounds.low[term]);
         }
         if (equal == count) continue;
         const QStringList terms = wantText ? keyTerms_.mid(equal, count - equal) : QStringList();
@@ -220,7 +247,7 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
     auto build = [&] {
         std::vector<Variant> unused;
         const QString condition = Condition(where, seek, unused, true);
-        QString sql = SelectFrom();
+        QString sql = selectFrom_;
         if (!condition.isEmpty()) sql += " WHERE " + condition;
         sql += OrderBy(forward) + " LIMIT ?";
         if (offset > 0) sql += " OFFSET ?";
@@ -233,7 +260,16 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
     if (where.sql.isEmpty() && seek == Seek::Bounds) {
         text = CachedSql(offset > 0 ? SelectAt : forward ? SelectUp : SelectDown, build);
     } else {
-        text = build();
+        // A walk on from a row asks the same few shapes over and over, with other values.
+        const QString shape = QString::number(static_cast<int>(seek) * 4 + (forward ? 2 : 0) + (offset > 0 ? 1 : 0)) +
+                              '|' + where.sql;
+        auto found = pieceSql_.find(shape);
+        if (found == pieceSql_.end()) {
+            constexpr int keptPieceTexts = 64;
+            if (pieceSql_.size() >= keptPieceTexts) pieceSql_.clear();
+            found = pieceSql_.insert(shape, build());
+        }
+        text = *found;
     }
     std::vector<std::vector<Variant>> found = db_.QueryNativeRows(text, params);
     std::vector<Row> rows;
@@ -286,7 +322,7 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool visibleOnly) {
     const QString& sql = CachedSql(visibleOnly ? RowVisible : RowAlone, [&] {
         std::vector<Variant> unused;
         const QString condition = visibleOnly ? Condition(Piece{}, Seek::Bounds, unused, true) : QString();
-        return SelectFrom() + " WHERE rowid = ?" + (condition.isEmpty() ? QString() : " AND (" + condition + ")");
+        return selectFrom_ + " WHERE rowid = ?" + (condition.isEmpty() ? QString() : " AND (" + condition + ")");
     });
     std::vector<std::vector<Variant>> found = db_.QueryNativeRows(sql, params);
     if (found.empty()) return std::nullopt;
@@ -301,7 +337,7 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool* visible) {
     const QString& sql = CachedSql(RowWithVisibility, [&] {
         std::vector<Variant> unused;
         const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
-        QString select = SelectFrom();
+        QString select = selectFrom_;
         select.insert(select.lastIndexOf(" FROM "),
                       ", " + (condition.isEmpty() ? QString("1") : "coalesce((" + condition + "), 0)"));
         return select + " WHERE rowid = ?";

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace qor::db {
 
@@ -57,8 +58,12 @@ private:
     // Which side of the bounds the walk starts from; that side is checked but not used to seek.
     enum class Seek { Bounds, FromRowUp, FromRowDown };
     bool Ascending(bool forward) const { return descending_ ? !forward : forward; }
-    QString SelectFrom() const;
-    QString OrderBy(bool forward) const;
+    QString OrderText(bool forward) const;
+    const QString& OrderBy(bool forward) const { return forward ? orderForward_ : orderBackward_; }
+    std::vector<std::pair<int, int>> BoundsShape(const std::vector<KeyBounds>& bounds) const;
+    int LimitedTerms(const KeyBounds& range) const;
+    static int HeldTerms(const KeyBounds& range, int count);
+    void ForgetTexts();
     std::vector<Piece> PiecesAfter(const Row& from, bool forward, bool inclusive) const;
     Piece Prefix(const Row& from, int count) const;
     void AddExtra(Piece& piece, const std::vector<Match>& extra) const;
@@ -80,7 +85,11 @@ private:
     std::vector<Variant> fixedKeys_;
     std::vector<KeyBounds> bounds_;
     uint64_t conditionsVersion_ = 0;
+    QString selectFrom_;  // the select list and table of every read
+    QString orderForward_;   // the order of a forward walk, and of a backward one
+    QString orderBackward_;
     QHash<uint64_t, QString> sql_;  // statement texts that depend on no row, for the current conditions
+    QHash<QString, QString> pieceSql_;  // statement texts of walks on from a row, by their shape
 };
 
 }  // namespace qor::db

@@ -21,7 +21,8 @@ void MasterDataLink::DataSetChanged() { detail_->MasterChanged(); }
 
 namespace {
 
-// A detail set usually has a few rows and is walked whole after each move of its master.
+// A detail set usually has a few rows and is walked whole after each move of its master; so is a
+// set limited to a range or scope (the lines of one contract).
 constexpr int DetailOpeningWindow = 32;
 
 // Records held in edit state, by database file, table and row id, with the data set that
@@ -368,8 +369,12 @@ void TAdsDataSet::SetMasterSource(TDataSource* source) {
     if (MasterSource() == source) return;
     if (!masterLink_) masterLink_ = std::make_unique<qor::db::MasterDataLink>(this);
     masterLink_->SetDataSource(source);
-    SetOpeningWindow(source ? DetailOpeningWindow : DefaultOpeningWindow);
+    UpdateOpeningWindow();
     if (Active()) ReapplyConditions();
+}
+
+void TAdsDataSet::UpdateOpeningWindow() {
+    SetOpeningWindow(MasterSource() || rangeActive_ || scopeActive_ ? DetailOpeningWindow : DefaultOpeningWindow);
 }
 
 void TAdsDataSet::SetMasterFields(const QString& fields) {
@@ -447,12 +452,14 @@ void TAdsDataSet::SetRange(const std::vector<Variant>& startValues, const std::v
     rangeActive_ = true;
     rangeStart_ = startValues;
     rangeEnd_ = endValues;
+    UpdateOpeningWindow();
     if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::CancelRange() {
     if (!rangeActive_) return;
     rangeActive_ = false;
+    UpdateOpeningWindow();
     if (Active()) ReapplyConditions();
 }
 
@@ -460,12 +467,14 @@ void TAdsDataSet::SetScope(const Variant& top, const Variant& bottom) {
     scopeActive_ = true;
     scopeTop_ = top;
     scopeBottom_ = bottom;
+    UpdateOpeningWindow();
     if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::CancelScope() {
     if (!scopeActive_) return;
     scopeActive_ = false;
+    UpdateOpeningWindow();
     if (Active()) ReapplyConditions();
 }
 

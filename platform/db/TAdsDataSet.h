@@ -147,6 +147,7 @@ private:
     std::vector<Variant> MasterFixedKeys() const;
     bool RebindMasterValues(std::vector<Variant>&& values);
     void ChangeOrder(const QString& indexName, const QString& indexFieldNames);
+    void UpdateOpeningWindow();
 
     TAdsConnection* connection_ = nullptr;
     std::shared_ptr<qor::db::Database> database_;

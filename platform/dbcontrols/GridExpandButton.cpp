@@ -2,6 +2,8 @@
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include <QFrame>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -44,6 +46,16 @@ void GridExpandButton::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
+bool GridExpandButton::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (event->type() == QEvent::ToolTip && !hint_.isEmpty() && ButtonRect(option.rect).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), hint_, view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 bool GridExpandButton::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                    const QModelIndex& index)
 {
@@ -70,6 +82,7 @@ void GridExpandButton::Expand(int row)
         detailGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         layout->addWidget(detailGrid_);
     }
+    detailGrid_->SetColumns(detailColumns_);
     detailGrid_->SetDataSource(detailSource_);
     const QRect rect = grid_->visualRect(cell);
     popup_->setGeometry(QRect(grid_->viewport()->mapToGlobal(rect.bottomLeft()), QSize(kExpandPopupWidth, kExpandPopupHeight)));

@@ -4,9 +4,11 @@
 // source (which follows the grid's data set, so it lists that row's details).
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <vector>
 
 class QFrame;
 #include "platform/db/TDataSource.h"
+#include "platform/dbcontrols/GridColumn.h"
 class TwwDBGrid;
 
 namespace qor {
@@ -20,7 +22,12 @@ public:
 
     TDataSource* DetailSource() const { return detailSource_; }
     void SetDetailSource(TDataSource* source) { detailSource_ = source; }
+    // The columns of the detail grid; empty: every visible field.
+    void SetDetailColumns(std::vector<TGridColumn> columns) { detailColumns_ = std::move(columns); }
     int Column() const { return column_; }
+    // Shown when the mouse rests on a box.
+    QString Hint() const { return hint_; }
+    void SetHint(const QString& hint) { hint_ = hint; }
     // The box within a cell.
     static QRect ButtonRect(const QRect& cell);
 
@@ -30,6 +37,8 @@ public:
     TwwDBGrid* DetailGrid() const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
@@ -37,6 +46,8 @@ private:
     TwwDBGrid* grid_ = nullptr;
     int column_ = -1;
     QPointer<TDataSource> detailSource_;
+    std::vector<TGridColumn> detailColumns_;
+    QString hint_;
     QPointer<QFrame> popup_;
     QPointer<TwwDBGrid> detailGrid_;
 };

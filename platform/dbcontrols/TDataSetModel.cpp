@@ -49,7 +49,14 @@ int TDataSetModel::ColumnOf(const QString& fieldName) const {
 
 int TDataSetModel::ColumnWidthChars(int column) const {
     const TField* field = ColumnField(column);
-    return field ? field->DisplayWidth() : 0;
+    if (!field) return 0;
+    const TGridColumn* entry = column < int(columnEntries_.size()) ? columnEntries_[size_t(column)] : nullptr;
+    return entry && entry->width > 0 ? entry->width : field->DisplayWidth();
+}
+
+void TDataSetModel::SetColumns(std::vector<TGridColumn> columns) {
+    columnList_ = std::move(columns);
+    Reload();
 }
 
 bool TDataSetModel::Inserting() const {
@@ -101,8 +108,17 @@ void TDataSetModel::Reload() {
 
 void TDataSetModel::ReadColumns() {
     columns_.clear();
+    columnEntries_.clear();
     TDataSet* set = DataSet();
     if (!set) return;
+    if (!columnList_.empty()) {
+        for (const TGridColumn& entry : columnList_)
+            if (TField* field = set->FindField(entry.fieldName)) {
+                columns_.push_back(field);
+                columnEntries_.push_back(&entry);
+            }
+        return;
+    }
     for (int i = 0; i < set->FieldCount(); ++i)
         if (TField* field = set->Fields()[i]; field->Visible()) columns_.push_back(field);
 }
@@ -182,7 +198,9 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     const TField* field = ColumnField(section);
-    return field ? QVariant(field->DisplayLabel()) : QVariant();
+    if (!field) return QVariant();
+    const TGridColumn* entry = section < int(columnEntries_.size()) ? columnEntries_[size_t(section)] : nullptr;
+    return entry && !entry->title.isEmpty() ? entry->title : field->DisplayLabel();
 }
 
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {

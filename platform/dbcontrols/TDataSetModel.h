@@ -5,6 +5,7 @@
 // large table is never read whole. A record being edited or inserted shows its live values
 // (an inserted one as an extra row at the end), and a cell edit writes the field.
 #include "platform/db/DataSetTypes.h"
+#include "platform/dbcontrols/GridColumn.h"
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <memory>
@@ -23,6 +24,11 @@ public:
     TDataSource* DataSource() const;
     void SetDataSource(TDataSource* source);
     TDataSet* DataSet() const;
+
+    // The columns to show, in this order; fields the data set lacks are left out. Empty (the
+    // default): every visible field.
+    const std::vector<TGridColumn>& Columns() const { return columnList_; }
+    void SetColumns(std::vector<TGridColumn> columns);
 
     // The field shown in a column; nullptr outside the columns.
     TField* ColumnField(int column) const;
@@ -70,6 +76,9 @@ private:
 
     std::unique_ptr<Link> link_;
     std::vector<TField*> columns_;
+    std::vector<TGridColumn> columnList_;
+    // The entry of the column list behind each column (when there is a list).
+    std::vector<const TGridColumn*> columnEntries_;
     std::vector<Record> records_;
     bool atEnd_ = true;
     bool reading_ = false;

@@ -1,9 +1,14 @@
 #pragma once
 // The data-aware one-line edit: shows its field's text and writes the edit back when it loses
-// the focus. Its picture mask ("##/##/####" for dates) limits what may be typed: "#" takes a
-// digit, any other character stands for itself.
+// the focus. Its picture mask (qor::PictureMask: "##/##/####" for dates, "###-##-####" for a
+// social security number) limits what may be typed: a character the mask has no place for is
+// refused, letters take the case the mask gives them and, with auto-fill, the literal
+// characters the mask leaves no choice about are placed as the user types. A field's value is
+// shown as it is stored.
+#include "platform/dbcontrols/PictureMask.h"
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include <QLineEdit>
+#include <QValidator>
 
 class TDataSource;
 
@@ -26,11 +31,18 @@ public:
 
     QString PictureMask() const { return pictureMask_; }
     void SetPictureMask(const QString& mask);
-    // Fill the mask's literal characters in as the user types.
+    // Fill the mask's literal characters in as the user types (on unless turned off).
     bool PictureAutoFill() const { return autoFill_; }
     void SetPictureAutoFill(bool value) { autoFill_ = value; }
-    // Whether the text fits the mask (always, without one).
+    // Whether the mask judges each change as it is typed (on unless turned off). Off, it only
+    // limits the text to the mask's length, for an edit whose field checks the value itself.
+    bool PictureLimitsTyping() const { return limitsTyping_; }
+    void SetPictureLimitsTyping(bool value);
+    // Whether the text is a whole value of the mask (always when empty or without a mask).
     bool TextFitsMask() const;
+    // What typing the text into the edit gives, the cursor moved with it; Invalid when the mask
+    // refuses it (the edit then keeps the text it had).
+    QValidator::State FitToMask(QString& text, int& cursor) const;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
@@ -40,6 +52,8 @@ private:
 
     TFieldDataLink link_;
     QString pictureMask_;
-    bool autoFill_ = false;
+    qor::PictureMask mask_;
+    bool autoFill_ = true;
+    bool limitsTyping_ = true;
     bool showingField_ = false;
 };

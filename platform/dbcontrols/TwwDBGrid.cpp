@@ -24,6 +24,8 @@ TDataSource* TwwDBGrid::DataSource() const { return model_->DataSource(); }
 
 void TwwDBGrid::SetDataSource(TDataSource* source) { model_->SetDataSource(source); }
 
+void TwwDBGrid::SetColumns(std::vector<TGridColumn> columns) { model_->SetColumns(std::move(columns)); }
+
 void TwwDBGrid::ApplyColumnWidths() {
     const int charWidth = fontMetrics().averageCharWidth();
     std::vector<int> widths;

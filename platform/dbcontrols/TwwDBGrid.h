@@ -2,7 +2,9 @@
 // The data grid: the records of a data source in a table view, columns from the fields'
 // display properties. Choosing a row moves the data set to its record; the grid follows the
 // data set when something else moves it. Cells of a modifiable data set can be edited.
+#include "platform/dbcontrols/GridColumn.h"
 #include <QTableView>
+#include <vector>
 
 class TDataSetModel;
 class TDataSource;
@@ -20,6 +22,8 @@ public:
     TDataSource* DataSource() const;
     void SetDataSource(TDataSource* source);
     TDataSetModel* Model() const { return model_; }
+    // The columns shown, with their widths and titles; empty: every visible field.
+    void SetColumns(std::vector<TGridColumn> columns);
     // Columns narrower than their fields ask for, so that all of them show without scrolling
     // sideways (a small grid beside a form's buttons). Off by default.
     bool FitColumnsToWidth() const { return fitColumns_; }

@@ -92,6 +92,35 @@ TEST_F(CursorWalk, RangesWalkBothWaysAcrossWindowEdges) {
     }
 }
 
+// One open table whose range changes from one form to another and back, with other values each
+// time: what it reads must follow every change, the statements it keeps included.
+TEST_F(CursorWalk, RangesOfEveryFormInTurnOnOneTable) {
+    AddMany();
+    struct Case {
+        std::vector<Variant> low, high;
+        const char* where;
+    };
+    const Case cases[] = {
+        {{Variant("N300")}, {Variant("N300")}, "LastName = 'N300'"},
+        {{Variant("N301")}, {Variant("N301")}, "LastName = 'N301'"},
+        {{Variant("N100")}, {Variant("N120")}, "LastName BETWEEN 'N100' AND 'N120'"},
+        {{Variant("N123"), Variant("c")}, {Variant("N123"), Variant("c")}, "LastName = 'N123' AND FirstName = 'c'"},
+        {{Variant("n150"), Variant("b")}, {Variant("N160"), Variant("a")},
+         "(LastName, FirstName) >= ('n150', 'b') AND (LastName, FirstName) <= ('N160', 'a')"},
+        {{Variant("N200")}, {Variant("N210")}, "LastName BETWEEN 'N200' AND 'N210'"},
+        {{Variant("N302")}, {Variant("N302")}, "LastName = 'N302'"},
+    };
+    auto table = Table("People", "Last First");
+    table->Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        table->SetRange(c.low, c.high);
+        const std::vector<int> expected = Ids(*db, c.where, "LastName, FirstName, rowid");
+        EXPECT_EQ(WalkForward(*table), expected);
+        EXPECT_EQ(WalkBackward(*table), expected);
+    }
+}
+
 TEST_F(CursorWalk, ScopeAndFindNearestStayInsideTheRange) {
     AddMany();
     auto table = Table("People", "Last First");

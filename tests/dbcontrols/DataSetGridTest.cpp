@@ -3,6 +3,7 @@
 // each other's current record.
 #include "db/DataSetFixture.h"
 #include "platform/db/TDataSource.h"
+#include "platform/dbcontrols/TDBGrid.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 
@@ -53,6 +54,26 @@ TEST_F(DataSetGrid, HiddenFieldsAndLabelsShapeTheColumns) {
     EXPECT_EQ(model.headerData(model.ColumnOf("LastName"), Qt::Horizontal).toString(), "Surname");
 }
 
+TEST_F(DataSetGrid, AColumnListChoosesOrdersTitlesAndSizesTheColumns) {
+    people->FieldByName("City")->SetVisible(false);
+    people->FieldByName("City")->SetDisplayWidth(30);
+    TwwDBGrid grid;
+    grid.SetDataSource(&source);
+    grid.SetColumns({{"City", 0, ""}, {"NoSuchField", 9, "Gone"}, {"LastName", 12, "Name"}});
+    TDataSetModel& model = *grid.Model();
+    ASSERT_EQ(model.columnCount(), 2);   // a listed field shows even when hidden; a missing one is left out
+    EXPECT_EQ(model.ColumnOf("City"), 0);
+    EXPECT_EQ(model.ColumnOf("LastName"), 1);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "City");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model.ColumnWidthChars(0), 30);
+    EXPECT_EQ(model.ColumnWidthChars(1), 12);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Name 001");
+    grid.SetColumns({});
+    EXPECT_EQ(model.ColumnOf("City"), -1);
+    EXPECT_GE(model.ColumnOf("LastName"), 0);
+}
+
 TEST_F(DataSetGrid, GridAndDataSetFollowEachOther) {
     TwwDBGrid grid;
     grid.SetDataSource(&source);
@@ -63,6 +84,22 @@ TEST_F(DataSetGrid, GridAndDataSetFollowEachOther) {
     people->First();
     EXPECT_EQ(grid.currentIndex().row(), 0);
     EXPECT_EQ(model.CurrentRow(), 0);
+}
+
+// The plain grid of a data source: a list of one column, as a list of names to pick from shows.
+TEST_F(DataSetGrid, PlainGridShowsTheVisibleFieldsAndMovesTheDataSet) {
+    for (int i = 0; i < people->FieldCount(); ++i)
+        people->Fields()[i]->SetVisible(people->Fields()[i]->FieldName() == "LastName");
+    TDBGrid grid;
+    grid.SetDataSource(&source);
+    TDataSetModel& model = *grid.Model();
+    EXPECT_EQ(model.columnCount(), 1);
+    EXPECT_EQ(model.ColumnOf("LastName"), 0);
+    ReadAll(model);
+    grid.setCurrentIndex(model.index(9, 0));
+    EXPECT_EQ(people->FieldByName("LastName")->AsString(), "Name 010");
+    people->First();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/dbcontrols/IncrementalSearchBox.h"
 #include "platform/dbcontrols/TDBCheckBox.h"
 #include "platform/dbcontrols/TDataSetModel.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
 #include "platform/rtl/TDateTime.h"
@@ -20,8 +21,10 @@
 #include "printing/Envelopeform.h"
 #include "printing/Labelsetupform.h"
 #include "records/Qorertable.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/records/PersonFixture.h"
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 
 using qor::test::PersonFixture;
@@ -66,11 +69,19 @@ TEST_F(PersonEditTest, AnEmptyBookOpensOnANewRecordAndOKStoresIt)
             EXPECT_EQ(book.PersonSource->DataSet()->State(), dsInsert);
             book.PersonSource->DataSet()->FieldByName("LastName")->SetAsString("Ames");
             book.PersonSource->DataSet()->FieldByName("PersonID")->SetAsInteger(5);
+            qor::test::TypeKeys(*book.PhoneEdit, "555x1234567");
+            EXPECT_EQ(book.PhoneEdit->text(), "555-123-4567");
+            qor::test::TypeKeys(*book.SsnEdit, "123456789");
+            EXPECT_EQ(book.SsnEdit->text(), "123-45-6789");
+            for (QWidget* left : {static_cast<QWidget*>(book.PhoneEdit), static_cast<QWidget*>(book.SsnEdit)}) {
+                QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(left, &leave);
+            }
             book.EditOkButton->click();
         },
         "TPersonEdit");
     EXPECT_TRUE(people->FormEdit(QString()));
-    EXPECT_EQ(Count("Person", "LastName = 'Ames'"), 1);
+    EXPECT_EQ(Count("Person", "LastName = 'Ames' AND Phone = '555-123-4567' AND SSN = '123-45-6789'"), 1);
 }
 
 TEST_F(PersonEditTest, CancelAnswersTwoAndANameIsRequired)
@@ -166,6 +177,16 @@ TEST_F(PersonEditTest, DeleteChecksWhereThePersonIsUsed)
     EXPECT_EQ(Count("Person", "PersonID = 0"), 0);
 }
 
+// A grid's column titles with their widths in characters: "Name:40 City:30".
+QString PersonGridColumns(TwwDBGrid& grid)
+{
+    QStringList shown;
+    for (int column = 0; column < grid.Model()->columnCount(); ++column)
+        shown << grid.Model()->headerData(column, Qt::Horizontal).toString() + ":" +
+                     QString::number(grid.Model()->ColumnWidthChars(column));
+    return shown.join(' ');
+}
+
 TEST_F(PersonEditTest, ReplaceMovesTheReferencesAndAsksBeforeDeleting)
 {
     AddThree();
@@ -177,6 +198,11 @@ TEST_F(PersonEditTest, ReplaceMovesTheReferencesAndAsksBeforeDeleting)
         shown.MaintenanceButton->click();
         EXPECT_EQ(shown.Pages->currentWidget(), shown.MaintPage);
         EXPECT_EQ(shown.MaintPersonTable->FieldByName("PersonID")->AsInteger(), 5);
+        EXPECT_TRUE(PersonGridColumns(*shown.MaintGrid).startsWith("PersonID:")) << PersonGridColumns(*shown.MaintGrid).toStdString();
+        EXPECT_EQ(shown.MaintGrid->Model()->ColumnOf("LastFirstMiddle"), 1);
+        EXPECT_EQ(shown.MaintGrid->Model()->ColumnOf("SSN"), 11);
+        EXPECT_EQ(shown.MaintErGrid->Model()->ColumnOf("Bond"), 0);
+        EXPECT_EQ(shown.MaintErGrid->Model()->ColumnOf("FuneralNo"), 2);
         shown.MaintReplaceButton->click();   // the kept person itself: nothing asked
         shown.MaintPersonTable->Locate("PersonID", Variant(9));
         Script().ExpectMessage("Replace Bell, Bo", IDYES);
@@ -340,6 +366,8 @@ TEST_F(PersonEditTest, TheLookupPageSearchesAndShowsPriorServices)
     ShowBook(book, [](TPersonEdit& shown) {
         for (const char* hidden : {"CityStateZip", "FirstMiddleLast", "DeathDate"})
             EXPECT_EQ(shown.LookupGrid->Model()->ColumnOf(hidden), -1) << hidden;
+        EXPECT_EQ(PersonGridColumns(*shown.LookupGrid),
+                  "Name:40 Address1:40 Address2:40 City:40 State:4 Zip:10 Phone:14 SSN:11 PersonID:10");
         shown.SearchBox->setText("bel");
         emit shown.SearchBox->textEdited("bel");
         EXPECT_EQ(shown.SearchBox->text(), "Bel");
@@ -350,6 +378,7 @@ TEST_F(PersonEditTest, TheLookupPageSearchesAndShowsPriorServices)
         EXPECT_EQ(shown.Person->FieldByName("PersonID")->AsInteger(), 9);
         ASSERT_NE(shown.PriorServicesButton->DetailGrid(), nullptr);
         EXPECT_EQ(shown.PriorServicesButton->DetailGrid()->Model()->rowCount(), 2);
+        EXPECT_EQ(PersonGridColumns(*shown.PriorServicesButton->DetailGrid()), "DeceasedName:40 Bond:20 FuneralNo:15");
         shown.CancelButton->click();
     });
 }

@@ -1,0 +1,777 @@
+#include "editors/Atneedcontractform.h"
+#include "controls/Alignedpanel.h"
+#include "controls/BusyButton.h"
+#include "controls/Qordbcombobox.h"
+#include "controls/Qordbcombodlg.h"
+#include "controls/Qorrichtextbutton.h"
+#include "data/Datafiles.h"
+#include "data/QORTable.h"
+#include "data/SaveActive.h"
+#include "data/TableForms.h"
+#include "editors/ContractPickers.h"
+#include "editors/ContractTableCheck.h"
+#include "editors/DeceasedPicker.h"
+#include "editors/ContractDefaults.h"
+#include "foundation/QorFormStateIni.h"
+#include "foundation/Qordialogs.h"
+#include "foundation/Qorlayout.h"
+#include "foundation/Qorstatus.h"
+#include "platform/component/ClassRegistry.h"
+#include "platform/component/Loadable.h"
+#include "platform/db/DataSetTypes.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TDateField.h"
+#include "platform/db/TField.h"
+#include "platform/db/TMemoField.h"
+#include "platform/dbcontrols/TDBCheckBox.h"
+#include "platform/dbcontrols/TDBText.h"
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
+#include "platform/dbcontrols/TwwDBSpinEdit.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TDateTime.h"
+#include "platform/ui/UiServices.h"
+#include "records/QORArContractTable.h"
+#include "records/QORFuneralTable.h"
+#include "records/Qorertable.h"
+#include "records/Qorpersontable.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <memory>
+
+QPointer<TAtNeedContractEdit> AtNeedContractEdit;
+
+namespace {
+
+const QString kArDefaultsSection = QStringLiteral("ContractDefaults");
+
+QLabel* ArLabel(QWidget* parent, const QString& caption, const QRect& place)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(place);
+    return label;
+}
+
+TwwDBEdit* ArEdit(QWidget* parent, TDataSource* source, const char* name, const QString& field, const QRect& place)
+{
+    auto* edit = new TwwDBEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(place);
+    edit->SetDataSource(source);
+    edit->SetDataField(field);
+    return edit;
+}
+
+TDBText* ArText(QWidget* parent, TDataSource* source, const char* name, const QString& field, const QRect& place)
+{
+    auto* text = new TDBText(parent);
+    text->setObjectName(QLatin1String(name));
+    text->setGeometry(place);
+    text->SetDataSource(source);
+    text->SetDataField(field);
+    return text;
+}
+
+TDBCheckBox* ArCheck(QWidget* parent, TDataSource* source, const char* name, const QString& caption,
+                     const QString& field, const QRect& place)
+{
+    auto* box = new TDBCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->SetCaption(caption);
+    box->setGeometry(place);
+    box->SetDataSource(source);
+    box->SetDataField(field);
+    return box;
+}
+
+QORDBComboDlg* ArComboDlg(QWidget* parent, TDataSource* source, const char* name, const QString& field,
+                          const QRect& place)
+{
+    auto* combo = new QORDBComboDlg(parent);
+    combo->SetName(QLatin1String(name));
+    combo->setGeometry(place);
+    combo->SetDataSource(source);
+    combo->SetDataField(field);
+    return combo;
+}
+
+TAlignedPanel* ArPanel(QWidget* parent, const char* name, const QRect& place)
+{
+    auto* panel = new TAlignedPanel(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setGeometry(place);
+    return panel;
+}
+
+TDateTime ArFieldDate(const TField* field) { return field && !field->IsNull() ? field->AsDateTime() : 0; }
+
+TDateTime ArFirstRowDate(QORTable* table, const QString& field)
+{
+    return table->Active() && !table->IsEmpty() ? ArFieldDate(table->FindField(field)) : 0;
+}
+
+}  // namespace
+
+TAtNeedContractEdit::TAtNeedContractEdit(QObject* owner) : TForm(owner)
+{
+    SetName(QStringLiteral("AtNeedContractEdit"));
+    SetCaption(QStringLiteral("AtNeedContractEdit"));
+    resize(780, 560);
+    BuildData();
+    BuildHeader();
+    BuildAmountsAndBilling();
+    BuildTaxAndFlags();
+    BuildFuneralAndLists();
+    BuildBottomRow();
+    FormStateIni = new QorFormStateIni(this);
+    FormStateIni->SetName(QStringLiteral("FormStateIni"));
+    qor::NotifyLoadedTree(this);
+    ShowDeveloperControls();
+    DefaultDateOfSaleCombo->OnChange = [this](QObject* sender) { DefaultDateOfSaleComboChange(sender); };
+    DeceasedNameEdit->move(DeceasedCombo->pos());
+    BillingCombo->ClearItems();
+    ArBillingTypes billing;
+    for (int i = 0; i < billing.Types.Count(); ++i)
+        if (!billing.Types[i].isEmpty())
+            BillingCombo->AddItem(billing.Types[i]);
+    Autonumbered = false;
+    CurrentContract = nullptr;
+}
+
+TAtNeedContractEdit::~TAtNeedContractEdit() = default;
+
+// ---- Building ------------------------------------------------------------------------------------
+
+void TAtNeedContractEdit::BuildData()
+{
+    ContractTable = new QORArContractTable(this);
+    ContractTable->SetName(QStringLiteral("ContractTable"));
+    ContractSource = new TDataSource(this);
+    ContractSource->setObjectName(QStringLiteral("ContractSource"));
+    ContractSource->SetDataSet(ContractTable);
+    Funeral = new QORFuneralTable(this);
+    Funeral->SetName(QStringLiteral("Funeral"));
+    Funeral->SetMaster(QStringLiteral("DECEASEDID"), ContractSource, QStringLiteral("DeceasedID"));
+    Deceased = new QORPersonTable(this);
+    Deceased->SetName(QStringLiteral("Deceased"));
+    Deceased->SetMaster(QStringLiteral("PERSONID"), ContractSource, QStringLiteral("DeceasedID"));
+    DeceasedSource = new TDataSource(this);
+    DeceasedSource->setObjectName(QStringLiteral("DeceasedSource"));
+    DeceasedSource->SetDataSet(Deceased);
+    Service = new QORTable(this);
+    Service->SetName(QStringLiteral("Service"));
+    Service->SetTableName(AsDataFile(QStringLiteral("Service")));
+    Service->SetMaster(QStringLiteral("DECEASEDID"), ContractSource, QStringLiteral("DeceasedID"));
+    Disposition = new QORTable(this);
+    Disposition->SetName(QStringLiteral("Disposition"));
+    Disposition->SetTableName(AsDataFile(QStringLiteral("DISPOSITION")));
+    Disposition->SetMaster(QStringLiteral("DECEASEDID"), ContractSource, QStringLiteral("DeceasedID"));
+    InformantEr = new QORErTable(this);
+    InformantEr->SetName(QStringLiteral("InformantEr"));
+    InformantEr->SetBond(QStringLiteral("Informant"));
+    InformantEr->SetMaster(QStringLiteral("DECEASEDID"), DeceasedSource, QStringLiteral("PersonID"));
+    InformantErSource = new TDataSource(this);
+    InformantErSource->SetDataSet(InformantEr);
+}
+
+void TAtNeedContractEdit::BuildHeader()
+{
+    HeaderPanel = ArPanel(this, "HeaderPanel", {4, 4, 772, 112});
+    QWidget* p = HeaderPanel;
+    DeceasedNameLabel = ArLabel(p, QStringLiteral("Deceased Name"), {8, 4, 240, 18});
+    DeceasedCombo = ArComboDlg(p, ContractSource, "DeceasedCombo", QStringLiteral("DeceasedName"), {8, 22, 240, 24});
+    DeceasedCombo->setReadOnly(true);  // drop-down list: the name comes from the people book
+    DeceasedCombo->BeforeCustomDlg = [this](QObject* sender) { DeceasedComboBeforeCustomDlg(sender); };
+    DeceasedCombo->OnCustomDlg = [this](QObject* sender) { DeceasedComboCustomDlg(sender); };
+    DeceasedNameEdit = ArEdit(p, ContractSource, "DeceasedNameEdit", QStringLiteral("DeceasedName"), {8, 22, 240, 24});
+    ContractNoLabel = ArLabel(p, QStringLiteral("Contract No"), {256, 4, 110, 18});
+    ContractNoEdit = new QLineEdit(p);
+    ContractNoEdit->setObjectName(QStringLiteral("ContractNoEdit"));
+    ContractNoEdit->setGeometry(256, 22, 110, 24);
+    DateOfSaleLabel = ArLabel(p, QStringLiteral("Date of Sale"), {374, 4, 110, 18});
+    DateOfSaleEdit = new TwwDBDateTimePicker(p);
+    DateOfSaleEdit->SetName(QStringLiteral("DateOfSaleEdit"));
+    DateOfSaleEdit->setGeometry(374, 22, 110, 24);
+    DefaultDateOfSaleLabel = ArLabel(p, QStringLiteral("Default Date of Sale"), {492, 4, 160, 18});
+    DefaultDateOfSaleCombo = new QORDBComboBox(p);
+    DefaultDateOfSaleCombo->SetName(QStringLiteral("DefaultDateOfSaleCombo"));
+    DefaultDateOfSaleCombo->SetStyle(csDropDown);
+    DefaultDateOfSaleCombo->setGeometry(492, 22, 160, 24);
+    DefaultDateOfSaleCombo->SetItemTexts({QStringLiteral("No Default"), QStringLiteral("Today"),
+                                          QStringLiteral("Date of Death"), QStringLiteral("Date of Service"),
+                                          QStringLiteral("Date of Disposition")});
+    DefaultDateOfSaleCombo->SetItemIndex(0);
+    DirectorLabel = ArLabel(p, QStringLiteral("Director"), {8, 52, 240, 18});
+    DirectorCombo = ArComboDlg(p, ContractSource, "DirectorCombo", QStringLiteral("Director"), {8, 70, 240, 24});
+    DirectorCombo->OnCustomDlg = [this](QObject* sender) { DirectorComboCustomDlg(sender); };
+    LocationLabel = ArLabel(p, QStringLiteral("Location"), {256, 52, 240, 18});
+    LocationCombo = ArComboDlg(p, ContractSource, "LocationCombo", QStringLiteral("Location"), {256, 70, 240, 24});
+    LocationCombo->OnCustomDlg = [this](QObject* sender) { LocationComboCustomDlg(sender); };
+    LocationNoText = ArText(p, ContractSource, "LocationNoText", QStringLiteral("LocationNo"), {504, 74, 60, 18});
+    DirectorIDText = ArText(p, ContractSource, "DirectorIDText", QStringLiteral("DirectorID"), {8, 94, 80, 16});
+    LocationIDText = ArText(p, ContractSource, "LocationIDText", QStringLiteral("LocationID"), {256, 94, 80, 16});
+    DeceasedPersonIDText = ArText(p, DeceasedSource, "DeceasedPersonIDText", QStringLiteral("PersonID"),
+                                  {96, 94, 80, 16});
+}
+
+void TAtNeedContractEdit::BuildAmountsAndBilling()
+{
+    const struct {
+        const char* panel;
+        const char* caption;
+    } amounts[] = {{"OriginalChargePanel", "Original Chg"}, {"LastPaymentPanel", "Most Recent Pmt"},
+                   {"BalancePanel", "Balance"}, {"FinalPaymentPanel", "Final Pmt Date"}};
+    TAlignedPanel* panels[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        panels[i] = ArPanel(this, amounts[i].panel, {4 + i * 193, 120, 189, 48});
+        ArLabel(panels[i], QLatin1String(amounts[i].caption), {4, 2, 180, 18});
+    }
+    OriginalChargeText = ArText(panels[0], ContractSource, "OriginalChargeText", QStringLiteral("OriginalCharge"),
+                                {4, 22, 180, 18});
+    LastPaymentDateText = ArText(panels[1], ContractSource, "LastPaymentDateText", QStringLiteral("LastPaymentDate"),
+                                 {4, 22, 88, 18});
+    LastPaymentAmountText = ArText(panels[1], ContractSource, "LastPaymentAmountText",
+                                   QStringLiteral("LastPaymentAmount"), {96, 22, 88, 18});
+    CurrentBalanceText = ArText(panels[2], ContractSource, "CurrentBalanceText", QStringLiteral("CurrentBalance"),
+                                {4, 22, 180, 18});
+    FinalPaymentDateText = ArText(panels[3], ContractSource, "FinalPaymentDateText", QStringLiteral("FinalPaymentDate"),
+                                  {4, 22, 180, 18});
+    auto* p = ArPanel(this, "BillingPanel", {4, 172, 380, 120});
+    ArLabel(p, QStringLiteral("Billing Type"), {8, 4, 160, 18});
+    BillingCombo = new QORDBComboBox(p);
+    BillingCombo->SetName(QStringLiteral("BillingCombo"));
+    BillingCombo->SetStyle(csDropDownList);
+    BillingCombo->setGeometry(8, 22, 160, 24);
+    BillingCombo->SetDataSource(ContractSource);
+    BillingCombo->SetDataField(QStringLiteral("BillingType"));
+    ArLabel(p, QStringLiteral("Annual"), {176, 4, 60, 18});
+    ArLabel(p, QStringLiteral("Interest Rate"), {176, 22, 90, 18});
+    InterestRateEdit = ArEdit(p, ContractSource, "InterestRateEdit", QStringLiteral("InterestRate"), {270, 22, 100, 24});
+    ArLabel(p, QStringLiteral("Days Grace"), {8, 52, 80, 18});
+    GraceDaysEdit = new TwwDBSpinEdit(p);
+    GraceDaysEdit->setObjectName(QStringLiteral("GraceDaysEdit"));
+    GraceDaysEdit->SetPictureMask(QStringLiteral("#[#][#]"));
+    GraceDaysEdit->SetIncrement(1);
+    GraceDaysEdit->setGeometry(8, 70, 80, 24);
+    GraceDaysEdit->OnChange = [this](QObject* sender) { GraceDaysEditChange(sender); };
+    ArLabel(p, QStringLiteral("Grace Date"), {96, 52, 110, 18});
+    EndOfGraceEdit = new TwwDBDateTimePicker(p);
+    EndOfGraceEdit->SetName(QStringLiteral("EndOfGraceEdit"));
+    EndOfGraceEdit->setGeometry(96, 70, 110, 24);
+    EndOfGraceEdit->SetDataSource(ContractSource);
+    EndOfGraceEdit->SetDataField(QStringLiteral("EndOfGrace"));
+    AccrualCheckBox = ArCheck(p, ContractSource, "AccrualCheckBox", QStringLiteral("Accrue From Grace"),
+                              QStringLiteral("AccrueFromGrace"), {214, 60, 160, 22});
+    CompoundingCheckBox = ArCheck(p, ContractSource, "CompoundingCheckBox", QStringLiteral("Compound Interest"),
+                                  QStringLiteral("Compounding"), {214, 84, 160, 22});
+}
+
+void TAtNeedContractEdit::BuildTaxAndFlags()
+{
+    auto* p = ArPanel(this, "TaxPanel", {388, 172, 388, 120});
+    ArLabel(p, QStringLiteral("Sales Tax Info"), {8, 2, 200, 18});
+    ArLabel(p, QStringLiteral("State"), {8, 22, 60, 18});
+    TaxStateCombo = new QORDBComboBox(p);
+    TaxStateCombo->SetName(QStringLiteral("TaxStateCombo"));
+    TaxStateCombo->SetStyle(csDropDownList);
+    TaxStateCombo->SetItemTexts({QString(), QStringLiteral("TN"), QStringLiteral("NC"), QStringLiteral("AR")});
+    TaxStateCombo->setToolTip(QStringLiteral("Blank For Default, Or Choose State"));
+    TaxStateCombo->setGeometry(8, 40, 60, 24);
+    TaxStateCombo->SetDataSource(ContractSource);
+    TaxStateCombo->SetDataField(QStringLiteral("TaxState"));
+    ArLabel(p, QStringLiteral("Rate 1"), {76, 22, 70, 18});
+    Tax1Edit = ArEdit(p, ContractSource, "Tax1Edit", QStringLiteral("TaxRate1"), {76, 40, 70, 24});
+    ArLabel(p, QStringLiteral("Rate 2"), {152, 22, 70, 18});
+    Tax2Edit = ArEdit(p, ContractSource, "Tax2Edit", QStringLiteral("TaxRate2"), {152, 40, 70, 24});
+    ArLabel(p, QStringLiteral("Rate 1b"), {228, 22, 70, 18});
+    Tax3Edit = ArEdit(p, ContractSource, "Tax3Edit", QStringLiteral("TaxRate3"), {228, 40, 70, 24});
+    Tax3Edit->setToolTip(QStringLiteral("Tennesse Supplimental (Rate 1 is 7.0 and Rate 1b is 2.75 in 2020)"));
+    ArLabel(p, QStringLiteral("Exempt"), {76, 68, 70, 18});
+    TaxExemptEdit = ArEdit(p, ContractSource, "TaxExemptEdit", QStringLiteral("TaxExempt"), {76, 86, 70, 24});
+    ArLabel(p, QStringLiteral("Cap"), {152, 68, 70, 18});
+    TaxCapEdit = ArEdit(p, ContractSource, "TaxCapEdit", QStringLiteral("TaxCap"), {152, 86, 70, 24});
+    auto* flags = ArPanel(this, "FlagsPanel", {4, 296, 180, 84});
+    PostingCheckBox = ArCheck(flags, ContractSource, "PostingCheckBox", QStringLiteral("Needs Posting"),
+                              QStringLiteral("NeedsPosting"), {8, 4, 160, 22});
+    WasPreneedCheckBox = ArCheck(flags, ContractSource, "WasPreneedCheckBox", QStringLiteral("Was Preneed"),
+                                 QStringLiteral("WasPreneed"), {8, 28, 160, 22});
+    BadDebtCheckBox = ArCheck(flags, ContractSource, "BadDebtCheckBox", QStringLiteral("Bad Debt"),
+                              QStringLiteral("BadDebt"), {8, 52, 160, 22});
+}
+
+void TAtNeedContractEdit::BuildFuneralAndLists()
+{
+    auto* p = ArPanel(this, "FuneralPanel", {188, 296, 588, 84});
+    FuneralNoLabel = ArLabel(p, QStringLiteral("Funeral #"), {8, 4, 120, 18});
+    FuneralNoEdit = new QLineEdit(p);
+    FuneralNoEdit->setObjectName(QStringLiteral("FuneralNoEdit"));
+    FuneralNoEdit->setGeometry(8, 22, 120, 24);
+    DoDLabel = ArLabel(p, QStringLiteral("Date of Death"), {136, 4, 110, 18});
+    DoDEdit = new TwwDBDateTimePicker(p);
+    DoDEdit->SetName(QStringLiteral("DoDEdit"));
+    DoDEdit->setGeometry(136, 22, 110, 24);
+    AutonumberAtneeds = new QCheckBox(QStringLiteral("Autonumber "), p);
+    AutonumberAtneeds->setObjectName(QStringLiteral("AutonumberAtneeds"));
+    AutonumberAtneeds->setGeometry(8, 52, 140, 22);
+    connect(AutonumberAtneeds, &QCheckBox::clicked, this, [this] { AutonumberAtneedsClick(AutonumberAtneeds); });
+    auto* lists = ArPanel(this, "ListsPanel", {4, 384, 772, 120});
+    ArLabel(lists, QStringLiteral("Embalming"), {8, 2, 250, 18});
+    ArLabel(lists, QStringLiteral("Reason For Req'd Purchases"), {264, 2, 250, 18});
+    ArLabel(lists, QStringLiteral("Terms"), {520, 2, 250, 18});
+    TwwDBEdit** columns[3][3] = {{&EmbalmingEdit1, &EmbalmingEdit2, &EmbalmingEdit3},
+                                 {&RequiredEdit1, &RequiredEdit2, &RequiredEdit3},
+                                 {&Terms1Edit, &Terms2Edit, &Terms3Edit}};
+    const char* names[3][3] = {{"EmbalmingEdit1", "EmbalmingEdit2", "EmbalmingEdit3"},
+                               {"RequiredEdit1", "RequiredEdit2", "RequiredEdit3"},
+                               {"Terms1Edit", "Terms2Edit", "Terms3Edit"}};
+    const char* fields[3] = {"Embalming", "Required", "Terms"};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            *columns[c][r] = ArEdit(lists, ContractSource, names[c][r], QLatin1String(fields[c]) + QString::number(r + 1),
+                                    {8 + c * 256, 22 + r * 30, 248, 24});
+}
+
+void TAtNeedContractEdit::BuildBottomRow()
+{
+    ContractNoCaption = ArLabel(this, QStringLiteral("Contract #"), {8, 516, 70, 18});
+    DBContractNoText = ArText(this, ContractSource, "DBContractNoText", QStringLiteral("ContractNo"), {80, 516, 100, 18});
+    SaveButton = new BusyButton(this, QStringLiteral("&Save"));
+    SaveButton->SetName(QStringLiteral("SaveButton"));
+    SaveButton->SetModalResult(mrOk);
+    SaveButton->SetDefault(true);
+    SaveButton->SetRestorePath(true);
+    SaveButton->setToolTip(QStringLiteral("Save Any Changes"));
+    SaveButton->setGeometry(200, 512, 92, 30);
+    SaveButton->OnClick = [this] { SaveButtonClick(SaveButton); };
+    CancelButton = new BusyButton(this, QStringLiteral("&Cancel"));
+    CancelButton->SetName(QStringLiteral("CancelButton"));
+    CancelButton->SetModalResult(mrCancel);
+    CancelButton->SetCancel(true);
+    CancelButton->SetRestorePath(true);
+    CancelButton->setToolTip(QStringLiteral("Cancel Any Changes"));
+    CancelButton->setGeometry(300, 512, 92, 30);
+    CancelButton->OnClick = [this] { CancelButtonClick(CancelButton); };
+    NotesButton = new QorRichTextButton(this);
+    NotesButton->SetName(QStringLiteral("NotesButton"));
+    NotesButton->SetCaption(QStringLiteral("&Notes"));
+    NotesButton->setProperty("HelpContext", 11);
+    NotesButton->setGeometry(400, 512, 92, 30);
+    PersonIDLabel = ArLabel(this, QStringLiteral("PersonID"), {500, 516, 60, 18});
+    PersonIDText = ArText(this, ContractSource, "PersonIDText", QStringLiteral("DeceasedID"), {560, 516, 60, 18});
+    ContractIDLabel = ArLabel(this, QStringLiteral("ContractID"), {624, 516, 70, 18});
+    ContractIDLabel->setObjectName(QStringLiteral("ContractIDLabel"));
+    ContractIDText = ArText(this, ContractSource, "ContractIDText", QStringLiteral("ID"), {694, 516, 80, 18});
+}
+
+void TAtNeedContractEdit::ShowDeveloperControls()
+{
+    const bool developer = qor::ui().DebuggerAttached();
+    for (QWidget* control : std::initializer_list<QWidget*>{ContractIDText, ContractIDLabel, DirectorIDText,
+                                                            LocationIDText, DBContractNoText, DeceasedPersonIDText,
+                                                            PersonIDText, PersonIDLabel, ContractNoCaption})
+        qor::SetVisibleFlag(control, developer);
+}
+
+// ---- Showing -------------------------------------------------------------------------------------
+
+void TAtNeedContractEdit::showEvent(QShowEvent* event)
+{
+    TForm::showEvent(event);
+    if (event->spontaneous() || shown_)
+        return;
+    shown_ = true;
+    FormShow(this);
+}
+
+void TAtNeedContractEdit::FormShow(QObject*)
+{
+    TDataSet* data = ContractSource->DataSet();
+    CurrentContract = qobject_cast<QORArContractTable*>(data);
+    if (!CurrentContract) {
+        qor::ReportWrongContractTable(data);
+        QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
+        return;
+    }
+    Deceased->Open();
+    Funeral->Open();
+    CopyStoredValues();
+    if (FuneralNoEdit->text().isEmpty() && CurrentContract->State() == dsInsert)
+        AutonumberAtneedsClick(AutonumberAtneeds);
+    ApplyStandardServiceLayout(CurrentContract->StdService);
+    NotesButton->SetDataSource(ContractSource);
+    NotesButton->SetDataField(qobject_cast<TMemoField*>(CurrentContract->FindFieldMsg(QStringLiteral("Notes"))));
+    if (ContractSource->State() == dsInsert) {
+        ReadDefaults();
+        DefaultDateOfSaleComboChange(DefaultDateOfSaleCombo);
+    }
+    CurrentContract->Edit();
+    FillMissingDeceased();
+}
+
+void TAtNeedContractEdit::CopyStoredValues()
+{
+    const TField* number = CurrentContract->GetContractNo();
+    ContractNoEdit->setText(number ? number->AsString() : QString());
+    DateOfSaleEdit->SetDate(ArFieldDate(CurrentContract->GetSaleDate()));
+    DoDEdit->SetDate(ArFirstRowDate(Deceased, QStringLiteral("DeathDate")));
+    const TField* funeralNo = Funeral->Active() && !Funeral->IsEmpty() ? Funeral->FindField(QStringLiteral("FuneralNo"))
+                                                                       : nullptr;
+    FuneralNoEdit->setText(funeralNo ? funeralNo->AsString() : QString());
+}
+
+void TAtNeedContractEdit::ApplyStandardServiceLayout(bool standardService)
+{
+    DateOfSaleLabel->setText(standardService ? QStringLiteral("Last Updated") : QStringLiteral("Date of Sale"));
+    DeceasedNameLabel->setText(standardService ? QStringLiteral("Service Name") : QStringLiteral("Deceased Name"));
+    ContractNoLabel->setText(standardService ? QStringLiteral("Service No") : QStringLiteral("Contract No"));
+    qor::SetVisibleFlag(DeceasedCombo, !standardService);
+    qor::SetVisibleFlag(DeceasedNameEdit, standardService);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             DirectorLabel, DirectorCombo, LocationLabel, LocationCombo, LocationNoText, PostingCheckBox,
+             WasPreneedCheckBox, BadDebtCheckBox, FuneralNoLabel, FuneralNoEdit, DoDLabel, DoDEdit, AutonumberAtneeds,
+             DefaultDateOfSaleCombo, DefaultDateOfSaleLabel, ContractNoEdit, ContractNoLabel})
+        qor::SetVisibleFlag(control, !standardService);
+    for (QWidget* control : std::initializer_list<QWidget*>{BillingCombo, CompoundingCheckBox, InterestRateEdit})
+        control->setEnabled(!standardService);
+    if (!standardService)
+        return;
+    DateOfSaleEdit->move(ContractNoEdit->x(), DateOfSaleEdit->y());
+    DateOfSaleLabel->move(DateOfSaleEdit->x(), DateOfSaleLabel->y());
+    PositionRight(DeceasedNameEdit, DateOfSaleEdit, 8);
+    DeceasedNameLabel->move(DeceasedNameEdit->x(), DateOfSaleLabel->y());
+    DateOfSaleEdit->setFocus();
+}
+
+void TAtNeedContractEdit::FillMissingDeceased()
+{
+    TField* name = CurrentContract->FindField(QStringLiteral("DeceasedName"));
+    if (!name || !name->IsNull())
+        return;
+    Deceased->Open();
+    if (!Deceased->IsEmpty()) {
+        CurrentContract->UpdateFrom(Deceased);
+        CurrentContract->Edit();
+        CopyField(Deceased->FindField(QStringLiteral("PersonID")), CurrentContract->FindField(QStringLiteral("DeceasedID")));
+        CopyField(Deceased->FindField(QStringLiteral("LastFirstMiddle")), name);
+    }
+    Deceased->Close();
+}
+
+// ---- Default date of sale, grace days, autonumber ------------------------------------------------
+
+int TAtNeedContractEdit::DefaultDateIndex() const
+{
+    return DefaultDateOfSaleCombo->findText(DefaultDateOfSaleCombo->currentText(), Qt::MatchExactly);
+}
+
+void TAtNeedContractEdit::DefaultDateOfSaleComboChange(QObject*)
+{
+    SaveActive service(Service, QorAsIs);
+    SaveActive disposition(Disposition, QorAsIs);
+    Service->Open();
+    Disposition->Open();
+    switch (DefaultDateIndex()) {
+    case 1:
+        DateOfSaleEdit->SetDate(Date());
+        break;
+    case 2:
+        DateOfSaleEdit->SetDate(DoDEdit->Date());
+        break;
+    case 3:
+        DateOfSaleEdit->SetDate(ArFirstRowDate(Service, QStringLiteral("ServiceDate")));
+        break;
+    case 4:
+        DateOfSaleEdit->SetDate(ArFirstRowDate(Disposition, QStringLiteral("BurialDate")));
+        break;
+    default:
+        break;
+    }
+    Service->Close();
+    Disposition->Close();
+}
+
+void TAtNeedContractEdit::GraceDaysEditChange(QObject*)
+{
+    TField* endOfGrace = EndOfGraceEdit->DataSource() ? EndOfGraceEdit->Field() : nullptr;
+    // Without a date of sale there is no day to count from.
+    if (!endOfGrace || !shown_ || !qor::IsDated(DateOfSaleEdit->Date()))
+        return;
+    if (!CurrentContract->IsPostable())
+        CurrentContract->Edit();
+    endOfGrace->SetAsDateTime(DateOfSaleEdit->Date() + static_cast<int>(GraceDaysEdit->Value()));
+}
+
+void TAtNeedContractEdit::AutonumberAtneedsClick(QObject*)
+{
+    if (!AutonumberAtneeds->isChecked())
+        return;
+    drawnFuneralNo_ = Funeral->GetNewFuneralNo(true);
+    FuneralNoEdit->setText(drawnFuneralNo_);
+    Autonumbered = true;
+}
+
+// ---- Pickers -------------------------------------------------------------------------------------
+
+void TAtNeedContractEdit::DirectorComboCustomDlg(QObject*)
+{
+    auto* contract = qobject_cast<QORArContractTable*>(ContractSource->DataSet());
+    TField* id = contract ? contract->FindField(QStringLiteral("DirectorID")) : nullptr;
+    TField* name = contract ? contract->FindField(QStringLiteral("Director")) : nullptr;
+    if (!id || !name)
+        return;
+    qor::PickProfessional(this, QStringLiteral("Director"), id->AsInteger(), [&](QORTable& chosen) {
+        contract->Edit();
+        CopyField(chosen.FindField(QStringLiteral("ID")), id);
+        CopyField(chosen.FindField(QStringLiteral("LastFirstMiddle")), name);
+    });
+}
+
+void TAtNeedContractEdit::LocationComboCustomDlg(QObject*)
+{
+    auto* contract = qobject_cast<QORArContractTable*>(ContractSource->DataSet());
+    if (!contract)
+        return;
+    TField* id = contract->FindFieldMsg(QStringLiteral("LocationID"));
+    TField* name = contract->FindFieldMsg(QStringLiteral("Location"));
+    TField* number = contract->FindFieldMsg(QStringLiteral("LocationNo"));
+    if (!id || !name)
+        return;
+    qor::PickPlace(this, QStringLiteral("Funeral Home"), id->AsInteger(), [&](QORTable& chosen) {
+        contract->Edit();
+        CopyField(chosen.FindField(QStringLiteral("ID")), id);
+        if (number)
+            CopyField(chosen.FindField(QStringLiteral("LocationNo")), number);
+        CopyField(chosen.FindField(QStringLiteral("Name")), name);
+    });
+}
+
+void TAtNeedContractEdit::DeceasedComboBeforeCustomDlg(QObject*) { Deceased->Open(); }
+
+void TAtNeedContractEdit::DeceasedComboCustomDlg(QObject*)
+{
+    Deceased->Close();
+    SaveActive guard(Deceased, QorAsIs);
+    auto* contract = qobject_cast<QORArContractTable*>(ContractSource->DataSet());
+    const std::optional<qor::ChosenPerson> chosen = contract ? qor::PickDeceased(*contract, *Deceased) : std::nullopt;
+    if (chosen)
+        qor::NameContractDeceased(*contract, *chosen);
+    Deceased->Open();
+}
+
+// ---- Save and Cancel -----------------------------------------------------------------------------
+
+void TAtNeedContractEdit::KeepOpen() { SetModalResult(mrNone); }
+
+void TAtNeedContractEdit::SaveButtonClick(QObject*)
+{
+    CurrentContract = qobject_cast<QORArContractTable*>(ContractSource->DataSet());
+    if (!CurrentContract)
+        return;
+    if (!SaveChecksPass() || !SaveWrites())
+        KeepOpen();
+}
+
+bool TAtNeedContractEdit::SaveChecksPass()
+{
+    const bool standardService = CurrentContract->StdService;
+    if (!standardService && !qor::IsDated(DateOfSaleEdit->Date())) {
+        qor::ui().ShowMessage(QStringLiteral("A date of sale is required."));
+        return false;
+    }
+    if (!standardService && !qor::IsDated(DoDEdit->Date())
+        && !YesNoBox(QStringLiteral("A date of death (in the upper right) is recommended. Save anyway?"),
+                     QStringLiteral("Trevalin")))
+        return false;
+    TField* rate = CurrentContract->FindField(QStringLiteral("InterestRate"));
+    const double interest = rate ? rate->AsFloat() : 0;
+    if (interest < 0) {
+        qor::ui().ShowMessage(QStringLiteral("An interest rate of ") + FloatToStr(interest)
+                              + QStringLiteral(" is not permitted."));
+        CurrentContract->Edit();
+        rate->SetAsFloat(0.0);
+        InterestRateEdit->setFocus();
+        return false;
+    }
+    const TField* endOfGrace = CurrentContract->FindField(QStringLiteral("EndOfGrace"));
+    if (interest > 0 && (!endOfGrace || endOfGrace->IsNull())) {
+        qor::ui().ShowMessage(QStringLiteral("An interest rate of ") + FloatToStr(interest)
+                              + QStringLiteral(" requires that the end of grace date be entered."));
+        return false;
+    }
+    return true;
+}
+
+// Each write stops Save when it fails: what follows would build on a row that was not stored.
+bool TAtNeedContractEdit::SaveWrites()
+{
+    const bool standardService = CurrentContract->StdService;
+    if (!standardService) {
+        TField* number = CurrentContract->GetContractNo();
+        const QString shownNumber = number ? number->AsString() : QString();
+        CurrentContract->Edit();
+        if (TField* name = CurrentContract->GetDeceasedName())
+            name->SetAsString(DeceasedCombo->Text());
+        CurrentContract->Post();
+        if (CurrentContract->IsPostable())
+            return false;
+        // A new contract's number gives way to the next free one when another workstation took
+        // it; the number field then shows the number stored, unless the user typed another.
+        if (number && ContractNoEdit->text() == shownNumber)
+            ContractNoEdit->setText(number->AsString());
+        WriteDefaults();
+    }
+    if (!CurrentContract->ChangeContractNoSaleDate(ContractNoEdit->text(), DateOfSaleEdit->Date()))
+        return false;
+    // A standard service has no deceased: no case row and no date of death.
+    if (standardService)
+        return true;
+    return WriteFuneralRow() && WriteDateOfDeath();
+}
+
+bool TAtNeedContractEdit::WriteFuneralRow()
+{
+    if (!Funeral->Open())
+        return false;
+    Funeral->Edit();
+    if (!Funeral->IsPostable())
+        return false;
+    if (TField* atneed = Funeral->GetAtneed())
+        atneed->SetAsBoolean(true);
+    if (TField* saleDate = Funeral->FindField(QStringLiteral("SaleDate")))
+        CopyField(CurrentContract->GetSaleDate(), saleDate);
+    // The case table checks a drawn number and stores the series together with the row.
+    if (Autonumbered && !drawnFuneralNo_.isEmpty())
+        Funeral->UseDrawnFuneralNo(drawnFuneralNo_, true);
+    if (TField* number = Funeral->FindField(QStringLiteral("FuneralNo")))
+        number->SetAsString(FuneralNoEdit->text());
+    Funeral->Post();
+    if (Funeral->IsPostable())
+        return false;
+    if (const TField* number = Funeral->FindField(QStringLiteral("FuneralNo")))
+        FuneralNoEdit->setText(number->AsString());
+    Autonumbered = false;
+    drawnFuneralNo_.clear();
+    return true;
+}
+
+bool TAtNeedContractEdit::WriteDateOfDeath()
+{
+    if (!Deceased->Open())
+        return false;
+    if (Deceased->IsEmpty())
+        return true;
+    TField* death = Deceased->FindField(QStringLiteral("DeathDate"));
+    if (!death)
+        return true;
+    const TDateTime shown = DoDEdit->Date();
+    if (static_cast<int>(ArFieldDate(death)) == static_cast<int>(shown))
+        return true;
+    Deceased->Edit();
+    if (qor::IsDated(shown))
+        death->SetAsDateTime(shown);
+    else
+        death->Clear();
+    Deceased->Post();
+    return !Deceased->IsPostable();
+}
+
+void TAtNeedContractEdit::CancelButtonClick(QObject*)
+{
+    try {
+        // The case row first: a row Save could not store would otherwise be stored again when
+        // the contract, its master, moves.
+        for (QORTable* table : {static_cast<QORTable*>(Funeral), static_cast<QORTable*>(Deceased)})
+            if (table->IsPostable())
+                table->Cancel();
+        if (CurrentContract && CurrentContract->IsPostable())
+            CurrentContract->Cancel();
+    } catch (const std::exception& error) {
+        ShowLogMessage(QStringLiteral("Error canceling the contract: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+// The close box and Escape cancel like the Cancel button.
+void TAtNeedContractEdit::done(int result)
+{
+    if (result != mrOk)
+        CancelButtonClick(this);
+    TForm::done(result);
+}
+
+// ---- Contract defaults ---------------------------------------------------------------------------
+
+void TAtNeedContractEdit::ReadDefaults()
+{
+    QORTable* contract = qobject_cast<QORTable*>(ContractSource->DataSet());
+    if (!contract)
+        return;
+    qor::ContractDefaults defaults(this, kArDefaultsSection, false);
+    defaults.ReadIndex(QStringLiteral("DefaultDateOfSaleCombo"), DefaultDateOfSaleCombo, DefaultDateIndex());
+    defaults.ReadText(*contract, QStringLiteral("ArContractBillingType"), QStringLiteral("BillingType"));
+    defaults.ReadNumber(*contract, QStringLiteral("ArContractInterestRate"), QStringLiteral("InterestRate"), true);
+    GraceDaysEdit->SetValue(defaults.ReadInteger(QStringLiteral("GraceDays"), static_cast<int>(GraceDaysEdit->Value())));
+    defaults.ReadFlag(*contract, QStringLiteral("ArContractAccrueFromGrace"), QStringLiteral("AccrueFromGrace"));
+    defaults.ReadFlag(*contract, QStringLiteral("ArContractCompounding"), QStringLiteral("Compounding"));
+    defaults.ReadText(*contract, QStringLiteral("ArContractTaxState"), QStringLiteral("TaxState"));
+    for (const char* rate : {"TaxRate1", "TaxRate2", "TaxRate3"})
+        defaults.ReadNumber(*contract, QStringLiteral("ArContract") + QLatin1String(rate), QLatin1String(rate), true);
+    defaults.ReadNumber(*contract, QStringLiteral("ArContractTaxExempt"), QStringLiteral("TaxExempt"), false);
+    defaults.ReadNumber(*contract, QStringLiteral("ArContractTaxCap"), QStringLiteral("TaxCap"), false);
+    for (const char* list : {"Embalming", "Required", "Terms"})
+        for (int line = 1; line <= 3; ++line) {
+            const QString field = QLatin1String(list) + QString::number(line);
+            defaults.ReadText(*contract, QStringLiteral("ArContract") + field, field);
+        }
+}
+
+void TAtNeedContractEdit::WriteDefaults()
+{
+    QORTable* contract = qobject_cast<QORTable*>(ContractSource->DataSet());
+    if (!contract)
+        return;
+    try {
+        WriteArDefaults(*contract);
+    } catch (const std::exception& error) {
+        ShowLogMessage(QStringLiteral("Saving the contract defaults: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TAtNeedContractEdit::WriteArDefaults(QORTable& contract)
+{
+    qor::ContractDefaults defaults(this, kArDefaultsSection, true);
+    defaults.WriteInteger(QStringLiteral("DefaultDateOfSaleCombo"), DefaultDateIndex());
+    defaults.WriteText(contract, QStringLiteral("ArContractBillingType"), QStringLiteral("BillingType"));
+    defaults.WriteNumber(contract, QStringLiteral("ArContractInterestRate"), QStringLiteral("InterestRate"));
+    defaults.WriteInteger(QStringLiteral("GraceDays"), static_cast<int>(GraceDaysEdit->Value()));
+    defaults.WriteFlag(contract, QStringLiteral("ArContractAccrueFromGrace"), QStringLiteral("AccrueFromGrace"));
+    defaults.WriteFlag(contract, QStringLiteral("ArContractCompounding"), QStringLiteral("Compounding"));
+    defaults.WriteText(contract, QStringLiteral("ArContractTaxState"), QStringLiteral("TaxState"));
+    for (const char* field : {"TaxRate1", "TaxRate2", "TaxRate3", "TaxExempt", "TaxCap"})
+        defaults.WriteNumber(contract, QStringLiteral("ArContract") + QLatin1String(field), QLatin1String(field));
+    for (const char* list : {"Embalming", "Required", "Terms"})
+        for (int line = 1; line <= 3; ++line) {
+            const QString field = QLatin1String(list) + QString::number(line);
+            defaults.WriteText(contract, QStringLiteral("ArContract") + field, field);
+        }
+}
+
+// ---- The at-need contract table's editor hook ------------------------------------------------------
+
+namespace Atneedcontractform {
+void Register()
+{
+    qor::RegisterTableForm(QStringLiteral("TAtNeedContractEdit"), [](QORTable& table, const QString& caption) {
+        auto form = std::make_unique<TAtNeedContractEdit>(&table);
+        form->ContractSource->SetDataSet(&table);
+        if (!caption.isEmpty())
+            form->SetCaption(caption);
+        if (table.Active() && table.NoRecords() && table.State() != dsInsert)
+            table.Insert();
+        return form->ShowModal();
+    });
+}
+}  // namespace Atneedcontractform
+QOR_REGISTER_UNIT(Atneedcontractform::Register);
