@@ -1,0 +1,189 @@
+// The stationery panel on a host form, offscreen, over a Cards table with names and a Verses
+// table without them; questions answered by the script.
+#include "controls/BusyButton.h"
+#include "controls/Qorfilecombo.h"
+#include "data/Datafiles.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/dbcontrols/TwwDBGrid.h"
+#include "stationery/QORCard.h"
+#include "stationery/QORVespraGroup.h"
+#include "tests/data/TableFixture.h"
+#include <QDir>
+#include <QWidget>
+
+using qor::test::Column;
+using qor::test::Script;
+
+namespace {
+
+class VespraGroup : public qor::test::TableFixture {
+protected:
+    void SetUp() override {
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
+        QDir().mkpath(DataFolder());
+        qor::db::TableDef cardsDef;
+        cardsDef.name = "Cards";
+        cardsDef.fields = {Column("ID", aftInteger), Column("Memo", aftMemo), Column("Name", aftCharacter, 30)};
+        cardsDef.indexes = {qor::test::KeyIndex("ID", "ID", true)};
+        cardsDef.primaryIndex = "ID";
+        qor::db::TableDef versesDef = cardsDef;
+        versesDef.name = "Verses";
+        versesDef.fields = {Column("ID", aftInteger), Column("Verse", aftMemo)};
+        db = qor::db::Database::Open(DataFolder(), {cardsDef, versesDef});
+        db->ExecuteNative("INSERT INTO Cards (ID, Memo, Name) VALUES (1, 'stored preview', 'Rose')");
+        cards = OpenTable("Cards");
+        verses = OpenTable("Verses");
+        cardSource.SetDataSet(cards.get());
+        verseSource.SetDataSet(verses.get());
+        panel = new QORVespraGroup;
+        panel->setObjectName("Prayer");
+    }
+    void TearDown() override {
+        delete panel;
+        cards.reset();
+        verses.reset();
+    }
+    std::unique_ptr<QORTable> OpenTable(const QString& name) {
+        auto table = Table(AsDataFile(name), name);
+        table->SetIndexName("ID");
+        EXPECT_TRUE(table->Open());
+        return table;
+    }
+    void Place() {
+        panel->setParent(&form);
+        panel->resize(900, 500);
+    }
+    void Bind() {
+        panel->SetRtfSource(&cardSource);
+        panel->SetRtfField("Memo");
+    }
+
+    std::unique_ptr<QORTable> cards;
+    std::unique_ptr<QORTable> verses;
+    TDataSource cardSource;
+    TDataSource verseSource;
+    QWidget form;
+    QORVespraGroup* panel = nullptr;
+};
+
+TEST_F(VespraGroup, FallbacksBeforeParentingAndDefaultsAfter) {
+    EXPECT_EQ(panel->FontIni(), "Roman (Garamond10).font");
+    EXPECT_EQ(panel->DataIni(), "Basic.pc");
+    EXPECT_EQ(panel->LayoutIni(), "Default.layout");
+    EXPECT_EQ(panel->DataExt(), "");
+    EXPECT_EQ(panel->VerseType(), QorNoVerse);
+    EXPECT_EQ(panel->PanelNumber(), 0);
+    EXPECT_EQ(panel->RtfField(), "");
+    EXPECT_EQ(panel->CardName, "Untitled");
+    panel->SetFontIni("Script.font");  // no combo yet: nothing to set
+    Place();
+    EXPECT_EQ(panel->FontIni(), "Roman Medium (Garamond).font");
+    EXPECT_EQ(panel->LayoutIni(), "No Background.layout");
+    EXPECT_EQ(panel->DataIni(), "");
+    ASSERT_TRUE(panel->Card);
+    EXPECT_EQ(panel->Card->objectName(), "PrayerCard");
+    EXPECT_EQ(panel->VerseGrid->objectName(), "PrayerVerseGrid");
+    EXPECT_TRUE(panel->SampleButton->isHidden());
+    QORCard* card = panel->Card;
+    panel->setParent(nullptr);
+    panel->setParent(&form);
+    EXPECT_EQ(panel->Card, card);
+}
+
+TEST_F(VespraGroup, DefaultsNeverOverwriteAChosenFile) {
+    Place();
+    panel->SetFontIni("Script.font");
+    panel->SetFontDefault("Other.font");
+    EXPECT_EQ(panel->FontIni(), "Script.font");
+    panel->SetDataDefault("Basic.pc");
+    EXPECT_EQ(panel->DataIni(), "Basic.pc");
+    panel->SetDataDefault("Other.pc");
+    EXPECT_EQ(panel->DataIni(), "Basic.pc");
+}
+
+TEST_F(VespraGroup, VerseTypesBindTheGridAndShowOnlyNames) {
+    Place();
+    panel->PrayerSource = &cardSource;
+    panel->AckSource = &verseSource;
+    panel->SetVerseType(QorPrayerVerse);
+    EXPECT_FALSE(panel->VerseGrid->isHidden());
+    EXPECT_EQ(panel->VerseSource(), &cardSource);
+    EXPECT_TRUE(cards->FieldByName("Name")->Visible());
+    EXPECT_FALSE(cards->FieldByName("Memo")->Visible());
+    panel->SetVerseType(QorAckVerse);
+    EXPECT_EQ(panel->VerseSource(), &verseSource);
+    EXPECT_TRUE(verses->FieldByName("Verse")->Visible());  // no "Name": every column stays
+    panel->SetVerseType(QorNoVerse);
+    EXPECT_TRUE(panel->VerseGrid->isHidden());
+    EXPECT_EQ(panel->VerseSource(), nullptr);
+}
+
+TEST_F(VespraGroup, APickedFileRemakesOnceAndCodeDoesNot) {
+    Place();
+    Bind();
+    std::vector<QObject*> remakes;
+    panel->OnRemake = [&](QObject* sender) { remakes.push_back(sender); };
+    panel->SetLayoutIni("Other.layout");
+    EXPECT_TRUE(remakes.empty());
+    panel->ComboChange(panel->LayoutCombo);
+    EXPECT_EQ(remakes, std::vector<QObject*>{panel});
+    panel->ComboChange(panel->PrintButton);
+    EXPECT_EQ(remakes.size(), 1u);
+}
+
+TEST_F(VespraGroup, PrintAndSampleFireOnlyTheirEvents) {
+    Place();
+    int never = 0;
+    panel->BeforePrint = panel->OnPrint = panel->AfterPrint = [&](QObject*) { ++never; };
+    std::vector<QObject*> printed;
+    bool sampleMode = false;
+    panel->MasterPrint = [&](QObject* sender) { printed.push_back(sender); };
+    panel->OnSamplePrint = [&](QObject* sender) {
+        printed.push_back(sender);
+        sampleMode = panel->Card->SampleMode;
+    };
+    panel->PrintButton->Click();  // a card bound to no field still prints
+    Bind();
+    panel->PrintButton->Click();
+    panel->SampleClick();
+    EXPECT_EQ(printed, (std::vector<QObject*>{panel, panel, panel}));
+    EXPECT_TRUE(sampleMode);
+    EXPECT_FALSE(panel->Card->SampleMode);
+    EXPECT_EQ(never, 0);
+}
+
+TEST_F(VespraGroup, ClearPreviews) {
+    Place();
+    Script().ExpectMessage("Clear just this preview?", IDNO);
+    Script().ExpectMessage("intended for use by QOR Technicians", IDNO);
+    Script().ExpectMessage("old pictures file", IDNO);
+    Bind();
+    panel->ClearPreviewButton->Click();
+    cards->Refresh();
+    EXPECT_EQ(cards->FieldByName("Memo")->AsString(), "stored preview");
+    Script().ExpectMessage("Clear just this preview?", IDYES);
+    panel->ClearPreviewButton->Click();
+    cards->Refresh();
+    EXPECT_EQ(cards->FieldByName("Memo")->AsString(), "");
+}
+
+TEST_F(VespraGroup, ClearingThisPreviewOfAnUnboundCardSaysSo) {
+    Place();
+    Script().ExpectMessage("Clear just this preview?", IDYES);
+    Script().ExpectMessage("No stored preview is bound to this card.");
+    panel->ClearPreviewButton->Click();
+}
+
+TEST_F(VespraGroup, LoadedRenamesTheFileCombosAndHandsThemToTheCard) {
+    Place();
+    panel->setObjectName("Memorial");
+    panel->Loaded();
+    EXPECT_EQ(panel->FontCombo->objectName(), "MemorialFontCombo");
+    EXPECT_EQ(panel->DataCombo->objectName(), "MemorialDataCombo");
+    EXPECT_EQ(panel->LayoutCombo->objectName(), "MemorialLayoutCombo");
+    EXPECT_EQ(panel->Card->FontCombo(), panel->FontCombo);
+    EXPECT_EQ(panel->Card->LayoutCombo(), panel->LayoutCombo);
+}
+
+}  // namespace
