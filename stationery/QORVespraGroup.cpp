@@ -30,11 +30,16 @@ constexpr int kVespraButtonWidth = 110;
 
 QORVespraGroup::QORVespraGroup(QObject* owner) : TAlignedPanel(owner) {
     setProperty("HelpContext", 350);
+    // A panel made with a widget owner (a form being read) is parented already.
+    if (parentWidget()) FirstParenting();
 }
 
 void QORVespraGroup::changeEvent(QEvent* event) {
     TAlignedPanel::changeEvent(event);
-    if (event->type() != QEvent::ParentChange || !parentWidget() || built_) return;
+    if (event->type() == QEvent::ParentChange && parentWidget() && !built_) FirstParenting();
+}
+
+void QORVespraGroup::FirstParenting() {
     BuildChildren();
     SetLayoutDefault(QStringLiteral("No Background.layout"));
     SetFontDefault(QStringLiteral("Roman Medium (Garamond).font"));

@@ -130,6 +130,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FirstParenting();
     void BuildChildren();
     void PlaceAreas();
     void SelectVerseType();

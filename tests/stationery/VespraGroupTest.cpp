@@ -8,6 +8,11 @@
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include "stationery/QORCard.h"
 #include "stationery/QORVespraGroup.h"
+#include "stationery/QorRtfResizer.h"
+#include "platform/component/ComponentReader.h"
+#include "platform/component/ComponentWriter.h"
+#include <QBuffer>
+#include <QCheckBox>
 #include "tests/data/TableFixture.h"
 #include <QDir>
 #include <QWidget>
@@ -184,6 +189,43 @@ TEST_F(VespraGroup, LoadedRenamesTheFileCombosAndHandsThemToTheCard) {
     EXPECT_EQ(panel->LayoutCombo->objectName(), "MemorialLayoutCombo");
     EXPECT_EQ(panel->Card->FontCombo(), panel->FontCombo);
     EXPECT_EQ(panel->Card->LayoutCombo(), panel->LayoutCombo);
+}
+
+TEST_F(VespraGroup, AResizeRefreshesTheResizerWhileShowing) {
+    Place();
+    Bind();
+    QCheckBox* shrink = panel->Resizer->AutoShrinkCheckBox;
+    shrink->setChecked(!panel->Card->AutoShrink);
+    panel->resize(800, 400);
+    EXPECT_NE(shrink->isChecked(), panel->Card->AutoShrink);  // hidden: nothing refreshed
+    form.show();
+    panel->resize(700, 400);
+    EXPECT_EQ(shrink->isChecked(), panel->Card->AutoShrink);
+}
+
+TEST_F(VespraGroup, AStreamedPanelKeepsItsProperties) {
+    Place();
+    panel->CardName = "Prayer card";
+    panel->SetFontIni("Script.font");
+    panel->SetDataIni("Basic.pc");
+    panel->SetVerseType(QorMemorialVerse);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    qor::ComponentWriter writer(buffer);
+    writer.WriteComponent(*panel);
+    buffer.seek(0);
+    qor::ComponentReader reader(buffer);
+    std::unique_ptr<QObject> read(reader.ReadComponent(&form));
+    reader.Finish([](const QMetaObject&, const QString&) -> QObject* { return nullptr; });
+    auto* copy = qobject_cast<QORVespraGroup*>(read.get());
+    ASSERT_NE(copy, nullptr);
+    copy->Loaded();
+    EXPECT_EQ(copy->CardName, "Prayer card");
+    EXPECT_EQ(copy->FontIni(), "Script.font");
+    EXPECT_EQ(copy->DataIni(), "Basic.pc");
+    EXPECT_EQ(copy->VerseType(), QorMemorialVerse);
+    EXPECT_EQ(copy->FontCombo->objectName(), "PrayerFontCombo");
+    EXPECT_EQ(copy->Card->FontCombo(), copy->FontCombo);
 }
 
 }  // namespace
