@@ -34,6 +34,13 @@ void QorSaveParent::FlushData() {
     }
 }
 
+std::vector<QWidget*> QorSaveParent::Controls() const {
+    std::vector<QWidget*> controls;
+    for (const QorSaveParent* guard = this; guard; guard = guard->next_.get())
+        if (guard->control_) controls.push_back(guard->control_.data());
+    return controls;
+}
+
 void QorSaveParent::Restore() {
     QWidget* control = control_.data();
     if (!control) return;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QorSaveParent {
 public:
@@ -18,6 +19,8 @@ public:
     void AddNextControl(QWidget* control, bool freeOnRestore = false);
     // Posts the pending edits of the data sets the borrowed data-aware controls are bound to.
     void FlushData();
+    // The controls of the chain still alive, in the order they were added.
+    std::vector<QWidget*> Controls() const;
 
 private:
     void Restore();

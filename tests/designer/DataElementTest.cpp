@@ -4,6 +4,12 @@
 #include "data/QORTable.h"
 #include "designer/Editcontrols.h"
 #include "designer/TDocData.h"
+#include "controls/BusyButton.h"
+#include "designer/TDocDataEdit.h"
+#include "designer/TDocUserText.h"
+#include "foundation/Qordialogs.h"
+#include "foundation/Qorlayout.h"
+#include "platform/dbcontrols/TwwDBComboDlg.h"
 #include "platform/component/TForm.h"
 #include "platform/dbcontrols/TDBCheckBox.h"
 #include "platform/dbcontrols/TDBEdit.h"
@@ -545,3 +551,236 @@ TEST_F(DataElements, TheExportsGiveEachFieldItsPosition) {
 }
 
 }  // namespace
+
+// The "Data Edit" dialog over a list of entry elements on the fixture table, with a host case
+// form "RoderavAvud" whose controls are bound through the DataSource and DataField properties.
+class DataEditDialog : public DataElements {
+protected:
+    void SetUp() override {
+        DataElements::SetUp();
+        TDoc::DocumentChanged = false;
+        source.SetDataSet(table.get());
+        qor::SetEditControls({{"CasesLast", "LastEdit"},
+                              {"CasesLast", "FamilyEdit"},
+                              {"CasesAnswer", "AnswerEdit"},
+                              {"CasesDied", "MissingEdit"},
+                              {"", ""}});
+        host = new TForm(QCoreApplication::instance());
+        host->setObjectName("RoderavAvud");
+        lastEdit = BoundHostControl(*host, "LastEdit", &source, "Last");
+        lastEdit->setToolTip("Last name");
+        lastEdit->move(5, 7);
+        lastEdit->setEnabled(false);
+        familyEdit = BoundHostControl(*host, "FamilyEdit", &source, "Last");
+        familyEdit->setToolTip("Family");
+        familyEdit->hide();
+        BoundHostControl(*host, "AnswerEdit", &source, "Answer")->setToolTip("Answer");
+    }
+    void TearDown() override {
+        elements.clear();
+        delete host;
+        qor::SetEditControls({});
+        TDoc::DocumentChanged = false;
+        DataElements::TearDown();
+    }
+    // Lists the element in tab order.
+    template <class Element>
+    Element* Listed(std::unique_ptr<Element> element) {
+        element->SetTabOrder(static_cast<int>(elements.size()));
+        Element* kept = element.get();
+        list.Add(kept);
+        elements.push_back(std::move(element));
+        return kept;
+    }
+    TDocData* ListedData(const QString& field) { return Listed(Bound(field)); }
+    TDocUserText* ListedUserText(const QString& text) {
+        auto user = std::make_unique<TDocUserText>();
+        user->SetText(text);
+        return Listed(std::move(user));
+    }
+    // Runs the dialog from the element at index; the script sees it shown and closes it.
+    bool Run(int index, const std::function<void(TDocDataEdit&)>& script) {
+        TDocDataEdit dialog;
+        qor::test::Script().ExpectForm([&script](QDialog& shown) { script(static_cast<TDocDataEdit&>(shown)); },
+                                       QStringLiteral("Data Edit"));
+        return dialog.EditElement(&list, index);
+    }
+
+    TDataSource source;
+    TForm* host = nullptr;
+    QLineEdit* lastEdit = nullptr;
+    QLineEdit* familyEdit = nullptr;
+    TDocListBox list;
+    std::vector<std::unique_ptr<TDoc>> elements;
+};
+
+TEST_F(DataEditDialog, AFieldListedTwiceShowsBothHostControlsAndGivesThemBack) {
+    ListedData("Last");
+    EXPECT_TRUE(Run(0, [this](TDocDataEdit& dialog) {
+        EXPECT_EQ(lastEdit->parentWidget(), &dialog);
+        EXPECT_EQ(familyEdit->parentWidget(), &dialog);
+        EXPECT_TRUE(lastEdit->isEnabled());
+        EXPECT_TRUE(qor::VisibleFlag(familyEdit));
+        QList<QLabel*> hints;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->text() == "Last name" || label->text() == "Family") hints << label;
+        ASSERT_EQ(hints.size(), 2);
+        EXPECT_LT(lastEdit->y(), familyEdit->y()) << "one below the other";
+        EXPECT_GE(familyEdit->y(), Bottom(lastEdit));
+        EXPECT_TRUE(dialog.OmitCheckBox->isVisibleTo(&dialog));
+        EXPECT_FALSE(dialog.FormatEdit->isVisibleTo(&dialog)) << "not a date field";
+        EXPECT_FALSE(dialog.VetOnlyCheckBox->isVisibleTo(&dialog));
+        dialog.OkButton->click();
+    }));
+    EXPECT_EQ(lastEdit->parentWidget(), host);
+    EXPECT_EQ(lastEdit->pos(), QPoint(5, 7));
+    EXPECT_FALSE(lastEdit->isEnabled());
+    EXPECT_EQ(familyEdit->parentWidget(), host);
+    EXPECT_FALSE(qor::VisibleFlag(familyEdit));
+    EXPECT_TRUE(LooseLabelTexts().isEmpty());
+}
+
+TEST_F(DataEditDialog, TheCloseBoxAlsoGivesTheControlsBack) {
+    ListedData("Last");
+    Run(0, [](TDocDataEdit& dialog) { dialog.close(); });
+    EXPECT_EQ(lastEdit->parentWidget(), host);
+    EXPECT_EQ(familyEdit->parentWidget(), host);
+}
+
+TEST_F(DataEditDialog, NextAndPreviousWrapAndSkipElementsShowingTheSameEditor) {
+    TDocData* last = ListedData("Last");
+    ListedData("Last");
+    TDocData* answer = ListedData("Answer");
+    TDocData* amount = ListedData("Amount");  // no host control: editors of its own
+    TDocData* veteran = ListedData("Veteran");  // none either, yet another editor
+    TDocData* died = ListedData("Died");
+    std::vector<TDoc*> shown;
+    Run(0, [&](TDocDataEdit& dialog) {
+        for (int i = 0; i < 5; ++i) {
+            dialog.NextButton->click();
+            shown.push_back(list.CurrentObject());
+        }
+        dialog.PreviousButton->click();
+        shown.push_back(list.CurrentObject());
+        dialog.PreviousButton->click();
+        shown.push_back(list.CurrentObject());
+        dialog.OkButton->click();
+    });
+    EXPECT_EQ(shown, (std::vector<TDoc*>{answer, amount, veteran, died, last, died, veteran}));
+    EXPECT_EQ(lastEdit->parentWidget(), host);
+}
+
+TEST_F(DataEditDialog, FromAUserTextNextWrapsToTheFirstElement) {
+    TDocData* first = ListedData("Answer");
+    ListedUserText("typed");
+    ListedData("Last");
+    TDoc* after = nullptr;
+    Run(1, [&](TDocDataEdit& dialog) {
+        dialog.NextButton->click();
+        after = list.CurrentObject();
+        dialog.OkButton->click();
+    });
+    EXPECT_EQ(after, first);
+}
+
+TEST_F(DataEditDialog, ABorrowedControlPostsItsDataBeforeTheNextElement) {
+    ListedData("Last");
+    ListedData("Answer");
+    Run(0, [this](TDocDataEdit& dialog) {
+        table->Edit();
+        Field("Last")->SetValue(Variant(QStringLiteral("Jones")));
+        dialog.NextButton->click();
+        EXPECT_EQ(table->State(), dsBrowse);
+        dialog.OkButton->click();
+    });
+    EXPECT_EQ(Field("Last")->AsString(), "Jones");
+}
+
+TEST_F(DataEditDialog, StoringMarksTheDocumentChangedOnlyForRealChanges) {
+    struct {
+        const char* what;
+        bool userText;
+        std::function<void(TDocDataEdit&, TDocText&)> change;
+        bool changed;
+    } cases[] = {
+        {"nothing", false, [](TDocDataEdit&, TDocText&) {}, false},
+        {"omit box", false, [](TDocDataEdit& d, TDocText&) { d.OmitCheckBox->setChecked(true); }, true},
+        {"veteran box", false, [](TDocDataEdit& d, TDocText&) { d.VetSpouseCheckBox->setChecked(true); }, true},
+        {"font size only", false, [](TDocDataEdit&, TDocText& e) { e.TTFont()->SetSize(e.TTFont()->Size() + 2); },
+         true},
+        {"text if empty", false, [](TDocDataEdit& d, TDocText&) { d.EmptyEdit->setText("none"); }, true},
+        {"format", false, [](TDocDataEdit& d, TDocText&) { d.FormatEdit->setText("mm/dd"); }, true},
+        {"nothing", true, [](TDocDataEdit&, TDocText&) {}, false},
+        {"ask on open", true, [](TDocDataEdit& d, TDocText&) { d.AutoPromptCheckBox->setChecked(true); }, true},
+        {"reuse this value", true, [](TDocDataEdit& d, TDocText&) { d.DefaultCheckBox->setChecked(true); }, true},
+        {"text, not reused", true, [](TDocDataEdit& d, TDocText&) { d.UserTextEditor()->setText("new"); }, false},
+        {"text, reused", true,
+         [](TDocDataEdit& d, TDocText&) {
+             d.DefaultCheckBox->setChecked(true);
+             d.UserTextEditor()->setText("new");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        elements.clear();
+        TDocText* element = c.userText ? static_cast<TDocText*>(ListedUserText("old"))
+                                       : static_cast<TDocText*>(ListedData("Answer"));
+        TDoc::DocumentChanged = false;
+        Run(0, [&](TDocDataEdit& dialog) {
+            c.change(dialog, *element);
+            dialog.OkButton->click();
+        });
+        EXPECT_EQ(TDoc::DocumentChanged, c.changed) << c.what;
+    }
+}
+
+TEST_F(DataEditDialog, TheDialogsValuesGoBackIntoTheElement) {
+    TDocData* died = ListedData("Died");
+    TDocUserText* user = ListedUserText("old");
+    user->SetUserPrompt("Officiant");
+    Run(0, [&](TDocDataEdit& dialog) {
+        EXPECT_TRUE(dialog.FormatEdit->isVisibleTo(&dialog)) << "a date field shows its format";
+        dialog.OmitCheckBox->setChecked(true);
+        dialog.VetOnlyCheckBox->setChecked(true);
+        dialog.EmptyEdit->setText("unknown");
+        dialog.FormatEdit->setText("mm/dd/yy");
+        dialog.PreviousButton->click();  // wraps to the last entry
+        ASSERT_NE(dialog.UserTextEditor(), nullptr);
+        EXPECT_EQ(dialog.UserTextEditor()->text(), "old");
+        EXPECT_EQ(dialog.EditLabel->text(), "Officiant");
+        EXPECT_FALSE(dialog.FormatEdit->isVisibleTo(&dialog)) << "no field to format";
+        dialog.UserTextEditor()->setText("Rev. Grey");
+        dialog.AutoPromptCheckBox->setChecked(true);
+        dialog.OkButton->click();
+    });
+    EXPECT_FALSE(died->ToBePrinted());
+    EXPECT_TRUE(died->Vet());
+    EXPECT_EQ(died->TextIfEmpty(), "unknown");
+    EXPECT_EQ(died->PrintMask(), "mm/dd/yy");
+    EXPECT_EQ(user->Text(), "Rev. Grey");
+    EXPECT_TRUE(user->AutoPrompt());
+}
+
+TEST_F(DataEditDialog, NoListOrAnEmptyOneShowsNothing) {
+    TDocDataEdit dialog;
+    EXPECT_FALSE(dialog.EditElement(nullptr, 0));
+    EXPECT_FALSE(dialog.EditElement(&list, 0));
+}
+
+TEST_F(DataEditDialog, TheFontButtonGivesTheElementTheChosenFontAndColour) {
+    TDocData* element = ListedData("Answer");
+    QFont chosen("Liberation Serif");
+    chosen.setPointSize(18);
+    Run(0, [&](TDocDataEdit& dialog) {
+        EXPECT_EQ(dialog.FontCombo->text(), TFontDescription(element->TTFont()->Font()));
+        EXPECT_EQ(dialog.FontCombo->font().pointSize(), 11);
+        qor::test::Script().ExpectFont(chosen, Qt::red);
+        dialog.FontCombo->DropDown();
+        EXPECT_EQ(dialog.FontCombo->text(), TFontDescription(chosen));
+        EXPECT_EQ(dialog.FontCombo->font().pointSize(), 11) << "the combo keeps its own size";
+        dialog.OkButton->click();
+    });
+    EXPECT_EQ(element->TTFont()->Size(), 18);
+    EXPECT_EQ(element->TTFont()->Color(), QColor(Qt::red));
+    EXPECT_TRUE(TDoc::DocumentChanged);
+}
