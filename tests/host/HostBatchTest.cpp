@@ -319,6 +319,12 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         lines.replace(today.toString("MM/dd/yy").toLatin1(), "DATE").replace(caseNo.toLatin1(), "CASENO");
         EXPECT_EQ(lines.toStdString(), golden.toStdString());
     }
+    // The second case's prints went beside the first's.
+    for (const int number : {1, 2})
+        for (const char* print : {"Contract", "Labels", "Envelope"}) {
+            const QString file = data + "/" + print + " " + year + QString("-%1").arg(number, 4, 10, QChar('0')) + ".pdf";
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        }
     auto db = qor::db::Database::Open(Dictionary(data), false);
     for (const char* table : {"Places", "Professional"})
         EXPECT_EQ(db->QueryNative(QString("select count(*) from %1").arg(table)).rows[0][0].AsInteger(), 1) << table;
