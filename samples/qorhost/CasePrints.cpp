@@ -5,6 +5,7 @@
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/TForm.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/report/TBaseReport.h"
@@ -50,6 +51,24 @@ bool OpenLatestCaseContract(QORArContractTable& contracts, QORDBRichEdit* log) {
     contracts.Last();
     return true;
 }
+
+// The people bonded to the contract's deceased by one bond: the bond rows, and the person
+// table following them by PersonID.
+struct CaseBondedPeople {
+    CaseBondedPeople(QORArContractTable& contracts, const QString& bond) {
+        bonds.SetTableName(QStringLiteral("PersonEr"));
+        bonds.SetFilterText(QStringLiteral("DeceasedID = %1 and Bond = %2")
+                                .arg(contracts.FieldByName("DeceasedID")->AsInteger())
+                                .arg(qor::db::QuoteSqlText(bond)));
+        bonds.SetFiltered(true);
+        people.SetMaster(QStringLiteral("PERSONID"), source.get(), QStringLiteral("PersonID"));
+    }
+    bool Open() { return bonds.Open() && people.Open(); }
+
+    QORTable bonds;
+    std::unique_ptr<TDataSource> source{bonds.MakeDataSource()};
+    QORPersonTable people;
+};
 
 bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file, int pages) {
     if (pages < 0) {
@@ -100,21 +119,15 @@ bool PrintCaseLabels(QORDBRichEdit* log, const QString& folder, bool toPdf) {
     QORArContractTable contracts;
     if (!OpenLatestCaseContract(contracts, log)) return false;
     const QString number = contracts.FieldByName("ContractNo")->AsString();
-    QORTable bonds;
-    bonds.SetTableName(QStringLiteral("PersonEr"));
-    bonds.SetFilterText(QStringLiteral("DeceasedID = %1 and Bond = 'Relative'").arg(contracts.FieldByName("DeceasedID")->AsInteger()));
-    bonds.SetFiltered(true);
-    std::unique_ptr<TDataSource> bondSource(bonds.MakeDataSource());
-    QORPersonTable people;
-    people.SetMaster(QStringLiteral("PERSONID"), bondSource.get(), QStringLiteral("PersonID"));
-    if (!bonds.Open() || !people.Open()) {
+    CaseBondedPeople relatives(contracts, QStringLiteral("Relative"));
+    if (!relatives.Open()) {
         SayCasePrint(log, QStringLiteral("The case's people did not open"));
         return false;
     }
 
     QorReportLabels labels;
-    labels.LoopTable = &bonds;
-    labels.AddressTable = &people;
+    labels.LoopTable = &relatives.bonds;
+    labels.AddressTable = &relatives.people;
     // The "3 x 10" sheet: three labels across, ten down.
     labels.LabelsWide = 3;
     labels.LabelsHigh = 10;
@@ -132,25 +145,18 @@ bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf) {
     QORArContractTable contracts;
     if (!OpenLatestCaseContract(contracts, log)) return false;
     const QString number = contracts.FieldByName("ContractNo")->AsString();
-    QORTable informants;
-    informants.SetTableName(QStringLiteral("PersonEr"));
-    informants.SetFilterText(
-        QStringLiteral("DeceasedID = %1 and Bond = 'Informant'").arg(contracts.FieldByName("DeceasedID")->AsInteger()));
-    informants.SetFiltered(true);
-    std::unique_ptr<TDataSource> informantSource(informants.MakeDataSource());
-    QORPersonTable informant;
-    informant.SetMaster(QStringLiteral("PERSONID"), informantSource.get(), QStringLiteral("PersonID"));
+    CaseBondedPeople informants(contracts, QStringLiteral("Informant"));
     QORPlacesTable home;
     home.SetName(QStringLiteral("Places"));
-    if (!informants.Open() || !informant.Open() || !home.Open() || informants.NoRecords() ||
+    if (!informants.Open() || !home.Open() || informants.bonds.NoRecords() ||
         !home.Locate(QStringLiteral("Bond"), Variant(QStringLiteral("Funeral Home")))) {
         SayCasePrint(log, QStringLiteral("The case has no informant or the home no address"));
         return false;
     }
 
     TEnvelopeSetup envelope;
-    envelope.AddresseeLoopTable = &informants;
-    envelope.AddresseeTable = &informant;
+    envelope.AddresseeLoopTable = &informants.bonds;
+    envelope.AddresseeTable = &informants.people;
     envelope.ReturnAddressTable = &home;
     envelope.ReturnAddressCheckBox->setChecked(true);
     if (!toPdf) return envelope.ShowModal() == mrOk;
