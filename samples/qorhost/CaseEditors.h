@@ -6,7 +6,6 @@
 #include <QString>
 
 class QORDBRichEdit;
-class QWidget;
 
 // Each opens its form modally; false when the form could not be opened.
 bool ShowPeopleBook(QORDBRichEdit* log);
