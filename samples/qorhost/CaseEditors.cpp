@@ -1,5 +1,4 @@
 #include "CaseEditors.h"
-#include "platform/db/TDataSet.h"  // before the place editor, whose header needs it
 #include "editors/Personeditform.h"
 #include "editors/Placeeditform.h"
 #include "editors/Professionaleditform.h"
