@@ -132,6 +132,13 @@ void TPlaceEdit::BuildBookkeepingPage()
     BooksGrid->SetName(QStringLiteral("BooksGrid"));
     BooksGrid->setGeometry(4, 220, 716, 460);
     BooksGrid->SetDataSource(BooksSource);
+    const QString lump = QStringLiteral("Total Only");
+    BooksGrid->SetColumns({{QStringLiteral("SaleCode")},
+                           {QStringLiteral("PriceCredit")}, {QStringLiteral("PriceCreditLump"), 0, lump},
+                           {QStringLiteral("PriceDebit")}, {QStringLiteral("PriceDebitLump"), 0, lump},
+                           {QStringLiteral("CostCredit")}, {QStringLiteral("CostCreditLump"), 0, lump},
+                           {QStringLiteral("CostDebit")}, {QStringLiteral("CostDebitLump"), 0, lump},
+                           {QStringLiteral("Description")}});
 }
 
 // Opening and closing ------------------------------------------------------------------------

@@ -56,6 +56,14 @@ TPlaceEdit::TPlaceEdit(QObject* owner) : TAddressBookForm(owner)
     PlacesGrid = LookupGrid;
     SearchBox->SetDataSource(PlacesSource);
     LookupGrid->SetDataSource(PlacesSource);
+    LookupGrid->SetColumns({{QStringLiteral("Name"), 30, QStringLiteral("Name")},
+                            {QStringLiteral("Address1"), 30, QStringLiteral("Address 1")},
+                            {QStringLiteral("Address2"), 30, QStringLiteral("Address 2")},
+                            {QStringLiteral("City"), 30},
+                            {QStringLiteral("State"), 2},
+                            {QStringLiteral("Zip"), 10},
+                            {QStringLiteral("Contact"), 40},
+                            {QStringLiteral("Phone"), 14}});
     MaintGrid->SetDataSource(MaintPlacesSource);
     MaintErGrid->SetDataSource(MaintErSource);
     InstructionMemo->setHtml(QStringLiteral("<b>Search for an existing place in the box below.<br>"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TDataSet;
 class QCheckBox;
 class QORDBComboBox;
 class QORDBLookupCombo;

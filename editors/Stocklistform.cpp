@@ -108,6 +108,10 @@ void TStockList::BuildControls()
     StockGrid->SetName(QStringLiteral("StockGrid"));
     StockGrid->setGeometry(129, 4, 507, 472);
     StockGrid->SetDataSource(StockSource);
+    StockGrid->SetColumns({{QStringLiteral("Stock"), 10, QStringLiteral("Stock #")},
+                           {QStringLiteral("SaleCode"), 5, QStringLiteral("Sale Code")},
+                           {QStringLiteral("Detail"), 30},
+                           {QStringLiteral("Amount"), 10}});
     StockGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 

@@ -109,7 +109,7 @@ private:
     bool AddSaleCodes(int location);
     bool AddFamily();
     int AddPerson(const QString& last, const QString& first, TDateTime death);
-    bool AddBond(int personId, const QString& relationship);
+    bool AddBond(int personId, const QString& relationship, const QString& bond = QStringLiteral("Relative"));
     bool AddFuneral();
     bool AddContract();
     bool AddTransactions();
@@ -207,10 +207,19 @@ int DemoCaseEntry::FindOrAddPlace() {
     QORPlacesTable places;
     places.SetName(QStringLiteral("Places"));
     if (!places.Open()) return 0;
-    if (!places.Locate(QStringLiteral("Name"), Variant(kDemoPlace))) {
-        places.Insert();
+    const bool found = places.Locate(QStringLiteral("Name"), Variant(kDemoPlace));
+    // The home's address is its envelopes' return address; a place from an older run gets it.
+    if (!found || places.FieldByName("Address1")->AsString().isEmpty()) {
+        if (found)
+            places.Edit();
+        else
+            places.Insert();
         SetDemoField(places, "Name", kDemoPlace);
+        SetDemoField(places, "Bond", QStringLiteral("Funeral Home"));
+        SetDemoField(places, "Address1", QStringLiteral("1 Chapel Road"));
         SetDemoField(places, "City", QStringLiteral("Springfield"));
+        SetDemoField(places, "State", QStringLiteral("IL"));
+        SetDemoField(places, "Zip", QStringLiteral("62704"));
         places.Post();
         if (!Posted(places)) return 0;
     }
@@ -282,9 +291,11 @@ bool DemoCaseEntry::AddFamily() {
     Say(QStringLiteral("Deceased: %1 (person %2)").arg(deceasedName_).arg(deceasedId_));
     const int wife = AddPerson(familyName_, QStringLiteral("Mary"), 0);
     const int son = AddPerson(familyName_, QStringLiteral("Peter"), 0);
-    if (wife <= 0 || son <= 0 || !AddBond(wife, QStringLiteral("Wife")) || !AddBond(son, QStringLiteral("Son")))
+    if (wife <= 0 || son <= 0 || !AddBond(wife, QStringLiteral("Wife")) || !AddBond(son, QStringLiteral("Son")) ||
+        !AddBond(wife, QStringLiteral("Wife"), QStringLiteral("Informant")))
         return Failed(QStringLiteral("The relatives could not be saved"));
-    Say(QStringLiteral("Relatives: %1, Mary (person %2, Wife), %1, Peter (person %3, Son)").arg(familyName_).arg(wife).arg(son));
+    Say(QStringLiteral("Relatives: %1, Mary (person %2, Wife), %1, Peter (person %3, Son); informant: %1, Mary")
+            .arg(familyName_).arg(wife).arg(son));
     return true;
 }
 
@@ -296,15 +307,20 @@ int DemoCaseEntry::AddPerson(const QString& last, const QString& first, TDateTim
     const int id = people.FieldByName("PersonID")->AsInteger();
     SetDemoField(people, "LastName", last);
     SetDemoField(people, "FirstName", first);
+    // The family lives at one address, which the case's labels print.
+    SetDemoField(people, "Address1", QStringLiteral("12 Elm Street"));
+    SetDemoField(people, "City", QStringLiteral("Springfield"));
+    SetDemoField(people, "State", QStringLiteral("IL"));
+    SetDemoField(people, "Zip", QStringLiteral("62701"));
     if (death != 0) people.FieldByName("DeathDate")->SetAsDateTime(death);
     people.Post();
     return Posted(people) ? id : 0;
 }
 
-bool DemoCaseEntry::AddBond(int personId, const QString& relationship) {
+bool DemoCaseEntry::AddBond(int personId, const QString& relationship, const QString& bond) {
     QORBondTable bonds;
     bonds.SetTableName(QStringLiteral("PersonEr"));
-    bonds.SetBond(QStringLiteral("Relative"));
+    bonds.SetBond(bond);
     if (!bonds.Open()) return false;
     bonds.Insert();
     bonds.FieldByName("DeceasedID")->SetAsInteger(deceasedId_);

@@ -1,4 +1,6 @@
 #include "HostWindow.h"
+#include "CaseEditors.h"
+#include "CasePrints.h"
 #include "DemoCase.h"
 #include "HostVersion.h"
 #include "foundation/QORDBRichEdit.h"
@@ -28,6 +30,15 @@ void HostWindow::BuildMenus() {
     file->addAction(tr("Enter a demo &case"), this, [this] { RunDemoCase(log_, dataFolder_); });
     file->addSeparator();
     file->addAction(tr("E&xit"), this, &QWidget::close);
+    QMenu* records = menuBar()->addMenu(tr("&Records"));
+    records->addAction(tr("&People"), this, [this] { ShowPeopleBook(log_); });
+    records->addAction(tr("P&laces"), this, [this] { ShowPlacesBook(log_); });
+    records->addAction(tr("P&rofessionals"), this, [this] { ShowProfessionalsBook(log_); });
+    records->addAction(tr("&At-need Contract"), this, [this] { ShowLatestContract(log_); });
+    QMenu* print = menuBar()->addMenu(tr("&Print"));
+    print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, dataFolder_, false); });
+    print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, dataFolder_, false); });
+    print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, dataFolder_, false); });
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About"), this, &HostWindow::ShowAbout);
 }

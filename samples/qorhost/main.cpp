@@ -5,7 +5,11 @@
 // signal. A usage error (an unknown option, an argument, --case without --batch) exits 2.
 // The host sets its data folder up as an installation (DemoInstallation) with a demo user,
 // logs on, runs the start-up checks and lists every table of the dictionary with its records.
-// --case then enters one at-need case from intake to its bookkeeping export (DemoCase).
+// --case then enters one at-need case from intake to its bookkeeping export (DemoCase) and opens
+// the address books and the case's contract editor (CaseEditors), then prints the contract
+// report, the labels and the envelope into the data folder (CasePrints).
+#include "CaseEditors.h"
+#include "CasePrints.h"
 #include "DemoCase.h"
 #include "DemoFolder.h"
 #include "DemoInstallation.h"
@@ -24,6 +28,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -86,6 +91,22 @@ void PrintLine(const QString& line) {
     std::fflush(stdout);
 }
 
+// Each address book and the contract editor once, then the case's prints into the data folder.
+bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder) {
+    const std::function<bool()> steps[] = {
+        [&] { return ShowCaseEditors(window.LogControl()); },
+        [&] { return PrintContractReport(window.LogControl(), dataFolder, true); },
+        [&] { return PrintCaseLabels(window.LogControl(), dataFolder, true); },
+        [&] { return PrintCaseEnvelope(window.LogControl(), dataFolder, true); },
+    };
+    for (const auto& step : steps) {
+        const bool passed = step();
+        window.FlushEcho();
+        if (!passed) return false;
+    }
+    return true;
+}
+
 // The batch run after the logon: the checks, the tables, the case when asked; each step only
 // when the one before it passed and nobody asked to stop. The exit code of the run: a run that
 // a signal cut short says so, one that the signal came too late to stop finishes as usual.
@@ -97,6 +118,8 @@ int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase) {
     passed = passed && !StopRequest::Requested() &&
              (!enterCase || RunDemoCase(window.LogControl(), dataFolder, &StopRequest::Requested));
     window.FlushEcho();
+    // The editors and prints of a kept case; a stop asked for now skips them and leaves the case.
+    if (passed && enterCase && !StopRequest::Requested()) passed = RunCaseEditorsAndPrints(window, dataFolder);
     if (!passed && StopRequest::Requested()) {
         window.Log(QStringLiteral("batch run interrupted"));
         return StopRequest::ExitCode();

@@ -10,7 +10,9 @@
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/DBImageBox.h"
 #include "platform/dbcontrols/IncrementalSearchBox.h"
+#include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBEdit.h"
+#include "platform/dbcontrols/TwwDBGrid.h"
 #include "records/NewPlaceData.h"
 #include "records/QorPermissionComponent.h"
 #include "records/Qorplacestable.h"
@@ -82,6 +84,20 @@ TEST_F(PlaceEditTest, APickerWithAFixedRoleShowsNoFilterAndNoBondCombo)
         EXPECT_TRUE(shown.BondCombo->isHidden());
         shown.EditCancelButton->click();
         shown.CancelButton->click();
+    });
+}
+
+TEST_F(PlaceEditTest, TheLookupGridShowsTheAddressColumnsWithTheirTitlesAndWidths)
+{
+    TPlaceEdit book;
+    book.Places->SetBond("Hospital");
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        QStringList columns;
+        for (int column = 0; column < shown.PlacesGrid->Model()->columnCount(); ++column)
+            columns << shown.PlacesGrid->Model()->headerData(column, Qt::Horizontal).toString() + ":" +
+                           QString::number(shown.PlacesGrid->Model()->ColumnWidthChars(column));
+        EXPECT_EQ(columns.join(' '), "Name:30 Address 1:30 Address 2:30 City:30 State:2 Zip:10 Contact:40 Phone:14");
+        shown.EditCancelButton->click();
     });
 }
 

@@ -211,6 +211,24 @@ void ExpectExportBalancesTheCase(const QByteArray& exported, const QString& outp
     EXPECT_EQ(sum("2200") + sum("2300"), -Figure(output, ", tax"));
 }
 
+// The text of a PDF as pdftotext lays it out; empty when pdftotext fails.
+QString PdfLayoutText(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", path, "-"});
+    if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0) return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// True when the PDF's first page is wider than high.
+bool PdfIsLandscape(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    if (!pdfinfo.waitForFinished(-1)) return false;
+    const QRegularExpressionMatch size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))")
+                                             .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble();
+}
+
 QString ExportOfRun(const QString& data, const QDate& day, int run) {
     return data + "/Export/books-" + day.toString("yyyy-MM-dd") + "-" + QString::number(run) + ".csv";
 }
@@ -257,7 +275,41 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         for (const QString& expected : figures)
             EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
         EXPECT_FALSE(run.output.contains("\t0 records Processed\n\n*** End")) << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains(exportFile + "\nbatch run finished")) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(exportFile + "\n")) << run.output.toStdString();
+        EXPECT_TRUE(run.output.endsWith("batch run finished\n")) << run.output.toStdString();
+        // Each address book and the case's contract editor opens on the demo data and is cancelled.
+        for (const QString& expected : QStringList{"TPersonEdit -> cancelled", "People address book: cancelled",
+                                                   "TPlaceEdit -> cancelled", "Places address book: cancelled",
+                                                   "TProfessionalEdit -> cancelled", "Professionals address book: cancelled",
+                                                   "TAtNeedContractEdit -> cancelled",
+                                                   "At-need contract " + caseNo + " editor: cancelled"})
+            EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
+
+        // The contract report: every line the contract totals, and the contract's total.
+        const QString report = data + "/Contract " + caseNo + ".pdf";
+        EXPECT_TRUE(run.output.contains("Contract report: " + report + " (1 page)\n")) << run.output.toStdString();
+        const QString reportText = PdfLayoutText(report);
+        for (const QString& expected : QStringList{"Contract " + caseNo, deceased[number - 1].mid(10, 9),
+                                                   "Professional services", "$2,500.00", "Casket", "$1,800.00",
+                                                   "Flowers", "$150.00", "Death certificates", "$45.00",
+                                                   "$215.00", "$50.00", "$4,760.00"})
+            EXPECT_TRUE(reportText.contains(expected)) << expected.toStdString() << "\n" << reportText.toStdString();
+        EXPECT_FALSE(reportText.contains("Payment, thank you")) << reportText.toStdString();
+        // The labels: the case's people with the family's address, on one sheet.
+        const QString labels = data + "/Labels " + caseNo + ".pdf";
+        EXPECT_TRUE(run.output.contains("Labels: " + labels + " (1 page)\n")) << run.output.toStdString();
+        const QString labelText = PdfLayoutText(labels);
+        const QString family = deceased[number - 1].mid(10, 3);
+        for (const QString& expected : QStringList{"Mary " + family, "Peter " + family, "12 Elm Street", "Springfield", "62701"})
+            EXPECT_TRUE(labelText.contains(expected)) << expected.toStdString() << "\n" << labelText.toStdString();
+        // The envelope: to the informant, from the funeral home, one landscape page.
+        const QString envelope = data + "/Envelope " + caseNo + ".pdf";
+        EXPECT_TRUE(run.output.contains("Envelope: " + envelope + " (1 page)\n")) << run.output.toStdString();
+        const QString envelopeText = PdfLayoutText(envelope);
+        for (const QString& expected : QStringList{"Main Chapel", "1 Chapel Road", "62704", "Mary " + family, "12 Elm Street"})
+            EXPECT_TRUE(envelopeText.contains(expected)) << expected.toStdString() << "\n" << envelopeText.toStdString();
+        EXPECT_FALSE(envelopeText.contains("Peter")) << envelopeText.toStdString();
+        EXPECT_TRUE(PdfIsLandscape(envelope));
 
         QFile file(exportFile);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -267,10 +319,24 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         lines.replace(today.toString("MM/dd/yy").toLatin1(), "DATE").replace(caseNo.toLatin1(), "CASENO");
         EXPECT_EQ(lines.toStdString(), golden.toStdString());
     }
+    // The second case's prints went beside the first's.
+    for (const int number : {1, 2})
+        for (const char* print : {"Contract", "Labels", "Envelope"}) {
+            const QString file = data + "/" + print + " " + year + QString("-%1").arg(number, 4, 10, QChar('0')) + ".pdf";
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        }
     auto db = qor::db::Database::Open(Dictionary(data), false);
     for (const char* table : {"Places", "Professional"})
         EXPECT_EQ(db->QueryNative(QString("select count(*) from %1").arg(table)).rows[0][0].AsInteger(), 1) << table;
     EXPECT_EQ(db->QueryNative("select count(*) from Atneed where NeedsPosting <> 0").rows[0][0].AsInteger(), 0);
+    // The cancelled editors changed no contract: each row holds what its case run saved.
+    const auto contracts = db->QueryNative("select ContractNo, OriginalCharge, CurrentBalance from Atneed order by ID").rows;
+    ASSERT_EQ(contracts.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(contracts[i][0].AsString(), year + QString("-%1").arg(i + 1, 4, 10, QChar('0')));
+        EXPECT_DOUBLE_EQ(contracts[i][1].AsFloat(), 4760);
+        EXPECT_DOUBLE_EQ(contracts[i][2].AsFloat(), 3760);
+    }
 }
 
 // ---- Stopping a case run ------------------------------------------------------------------------
@@ -300,11 +366,11 @@ Holdings HoldingsOf(const QString& data) {
     return holdings;
 }
 
-// One whole case more: three persons, two bonds, a funeral, a contract, seven transactions, all
+// One whole case more: three persons, three bonds (two relatives, an informant), a funeral, a contract, seven transactions, all
 // posted, and one export more.
 Holdings WithOneCaseMore(Holdings holdings, const QString& exportName) {
     for (const auto& [name, more] : std::map<QString, qint64>{
-             {"persons", 3}, {"relatives", 2}, {"funerals", 1}, {"contracts", 1}, {"transactions", 7}})
+             {"persons", 3}, {"relatives", 3}, {"funerals", 1}, {"contracts", 1}, {"transactions", 7}})
         holdings.counts[name] += more;
     holdings.exports.append(exportName);
     holdings.exports.sort();

@@ -1,0 +1,18 @@
+#pragma once
+// The editors a case is kept with: the people, places and professionals address books and the
+// at-need contract editor, each opened the way the funeral-home application opens it. In a
+// batch run the UI services log each form and cancel it, so that the run shows the forms are
+// built on the demo data without anyone at the screen.
+#include <QString>
+
+class QORDBRichEdit;
+
+// Each opens its form modally; false when the form could not be opened.
+bool ShowPeopleBook(QORDBRichEdit* log);
+bool ShowPlacesBook(QORDBRichEdit* log);
+bool ShowProfessionalsBook(QORDBRichEdit* log);
+// The latest case's contract through the contract table's editor hook.
+bool ShowLatestContract(QORDBRichEdit* log);
+
+// All four in turn, one log line each; true when every form opened.
+bool ShowCaseEditors(QORDBRichEdit* log);
