@@ -435,3 +435,6 @@ bool SelectPlace(NewPlaceData& place)
     }
     return result == mrOk;
 }
+
+// The roles grid of the maintenance page lists the chosen record's cases.
+void TPlaceEdit::MaintOpened() { MaintErTable->Open(); }

@@ -144,6 +144,7 @@ public:
 protected:
     QORTable* BookTable() const override;
     QORTable* MaintTable() const override;
+    void MaintOpened() override;
     TDataSource* BookSource() const override { return PlacesSource; }
     bool MayDelete(QORTable& table) override;
     QString DeleteQuestion() const override { return QStringLiteral("Delete this place?"); }

@@ -472,3 +472,6 @@ bool SelectProfessional(NewProfData& data)
     }
     return result == mrOk;
 }
+
+// The roles grid of the maintenance page lists the chosen record's cases.
+void TProfessionalEdit::MaintOpened() { MaintErTable->Open(); }

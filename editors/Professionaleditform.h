@@ -82,6 +82,7 @@ public:
 protected:
     QORTable* BookTable() const override;
     QORTable* MaintTable() const override;
+    void MaintOpened() override;
     TDataSource* BookSource() const override { return ProfessionalSource; }
     bool MayDelete(QORTable& table) override;
     QString DeleteQuestion() const override { return QStringLiteral("Delete?"); }
