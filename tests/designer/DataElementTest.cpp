@@ -722,6 +722,7 @@ TEST_F(DataEditDialog, StoringMarksTheDocumentChangedOnlyForRealChanges) {
          true},
     };
     for (const auto& c : cases) {
+        list.clear();  // the list holds the elements it shows; they go first
         elements.clear();
         TDocText* element = c.userText ? static_cast<TDocText*>(ListedUserText("old"))
                                        : static_cast<TDocText*>(ListedData("Answer"));
