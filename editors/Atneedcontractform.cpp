@@ -517,35 +517,12 @@ void TAtNeedContractEdit::AutonumberAtneedsClick(QObject*)
 
 void TAtNeedContractEdit::DirectorComboCustomDlg(QObject*)
 {
-    auto* contract = qobject_cast<QORArContractTable*>(ContractSource->DataSet());
-    TField* id = contract ? contract->FindField(QStringLiteral("DirectorID")) : nullptr;
-    TField* name = contract ? contract->FindField(QStringLiteral("Director")) : nullptr;
-    if (!id || !name)
-        return;
-    qor::PickProfessional(this, QStringLiteral("Director"), id->AsInteger(), [&](QORTable& chosen) {
-        contract->Edit();
-        CopyField(chosen.FindField(QStringLiteral("ID")), id);
-        CopyField(chosen.FindField(QStringLiteral("LastFirstMiddle")), name);
-    });
+    qor::PickContractDirector(this, qobject_cast<QORArContractTable*>(ContractSource->DataSet()), QStringLiteral("Director"));
 }
 
 void TAtNeedContractEdit::LocationComboCustomDlg(QObject*)
 {
-    auto* contract = qobject_cast<QORArContractTable*>(ContractSource->DataSet());
-    if (!contract)
-        return;
-    TField* id = contract->FindFieldMsg(QStringLiteral("LocationID"));
-    TField* name = contract->FindFieldMsg(QStringLiteral("Location"));
-    TField* number = contract->FindFieldMsg(QStringLiteral("LocationNo"));
-    if (!id || !name)
-        return;
-    qor::PickPlace(this, QStringLiteral("Funeral Home"), id->AsInteger(), [&](QORTable& chosen) {
-        contract->Edit();
-        CopyField(chosen.FindField(QStringLiteral("ID")), id);
-        if (number)
-            CopyField(chosen.FindField(QStringLiteral("LocationNo")), number);
-        CopyField(chosen.FindField(QStringLiteral("Name")), name);
-    });
+    qor::PickContractLocation(this, qobject_cast<QORArContractTable*>(ContractSource->DataSet()), true);
 }
 
 void TAtNeedContractEdit::DeceasedComboBeforeCustomDlg(QObject*) { Deceased->Open(); }

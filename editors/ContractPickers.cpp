@@ -3,6 +3,7 @@
 #include "editors/Professionaleditform.h"
 #include "records/Qorplacestable.h"
 #include "records/Qorprofessionaltable.h"
+#include "platform/db/TField.h"
 #include <memory>
 
 namespace qor {
@@ -71,6 +72,37 @@ bool PickProfessional(QWidget* owner, const QString& bond, int currentId,
 bool PickPlace(QWidget* owner, const QString& bond, int currentId, const std::function<void(QORTable& chosen)>& chosen)
 {
     return RunContractPicker(PlacePickerSlot(), PlaceBookPicker, owner, bond, currentId, chosen);
+}
+
+void PickContractDirector(QWidget* owner, QORTable* contract, const QString& bond)
+{
+    TField* id = contract ? contract->FindField(QStringLiteral("DirectorID")) : nullptr;
+    TField* name = contract ? contract->FindField(QStringLiteral("Director")) : nullptr;
+    if (!id || !name)
+        return;
+    PickProfessional(owner, bond, id->AsInteger(), [&](QORTable& chosen) {
+        contract->Edit();
+        CopyField(chosen.FindField(QStringLiteral("ID")), id);
+        CopyField(chosen.FindField(QStringLiteral("LastFirstMiddle")), name);
+    });
+}
+
+void PickContractLocation(QWidget* owner, QORTable* contract, bool withNumber)
+{
+    if (!contract)
+        return;
+    TField* id = contract->FindFieldMsg(QStringLiteral("LocationID"));
+    TField* name = contract->FindFieldMsg(QStringLiteral("Location"));
+    TField* number = withNumber ? contract->FindFieldMsg(QStringLiteral("LocationNo")) : nullptr;
+    if (!id || !name)
+        return;
+    PickPlace(owner, QStringLiteral("Funeral Home"), id->AsInteger(), [&](QORTable& chosen) {
+        contract->Edit();
+        CopyField(chosen.FindField(QStringLiteral("ID")), id);
+        if (number)
+            CopyField(chosen.FindField(QStringLiteral("LocationNo")), number);
+        CopyField(chosen.FindField(QStringLiteral("Name")), name);
+    });
 }
 
 }  // namespace qor

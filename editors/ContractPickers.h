@@ -26,4 +26,10 @@ bool PickProfessional(QWidget* owner, const QString& bond, int currentId,
 bool PickPlace(QWidget* owner, const QString& bond, int currentId,
                const std::function<void(QORTable& chosen)>& chosen);
 
+// The contract's DirectorID and Director take the professional chosen in the role's book.
+void PickContractDirector(QWidget* owner, QORTable* contract, const QString& bond);
+// The contract's LocationID and Location (and LocationNo when asked) take the funeral home
+// chosen in the places book.
+void PickContractLocation(QWidget* owner, QORTable* contract, bool withNumber);
+
 }  // namespace qor

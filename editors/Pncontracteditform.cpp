@@ -350,32 +350,12 @@ void TPnContractEdit::FundingComboChange(QObject*)
 
 void TPnContractEdit::DirectorComboCustomDlg(QObject*)
 {
-    QORPnContractTable* contract = Contract();
-    TField* id = contract ? contract->FindField(QStringLiteral("DirectorID")) : nullptr;
-    TField* name = contract ? contract->FindField(QStringLiteral("Director")) : nullptr;
-    if (!id || !name)
-        return;
-    qor::PickProfessional(this, QStringLiteral("Counselor"), id->AsInteger(), [&](QORTable& chosen) {
-        contract->Edit();
-        CopyField(chosen.FindField(QStringLiteral("ID")), id);
-        CopyField(chosen.FindField(QStringLiteral("LastFirstMiddle")), name);
-    });
+    qor::PickContractDirector(this, Contract(), QStringLiteral("Counselor"));
 }
 
 void TPnContractEdit::LocationComboCustomDlg(QObject*)
 {
-    QORPnContractTable* contract = Contract();
-    if (!contract)
-        return;
-    TField* id = contract->FindFieldMsg(QStringLiteral("LocationID"));
-    TField* name = contract->FindFieldMsg(QStringLiteral("Location"));
-    if (!id || !name)
-        return;
-    qor::PickPlace(this, QStringLiteral("Funeral Home"), id->AsInteger(), [&](QORTable& chosen) {
-        contract->Edit();
-        CopyField(chosen.FindField(QStringLiteral("ID")), id);
-        CopyField(chosen.FindField(QStringLiteral("Name")), name);
-    });
+    qor::PickContractLocation(this, Contract(), false);
 }
 
 void TPnContractEdit::DeceasedComboCustomDlg(QObject*)
