@@ -259,6 +259,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         golden = file.readAll();
     }
     const QStringList deceased{"Deceased: Doe, John (person ", "Deceased: Roe, John (person "};
+    QString firstCardText;
     for (const int number : {1, 2}) {
         SCOPED_TRACE(number);
         const HostRun run = RunHost(data, {"--case"});
@@ -267,10 +268,12 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains("Funeral case: " + caseNo + " (at-need series)\n")) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(deceased[number - 1])) << run.output.toStdString();
-        // The home's set-up is made by the first run and found by the second.
-        const QString added = number == 1 ? "6" : "0";
-        EXPECT_TRUE(run.output.contains("Sale codes: " + added + " added; bookkeeping translations for location 1: " +
-                                        added + " added"))
+        // The home's set-up is made by the first run and found by the second; one of the case's
+        // sale codes came with the seeded list.
+        const QString codesAdded = number == 1 ? "5" : "0";
+        const QString booksAdded = number == 1 ? "6" : "0";
+        EXPECT_TRUE(run.output.contains("Sale codes: " + codesAdded + " added; bookkeeping translations for location 1: " +
+                                        booksAdded + " added"))
             << run.output.toStdString();
         for (const QString& expected : figures)
             EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
@@ -295,6 +298,18 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
                                                    "$215.00", "$50.00", "$4,760.00"})
             EXPECT_TRUE(reportText.contains(expected)) << expected.toStdString() << "\n" << reportText.toStdString();
         EXPECT_FALSE(reportText.contains("Payment, thank you")) << reportText.toStdString();
+        // The prayer card: the name, the dates and the verse of the seed book, without the hidden
+        // markers the build put between its pieces, on one sheet.
+        const QString card = data + "/Prayer Card " + caseNo + ".pdf";
+        EXPECT_TRUE(run.output.contains("Prayer card: " + card + " (1 page)\n")) << run.output.toStdString();
+        const QString cardText = PdfLayoutText(card);
+        for (const QString& expected : QStringList{"John Henry " + deceased[number - 1].mid(10, 3), "March 4, 1941",
+                                                   today.toString("MMMM d, yyyy"), "I will lift up mine eyes",
+                                                   "unto the hills"})
+            EXPECT_TRUE(cardText.contains(expected)) << expected.toStdString() << "\n" << cardText.toStdString();
+        for (const QString& marker : QStringList{"[space]", "[verse]", "[end verse]"})
+            EXPECT_FALSE(cardText.contains(marker)) << marker.toStdString() << "\n" << cardText.toStdString();
+        if (number == 1) firstCardText = cardText;
         // The labels: the case's people with the family's address, on one sheet.
         const QString labels = data + "/Labels " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Labels: " + labels + " (1 page)\n")) << run.output.toStdString();
@@ -319,15 +334,18 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         lines.replace(today.toString("MM/dd/yy").toLatin1(), "DATE").replace(caseNo.toLatin1(), "CASENO");
         EXPECT_EQ(lines.toStdString(), golden.toStdString());
     }
-    // The second case's prints went beside the first's.
+    // The second case's prints went beside the first's, which kept their text.
+    EXPECT_EQ(PdfLayoutText(data + "/Prayer Card " + year + "-0001.pdf"), firstCardText);
     for (const int number : {1, 2})
-        for (const char* print : {"Contract", "Labels", "Envelope"}) {
+        for (const char* print : {"Contract", "Labels", "Envelope", "Prayer Card"}) {
             const QString file = data + "/" + print + " " + year + QString("-%1").arg(number, 4, 10, QChar('0')) + ".pdf";
             EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
         }
     auto db = qor::db::Database::Open(Dictionary(data), false);
-    for (const char* table : {"Places", "Professional"})
-        EXPECT_EQ(db->QueryNative(QString("select count(*) from %1").arg(table)).rows[0][0].AsInteger(), 1) << table;
+    // The home and its cemetery, the director; the prayer verses seeded once.
+    for (const auto& [table, rows] : std::map<QString, int>{{"Places", 2}, {"Professional", 1}, {"prayerverse", 2}})
+        EXPECT_EQ(db->QueryNative(QString("select count(*) from %1").arg(table)).rows[0][0].AsInteger(), rows)
+            << table.toStdString();
     EXPECT_EQ(db->QueryNative("select count(*) from Atneed where NeedsPosting <> 0").rows[0][0].AsInteger(), 0);
     // The cancelled editors changed no contract: each row holds what its case run saved.
     const auto contracts = db->QueryNative("select ContractNo, OriginalCharge, CurrentBalance from Atneed order by ID").rows;
