@@ -357,6 +357,51 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
     }
 }
 
+// A stationery file the host cannot read stops the card with the reason, names the file, and
+// prints no card; the case itself was kept before.
+TEST(HostBatch, AStationeryFileOfAnotherFormIsRefusedWithItsReason) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
+    const QString vespra = data + "/Data/Vespra/Prayer Card";
+    const struct {
+        const char* file;
+        const char* text;  // null: the file is missing
+        const char* reason;
+    } cases[] = {
+        {".pc", "[Stationery]\nVersion=2\n[Card]\nPieces=Name\n", ": version 2; this program reads version 1"},
+        {".font", "[Name]\nSize=20\n", ": not a stationery file (no [Stationery] Version)"},
+        {".pc", "[Stationery]\nVersion=1\n[Card]\nPieces=Name,Photo\n", ": unknown piece \"Photo\" (Name, Dates or Verse)"},
+        {".layout", nullptr, ": no such file"},
+    };
+    int caseNumber = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const QString path = vespra + c.file;
+        QFile original(path);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray kept = original.readAll();
+        original.close();
+        QFile::remove(path);
+        if (c.text) {
+            QFile bad(path);
+            ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+            bad.write(c.text);
+        }
+        const HostRun run = RunHost(data, {"--case"});
+        ++caseNumber;
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.output.contains("The prayer card was not made: " + path + c.reason + "\n")) << run.output.toStdString();
+        EXPECT_TRUE(run.output.endsWith("batch run failed\n")) << run.output.toStdString();
+        const QString card = data + QString("/Prayer Card %1-%2.pdf").arg(QDate::currentDate().year()).arg(caseNumber, 4, 10, QChar('0'));
+        EXPECT_FALSE(QFileInfo::exists(card));
+        QFile::remove(path);
+        QFile restored(path);
+        ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+        restored.write(kept);
+    }
+}
+
 // ---- Stopping a case run ------------------------------------------------------------------------
 
 // What a data folder holds, counted from outside the host.
