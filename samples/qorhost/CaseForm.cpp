@@ -14,6 +14,7 @@
 #include "platform/dbcontrols/TwwDBEdit.h"
 #include "platform/ui/UiServices.h"
 #include "records/QORArContractTable.h"
+#include "records/QORArXactionTable.h"
 #include "stationery/QORVespraGroup.h"
 #include <QFormLayout>
 #include <QTabWidget>
@@ -70,6 +71,7 @@ const CaseFieldSpec kCaseFields[] = {
     {"Contract", "OriginalCharge", CaseFieldKind::Money},
     {"Transactions", "Description1", CaseFieldKind::Text},
     {"Transactions", "Amount", CaseFieldKind::Money},
+    {"Transactions", "SaleCode", CaseFieldKind::Text},
 };
 
 enum class CaseControlKind { Edit, Date, Combo };
@@ -133,11 +135,12 @@ void SayCaseForm(QORDBRichEdit* log, const QString& line) { ShowText(log, line, 
 
 }  // namespace
 
-CaseDataModule::CaseDataModule(const QString& name, const QString& table, QObject* owner)
-    : TComponent(owner), table_(new QORTable(this)) {
+CaseDataModule::CaseDataModule(const QString& name, const QString& tableName, QORTable* table, QObject* owner)
+    : TComponent(owner), table_(table) {
+    table_->setParent(this);
     SetName(name + QStringLiteral("Module"));
     table_->SetName(name);
-    table_->SetTableName(table);
+    table_->SetTableName(tableName);
     source_ = table_->MakeDataSource();
     source_->setParent(this);
 }
@@ -181,8 +184,19 @@ CaseForm::~CaseForm() {
 }
 
 void CaseForm::MakeModules() {
-    for (const CaseModuleSpec& spec : kCaseModules)
-        modules_.push_back(new CaseDataModule(QString::fromLatin1(spec.name), QString::fromLatin1(spec.table), this));
+    for (const CaseModuleSpec& spec : kCaseModules) {
+        const QString name = QString::fromLatin1(spec.name);
+        QORTable* table = nullptr;
+        // The transaction lists of the form documents want the receivables' own table.
+        if (name == QLatin1String("Transactions")) {
+            auto* lines = new QORArXactionTable;
+            lines->SetContractType(IsAtneed);
+            table = lines;
+        } else {
+            table = new QORTable;
+        }
+        modules_.push_back(new CaseDataModule(name, QString::fromLatin1(spec.table), table, this));
+    }
 }
 
 CaseDataModule* CaseForm::Module(const QString& name) const {
@@ -330,8 +344,6 @@ bool CaseForm::OpenModules(QORDBRichEdit* log) {
            QStringLiteral("DeceasedID = %1 and Bond = %2").arg(deceased, qor::db::QuoteSqlText(QStringLiteral("Informant"))));
     follow("Informant", "PERSONID", "InformantBond", "PersonID");
     follow("Transactions", "ID", "Contract", "ID");
-    // A payment settles the contract; it is no part of what the contract totals.
-    filter("Transactions", QStringLiteral("OnContract <> 0"));
     filter("Vespra", QStringLiteral("PersonID = ") + deceased);
     for (CaseDataModule* module : modules_) {
         if (!module->Table().Open()) {

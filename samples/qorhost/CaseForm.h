@@ -20,7 +20,8 @@ class TField;
 class CaseDataModule : public TComponent {
     Q_OBJECT
 public:
-    CaseDataModule(const QString& name, const QString& table, QObject* owner);
+    // The module takes the table (a plain QORTable or one of the record classes) and names it.
+    CaseDataModule(const QString& name, const QString& tableName, QORTable* table, QObject* owner);
     ~CaseDataModule() override;
 
     QORTable& Table() const { return *table_; }
