@@ -131,6 +131,14 @@ QString DeathTimeText(TField* hours, TField* minutes) {
         .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
+template <class Control>
+Control* BoundCaseControl(QObject* form, TDataSource* source, const QString& field) {
+    auto* control = new Control(form);
+    control->SetDataSource(source);
+    control->SetDataField(field);
+    return control;
+}
+
 void SayCaseForm(QORDBRichEdit* log, const QString& line) { ShowText(log, line, 0); }
 
 }  // namespace
@@ -254,28 +262,15 @@ void CaseForm::MakeControls(QWidget* page) {
         for (CaseDataModule* module : modules_)
             if (&module->Table() == field->DataSet()) source = module->Source();
         QWidget* control = nullptr;
+        const QString fieldName = field->FieldName();
         switch (spec.kind) {
-        case CaseControlKind::Edit: {
-            auto* edit = new TwwDBEdit(this);
-            edit->SetDataSource(source);
-            edit->SetDataField(field->FieldName());
-            control = edit;
-            break;
-        }
-        case CaseControlKind::Date: {
-            auto* picker = new TwwDBDateTimePicker(this);
-            picker->SetDataSource(source);
-            picker->SetDataField(field->FieldName());
-            control = picker;
-            break;
-        }
+        case CaseControlKind::Edit: control = BoundCaseControl<TwwDBEdit>(this, source, fieldName); break;
+        case CaseControlKind::Date: control = BoundCaseControl<TwwDBDateTimePicker>(this, source, fieldName); break;
         case CaseControlKind::Combo: {
-            auto* combo = new TwwDBComboBox(this);
+            auto* combo = BoundCaseControl<TwwDBComboBox>(this, source, fieldName);
             combo->setEditable(true);
             const QString items = QString::fromLatin1(spec.items);
             if (!items.isEmpty()) combo->addItems(items.split(QLatin1Char('|')));
-            combo->SetDataSource(source);
-            combo->SetDataField(field->FieldName());
             control = combo;
             break;
         }

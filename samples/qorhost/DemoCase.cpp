@@ -80,6 +80,17 @@ QString DemoMoney(Currency value) { return FormatCurr(QStringLiteral("0.00"), va
 
 void SetDemoField(QORTable& table, const char* field, const QString& value) { table.FieldByName(field)->SetAsString(value); }
 
+// The demo's places are all in Springfield, IL.
+void SetDemoPlace(QORTable& places, const QString& name, const QString& bond, const QString& address,
+                  const QString& zip) {
+    SetDemoField(places, "Name", name);
+    SetDemoField(places, "Bond", bond);
+    SetDemoField(places, "Address1", address);
+    SetDemoField(places, "City", QStringLiteral("Springfield"));
+    SetDemoField(places, "State", QStringLiteral("IL"));
+    SetDemoField(places, "Zip", zip);
+}
+
 // The first name of the form "books-<day>-<n>.csv" not taken yet: a posting run exports every
 // line that is due, whatever case it belongs to, so the file is named after the run.
 QString NextExportFile(const QString& folder, TDateTime day) {
@@ -202,7 +213,8 @@ bool DemoCaseEntry::Keep() {
 bool DemoCaseEntry::AddHomeSetUp() {
     location_ = FindOrAddPlace();
     directorId_ = FindOrAddDirector();
-    if (location_ <= 0 || directorId_ <= 0 || !FindOrAddCemetery()) return Failed(QStringLiteral("The home's place or director could not be saved"));
+    if (location_ <= 0 || directorId_ <= 0 || !FindOrAddCemetery())
+        return Failed(QStringLiteral("The home's places or director could not be saved"));
     Say(QStringLiteral("Service place: %1 (place %2); director: %3 (professional %4)")
             .arg(kDemoPlace).arg(location_).arg(kDemoDirector).arg(directorId_));
     return AddSaleCodes(location_);
@@ -219,12 +231,8 @@ int DemoCaseEntry::FindOrAddPlace() {
             places.Edit();
         else
             places.Insert();
-        SetDemoField(places, "Name", kDemoPlace);
-        SetDemoField(places, "Bond", QStringLiteral("Funeral Home"));
-        SetDemoField(places, "Address1", QStringLiteral("1 Chapel Road"));
-        SetDemoField(places, "City", QStringLiteral("Springfield"));
-        SetDemoField(places, "State", QStringLiteral("IL"));
-        SetDemoField(places, "Zip", QStringLiteral("62704"));
+        SetDemoPlace(places, kDemoPlace, QStringLiteral("Funeral Home"), QStringLiteral("1 Chapel Road"),
+                     QStringLiteral("62704"));
         places.Post();
         if (!Posted(places)) return 0;
     }
@@ -238,12 +246,8 @@ bool DemoCaseEntry::FindOrAddCemetery() {
     if (!places.Open()) return false;
     if (places.Locate(QStringLiteral("Name"), Variant(kDemoCemetery))) return true;
     places.Insert();
-    SetDemoField(places, "Name", kDemoCemetery);
-    SetDemoField(places, "Bond", QStringLiteral("Cemetery"));
-    SetDemoField(places, "Address1", QStringLiteral("1441 Monument Avenue"));
-    SetDemoField(places, "City", QStringLiteral("Springfield"));
-    SetDemoField(places, "State", QStringLiteral("IL"));
-    SetDemoField(places, "Zip", QStringLiteral("62702"));
+    SetDemoPlace(places, kDemoCemetery, QStringLiteral("Cemetery"), QStringLiteral("1441 Monument Avenue"),
+                 QStringLiteral("62702"));
     places.Post();
     return Posted(places);
 }
