@@ -291,6 +291,10 @@ void CaseForm::MakeCardPanel(QWidget* page) {
     qor::SetOwner(PrayerCard, this);
 }
 
+void CaseForm::ShowCardPage() {
+    if (auto* tabs = findChild<QTabWidget*>()) tabs->setCurrentIndex(tabs->indexOf(PrayerCard->parentWidget()));
+}
+
 std::vector<EditControlPair> CaseFormEditControls() {
     std::vector<EditControlPair> pairs;
     for (const CaseControlSpec& spec : kCaseControls)

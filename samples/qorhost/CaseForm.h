@@ -49,6 +49,8 @@ public:
     TField* Field(const QString& componentName) const;
 
     QORVespraGroup* PrayerCard = nullptr;
+    // Brings the prayer card's page to the front.
+    void ShowCardPage();
 
 private:
     void MakeModules();

@@ -15,7 +15,6 @@
 #include "records/QorPermissionComponent.h"
 #include "stationery/QORVespraGroup.h"
 #include <QApplication>
-#include <QTabWidget>
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/UiServices.h"
 #include <QMenuBar>
@@ -81,7 +80,7 @@ void HostWindow::ShowPrayerCard() {
     CaseForm* form = OpenCaseForm();
     if (!form) return;
     CaseCard card(*form, log_, dataFolder_, false);
-    if (auto* tabs = form->findChild<QTabWidget*>()) tabs->setCurrentIndex(tabs->indexOf(form->PrayerCard->parentWidget()));
+    form->ShowCardPage();
     form->ShowModal();
 }
 

@@ -100,7 +100,13 @@ bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder) {
     CaseForm* form = window.OpenCaseForm();
     if (!form) return false;
     CaseCard card(*form, window.LogControl(), dataFolder, true);
-    return card.Remake() && card.Print();
+    // The card spreads its text over the panel only while it shows; a batch run shows it on
+    // the offscreen platform, where nobody sees it.
+    form->ShowCardPage();
+    form->show();
+    const bool printed = card.Remake() && card.Print();
+    form->hide();
+    return printed;
 }
 
 // Each address book and the contract editor once, then the case's prints into the data folder.
