@@ -2,6 +2,7 @@
 // to it, fill-time editing, page files and the element clipboard, in a temporary installation
 // whose data folder holds a small case table with named fields.
 #include "data/QORTable.h"
+#include "foundation/TQueryBox.h"
 #include "designer/ModifyPage.h"
 #include "designer/TDocArc.h"
 #include "designer/TDocBlock.h"
@@ -365,6 +366,30 @@ TEST_F(DesignPage, FillDataListTakesUserTextsAndBoundDataElements) {
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetObjectA(0), user);
     EXPECT_EQ(list.GetObjectA(1), bound);
+}
+
+TEST_F(DesignPage, OpeningAsksTheUserTextsThatAskInListOrder) {
+    const std::pair<const char*, bool> texts[] = {{"Cemetery", true}, {"Not asked", false}, {"Minister", true}};
+    int order = 0;
+    for (const auto& [prompt, asks] : texts) {
+        auto* text = Place<TDocUserText>(0, 30 * order);
+        text->SetTabOrder(++order);
+        text->SetUserPrompt(prompt);
+        text->SetAutoPrompt(asks);
+    }
+    Place<TDocText>(0, 200);
+    for (const char* answer : {"Oak Hill", "Rev. Gray"})
+        qor::test::Script().ExpectForm([answer](QDialog& dialog) {
+            auto& box = static_cast<TQueryBox&>(dialog);
+            box.EditBox->setText(answer);
+            box.OkButton->click();
+        });
+    page->EditRuntimeData();
+    const auto* cemetery = qobject_cast<TDocUserText*>(page->Elements->GetObjectA(0));
+    const auto* minister = qobject_cast<TDocUserText*>(page->Elements->GetObjectA(2));
+    EXPECT_EQ(cemetery->Text(), "Oak Hill");
+    EXPECT_EQ(minister->Text(), "Rev. Gray");
+    EXPECT_EQ(page->Elements->GetObjectA(1)->Text(), "");
 }
 
 // Every element class of the designer, each on its own line of the page.
