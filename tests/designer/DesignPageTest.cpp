@@ -23,7 +23,7 @@
 #include "platform/component/TStatusBar.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Exception.h"
-#include "tests/data/InstallTree.h"
+#include "tests/data/TableFixture.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
@@ -41,14 +41,6 @@
 #include <memory>
 
 namespace {
-
-qor::db::FieldDef PageColumn(const QString& name, TAdsFieldType type, int length = 0) {
-    qor::db::FieldDef field;
-    field.name = name;
-    field.type = type;
-    field.length = length;
-    return field;
-}
 
 // An element whose record cannot be written.
 class PageTestBrokenElement : public TDoc {
@@ -82,9 +74,9 @@ protected:
         tree.WriteAdsIni("[Databases]\r\nQOR=" + data + ";A\r\n");
         qor::db::TableDef cases;
         cases.name = "Cases";
-        cases.fields = {PageColumn("ID", aftAutoInc), PageColumn("Last", aftCharacter, 20),
-                        PageColumn("Veteran", aftLogical), PageColumn("Photo", aftBinary),
-                        PageColumn("Notes", aftMemo)};
+        cases.fields = {qor::test::Column("ID", aftAutoInc), qor::test::Column("Last", aftCharacter, 20),
+                        qor::test::Column("Veteran", aftLogical), qor::test::Column("Photo", aftBinary),
+                        qor::test::Column("Notes", aftMemo)};
         db = qor::db::Database::Open(data, {cases});
         db->ExecuteNative("INSERT INTO Cases (Last, Veteran) VALUES ('Smith', 1)");
         table = new QORTable(QCoreApplication::instance());
