@@ -31,6 +31,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -145,6 +146,10 @@ TEST_F(DesignPage, ANewPageIsAWhiteLetterSheetWithMarginControls) {
     named.StatusBar = &bar;
     named.SetFileName("back.page");
     EXPECT_EQ(bar.PanelText(0), "back.page");
+    QLabel title;
+    named.TitleControl = &title;
+    named.SetTitle("Death certificate");
+    EXPECT_EQ(title.text(), "Death certificate");
 }
 
 TEST_F(DesignPage, LeftClicksPlaceTheWaitingElementAndRightClicksOpenThePageDialog) {
