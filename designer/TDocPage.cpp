@@ -36,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -410,7 +411,8 @@ void TDocPage::Expand(TDoc* element) {
     while (IsEmpty(bottom, left, 1, 1)) ++bottom;
     int right = left;
     while (IsEmpty(top, right, 1, 1)) ++right;
-    element->SetBounds(left, top, right - left, bottom - top);
+    // Printing right at the corner would leave nothing to click; the element keeps a dot.
+    element->SetBounds(left, top, std::max(1, right - left), std::max(1, bottom - top));
 }
 
 void TDocPage::CenterHorizontally(TDoc* element) {
@@ -431,7 +433,7 @@ void TDocPage::CenterHorizontally(TDoc* element) {
     --width;
     while (left + width <= pictureRight && IsEmpty(top, left + width, 1, height)) ++width;
     --width;
-    text->SetBounds(left, top, width, height);
+    text->SetBounds(left, top, std::max(1, width), height);
 }
 
 void TDocPage::Extend(TDoc* element) {

@@ -297,6 +297,9 @@ TEST_F(DesignPage, PictureFitToolsFindThePrinting) {
     auto* data = Place<TDocData>(65, 20, 5, 5);
     page->Expand(data);
     EXPECT_EQ(data->geometry(), QRect(65, 20, 85, 30));
+    auto* onTheRule = Place<TDocData>(150, 20, 5, 5);
+    page->Expand(onTheRule);
+    EXPECT_EQ(onTheRule->geometry(), QRect(150, 20, 1, 1)) << "printing at the corner: a dot";
 
     // Between the box and the rule.
     auto* text = Place<TDocText>(100, 55, 20, 10);
