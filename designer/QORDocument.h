@@ -172,6 +172,8 @@ public:
     TDoc* GetEditComponent(int x, int y) const;
     TField* GetEditField(int x, int y) const;
     void PrintPage(QObject* sender);
+    // PrintPage's run with the printer dialog's range starting at first to last.
+    void PrintPages(QObject* sender, int first, int last);
     void PrintPageDebug(QObject* sender);
     // Writes the print file of every page (the preview must exist) into a PDF, without a
     // dialog: the batch host's way to a form's PDF. False with the reason in error.
@@ -200,9 +202,11 @@ private:
     bool InstallFormFile(const QString& master, const QString& installed);
     void OfferNewerCopy(const QString& master, const QString& installed, const QString& question);
     void LoadPages(const QStringList& pages);
+    bool WritePrintFile(TQORPrinterDialog& dialog);
     void PrintOnPaper(TQORPrinterDialog& dialog);
-    void PrintToPdf(TQORPrinterDialog& dialog);
+    void PrintToPdf();
     QString AskPdfFileName();
+    bool RenderPdf(const QString& pdfFile, QString& error);
     struct ScrollPositions;
     ScrollPositions RememberScroll() const;
     void RestoreScroll(const ScrollPositions& positions);
@@ -212,6 +216,7 @@ private:
     QString formName_;
     QString defaultExt_ = QStringLiteral("Forms|*.form");
     QWidget* designArea_ = nullptr;
+    QString previewFile_;   // the file the preview shows; the print file is kept
     int previewBuilds_ = 0;
 };
 
