@@ -44,6 +44,11 @@ TOrientation ReportOrientationOf(const TDocPage* page) {
     return page && page->Orientation() % 2 == 1 ? poLandscape : poPortrait;
 }
 
+QString FormFileNameOrUntitled(const QString& formFile) {
+    const QString name = qor::ExtractFileName(formFile);
+    return name.isEmpty() ? QStringLiteral("untitled.form") : name;
+}
+
 QString PaperNameOfPage(const TDocPage* page) {
     if (!page || page->PaperSize() < 0) return QString();
     for (int i = 0; TPCLFile::PaperSizeNames[i].Name[0] != '\0'; ++i)
@@ -78,12 +83,13 @@ struct QORDocument::ScrollPositions {
     QPoint design;
 };
 
+// A document not saved yet has no file name; its report files are named as an untitled form's.
 QString QORDocument::PreviewFileNameOf(const QString& formFile) {
-    return InTempDir(ChangeExt(qor::ExtractFileName(formFile), QStringLiteral(".preview")));
+    return InTempDir(ChangeExt(FormFileNameOrUntitled(formFile), QStringLiteral(".preview")));
 }
 
 QString QORDocument::PrintFileNameOf(const QString& formFile) {
-    return InTempDir(qor::ExtractFileName(formFile) + QStringLiteral(".print"));
+    return InTempDir(FormFileNameOrUntitled(formFile) + QStringLiteral(".print"));
 }
 
 QORDocument::ScrollPositions QORDocument::RememberScroll() const {
@@ -278,7 +284,8 @@ void QORDocument::PrintPages(QObject* sender, int first, int last) {
         TQORPrinterDialog dialog(this);
         dialog.SetReportSystem(new QORReportSystem(&dialog));
         dialog.SetAllowPreview(false);
-        dialog.SetReportName(formName_);
+        // An unnamed form keeps the dialog's default settings rather than an empty section.
+        if (!formName_.isEmpty()) dialog.SetReportName(formName_);
         for (TwwDBSpinEdit* edit : {dialog.FromPageEdit, dialog.ToPageEdit}) edit->SetMaxValue(PageCount());
         dialog.FromPageEdit->SetValue(first);
         dialog.ToPageEdit->SetValue(last);

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -155,12 +156,22 @@ TEST_F(DocumentComponent, PrintWhatFollowsTheTwoCheckBoxes) {
                        {false, false, AllStuff}};
     for (const auto& c : cases) {
         doc.SetPrintWhat(c.what == AllStuff ? DataStuff : AllStuff);
-        doc.PrintDataCheckBox->setChecked(c.data);
-        doc.PrintBackgroundCheckBox->setChecked(c.background);
+        {
+            const QSignalBlocker data(doc.PrintDataCheckBox);
+            const QSignalBlocker background(doc.PrintBackgroundCheckBox);
+            doc.PrintDataCheckBox->setChecked(c.data);
+            doc.PrintBackgroundCheckBox->setChecked(c.background);
+        }
+        doc.PrintWhatChange(nullptr);
         EXPECT_EQ(doc.PrintWhat(), c.what) << c.data << c.background;
         EXPECT_EQ(doc.PrintDataCheckBox->isChecked(), c.what != BackgroundStuff) << c.data << c.background;
         EXPECT_EQ(doc.PrintBackgroundCheckBox->isChecked(), c.what != DataStuff) << c.data << c.background;
     }
+    doc.SetPrintWhat(DataStuff);
+    doc.PrintDataCheckBox->click();   // the user unchecks the last one
+    EXPECT_EQ(doc.PrintWhat(), AllStuff);
+    EXPECT_TRUE(doc.PrintDataCheckBox->isChecked());
+    EXPECT_TRUE(doc.PrintBackgroundCheckBox->isChecked());
 }
 
 TEST_F(DocumentComponent, OnlyANewPrintOptionRebuildsThePreview) {
