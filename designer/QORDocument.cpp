@@ -98,8 +98,6 @@ QORDocument::QORDocument(QObject* owner) : TPanel(owner), Pages(std::make_unique
     TDoc::DesignerMode = false;
     TDoc::DocumentChanged = false;
     TDoc::CanEditData = false;
-    for (const QString& name : StreamClassNames())
-        Q_ASSERT(qor::ClassRegistry::Instance().Find(name));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

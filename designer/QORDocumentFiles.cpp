@@ -132,7 +132,9 @@ void QORDocument::LoadPages(const QStringList& pages) {
 }
 
 bool QORDocument::InstallForm() {
-    const QString chosen = DoOpenDialog(defaultExt_, defaultExt_, UninstalledDocsDir(), QString());
+    // The filter's own pattern ("*.form") gives the extension a typed name gets.
+    const QString extension = defaultExt_.mid(defaultExt_.lastIndexOf(QLatin1String("*.")) + 2);
+    const QString chosen = DoOpenDialog(defaultExt_, extension, UninstalledDocsDir(), QString());
     const bool installing = !chosen.isEmpty();
     if (installing) {
         InstallRequested = true;

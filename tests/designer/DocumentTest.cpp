@@ -2,6 +2,7 @@
 // element option handlers, the font command and the save and close commands.
 #include "DocumentFixture.h"
 #include "controls/BusyButton.h"
+#include "designer/ModifyJob.h"
 #include "designer/ScrollingTabSheet.h"
 #include "designer/TDocData.h"
 #include "designer/TDocText.h"
@@ -343,4 +344,47 @@ TEST(DocumentDataFieldName, NamesTheFieldOrNothing) {
     TDocData loose;
     EXPECT_EQ(DataFieldName(nullptr), "");
     EXPECT_EQ(DataFieldName(&loose), "");
+}
+
+TEST_F(DocumentComponent, RemovingThePageShownShowsItsNeighbour) {
+    QORDocument& doc = Doc();
+    TDocPage* first = doc.CreatePage();
+    doc.CreatePage();
+    TDocPage* third = doc.CreatePage();
+    doc.PreviewStart();
+    doc.SetCurrentPage(2);
+    doc.RemovePageHandler(nullptr);
+    EXPECT_EQ(doc.PageCount(), 2);
+    EXPECT_EQ(doc.CurrentPage, 2);
+    EXPECT_EQ(doc.GetDocPage(1), third);
+    EXPECT_EQ(doc.PageSpin->MaxValue(), 2);
+    doc.RemovePageHandler(nullptr);   // the last page: the one before it is shown
+    EXPECT_EQ(doc.CurrentPage, 1);
+    EXPECT_EQ(doc.GetDocPage(0), first);
+    EXPECT_EQ(doc.Preview->PageCount(), 1);
+    doc.RemovePageHandler(nullptr);
+    EXPECT_EQ(doc.PageCount(), 0);
+    EXPECT_EQ(doc.CurrentPage, 0);
+    doc.RemovePageHandler(nullptr);   // nothing left: nothing happens
+}
+
+TEST_F(DocumentComponent, TheJobDialogRenamesTheForm) {
+    QORDocument& doc = Doc();
+    doc.FileName = "old.form";
+    doc.SetFormName("Old");
+    Script().ExpectForm(
+        [](QDialog& shown) {
+            auto& dialog = static_cast<TModifyJobForm&>(shown);
+            EXPECT_EQ(dialog.EditName->text(), "Old");
+            EXPECT_EQ(dialog.EditFileName->text(), "old.form");
+            dialog.EditName->setText("New");
+            dialog.EditFileName->setText("new");
+            dialog.FormEditCheckBox->setChecked(true);
+            dialog.OkButton->click();
+        },
+        "Modify Job");
+    doc.ModifyParams(nullptr);
+    EXPECT_EQ(doc.FormName(), "New");
+    EXPECT_EQ(doc.FileName, "new.form");
+    EXPECT_TRUE(TDoc::CanEditData);
 }
