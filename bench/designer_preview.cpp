@@ -1,7 +1,9 @@
 // The preview of a form document: PreviewStart of a 4-page form with 300 elements a page
-// (texts, rules and blocks) writes the report file of every page and opens it on page 1, the
-// document not shown; against the same texts, lines and boxes painted with QPainter into one
-// QPicture per page, each saved to a file. Goal: ours within 3 times raw.
+// (texts, rules and blocks) writes the report file of every page and opens it on page 1 (as
+// after opening the form), the document not shown; against the same texts, lines and boxes
+// painted with QPainter into one QPicture per page, each saved to a file. Goal: ours within 3
+// times raw. PreviewFile/Ours is the report file alone, as PreviewStart writes it: opening the
+// preview also paints page 1 into a picture of the screen's resolution, which raw does not.
 #include "BenchPeak.h"
 #include "designer/QORDocument.h"
 #include "designer/TDocBlock.h"
@@ -10,6 +12,7 @@
 #include "designer/TDocText.h"
 #include "platform/report/FakePrinterDevice.h"
 #include "platform/report/TPrinterDevice.h"
+#include "platform/report/TRvNDRWriter.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/BatchUiServices.h"
 #include "platform/ui/UiServices.h"
@@ -54,9 +57,24 @@ void PreviewStartOurs(benchmark::State& state) {
     QORDocument doc;
     doc.FileName = QStringLiteral("Bench.form");
     FillDocument(doc, int(state.range(0)));
+    doc.SetCurrentPage(1);
     qor::bench::ResetPeak();
     for (auto _ : state) doc.PreviewStart();
     if (!doc.Preview) state.SkipWithError("no preview");
+    qor::bench::ReportPeak(state);
+}
+
+void PreviewFileOurs(benchmark::State& state) {
+    QTemporaryDir folder;
+    QORDocument doc;
+    FillDocument(doc, int(state.range(0)));
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        TRvNDRWriter writer;
+        writer.OutputFileName = folder.filePath(QStringLiteral("Bench.preview"));
+        writer.OnPrint = [&](QObject*) { doc.ReportFilerPrint(&writer); };
+        if (!writer.Execute()) state.SkipWithError("report failed");
+    }
     qor::bench::ReportPeak(state);
 }
 
@@ -94,6 +112,7 @@ void PreviewStartRaw(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(PreviewStartOurs)->Name("PreviewStart/Ours")->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewFileOurs)->Name("PreviewFile/Ours")->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(PreviewStartRaw)->Name("PreviewStart/Raw")->Arg(300)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
