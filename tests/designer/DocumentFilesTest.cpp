@@ -5,6 +5,7 @@
 #include "platform/rtl/TDateTime.h"
 #include <QDateTime>
 #include <QFileInfo>
+#include <QImage>
 
 using qor::test::FormDocumentTest;
 using qor::test::InstallTree;
@@ -182,4 +183,35 @@ TEST_F(DocumentFiles, SaveThenLoadRestoresTheForm) {
     ASSERT_EQ(again.PageCount(), 2);
     EXPECT_EQ(again.GetDocPage(0)->FileName(), "front.page");
     EXPECT_EQ(again.GetDocPage(1)->FileName(), "back.page");
+}
+
+TEST_F(DocumentFiles, SaveToDirectoryWritesIntoTheInstalledFolderAndKeepsTheCurrentOne) {
+    QImage blank(40, 40, QImage::Format_RGB32);
+    blank.fill(Qt::gray);
+    ASSERT_TRUE(blank.save(Installed("blank.bmp"), "BMP"));
+    Doc().FileName = "Away.form";
+    TDocPage* page = Doc().CreatePage();
+    page->SetFileName("away.page");
+    page->SetImageName("blank.bmp");
+    ASSERT_TRUE(QFile::remove(Installed("blank.bmp")));
+    const QString elsewhere = tree.File("Elsewhere");
+    QDir().mkpath(elsewhere);
+    const QString before = QDir::currentPath();
+    Doc().SaveToDirectory(elsewhere);
+    EXPECT_EQ(QDir::currentPath(), before);
+    for (const char* file : {"Away.form", "away.page", "blank.bmp"}) EXPECT_TRUE(QFile::exists(Installed(file))) << file;
+    EXPECT_FALSE(QFile::exists(elsewhere + "/Away.form"));
+    EXPECT_EQ(QImage(Installed("blank.bmp")).size(), QSize(40, 40));
+}
+
+TEST_F(DocumentFiles, AnExistingPageIsAddedFromTheOpenDialog) {
+    MakeForm(false);
+    Script().ExpectOpenFile(Installed("back.page"), "");
+    Doc().AddExistingPageHandler(nullptr);
+    ASSERT_EQ(Doc().PageCount(), 1);
+    EXPECT_EQ(Doc().GetDocPage(0)->FileName(), "back.page");
+    EXPECT_EQ(Doc().GetDocPage(0)->Elements->GetCount(), 1);
+    Script().ExpectCancel(qor::DialogKind::OpenFile);
+    Doc().AddExistingPageHandler(nullptr);
+    EXPECT_EQ(Doc().PageCount(), 1);
 }
