@@ -36,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -410,7 +411,8 @@ void TDocPage::Expand(TDoc* element) {
     while (IsEmpty(bottom, left, 1, 1)) ++bottom;
     int right = left;
     while (IsEmpty(top, right, 1, 1)) ++right;
-    element->SetBounds(left, top, right - left, bottom - top);
+    // Printing right at the corner would leave nothing to click; the element keeps a dot.
+    element->SetBounds(left, top, std::max(1, right - left), std::max(1, bottom - top));
 }
 
 void TDocPage::CenterHorizontally(TDoc* element) {
@@ -431,7 +433,7 @@ void TDocPage::CenterHorizontally(TDoc* element) {
     --width;
     while (left + width <= pictureRight && IsEmpty(top, left + width, 1, height)) ++width;
     --width;
-    text->SetBounds(left, top, width, height);
+    text->SetBounds(left, top, std::max(1, width), height);
 }
 
 void TDocPage::Extend(TDoc* element) {
@@ -453,68 +455,93 @@ bool TDocPage::Save(const QString& name) {
     const SaveRestoreDir inDocs(InstalledDocsDir());
     ShowStatus(2, QStringLiteral("Saving : ") + name);
     const QString fileName = qor::ExtractFileName(name.isEmpty() ? fileName_ : name);
-    QStringList failures;
+    QString failure;
     {
         const PageScrollOrigin origin(*this, ScrollBox ? ScrollBox.data() : PageScrollArea(this));
-        const QString target = qor::FileAnyCase(InstalledDocsDir(), fileName);
-        const QString backup = ChangeExt(target, QStringLiteral(".bak"));
-        if (fileName.isEmpty()) failures << QStringLiteral("The page has no file name.");
-        if (failures.isEmpty() && QFile::exists(target)) {
-            QFile::remove(backup);
-            QFile::copy(target, backup);
-        }
-        // The page file is replaced only once every element is written, so that a failing
-        // element never costs the page.
-        QSaveFile file(target);
-        if (failures.isEmpty() && !file.open(QIODevice::WriteOnly))
-            failures << QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString());
-        if (failures.isEmpty()) {
-            qor::ComponentWriter writer(file);
-            try {
-                writer.WriteComponent(*this);
-            } catch (const Exception& e) {
-                failures << QStringLiteral("Page: ") + e.Message;
-            }
-            for (TDoc* element : failures.isEmpty() ? AllElements() : QList<TDoc*>()) {
-                element->SetFontName(element->FontName());
-                try {
-                    element->Save(writer);
-                } catch (const Exception& e) {
-                    failures << PageElementLabel(*element) + QStringLiteral(": ") + e.Message;
-                }
-            }
-            if (failures.isEmpty() && !file.commit())
-                failures << QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString());
-            if (failures.isEmpty()) QFile::remove(backup);
-        }
-        if (!failures.isEmpty()) file.cancelWriting();
+        failure = fileName.isEmpty() ? QStringLiteral("The page has no file name.")
+                                     : WritePageFile(qor::FileAnyCase(InstalledDocsDir(), fileName));
     }
     ShowStatus(2, QString());
-    if (failures.isEmpty()) return true;
-    qor::ui().ShowMessage(QStringLiteral("The page was not saved; \"%1\" is unchanged.\n").arg(fileName)
-                          + failures.join(QLatin1Char('\n')));
+    if (failure.isEmpty()) return true;
+    qor::ui().ShowMessage(QStringLiteral("The page was not saved; \"%1\" is unchanged.\n").arg(fileName) + failure);
     return false;
 }
 
-bool TDocPage::ReadElements(qor::ComponentReader& reader, bool selected, bool askOnError, QString* message) {
-    while (!reader.AtEnd()) {
+QString TDocPage::WritePageFile(const QString& target) {
+    const QString backup = ChangeExt(target, QStringLiteral(".bak"));
+    if (QFile::exists(target)) {
+        QFile::remove(backup);
+        QFile::copy(target, backup);
+    }
+    // The page file is replaced only once every element is written, so that a failing element
+    // never costs the page.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString());
+    QStringList failures = WriteRecords(file);
+    if (failures.isEmpty() && !file.commit())
+        failures << QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString());
+    if (!failures.isEmpty()) {
+        file.cancelWriting();
+        return failures.join(QLatin1Char('\n'));
+    }
+    QFile::remove(backup);
+    return QString();
+}
+
+QStringList TDocPage::WriteRecords(QIODevice& file) {
+    QStringList failures;
+    qor::ComponentWriter writer(file);
+    try {
+        writer.WriteComponent(*this);
+    } catch (const Exception& e) {
+        failures << QStringLiteral("Page: ") + e.Message;
+    }
+    for (TDoc* element : AllElements()) {
+        element->SetFontName(element->FontName());
         try {
-            QObject* read = reader.ReadComponent(qor::OwnerOf(this) ? qor::OwnerOf(this) : this);
-            if (auto* element = qobject_cast<TDoc*>(read))
-                Add(element, selected);
-            else
-                delete read;
-        } catch (const qor::EComponentRecordError& e) {
-            if (!askOnError) {
-                if (message) *message = e.Message;
-                return false;
-            }
-            if (!YesNoBox(QStringLiteral("Continue?"), QStringLiteral("Error reading component in ") + fileName_))
-                return true;
-            qor::ui().ShowMessage(e.Message);
+            element->Save(writer);
+        } catch (const Exception& e) {
+            failures << PageElementLabel(*element) + QStringLiteral(": ") + e.Message;
         }
     }
-    return true;
+    return failures;
+}
+
+QObject* TDocPage::ElementOwner() const {
+    QObject* owner = qor::OwnerOf(this);
+    return owner ? owner : const_cast<TDocPage*>(this);
+}
+
+void TDocPage::AddRead(QObject* read, bool selected) {
+    if (auto* element = qobject_cast<TDoc*>(read))
+        Add(element, selected);
+    else
+        delete read;
+}
+
+bool TDocPage::ReadRecordOrAsk(const std::function<void()>& read) {
+    try {
+        read();
+        return true;
+    } catch (const qor::EComponentRecordError& e) {
+        if (!YesNoBox(QStringLiteral("Continue?"), QStringLiteral("Error reading component in ") + fileName_))
+            return false;
+        qor::ui().ShowMessage(e.Message);
+        return true;
+    }
+}
+
+void TDocPage::DropOutdatedImage() {
+    if (imageName_.isEmpty()) return;
+    const QString name = qor::ExtractFileName(imageName_);
+    const QString master = qor::FileAnyCase(UninstalledDocsDir(), name);
+    const QString installed = qor::FileAnyCase(InstalledDocsDir(), name);
+    if (!QFile::exists(master) || !QFile::exists(installed)
+        || GetFileDateTime(master) <= GetFileDateTime(installed))
+        return;
+    qor::ui().ShowMessage(QStringLiteral("uninstalled newer"));
+    QFile::remove(installed);
 }
 
 bool TDocPage::Load(const QString& name, QString* message) {
@@ -526,26 +553,11 @@ bool TDocPage::Load(const QString& name, QString* message) {
     }
     qor::ComponentReader reader(file);
     try {
-        if (!reader.AtEnd()) {
-            try {
-                reader.ReadInto(*this);
-            } catch (const qor::EComponentRecordError& e) {
-                if (!YesNoBox(QStringLiteral("Continue?"), QStringLiteral("Error reading component in ") + fileName_)) {
-                    reader.Finish(ResolveHostComponent);
-                    return true;
-                }
-                qor::ui().ShowMessage(e.Message);
+        if (reader.AtEnd() || ReadRecordOrAsk([&] { reader.ReadInto(*this); })) {
+            DropOutdatedImage();
+            while (!reader.AtEnd() && ReadRecordOrAsk([&] { AddRead(reader.ReadComponent(ElementOwner()), false); })) {
             }
         }
-        if (!imageName_.isEmpty()) {
-            const QString master = qor::FileAnyCase(UninstalledDocsDir(), qor::ExtractFileName(imageName_));
-            const QString installed = qor::FileAnyCase(InstalledDocsDir(), qor::ExtractFileName(imageName_));
-            if (QFile::exists(master) && QFile::exists(installed) && GetFileDateTime(master) > GetFileDateTime(installed)) {
-                qor::ui().ShowMessage(QStringLiteral("uninstalled newer"));
-                QFile::remove(installed);
-            }
-        }
-        ReadElements(reader, false, true, message);
     } catch (const qor::EStreamFormatError& e) {
         if (message) *message = e.Message;
         return false;
@@ -573,11 +585,12 @@ bool TDocPage::Paste(const QString& fileName, QString* message) {
     const PageFormatEditDetach detached;
     DeSelectAll();
     qor::ComponentReader reader(file);
-    bool read = false;
+    bool read = true;
     try {
-        read = ReadElements(reader, true, false, message);
-    } catch (const qor::EStreamFormatError& e) {
+        while (!reader.AtEnd()) AddRead(reader.ReadComponent(ElementOwner()), true);
+    } catch (const Exception& e) {
         if (message) *message = e.Message;
+        read = false;
     }
     reader.Finish(ResolveHostComponent);
     if (QScrollArea* box = ScrollBox ? ScrollBox.data() : PageScrollArea(this); box && Selection->GetCount() > 0)

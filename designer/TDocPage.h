@@ -14,6 +14,7 @@
 #include "platform/component/TPanel.h"
 #include <QColor>
 #include <QPointer>
+#include <functional>
 
 class QAbstractButton;
 class QScrollArea;
@@ -199,9 +200,19 @@ private:
     void ShowStatus(int panel, const QString& text) const;
     void ShowBackground();
     QList<TDoc*> AllElements() const;
-    // Reads element records to the end of the stream, adding each one; asks on a damaged
-    // record when askOnError, else stops there with the reason.
-    bool ReadElements(qor::ComponentReader& reader, bool selected, bool askOnError, QString* message);
+    // The owner of the elements read from files: the page's owner, else the page.
+    QObject* ElementOwner() const;
+    // Adds an element read from a file; anything else read is dropped.
+    void AddRead(QObject* read, bool selected);
+    // Runs the reading of one record; a damaged record asks whether to go on. False when the
+    // user stops.
+    bool ReadRecordOrAsk(const std::function<void()>& read);
+    // A master picture newer than the installed one: the installed one goes, so that the next
+    // load installs the new one.
+    void DropOutdatedImage();
+    // Writes the page file through a temporary beside it; the reasons it was not written.
+    QString WritePageFile(const QString& target);
+    QStringList WriteRecords(QIODevice& file);
 
     QString title_;
     QString fileName_;

@@ -23,7 +23,7 @@
 #include "platform/component/TStatusBar.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Exception.h"
-#include "tests/data/InstallTree.h"
+#include "tests/data/TableFixture.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
@@ -31,6 +31,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -41,14 +42,6 @@
 #include <memory>
 
 namespace {
-
-qor::db::FieldDef PageColumn(const QString& name, TAdsFieldType type, int length = 0) {
-    qor::db::FieldDef field;
-    field.name = name;
-    field.type = type;
-    field.length = length;
-    return field;
-}
 
 // An element whose record cannot be written.
 class PageTestBrokenElement : public TDoc {
@@ -82,9 +75,9 @@ protected:
         tree.WriteAdsIni("[Databases]\r\nQOR=" + data + ";A\r\n");
         qor::db::TableDef cases;
         cases.name = "Cases";
-        cases.fields = {PageColumn("ID", aftAutoInc), PageColumn("Last", aftCharacter, 20),
-                        PageColumn("Veteran", aftLogical), PageColumn("Photo", aftBinary),
-                        PageColumn("Notes", aftMemo)};
+        cases.fields = {qor::test::Column("ID", aftAutoInc), qor::test::Column("Last", aftCharacter, 20),
+                        qor::test::Column("Veteran", aftLogical), qor::test::Column("Photo", aftBinary),
+                        qor::test::Column("Notes", aftMemo)};
         db = qor::db::Database::Open(data, {cases});
         db->ExecuteNative("INSERT INTO Cases (Last, Veteran) VALUES ('Smith', 1)");
         table = new QORTable(QCoreApplication::instance());
@@ -153,6 +146,10 @@ TEST_F(DesignPage, ANewPageIsAWhiteLetterSheetWithMarginControls) {
     named.StatusBar = &bar;
     named.SetFileName("back.page");
     EXPECT_EQ(bar.PanelText(0), "back.page");
+    QLabel title;
+    named.TitleControl = &title;
+    named.SetTitle("Death certificate");
+    EXPECT_EQ(title.text(), "Death certificate");
 }
 
 TEST_F(DesignPage, LeftClicksPlaceTheWaitingElementAndRightClicksOpenThePageDialog) {
@@ -300,6 +297,9 @@ TEST_F(DesignPage, PictureFitToolsFindThePrinting) {
     auto* data = Place<TDocData>(65, 20, 5, 5);
     page->Expand(data);
     EXPECT_EQ(data->geometry(), QRect(65, 20, 85, 30));
+    auto* onTheRule = Place<TDocData>(150, 20, 5, 5);
+    page->Expand(onTheRule);
+    EXPECT_EQ(onTheRule->geometry(), QRect(150, 20, 1, 1)) << "printing at the corner: a dot";
 
     // Between the box and the rule.
     auto* text = Place<TDocText>(100, 55, 20, 10);
