@@ -65,12 +65,12 @@ public:
     PaperRun& operator=(const PaperRun&) = delete;
 };
 
-QPoint ScrollOf(const QAbstractScrollArea* area) {
+QPoint DocScrollOf(const QAbstractScrollArea* area) {
     if (!area) return {};
     return {area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()};
 }
 
-void ScrollTo(QAbstractScrollArea* area, QPoint position) {
+void DocScrollTo(QAbstractScrollArea* area, QPoint position) {
     if (!area) return;
     area->horizontalScrollBar()->setValue(position.x());
     area->verticalScrollBar()->setValue(position.y());
@@ -93,12 +93,12 @@ QString QORDocument::PrintFileNameOf(const QString& formFile) {
 }
 
 QORDocument::ScrollPositions QORDocument::RememberScroll() const {
-    return {ScrollOf(Preview), DesignSheet ? ScrollOf(DesignSheet->ScrollBox) : QPoint()};
+    return {DocScrollOf(Preview), DesignSheet ? DocScrollOf(DesignSheet->ScrollBox) : QPoint()};
 }
 
 void QORDocument::RestoreScroll(const ScrollPositions& positions) {
-    ScrollTo(Preview, positions.preview);
-    if (DesignSheet) ScrollTo(DesignSheet->ScrollBox, positions.design);
+    DocScrollTo(Preview, positions.preview);
+    if (DesignSheet) DocScrollTo(DesignSheet->ScrollBox, positions.design);
 }
 
 void QORDocument::RebuildKeepingScroll() {
