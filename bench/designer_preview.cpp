@@ -59,7 +59,11 @@ void PreviewStartOurs(benchmark::State& state) {
     FillDocument(doc, int(state.range(0)));
     doc.SetCurrentPage(1);
     qor::bench::ResetPeak();
-    for (auto _ : state) doc.PreviewStart();
+    for (auto _ : state) {
+        doc.PreviewStart();
+        // The event loop frees the preview the next start replaced.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     if (!doc.Preview) state.SkipWithError("no preview");
     qor::bench::ReportPeak(state);
 }
