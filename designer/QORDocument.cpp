@@ -93,7 +93,6 @@ void SetDocSpinQuietly(TwwDBSpinEdit* spin, double value) {
 }  // namespace
 
 QORDocument::QORDocument(QObject* owner) : TPanel(owner), Pages(std::make_unique<TStringList>()) {
-    if (owner && !owner->isWidgetType()) qor::SetOwner(this, owner);
     SetCaption(QString());
     TDoc::DesignerMode = false;
     TDoc::DocumentChanged = false;
