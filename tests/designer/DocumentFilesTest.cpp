@@ -215,3 +215,15 @@ TEST_F(DocumentFiles, AnExistingPageIsAddedFromTheOpenDialog) {
     Doc().AddExistingPageHandler(nullptr);
     EXPECT_EQ(Doc().PageCount(), 1);
 }
+
+TEST_F(DocumentFiles, CancelGoesBackToTheStoredFiles) {
+    MakeForm(false);
+    Doc().Load("Death.form");
+    auto* text = qobject_cast<TDocText*>(Doc().GetDocPage(0)->Elements->GetObjectA(0));
+    ASSERT_NE(text, nullptr);
+    text->SetText("Changed");
+    Doc().SetFormName("Changed");
+    Doc().CancelHandler(nullptr);
+    EXPECT_EQ(Doc().FormName(), "Death Certificate");
+    EXPECT_EQ(PageTexts(), QStringList({"On the front", "On the back"}));
+}
