@@ -1,5 +1,6 @@
 #include "HostWindow.h"
 #include "CaseCard.h"
+#include "CaseDocument.h"
 #include "CaseEditors.h"
 #include "CaseForm.h"
 #include "CasePrints.h"
@@ -49,6 +50,9 @@ void HostWindow::BuildMenus() {
     print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, dataFolder_, false); });
     print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, dataFolder_, false); });
     print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, dataFolder_, false); });
+    print->addAction(tr("Case &Form"), this, [this] {
+        if (CaseForm* form = OpenCaseForm()) ShowCaseDocument(*form, log_, dataFolder_, false);
+    });
     print->addAction(tr("&Prayer Card"), this, &HostWindow::ShowPrayerCard);
     QMenu* technician = menuBar()->addMenu(tr("&Technician"));
     technician->addAction(tr("&Record Counts"), this,

@@ -7,9 +7,11 @@
 // logs on, runs the start-up checks and lists every table of the dictionary with its records.
 // --case then enters one at-need case from intake to its bookkeeping export (DemoCase) and opens
 // the address books and the case's contract editor (CaseEditors), then prints the contract
-// report (CasePrints), the case's documents on the case form (CaseForm: the prayer card,
-// CaseCard), and the labels and the envelope (CasePrints) into the data folder.
+// report (CasePrints), the case's documents on the case form (CaseForm: the demo form
+// document, CaseDocument, and the prayer card, CaseCard), and the labels and the envelope
+// (CasePrints) into the data folder.
 #include "CaseCard.h"
+#include "CaseDocument.h"
 #include "CaseEditors.h"
 #include "CaseForm.h"
 #include "CasePrints.h"
@@ -98,7 +100,8 @@ void PrintLine(const QString& line) {
 // The documents of the latest case, made on the case form and printed into the folder.
 bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder) {
     CaseForm* form = window.OpenCaseForm();
-    if (!form) return false;
+    if (!form || !ShowCaseDocument(*form, window.LogControl(), dataFolder, true)) return false;
+    window.FlushEcho();
     CaseCard card(*form, window.LogControl(), dataFolder, true);
     // The card spreads its text over the panel only while it shows; a batch run shows it on
     // the offscreen platform, where nobody sees it.

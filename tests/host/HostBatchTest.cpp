@@ -229,6 +229,22 @@ bool PdfIsLandscape(const QString& path) {
     return size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble();
 }
 
+int PdfPageCount(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    if (!pdfinfo.waitForFinished(-1)) return -1;
+    const QRegularExpressionMatch pages =
+        QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+}
+
+// The line of a laid-out text that holds the label; empty when none does.
+QString LineWith(const QString& text, const QString& label) {
+    for (const QString& line : text.split('\n'))
+        if (line.contains(label)) return line;
+    return QString();
+}
+
 QString ExportOfRun(const QString& data, const QDate& day, int run) {
     return data + "/Export/books-" + day.toString("yyyy-MM-dd") + "-" + QString::number(run) + ".csv";
 }
@@ -260,6 +276,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
     }
     const QStringList deceased{"Deceased: Doe, John (person ", "Deceased: Roe, John (person "};
     QString firstCardText;
+    QString firstFormText;
     for (const int number : {1, 2}) {
         SCOPED_TRACE(number);
         const HostRun run = RunHost(data, {"--case"});
@@ -298,6 +315,45 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
                                                    "$215.00", "$50.00", "$4,760.00"})
             EXPECT_TRUE(reportText.contains(expected)) << expected.toStdString() << "\n" << reportText.toStdString();
         EXPECT_FALSE(reportText.contains("Payment, thank you")) << reportText.toStdString();
+        // The form document: installed from the master copies by the first run only, filled from
+        // the case, each value on its label's line, the arranger typed in as asked (the batch
+        // answer keeps the saved text), the contract's lines and total; two pages.
+        const QString family = deceased[number - 1].mid(10, 3);
+        const QString form = data + "/Demo Case " + caseNo + ".pdf";
+        EXPECT_TRUE(run.output.contains("Case form: " + form + " (2 pages)\n")) << run.output.toStdString();
+        EXPECT_EQ(run.output.contains("Unable to find file for form: "), number == 1) << run.output.toStdString();
+        EXPECT_EQ(PdfPageCount(form), 2);
+        const QString formText = PdfLayoutText(form);
+        const struct {
+            const char* label;
+            QStringList values;
+        } rows[] = {
+            {"Name of the deceased:", {"John", "Henry", family}},
+            {"Date of death:", {today.toString("MMMM d, yyyy")}},
+            {"Time of death:", {"2:35 PM"}},
+            {"County of death:", {"Sangamon"}},
+            {"Disposition:", {"Burial"}},
+            {"Cemetery:", {"Oak Ridge Cemetery", "Springfield", "IL"}},
+            {"Date of burial:", {today.addDays(3).toString("MM/dd/yyyy")}},
+            {"Veteran:", {"x"}},
+            {"Informant:", {"Mary", family}},
+            {"Funeral home:", {"Main Chapel", "Springfield"}},
+            {"Arranged by:", {"Alice Grant"}},
+            {"Contract:", {caseNo}},
+            {"Professional services", {"$2,500.00"}},
+            {"Casket", {"$1,800.00"}},
+            {"Flowers", {"$150.00"}},
+            {"Death certificates", {"$45.00"}},
+            {"Total", {"$4,760.00"}},
+        };
+        for (const auto& row : rows) {
+            const QString line = LineWith(formText, row.label);
+            for (const QString& value : row.values)
+                EXPECT_TRUE(line.contains(value)) << row.label << " " << value.toStdString() << "\n" << formText.toStdString();
+        }
+        EXPECT_FALSE(formText.contains("Payment")) << formText.toStdString();
+        if (number == 1) firstFormText = formText;
+
         // The prayer card: the name, the dates and the verse of the seed book, without the hidden
         // markers the build put between its pieces, on one sheet.
         const QString card = data + "/Prayer Card " + caseNo + ".pdf";
@@ -314,7 +370,6 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         const QString labels = data + "/Labels " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Labels: " + labels + " (1 page)\n")) << run.output.toStdString();
         const QString labelText = PdfLayoutText(labels);
-        const QString family = deceased[number - 1].mid(10, 3);
         for (const QString& expected : QStringList{"Mary " + family, "Peter " + family, "12 Elm Street", "Springfield", "62701"})
             EXPECT_TRUE(labelText.contains(expected)) << expected.toStdString() << "\n" << labelText.toStdString();
         // The envelope: to the informant, from the funeral home, one landscape page.
@@ -336,8 +391,9 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
     }
     // The second case's prints went beside the first's, which kept their text.
     EXPECT_EQ(PdfLayoutText(data + "/Prayer Card " + year + "-0001.pdf"), firstCardText);
+    EXPECT_EQ(PdfLayoutText(data + "/Demo Case " + year + "-0001.pdf"), firstFormText);
     for (const int number : {1, 2})
-        for (const char* print : {"Contract", "Labels", "Envelope", "Prayer Card"}) {
+        for (const char* print : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"}) {
             const QString file = data + "/" + print + " " + year + QString("-%1").arg(number, 4, 10, QChar('0')) + ".pdf";
             EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
         }
