@@ -10,6 +10,7 @@
 #include "designer/TDocUserText.h"
 #include "designer/TDocXBox.h"
 #include "platform/graphics/TFont.h"
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +47,8 @@ private:
     void MakeContractPage();
 
     const CaseForm& caseForm_;
+    // Fields of data elements that no control of the case form edits.
+    QStringList unedited_;
     QORDocument document_;
     TDocPage* page_ = nullptr;
     int rowTop_ = 0;
@@ -65,6 +68,9 @@ TDocText* DemoFormBuilder::Text(const QString& text, int left, int top, int widt
 TField* DemoFormBuilder::Field(const char* name) const { return caseForm_.Field(QString::fromLatin1(name)); }
 
 TDocData* DemoFormBuilder::Data(const char* field, int left, int width, const QString& mask) {
+    const std::vector<EditControlPair> pairs = CaseFormEditControls();
+    const auto editsField = [field](const EditControlPair& pair) { return pair.field == QLatin1String(field); };
+    if (std::none_of(pairs.begin(), pairs.end(), editsField)) unedited_ << QString::fromLatin1(field);
     auto* element = Place<TDocData>(left, rowTop_, width, kRowHeight);
     element->SetField(Field(field));
     if (!mask.isEmpty()) element->SetPrintMask(mask);
@@ -151,6 +157,11 @@ bool DemoFormBuilder::Make(QString& error) {
     document_.SetFormName(QStringLiteral("Demo Case"));
     MakeCasePage();
     MakeContractPage();
+    // Filling in the form borrows the case form's control of each field.
+    if (!unedited_.isEmpty()) {
+        error = QStringLiteral("no control of the case form edits ") + unedited_.join(QStringLiteral(", "));
+        return false;
+    }
     if (document_.Save(QString())) return true;
     error = QStringLiteral("the form or one of its pages was not written");
     return false;
