@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -116,7 +117,10 @@ QORDocument::QORDocument(QObject* owner) : TPanel(owner), Pages(std::make_unique
 }
 
 QORDocument::~QORDocument() {
-    PreviewFinish();
+    // The window holding the document may be going too, so the preview is freed here and now
+    // rather than handed back to this widget for later.
+    delete std::exchange(Preview, nullptr);
+    RemovePreviewFile();
     // The pages are the document's children and go with it; the list only names them.
     Pages->Clear();
 }

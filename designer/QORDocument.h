@@ -198,6 +198,7 @@ private:
     void CreateSheets();
     void ForSelected(const std::function<void(TDoc*)>& change);
     bool WriteReportFile(const QString& fileName, bool forPaper, TDuplex duplex);
+    void RemovePreviewFile();
     bool SelectPrinterForPreview();
     bool InstallFormFile(const QString& master, const QString& installed);
     void OfferNewerCopy(const QString& master, const QString& installed, const QString& question);

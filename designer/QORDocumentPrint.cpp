@@ -166,6 +166,10 @@ void QORDocument::PreviewFinish() {
     old->hide();
     old->setParent(this);
     old->deleteLater();
+    RemovePreviewFile();
+}
+
+void QORDocument::RemovePreviewFile() {
     if (!previewFile_.isEmpty() && QFileInfo(previewFile_).isFile()) QFile::remove(previewFile_);
     previewFile_.clear();
 }

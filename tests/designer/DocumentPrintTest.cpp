@@ -14,7 +14,9 @@
 #include "tests/report/ReportTestHelpers.h"
 #include <QImage>
 #include <QLabel>
+#include <QFileInfo>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -287,4 +289,19 @@ TEST_F(DocumentPrinting, ABatchHostWritesTheFormsPdfWithoutADialog) {
     EXPECT_TRUE(qor::test::PdfText(pdf).contains("Page 3"));
     EXPECT_FALSE(Doc().WritePdf(tree.File("no/such/folder/x.pdf"), error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(DocumentPrinting, ADocumentFreedWithItsWindowTakesItsPreviewAlong) {
+    MakeThreePages();
+    ASSERT_NE(Doc().Preview, nullptr);
+    auto window = std::make_unique<QWidget>();
+    Doc().setParent(window.get());
+    QPointer<TRvRenderPreview> preview = Doc().Preview;
+    const QString previewFile = Doc().ReportFileName;
+    ASSERT_TRUE(QFileInfo::exists(previewFile));
+    document.release();
+    window->show();
+    window.reset();  // frees the document as one of its children
+    EXPECT_TRUE(preview.isNull());
+    EXPECT_FALSE(QFileInfo::exists(previewFile));
 }
