@@ -58,6 +58,9 @@ QString IncludeTrailingSlash(const QString& path);
 // The folder spliced with a sub-folder of that name as it is spelt on disk, found without
 // regard to case; spelt as given when the folder holds none (yet).
 QString SubFolderAnyCase(const QString& folder, const QString& name);
+// The folder spliced with a file of that name as it is spelt on disk, found without regard to
+// case; spelt as given when the folder holds none.
+QString FileAnyCase(const QString& folder, const QString& name);
 // Whether the text holds the wildcards * or ?.
 bool HasWildcards(const QString& text);
 // A mask's pattern as a name filter: "*.*" stands for every file, as it does on Windows.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using qor::test::Script;
@@ -164,6 +165,20 @@ TEST(FileLists, SortedNormalFilesMatchedWithoutRegardToCase) {
     AddFileNames(list, folder.File("*.txt"));  // already listed: not added again
     EXPECT_EQ(list.Count(), 4);
     EXPECT_TRUE(list.Sorted());
+}
+
+TEST(FileLists, EntriesFoundInTheirCaseOnDisk) {
+    TempFolder folder;
+    folder.Write("Form.BMP", "x");
+    QDir(folder.Path()).mkdir("Docs");
+    const std::tuple<QString, QString, QString> cases[] = {
+        {"file in another case", qor::FileAnyCase(folder.Path(), "form.bmp"), folder.File("Form.BMP")},
+        {"missing file as given", qor::FileAnyCase(folder.Path(), "other.bmp"), folder.File("other.bmp")},
+        {"a folder is no file", qor::FileAnyCase(folder.Path(), "DOCS"), folder.File("DOCS")},
+        {"folder in another case", qor::SubFolderAnyCase(folder.Path(), "docs"), folder.File("Docs")},
+        {"a file is no folder", qor::SubFolderAnyCase(folder.Path(), "form.bmp"), folder.File("form.bmp")},
+        {"empty name", qor::FileAnyCase(folder.Path(), ""), folder.Path()}};
+    for (const auto& [what, found, expected] : cases) EXPECT_EQ(found, expected) << what.toStdString();
 }
 
 TEST(Deletion, DeleteFilesRemovesWhatMatchesOnly) {
