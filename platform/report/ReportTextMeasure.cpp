@@ -78,9 +78,8 @@ bool LaysOutPlainCharsOneByOne(const QFont& font)
 struct ReportFontAdvances {
     enum class Layout { Unchecked, OneByOne, Shaped };
 
-    explicit ReportFontAdvances(const QFont& measured) : font(measured) { advance.fill(-1); }
+    ReportFontAdvances() { advance.fill(-1); }
 
-    QFont font;
     Layout layout = Layout::Unchecked;
     int measures = 0;
     std::array<qint64, kLastPlainChar - kFirstPlainChar + 1> advance;  // 1/64 pixels; -1: not yet measured
@@ -95,14 +94,14 @@ std::shared_ptr<ReportFontAdvances> AdvancesOfReportFont(const QFont& font)
         known.clear();  // measures still holding theirs keep them
     std::shared_ptr<ReportFontAdvances>& advances = known[font];
     if (!advances)
-        advances = std::make_shared<ReportFontAdvances>(font);
+        advances = std::make_shared<ReportFontAdvances>();
     return advances;
 }
 
 }  // namespace
 
 ReportTextMeasure::ReportTextMeasure(const QFont& font)
-    : metrics_(ReportFont(font), ReportMeasuringDevice()), advances_(AdvancesOfReportFont(ReportFont(font)))
+    : font_(ReportFont(font)), metrics_(font_, ReportMeasuringDevice()), advances_(AdvancesOfReportFont(font_))
 {
 }
 
@@ -110,20 +109,20 @@ double ReportTextMeasure::TextWidth(const QString& text) const { return PixelWid
 
 double ReportTextMeasure::PixelWidth(const QString& text) const
 {
-    ReportFontAdvances& font = *advances_;
+    ReportFontAdvances& kept = *advances_;
     using Layout = ReportFontAdvances::Layout;
-    if (font.layout == Layout::Shaped || !std::all_of(text.begin(), text.end(), IsPlainReportChar))
+    if (kept.layout == Layout::Shaped || !std::all_of(text.begin(), text.end(), IsPlainReportChar))
         return metrics_.horizontalAdvance(text);
-    if (font.layout == Layout::Unchecked) {
-        if (++font.measures < kMeasuresBeforeLayoutCheck)
+    if (kept.layout == Layout::Unchecked) {
+        if (++kept.measures < kMeasuresBeforeLayoutCheck)
             return metrics_.horizontalAdvance(text);
-        font.layout = LaysOutPlainCharsOneByOne(font.font) ? Layout::OneByOne : Layout::Shaped;
-        if (font.layout == Layout::Shaped)
+        kept.layout = LaysOutPlainCharsOneByOne(font_) ? Layout::OneByOne : Layout::Shaped;
+        if (kept.layout == Layout::Shaped)
             return metrics_.horizontalAdvance(text);
     }
     qint64 sum = 0;
     for (QChar c : text) {
-        qint64& advance = font.advance[c.unicode() - kFirstPlainChar];
+        qint64& advance = kept.advance[c.unicode() - kFirstPlainChar];
         if (advance < 0)
             advance = InFixedPixels(metrics_.horizontalAdvance(QString(c)));
         sum += advance;

@@ -30,6 +30,7 @@ public:
 private:
     double PixelWidth(const QString& text) const;
 
+    QFont font_;  // as mapped for reports
     QFontMetricsF metrics_;
     std::shared_ptr<ReportFontAdvances> advances_;
 };
