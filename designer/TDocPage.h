@@ -5,6 +5,7 @@
 // drags of its elements, shows an optional picture of the blank paper form behind them, fits
 // elements to that picture, asks the fill-time questions, and reads and writes its elements as
 // a page file or an element clipboard file.
+#include "designer/DocEnums.h"
 #include "designer/ElementPage.h"
 #include "platform/component/TStatusBar.h"
 #include "platform/component/ComponentReader.h"
@@ -17,6 +18,7 @@
 
 class QAbstractButton;
 class QScrollArea;
+class TBaseReport;
 class TDoc;
 class TDocListBox;
 class TImage;
@@ -183,6 +185,9 @@ public:
     // Resolves the names in page streams: the host's persistent fields, then its tables and
     // other components, of the type asked for.
     static QObject* ResolveHostComponent(const QMetaObject& type, const QString& name);
+
+    // Prints the page on the running report (nothing for none): blocks first, then the other elements.
+    void Print(TBaseReport* report, PrintWhatStuff what);
 
 protected:
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);

@@ -114,6 +114,13 @@ TDateTime GetFileDateTime(const QString& path) {
     return FromQDateTime(info.lastModified());
 }
 
+bool SetFileDateTime(const QString& path, TDateTime value) {
+    const QDateTime stamp = ToQDateTime(value);
+    QFile file(path);
+    if (!stamp.isValid() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+    return file.setFileTime(stamp, QFileDevice::FileModificationTime);
+}
+
 int64_t GetFileSize(const QString& pathOrMask) {
     if (!qor::HasWildcards(pathOrMask)) {
         const QFileInfo info(pathOrMask);

@@ -27,6 +27,8 @@ QString ChangePath(const QString& path, const QString& folder);
 bool CheckDrive(const QString& path);
 bool CheckPath(const QString& path);
 TDateTime GetFileDateTime(const QString& path);             // 0 when there is no such file
+// Gives the file the modification date; false when there is no such file or it cannot be set.
+bool SetFileDateTime(const QString& path, TDateTime value);
 int64_t GetFileSize(const QString& pathOrMask);             // -1 when no file is found
 QString GetFileStats(const QString& path);
 QString GetFileDateTimeStr(const QString& path, const QString& format);

@@ -131,6 +131,27 @@ TEST(FileInfo, ExistenceDateAndSize) {
     EXPECT_EQ(GetFileSize(folder.File("*.dbf")), -1);
 }
 
+TEST(FileInfo, SetFileDateTimeGivesAnotherFileTheSameDate) {
+    TempFolder folder;
+    folder.Write("master.form", "Name: A\n");
+    folder.Write("installed.form", "Name: B\n");
+    const QString master = folder.File("master.form");
+    const QString installed = folder.File("installed.form");
+    QFile file(master);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // Sub-second parts, as file systems keep them: the copy must compare equal, not earlier.
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2031, 2, 3), QTime(4, 5, 6, 789)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+
+    ASSERT_TRUE(SetFileDateTime(installed, GetFileDateTime(master)));
+    EXPECT_EQ(GetFileDateTime(installed), GetFileDateTime(master));
+    EXPECT_FALSE(GetFileDateTime(master) > GetFileDateTime(installed));
+    EXPECT_EQ(folder.Read("installed.form"), "Name: B\n");
+    EXPECT_FALSE(SetFileDateTime(folder.File("missing"), GetFileDateTime(master)));
+    EXPECT_FALSE(SetFileDateTime(installed, 0));
+}
+
 TEST(FileInfo, FileExistsMsgShowsTheThreePartsJoined) {
     TempFolder folder;
     folder.Write("here.txt", "x");
