@@ -4,6 +4,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/Exception.h"
+#include <algorithm>
 
 class TDataSetModel::Link : public TDataLink {
 public:
@@ -13,7 +14,7 @@ protected:
     void ActiveChanged() override { model_.Reload(); }
     void LayoutChanged() override { model_.Reload(); }
     void DataSetChanged() override { model_.Reload(); }
-    void DataSetScrolled() override { emit model_.CurrentRowChanged(model_.CurrentRow()); }
+    void DataSetScrolled() override { model_.FollowCurrent(); }
     void RecordChanged(TField* field) override {
         if (field) model_.RecordChanged();
         else model_.Reload();
@@ -103,7 +104,30 @@ void TDataSetModel::Reload() {
         records_ = ReadPage(true);
     }
     endResetModel();
+    FollowCurrent();
+}
+
+void TDataSetModel::FollowCurrent() {
+    ReadThroughCurrent();
     emit CurrentRowChanged(CurrentRow());
+}
+
+// Reading stops at the page that holds the current record, so only a move far down (the last
+// record, a posted edit, a jump) reads further than the view has asked for.
+void TDataSetModel::ReadThroughCurrent() {
+    TDataSet* set = DataSet();
+    if (!set || set->State() != dsBrowse || set->IsEmpty()) return;
+    const TBookmark mark = set->GetBookmark();
+    const auto holdsCurrent = [&](size_t from) {
+        return std::any_of(records_.begin() + std::ptrdiff_t(from), records_.end(),
+                           [&](const Record& record) { return record.mark == mark; });
+    };
+    size_t searched = 0;
+    while (!holdsCurrent(searched) && canFetchMore(QModelIndex())) {
+        searched = records_.size();
+        fetchMore(QModelIndex());
+        if (records_.size() == searched) return;
+    }
 }
 
 void TDataSetModel::ReadColumns() {

@@ -1,8 +1,8 @@
 #pragma once
 // A table model over a data set, for grids of records: one column per visible field, titled
 // with its display label and sized from its display width, one row per record that the
-// data set's filter and range let through. Rows are read in pages as the view scrolls, so a
-// large table is never read whole. A record being edited or inserted shows its live values
+// data set's filter and range let through. Rows are read in pages as the view scrolls, or as
+// far as the data set's current record, so a large table is not read whole. A record being edited or inserted shows its live values
 // (an inserted one as an extra row at the end), and a cell edit writes the field.
 #include "platform/db/DataSetTypes.h"
 #include "platform/dbcontrols/GridColumn.h"
@@ -73,6 +73,9 @@ private:
     bool LiveRow(int row) const;
     bool Inserting() const;
     void RecordChanged();
+    // Tells the grid the current record's row, reading the pages up to it first.
+    void FollowCurrent();
+    void ReadThroughCurrent();
 
     std::unique_ptr<Link> link_;
     std::vector<TField*> columns_;

@@ -6,6 +6,8 @@
 #include "platform/dbcontrols/TDBGrid.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
+#include <functional>
+#include <vector>
 
 using namespace qor::test;
 
@@ -84,6 +86,45 @@ TEST_F(DataSetGrid, GridAndDataSetFollowEachOther) {
     people->First();
     EXPECT_EQ(grid.currentIndex().row(), 0);
     EXPECT_EQ(model.CurrentRow(), 0);
+}
+
+// However the data set reaches a record beyond the rows read so far, the grid reads up to it and
+// stands on it, and the reading leaves the data set where it was.
+TEST_F(DataSetGrid, GridFollowsTheDataSetBeyondTheRowsRead) {
+    struct Move {
+        const char* name;
+        bool readAll;
+        std::function<void(TwwDBGrid&)> move;
+        int row;
+    };
+    const std::vector<Move> moves = {
+        {"last", false, [&](TwwDBGrid&) { people->Last(); }, 449},
+        {"last after reading all", true, [&](TwwDBGrid& grid) {
+             grid.setCurrentIndex(grid.Model()->index(9, 0));
+             people->Last();
+         }, 449},
+        {"jump past the first page", false, [&](TwwDBGrid&) {
+             people->First();
+             people->MoveBy(300);
+         }, 300},
+        {"post far down", true, [&](TwwDBGrid& grid) {
+             grid.setCurrentIndex(grid.Model()->index(300, 0));
+             people->Edit();
+             people->FieldByName("City")->SetAsString("Bend");
+             people->Post();
+         }, 300},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        people->First();
+        TwwDBGrid grid;
+        grid.SetDataSource(&source);
+        if (move.readAll) ReadAll(*grid.Model());
+        move.move(grid);
+        EXPECT_EQ(people->FieldByName("ID")->AsInteger(), move.row + 1);
+        EXPECT_EQ(grid.Model()->CurrentRow(), move.row);
+        EXPECT_EQ(grid.currentIndex().row(), move.row);
+    }
 }
 
 // The plain grid of a data source: a list of one column, as a list of names to pick from shows.
