@@ -3,6 +3,7 @@
 #include "controls/Qorcolorcombo.h"
 #include "data/QORTable.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/component/FocusEntry.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TMemoField.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <utility>
 
@@ -111,6 +113,10 @@ QorRtfResizer::QorRtfResizer(QObject* owner) : QORGroupBox(owner) {
     setTabOrder(AutoShrinkCheckBox, DebugButton);
     setTabOrder(DebugButton, PicNavigator);
     setTabOrder(PicNavigator, SwapPicButton);
+
+    // The user coming to the controls sees the card as it is now.
+    new FocusEntry(*this, [this] { DoEnter(); });
+    new FocusEntry(*PictureEdit, [this] { PictureEditEnter(); });
 }
 
 // The card may outlive the resizer; it must not call back into a freed one.
@@ -284,8 +290,10 @@ void QorRtfResizer::PictureEditChange() {
     PictureEdit->OnChange = std::move(handler);
 }
 
+// Taking the focus back would enter the edit again when it was called with the focus elsewhere.
 void QorRtfResizer::PictureEditEnter() {
-    if (!panel_) return;
+    if (!panel_ || enteringPicture_) return;
+    const QScopedValueRollback entering(enteringPicture_, true);
     auto handler = std::exchange(PictureEdit->OnChange, nullptr);
     if (TWPTextObj* picture = PicAtCaretOrFirst())
         PictureEdit->SetValue(picture->Height());

@@ -43,7 +43,7 @@ public:
     std::function<void(QObject* sender)> OnDebug;
 
     void Loaded() {}
-    // The resizer received the focus.
+    // The focus came into the resizer from elsewhere in its window.
     void DoEnter();
     void InitializeEdits(QObject* sender = nullptr);
     void AlignComponents();
@@ -109,4 +109,5 @@ private:
     TDataSource* picSource_ = nullptr;
     QPointer<QORCard> panel_;
     bool aligned_ = false;
+    bool enteringPicture_ = false;
 };

@@ -2,13 +2,18 @@
 // answered by the script.
 #include "CardFixture.h"
 #include "controls/BusyButton.h"
+#include "platform/db/TMemoField.h"
 #include "platform/graphics/TBitmap.h"
 #include "platform/wordproc/TWPTextObj.h"
 #include "platform/wordproc/TWPValueEdit.h"
+#include "stationery/QORMemoButton.h"
 #include "stationery/QorRtfResizer.h"
 #include "tests/support/ScriptedUi.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +167,79 @@ TEST_F(RtfResizer, MessagesWithoutACardOrAPicture) {
     qor::test::Script().ExpectMessage("No pictures found");
     resizer.PictureEditEnter();
     EXPECT_EQ(resizer.PictureEdit->Value(), 0);
+}
+
+// The form shown and active with a field beside the resizer, so that the focus moves as the
+// user moves it.
+class RtfResizerFocus : public RtfResizer {
+protected:
+    void SetUp() override {
+        RtfResizer::SetUp();
+        ActivateWindow(form);
+        outside.setFocus();
+        ASSERT_TRUE(outside.hasFocus());
+    }
+    static void ActivateWindow(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &window);
+    }
+    QLineEdit outside{&form};
+};
+
+TEST_F(RtfResizerFocus, EnteringRefreshesTheControlsOnceAndBindsTheEditor) {
+    resizer.SetPanel(&card);
+    ASSERT_EQ(resizer.EditorButton->DataField(), nullptr);
+    card.AutoShrink = true;
+    resizer.TopEdit->setFocus();
+    EXPECT_TRUE(resizer.AutoShrinkCheckBox->isChecked());
+    EXPECT_EQ(resizer.EditorButton->DataField(), cards->FieldByName("Card"));
+    card.AutoShrink = false;
+    resizer.SpacerEdit->setFocus();  // among its own controls: not entering again
+    EXPECT_TRUE(resizer.AutoShrinkCheckBox->isChecked());
+    outside.setFocus();
+    resizer.SpacerEdit->setFocus();
+    EXPECT_FALSE(resizer.AutoShrinkCheckBox->isChecked());
+}
+
+TEST_F(RtfResizerFocus, EnteringThePictureEditShowsThePicturesHeight) {
+    TypeCardWithPicture(720);
+    resizer.SetPanel(&card);
+    resizer.TopEdit->setFocus();
+    card.OnClickTextObject(card, nullptr);
+    ASSERT_EQ(resizer.PictureEdit->Value(), 0);
+    resizer.PictureEdit->setFocus();
+    EXPECT_EQ(resizer.PictureEdit->Value(), 720);
+    EXPECT_EQ(card.FindFirstPic()->Height(), 720);
+    EXPECT_TRUE(resizer.PictureEdit->hasFocus());
+}
+
+// Every way into the picture edit of a card without pictures says so once and leaves the focus
+// in the edit; the window going away and coming back does not enter it again.
+TEST_F(RtfResizerFocus, PictureEditOfACardWithoutPicturesSaysSoOnce) {
+    resizer.SetPanel(&card);
+    const std::vector<std::pair<const char*, std::function<void()>>> entries = {
+        {"from outside the resizer", [&] { resizer.PictureEdit->setFocus(); }},
+        {"from a control of the resizer", [&] {
+             resizer.TopEdit->setFocus();
+             resizer.PictureEdit->setFocus();
+         }},
+        {"called with the focus elsewhere", [&] { resizer.PictureEditEnter(); }},
+    };
+    for (const auto& [name, enter] : entries) {
+        SCOPED_TRACE(name);
+        outside.setFocus();
+        qor::test::Script().ExpectMessage("No pictures found");
+        enter();
+        EXPECT_TRUE(qor::test::Script().PendingExpectations().empty());
+        EXPECT_TRUE(resizer.PictureEdit->hasFocus());
+    }
+    QWidget other;
+    QLineEdit otherField(&other);
+    ActivateWindow(other);
+    ActivateWindow(form);
+    EXPECT_TRUE(resizer.PictureEdit->hasFocus());
 }
 
 TEST_F(RtfResizer, LaidOutOnceAtTheFirstParenting) {
