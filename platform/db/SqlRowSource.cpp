@@ -271,22 +271,26 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
         }
         text = *found;
     }
-    std::vector<std::vector<Variant>> found = db_.QueryNativeRows(text, params);
-    std::vector<Row> rows;
-    rows.reserve(found.size());
-    for (auto& values : found) rows.push_back(ToRow(std::move(values)));
-    return rows;
+    return ReadRows(text, params);
 }
 
-Row SqlRowSource::ToRow(std::vector<Variant>&& values) const {
-    Row row;
-    row.rowId = values.at(0).AsInt64();
-    const auto firstKey = values.begin() + 1 + columns_.size();
-    row.keys.assign(std::make_move_iterator(firstKey), std::make_move_iterator(values.end()));
-    values.erase(firstKey, values.end());
-    values.erase(values.begin());
-    row.values = std::move(values);
-    return row;
+// Each row is built as the statement stands on it: row id, columns, then the key terms (and,
+// for a read with its visibility, one more column, which the caller takes).
+std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
+                                        std::vector<bool>* visible) {
+    std::vector<Row> rows;
+    const int columns = static_cast<int>(columns_.size());
+    const int keys = KeyCount();
+    db_.QueryNativeRowsEach(sql, params, [&](const RowReader& reader) {
+        Row& row = rows.emplace_back();
+        row.rowId = reader.Column(0).AsInt64();
+        row.values.reserve(columns);
+        for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));
+        row.keys.reserve(keys);
+        for (int key = 0; key < keys; ++key) row.keys.push_back(reader.Column(1 + columns + key));
+        if (visible) visible->push_back(reader.Column(1 + columns + keys).AsInteger() != 0);
+    });
+    return rows;
 }
 
 std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
@@ -324,9 +328,9 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool visibleOnly) {
         const QString condition = visibleOnly ? Condition(Piece{}, Seek::Bounds, unused, true) : QString();
         return selectFrom_ + " WHERE rowid = ?" + (condition.isEmpty() ? QString() : " AND (" + condition + ")");
     });
-    std::vector<std::vector<Variant>> found = db_.QueryNativeRows(sql, params);
+    std::vector<Row> found = ReadRows(sql, params);
     if (found.empty()) return std::nullopt;
-    return ToRow(std::move(found.front()));
+    return std::move(found.front());
 }
 
 // One read that tells both the row's values and whether it meets the conditions.
@@ -342,12 +346,11 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool* visible) {
                       ", " + (condition.isEmpty() ? QString("1") : "coalesce((" + condition + "), 0)"));
         return select + " WHERE rowid = ?";
     });
-    std::vector<std::vector<Variant>> found = db_.QueryNativeRows(sql, params);
+    std::vector<bool> visibility;
+    std::vector<Row> found = ReadRows(sql, params, &visibility);
     if (found.empty()) return std::nullopt;
-    std::vector<Variant>& values = found.front();
-    *visible = values.back().AsInteger() != 0;
-    values.pop_back();
-    return ToRow(std::move(values));
+    *visible = visibility.front();
+    return std::move(found.front());
 }
 
 int SqlRowSource::CountWhere(const Piece& where, Seek seek) {

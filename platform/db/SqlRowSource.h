@@ -73,7 +73,8 @@ private:
     const QString& CachedSql(uint64_t key, const std::function<QString()>& build);
     std::vector<Row> Run(const Piece& where, bool forward, int limit, Seek seek, int offset = 0);
     int CountWhere(const Piece& where, Seek seek);
-    Row ToRow(std::vector<Variant>&& values) const;
+    std::vector<Row> ReadRows(const QString& sql, const std::vector<Variant>& params,
+                              std::vector<bool>* visible = nullptr);
 
     Database& db_;
     QString table_;

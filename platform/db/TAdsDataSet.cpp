@@ -380,13 +380,14 @@ void TAdsDataSet::UpdateOpeningWindow() {
 void TAdsDataSet::SetMasterFields(const QString& fields) {
     if (masterFields_ == fields) return;
     masterFields_ = fields;
+    masterFieldsBlank_ = fields.trimmed().isEmpty();
     masterFieldNames_.clear();
     for (const QString& name : fields.split(';', Qt::SkipEmptyParts)) masterFieldNames_ << name.trimmed();
     if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::MasterChanged() {
-    if (!Active() || !source_ || masterFields_.trimmed().isEmpty()) return;
+    if (!Active() || !source_ || masterFieldsBlank_) return;
     std::vector<Variant> values = MasterValues();
     if (values == lastMasterValues_) return;
     if (!FirstPending()) CheckBrowseMode();  // a pending first read means browsing, untouched

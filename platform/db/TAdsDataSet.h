@@ -159,6 +159,7 @@ private:
     TIndexDefs indexDefs_{this};
     QString masterFields_;
     QStringList masterFieldNames_;  // masterFields_ split and trimmed, as every master move reads them
+    bool masterFieldsBlank_ = true;
     std::unique_ptr<qor::db::MasterDataLink> masterLink_;
     std::vector<Variant> lastMasterValues_;
     QString conditionSql_;  // the conditions' text as last applied

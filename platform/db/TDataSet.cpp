@@ -291,6 +291,7 @@ void TDataSet::SetCurrent(Row row) {
     windowVersion_ = readVersion_;
     windowConditions_ = Source().ConditionsVersion();
     windowEndsBackward_ = windowEndsForward_ = false;
+    currentBorrowed_ = false;
     current_ = std::move(row);
     Prepare(current_);
     hasRecord_ = true;
@@ -304,11 +305,41 @@ void TDataSet::SetWindow(std::vector<Row> window, int position, bool endsBackwar
     windowConditions_ = Source().ConditionsVersion();
     windowEndsBackward_ = endsBackward;
     windowEndsForward_ = endsForward;
+    currentBorrowed_ = false;
     window_ = std::move(window);
-    position_ = position;
-    current_ = window_[position_];
+    BorrowCurrent(position);
     Prepare(current_);
     hasRecord_ = true;
+}
+
+void TDataSet::BorrowCurrent(int position) {
+    ReturnCurrent();
+    position_ = position;
+    Row& slot = window_[position_];
+    borrowedColumns_ = slot.values.size();
+    current_ = std::move(slot);
+    currentBorrowed_ = true;
+}
+
+// The record's own columns go back as they were read; calculated slots are worked out again
+// whenever the row becomes current.
+void TDataSet::ReturnCurrent() {
+    if (!currentBorrowed_) return;
+    currentBorrowed_ = false;
+    Row& slot = window_[position_];
+    slot = std::move(current_);
+    slot.values.resize(borrowedColumns_);
+}
+
+// The same, keeping the current record: for code that looks at the window slot itself.
+void TDataSet::RestoreWindowSlot() {
+    if (!currentBorrowed_) return;
+    currentBorrowed_ = false;
+    Row& slot = window_[position_];
+    slot.rowId = current_.rowId;
+    const size_t columns = std::min(borrowedColumns_, current_.values.size());
+    slot.values.assign(current_.values.begin(), current_.values.begin() + static_cast<std::ptrdiff_t>(columns));
+    slot.keys = current_.keys;
 }
 
 // Whether the window still shows what the database holds. Moving about may rely on what this
@@ -318,6 +349,7 @@ bool TDataSet::WindowCurrent(bool ask) {
 }
 
 void TDataSet::SetEmpty() {
+    currentBorrowed_ = false;
     current_ = Row();
     hasRecord_ = false;
     window_.clear();
@@ -384,7 +416,7 @@ void TDataSet::SetFieldValues(const QString& name, const Variant& value) { Field
 
 bool TDataSet::StepForward() {
     if (position_ + 1 < static_cast<int>(window_.size())) {
-        current_ = window_[++position_];
+        BorrowCurrent(position_ + 1);
         Prepare(current_);
         return true;
     }
@@ -400,7 +432,7 @@ bool TDataSet::StepForward() {
 
 bool TDataSet::StepBackward() {
     if (position_ > 0) {
-        current_ = window_[--position_];
+        BorrowCurrent(position_ - 1);
         Prepare(current_);
         return true;
     }
@@ -425,8 +457,7 @@ void TDataSet::First() {
     const bool haveFirst = hasRecord_ && windowEndsBackward_ && !RecordFilterActive() &&
                            windowConditions_ == Source().ConditionsVersion() && WindowCurrent(false);
     if (haveFirst) {
-        position_ = 0;
-        current_ = window_.front();
+        BorrowCurrent(0);
         Prepare(current_);
         recNo_ = 1;
         bof_ = true;
@@ -573,6 +604,7 @@ void TDataSet::PositionAfterPost(int64_t rowId, bool windowWasCurrent) {
     bool visible = false;
     std::optional<Row> row = Source().FetchRow(rowId, &visible);
     if (row && visible && Accept(*row)) {
+        RestoreWindowSlot();
         const bool inPlace = windowWasCurrent && position_ < static_cast<int>(window_.size()) &&
                              window_[position_].rowId == rowId && window_[position_].keys == row->keys;
         if (inPlace) {
@@ -596,6 +628,7 @@ void TDataSet::PositionAfterPost(int64_t rowId, bool windowWasCurrent) {
 // was): other forms may be converted by the column on the way in. Only the row itself changed,
 // so the rest of the window stays as current as it was.
 bool TDataSet::KeepPostedInPlace(int64_t rowId, const Row& posted, const std::vector<bool>& changed) {
+    RestoreWindowSlot();
     if (position_ >= static_cast<int>(window_.size()) || window_[position_].rowId != rowId ||
         current_.rowId != rowId || !WriteKeepsPlace(changed))
         return false;
@@ -848,6 +881,7 @@ void TDataSet::Edit() {
     });
     if (!locked) return;
     if (fresh) {
+        RestoreWindowSlot();
         current_.values = fresh->values;
         current_.keys = fresh->keys;
         Prepare(current_);

@@ -238,6 +238,9 @@ private:
     void CalculateFields(qor::db::Row& row);
     void SetCurrent(qor::db::Row row);
     void SetWindow(std::vector<qor::db::Row> window, int position, bool endsBackward, bool endsForward);
+    void BorrowCurrent(int position);
+    void ReturnCurrent();
+    void RestoreWindowSlot();
     bool WindowCurrent(bool ask);
     void SetEmpty();
     bool StepForward();
@@ -271,6 +274,10 @@ private:
     bool hasRecord_ = false;
     std::vector<qor::db::Row> window_;
     int position_ = 0;
+    // Browsing moves the current record out of its window slot instead of copying it (a walk
+    // would otherwise copy every row once more); the slot is empty until it is given back.
+    bool currentBorrowed_ = false;
+    size_t borrowedColumns_ = 0;
     int windowSize_ = 32;
     bool bof_ = true;
     bool eof_ = true;
