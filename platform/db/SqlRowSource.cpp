@@ -72,6 +72,7 @@ int SqlRowSource::HeldTerms(const KeyBounds& range, int count) {
 void SqlRowSource::ForgetTexts() {
     sql_.clear();
     pieceSql_.clear();
+    scanSql_.clear();
 }
 
 void SqlRowSource::SetBounds(std::vector<KeyBounds> bounds) {
@@ -368,18 +369,66 @@ int SqlRowSource::CountWhere(const Piece& where, Seek seek) {
 
 int SqlRowSource::Count() { return CountWhere(Piece{}, Seek::Bounds); }
 
-// In the table's own order, which needs neither the index nor a sort.
-void SqlRowSource::Scan(const std::function<bool(const RowReader& row)>& visit) {
-    std::vector<Variant> params;
-    Condition(Piece{}, Seek::Bounds, params, false);
-    const QString text = CachedSql(ScanAll, [&] {
+// In the table's own order, which needs neither the index nor a sort. wanted: the columns to
+// read; nullptr for all.
+QString SqlRowSource::ScanSql(const std::vector<bool>* wanted) {
+    auto build = [&] {
         std::vector<Variant> unused;
         const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
         QString select = "SELECT rowid";
-        for (const QString& column : columns_) select += ", " + column;
+        for (int i = 0; i < columns_.size(); ++i)
+            if (!wanted || (i < static_cast<int>(wanted->size()) && (*wanted)[i])) select += ", " + columns_[i];
         return select + " FROM " + table_ + (condition.isEmpty() ? QString() : " WHERE " + condition);
+    };
+    if (!wanted) return CachedSql(ScanAll, build);
+    QString shape(columns_.size(), u'0');
+    for (int i = 0; i < columns_.size() && i < static_cast<int>(wanted->size()); ++i)
+        if ((*wanted)[i]) shape[i] = u'1';
+    auto found = scanSql_.find(shape);
+    if (found == scanSql_.end()) found = scanSql_.insert(shape, build());
+    return *found;
+}
+
+void SqlRowSource::Scan(const std::function<bool(const RowReader& row)>& visit) {
+    std::vector<Variant> params;
+    Condition(Piece{}, Seek::Bounds, params, false);
+    db_.QueryNativeEach(ScanSql(nullptr), params, visit);
+}
+
+void SqlRowSource::ScanColumns(const std::vector<bool>& wanted,
+                               const std::function<bool(const RowReader& row)>& visit) {
+    if (wanted.empty()) {
+        Scan(visit);
+        return;
+    }
+    // Where each column of the table is in the narrower result; -1 when it is not read.
+    std::vector<int> place(columns_.size() + 1, -1);
+    place[0] = 0;
+    int next = 1;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (i < static_cast<int>(wanted.size()) && wanted[i]) place[i + 1] = next++;
+    class SomeColumns : public RowReader {
+    public:
+        explicit SomeColumns(const std::vector<int>& place) : place_(place) {}
+        const RowReader* read = nullptr;
+        int ColumnCount() const override { return static_cast<int>(place_.size()); }
+        Variant Column(int column) const override {
+            return HasColumn(column) ? read->Column(place_[column]) : Variant();
+        }
+        bool HasColumn(int column) const override {
+            return column >= 0 && column < ColumnCount() && place_[column] >= 0;
+        }
+
+    private:
+        const std::vector<int>& place_;
+    };
+    SomeColumns row(place);
+    std::vector<Variant> params;
+    Condition(Piece{}, Seek::Bounds, params, false);
+    db_.QueryNativeEach(ScanSql(&wanted), params, [&](const RowReader& read) {
+        row.read = &read;
+        return visit(row);
     });
-    db_.QueryNativeEach(text, params, visit);
 }
 
 int SqlRowSource::CountBefore(const Row& row) {

@@ -44,6 +44,8 @@ public:
     std::optional<Row> FetchRow(int64_t rowId, bool* visible) override;
     int Count() override;
     void Scan(const std::function<bool(const RowReader& row)>& visit) override;
+    void ScanColumns(const std::vector<bool>& wanted,
+                     const std::function<bool(const RowReader& row)>& visit) override;
     int CountBefore(const Row& row) override;
     int KeyCount() const override { return static_cast<int>(keyTerms_.size()); }
     uint64_t DataVersion() override;
@@ -68,6 +70,7 @@ private:
     Piece Prefix(const Row& from, int count) const;
     void AddExtra(Piece& piece, const std::vector<Match>& extra) const;
     Variant FixedKey(int term) const;
+    QString ScanSql(const std::vector<bool>* wanted);
     QString Condition(const Piece& where, Seek seek, std::vector<Variant>& params, bool wantText) const;
     QString BoundsSql(Seek seek, std::vector<Variant>& params, bool wantText) const;
     const QString& CachedSql(uint64_t key, const std::function<QString()>& build);
@@ -91,6 +94,7 @@ private:
     QString orderBackward_;
     QHash<uint64_t, QString> sql_;  // statement texts that depend on no row, for the current conditions
     QHash<QString, QString> pieceSql_;  // statement texts of walks on from a row, by their shape
+    QHash<QString, QString> scanSql_;   // texts of scans of some columns, by the columns read
 };
 
 }  // namespace qor::db

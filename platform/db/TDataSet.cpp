@@ -134,6 +134,7 @@ TField* TDataSet::CreateFieldFor(const TFieldDef& def) {
 // program declared them, the others are made); calculated and lookup fields follow.
 void TDataSet::BindFields() {
     columnCount_ = fieldDefs_.Count();
+    filterColumns_.clear();
     std::vector<TField*> dataFields;
     for (const TFieldDef& def : fieldDefs_) {
         TField* field = fields_.FindField(def.Name);
@@ -371,10 +372,26 @@ const Variant& TDataSet::SlotValue(int slot) const {
     }
     if (!row || slot < 0 || slot >= static_cast<int>(row->values.size())) return null;
     if (candidateReader_ && row == special_ && !candidateLoaded_[slot]) {
-        special_->values[slot] = candidateReader_->Column(slot + 1);
-        candidateLoaded_[slot] = true;
+        if (slot < columnCount_) filterColumns_[slot] = true;
+        if (candidateReader_->HasColumn(slot + 1)) {
+            special_->values[slot] = candidateReader_->Column(slot + 1);
+            candidateLoaded_[slot] = true;
+        } else {
+            LoadCandidate();
+        }
     }
     return row->values[slot];
+}
+
+// A column the count's scan did not read: the candidate's row is read whole, once.
+void TDataSet::LoadCandidate() const {
+    const int64_t rowId = candidateReader_->Column(0).AsInt64();
+    const std::optional<Row> whole = const_cast<TDataSet*>(this)->Source().FetchRow(rowId, false);
+    for (int slot = 0; slot < columnCount_; ++slot) {
+        if (candidateLoaded_[slot]) continue;
+        if (whole && slot < static_cast<int>(whole->values.size())) special_->values[slot] = whole->values[slot];
+        candidateLoaded_[slot] = true;
+    }
 }
 
 Variant TDataSet::OldSlotValue(int slot) const {
@@ -760,7 +777,10 @@ int TDataSet::CountAccepted() {
     Restore<Row*> candidateRow(special_, &candidate);
     Restore<TDataSetState> filtering(state_, dsFilter);
     Restore<const qor::db::RowReader*> reading(candidateReader_, nullptr);
-    Source().Scan([&](const qor::db::RowReader& row) {
+    // The first count reads every column and notes those the filter looks at.
+    const std::vector<bool> wanted = filterColumns_;
+    if (filterColumns_.empty()) filterColumns_.assign(columnCount_, false);
+    Source().ScanColumns(wanted, [&](const qor::db::RowReader& row) {
         candidateReader_ = &row;
         std::fill(candidateLoaded_.begin(), candidateLoaded_.end(), false);
         bool accept = true;

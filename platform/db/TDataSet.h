@@ -310,5 +310,9 @@ private:
     // While a count scans: the row the candidate's fields are read from, and which it has read.
     const qor::db::RowReader* candidateReader_ = nullptr;
     mutable std::vector<bool> candidateLoaded_;
+    // The columns record filters have read while counting (empty until the first count): later
+    // counts read only these, and fetch a row whole when a filter asks for another.
+    mutable std::vector<bool> filterColumns_;
+    void LoadCandidate() const;
     TDataSetState savedState_ = dsInactive;
 };
