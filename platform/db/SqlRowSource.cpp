@@ -285,7 +285,7 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
     db_.QueryNativeRowsEach(sql, params, [&](const RowReader& reader) {
         Row& row = rows.emplace_back();
         row.rowId = reader.Column(0).AsInt64();
-        row.values.reserve(columns);
+        row.values.reserve(columns + spareSlots_);
         for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));
         row.keys.reserve(keys);
         for (int key = 0; key < keys; ++key) row.keys.push_back(reader.Column(1 + columns + key));

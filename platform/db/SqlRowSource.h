@@ -34,6 +34,9 @@ public:
     // a walk need not look beyond them.
     void SetConditions(const QString& where, const std::vector<Variant>& params,
                        const std::vector<Variant>& fixedKeys = {});
+    // Room each row keeps for the data set's calculated slots, so that making it the current
+    // record does not move its values.
+    void SetSpareSlots(int count) { spareSlots_ = count; }
     // Ranges on the key; every row must lie within each of them.
     void SetBounds(std::vector<KeyBounds> bounds);
 
@@ -84,6 +87,7 @@ private:
     QStringList columns_;
     QStringList keyTerms_;
     bool descending_ = false;
+    int spareSlots_ = 0;
     QString where_;
     std::vector<Variant> params_;
     std::vector<Variant> fixedKeys_;

@@ -230,7 +230,12 @@ void TAdsDataSet::BuildSource() {
     QStringList columns;
     for (const qor::db::FieldDef& field : table_.def->fields) columns << QuoteSqlName(field.name);
     source_ = std::make_unique<qor::db::SqlRowSource>(Db(), table_.sqlName, columns, order_.terms, order_.descending);
+    SlotsBound();
     ApplyConditions();
+}
+
+void TAdsDataSet::SlotsBound() {
+    if (source_) source_->SetSpareSlots(std::max(0, SlotCount() - ColumnCount()));
 }
 
 void TAdsDataSet::ApplyConditions() {

@@ -110,6 +110,7 @@ protected:
     void InternalClose() override;
     qor::db::RowSource& Source() override;
     void InternalInitRecord(qor::db::Row& record) override;
+    void SlotsBound() override;
     bool ReadOnlyData() const override { return readOnly_; }
     void LockRecord(int64_t rowId) override;
     void ConditionsChanged() override { ReapplyConditions(); }

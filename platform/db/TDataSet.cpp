@@ -159,6 +159,7 @@ void TDataSet::BindFields() {
     for (TField* field : dataFields) { field->slot_ = slot++; fields_.Add(field); }
     for (TField* field : others) { field->slot_ = slot++; fields_.Add(field); }
     slotCount_ = slot;
+    SlotsBound();
 }
 
 void TDataSet::CreateFields() {

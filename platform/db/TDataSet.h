@@ -194,6 +194,8 @@ protected:
     virtual void ConditionsChanged();
     // A field of the open data set for a column, created when the program declared none.
     virtual TField* CreateFieldFor(const TFieldDef& def);
+    // The fields have their slots (at each opening).
+    virtual void SlotsBound() {}
     // Key values of the first key terms for a row id-less search (FindKey, ranges).
     bool GotoFirst(const std::vector<qor::db::Match>& extra);
     bool GotoNearest(const std::vector<Variant>& keyValues);
@@ -211,6 +213,7 @@ protected:
     bool FirstWhenLookedAt();
     bool FirstPending() const { return firstPending_; }
     int ColumnCount() const { return columnCount_; }
+    int SlotCount() const { return slotCount_; }
     TField* FieldForColumn(int column) const;
     void SetState(TDataSetState state);
     void CheckActive() const;
