@@ -1,5 +1,6 @@
 #include "designer/TDocListBox.h"
 #include "designer/TDoc.h"
+#include "designer/TDocText.h"
 #include "designer/TDragShadow.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/ComponentStreamErrors.h"
@@ -309,7 +310,10 @@ void TDocListBox::MakeLowerCase() { ChangeCase(false); }
 void TDocListBox::ChangeDataFonts(const TFont& font) {
     for (TDoc* element : Elements()) {
         if (!IsData(element)) continue;
-        if (auto* own = qvariant_cast<TFont*>(element->property("Font"))) own->Assign(&font);
+        if (auto* text = qobject_cast<TDocText*>(element)) {
+            TFont copy(font.Font(), font.Color());
+            text->SetFont(&copy);
+        }
     }
 }
 

@@ -9,7 +9,17 @@
 
 namespace {
 const QChar Slash = QLatin1Char('/');
+
+// The folder spliced with the entry of that name as it is spelt on disk, found without regard
+// to case among the entries of that kind; spelt as given when the folder holds none.
+QString QorpathsEntryAnyCase(const QString& folder, const QString& name, QDir::Filters kind) {
+    const QDir parent(folder);
+    if (!name.isEmpty() && !parent.exists(name))
+        for (const QString& entry : parent.entryList(kind))
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) return PathSplice(folder, entry);
+    return PathSplice(folder, name);
 }
+}  // namespace
 
 namespace qor {
 
@@ -30,11 +40,11 @@ QString IncludeTrailingSlash(const QString& path) {
 }
 
 QString SubFolderAnyCase(const QString& folder, const QString& name) {
-    const QDir parent(folder);
-    if (!name.isEmpty() && !parent.exists(name))
-        for (const QString& entry : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-            if (entry.compare(name, Qt::CaseInsensitive) == 0) return PathSplice(folder, entry);
-    return PathSplice(folder, name);
+    return QorpathsEntryAnyCase(folder, name, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+QString FileAnyCase(const QString& folder, const QString& name) {
+    return QorpathsEntryAnyCase(folder, name, QDir::Files | QDir::Hidden);
 }
 
 bool HasWildcards(const QString& text) {
@@ -102,6 +112,13 @@ TDateTime GetFileDateTime(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile()) return 0;
     return FromQDateTime(info.lastModified());
+}
+
+bool SetFileDateTime(const QString& path, TDateTime value) {
+    const QDateTime stamp = ToQDateTime(value);
+    QFile file(path);
+    if (!stamp.isValid() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+    return file.setFileTime(stamp, QFileDevice::FileModificationTime);
 }
 
 int64_t GetFileSize(const QString& pathOrMask) {

@@ -27,6 +27,8 @@ QString ChangePath(const QString& path, const QString& folder);
 bool CheckDrive(const QString& path);
 bool CheckPath(const QString& path);
 TDateTime GetFileDateTime(const QString& path);             // 0 when there is no such file
+// Gives the file the modification date; false when there is no such file or it cannot be set.
+bool SetFileDateTime(const QString& path, TDateTime value);
 int64_t GetFileSize(const QString& pathOrMask);             // -1 when no file is found
 QString GetFileStats(const QString& path);
 QString GetFileDateTimeStr(const QString& path, const QString& format);
@@ -58,6 +60,9 @@ QString IncludeTrailingSlash(const QString& path);
 // The folder spliced with a sub-folder of that name as it is spelt on disk, found without
 // regard to case; spelt as given when the folder holds none (yet).
 QString SubFolderAnyCase(const QString& folder, const QString& name);
+// The folder spliced with a file of that name as it is spelt on disk, found without regard to
+// case; spelt as given when the folder holds none.
+QString FileAnyCase(const QString& folder, const QString& name);
 // Whether the text holds the wildcards * or ?.
 bool HasWildcards(const QString& text);
 // A mask's pattern as a name filter: "*.*" stands for every file, as it does on Windows.

@@ -112,6 +112,16 @@ void RemoveHiddenText(QTextDocument& document) {
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().boolProperty(kHiddenTextProperty))
                 hidden.emplace_back(it.fragment().position(), it.fragment().length());
+        int hiddenLength = 0;
+        for (const auto& run : hidden) hiddenLength += run.second;
+        // A line of hidden text alone stays a line as high as that text (a card's spacer), not
+        // one of the paragraph's own font.
+        if (!hidden.empty() && hiddenLength == block.length() - 1) {
+            cursor.setPosition(hidden.front().first + 1);  // the first hidden character's format
+            QTextCharFormat lineFormat = cursor.charFormat();
+            lineFormat.clearProperty(kHiddenTextProperty);
+            cursor.setBlockCharFormat(lineFormat);
+        }
         for (auto run = hidden.rbegin(); run != hidden.rend(); ++run) {
             cursor.setPosition(run->first);
             cursor.setPosition(run->first + run->second, QTextCursor::KeepAnchor);

@@ -25,22 +25,6 @@ namespace {
 
 void SayCasePrint(QORDBRichEdit* log, const QString& line) { ShowText(log, line, 0); }
 
-// Runs the engine into a PDF file without the printer dialog; the page count, or -1 on failure.
-int RunCasePrintToPdf(QORReportSystem& engine, const QString& file, const std::function<void()>& print) {
-    TRvRenderPDF render;
-    engine.RenderObject = &render;
-    engine.DoNativeOutput = false;
-    engine.OutputFileName = file;
-    int pages = 0;
-    engine.OnPrint = [&engine, &pages, &print](QObject*) {
-        print();
-        pages = engine.BaseReport()->CurrentPage();
-    };
-    const bool printed = engine.QORReportSystem::Execute();
-    engine.RenderObject = nullptr;
-    return printed ? pages : -1;
-}
-
 // Opens the contracts on the latest one; false, said in the log, when there is none.
 bool OpenLatestCaseContract(QORArContractTable& contracts, QORDBRichEdit* log) {
     contracts.SetName(QStringLiteral("Atneed"));
@@ -70,6 +54,23 @@ struct CaseBondedPeople {
     QORPersonTable people;
 };
 
+}  // namespace
+
+int RunCasePrintToPdf(QORReportSystem& engine, const QString& file, const std::function<void()>& print) {
+    TRvRenderPDF render;
+    engine.RenderObject = &render;
+    engine.DoNativeOutput = false;
+    engine.OutputFileName = file;
+    int pages = 0;
+    engine.OnPrint = [&engine, &pages, &print](QObject*) {
+        print();
+        pages = engine.BaseReport()->CurrentPage();
+    };
+    const bool printed = engine.QORReportSystem::Execute();
+    engine.RenderObject = nullptr;
+    return printed ? pages : -1;
+}
+
 bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file, int pages) {
     if (pages < 0) {
         SayCasePrint(log, QStringLiteral("The %1 was not printed").arg(what.toLower()));
@@ -79,7 +80,6 @@ bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file
     return true;
 }
 
-}  // namespace
 
 bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf) {
     QORArContractTable contracts;

@@ -5,8 +5,17 @@
 // host runs the report engine itself into a PDF in the demo folder, named after the case
 // number, and writes one log line with its path and page count.
 #include <QString>
+#include <functional>
 
 class QORDBRichEdit;
+class QORReportSystem;
+
+// Runs the engine into a PDF file without the printer dialog, print drawing the pages; the
+// page count, or -1 on failure.
+int RunCasePrintToPdf(QORReportSystem& engine, const QString& file, const std::function<void()>& print);
+// Says in the log what was printed where ("Labels: <file> (1 page)"), or that it was not;
+// false when it was not.
+bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file, int pages);
 
 // The contract's transactions that make up its total: date, sale code, description and amount,
 // with the report total. toPdf: into the folder's "Contract <number>.pdf" without a dialog.

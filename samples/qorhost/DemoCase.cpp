@@ -73,11 +73,23 @@ const char* const kDemoFirstNames[] = {"John", "Robert", "William", "James", "Ch
                                        "George", "Thomas", "Edward", "Henry", "Walter"};
 
 const QString kDemoPlace = QStringLiteral("Main Chapel");
+const QString kDemoCemetery = QStringLiteral("Oak Ridge Cemetery");
 const QString kDemoDirector = QStringLiteral("Grant, Alice");
 
 QString DemoMoney(Currency value) { return FormatCurr(QStringLiteral("0.00"), value); }
 
 void SetDemoField(QORTable& table, const char* field, const QString& value) { table.FieldByName(field)->SetAsString(value); }
+
+// The demo's places are all in Springfield, IL.
+void SetDemoPlace(QORTable& places, const QString& name, const QString& bond, const QString& address,
+                  const QString& zip) {
+    SetDemoField(places, "Name", name);
+    SetDemoField(places, "Bond", bond);
+    SetDemoField(places, "Address1", address);
+    SetDemoField(places, "City", QStringLiteral("Springfield"));
+    SetDemoField(places, "State", QStringLiteral("IL"));
+    SetDemoField(places, "Zip", zip);
+}
 
 // The first name of the form "books-<day>-<n>.csv" not taken yet: a posting run exports every
 // line that is due, whatever case it belongs to, so the file is named after the run.
@@ -105,12 +117,15 @@ private:
 
     bool AddHomeSetUp();
     int FindOrAddPlace();
+    bool FindOrAddCemetery();
     int FindOrAddDirector();
     bool AddSaleCodes(int location);
     bool AddFamily();
     int AddPerson(const QString& last, const QString& first, TDateTime death);
+    bool AddDeceasedDetails();
     bool AddBond(int personId, const QString& relationship, const QString& bond = QStringLiteral("Relative"));
     bool AddFuneral();
+    bool AddCaseDetails();
     bool AddContract();
     bool AddTransactions();
     bool CalculateTotals();
@@ -153,7 +168,8 @@ bool DemoCaseEntry::Run() {
     transaction_.emplace(QStringLiteral("Demo case"));
     const std::function<bool()> steps[] = {
         [this] { return AddHomeSetUp(); },      [this] { return AddFamily(); },
-        [this] { return AddFuneral(); },        [this] { return AddContract(); },
+        [this] { return AddFuneral(); },        [this] { return AddCaseDetails(); },
+        [this] { return AddContract(); },
         [this] { return AddTransactions(); },   [this] { return CalculateTotals(); },
         [this] { return PostToBookkeeping(); }, [this] { return ClearNeedsPosting(); },
     };
@@ -197,7 +213,8 @@ bool DemoCaseEntry::Keep() {
 bool DemoCaseEntry::AddHomeSetUp() {
     location_ = FindOrAddPlace();
     directorId_ = FindOrAddDirector();
-    if (location_ <= 0 || directorId_ <= 0) return Failed(QStringLiteral("The home's place or director could not be saved"));
+    if (location_ <= 0 || directorId_ <= 0 || !FindOrAddCemetery())
+        return Failed(QStringLiteral("The home's places or director could not be saved"));
     Say(QStringLiteral("Service place: %1 (place %2); director: %3 (professional %4)")
             .arg(kDemoPlace).arg(location_).arg(kDemoDirector).arg(directorId_));
     return AddSaleCodes(location_);
@@ -214,16 +231,25 @@ int DemoCaseEntry::FindOrAddPlace() {
             places.Edit();
         else
             places.Insert();
-        SetDemoField(places, "Name", kDemoPlace);
-        SetDemoField(places, "Bond", QStringLiteral("Funeral Home"));
-        SetDemoField(places, "Address1", QStringLiteral("1 Chapel Road"));
-        SetDemoField(places, "City", QStringLiteral("Springfield"));
-        SetDemoField(places, "State", QStringLiteral("IL"));
-        SetDemoField(places, "Zip", QStringLiteral("62704"));
+        SetDemoPlace(places, kDemoPlace, QStringLiteral("Funeral Home"), QStringLiteral("1 Chapel Road"),
+                     QStringLiteral("62704"));
         places.Post();
         if (!Posted(places)) return 0;
     }
     return places.FieldByName("ID")->AsInteger();
+}
+
+// The cemetery the home's cases are buried in; the case forms print its name and town.
+bool DemoCaseEntry::FindOrAddCemetery() {
+    QORPlacesTable places;
+    places.SetName(QStringLiteral("Places"));
+    if (!places.Open()) return false;
+    if (places.Locate(QStringLiteral("Name"), Variant(kDemoCemetery))) return true;
+    places.Insert();
+    SetDemoPlace(places, kDemoCemetery, QStringLiteral("Cemetery"), QStringLiteral("1441 Monument Avenue"),
+                 QStringLiteral("62702"));
+    places.Post();
+    return Posted(places);
 }
 
 int DemoCaseEntry::FindOrAddDirector() {
@@ -287,7 +313,7 @@ bool DemoCaseEntry::AddFamily() {
     const QString first = QString::fromLatin1(kDemoFirstNames[(cases / 10) % 10]);
     deceasedName_ = familyName_ + QStringLiteral(", ") + first;
     deceasedId_ = AddPerson(familyName_, first, today_);
-    if (deceasedId_ <= 0) return Failed(QStringLiteral("The deceased could not be saved"));
+    if (deceasedId_ <= 0 || !AddDeceasedDetails()) return Failed(QStringLiteral("The deceased could not be saved"));
     Say(QStringLiteral("Deceased: %1 (person %2)").arg(deceasedName_).arg(deceasedId_));
     const int wife = AddPerson(familyName_, QStringLiteral("Mary"), 0);
     const int son = AddPerson(familyName_, QStringLiteral("Peter"), 0);
@@ -317,6 +343,21 @@ int DemoCaseEntry::AddPerson(const QString& last, const QString& first, TDateTim
     return Posted(people) ? id : 0;
 }
 
+// What the case's documents print of the deceased beyond the name: the birth date and the
+// time of death (the death date is the day of the run).
+bool DemoCaseEntry::AddDeceasedDetails() {
+    QORPersonTable people;
+    people.SetName(QStringLiteral("People"));
+    if (!people.Open() || !people.Locate(QStringLiteral("PersonID"), Variant(deceasedId_))) return false;
+    people.Edit();
+    SetDemoField(people, "MiddleName", QStringLiteral("Henry"));
+    people.FieldByName("BirthDate")->SetAsDateTime(EncodeDate(1941, 3, 4));
+    people.FieldByName("Hours")->SetAsInteger(14);
+    people.FieldByName("Minutes")->SetAsInteger(35);
+    people.Post();
+    return Posted(people);
+}
+
 bool DemoCaseEntry::AddBond(int personId, const QString& relationship, const QString& bond) {
     QORBondTable bonds;
     bonds.SetTableName(QStringLiteral("PersonEr"));
@@ -341,6 +382,34 @@ bool DemoCaseEntry::AddFuneral() {
     if (!Posted(funerals_)) return Failed(QStringLiteral("The funeral case could not be saved"));
     caseNo_ = funerals_.FieldByName("FuneralNo")->AsString();
     Say(QStringLiteral("Funeral case: %1 (at-need series)").arg(caseNo_));
+    return true;
+}
+
+// The case's details, disposition and military record, one row each.
+bool DemoCaseEntry::AddCaseDetails() {
+    const struct {
+        const char* table;
+        std::function<void(QORTable&)> fill;
+    } rows[] = {
+        {"Details", [](QORTable& row) { SetDemoField(row, "DeathCounty", QStringLiteral("Sangamon")); }},
+        {"Disposition",
+         [this](QORTable& row) {
+             SetDemoField(row, "Method", QStringLiteral("Burial"));
+             row.FieldByName("BurialDate")->SetAsDateTime(today_ + 3);
+         }},
+        {"Military", [](QORTable& row) { SetDemoField(row, "VetStatus", QStringLiteral("Yes")); }},
+    };
+    for (const auto& r : rows) {
+        QORTable row;
+        row.SetTableName(QString::fromLatin1(r.table));
+        if (!row.Open()) return Failed(QStringLiteral("The %1 table did not open").arg(QLatin1String(r.table)));
+        row.Insert();
+        row.FieldByName("DeceasedID")->SetAsInteger(deceasedId_);
+        r.fill(row);
+        row.Post();
+        if (!Posted(row)) return Failed(QStringLiteral("The case's %1 could not be saved").arg(QLatin1String(r.table)));
+    }
+    Say(QStringLiteral("Case details: died in Sangamon county; burial at %1; veteran").arg(kDemoCemetery));
     return true;
 }
 

@@ -24,12 +24,26 @@ bool DemoInstallation::Fail(const QString& error) {
 bool DemoInstallation::Prepare(const Log& log) {
     const QString bin = PathSplice(root_, QStringLiteral("Bin"));
     if (!QDir().mkpath(bin)) return Fail(QStringLiteral("cannot create the program folder ") + bin);
+    const QString shippedSeedData = InExeDir(DictionaryFile);
     qor::SetProgramFolder(bin);
-    const bool ok = CopyEmptyData(log) && CopyShippedFolder(QStringLiteral("Docs"), log) &&
+    const bool ok = CopySeedData(shippedSeedData, log) && CopyEmptyData(log) && CopyShippedFolder(QStringLiteral("Docs"), log) &&
                     CopyShippedFolder(QStringLiteral("clipart"), log) &&
                     CopyShippedFolder(QStringLiteral("vespra"), log) && MakeSecuritySettings(log) && MakeAliases(log);
     if (ok) log((inPlace_ ? QStringLiteral("Installation in place: ") : QStringLiteral("Installation made: ")) + root_);
     return ok;
+}
+
+// The seed tables the dictionary check fills empty tables from live in the program folder.
+bool DemoInstallation::CopySeedData(const QString& source, const Log& log) {
+    const QString target = InExeDir(DictionaryFile);
+    if (QFileInfo(target).isFile()) return true;
+    inPlace_ = false;
+    if (!QFileInfo(source).isFile())
+        return Fail(QStringLiteral("the seed tables ") + source + QStringLiteral(" are missing; build them first"));
+    if (!QFile::copy(source, target)) return Fail(QStringLiteral("cannot copy the seed tables to ") + target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    log(QStringLiteral("Seed tables: ") + target);
+    return true;
 }
 
 // The empty data set is one database file; nobody writes it, and the copy goes only where

@@ -1,7 +1,7 @@
 #pragma once
 // The installation the host runs on, set up in its data folder the way an installer would:
-// the folder itself is the install root, "Bin" in it the program folder (where ads.ini and
-// Security.ini live), beside it the empty data set "EmptyAdvData" and the shipped "Docs",
+// the folder itself is the install root, "Bin" in it the program folder (where ads.ini,
+// Security.ini and the seed tables live), beside it the empty data set "EmptyAdvData" and the shipped "Docs",
 // "clipart" and "vespra" folders. A new installation gets its own random secret and the two
 // aliases on their default folders; what is there already is kept.
 #include <QString>
@@ -23,6 +23,7 @@ public:
     bool WasInPlace() const { return inPlace_; }
 
 private:
+    bool CopySeedData(const QString& source, const Log& log);
     bool CopyEmptyData(const Log& log);
     bool CopyShippedFolder(const QString& name, const Log& log);
     bool MakeSecuritySettings(const Log& log);

@@ -73,6 +73,11 @@ bool RunStartupChecks(QORDBRichEdit* log) {
     return passed;
 }
 
+bool FillSeedTables(QORDBRichEdit* log, QWidget* owner) {
+    QorAdsDictionary dictionary(owner);
+    return dictionary.Start(QStringLiteral("QOR"), log) && dictionary.CreateMissingTables(nullptr, log);
+}
+
 bool ListTables(QORDBRichEdit* log, QWidget* owner) {
     QorAdsDictionary dictionary(owner);
     if (!dictionary.Start(QStringLiteral("QOR"), log)) return false;

@@ -15,6 +15,10 @@ bool LogOnUnattended(QWidget* owner, const QString& userFile, const QString& pas
 
 // Runs the six checks, asking before it creates anything; true when all passed.
 bool RunStartupChecks(QORDBRichEdit* log);
+// Makes the tables the dictionary lists and the data folder lacks, and fills the seed tables
+// (the verse books, the sale codes) that hold no rows from the program folder's seed tables;
+// true when every table opened.
+bool FillSeedTables(QORDBRichEdit* log, QWidget* owner);
 // Opens every table of the main dictionary and lists it with its record count; true when the
 // dictionary has tables and every one opened.
 bool ListTables(QORDBRichEdit* log, QWidget* owner);

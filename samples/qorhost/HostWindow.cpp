@@ -1,10 +1,21 @@
 #include "HostWindow.h"
+#include "CaseCard.h"
+#include "CaseDocument.h"
 #include "CaseEditors.h"
+#include "CaseForm.h"
 #include "CasePrints.h"
 #include "DemoCase.h"
 #include "HostVersion.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
+#include "controls/Logonform.h"
+#include "controls/QorPasswordEdit.h"
+#include "data/Datapaths.h"
+#include "data/QorAdsDictionary.h"
+#include "maintenance/Dbfutils.h"
+#include "records/QorPermissionComponent.h"
+#include "stationery/QORVespraGroup.h"
+#include <QApplication>
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/UiServices.h"
 #include <QMenuBar>
@@ -39,8 +50,58 @@ void HostWindow::BuildMenus() {
     print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, dataFolder_, false); });
     print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, dataFolder_, false); });
     print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, dataFolder_, false); });
+    print->addAction(tr("Case &Form"), this, [this] {
+        if (CaseForm* form = OpenCaseForm()) ShowCaseDocument(*form, log_, dataFolder_, false);
+    });
+    print->addAction(tr("&Prayer Card"), this, &HostWindow::ShowPrayerCard);
+    QMenu* technician = menuBar()->addMenu(tr("&Technician"));
+    technician->addAction(tr("&Record Counts"), this,
+                          [this] { RunTechnicianTool([this] { RecordCounts(InDataDir(), log_); }); });
+    technician->addAction(tr("&Dictionary Check"), this, [this] {
+        RunTechnicianTool([this] {
+            QorAdsDictionary dictionary(this);
+            if (dictionary.Start(QStringLiteral("QOR"), log_)) dictionary.VerifyTableExistances(nullptr, log_);
+        });
+    });
+    technician->addAction(tr("&Backup of the Data Folder"), this, [this] {
+        RunTechnicianTool([this] {
+            QString name = QStringLiteral("Backup");
+            BackupDataFiles(name, log_);
+        });
+    });
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About"), this, &HostWindow::ShowAbout);
+}
+
+HostWindow::~HostWindow() = default;
+
+CaseForm* HostWindow::OpenCaseForm() {
+    if (!caseForm_) caseForm_ = std::make_unique<CaseForm>(QCoreApplication::instance());
+    return caseForm_->OpenLatestCase(log_) ? caseForm_.get() : nullptr;
+}
+
+void HostWindow::ShowPrayerCard() {
+    CaseForm* form = OpenCaseForm();
+    if (!form) return;
+    CaseCard card(*form, log_, dataFolder_, false);
+    form->ShowCardPage();
+    form->ShowModal();
+}
+
+void HostWindow::RunTechnicianTool(const std::function<void()>& tool) {
+    QorPermissionComponent user(this);
+    user.ReadPermissions();
+    bool granted = user.PermissionMatch(QorPermissionSet{PermitUtilities});
+    if (!granted) {
+        TLogon logon(this);
+        logon.SetCaption(QStringLiteral("  Permission Required"));
+        logon.PasswordEdit->AllowPasswords(QorPasswordTypeSet{QorUserPassword, QorTechnicianPassword});
+        granted = logon.LogonByPass(QorPermissionSet{PermitUtilities});
+    }
+    if (granted)
+        tool();
+    else
+        Log(QStringLiteral("The technician's tools need the utilities permission"));
 }
 
 void HostWindow::ShowAbout() {

@@ -7,13 +7,16 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class CaseForm;
 class QORDBRichEdit;
 
 class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit HostWindow(QString dataFolder, QWidget* parent = nullptr);
+    ~HostWindow() override;
 
     QString DataFolder() const { return dataFolder_; }
     QORDBRichEdit* LogControl() const { return log_; }
@@ -22,16 +25,24 @@ public:
     void SetEcho(std::function<void(const QString&)> echo) { echo_ = std::move(echo); }
     // Echoes every line written or rewritten since its last echo.
     void FlushEcho() { Echo(true); }
+    // The case form "RoderavAvud", made on first use and owned by the application object,
+    // opened on the latest case; null, said in the log, when there is none.
+    CaseForm* OpenCaseForm();
 
 private:
     void BuildMenus();
     void ShowAbout();
+    void ShowPrayerCard();
+    // Runs a technician's tool when the user holds the utilities permission or someone
+    // authorises it on the logon form, where the technician's password is accepted.
+    void RunTechnicianTool(const std::function<void()>& tool);
     void NoteChange(int position);
     // settled: echo every rewritten line now, not only the last one.
     void Echo(bool settled);
 
     QString dataFolder_;
     QORDBRichEdit* log_ = nullptr;
+    std::unique_ptr<CaseForm> caseForm_;
     std::function<void(const QString&)> echo_;
     QStringList echoed_;  // each line as it was last echoed
     int changedFrom_ = 0;  // no line above it has changed since its echo

@@ -7,8 +7,13 @@
 // logs on, runs the start-up checks and lists every table of the dictionary with its records.
 // --case then enters one at-need case from intake to its bookkeeping export (DemoCase) and opens
 // the address books and the case's contract editor (CaseEditors), then prints the contract
-// report, the labels and the envelope into the data folder (CasePrints).
+// report (CasePrints), the case's documents on the case form (CaseForm: the demo form
+// document, CaseDocument, and the prayer card, CaseCard), and the labels and the envelope
+// (CasePrints) into the data folder.
+#include "CaseCard.h"
+#include "CaseDocument.h"
 #include "CaseEditors.h"
+#include "CaseForm.h"
 #include "CasePrints.h"
 #include "DemoCase.h"
 #include "DemoFolder.h"
@@ -24,6 +29,7 @@
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/BatchUiServices.h"
 #include "platform/ui/UiServices.h"
+#include "records/QorPermissionComponent.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -91,11 +97,27 @@ void PrintLine(const QString& line) {
     std::fflush(stdout);
 }
 
+// The documents of the latest case, made on the case form and printed into the folder.
+bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder) {
+    CaseForm* form = window.OpenCaseForm();
+    if (!form || !ShowCaseDocument(*form, window.LogControl(), dataFolder, true)) return false;
+    window.FlushEcho();
+    CaseCard card(*form, window.LogControl(), dataFolder, true);
+    // The card spreads its text over the panel only while it shows; a batch run shows it on
+    // the offscreen platform, where nobody sees it.
+    form->ShowCardPage();
+    form->show();
+    const bool printed = card.Remake() && card.Print();
+    form->hide();
+    return printed;
+}
+
 // Each address book and the contract editor once, then the case's prints into the data folder.
 bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder) {
     const std::function<bool()> steps[] = {
         [&] { return ShowCaseEditors(window.LogControl()); },
         [&] { return PrintContractReport(window.LogControl(), dataFolder, true); },
+        [&] { return PrintCaseDocuments(window, dataFolder); },
         [&] { return PrintCaseLabels(window.LogControl(), dataFolder, true); },
         [&] { return PrintCaseEnvelope(window.LogControl(), dataFolder, true); },
     };
@@ -111,7 +133,7 @@ bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder) {
 // when the one before it passed and nobody asked to stop. The exit code of the run: a run that
 // a signal cut short says so, one that the signal came too late to stop finishes as usual.
 int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase) {
-    bool passed = RunStartupChecks(window.LogControl());
+    bool passed = RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window);
     window.FlushEcho();
     passed = passed && !StopRequest::Requested() && ListTables(window.LogControl(), &window);
     window.FlushEcho();
@@ -214,7 +236,10 @@ int main(int argc, char** argv) {
         return batch ? 1 : 0;
     }
     window.Log(QStringLiteral("Logged on as %1").arg(user.UserFile()));
+    // From now on the gated actions ask for the user's permissions.
+    QorPermissionComponent::PermissionChecksEnabled = true;
     if (batch) return RunBatch(window, data.Path(), options.isSet(QStringLiteral("case")));
-    if (RunStartupChecks(window.LogControl())) ListTables(window.LogControl(), &window);
+    if (RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window))
+        ListTables(window.LogControl(), &window);
     return app.exec();
 }

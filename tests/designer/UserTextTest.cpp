@@ -4,6 +4,7 @@
 #include "foundation/TQueryBox.h"
 #include "platform/component/ComponentReader.h"
 #include "platform/component/ComponentWriter.h"
+#include "platform/component/TBitBtn.h"
 #include "platform/db/TStringField.h"
 #include "tests/report/ReportTestHelpers.h"
 #include "tests/support/ScriptedUi.h"

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using qor::test::Script;
@@ -130,6 +131,27 @@ TEST(FileInfo, ExistenceDateAndSize) {
     EXPECT_EQ(GetFileSize(folder.File("*.dbf")), -1);
 }
 
+TEST(FileInfo, SetFileDateTimeGivesAnotherFileTheSameDate) {
+    TempFolder folder;
+    folder.Write("master.form", "Name: A\n");
+    folder.Write("installed.form", "Name: B\n");
+    const QString master = folder.File("master.form");
+    const QString installed = folder.File("installed.form");
+    QFile file(master);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // Sub-second parts, as file systems keep them: the copy must compare equal, not earlier.
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2031, 2, 3), QTime(4, 5, 6, 789)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+
+    ASSERT_TRUE(SetFileDateTime(installed, GetFileDateTime(master)));
+    EXPECT_EQ(GetFileDateTime(installed), GetFileDateTime(master));
+    EXPECT_FALSE(GetFileDateTime(master) > GetFileDateTime(installed));
+    EXPECT_EQ(folder.Read("installed.form"), "Name: B\n");
+    EXPECT_FALSE(SetFileDateTime(folder.File("missing"), GetFileDateTime(master)));
+    EXPECT_FALSE(SetFileDateTime(installed, 0));
+}
+
 TEST(FileInfo, FileExistsMsgShowsTheThreePartsJoined) {
     TempFolder folder;
     folder.Write("here.txt", "x");
@@ -164,6 +186,20 @@ TEST(FileLists, SortedNormalFilesMatchedWithoutRegardToCase) {
     AddFileNames(list, folder.File("*.txt"));  // already listed: not added again
     EXPECT_EQ(list.Count(), 4);
     EXPECT_TRUE(list.Sorted());
+}
+
+TEST(FileLists, EntriesFoundInTheirCaseOnDisk) {
+    TempFolder folder;
+    folder.Write("Form.BMP", "x");
+    QDir(folder.Path()).mkdir("Docs");
+    const std::tuple<QString, QString, QString> cases[] = {
+        {"file in another case", qor::FileAnyCase(folder.Path(), "form.bmp"), folder.File("Form.BMP")},
+        {"missing file as given", qor::FileAnyCase(folder.Path(), "other.bmp"), folder.File("other.bmp")},
+        {"a folder is no file", qor::FileAnyCase(folder.Path(), "DOCS"), folder.File("DOCS")},
+        {"folder in another case", qor::SubFolderAnyCase(folder.Path(), "docs"), folder.File("Docs")},
+        {"a file is no folder", qor::SubFolderAnyCase(folder.Path(), "form.bmp"), folder.File("form.bmp")},
+        {"empty name", qor::FileAnyCase(folder.Path(), ""), folder.Path()}};
+    for (const auto& [what, found, expected] : cases) EXPECT_EQ(found, expected) << what.toStdString();
 }
 
 TEST(Deletion, DeleteFilesRemovesWhatMatchesOnly) {

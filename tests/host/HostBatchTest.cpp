@@ -229,6 +229,22 @@ bool PdfIsLandscape(const QString& path) {
     return size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble();
 }
 
+int PdfPageCount(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    if (!pdfinfo.waitForFinished(-1)) return -1;
+    const QRegularExpressionMatch pages =
+        QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+}
+
+// The line of a laid-out text that holds the label; empty when none does.
+QString LineWith(const QString& text, const QString& label) {
+    for (const QString& line : text.split('\n'))
+        if (line.contains(label)) return line;
+    return QString();
+}
+
 QString ExportOfRun(const QString& data, const QDate& day, int run) {
     return data + "/Export/books-" + day.toString("yyyy-MM-dd") + "-" + QString::number(run) + ".csv";
 }
@@ -259,6 +275,8 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         golden = file.readAll();
     }
     const QStringList deceased{"Deceased: Doe, John (person ", "Deceased: Roe, John (person "};
+    QString firstCardText;
+    QString firstFormText;
     for (const int number : {1, 2}) {
         SCOPED_TRACE(number);
         const HostRun run = RunHost(data, {"--case"});
@@ -267,10 +285,12 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains("Funeral case: " + caseNo + " (at-need series)\n")) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(deceased[number - 1])) << run.output.toStdString();
-        // The home's set-up is made by the first run and found by the second.
-        const QString added = number == 1 ? "6" : "0";
-        EXPECT_TRUE(run.output.contains("Sale codes: " + added + " added; bookkeeping translations for location 1: " +
-                                        added + " added"))
+        // The home's set-up is made by the first run and found by the second; one of the case's
+        // sale codes came with the seeded list.
+        const QString codesAdded = number == 1 ? "5" : "0";
+        const QString booksAdded = number == 1 ? "6" : "0";
+        EXPECT_TRUE(run.output.contains("Sale codes: " + codesAdded + " added; bookkeeping translations for location 1: " +
+                                        booksAdded + " added"))
             << run.output.toStdString();
         for (const QString& expected : figures)
             EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
@@ -295,11 +315,61 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
                                                    "$215.00", "$50.00", "$4,760.00"})
             EXPECT_TRUE(reportText.contains(expected)) << expected.toStdString() << "\n" << reportText.toStdString();
         EXPECT_FALSE(reportText.contains("Payment, thank you")) << reportText.toStdString();
+        // The form document: installed from the master copies by the first run only, filled from
+        // the case, each value on its label's line, the arranger typed in as asked (the batch
+        // answer keeps the saved text), the contract's lines and total; two pages.
+        const QString family = deceased[number - 1].mid(10, 3);
+        const QString form = data + "/Demo Case " + caseNo + ".pdf";
+        EXPECT_TRUE(run.output.contains("Case form: " + form + " (2 pages)\n")) << run.output.toStdString();
+        EXPECT_EQ(run.output.contains("Unable to find file for form: "), number == 1) << run.output.toStdString();
+        EXPECT_EQ(PdfPageCount(form), 2);
+        const QString formText = PdfLayoutText(form);
+        const struct {
+            const char* label;
+            QStringList values;
+        } rows[] = {
+            {"Name of the deceased:", {"John", "Henry", family}},
+            {"Date of death:", {today.toString("MMMM d, yyyy")}},
+            {"Time of death:", {"2:35 PM"}},
+            {"County of death:", {"Sangamon"}},
+            {"Disposition:", {"Burial"}},
+            {"Cemetery:", {"Oak Ridge Cemetery", "Springfield", "IL"}},
+            {"Date of burial:", {today.addDays(3).toString("MM/dd/yyyy")}},
+            {"Veteran:", {"x"}},
+            {"Informant:", {"Mary", family}},
+            {"Funeral home:", {"Main Chapel", "Springfield"}},
+            {"Arranged by:", {"Alice Grant"}},
+            {"Contract:", {caseNo}},
+            {"Professional services", {"$2,500.00"}},
+            {"Casket", {"$1,800.00"}},
+            {"Flowers", {"$150.00"}},
+            {"Death certificates", {"$45.00"}},
+            {"Total", {"$4,760.00"}},
+        };
+        for (const auto& row : rows) {
+            const QString line = LineWith(formText, row.label);
+            for (const QString& value : row.values)
+                EXPECT_TRUE(line.contains(value)) << row.label << " " << value.toStdString() << "\n" << formText.toStdString();
+        }
+        EXPECT_FALSE(formText.contains("Payment")) << formText.toStdString();
+        if (number == 1) firstFormText = formText;
+
+        // The prayer card: the name, the dates and the verse of the seed book, without the hidden
+        // markers the build put between its pieces, on one sheet.
+        const QString card = data + "/Prayer Card " + caseNo + ".pdf";
+        EXPECT_TRUE(run.output.contains("Prayer card: " + card + " (1 page)\n")) << run.output.toStdString();
+        const QString cardText = PdfLayoutText(card);
+        for (const QString& expected : QStringList{"John Henry " + deceased[number - 1].mid(10, 3), "March 4, 1941",
+                                                   today.toString("MMMM d, yyyy"), "I will lift up mine eyes",
+                                                   "unto the hills"})
+            EXPECT_TRUE(cardText.contains(expected)) << expected.toStdString() << "\n" << cardText.toStdString();
+        for (const QString& marker : QStringList{"[space]", "[verse]", "[end verse]"})
+            EXPECT_FALSE(cardText.contains(marker)) << marker.toStdString() << "\n" << cardText.toStdString();
+        if (number == 1) firstCardText = cardText;
         // The labels: the case's people with the family's address, on one sheet.
         const QString labels = data + "/Labels " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Labels: " + labels + " (1 page)\n")) << run.output.toStdString();
         const QString labelText = PdfLayoutText(labels);
-        const QString family = deceased[number - 1].mid(10, 3);
         for (const QString& expected : QStringList{"Mary " + family, "Peter " + family, "12 Elm Street", "Springfield", "62701"})
             EXPECT_TRUE(labelText.contains(expected)) << expected.toStdString() << "\n" << labelText.toStdString();
         // The envelope: to the informant, from the funeral home, one landscape page.
@@ -319,15 +389,19 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         lines.replace(today.toString("MM/dd/yy").toLatin1(), "DATE").replace(caseNo.toLatin1(), "CASENO");
         EXPECT_EQ(lines.toStdString(), golden.toStdString());
     }
-    // The second case's prints went beside the first's.
+    // The second case's prints went beside the first's, which kept their text.
+    EXPECT_EQ(PdfLayoutText(data + "/Prayer Card " + year + "-0001.pdf"), firstCardText);
+    EXPECT_EQ(PdfLayoutText(data + "/Demo Case " + year + "-0001.pdf"), firstFormText);
     for (const int number : {1, 2})
-        for (const char* print : {"Contract", "Labels", "Envelope"}) {
+        for (const char* print : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"}) {
             const QString file = data + "/" + print + " " + year + QString("-%1").arg(number, 4, 10, QChar('0')) + ".pdf";
             EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
         }
     auto db = qor::db::Database::Open(Dictionary(data), false);
-    for (const char* table : {"Places", "Professional"})
-        EXPECT_EQ(db->QueryNative(QString("select count(*) from %1").arg(table)).rows[0][0].AsInteger(), 1) << table;
+    // The home and its cemetery, the director; the prayer verses seeded once.
+    for (const auto& [table, rows] : std::map<QString, int>{{"Places", 2}, {"Professional", 1}, {"prayerverse", 2}})
+        EXPECT_EQ(db->QueryNative(QString("select count(*) from %1").arg(table)).rows[0][0].AsInteger(), rows)
+            << table.toStdString();
     EXPECT_EQ(db->QueryNative("select count(*) from Atneed where NeedsPosting <> 0").rows[0][0].AsInteger(), 0);
     // The cancelled editors changed no contract: each row holds what its case run saved.
     const auto contracts = db->QueryNative("select ContractNo, OriginalCharge, CurrentBalance from Atneed order by ID").rows;
@@ -336,6 +410,51 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         EXPECT_EQ(contracts[i][0].AsString(), year + QString("-%1").arg(i + 1, 4, 10, QChar('0')));
         EXPECT_DOUBLE_EQ(contracts[i][1].AsFloat(), 4760);
         EXPECT_DOUBLE_EQ(contracts[i][2].AsFloat(), 3760);
+    }
+}
+
+// A stationery file the host cannot read stops the card with the reason, names the file, and
+// prints no card; the case itself was kept before.
+TEST(HostBatch, AStationeryFileOfAnotherFormIsRefusedWithItsReason) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
+    const QString vespra = data + "/Data/Vespra/Prayer Card";
+    const struct {
+        const char* file;
+        const char* text;  // null: the file is missing
+        const char* reason;
+    } cases[] = {
+        {".pc", "[Stationery]\nVersion=2\n[Card]\nPieces=Name\n", ": version 2; this program reads version 1"},
+        {".font", "[Name]\nSize=20\n", ": not a stationery file (no [Stationery] Version)"},
+        {".pc", "[Stationery]\nVersion=1\n[Card]\nPieces=Name,Photo\n", ": unknown piece \"Photo\" (Name, Dates or Verse)"},
+        {".layout", nullptr, ": no such file"},
+    };
+    int caseNumber = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const QString path = vespra + c.file;
+        QFile original(path);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray kept = original.readAll();
+        original.close();
+        QFile::remove(path);
+        if (c.text) {
+            QFile bad(path);
+            ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+            bad.write(c.text);
+        }
+        const HostRun run = RunHost(data, {"--case"});
+        ++caseNumber;
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.output.contains("The prayer card was not made: " + path + c.reason + "\n")) << run.output.toStdString();
+        EXPECT_TRUE(run.output.endsWith("batch run failed\n")) << run.output.toStdString();
+        const QString card = data + QString("/Prayer Card %1-%2.pdf").arg(QDate::currentDate().year()).arg(caseNumber, 4, 10, QChar('0'));
+        EXPECT_FALSE(QFileInfo::exists(card));
+        QFile::remove(path);
+        QFile restored(path);
+        ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+        restored.write(kept);
     }
 }
 

@@ -145,4 +145,16 @@ TEST(RtfPreservation, HiddenTextLeavesTheCopyThatIsShown) {
     EXPECT_EQ(document.toPlainText(), "Dear friends,\nAmen\n");
 }
 
+// A card's spacer line is hidden text alone in a tiny size: without its text it keeps that size,
+// so that the printed card is as high as the card shown.
+TEST(RtfPreservation, ALineOfHiddenTextAloneKeepsItsSize) {
+    QTextDocument document;
+    qor::SetDocumentRtf(document, WholeRtf("\\pard\\fs24 Name\\par {\\fs2\\v [space]}\\par \\fs24 Dear {\\fs2\\v x}friends\\par"));
+    qor::RemoveHiddenText(document);
+    ASSERT_EQ(document.toPlainText(), "Name\n\nDear friends\n");
+    EXPECT_EQ(document.findBlockByNumber(1).charFormat().fontPointSize(), 1.0);
+    EXPECT_FALSE(document.findBlockByNumber(1).charFormat().boolProperty(qor::kHiddenTextProperty));
+    EXPECT_NE(document.findBlockByNumber(2).charFormat().fontPointSize(), 1.0) << "a line with shown text keeps its own";
+}
+
 }  // namespace

@@ -1,0 +1,139 @@
+#include "CaseCard.h"
+#include "CaseForm.h"
+#include "CasePrints.h"
+#include "DemoStationery.h"
+#include "data/Datapaths.h"
+#include "data/QORTable.h"
+#include "foundation/QORDBRichEdit.h"
+#include "foundation/Qordates.h"
+#include "foundation/Qorstatus.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "printing/Qorreportsystem.h"
+#include "controls/Qordbcombobox.h"  // the card header uses it without including it
+#include "stationery/QORCard.h"
+#include "stationery/QORVespraGroup.h"
+#include <QCheckBox>
+#include <QDir>
+
+namespace {
+
+const QString kCardField = QStringLiteral("PrayerCardFront");
+
+QString CaseCardFieldText(CaseForm& form, const char* component) {
+    TField* field = form.Field(QString::fromLatin1(component));
+    return field ? field->AsString().trimmed() : QString();
+}
+
+// "John Henry Doe".
+QString CaseCardName(CaseForm& form) {
+    QStringList parts;
+    for (const char* component : {"DeceasedFirstName", "DeceasedMiddleName", "DeceasedLastName"})
+        if (const QString part = CaseCardFieldText(form, component); !part.isEmpty()) parts << part;
+    return parts.join(QLatin1Char(' '));
+}
+
+QString CaseCardDates(CaseForm& form, const StationeryCardData& data) {
+    const auto date = [&form, &data](const char* component) {
+        TField* field = form.Field(QString::fromLatin1(component));
+        return field && !field->IsNull() ? FormatDate(field->AsDateTime(), data.dateFormat) : QString();
+    };
+    const QString born = date("DeceasedBirthDate");
+    const QString died = date("DeceasedDeathDate");
+    if (born.isEmpty() || died.isEmpty()) return born + died;
+    return born + data.datesJoin + died;
+}
+
+}  // namespace
+
+CaseCard::CaseCard(CaseForm& form, QORDBRichEdit* log, QString folder, bool toPdf)
+    : form_(form), log_(log), folder_(std::move(folder)), toPdf_(toPdf) {
+    QORVespraGroup& panel = *form_.PrayerCard;
+    panel.PrayerSource = form_.Module(QStringLiteral("PrayerVerses"))->Source();
+    panel.SetVerseType(QorPrayerVerse);
+    panel.SetRtfSource(form_.Module(QStringLiteral("Vespra"))->Source());
+    panel.SetRtfField(kCardField);
+    panel.SetDataExt(QStringLiteral("*.pc"));
+    panel.SetFontIni(QStringLiteral("Prayer Card.font"));
+    panel.SetLayoutIni(QStringLiteral("Prayer Card.layout"));
+    panel.SetDataIni(QStringLiteral("Prayer Card.pc"));
+    panel.OnRemake = [this](QObject*) { Build(); };
+    panel.MasterPrint = [this](QObject*) { PrintSheet(); };
+}
+
+CaseCard::~CaseCard() {
+    form_.PrayerCard->OnRemake = nullptr;
+    form_.PrayerCard->MasterPrint = nullptr;
+}
+
+bool CaseCard::Remake() {
+    done_ = false;
+    form_.PrayerCard->RemakeClick();
+    return done_;
+}
+
+bool CaseCard::Print() {
+    done_ = false;
+    form_.PrayerCard->PrintClick();
+    return done_;
+}
+
+void CaseCard::Build() {
+    QORVespraGroup& panel = *form_.PrayerCard;
+    QORCard& card = *panel.Card;
+    StationeryFonts fonts;
+    StationeryCardData data;
+    for (const QString& problem : {ReadStationeryFonts(InVespraDir(panel.FontIni()), fonts),
+                                   ReadStationeryLayout(InVespraDir(panel.LayoutIni()), card),
+                                   ReadStationeryCardData(InVespraDir(panel.DataIni()), data)}) {
+        if (problem.isEmpty()) continue;
+        ShowText(log_, QStringLiteral("The prayer card was not made: ") + problem, 0);
+        return;
+    }
+    TDataSource* verses = form_.Module(QStringLiteral("PrayerVerses"))->Source();
+    card.BeginBuild();
+    for (const QString& piece : data.pieces) {
+        if (piece.compare(QLatin1String("Verse"), Qt::CaseInsensitive) == 0) {
+            card.AppendRtfVerse(verses, fonts.title.get(), fonts.verse.get(), qaAbove);
+            continue;
+        }
+        const bool isName = piece.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
+        const QString text = isName ? CaseCardName(form_) : CaseCardDates(form_, data);
+        card.InsertLeadingSpacer(QStringLiteral("\r"));
+        card.InputParagraph(text, isName ? fonts.name.get() : fonts.dates.get());
+    }
+    card.EndBuild();
+    if (card.GetSpreadVertically()) card.SpreadSpacers();
+    // The sheet read from the layout file is kept with the card, as the panel keeps its own.
+    card.WriteInfo();
+    QORTable& record = form_.Module(QStringLiteral("Vespra"))->Table();
+    if (record.IsPostable()) record.Post();
+    if (record.PostFailed()) {
+        ShowText(log_, QStringLiteral("The prayer card was not saved"), 0);
+        return;
+    }
+    const TField* verseName = verses->DataSet() ? verses->DataSet()->FindField(QStringLiteral("Name")) : nullptr;
+    ShowText(log_,
+             QStringLiteral("Prayer card of %1: %2; verse %3")
+                 .arg(CaseCardName(form_), data.pieces.join(QStringLiteral(", ")),
+                      verseName ? verseName->AsString() : QStringLiteral("none")),
+             0);
+    done_ = true;
+}
+
+void CaseCard::PrintSheet() {
+    QORCard& card = *form_.PrayerCard->Card;
+    const bool outlines = form_.PrayerCard->AlignmentBordersCheckBox->isChecked();
+    QORReportSystem engine;
+    const auto print = [&card, &engine, outlines] {
+        card.PrinterParams(&engine);
+        card.PrintSheet(&engine, nullptr, outlines);
+    };
+    if (!toPdf_) {
+        engine.OnPrint = [&print](QObject*) { print(); };
+        done_ = engine.Execute();
+        return;
+    }
+    const QString file = QDir(folder_).filePath(QStringLiteral("Prayer Card %1.pdf").arg(form_.CaseNumber()));
+    done_ = SayCasePrinted(log_, QStringLiteral("Prayer card"), file, RunCasePrintToPdf(engine, file, print));
+}

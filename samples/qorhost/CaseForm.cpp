@@ -1,0 +1,365 @@
+#include "CaseForm.h"
+#include "data/QORTable.h"
+#include "designer/TDoc.h"
+#include "foundation/QORDBRichEdit.h"
+#include "foundation/Qorstatus.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TDateField.h"
+#include "platform/db/TFloatField.h"
+#include "platform/db/TIntegerField.h"
+#include "platform/db/TStringField.h"
+#include "platform/dbcontrols/TwwDBComboBox.h"
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
+#include "platform/ui/UiServices.h"
+#include "records/QORArContractTable.h"
+#include "records/QORArXactionTable.h"
+#include "stationery/QORVespraGroup.h"
+#include <QFormLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+struct CaseModuleSpec {
+    const char* name;
+    const char* table;
+};
+
+// Two modules may share a table in different roles (the cemetery and the funeral home).
+const CaseModuleSpec kCaseModules[] = {
+    {"Funeral", "Funeral"},         {"Deceased", "Person"},     {"Details", "Details"},
+    {"Disposition", "Disposition"}, {"Military", "Military"},   {"Cemetery", "Places"},
+    {"FuneralHome", "Places"},      {"InformantBond", "PersonEr"}, {"Informant", "Person"},
+    {"Contract", "Atneed"},         {"Transactions", "AnXactions"}, {"Vespra", "Vespra"},
+    {"PrayerVerses", "prayerverse"},
+};
+
+enum class CaseFieldKind { Text, Date, Integer, Money };
+
+struct CaseFieldSpec {
+    const char* module;
+    const char* field;
+    CaseFieldKind kind;
+};
+
+// The persistent fields; each is named module + field.
+const CaseFieldSpec kCaseFields[] = {
+    {"Funeral", "FuneralNo", CaseFieldKind::Text},
+    {"Deceased", "FirstName", CaseFieldKind::Text},
+    {"Deceased", "MiddleName", CaseFieldKind::Text},
+    {"Deceased", "LastName", CaseFieldKind::Text},
+    {"Deceased", "BirthDate", CaseFieldKind::Date},
+    {"Deceased", "DeathDate", CaseFieldKind::Date},
+    {"Deceased", "Hours", CaseFieldKind::Integer},
+    {"Deceased", "Minutes", CaseFieldKind::Integer},
+    {"Details", "DeathCounty", CaseFieldKind::Text},
+    {"Disposition", "Method", CaseFieldKind::Text},
+    {"Disposition", "BurialDate", CaseFieldKind::Date},
+    {"Military", "VetStatus", CaseFieldKind::Text},
+    {"Cemetery", "Name", CaseFieldKind::Text},
+    {"Cemetery", "City", CaseFieldKind::Text},
+    {"Cemetery", "State", CaseFieldKind::Text},
+    {"FuneralHome", "Name", CaseFieldKind::Text},
+    {"FuneralHome", "City", CaseFieldKind::Text},
+    {"Informant", "FirstName", CaseFieldKind::Text},
+    {"Informant", "LastName", CaseFieldKind::Text},
+    {"Informant", "Address1", CaseFieldKind::Text},
+    {"Contract", "ContractNo", CaseFieldKind::Text},
+    {"Contract", "OriginalCharge", CaseFieldKind::Money},
+    {"Transactions", "Description1", CaseFieldKind::Text},
+    {"Transactions", "Amount", CaseFieldKind::Money},
+    {"Transactions", "SaleCode", CaseFieldKind::Text},
+};
+
+enum class CaseControlKind { Edit, Date, Combo };
+
+struct CaseControlSpec {
+    const char* control;
+    const char* field;  // the persistent field's component name
+    CaseControlKind kind;
+    const char* hint;   // also the label a borrowing form document shows
+    const char* items;  // a combo's choices, separated by "|"
+};
+
+const CaseControlSpec kCaseControls[] = {
+    {"FirstNameEdit", "DeceasedFirstName", CaseControlKind::Edit, "First name", ""},
+    {"MiddleNameEdit", "DeceasedMiddleName", CaseControlKind::Edit, "Middle name", ""},
+    {"LastNameEdit", "DeceasedLastName", CaseControlKind::Edit, "Last name", ""},
+    {"BirthDateEdit", "DeceasedBirthDate", CaseControlKind::Date, "Date of birth", ""},
+    {"DeathDateEdit", "DeceasedDeathDate", CaseControlKind::Date, "Date of death", ""},
+    {"DeathHoursEdit", "DeceasedHours", CaseControlKind::Edit, "Hour of death (0-23)", ""},
+    {"DeathMinutesEdit", "DeceasedMinutes", CaseControlKind::Edit, "Minute of death", ""},
+    {"DeathCountyEdit", "DetailsDeathCounty", CaseControlKind::Edit, "County of death", ""},
+    {"DispositionCombo", "DispositionMethod", CaseControlKind::Combo, "Disposition",
+     "Burial|Cremation|Entombment|Donation"},
+    {"CemeteryCombo", "CemeteryName", CaseControlKind::Combo, "Cemetery", ""},
+    {"CemeteryCityEdit", "CemeteryCity", CaseControlKind::Edit, "Cemetery city", ""},
+    {"CemeteryStateEdit", "CemeteryState", CaseControlKind::Edit, "Cemetery state", ""},
+    {"CemeteryDateEdit", "DispositionBurialDate", CaseControlKind::Date, "Date of burial", ""},
+    {"InformantFirstNameEdit", "InformantFirstName", CaseControlKind::Edit, "Informant's first name", ""},
+    {"InformantLastNameEdit", "InformantLastName", CaseControlKind::Edit, "Informant's last name", ""},
+    {"InformantAddressEdit", "InformantAddress1", CaseControlKind::Edit, "Informant's address", ""},
+    {"FuneralHomeEdit", "FuneralHomeName", CaseControlKind::Edit, "Funeral home", ""},
+    {"FuneralHomeCityEdit", "FuneralHomeCity", CaseControlKind::Edit, "Funeral home city", ""},
+    {"VetCombo", "MilitaryVetStatus", CaseControlKind::Combo, "Veteran", "Yes|No|Spouse of Veteran"},
+    {"TodayEdit", "SystemToday", CaseControlKind::Date, "Today's date", ""},
+    {"ContractNoEdit", "ContractContractNo", CaseControlKind::Edit, "Contract number", ""},
+    {"ContractChargeEdit", "ContractOriginalCharge", CaseControlKind::Edit, "Contract amount", ""},
+};
+
+TField* NewCaseField(CaseFieldKind kind, QObject* owner) {
+    switch (kind) {
+    case CaseFieldKind::Date: return new TDateField(owner);
+    case CaseFieldKind::Integer: return new TIntegerField(owner);
+    case CaseFieldKind::Money: return new TFloatField(owner);
+    case CaseFieldKind::Text: break;
+    }
+    return new TStringField(owner);
+}
+
+// "2:35 PM" from the hour (0-23) and minute of death; empty without an hour.
+QString DeathTimeText(TField* hours, TField* minutes) {
+    if (!hours || hours->IsNull()) return QString();
+    const int hour = hours->AsInteger();
+    const int minute = minutes && !minutes->IsNull() ? minutes->AsInteger() : 0;
+    return QStringLiteral("%1:%2 %3")
+        .arg((hour + 11) % 12 + 1)
+        .arg(minute, 2, 10, QLatin1Char('0'))
+        .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+template <class Control>
+Control* BoundCaseControl(QObject* form, TDataSource* source, const QString& field) {
+    auto* control = new Control(form);
+    control->SetDataSource(source);
+    control->SetDataField(field);
+    return control;
+}
+
+void SayCaseForm(QORDBRichEdit* log, const QString& line) { ShowText(log, line, 0); }
+
+}  // namespace
+
+CaseDataModule::CaseDataModule(const QString& name, const QString& tableName, QORTable* table, QObject* owner)
+    : TComponent(owner), table_(table) {
+    table_->setParent(this);
+    SetName(name + QStringLiteral("Module"));
+    table_->SetName(name);
+    table_->SetTableName(tableName);
+    source_ = table_->MakeDataSource();
+    source_->setParent(this);
+}
+
+CaseDataModule::~CaseDataModule() {
+    // The source and the persistent fields go before their table.
+    delete source_;
+    table_->Close();
+    const QObjectList owned = children();
+    for (QObject* child : owned)
+        if (qobject_cast<TField*>(child)) delete child;
+    delete table_;
+}
+
+CaseForm::CaseForm(QObject* owner) : TForm(owner) {
+    setObjectName(qor::HostCaseFormName);
+    SetCaption(QStringLiteral("Case"));
+    MakeModules();
+    MakeFields();
+    MakeCalculatedFields();
+    auto* tabs = new QTabWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    auto* casePage = new QWidget;
+    tabs->addTab(casePage, QStringLiteral("Case"));
+    MakeControls(casePage);
+    auto* cardPage = new QWidget;
+    tabs->addTab(cardPage, QStringLiteral("Prayer Card"));
+    MakeCardPanel(cardPage);
+    resize(900, 600);
+    qor::SetEditControls(CaseFormEditControls());
+    TDoc::VetStatusField = Field(QStringLiteral("MilitaryVetStatus"));
+}
+
+CaseForm::~CaseForm() {
+    qor::SetEditControls({});
+    // The panel's card is bound to a module's source: it goes first.
+    delete PrayerCard;
+    PrayerCard = nullptr;
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) delete *it;
+}
+
+void CaseForm::MakeModules() {
+    for (const CaseModuleSpec& spec : kCaseModules) {
+        const QString name = QString::fromLatin1(spec.name);
+        QORTable* table = nullptr;
+        // The transaction lists of the form documents want the receivables' own table.
+        if (name == QLatin1String("Transactions")) {
+            auto* lines = new QORArXactionTable;
+            lines->SetContractType(IsAtneed);
+            table = lines;
+        } else {
+            table = new QORTable;
+        }
+        modules_.push_back(new CaseDataModule(name, QString::fromLatin1(spec.table), table, this));
+    }
+}
+
+CaseDataModule* CaseForm::Module(const QString& name) const {
+    for (CaseDataModule* module : modules_)
+        if (module->Table().Name() == name) return module;
+    return nullptr;
+}
+
+TField* CaseForm::Field(const QString& componentName) const {
+    for (CaseDataModule* module : modules_)
+        for (QObject* child : module->children())
+            if (auto* field = qobject_cast<TField*>(child); field && field->Name() == componentName) return field;
+    return nullptr;
+}
+
+void CaseForm::MakeFields() {
+    for (const CaseFieldSpec& spec : kCaseFields) {
+        CaseDataModule* module = Module(QString::fromLatin1(spec.module));
+        TField* field = NewCaseField(spec.kind, module);
+        field->SetName(QString::fromLatin1(spec.module) + QString::fromLatin1(spec.field));
+        field->SetFieldName(QString::fromLatin1(spec.field));
+        field->SetDataSet(&module->Table());
+    }
+}
+
+// Today's date for the forms, and the time of death as the forms print it.
+void CaseForm::MakeCalculatedFields() {
+    CaseDataModule* funeral = Module(QStringLiteral("Funeral"));
+    TField* today = new TDateField(funeral);
+    today->SetName(QStringLiteral("SystemToday"));
+    today->SetFieldName(QStringLiteral("Today"));
+    today->SetFieldKind(fkCalculated);
+    today->SetDataSet(&funeral->Table());
+    funeral->Table().OnCalcFields = [today](TDataSet*) { today->SetAsDateTime(std::floor(qor::ui().Now())); };
+
+    CaseDataModule* deceased = Module(QStringLiteral("Deceased"));
+    TField* deathTime = new TStringField(deceased);
+    deathTime->SetName(QStringLiteral("DeceasedDeathTime"));
+    deathTime->SetFieldName(QStringLiteral("DeathTime"));
+    deathTime->SetSize(8);
+    deathTime->SetFieldKind(fkCalculated);
+    deathTime->SetDataSet(&deceased->Table());
+    TField* hours = Field(QStringLiteral("DeceasedHours"));
+    TField* minutes = Field(QStringLiteral("DeceasedMinutes"));
+    deceased->Table().OnCalcFields = [deathTime, hours, minutes](TDataSet*) {
+        deathTime->SetAsString(DeathTimeText(hours, minutes));
+    };
+}
+
+void CaseForm::MakeControls(QWidget* page) {
+    auto* layout = new QFormLayout(page);
+    for (const CaseControlSpec& spec : kCaseControls) {
+        TField* field = Field(QString::fromLatin1(spec.field));
+        TDataSource* source = nullptr;
+        for (CaseDataModule* module : modules_)
+            if (&module->Table() == field->DataSet()) source = module->Source();
+        QWidget* control = nullptr;
+        const QString fieldName = field->FieldName();
+        switch (spec.kind) {
+        case CaseControlKind::Edit: control = BoundCaseControl<TwwDBEdit>(this, source, fieldName); break;
+        case CaseControlKind::Date: control = BoundCaseControl<TwwDBDateTimePicker>(this, source, fieldName); break;
+        case CaseControlKind::Combo: {
+            auto* combo = BoundCaseControl<TwwDBComboBox>(this, source, fieldName);
+            combo->setEditable(true);
+            const QString items = QString::fromLatin1(spec.items);
+            if (!items.isEmpty()) combo->addItems(items.split(QLatin1Char('|')));
+            control = combo;
+            break;
+        }
+        }
+        control->setObjectName(QString::fromLatin1(spec.control));
+        control->setToolTip(QString::fromLatin1(spec.hint));
+        layout->addRow(QString::fromLatin1(spec.hint), control);
+        // The designer looks for the controls among the form's own components.
+        qor::SetOwner(control, this);
+    }
+}
+
+void CaseForm::MakeCardPanel(QWidget* page) {
+    PrayerCard = new QORVespraGroup(this);
+    PrayerCard->SetName(QStringLiteral("PrayerCard"));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(PrayerCard);
+    qor::SetOwner(PrayerCard, this);
+}
+
+void CaseForm::ShowCardPage() {
+    if (auto* tabs = findChild<QTabWidget*>()) tabs->setCurrentIndex(tabs->indexOf(PrayerCard->parentWidget()));
+}
+
+std::vector<EditControlPair> CaseFormEditControls() {
+    std::vector<EditControlPair> pairs;
+    for (const CaseControlSpec& spec : kCaseControls)
+        pairs.push_back({QString::fromLatin1(spec.field), QString::fromLatin1(spec.control)});
+    pairs.push_back({QStringLiteral("DeceasedDeathTime"), QStringLiteral("DeathHoursEdit")});
+    pairs.push_back({QStringLiteral("DeceasedDeathTime"), QStringLiteral("DeathMinutesEdit")});
+    pairs.push_back({QString(), QString()});
+    return pairs;
+}
+
+bool CaseForm::OpenLatestCase(QORDBRichEdit* log) {
+    for (CaseDataModule* module : modules_) module->Table().Close();
+    {
+        QORArContractTable contracts;
+        contracts.SetName(QStringLiteral("LatestContract"));
+        if (!contracts.Open() || contracts.NoRecords()) {
+            SayCaseForm(log, QStringLiteral("No at-need case to open"));
+            return false;
+        }
+        contracts.Last();
+        deceasedId_ = contracts.FieldByName("DeceasedID")->AsInteger();
+        caseNumber_ = contracts.FieldByName("ContractNo")->AsString();
+    }
+    return OpenModules(log);
+}
+
+bool CaseForm::OpenModules(QORDBRichEdit* log) {
+    const auto filter = [this](const char* module, const QString& text) {
+        Module(QString::fromLatin1(module))->Table().SetFilterText(text);
+        Module(QString::fromLatin1(module))->Table().SetFiltered(true);
+    };
+    const auto follow = [this](const char* module, const char* index, const char* master, const char* fields) {
+        Module(QString::fromLatin1(module))
+            ->Table()
+            .SetMaster(QString::fromLatin1(index), Module(QString::fromLatin1(master))->Source(),
+                       QString::fromLatin1(fields));
+    };
+    const QString deceased = QString::number(deceasedId_);
+    filter("Funeral", QStringLiteral("DeceasedID = ") + deceased);
+    follow("Deceased", "PERSONID", "Funeral", "DeceasedID");
+    for (const char* module : {"Details", "Disposition", "Military", "Contract"})
+        follow(module, "DECEASEDID", "Funeral", "DeceasedID");
+    filter("Cemetery", QStringLiteral("Bond = ") + qor::db::QuoteSqlText(QStringLiteral("Cemetery")));
+    filter("FuneralHome", QStringLiteral("Bond = ") + qor::db::QuoteSqlText(QStringLiteral("Funeral Home")));
+    filter("InformantBond",
+           QStringLiteral("DeceasedID = %1 and Bond = %2").arg(deceased, qor::db::QuoteSqlText(QStringLiteral("Informant"))));
+    follow("Informant", "PERSONID", "InformantBond", "PersonID");
+    follow("Transactions", "ID", "Contract", "ID");
+    filter("Vespra", QStringLiteral("PersonID = ") + deceased);
+    for (CaseDataModule* module : modules_) {
+        if (!module->Table().Open()) {
+            SayCaseForm(log, QStringLiteral("The case's %1 table did not open").arg(module->Table().Name()));
+            return false;
+        }
+    }
+    return EnsureCardRow() ||
+           (SayCaseForm(log, QStringLiteral("The case's prayer card record could not be made")), false);
+}
+
+// The card keeps its text in the deceased's stationery record, made on first use.
+bool CaseForm::EnsureCardRow() {
+    QORTable& cards = Module(QStringLiteral("Vespra"))->Table();
+    if (!cards.NoRecords()) return true;
+    cards.Insert();
+    cards.FieldByName("PersonID")->SetAsInteger(deceasedId_);
+    cards.Post();
+    return !cards.PostFailed();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The host's case form "RoderavAvud", owned by the application object: the data modules of the
+// open case (one table each, with persistent fields named after the module and the field,
+// "DeceasedLastName"), the controls that edit those fields, and the stationery panel of the
+// case's prayer card. The form documents bind their data elements to the persistent fields by
+// name, and a data element being filled in borrows the control that the host's pairs name for
+// its field; the pairs are handed to the designer when the form is made.
+#include "designer/Editcontrols.h"
+#include "platform/component/TComponent.h"
+#include "platform/component/TForm.h"
+#include <vector>
+
+class QORDBRichEdit;
+class QORTable;
+class QORVespraGroup;
+class TDataSource;
+class TField;
+
+// A table of the case with its data source; the module owns both and its persistent fields.
+class CaseDataModule : public TComponent {
+    Q_OBJECT
+public:
+    // The module takes the table (a plain QORTable or one of the record classes) and names it.
+    CaseDataModule(const QString& name, const QString& tableName, QORTable* table, QObject* owner);
+    ~CaseDataModule() override;
+
+    QORTable& Table() const { return *table_; }
+    TDataSource* Source() const { return source_; }
+
+private:
+    QORTable* table_ = nullptr;
+    TDataSource* source_ = nullptr;
+};
+
+class CaseForm : public TForm {
+    Q_OBJECT
+public:
+    explicit CaseForm(QObject* owner);
+    ~CaseForm() override;
+
+    // Opens every module on the case of the latest at-need contract; false, said in the log,
+    // when there is none or a table does not open.
+    bool OpenLatestCase(QORDBRichEdit* log);
+    QString CaseNumber() const { return caseNumber_; }
+    int DeceasedId() const { return deceasedId_; }
+
+    CaseDataModule* Module(const QString& name) const;
+    // A persistent field of the form by its component name ("DeceasedLastName").
+    TField* Field(const QString& componentName) const;
+
+    QORVespraGroup* PrayerCard = nullptr;
+    // Brings the prayer card's page to the front.
+    void ShowCardPage();
+
+private:
+    void MakeModules();
+    void MakeFields();
+    void MakeCalculatedFields();
+    void MakeControls(QWidget* page);
+    void MakeCardPanel(QWidget* page);
+    bool OpenModules(QORDBRichEdit* log);
+    bool EnsureCardRow();
+
+    std::vector<CaseDataModule*> modules_;
+    QString caseNumber_;
+    int deceasedId_ = 0;
+};
+
+// The host's pairs of the edit-control table: persistent field, the control of "RoderavAvud"
+// that edits it. The death time is edited through two controls, the hours and the minutes.
+std::vector<EditControlPair> CaseFormEditControls();
