@@ -1135,6 +1135,12 @@ void TDataSet::EnableControls() {
 
 void TDataSet::DataEvent(TDataEvent event, TField* field) {
     if (ControlsDisabled()) return;
+    // The list may change while a source handles the event; with one source there is nothing to
+    // guard (every move of a linked master comes here).
+    if (dataSources_.size() == 1) {
+        dataSources_.front()->DataEvent(event, field);
+        return;
+    }
     const QList<TDataSource*> sources = dataSources_;
     for (TDataSource* source : sources)
         if (dataSources_.contains(source)) source->DataEvent(event, field);

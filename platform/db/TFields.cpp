@@ -10,7 +10,8 @@ TField* TFields::Fields(int index) const {
 }
 
 TField* TFields::FindField(const QString& name) const {
-    const QString wanted = name.trimmed();
+    const bool padded = !name.isEmpty() && (name.front().isSpace() || name.back().isSpace());
+    const QString& wanted = padded ? name.trimmed() : name;
     // Names that differ in length differ (case is folded one code unit at a time): most
     // fields are passed over without folding.
     for (TField* field : fields_) {
