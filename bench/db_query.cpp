@@ -3,9 +3,11 @@
 // to the end (against stepping the select), and LIKE filters on a column that respects case
 // and on one that does not, counted afresh each time (against the engine's own LIKE). The query
 // has no ORDER BY, so that a sort of most of the table does not hide the walk. The dialect
-// adapter has no raw twin: it is measured alone, and should grow linearly with nesting.
+// adapter has no raw twin: it is measured alone, and should grow linearly with nesting (4,000 and
+// 5,000 levels are refused, past what the engine runs).
 #include "BenchPeak.h"
 #include "BenchPeople.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TAdsQuery.h"
 #include "platform/db/TAdsTable.h"
@@ -160,7 +162,16 @@ void AdaptNestedCalls(benchmark::State& state)
     sql += QStringLiteral("City");
     for (int level = depth - 1; level >= 0; --level) sql += closes[level % 3];
     sql += QStringLiteral(" from People");
-    for (auto _ : state) benchmark::DoNotOptimize(qor::db::AdaptSql(sql, PeopleDefinition));
+    // Nesting deeper than the engine runs is refused; the refusal must not cost more than reading.
+    bool refused = false;
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(qor::db::AdaptSql(sql, PeopleDefinition));
+        } catch (const EADSDatabaseError&) {
+            refused = true;
+        }
+    }
+    state.counters["refused"] = refused;
 }
 
 }  // namespace
@@ -175,6 +186,6 @@ BENCHMARK(LikeCaseRaw)->Name("LikeFilterCase/Raw") QOR_ROWS;
 BENCHMARK(LikeNoCaseOurs)->Name("LikeFilterNoCase/Ours") QOR_ROWS;
 BENCHMARK(LikeNoCaseRaw)->Name("LikeFilterNoCase/Raw") QOR_ROWS;
 BENCHMARK(AdaptStatement)->Unit(benchmark::kMicrosecond);
-BENCHMARK(AdaptNestedCalls)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AdaptNestedCalls)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -119,6 +119,7 @@ ImportData& SharedImport(int rows) {
 void ImportDbf_Ours(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     ImportData& data = SharedImport(rows);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         QORTable table;
         table.SetAdsConnection(data.connection);
@@ -144,6 +145,7 @@ void ImportDbf_Raw(benchmark::State& state) {
                        "INSERT INTO Person (ID, LastName, FirstName, City, State, Born, Died, Amount, Veteran, Notes) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                        -1, &insert, nullptr);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         sqlite3_exec(raw, "BEGIN IMMEDIATE; DELETE FROM Person", nullptr, nullptr, nullptr);
         for (const LegacyRow& row : values) {

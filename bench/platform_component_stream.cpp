@@ -185,12 +185,16 @@ BenchElement* ReadElementRaw(QDataStream& in, QObject* owner) {
 }
 
 void PageSaveOurs(benchmark::State& state) {
+    Page();  // made once, before the measure
+    qor::bench::ResetPeak();
     for (auto _ : state) benchmark::DoNotOptimize(SaveOurs());
     qor::bench::ReportPeak(state);
 }
 BENCHMARK(PageSaveOurs)->Name("PageSave/Ours")->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void PageSaveRaw(benchmark::State& state) {
+    Page();  // made once, before the measure
+    qor::bench::ResetPeak();
     for (auto _ : state) benchmark::DoNotOptimize(SaveRaw());
     qor::bench::ReportPeak(state);
 }
@@ -199,6 +203,7 @@ BENCHMARK(PageSaveRaw)->Name("PageSave/Raw")->Arg(1000)->Unit(benchmark::kMillis
 void PageLoadOurs(benchmark::State& state) {
     const QByteArray bytes = SaveOurs();
     auto resolver = [](const QMetaObject&, const QString& name) { return Page().Resolve(name); };
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         TComponent owner;
         QBuffer buffer;
@@ -215,6 +220,7 @@ BENCHMARK(PageLoadOurs)->Name("PageLoad/Ours")->Arg(1000)->Unit(benchmark::kMill
 
 void PageLoadRaw(benchmark::State& state) {
     const QByteArray bytes = SaveRaw();
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         TComponent owner;
         QDataStream in(bytes);

@@ -137,6 +137,7 @@ void TiledSheetOurs(benchmark::State& state)
     const QImage picture = CardPicture();
     const bool html = state.range(0) == 1;
     const QString name = folder.filePath(html ? "sheet.html" : "sheet.qrp");
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         TRvNDRWriter writer;
         TRvRenderHTML renderer;
@@ -158,6 +159,7 @@ void TiledSheetRaw(benchmark::State& state)
     QTemporaryDir folder;
     const QImage picture = CardPicture();
     const QString name = folder.filePath("sheet.pdf");
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         QPdfWriter writer(name);
         writer.setResolution(600);

@@ -50,6 +50,7 @@ void PageCountOurs(benchmark::State& state) {
     qor::WPRichText control;
     TypePages(control, int(state.range(0)));
     int width = kWPBenchPageWidth;
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         width = width == kWPBenchPageWidth ? kWPBenchPageWidth - 15 : kWPBenchPageWidth;
         control.Header().PageWidth = width;
@@ -65,6 +66,7 @@ void PageCountRaw(benchmark::State& state) {
     document->setDocumentMargin(0);
     const double height = qor::TwipsToDocumentLength(kWPBenchPageHeight);
     double width = qor::TwipsToDocumentLength(kWPBenchPageWidth);
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         width = width == qor::TwipsToDocumentLength(kWPBenchPageWidth)
                     ? qor::TwipsToDocumentLength(kWPBenchPageWidth - 15)
@@ -80,6 +82,7 @@ bool IsPrintableForWalk(const QString& text) {
 }
 
 void SizeWalkOurs(benchmark::State& state) {
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         state.PauseTiming();
         qor::WPRichText control;
@@ -106,6 +109,7 @@ void SizeWalkOurs(benchmark::State& state) {
 }
 
 void SizeWalkRaw(benchmark::State& state) {
+    qor::bench::ResetPeak();
     for (auto _ : state) {
         state.PauseTiming();
         qor::WPRichText source;

@@ -5,6 +5,7 @@
 // the control itself works in twips. The class also builds the card's text from memo fields,
 // verses, combo lines and lists (the build protocol), sets fonts and spacing, and inserts and
 // resizes pictures in paragraphs of their own.
+#include "controls/Qordbcombobox.h"
 #include "foundation/Qorlayout.h"
 #include "foundation/RectFloat.h"
 #include "platform/dbcontrols/TFieldDataLink.h"
@@ -16,7 +17,6 @@
 #include <functional>
 #include <memory>
 
-class QORDBComboBox;
 class QORMarginsButton;
 class QORReportSystem;
 struct TRect;

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kMeasureDpi = qor::kReportMeasureDpi;
-
 QSizeF Oriented(QSizeF size, TOrientation orientation)
 {
     const bool landscape = size.width() > size.height();
@@ -144,10 +142,10 @@ bool TBaseReport::Finish()
 
 void TBaseReport::Measure()
 {
-    fontMetrics_.emplace(font_.font, qor::ReportMeasuringDevice());
-    metrics_.ascent = fontMetrics_->ascent() / kMeasureDpi;
-    metrics_.descent = fontMetrics_->descent() / kMeasureDpi;
-    metrics_.leading = std::max(0.0, fontMetrics_->leading()) / kMeasureDpi;
+    measure_.emplace(font_.font);
+    metrics_.ascent = measure_->Ascent();
+    metrics_.descent = measure_->Descent();
+    metrics_.leading = measure_->Leading();
     metrics_.lineHeight = metrics_.ascent + metrics_.descent + metrics_.leading;
     pageFont_ = -1;
 }
@@ -210,7 +208,7 @@ bool TBaseReport::RestoreFont(int slot)
 
 double TBaseReport::TextWidth(const QString& text) const
 {
-    return fontMetrics_->horizontalAdvance(text) / kMeasureDpi;
+    return measure_->TextWidth(text);
 }
 
 void TBaseReport::AddText(double x, const QString& text)

@@ -7,13 +7,13 @@
 #include "platform/graphics/TFontStyles.h"
 #include "platform/graphics/TRect.h"
 #include "platform/report/ReportPage.h"
+#include "platform/report/ReportTextMeasure.h"
 #include "platform/report/ReportTypes.h"
 #include "platform/report/TReportPen.h"
 #include "platform/report/TReportSetup.h"
 #include "platform/report/TTab.h"
 #include "platform/rtl/TDateTime.h"
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <functional>
 #include <map>
@@ -204,7 +204,7 @@ private:
 
     FontState font_;
     Metrics metrics_;
-    std::optional<QFontMetricsF> fontMetrics_;
+    std::optional<qor::ReportTextMeasure> measure_;
     int pageFont_ = -1;                       // index of font_.font in the page's fonts
     std::vector<FontState> fontStack_;
     std::map<int, FontState> savedFonts_;

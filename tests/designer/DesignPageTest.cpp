@@ -431,10 +431,13 @@ TEST_F(DesignPage, EveryElementClassSurvivesSaveAndLoad) {
         const TDoc* after = loaded.Elements->GetObjectA(i);
         EXPECT_EQ(after->ClassName(), before->ClassName());
         EXPECT_EQ(after->geometry(), before->geometry()) << before->ClassName().toStdString();
-        if (const auto* data = qobject_cast<const TDocData*>(before))
+        if (const auto* data = qobject_cast<const TDocData*>(before)) {
             EXPECT_EQ(qobject_cast<const TDocData*>(after)->DataField(), data->DataField())
                 << before->ClassName().toStdString();
-        if (const auto* list = qobject_cast<const TDocLoopList*>(after)) EXPECT_EQ(list->LoopTable(), table);
+        }
+        if (const auto* list = qobject_cast<const TDocLoopList*>(after)) {
+            EXPECT_EQ(list->LoopTable(), table);
+        }
     }
     // Written again, the loaded page gives the same file: every property came back.
     ASSERT_TRUE(loaded.Save());

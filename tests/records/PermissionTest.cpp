@@ -5,6 +5,7 @@
 #include "platform/rtl/TDateTime.h"
 #include "platform/rtl/TIniFile.h"
 #include "tests/records/UserFolder.h"
+#include "tests/support/FolderEvents.h"
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +38,12 @@ TEST(PermissionFile, RoundTripWritesAllKeysInOrderAndReadsBack) {
     writer.SetUserLogonFile("mary");
     QorPermissionComponent::UserPasswordMangled = MakePasswordDigest("mary.user", "s3cret");
     writer.SetPermissions({PermitBooks, PermitStd, PermitSecurity});
+    qor::test::FolderEvents events(folder.Local());
+    ASSERT_TRUE(events.Watching());
     writer.WritePermissions();
+    // One atomic save of the whole file, not one save (and fsync) per key.
+    const QStringList saves = events.Take();
+    EXPECT_EQ(qor::test::FolderEvents::Appearances(saves, "mary.user"), 1) << saves.join(", ").toStdString();
 
     const QStringList lines = FileLines(folder.LocalFile("mary.user"));
     ASSERT_EQ(lines.size(), 19);

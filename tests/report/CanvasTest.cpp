@@ -2,6 +2,7 @@
 #include "tests/support/QtPrinters.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportFonts.h"
+#include "platform/report/ReportTextMeasure.h"
 #include <QLabel>
 #include <cmath>
 #include <QFontMetricsF>
@@ -25,6 +26,25 @@ TEST(ReportFonts, FormFontsPrintWithLiberationFonts) {
         // The mapped family is really there, so metrics are the fonts' own.
         const QFont font = qor::ReportFont(c.named, 10);
         EXPECT_EQ(QFontInfo(font).family(), c.printed) << c.named;
+    }
+}
+
+// Widths stay the shaped widths however often a font measures, in fonts with ligatures (DejaVu
+// Sans: "ffi", "fl") and without, for plain Latin-1 text and for text that needs shaping.
+TEST(ReportFonts, WidthsAreTheShapedWidthsThroughALongReport) {
+    QFont bold("DejaVu Sans", 11);
+    bold.setBold(true);
+    const QFont fonts[] = {QFont("Arial", 9), QFont("Times New Roman", 12), QFont("Courier New", 10),
+                           QFont("DejaVu Sans", 9), bold};
+    const QString texts[] = {"Item 12-3 name", "office affluent ffi fl", "José Núñez, 1 234.50 ¤",
+                             "  trailing  ", "a\tb", "e\u0301te\u0301", "€ 5 – ok", "Ελληνικά"};
+    for (const QFont& font : fonts) {
+        const qor::ReportTextMeasure measure(font);
+        const QFontMetricsF shaped(qor::ReportFont(font), qor::ReportMeasuringDevice());
+        for (int round = 0; round < 100; ++round)
+            for (const QString& text : texts)
+                ASSERT_EQ(measure.TextWidth(text), shaped.horizontalAdvance(text) / qor::kReportMeasureDpi)
+                    << font.family().toStdString() << " round " << round << ": " << text.toStdString();
     }
 }
 
