@@ -144,6 +144,6 @@ void ReceivablesRaw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ReceivablesOurs)->Name("ReceivablesTotals/Ours")->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReceivablesRaw)->Name("ReceivablesTotals/Raw")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReceivablesOurs)->Name("ReceivablesTotals/Ours")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReceivablesRaw)->Name("ReceivablesTotals/Raw")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -63,17 +63,34 @@ std::vector<std::vector<Variant>> Database::QueryNativeRows(const QString& sql, 
     return QueryNative(sql, params).rows;
 }
 
+namespace {
+
+// A row of a result read in full, shown as a reader.
+class ReadRowReader : public RowReader {
+public:
+    const std::vector<Variant>* values = nullptr;
+    int ColumnCount() const override { return static_cast<int>(values->size()); }
+    Variant Column(int column) const override { return values->at(column); }
+};
+
+}  // namespace
+
+void Database::QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
+                                   const std::function<void(const RowReader& row)>& take)
+{
+    const std::vector<std::vector<Variant>> rows = QueryNativeRows(sql, params);
+    ReadRowReader row;
+    for (const std::vector<Variant>& values : rows) {
+        row.values = &values;
+        take(row);
+    }
+}
+
 void Database::QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                                const std::function<bool(const RowReader& row)>& visit)
 {
-    class KeptRow : public RowReader {
-    public:
-        const std::vector<Variant>* values = nullptr;
-        int ColumnCount() const override { return static_cast<int>(values->size()); }
-        Variant Column(int column) const override { return values->at(column); }
-    };
     const ResultSet result = QueryNative(sql, params);
-    KeptRow row;
+    ReadRowReader row;
     for (const std::vector<Variant>& values : result.rows) {
         row.values = &values;
         if (!visit(row))
@@ -95,6 +112,14 @@ uint64_t Database::DataVersion() {
 }
 void Database::CreateTable(const TableDef&) { NotSupported("CreateTable"); }
 bool Database::CreateMissingTable(const QString&) { NotSupported("CreateMissingTable"); }
+
+std::shared_ptr<const TableDef> Database::TableToOpen(const QString& table)
+{
+    std::shared_ptr<const TableDef> def = TableDefinition(table);
+    if (!def || (!TableExists(def->name) && !CreateMissingTable(def->name)))
+        return nullptr;
+    return def;
+}
 void Database::DropTable(const QString&) { NotSupported("DropTable"); }
 int Database::TableProperty(const QString&, int) { NotSupported("TableProperty"); }
 void Database::SetTableProperty(const QString&, int, int) { NotSupported("SetTableProperty"); }

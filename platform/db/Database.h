@@ -59,6 +59,11 @@ public:
     // columns costs as much as reading a short row. (The default asks QueryNative.)
     virtual std::vector<std::vector<Variant>> QueryNativeRows(const QString& sql,
                                                               const std::vector<Variant>& params = {});
+    // The same rows shown to take one at a time while the statement stands on each, so that a
+    // caller keeps them in its own form without a copy. The statement is the kept one: take
+    // must run no statement. (The default reads the rows first.)
+    virtual void QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
+                                     const std::function<void(const RowReader& row)>& take);
     virtual int64_t LastInsertId() = 0;
     // A query in the engine's own dialect whose rows are shown to visit one at a time as the
     // statement steps, none of them kept; visit returns false to stop. The statement is this
@@ -106,6 +111,10 @@ public:
     // Makes the table of a dictionary entry whose table is missing when its auto-create flag is
     // on; true when the table exists afterwards.
     virtual bool CreateMissingTable(const QString& table);
+    // The definition of a table about to be opened, once its rows are there: a dictionary table
+    // whose rows are gone is made again as CreateMissingTable does. nullptr when the table is not
+    // in the dictionary or cannot be made.
+    virtual std::shared_ptr<const TableDef> TableToOpen(const QString& table);
     virtual void DropTable(const QString& table);
     virtual int TableProperty(const QString& table, int property);   // 0 when unset
     virtual void SetTableProperty(const QString& table, int property, int value);

@@ -11,6 +11,8 @@ public:
     virtual int ColumnCount() const = 0;
     // The column's value in the form QueryNative gives it.
     virtual Variant Column(int column) const = 0;
+    // Whether the read brought the column at all (a scan may read only some).
+    virtual bool HasColumn(int column) const { return column >= 0 && column < ColumnCount(); }
 };
 
 }  // namespace qor::db

@@ -47,6 +47,13 @@ public:
     // Every row that meets the conditions, in whichever order is cheapest to read, shown to
     // visit one at a time: column 0 is the row id, the columns follow. visit returns false to stop.
     virtual void Scan(const std::function<bool(const RowReader& row)>& visit) = 0;
+    // The same reading only the columns wanted marks (by column, after the row id; empty for
+    // all): the others may be missing from the rows shown (RowReader::HasColumn).
+    virtual void ScanColumns(const std::vector<bool>& wanted,
+                             const std::function<bool(const RowReader& row)>& visit) {
+        (void)wanted;
+        Scan(visit);
+    }
     virtual int CountBefore(const Row& row) = 0;
     virtual int KeyCount() const = 0;
     // Changes whenever rows of the database may have changed, by anyone: what was read at one

@@ -72,6 +72,7 @@ int SqlRowSource::HeldTerms(const KeyBounds& range, int count) {
 void SqlRowSource::ForgetTexts() {
     sql_.clear();
     pieceSql_.clear();
+    scanSql_.clear();
 }
 
 void SqlRowSource::SetBounds(std::vector<KeyBounds> bounds) {
@@ -271,22 +272,26 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
         }
         text = *found;
     }
-    std::vector<std::vector<Variant>> found = db_.QueryNativeRows(text, params);
-    std::vector<Row> rows;
-    rows.reserve(found.size());
-    for (auto& values : found) rows.push_back(ToRow(std::move(values)));
-    return rows;
+    return ReadRows(text, params);
 }
 
-Row SqlRowSource::ToRow(std::vector<Variant>&& values) const {
-    Row row;
-    row.rowId = values.at(0).AsInt64();
-    const auto firstKey = values.begin() + 1 + columns_.size();
-    row.keys.assign(std::make_move_iterator(firstKey), std::make_move_iterator(values.end()));
-    values.erase(firstKey, values.end());
-    values.erase(values.begin());
-    row.values = std::move(values);
-    return row;
+// Each row is built as the statement stands on it: row id, columns, then the key terms (and,
+// for a read with its visibility, one more column, which the caller takes).
+std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
+                                        std::vector<bool>* visible) {
+    std::vector<Row> rows;
+    const int columns = static_cast<int>(columns_.size());
+    const int keys = KeyCount();
+    db_.QueryNativeRowsEach(sql, params, [&](const RowReader& reader) {
+        Row& row = rows.emplace_back();
+        row.rowId = reader.Column(0).AsInt64();
+        row.values.reserve(columns + spareSlots_);
+        for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));
+        row.keys.reserve(keys);
+        for (int key = 0; key < keys; ++key) row.keys.push_back(reader.Column(1 + columns + key));
+        if (visible) visible->push_back(reader.Column(1 + columns + keys).AsInteger() != 0);
+    });
+    return rows;
 }
 
 std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
@@ -324,9 +329,9 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool visibleOnly) {
         const QString condition = visibleOnly ? Condition(Piece{}, Seek::Bounds, unused, true) : QString();
         return selectFrom_ + " WHERE rowid = ?" + (condition.isEmpty() ? QString() : " AND (" + condition + ")");
     });
-    std::vector<std::vector<Variant>> found = db_.QueryNativeRows(sql, params);
+    std::vector<Row> found = ReadRows(sql, params);
     if (found.empty()) return std::nullopt;
-    return ToRow(std::move(found.front()));
+    return std::move(found.front());
 }
 
 // One read that tells both the row's values and whether it meets the conditions.
@@ -342,12 +347,11 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool* visible) {
                       ", " + (condition.isEmpty() ? QString("1") : "coalesce((" + condition + "), 0)"));
         return select + " WHERE rowid = ?";
     });
-    std::vector<std::vector<Variant>> found = db_.QueryNativeRows(sql, params);
+    std::vector<bool> visibility;
+    std::vector<Row> found = ReadRows(sql, params, &visibility);
     if (found.empty()) return std::nullopt;
-    std::vector<Variant>& values = found.front();
-    *visible = values.back().AsInteger() != 0;
-    values.pop_back();
-    return ToRow(std::move(values));
+    *visible = visibility.front();
+    return std::move(found.front());
 }
 
 int SqlRowSource::CountWhere(const Piece& where, Seek seek) {
@@ -365,18 +369,66 @@ int SqlRowSource::CountWhere(const Piece& where, Seek seek) {
 
 int SqlRowSource::Count() { return CountWhere(Piece{}, Seek::Bounds); }
 
-// In the table's own order, which needs neither the index nor a sort.
-void SqlRowSource::Scan(const std::function<bool(const RowReader& row)>& visit) {
-    std::vector<Variant> params;
-    Condition(Piece{}, Seek::Bounds, params, false);
-    const QString text = CachedSql(ScanAll, [&] {
+// In the table's own order, which needs neither the index nor a sort. wanted: the columns to
+// read; nullptr for all.
+QString SqlRowSource::ScanSql(const std::vector<bool>* wanted) {
+    auto build = [&] {
         std::vector<Variant> unused;
         const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
         QString select = "SELECT rowid";
-        for (const QString& column : columns_) select += ", " + column;
+        for (int i = 0; i < columns_.size(); ++i)
+            if (!wanted || (i < static_cast<int>(wanted->size()) && (*wanted)[i])) select += ", " + columns_[i];
         return select + " FROM " + table_ + (condition.isEmpty() ? QString() : " WHERE " + condition);
+    };
+    if (!wanted) return CachedSql(ScanAll, build);
+    QString shape(columns_.size(), u'0');
+    for (int i = 0; i < columns_.size() && i < static_cast<int>(wanted->size()); ++i)
+        if ((*wanted)[i]) shape[i] = u'1';
+    auto found = scanSql_.find(shape);
+    if (found == scanSql_.end()) found = scanSql_.insert(shape, build());
+    return *found;
+}
+
+void SqlRowSource::Scan(const std::function<bool(const RowReader& row)>& visit) {
+    std::vector<Variant> params;
+    Condition(Piece{}, Seek::Bounds, params, false);
+    db_.QueryNativeEach(ScanSql(nullptr), params, visit);
+}
+
+void SqlRowSource::ScanColumns(const std::vector<bool>& wanted,
+                               const std::function<bool(const RowReader& row)>& visit) {
+    if (wanted.empty()) {
+        Scan(visit);
+        return;
+    }
+    // Where each column of the table is in the narrower result; -1 when it is not read.
+    std::vector<int> place(columns_.size() + 1, -1);
+    place[0] = 0;
+    int next = 1;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (i < static_cast<int>(wanted.size()) && wanted[i]) place[i + 1] = next++;
+    class SomeColumns : public RowReader {
+    public:
+        explicit SomeColumns(const std::vector<int>& place) : place_(place) {}
+        const RowReader* read = nullptr;
+        int ColumnCount() const override { return static_cast<int>(place_.size()); }
+        Variant Column(int column) const override {
+            return HasColumn(column) ? read->Column(place_[column]) : Variant();
+        }
+        bool HasColumn(int column) const override {
+            return column >= 0 && column < ColumnCount() && place_[column] >= 0;
+        }
+
+    private:
+        const std::vector<int>& place_;
+    };
+    SomeColumns row(place);
+    std::vector<Variant> params;
+    Condition(Piece{}, Seek::Bounds, params, false);
+    db_.QueryNativeEach(ScanSql(&wanted), params, [&](const RowReader& read) {
+        row.read = &read;
+        return visit(row);
     });
-    db_.QueryNativeEach(text, params, visit);
 }
 
 int SqlRowSource::CountBefore(const Row& row) {

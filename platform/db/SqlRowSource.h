@@ -34,6 +34,9 @@ public:
     // a walk need not look beyond them.
     void SetConditions(const QString& where, const std::vector<Variant>& params,
                        const std::vector<Variant>& fixedKeys = {});
+    // Room each row keeps for the data set's calculated slots, so that making it the current
+    // record does not move its values.
+    void SetSpareSlots(int count) { spareSlots_ = count; }
     // Ranges on the key; every row must lie within each of them.
     void SetBounds(std::vector<KeyBounds> bounds);
 
@@ -44,6 +47,8 @@ public:
     std::optional<Row> FetchRow(int64_t rowId, bool* visible) override;
     int Count() override;
     void Scan(const std::function<bool(const RowReader& row)>& visit) override;
+    void ScanColumns(const std::vector<bool>& wanted,
+                     const std::function<bool(const RowReader& row)>& visit) override;
     int CountBefore(const Row& row) override;
     int KeyCount() const override { return static_cast<int>(keyTerms_.size()); }
     uint64_t DataVersion() override;
@@ -68,18 +73,21 @@ private:
     Piece Prefix(const Row& from, int count) const;
     void AddExtra(Piece& piece, const std::vector<Match>& extra) const;
     Variant FixedKey(int term) const;
+    QString ScanSql(const std::vector<bool>* wanted);
     QString Condition(const Piece& where, Seek seek, std::vector<Variant>& params, bool wantText) const;
     QString BoundsSql(Seek seek, std::vector<Variant>& params, bool wantText) const;
     const QString& CachedSql(uint64_t key, const std::function<QString()>& build);
     std::vector<Row> Run(const Piece& where, bool forward, int limit, Seek seek, int offset = 0);
     int CountWhere(const Piece& where, Seek seek);
-    Row ToRow(std::vector<Variant>&& values) const;
+    std::vector<Row> ReadRows(const QString& sql, const std::vector<Variant>& params,
+                              std::vector<bool>* visible = nullptr);
 
     Database& db_;
     QString table_;
     QStringList columns_;
     QStringList keyTerms_;
     bool descending_ = false;
+    int spareSlots_ = 0;
     QString where_;
     std::vector<Variant> params_;
     std::vector<Variant> fixedKeys_;
@@ -90,6 +98,7 @@ private:
     QString orderBackward_;
     QHash<uint64_t, QString> sql_;  // statement texts that depend on no row, for the current conditions
     QHash<QString, QString> pieceSql_;  // statement texts of walks on from a row, by their shape
+    QHash<QString, QString> scanSql_;   // texts of scans of some columns, by the columns read
 };
 
 }  // namespace qor::db

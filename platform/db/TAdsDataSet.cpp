@@ -230,7 +230,12 @@ void TAdsDataSet::BuildSource() {
     QStringList columns;
     for (const qor::db::FieldDef& field : table_.def->fields) columns << QuoteSqlName(field.name);
     source_ = std::make_unique<qor::db::SqlRowSource>(Db(), table_.sqlName, columns, order_.terms, order_.descending);
+    SlotsBound();
     ApplyConditions();
+}
+
+void TAdsDataSet::SlotsBound() {
+    if (source_) source_->SetSpareSlots(std::max(0, SlotCount() - ColumnCount()));
 }
 
 void TAdsDataSet::ApplyConditions() {
@@ -380,13 +385,14 @@ void TAdsDataSet::UpdateOpeningWindow() {
 void TAdsDataSet::SetMasterFields(const QString& fields) {
     if (masterFields_ == fields) return;
     masterFields_ = fields;
+    masterFieldsBlank_ = fields.trimmed().isEmpty();
     masterFieldNames_.clear();
     for (const QString& name : fields.split(';', Qt::SkipEmptyParts)) masterFieldNames_ << name.trimmed();
     if (Active()) ReapplyConditions();
 }
 
 void TAdsDataSet::MasterChanged() {
-    if (!Active() || !source_ || masterFields_.trimmed().isEmpty()) return;
+    if (!Active() || !source_ || masterFieldsBlank_) return;
     std::vector<Variant> values = MasterValues();
     if (values == lastMasterValues_) return;
     if (!FirstPending()) CheckBrowseMode();  // a pending first read means browsing, untouched

@@ -110,6 +110,7 @@ protected:
     void InternalClose() override;
     qor::db::RowSource& Source() override;
     void InternalInitRecord(qor::db::Row& record) override;
+    void SlotsBound() override;
     bool ReadOnlyData() const override { return readOnly_; }
     void LockRecord(int64_t rowId) override;
     void ConditionsChanged() override { ReapplyConditions(); }
@@ -159,6 +160,7 @@ private:
     TIndexDefs indexDefs_{this};
     QString masterFields_;
     QStringList masterFieldNames_;  // masterFields_ split and trimmed, as every master move reads them
+    bool masterFieldsBlank_ = true;
     std::unique_ptr<qor::db::MasterDataLink> masterLink_;
     std::vector<Variant> lastMasterValues_;
     QString conditionSql_;  // the conditions' text as last applied

@@ -57,12 +57,10 @@ void TAdsTable::SetExclusive(bool exclusive) {
 }
 
 TAdsDataSet::SourceTable TAdsTable::PrepareSource() {
-    std::shared_ptr<const qor::db::TableDef> def = Db().TableDefinition(StoredName());
-    if (!def)
-        throw EADSDatabaseError("Table not found: " + tableName_, EADSDatabaseError::TableNotFound);
     // A table the dictionary lists but whose rows are gone is made again, empty, when the
     // dictionary allows it (its auto-create property); otherwise the open fails here.
-    if (!Db().TableExists(def->name) && !Db().CreateMissingTable(def->name))
+    std::shared_ptr<const qor::db::TableDef> def = Db().TableToOpen(StoredName());
+    if (!def)
         throw EADSDatabaseError("Table not found: " + tableName_, EADSDatabaseError::TableNotFound);
     use_ = Db().UseTable(def->name, exclusive_);
     return SourceTable{QuoteSqlName(def->name), def, QStringList{def->name}};

@@ -134,6 +134,7 @@ TField* TDataSet::CreateFieldFor(const TFieldDef& def) {
 // program declared them, the others are made); calculated and lookup fields follow.
 void TDataSet::BindFields() {
     columnCount_ = fieldDefs_.Count();
+    filterColumns_.clear();
     std::vector<TField*> dataFields;
     for (const TFieldDef& def : fieldDefs_) {
         TField* field = fields_.FindField(def.Name);
@@ -158,6 +159,7 @@ void TDataSet::BindFields() {
     for (TField* field : dataFields) { field->slot_ = slot++; fields_.Add(field); }
     for (TField* field : others) { field->slot_ = slot++; fields_.Add(field); }
     slotCount_ = slot;
+    SlotsBound();
 }
 
 void TDataSet::CreateFields() {
@@ -291,6 +293,7 @@ void TDataSet::SetCurrent(Row row) {
     windowVersion_ = readVersion_;
     windowConditions_ = Source().ConditionsVersion();
     windowEndsBackward_ = windowEndsForward_ = false;
+    currentBorrowed_ = false;
     current_ = std::move(row);
     Prepare(current_);
     hasRecord_ = true;
@@ -304,11 +307,41 @@ void TDataSet::SetWindow(std::vector<Row> window, int position, bool endsBackwar
     windowConditions_ = Source().ConditionsVersion();
     windowEndsBackward_ = endsBackward;
     windowEndsForward_ = endsForward;
+    currentBorrowed_ = false;
     window_ = std::move(window);
-    position_ = position;
-    current_ = window_[position_];
+    BorrowCurrent(position);
     Prepare(current_);
     hasRecord_ = true;
+}
+
+void TDataSet::BorrowCurrent(int position) {
+    ReturnCurrent();
+    position_ = position;
+    Row& slot = window_[position_];
+    borrowedColumns_ = slot.values.size();
+    current_ = std::move(slot);
+    currentBorrowed_ = true;
+}
+
+// The record's own columns go back as they were read; calculated slots are worked out again
+// whenever the row becomes current.
+void TDataSet::ReturnCurrent() {
+    if (!currentBorrowed_) return;
+    currentBorrowed_ = false;
+    Row& slot = window_[position_];
+    slot = std::move(current_);
+    slot.values.resize(borrowedColumns_);
+}
+
+// The same, keeping the current record: for code that looks at the window slot itself.
+void TDataSet::RestoreWindowSlot() {
+    if (!currentBorrowed_) return;
+    currentBorrowed_ = false;
+    Row& slot = window_[position_];
+    slot.rowId = current_.rowId;
+    const size_t columns = std::min(borrowedColumns_, current_.values.size());
+    slot.values.assign(current_.values.begin(), current_.values.begin() + static_cast<std::ptrdiff_t>(columns));
+    slot.keys = current_.keys;
 }
 
 // Whether the window still shows what the database holds. Moving about may rely on what this
@@ -318,6 +351,7 @@ bool TDataSet::WindowCurrent(bool ask) {
 }
 
 void TDataSet::SetEmpty() {
+    currentBorrowed_ = false;
     current_ = Row();
     hasRecord_ = false;
     window_.clear();
@@ -339,10 +373,26 @@ const Variant& TDataSet::SlotValue(int slot) const {
     }
     if (!row || slot < 0 || slot >= static_cast<int>(row->values.size())) return null;
     if (candidateReader_ && row == special_ && !candidateLoaded_[slot]) {
-        special_->values[slot] = candidateReader_->Column(slot + 1);
-        candidateLoaded_[slot] = true;
+        if (slot < columnCount_) filterColumns_[slot] = true;
+        if (candidateReader_->HasColumn(slot + 1)) {
+            special_->values[slot] = candidateReader_->Column(slot + 1);
+            candidateLoaded_[slot] = true;
+        } else {
+            LoadCandidate();
+        }
     }
     return row->values[slot];
+}
+
+// A column the count's scan did not read: the candidate's row is read whole, once.
+void TDataSet::LoadCandidate() const {
+    const int64_t rowId = candidateReader_->Column(0).AsInt64();
+    const std::optional<Row> whole = const_cast<TDataSet*>(this)->Source().FetchRow(rowId, false);
+    for (int slot = 0; slot < columnCount_; ++slot) {
+        if (candidateLoaded_[slot]) continue;
+        if (whole && slot < static_cast<int>(whole->values.size())) special_->values[slot] = whole->values[slot];
+        candidateLoaded_[slot] = true;
+    }
 }
 
 Variant TDataSet::OldSlotValue(int slot) const {
@@ -384,7 +434,7 @@ void TDataSet::SetFieldValues(const QString& name, const Variant& value) { Field
 
 bool TDataSet::StepForward() {
     if (position_ + 1 < static_cast<int>(window_.size())) {
-        current_ = window_[++position_];
+        BorrowCurrent(position_ + 1);
         Prepare(current_);
         return true;
     }
@@ -400,7 +450,7 @@ bool TDataSet::StepForward() {
 
 bool TDataSet::StepBackward() {
     if (position_ > 0) {
-        current_ = window_[--position_];
+        BorrowCurrent(position_ - 1);
         Prepare(current_);
         return true;
     }
@@ -425,8 +475,7 @@ void TDataSet::First() {
     const bool haveFirst = hasRecord_ && windowEndsBackward_ && !RecordFilterActive() &&
                            windowConditions_ == Source().ConditionsVersion() && WindowCurrent(false);
     if (haveFirst) {
-        position_ = 0;
-        current_ = window_.front();
+        BorrowCurrent(0);
         Prepare(current_);
         recNo_ = 1;
         bof_ = true;
@@ -573,6 +622,7 @@ void TDataSet::PositionAfterPost(int64_t rowId, bool windowWasCurrent) {
     bool visible = false;
     std::optional<Row> row = Source().FetchRow(rowId, &visible);
     if (row && visible && Accept(*row)) {
+        RestoreWindowSlot();
         const bool inPlace = windowWasCurrent && position_ < static_cast<int>(window_.size()) &&
                              window_[position_].rowId == rowId && window_[position_].keys == row->keys;
         if (inPlace) {
@@ -596,6 +646,7 @@ void TDataSet::PositionAfterPost(int64_t rowId, bool windowWasCurrent) {
 // was): other forms may be converted by the column on the way in. Only the row itself changed,
 // so the rest of the window stays as current as it was.
 bool TDataSet::KeepPostedInPlace(int64_t rowId, const Row& posted, const std::vector<bool>& changed) {
+    RestoreWindowSlot();
     if (position_ >= static_cast<int>(window_.size()) || window_[position_].rowId != rowId ||
         current_.rowId != rowId || !WriteKeepsPlace(changed))
         return false;
@@ -727,7 +778,10 @@ int TDataSet::CountAccepted() {
     Restore<Row*> candidateRow(special_, &candidate);
     Restore<TDataSetState> filtering(state_, dsFilter);
     Restore<const qor::db::RowReader*> reading(candidateReader_, nullptr);
-    Source().Scan([&](const qor::db::RowReader& row) {
+    // The first count reads every column and notes those the filter looks at.
+    const std::vector<bool> wanted = filterColumns_;
+    if (filterColumns_.empty()) filterColumns_.assign(columnCount_, false);
+    Source().ScanColumns(wanted, [&](const qor::db::RowReader& row) {
         candidateReader_ = &row;
         std::fill(candidateLoaded_.begin(), candidateLoaded_.end(), false);
         bool accept = true;
@@ -848,6 +902,7 @@ void TDataSet::Edit() {
     });
     if (!locked) return;
     if (fresh) {
+        RestoreWindowSlot();
         current_.values = fresh->values;
         current_.keys = fresh->keys;
         Prepare(current_);
@@ -1080,6 +1135,12 @@ void TDataSet::EnableControls() {
 
 void TDataSet::DataEvent(TDataEvent event, TField* field) {
     if (ControlsDisabled()) return;
+    // The list may change while a source handles the event; with one source there is nothing to
+    // guard (every move of a linked master comes here).
+    if (dataSources_.size() == 1) {
+        dataSources_.front()->DataEvent(event, field);
+        return;
+    }
     const QList<TDataSource*> sources = dataSources_;
     for (TDataSource* source : sources)
         if (dataSources_.contains(source)) source->DataEvent(event, field);

@@ -194,6 +194,8 @@ protected:
     virtual void ConditionsChanged();
     // A field of the open data set for a column, created when the program declared none.
     virtual TField* CreateFieldFor(const TFieldDef& def);
+    // The fields have their slots (at each opening).
+    virtual void SlotsBound() {}
     // Key values of the first key terms for a row id-less search (FindKey, ranges).
     bool GotoFirst(const std::vector<qor::db::Match>& extra);
     bool GotoNearest(const std::vector<Variant>& keyValues);
@@ -211,6 +213,7 @@ protected:
     bool FirstWhenLookedAt();
     bool FirstPending() const { return firstPending_; }
     int ColumnCount() const { return columnCount_; }
+    int SlotCount() const { return slotCount_; }
     TField* FieldForColumn(int column) const;
     void SetState(TDataSetState state);
     void CheckActive() const;
@@ -238,6 +241,9 @@ private:
     void CalculateFields(qor::db::Row& row);
     void SetCurrent(qor::db::Row row);
     void SetWindow(std::vector<qor::db::Row> window, int position, bool endsBackward, bool endsForward);
+    void BorrowCurrent(int position);
+    void ReturnCurrent();
+    void RestoreWindowSlot();
     bool WindowCurrent(bool ask);
     void SetEmpty();
     bool StepForward();
@@ -271,6 +277,10 @@ private:
     bool hasRecord_ = false;
     std::vector<qor::db::Row> window_;
     int position_ = 0;
+    // Browsing moves the current record out of its window slot instead of copying it (a walk
+    // would otherwise copy every row once more); the slot is empty until it is given back.
+    bool currentBorrowed_ = false;
+    size_t borrowedColumns_ = 0;
     int windowSize_ = 32;
     bool bof_ = true;
     bool eof_ = true;
@@ -303,5 +313,9 @@ private:
     // While a count scans: the row the candidate's fields are read from, and which it has read.
     const qor::db::RowReader* candidateReader_ = nullptr;
     mutable std::vector<bool> candidateLoaded_;
+    // The columns record filters have read while counting (empty until the first count): later
+    // counts read only these, and fetch a row whole when a filter asks for another.
+    mutable std::vector<bool> filterColumns_;
+    void LoadCandidate() const;
     TDataSetState savedState_ = dsInactive;
 };

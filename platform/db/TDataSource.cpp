@@ -46,6 +46,10 @@ void TDataSource::AddDataLink(TDataLink* link) {
 void TDataSource::RemoveDataLink(TDataLink* link) { links_.removeAll(link); }
 
 void TDataSource::NotifyLinks(TDataEvent event, TField* field) {
+    if (links_.size() == 1) {
+        links_.front()->DataEvent(event, field);
+        return;
+    }
     const QList<TDataLink*> links = links_;
     for (TDataLink* link : links)
         if (links_.contains(link)) link->DataEvent(event, field);

@@ -73,6 +73,10 @@ void TField::SetVisible(bool visible) {
     if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(deLayoutChange);
 }
 
+const Variant* TField::StoredSlot() const {
+    return dataSet_ && slot_ >= 0 ? &dataSet_->SlotValue(slot_) : nullptr;
+}
+
 Variant TField::StoredValue() const {
     if (!dataSet_ || slot_ < 0) return Variant();
     return dataSet_->SlotValue(slot_);

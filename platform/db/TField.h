@@ -128,6 +128,8 @@ public:
 
 protected:
     explicit TField(TFieldType type, QObject* owner);
+    // The record's stored value in place; nullptr without a data set or slot.
+    const Variant* StoredSlot() const;
     // The text of a non-null value when no OnGetText handler is attached.
     virtual QString FormatText(bool displayText) const;
     // Parses text into a value; empty text has been handled (it clears) before this runs.

@@ -43,6 +43,12 @@ Variant TStringField::ToStorage(const Variant& value) const {
 
 Variant TStringField::FromStorage(const Variant& stored) const { return Variant(stored.AsString()); }
 
+// The stored text itself: a record filter reading text fields pays for no conversion.
+QString TStringField::AsString() const {
+    const Variant* stored = StoredSlot();
+    return stored ? stored->AsString() : QString();
+}
+
 void TStringField::SetAsString(const QString& text) { SetStored(ToStorage(Variant(text))); }
 
 Variant TMemoField::ToStorage(const Variant& value) const { return Variant(value.AsString()); }

@@ -10,9 +10,14 @@ TField* TFields::Fields(int index) const {
 }
 
 TField* TFields::FindField(const QString& name) const {
-    const QString wanted = name.trimmed();
-    for (TField* field : fields_)
-        if (field->FieldName().compare(wanted, Qt::CaseInsensitive) == 0) return field;
+    const bool padded = !name.isEmpty() && (name.front().isSpace() || name.back().isSpace());
+    const QString& wanted = padded ? name.trimmed() : name;
+    // Names that differ in length differ (case is folded one code unit at a time): most
+    // fields are passed over without folding.
+    for (TField* field : fields_) {
+        const QString& fieldName = field->FieldName();
+        if (fieldName.size() == wanted.size() && fieldName.compare(wanted, Qt::CaseInsensitive) == 0) return field;
+    }
     return nullptr;
 }
 

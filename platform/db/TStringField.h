@@ -8,6 +8,7 @@ public:
     explicit TStringField(QObject* owner = nullptr) : TField(ftString, owner) { SetSize(20); }
     Variant ToStorage(const Variant& value) const override;
     Variant FromStorage(const Variant& stored) const override;
+    QString AsString() const override;
     void SetAsString(const QString& text) override;
 
 protected:

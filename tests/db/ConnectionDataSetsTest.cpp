@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using qor::db::test::FixtureFolder;
 
@@ -79,6 +80,19 @@ TEST(ConnectionDataSets, AMissingTableIsMadeAgainOnlyWhenTheDictionaryAllowsIt) 
     } catch (const EADSDatabaseError& error) {
         EXPECT_EQ(error.ACEErrorCode, EADSDatabaseError::TableNotFound);
     }
+    EXPECT_FALSE(places->Active());
+
+    // Gone by another program's hand after this one opened it: an opening does not go by what
+    // it saw before.
+    folder.Db().SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 1);
+    places->Open();
+    places->Close();
+    folder.Db().SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 0);
+    sqlite3* elsewhere = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.Db().FilePath().toUtf8().constData(), &elsewhere), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(elsewhere, "DROP TABLE Places", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(elsewhere);
+    EXPECT_THROW(places->Open(), EADSDatabaseError);
     EXPECT_FALSE(places->Active());
 }
 

@@ -229,6 +229,33 @@ TEST_F(CursorWalk, RecordCountFollowsInsertsDeletesAndFilterChangesButCountsOnce
     sqlite3_close(elsewhere);
 }
 
+// A count reads the columns the filter looked at before; one it turns to later is read all the same.
+TEST_F(CursorWalk, RecordCountUnderAFilterThatTurnsToOtherFields) {
+    AddPeople();
+    auto table = Table("People");
+    table->Open();
+    bool byCity = false;
+    QStringList cities;
+    table->OnFilterRecord = [&](TDataSet* set, bool& accept) {
+        accept = set->FieldByName("Visits")->AsInteger() >= 2;
+        if (!byCity) return;
+        cities << set->FieldByName("City")->AsString();
+        accept = accept && set->FieldByName("City")->AsString() == "salem";
+    };
+    table->SetFiltered(true);
+    EXPECT_EQ(table->RecordCount(), 4);
+    byCity = true;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        table->SetFiltered(false);
+        table->SetFiltered(true);
+        cities.clear();
+        EXPECT_EQ(table->RecordCount(), 1);  // Baker
+        cities.sort();
+        EXPECT_EQ(cities, (QStringList{"Bend", "Eugene", "Portland", "Salem", "salem"}));
+    }
+}
+
 TEST_F(CursorWalk, EditPostNextInOneTransactionVisitsEveryRowOnce) {
     AddMany();
     auto table = Table("People", "Last First");

@@ -70,6 +70,17 @@ Variant ColumnValue(sqlite3_stmt* stmt, int column)
     }
 }
 
+// The row a statement stands on, its columns converted as they are asked for.
+class SteppedRow : public RowReader {
+public:
+    explicit SteppedRow(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    int ColumnCount() const override { return sqlite3_column_count(stmt_); }
+    Variant Column(int column) const override { return ColumnValue(stmt_, column); }
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
 bool IsBlank(const char* text)
 {
     for (; *text; ++text) {
@@ -324,15 +335,6 @@ std::vector<ResultColumnSource> SqliteConnection::ResultColumnSources(const QByt
 void SqliteConnection::QueryEach(const QByteArray& sql, const std::vector<Variant>& params,
                                  const std::function<bool(const RowReader& row)>& visit)
 {
-    class SteppedRow : public RowReader {
-    public:
-        explicit SteppedRow(sqlite3_stmt* stmt) : stmt_(stmt) {}
-        int ColumnCount() const override { return sqlite3_column_count(stmt_); }
-        Variant Column(int column) const override { return ColumnValue(stmt_, column); }
-
-    private:
-        sqlite3_stmt* stmt_;
-    };
     const OneUse one = PrepareOne(sql);
     size_t next = 0;
     Bind(one.stmt, params, next, false);
@@ -345,6 +347,30 @@ void SqliteConnection::QueryEach(const QByteArray& sql, const std::vector<Varian
             Raise(rc, sql);
         if (!visit(row))
             return;
+    }
+}
+
+void SqliteConnection::QueryKeptEach(const QByteArray& sql, const std::vector<Variant>& params,
+                                     const std::function<void(const RowReader& row)>& take)
+{
+    sqlite3_stmt* stmt = KeptStatement(sql);
+    if (!stmt || !sqlite3_stmt_readonly(stmt))
+        throw EADSDatabaseError(QStringLiteral("A query must be one statement that only reads."),
+                                EADSDatabaseError::SqlSyntax, QString::fromUtf8(sql));
+    struct ResetGuard {
+        sqlite3_stmt* s;
+        ~ResetGuard() { sqlite3_reset(s); sqlite3_clear_bindings(s); }
+    } guard{stmt};
+    size_t next = 0;
+    Bind(stmt, params, next, false);
+    const SteppedRow row(stmt);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            Raise(rc, sql);
+        take(row);
     }
 }
 

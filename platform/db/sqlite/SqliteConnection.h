@@ -37,6 +37,10 @@ public:
     // A single statement of its own, its rows shown to visit as it steps (see Database).
     void QueryEach(const QByteArray& sql, const std::vector<Variant>& params,
                    const std::function<bool(const RowReader& row)>& visit);
+    // A single read-only statement, kept prepared, its rows shown to take as it steps; take must
+    // run no statement meanwhile.
+    void QueryKeptEach(const QByteArray& sql, const std::vector<Variant>& params,
+                       const std::function<void(const RowReader& row)>& take);
     // A single statement prepared once and kept (nullptr for a text of several statements), valid
     // while Generation() stays the same; and its runs.
     sqlite3_stmt* KeptStatement(const QByteArray& sql);

@@ -196,6 +196,7 @@ void SqliteDatabase::StructureChanged()
 {
     ++version_;
     definitions_.clear();
+    openedTables_.clear();
     adapted_.clear();
     lastAdapted_ = nullptr;
     lastSql_.clear();
@@ -267,6 +268,23 @@ std::shared_ptr<const TableDef> SqliteDatabase::TableDefinition(const QString& t
     std::shared_ptr<const TableDef> def = dictionary_.Load(BareTableName(table));
     if (def)
         definitions_.insert(key, def);
+    return def;
+}
+
+// The definition's check of the schema cookie vouches for a table already seen to exist at that
+// cookie (any change of the structure, here or elsewhere, moves it): an opening looks in the
+// catalogue only the first time.
+std::shared_ptr<const TableDef> SqliteDatabase::TableToOpen(const QString& table)
+{
+    std::shared_ptr<const TableDef> def = TableDefinition(table);
+    if (!def)
+        return nullptr;
+    const QString key = def->name.toLower();
+    if (openedTables_.contains(key))
+        return def;
+    if (!TableExists(def->name) && !CreateMissingTable(def->name))
+        return nullptr;
+    openedTables_.insert(key);
     return def;
 }
 

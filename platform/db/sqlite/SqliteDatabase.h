@@ -7,6 +7,7 @@
 #include "platform/db/sqlite/SqliteDictionary.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace qor::db::sqlite {
 
@@ -26,6 +27,11 @@ public:
                                                       const std::vector<Variant>& params = {}) override
     {
         return connection_.Query(sql.toUtf8(), params, false, false).rows;
+    }
+    void QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
+                             const std::function<void(const RowReader& row)>& take) override
+    {
+        connection_.QueryKeptEach(sql.toUtf8(), params, take);
     }
     void QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                          const std::function<bool(const RowReader& row)>& visit) override
@@ -51,6 +57,7 @@ public:
 
     QStringList TableNames() override;
     bool TableExists(const QString& table) override;
+    std::shared_ptr<const TableDef> TableToOpen(const QString& table) override;
     std::shared_ptr<const TableDef> TableDefinition(const QString& table) override;
     uint64_t StructureVersion() const override { return version_; }
     uint64_t DataVersion() override;
@@ -108,6 +115,7 @@ private:
     SqliteDictionary dictionary_{connection_};
     TableLocks locks_;
     QHash<QString, std::shared_ptr<const TableDef>> definitions_;  // by lower-case name
+    QSet<QString> openedTables_;  // lower-case names of tables seen to exist at schemaVersion_
     QHash<QString, Adapted> adapted_;
     // The last text looked up: a caller that runs one statement text again and again passes
     // the same string, which is found again without hashing it.
