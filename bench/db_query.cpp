@@ -1,10 +1,13 @@
 // Queries and LIKE filters against raw SQLite doing the same work on the same file: a query's
 // result made inside the engine (against CREATE TEMP TABLE ... AS SELECT), opened and walked
-// to the end (against stepping the select), and LIKE filters on a column that respects case
-// and on one that does not, counted afresh each time (against the engine's own LIKE). The query
-// has no ORDER BY, so that a sort of most of the table does not hide the walk. The dialect
-// adapter has no raw twin: it is measured alone, and should grow linearly with nesting (4,000 and
-// 5,000 levels are refused, past what the engine runs).
+// to the end (against stepping the select, and against a raw user who must also hold the rows
+// stable while walking them and so copies them into a temporary table, walks that and drops
+// it; goal for both: at most 2 times raw, growing linearly from 100,000 to 1,000,000 rows), and
+// LIKE filters on a column that respects case and on one that does not, counted afresh each
+// time (against the engine's own LIKE). The query has no ORDER BY, so that a sort of most of the
+// table does not hide the walk. The dialect adapter has no raw twin: it is measured alone, and
+// should grow linearly with nesting (4,000 and 5,000 levels are refused, past what the engine
+// runs).
 #include "BenchPeak.h"
 #include "BenchPeople.h"
 #include "platform/db/EADSDatabaseError.h"
@@ -98,6 +101,35 @@ void QueryWalkRaw(benchmark::State& state)
     qor::bench::ReportPeak(state);
 }
 
+// The raw user who holds the result stable, as the query must: its own handle, with the same
+// temporary-store settings the project's connection uses, copies the rows in one statement,
+// walks the copy reading every column, and drops it. The walk's statement is prepared once; the
+// engine prepares it again after each new copy, as it must for ours.
+void QueryWalkHeldRaw(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(data.Db()->FilePath().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(raw, 15000);
+    sqlite3_exec(raw, "PRAGMA temp.page_size = 65536; PRAGMA temp.secure_delete = OFF", nullptr, nullptr, nullptr);
+    {
+        RawStatement create(raw, RawMaterialise);
+        create.Walk();
+        RawStatement walk(raw, "SELECT rowid, ID, LastName, FirstName, City, BirthDate, Amount, Active, Visits "
+                               "FROM raw_result ORDER BY rowid");
+        RawStatement drop(raw, "DROP TABLE temp.raw_result");
+        drop.Walk();
+        qor::bench::ResetPeak();
+        for (auto _ : state) {
+            create.Walk();
+            benchmark::DoNotOptimize(walk.Walk());
+            drop.Walk();
+        }
+        qor::bench::ReportPeak(state);
+    }
+    sqlite3_close_v2(raw);
+}
+
 // A table filtered with LIKE, counted: the work is the filter's test of every row. The count is
 // kept until something changes, so each round refreshes the table first.
 void LikeFilterOurs(benchmark::State& state, const QString& filter)
@@ -181,6 +213,8 @@ BENCHMARK(QueryOpenOurs)->Name("QueryOpen/Ours") QOR_ROWS;
 BENCHMARK(QueryOpenRaw)->Name("QueryOpen/Raw") QOR_ROWS;
 BENCHMARK(QueryWalkOurs)->Name("QueryOpenAndWalk/Ours") QOR_ROWS;
 BENCHMARK(QueryWalkRaw)->Name("QueryOpenAndWalk/Raw") QOR_ROWS;
+BENCHMARK(QueryWalkOurs)->Name("QueryOpenAndWalkHeld/Ours") QOR_ROWS;
+BENCHMARK(QueryWalkHeldRaw)->Name("QueryOpenAndWalkHeld/Raw") QOR_ROWS;
 BENCHMARK(LikeCaseOurs)->Name("LikeFilterCase/Ours") QOR_ROWS;
 BENCHMARK(LikeCaseRaw)->Name("LikeFilterCase/Raw") QOR_ROWS;
 BENCHMARK(LikeNoCaseOurs)->Name("LikeFilterNoCase/Ours") QOR_ROWS;

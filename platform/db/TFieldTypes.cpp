@@ -41,7 +41,9 @@ Variant TStringField::ToStorage(const Variant& value) const {
     return Variant(text);
 }
 
-Variant TStringField::FromStorage(const Variant& stored) const { return Variant(stored.AsString()); }
+Variant TStringField::FromStorage(const Variant& stored) const {
+    return stored.kind() == Variant::Text ? stored : Variant(stored.AsString());
+}
 
 // The stored text itself: a record filter reading text fields pays for no conversion.
 QString TStringField::AsString() const {

@@ -47,24 +47,30 @@ QByteArray DateTimeText(double value)
     return (date.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(QStringLiteral("HH:mm:ss"))).toLatin1();
 }
 
+// The column is taken as one value and read from there: each sqlite3_column_* call checks the
+// statement and the handle again, which costs as much as the read when every column of every
+// row is wanted.
 Variant ColumnValue(sqlite3_stmt* stmt, int column)
 {
-    switch (sqlite3_column_type(stmt, column)) {
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER: {
-        const int64_t v = sqlite3_column_int64(stmt, column);
+        const int64_t v = sqlite3_value_int64(value);
         if (v >= INT32_MIN && v <= INT32_MAX)
             return Variant(static_cast<int>(v));
         return Variant(v);
     }
     case SQLITE_FLOAT:
-        return Variant(sqlite3_column_double(stmt, column));
-    case SQLITE_TEXT:
-        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                         sqlite3_column_bytes(stmt, column)));
-    case SQLITE_BLOB:
+        return Variant(sqlite3_value_double(value));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return Variant(QString::fromUtf8(text, sqlite3_value_bytes(value)));
+    }
+    case SQLITE_BLOB: {
         // Bytes travel in a Latin-1 text, which keeps each byte as one character.
-        return Variant(QString::fromLatin1(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                                           sqlite3_column_bytes(stmt, column)));
+        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+        return Variant(QString::fromLatin1(bytes, sqlite3_value_bytes(value)));
+    }
     default:
         return Variant();
     }
@@ -106,7 +112,20 @@ SqliteConnection::SqliteConnection(const QString& file, bool create) : file_(fil
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     DisableQuotedStringFallback(db_);
+    SetUpResultStore();
     RegisterFunctions(db_);
+}
+
+// Query results live in the temporary database, copied there whole and dropped at close; a
+// large one spills to an unlinked file of this process. Large pages make the copy, the walk and
+// the drop read and write that file in a sixteenth of the calls, and the drop only hands the
+// pages back instead of overwriting each one with zeros first (which a build with secure delete
+// does, copying every page into the temporary journal). The main database keeps its own
+// setting. The page size holds only while the temporary database is still empty, as it is here.
+// Either setting failing leaves results slower, not wrong, so it is no reason to refuse the file.
+void SqliteConnection::SetUpResultStore()
+{
+    sqlite3_exec(db_, "PRAGMA temp.page_size = 65536; PRAGMA temp.secure_delete = OFF", nullptr, nullptr, nullptr);
 }
 
 // A name in double quotes that names no column would otherwise be taken as a text: a field

@@ -74,6 +74,7 @@ public:
     [[noreturn]] void Raise(int rc, const QByteArray& sql) const;
 
 private:
+    void SetUpResultStore();
     sqlite3_stmt* Prepare(const QByteArray& sql, const char** tail, bool cache);
     // A statement prepared for one use, finalized with the handle; raises when sql holds more.
     struct OneUse;
