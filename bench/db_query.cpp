@@ -2,7 +2,8 @@
 // result made inside the engine (against CREATE TEMP TABLE ... AS SELECT), opened and walked
 // to the end (against stepping the select, and against a raw user who must also hold the rows
 // stable while walking them and so copies them into a temporary table, walks that and drops
-// it; goal for both: at most 2 times raw, growing linearly from 100,000 to 1,000,000 rows), and
+// it; also while another process writes to the table; goal for each: at most 2 times raw,
+// growing linearly from 100,000 to 1,000,000 rows), and
 // LIKE filters on a column that respects case and on one that does not, counted afresh each
 // time (against the engine's own LIKE). The query has no ORDER BY, so that a sort of most of the
 // table does not hide the walk. The dialect adapter has no raw twin: it is measured alone, and
@@ -16,7 +17,12 @@
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +136,66 @@ void QueryWalkHeldRaw(benchmark::State& state)
     sqlite3_close_v2(raw);
 }
 
+// Another process writing to the table while the operation runs: one row's amount changed in a
+// transaction of its own every two milliseconds until the benchmark ends. It leaves the rows the
+// query selects as they are, so both sides walk the same rows. It commits without a sync, which
+// keeps the shared disk out of the figures; the reader's work is the same either way. The writer
+// is this program started again (see main), so that it shares no memory with the reader.
+constexpr const char* WriterOption = "--write-people";
+
+[[noreturn]] void WritePeopleUntilStopped(const char* file, int rows)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 15000);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE People SET Amount = Amount + 0.01 WHERE rowid = ?", -1, &update, nullptr);
+    for (int64_t i = 1;; ++i) {
+        sqlite3_bind_int64(update, 1, 1 + (i * 7919) % rows);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        usleep(2000);
+    }
+}
+
+class OtherProcessWriting {
+public:
+    explicit OtherProcessWriting(const PeopleData& data)
+    {
+        const QByteArray file = data.Db()->FilePath().toUtf8();
+        const QByteArray rows = QByteArray::number(data.Rows());
+        child_ = fork();
+        if (child_ == 0) {
+            execl("/proc/self/exe", "bench_db_query", WriterOption, file.constData(), rows.constData(), nullptr);
+            _exit(127);
+        }
+    }
+    ~OtherProcessWriting()
+    {
+        if (child_ <= 0) return;
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    OtherProcessWriting(const OtherProcessWriting&) = delete;
+    OtherProcessWriting& operator=(const OtherProcessWriting&) = delete;
+
+private:
+    pid_t child_ = -1;
+};
+
+void QueryWalkWhileWritingOurs(benchmark::State& state)
+{
+    const OtherProcessWriting writer(Data(state));
+    QueryWalkOurs(state);
+}
+
+void QueryWalkWhileWritingRaw(benchmark::State& state)
+{
+    const OtherProcessWriting writer(Data(state));
+    QueryWalkRaw(state);
+}
+
 // A table filtered with LIKE, counted: the work is the filter's test of every row. The count is
 // kept until something changes, so each round refreshes the table first.
 void LikeFilterOurs(benchmark::State& state, const QString& filter)
@@ -215,6 +281,8 @@ BENCHMARK(QueryWalkOurs)->Name("QueryOpenAndWalk/Ours") QOR_ROWS;
 BENCHMARK(QueryWalkRaw)->Name("QueryOpenAndWalk/Raw") QOR_ROWS;
 BENCHMARK(QueryWalkOurs)->Name("QueryOpenAndWalkHeld/Ours") QOR_ROWS;
 BENCHMARK(QueryWalkHeldRaw)->Name("QueryOpenAndWalkHeld/Raw") QOR_ROWS;
+BENCHMARK(QueryWalkWhileWritingOurs)->Name("QueryOpenAndWalkWhileWriting/Ours") QOR_ROWS;
+BENCHMARK(QueryWalkWhileWritingRaw)->Name("QueryOpenAndWalkWhileWriting/Raw") QOR_ROWS;
 BENCHMARK(LikeCaseOurs)->Name("LikeFilterCase/Ours") QOR_ROWS;
 BENCHMARK(LikeCaseRaw)->Name("LikeFilterCase/Raw") QOR_ROWS;
 BENCHMARK(LikeNoCaseOurs)->Name("LikeFilterNoCase/Ours") QOR_ROWS;
@@ -222,4 +290,11 @@ BENCHMARK(LikeNoCaseRaw)->Name("LikeFilterNoCase/Raw") QOR_ROWS;
 BENCHMARK(AdaptStatement)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AdaptNestedCalls)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], WriterOption) == 0) WritePeopleUntilStopped(argv[2], std::atoi(argv[3]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
