@@ -49,7 +49,8 @@ QByteArray DateTimeText(double value)
 
 // The column is taken as one value and read from there: each sqlite3_column_* call checks the
 // statement and the handle again, which costs as much as the read when every column of every
-// row is wanted.
+// row is wanted. The engine calls that value unprotected because it is read without the
+// handle's mutex; a handle opened without one (as ours are, one thread at a time) never has it.
 Variant ColumnValue(sqlite3_stmt* stmt, int column)
 {
     sqlite3_value* value = sqlite3_column_value(stmt, column);
