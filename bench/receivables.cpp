@@ -121,12 +121,12 @@ struct RawTotals {
     }
 };
 
-void ReceivablesRaw(benchmark::State& state) {
+// Each contract's lines through one statement, prepared once and bound per contract, summed;
+// readRest reads what else the twin keeps of each line.
+template <typename ReadRest>
+void RawReceivables(benchmark::State& state, const char* sql, ReadRest readRest) {
     Data& data = Shared(static_cast<int>(state.range(0)));
-    qor::bench::RawStatement select(
-        data.raw,
-        "SELECT SaleCode, Stock, Description1, Detail, julianday(Date) - 2415018.5, Amount, Cost, OnContract, "
-        "Posted, Taxable1, Taxable2 FROM AnXactions WHERE ID = ? ORDER BY ID, Date, SortOrder");
+    qor::bench::RawStatement select(data.raw, sql);
     sqlite3_stmt* s = select.Get();
     RawTotals totals;
     qor::bench::ResetPeak();
@@ -136,13 +136,23 @@ void ReceivablesRaw(benchmark::State& state) {
             const QByteArray id = ContractId(contract).toLatin1();
             sqlite3_bind_text(s, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
             totals.Clear();
-            while (sqlite3_step(s) == SQLITE_ROW) totals.Add(s);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                totals.Add(s);
+                readRest(s);
+            }
             sqlite3_reset(s);
             all += totals.balance;
         }
         benchmark::DoNotOptimize(all);
     }
     qor::bench::ReportPeak(state);
+}
+
+void ReceivablesRaw(benchmark::State& state) {
+    RawReceivables(state,
+                   "SELECT SaleCode, Stock, Description1, Detail, julianday(Date) - 2415018.5, Amount, Cost, "
+                   "OnContract, Posted, Taxable1, Taxable2 FROM AnXactions WHERE ID = ? ORDER BY ID, Date, SortOrder",
+                   [](sqlite3_stmt*) {});
 }
 
 // A column as a careful program keeps it: the number as it is, the text in Qt's type.
@@ -160,37 +170,19 @@ RawColumn RawColumnValue(sqlite3_stmt* s, int c) {
 }
 
 void ReceivablesWholeRowsRaw(benchmark::State& state) {
-    Data& data = Shared(static_cast<int>(state.range(0)));
     constexpr int summed = 11;  // the columns RawTotals::Add reads come first
-    qor::bench::RawStatement select(
-        data.raw,
-        "SELECT SaleCode, Stock, Description1, Detail, julianday(Date) - 2415018.5, Amount, Cost, OnContract, "
-        "Posted, Taxable1, Taxable2, ID, ContractNo, DeceasedID, Description2, Description3, Description4, Item, "
-        "SerialNo, Vendor, VendorName, PostAsNonInventory, SortOrder, TaxDollars, OldFuneralID "
-        "FROM AnXactions WHERE ID = ? ORDER BY ID, Date, SortOrder");
-    sqlite3_stmt* s = select.Get();
-    const int columns = sqlite3_column_count(s);
-    RawTotals totals;
     std::vector<RawColumn> rest;
-    qor::bench::ResetPeak();
-    for (auto _ : state) {
-        int64_t all = 0;
-        for (int contract = 1; contract <= data.contracts; ++contract) {
-            const QByteArray id = ContractId(contract).toLatin1();
-            sqlite3_bind_text(s, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
-            totals.Clear();
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                totals.Add(s);
-                rest.clear();
-                for (int c = summed; c < columns; ++c) rest.push_back(RawColumnValue(s, c));
-                benchmark::DoNotOptimize(rest.data());
-            }
-            sqlite3_reset(s);
-            all += totals.balance;
-        }
-        benchmark::DoNotOptimize(all);
-    }
-    qor::bench::ReportPeak(state);
+    RawReceivables(state,
+                   "SELECT SaleCode, Stock, Description1, Detail, julianday(Date) - 2415018.5, Amount, Cost, "
+                   "OnContract, Posted, Taxable1, Taxable2, ID, ContractNo, DeceasedID, Description2, Description3, "
+                   "Description4, Item, SerialNo, Vendor, VendorName, PostAsNonInventory, SortOrder, TaxDollars, "
+                   "OldFuneralID FROM AnXactions WHERE ID = ? ORDER BY ID, Date, SortOrder",
+                   [&rest](sqlite3_stmt* s) {
+                       rest.clear();
+                       for (int c = summed, columns = sqlite3_column_count(s); c < columns; ++c)
+                           rest.push_back(RawColumnValue(s, c));
+                       benchmark::DoNotOptimize(rest.data());
+                   });
 }
 
 }  // namespace
