@@ -31,7 +31,14 @@ SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QSt
       keyTerms_(std::move(keyTerms)), descending_(descending), conditionsVersion_(NextConditionsVersion()) {
     selectFrom_ = "SELECT rowid";
     for (const QString& column : columns_) selectFrom_ += ", " + column;
-    for (const QString& key : keyTerms_) selectFrom_ += ", " + key;
+    keyColumns_.reserve(keyTerms_.size());
+    for (const QString& key : keyTerms_) {
+        keyColumns_.push_back(ColumnOfTerm(key));
+        if (keyColumns_.back() < 0) {
+            selectFrom_ += ", " + key;
+            ++selectedKeys_;
+        }
+    }
     selectFrom_ += " FROM " + table_;
     orderForward_ = OrderText(true);
     orderBackward_ = OrderText(false);
@@ -79,6 +86,19 @@ void SqlRowSource::SetBounds(std::vector<KeyBounds> bounds) {
     if (BoundsShape(bounds) != BoundsShape(bounds_)) ForgetTexts();
     bounds_ = std::move(bounds);
     conditionsVersion_ = NextConditionsVersion();
+}
+
+// The column a key term reads as it stands (its collation changes how it compares, not its
+// value); -1 for an expression.
+int SqlRowSource::ColumnOfTerm(const QString& term) const {
+    for (int i = 0; i < columns_.size(); ++i) {
+        const QString& column = columns_[i];
+        if (term == column) return i;
+        if (term.size() > column.size() && term.startsWith(column) &&
+            QStringView(term).mid(column.size()).startsWith(u" COLLATE ", Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
 }
 
 uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
@@ -275,8 +295,10 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
     return ReadRows(text, params);
 }
 
-// Each row is built as the statement stands on it: row id, columns, then the key terms (and,
-// for a read with its visibility, one more column, which the caller takes).
+// Each row is built as the statement stands on it: row id, columns, then the key terms that
+// are not plain columns (and, for a read with its visibility, one more column, which the
+// caller takes). A key term that is a column shares the column's value instead of being read
+// and converted twice.
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
                                         std::vector<bool>* visible) {
     std::vector<Row> rows;
@@ -288,8 +310,12 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
         row.values.reserve(columns + spareSlots_);
         for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));
         row.keys.reserve(keys);
-        for (int key = 0; key < keys; ++key) row.keys.push_back(reader.Column(1 + columns + key));
-        if (visible) visible->push_back(reader.Column(1 + columns + keys).AsInteger() != 0);
+        int selected = 1 + columns;
+        for (int key = 0; key < keys; ++key) {
+            const int column = keyColumns_[key];
+            row.keys.push_back(column >= 0 ? row.values[column] : reader.Column(selected++));
+        }
+        if (visible) visible->push_back(reader.Column(1 + columns + selectedKeys_).AsInteger() != 0);
     });
     return rows;
 }

@@ -64,6 +64,7 @@ private:
     enum class Seek { Bounds, FromRowUp, FromRowDown };
     bool Ascending(bool forward) const { return descending_ ? !forward : forward; }
     QString OrderText(bool forward) const;
+    int ColumnOfTerm(const QString& term) const;
     const QString& OrderBy(bool forward) const { return forward ? orderForward_ : orderBackward_; }
     std::vector<std::pair<int, int>> BoundsShape(const std::vector<KeyBounds>& bounds) const;
     int LimitedTerms(const KeyBounds& range) const;
@@ -93,6 +94,8 @@ private:
     std::vector<Variant> fixedKeys_;
     std::vector<KeyBounds> bounds_;
     uint64_t conditionsVersion_ = 0;
+    std::vector<int> keyColumns_;  // per key term, the column it reads, or -1 when it is selected itself
+    int selectedKeys_ = 0;
     QString selectFrom_;  // the select list and table of every read
     QString orderForward_;   // the order of a forward walk, and of a backward one
     QString orderBackward_;
