@@ -23,6 +23,20 @@ uint64_t NextConditionsVersion() {
 // either direction, with or without an offset, the count, and the reads of one row.
 enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility, ScanAll };
 
+// The column a key term reads unchanged: a quoted name, alone or with a collation (which
+// orders the values but does not change them); -1 otherwise.
+int ColumnOfTerm(const QStringList& columns, const QString& term) {
+    if (!term.startsWith('"')) return -1;
+    const int close = term.indexOf('"', 1);
+    if (close < 0) return -1;
+    const QString rest = term.mid(close + 1).trimmed();
+    if (!rest.isEmpty() && !rest.startsWith(QLatin1String("COLLATE "), Qt::CaseInsensitive)) return -1;
+    const QString name = term.left(close + 1);
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 }  // namespace
 
 SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QStringList keyTerms,
@@ -31,7 +45,12 @@ SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QSt
       keyTerms_(std::move(keyTerms)), descending_(descending), conditionsVersion_(NextConditionsVersion()) {
     selectFrom_ = "SELECT rowid";
     for (const QString& column : columns_) selectFrom_ += ", " + column;
-    for (const QString& key : keyTerms_) selectFrom_ += ", " + key;
+    for (const QString& key : keyTerms_) {
+        keyColumns_.push_back(ColumnOfTerm(columns_, key));
+        if (keyColumns_.back() >= 0) continue;
+        selectFrom_ += ", " + key;
+        ++selectedKeys_;
+    }
     selectFrom_ += " FROM " + table_;
     orderForward_ = OrderText(true);
     orderBackward_ = OrderText(false);
@@ -272,14 +291,18 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
         }
         text = *found;
     }
-    return ReadRows(text, params);
+    return ReadRows(text, params, nullptr, limit);
 }
 
 // Each row is built as the statement stands on it: row id, columns, then the key terms (and,
 // for a read with its visibility, one more column, which the caller takes).
+// A key term that reads a column takes that column's value. expected: how many rows the read
+// may give at most, so that the list does not grow step by step.
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
-                                        std::vector<bool>* visible) {
+                                        std::vector<bool>* visible, int expected) {
     std::vector<Row> rows;
+    constexpr int reservedRowsAtMost = 1024;
+    rows.reserve(static_cast<size_t>(std::clamp(expected, 1, reservedRowsAtMost)));
     const int columns = static_cast<int>(columns_.size());
     const int keys = KeyCount();
     db_.QueryNativeRowsEach(sql, params, [&](const RowReader& reader) {
@@ -288,8 +311,12 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
         row.values.reserve(columns + spareSlots_);
         for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));
         row.keys.reserve(keys);
-        for (int key = 0; key < keys; ++key) row.keys.push_back(reader.Column(1 + columns + key));
-        if (visible) visible->push_back(reader.Column(1 + columns + keys).AsInteger() != 0);
+        int selected = 1 + columns;
+        for (int key = 0; key < keys; ++key) {
+            const int column = keyColumns_[key];
+            row.keys.push_back(column >= 0 ? row.values[column] : reader.Column(selected++));
+        }
+        if (visible) visible->push_back(reader.Column(selected).AsInteger() != 0);
     });
     return rows;
 }
@@ -307,7 +334,8 @@ std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
     for (Piece& piece : PiecesAfter(*from, forward, inclusive)) {
         AddExtra(piece, extra);
         std::vector<Row> more = Run(piece, forward, limit - static_cast<int>(rows.size()), seek);
-        std::move(more.begin(), more.end(), std::back_inserter(rows));
+        if (rows.empty()) rows = std::move(more);
+        else std::move(more.begin(), more.end(), std::back_inserter(rows));
         if (static_cast<int>(rows.size()) >= limit) break;
     }
     return rows;

@@ -80,7 +80,7 @@ private:
     std::vector<Row> Run(const Piece& where, bool forward, int limit, Seek seek, int offset = 0);
     int CountWhere(const Piece& where, Seek seek);
     std::vector<Row> ReadRows(const QString& sql, const std::vector<Variant>& params,
-                              std::vector<bool>* visible = nullptr);
+                              std::vector<bool>* visible = nullptr, int expected = 1);
 
     Database& db_;
     QString table_;
@@ -93,6 +93,10 @@ private:
     std::vector<Variant> fixedKeys_;
     std::vector<KeyBounds> bounds_;
     uint64_t conditionsVersion_ = 0;
+    // Per key term, the column it reads as it stands (a name, perhaps with a collation), whose
+    // value it has: such a term is not selected again. -1 for an expression, which is.
+    std::vector<int> keyColumns_;
+    int selectedKeys_ = 0;
     QString selectFrom_;  // the select list and table of every read
     QString orderForward_;   // the order of a forward walk, and of a backward one
     QString orderBackward_;
