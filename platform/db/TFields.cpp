@@ -16,7 +16,8 @@ TField* TFields::FindField(const QString& name) const {
     // fields are passed over without folding.
     for (TField* field : fields_) {
         const QString& fieldName = field->FieldName();
-        if (fieldName.size() == wanted.size() && fieldName.compare(wanted, Qt::CaseInsensitive) == 0) return field;
+        if (fieldName.size() != wanted.size()) continue;
+        if (fieldName == wanted || fieldName.compare(wanted, Qt::CaseInsensitive) == 0) return field;
     }
     return nullptr;
 }
