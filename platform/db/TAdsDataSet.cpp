@@ -418,7 +418,7 @@ bool TAdsDataSet::RebindMasterValues(std::vector<Variant>& values) {
         return false;
     lastMasterValues_.swap(values);
     // Usually the link names leading key terms only, and then all its values hold them.
-    if (static_cast<int>(masterFieldNames_.size()) <= order_.terms.size() && masterFieldNames_.size() == lastMasterValues_.size())
+    if (masterFieldNames_.size() <= order_.terms.size() && static_cast<size_t>(masterFieldNames_.size()) == lastMasterValues_.size())
         source_->SetConditions(conditionSql_, lastMasterValues_, lastMasterValues_);
     else
         source_->SetConditions(conditionSql_, lastMasterValues_, MasterFixedKeys());
