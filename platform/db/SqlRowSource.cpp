@@ -58,8 +58,10 @@ SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QSt
 
 void SqlRowSource::SetConditions(const QString& where, const std::vector<Variant>& params,
                                  const std::vector<Variant>& fixedKeys) {
-    if (where != where_) ForgetTexts();
-    where_ = where;
+    if (where != where_) {
+        ForgetTexts();
+        where_ = where;
+    }
     params_ = params;
     fixedKeys_ = fixedKeys;
     conditionsVersion_ = NextConditionsVersion();
@@ -296,6 +298,24 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
 
 // Each row is built as the statement stands on it: row id, columns, then the key terms (and,
 // for a read with its visibility, one more column, which the caller takes).
+// A walk reads window after window of like rows: the lists of the window it left are reused.
+// Their values go now, as they would with the rows.
+void SqlRowSource::Recycle(std::vector<Row>&& rows) {
+    if (rows.size() <= spare_.size()) return;
+    for (Row& row : rows) {
+        row.values.clear();
+        row.keys.clear();
+    }
+    spare_ = std::move(rows);
+}
+
+Row SqlRowSource::SpareRow() {
+    if (spare_.empty()) return Row();
+    Row row = std::move(spare_.back());
+    spare_.pop_back();
+    return row;
+}
+
 // A key term that reads a column takes that column's value. expected: how many rows the read
 // may give at most, so that the list does not grow step by step.
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
@@ -306,7 +326,7 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
     const int columns = static_cast<int>(columns_.size());
     const int keys = KeyCount();
     db_.QueryNativeRowsEach(sql, params, [&](const RowReader& reader) {
-        Row& row = rows.emplace_back();
+        Row& row = rows.emplace_back(SpareRow());
         row.rowId = reader.Column(0).AsInt64();
         row.values.reserve(columns + spareSlots_);
         for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));

@@ -310,6 +310,7 @@ void TDataSet::SetWindow(std::vector<Row> window, int position, bool endsBackwar
     windowEndsBackward_ = endsBackward;
     windowEndsForward_ = endsForward;
     currentBorrowed_ = false;
+    Source().Recycle(std::move(window_));
     window_ = std::move(window);
     BorrowCurrent(position);
     Prepare(current_);
