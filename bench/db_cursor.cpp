@@ -310,20 +310,9 @@ void MasterDetailOurs(benchmark::State& state) {
     qor::bench::ReportPeak(state);
 }
 
-void MasterDetailRaw(benchmark::State& state) {
-    RawLinkedTables raw(LinkedData(state));
-    qor::bench::ResetPeak();
-    for (auto _ : state) {
-        int walked = 0;
-        while (raw.NextMaster())
-            while (raw.details.Step()) ++walked;
-        benchmark::DoNotOptimize(walked);
-    }
-    qor::bench::ReportPeak(state);
-}
-
-void MasterDetailRawWindowed(benchmark::State& state) {
-    RawWindowedLinkedTables raw(LinkedData(state));
+template <typename RawTables>
+void WalkMastersAndDetailsRaw(benchmark::State& state) {
+    RawTables raw(LinkedData(state));
     qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
@@ -347,8 +336,9 @@ void WalkMasters(benchmark::State& state, bool lookAtDetail) {
     qor::bench::ReportPeak(state);
 }
 
+template <typename RawTables>
 void WalkMastersRaw(benchmark::State& state, bool lookAtDetail) {
-    RawLinkedTables raw(LinkedData(state));
+    RawTables raw(LinkedData(state));
     qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
@@ -359,24 +349,14 @@ void WalkMastersRaw(benchmark::State& state, bool lookAtDetail) {
     qor::bench::ReportPeak(state);
 }
 
-void WalkMastersRawWindowed(benchmark::State& state, bool lookAtDetail) {
-    RawWindowedLinkedTables raw(LinkedData(state));
-    qor::bench::ResetPeak();
-    for (auto _ : state) {
-        int walked = 0;
-        for (; raw.NextMaster(); ++walked)
-            if (lookAtDetail) benchmark::DoNotOptimize(raw.details.Step());
-        benchmark::DoNotOptimize(walked);
-    }
-    qor::bench::ReportPeak(state);
-}
-
+void MasterDetailRaw(benchmark::State& state) { WalkMastersAndDetailsRaw<RawLinkedTables>(state); }
+void MasterDetailRawWindowed(benchmark::State& state) { WalkMastersAndDetailsRaw<RawWindowedLinkedTables>(state); }
 void MasterWalkOurs(benchmark::State& state) { WalkMasters(state, false); }
-void MasterWalkRawWindowed(benchmark::State& state) { WalkMastersRawWindowed(state, false); }
-void MasterWalkShowingDetailRawWindowed(benchmark::State& state) { WalkMastersRawWindowed(state, true); }
-void MasterWalkRaw(benchmark::State& state) { WalkMastersRaw(state, false); }
+void MasterWalkRaw(benchmark::State& state) { WalkMastersRaw<RawLinkedTables>(state, false); }
+void MasterWalkRawWindowed(benchmark::State& state) { WalkMastersRaw<RawWindowedLinkedTables>(state, false); }
+void MasterWalkShowingDetailRawWindowed(benchmark::State& state) { WalkMastersRaw<RawWindowedLinkedTables>(state, true); }
 void MasterWalkShowingDetailOurs(benchmark::State& state) { WalkMasters(state, true); }
-void MasterWalkShowingDetailRaw(benchmark::State& state) { WalkMastersRaw(state, true); }
+void MasterWalkShowingDetailRaw(benchmark::State& state) { WalkMastersRaw<RawLinkedTables>(state, true); }
 
 // ---- Edit, Post and Next over ten thousand rows in one transaction
 

@@ -408,8 +408,7 @@ void TAdsDataSet::MasterChanged() {
 
 // When the master moves from one record to another and no key value is or was null, the
 // condition's text stays the same and the link's values are its only parameters: they are
-// all that changes.
-// values takes the previous ones in exchange.
+// all that changes. values takes the previous ones in exchange.
 bool TAdsDataSet::RebindMasterValues(std::vector<Variant>& values) {
     auto anyNull = [](const std::vector<Variant>& list) {
         return std::any_of(list.begin(), list.end(), [](const Variant& value) { return value.IsNull(); });
@@ -418,7 +417,9 @@ bool TAdsDataSet::RebindMasterValues(std::vector<Variant>& values) {
         return false;
     lastMasterValues_.swap(values);
     // Usually the link names leading key terms only, and then all its values hold them.
-    if (masterFieldNames_.size() <= order_.terms.size() && static_cast<size_t>(masterFieldNames_.size()) == lastMasterValues_.size())
+    const bool allHeld = masterFieldNames_.size() <= order_.terms.size() &&
+                         static_cast<size_t>(masterFieldNames_.size()) == lastMasterValues_.size();
+    if (allHeld)
         source_->SetConditions(conditionSql_, lastMasterValues_, lastMasterValues_);
     else
         source_->SetConditions(conditionSql_, lastMasterValues_, MasterFixedKeys());
