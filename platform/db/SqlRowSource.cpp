@@ -23,20 +23,6 @@ uint64_t NextConditionsVersion() {
 // either direction, with or without an offset, the count, and the reads of one row.
 enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility, ScanAll };
 
-// The column a key term reads unchanged: a quoted name, alone or with a collation (which
-// orders the values but does not change them); -1 otherwise.
-int ColumnOfTerm(const QStringList& columns, const QString& term) {
-    if (!term.startsWith('"')) return -1;
-    const int close = term.indexOf('"', 1);
-    if (close < 0) return -1;
-    const QString rest = term.mid(close + 1).trimmed();
-    if (!rest.isEmpty() && !rest.startsWith(QLatin1String("COLLATE "), Qt::CaseInsensitive)) return -1;
-    const QString name = term.left(close + 1);
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
-
 }  // namespace
 
 SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QStringList keyTerms,
@@ -45,11 +31,13 @@ SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QSt
       keyTerms_(std::move(keyTerms)), descending_(descending), conditionsVersion_(NextConditionsVersion()) {
     selectFrom_ = "SELECT rowid";
     for (const QString& column : columns_) selectFrom_ += ", " + column;
+    keyColumns_.reserve(keyTerms_.size());
     for (const QString& key : keyTerms_) {
-        keyColumns_.push_back(ColumnOfTerm(columns_, key));
-        if (keyColumns_.back() >= 0) continue;
-        selectFrom_ += ", " + key;
-        ++selectedKeys_;
+        keyColumns_.push_back(ColumnOfTerm(key));
+        if (keyColumns_.back() < 0) {
+            selectFrom_ += ", " + key;
+            ++selectedKeys_;
+        }
     }
     selectFrom_ += " FROM " + table_;
     orderForward_ = OrderText(true);
@@ -100,6 +88,19 @@ void SqlRowSource::SetBounds(std::vector<KeyBounds> bounds) {
     if (BoundsShape(bounds) != BoundsShape(bounds_)) ForgetTexts();
     bounds_ = std::move(bounds);
     conditionsVersion_ = NextConditionsVersion();
+}
+
+// The column a key term reads as it stands (its collation changes how it compares, not its
+// value); -1 for an expression.
+int SqlRowSource::ColumnOfTerm(const QString& term) const {
+    for (int i = 0; i < columns_.size(); ++i) {
+        const QString& column = columns_[i];
+        if (term == column) return i;
+        if (term.size() > column.size() && term.startsWith(column) &&
+            QStringView(term).mid(column.size()).startsWith(u" COLLATE ", Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
 }
 
 uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
@@ -296,8 +297,6 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
     return ReadRows(text, params, nullptr, limit);
 }
 
-// Each row is built as the statement stands on it: row id, columns, then the key terms (and,
-// for a read with its visibility, one more column, which the caller takes).
 // A walk reads window after window of like rows: the lists of the window it left are reused.
 // Their values go now, as they would with the rows.
 void SqlRowSource::Recycle(std::vector<Row>&& rows) {
@@ -316,8 +315,11 @@ Row SqlRowSource::SpareRow() {
     return row;
 }
 
-// A key term that reads a column takes that column's value. expected: how many rows the read
-// may give at most, so that the list does not grow step by step.
+// Each row is built as the statement stands on it: row id, columns, then the key terms that
+// are not plain columns (and, for a read with its visibility, one more column, which the
+// caller takes). A key term that is a column shares the column's value instead of being read
+// and converted twice.
+// expected: how many rows the read may give at most, so that the list does not grow step by step.
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
                                         std::vector<bool>* visible, int expected) {
     std::vector<Row> rows;
@@ -336,7 +338,7 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
             const int column = keyColumns_[key];
             row.keys.push_back(column >= 0 ? row.values[column] : reader.Column(selected++));
         }
-        if (visible) visible->push_back(reader.Column(selected).AsInteger() != 0);
+        if (visible) visible->push_back(reader.Column(1 + columns + selectedKeys_).AsInteger() != 0);
     });
     return rows;
 }

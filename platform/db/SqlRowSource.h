@@ -65,6 +65,7 @@ private:
     enum class Seek { Bounds, FromRowUp, FromRowDown };
     bool Ascending(bool forward) const { return descending_ ? !forward : forward; }
     QString OrderText(bool forward) const;
+    int ColumnOfTerm(const QString& term) const;
     const QString& OrderBy(bool forward) const { return forward ? orderForward_ : orderBackward_; }
     std::vector<std::pair<int, int>> BoundsShape(const std::vector<KeyBounds>& bounds) const;
     int LimitedTerms(const KeyBounds& range) const;
@@ -95,9 +96,7 @@ private:
     std::vector<Variant> fixedKeys_;
     std::vector<KeyBounds> bounds_;
     uint64_t conditionsVersion_ = 0;
-    // Per key term, the column it reads as it stands (a name, perhaps with a collation), whose
-    // value it has: such a term is not selected again. -1 for an expression, which is.
-    std::vector<int> keyColumns_;
+    std::vector<int> keyColumns_;  // per key term, the column it reads, or -1 when it is selected itself
     int selectedKeys_ = 0;
     QString selectFrom_;  // the select list and table of every read
     QString orderForward_;   // the order of a forward walk, and of a backward one
