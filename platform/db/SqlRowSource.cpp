@@ -46,8 +46,10 @@ SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QSt
 
 void SqlRowSource::SetConditions(const QString& where, const std::vector<Variant>& params,
                                  const std::vector<Variant>& fixedKeys) {
-    if (where != where_) ForgetTexts();
-    where_ = where;
+    if (where != where_) {
+        ForgetTexts();
+        where_ = where;
+    }
     params_ = params;
     fixedKeys_ = fixedKeys;
     conditionsVersion_ = NextConditionsVersion();
@@ -292,20 +294,41 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
         }
         text = *found;
     }
-    return ReadRows(text, params);
+    return ReadRows(text, params, nullptr, limit);
+}
+
+// A walk reads window after window of like rows: the lists of the window it left are reused.
+// Their values go now, as they would with the rows.
+void SqlRowSource::Recycle(std::vector<Row>&& rows) {
+    if (rows.size() <= spare_.size()) return;
+    for (Row& row : rows) {
+        row.values.clear();
+        row.keys.clear();
+    }
+    spare_ = std::move(rows);
+}
+
+Row SqlRowSource::SpareRow() {
+    if (spare_.empty()) return Row();
+    Row row = std::move(spare_.back());
+    spare_.pop_back();
+    return row;
 }
 
 // Each row is built as the statement stands on it: row id, columns, then the key terms that
 // are not plain columns (and, for a read with its visibility, one more column, which the
 // caller takes). A key term that is a column shares the column's value instead of being read
 // and converted twice.
+// expected: how many rows the read may give at most, so that the list does not grow step by step.
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
-                                        std::vector<bool>* visible) {
+                                        std::vector<bool>* visible, int expected) {
     std::vector<Row> rows;
+    constexpr int reservedRowsAtMost = 1024;
+    rows.reserve(static_cast<size_t>(std::clamp(expected, 1, reservedRowsAtMost)));
     const int columns = static_cast<int>(columns_.size());
     const int keys = KeyCount();
     db_.QueryNativeRowsEach(sql, params, [&](const RowReader& reader) {
-        Row& row = rows.emplace_back();
+        Row& row = rows.emplace_back(SpareRow());
         row.rowId = reader.Column(0).AsInt64();
         row.values.reserve(columns + spareSlots_);
         for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));
@@ -333,7 +356,8 @@ std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
     for (Piece& piece : PiecesAfter(*from, forward, inclusive)) {
         AddExtra(piece, extra);
         std::vector<Row> more = Run(piece, forward, limit - static_cast<int>(rows.size()), seek);
-        std::move(more.begin(), more.end(), std::back_inserter(rows));
+        if (rows.empty()) rows = std::move(more);
+        else std::move(more.begin(), more.end(), std::back_inserter(rows));
         if (static_cast<int>(rows.size()) >= limit) break;
     }
     return rows;
