@@ -34,6 +34,7 @@ public:
     // a walk need not look beyond them.
     void SetConditions(const QString& where, const std::vector<Variant>& params,
                        const std::vector<Variant>& fixedKeys = {});
+    bool ReadsFrom(const Database& db) const { return &db_ == &db; }
     // Room each row keeps for the data set's calculated slots, so that making it the current
     // record does not move its values.
     void SetSpareSlots(int count) { spareSlots_ = count; }

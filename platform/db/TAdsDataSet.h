@@ -139,6 +139,10 @@ private:
     };
     Order ActiveOrder() const;
     const TIndexDef* ActiveIndexDef() const;
+    QString OpeningKey() const;
+    struct KeptOpening;
+    KeptOpening* FindKeptOpening(const QString& key) const;
+    KeptOpening& KeepOpening(const QString& key, const Order& order) const;
     void BuildSource();
     void ApplyConditions();
     QString ConditionSql(std::vector<Variant>& params) const;
@@ -186,6 +190,7 @@ private:
     SourceTable table_;
     Order order_;
     std::unique_ptr<qor::db::SqlRowSource> source_;
+    QString openingKey_;  // the table and order source_ was built for
     int64_t lockedRowId_ = 0;
     bool holdsLock_ = false;
 };

@@ -117,10 +117,22 @@ void DisableQuotedStringFallback(sqlite3* db)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
+// Asked at every opening of a table: the kept statement is stepped as it is, without building
+// a result.
 int SqliteConnection::SchemaVersion()
 {
-    const ResultSet rows = Query("PRAGMA schema_version");
-    return rows.rows.empty() ? 0 : rows.rows[0][0].AsInteger();
+    static const QByteArray sql = QByteArrayLiteral("PRAGMA schema_version");
+    sqlite3_stmt* stmt = KeptStatement(sql);
+    struct ResetGuard {
+        sqlite3_stmt* s;
+        ~ResetGuard() { sqlite3_reset(s); }
+    } guard{stmt};
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_int(stmt, 0);
+    if (rc != SQLITE_DONE)
+        Raise(rc, sql);
+    return 0;
 }
 
 SqliteConnection::~SqliteConnection()
