@@ -41,6 +41,11 @@ public:
     // Ranges on the key; every row must lie within each of them.
     void SetBounds(std::vector<KeyBounds> bounds);
 
+    // Reads the first rows as Fetch(nullptr, true, limit) will ask for them next, in one read
+    // with the database's check that the structure is the one the definitions describe; false
+    // when it changed (nothing is kept). The rows serve that Fetch while nothing changed.
+    bool PrimeFirstRows(int limit);
+
     std::vector<Row> Fetch(const Row* from, bool forward, int limit,
                            const std::vector<Match>& extra = {}, bool inclusive = false) override;
     std::vector<Row> FetchAt(int offset, int limit) override;
@@ -78,10 +83,13 @@ private:
     QString Condition(const Piece& where, Seek seek, std::vector<Variant>& params, bool wantText) const;
     QString BoundsSql(Seek seek, std::vector<Variant>& params, bool wantText) const;
     const QString& CachedSql(uint64_t key, const std::function<QString()>& build);
+    QString RunSql(const Piece& where, bool forward, int limit, Seek seek, int offset, std::vector<Variant>& params);
     std::vector<Row> Run(const Piece& where, bool forward, int limit, Seek seek, int offset = 0);
     int CountWhere(const Piece& where, Seek seek);
     std::vector<Row> ReadRows(const QString& sql, const std::vector<Variant>& params,
-                              std::vector<bool>* visible = nullptr);
+                              std::vector<bool>* visible = nullptr, bool* structureKept = nullptr);
+    std::optional<std::vector<Row>> TakePrimed(const Row* from, bool forward, int limit,
+                                               const std::vector<Match>& extra, bool inclusive);
 
     Database& db_;
     QString table_;
@@ -100,6 +108,13 @@ private:
     QHash<uint64_t, QString> sql_;  // statement texts that depend on no row, for the current conditions
     QHash<QString, QString> pieceSql_;  // statement texts of walks on from a row, by their shape
     QHash<QString, QString> scanSql_;   // texts of scans of some columns, by the columns read
+    struct Primed {
+        std::vector<Row> rows;
+        int limit = 0;
+        uint64_t conditions = 0;
+        uint64_t dataVersion = 0;
+    };
+    std::optional<Primed> primed_;
 };
 
 }  // namespace qor::db

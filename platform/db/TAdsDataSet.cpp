@@ -151,16 +151,29 @@ void TAdsDataSet::InternalOpen() {
     held_ = NamedDatabase();
     if (!held_) held_ = database_ ? database_ : (connection_ ? connection_->SharedDb() : nullptr);
     if (!held_) Db();  // raises "no ads connection"
-    table_ = PrepareSource();
-    FieldDefs().Clear();
-    for (const qor::db::FieldDef& field : table_.def->fields) {
-        const TFieldType type = FieldTypeOf(field.type);
-        TFieldDef& def = FieldDefs().Add(field.name, type, type == ftString ? field.length : 0);
-        def.Precision = field.decimals;
-        def.DefaultValue = field.defaultValue;
+    // A definition taken as known is checked with the first rows, in the same read; when another
+    // program changed the structure meanwhile, the opening starts again from the new definition.
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        table_ = PrepareSource();
+        FieldDefs().Clear();
+        for (const qor::db::FieldDef& field : table_.def->fields) {
+            const TFieldType type = FieldTypeOf(field.type);
+            TFieldDef& def = FieldDefs().Add(field.name, type, type == ftString ? field.length : 0);
+            def.Precision = field.decimals;
+            def.DefaultValue = field.defaultValue;
+        }
+        IndexDefsAtOpen();
+        BuildSource();
+        if (!table_.structureCheckedAtFirstRead || source_->PrimeFirstRows(OpeningWindow())) return;
+        const QString table = table_.def->name;
+        source_.reset();
+        ReleaseSource();
+        table_ = SourceTable();
+        if (attempt == attempts)
+            throw EADSDatabaseError("The structure of the table " + table + " kept changing while it was being opened.",
+                                    EADSDatabaseError::StructureError);
     }
-    IndexDefsAtOpen();
-    BuildSource();
 }
 
 void TAdsDataSet::InternalClose() {

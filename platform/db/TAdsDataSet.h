@@ -93,6 +93,8 @@ protected:
         QString sqlName;                          // quoted identifier for SQL
         std::shared_ptr<const qor::db::TableDef> def;
         QStringList contextTables;
+        // def was taken as known, unchecked: the first rows are read with the check.
+        bool structureCheckedAtFirstRead = false;
     };
     virtual SourceTable PrepareSource() = 0;
     virtual void ReleaseSource() {}

@@ -41,6 +41,10 @@ public:
     // run no statement meanwhile.
     void QueryKeptEach(const QByteArray& sql, const std::vector<Variant>& params,
                        const std::function<void(const RowReader& row)>& take);
+    // The same in one read with the schema cookie, when that is still schema; false otherwise,
+    // and nothing read.
+    bool QueryKeptEachAtSchema(const QByteArray& sql, const std::vector<Variant>& params, int schema,
+                               const std::function<void(const RowReader& row)>& take);
     // A single statement prepared once and kept (nullptr for a text of several statements), valid
     // while Generation() stays the same; and its runs.
     sqlite3_stmt* KeptStatement(const QByteArray& sql);
@@ -81,6 +85,8 @@ private:
     void Bind(sqlite3_stmt* stmt, const std::vector<Variant>& params, size_t& next, bool trimTexts);
     void BindText(sqlite3_stmt* stmt, int index, const QString& text, bool trim);
     int Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet* rows, bool named = true);
+    void RunKeptEach(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
+                     const std::function<void(const RowReader& row)>& take);
     int RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
                size_t& next, ResultSet* rows, bool trimTexts, bool named = true);
 

@@ -288,6 +288,25 @@ std::shared_ptr<const TableDef> SqliteDatabase::TableToOpen(const QString& table
     return def;
 }
 
+// A table already opened at the cached schema cookie: the first read checks the cookie.
+std::shared_ptr<const TableDef> SqliteDatabase::TableToOpenCheckedAtFirstRead(const QString& table)
+{
+    const QString key = BareTableName(table).toLower();
+    const auto found = definitions_.constFind(key);
+    if (found != definitions_.constEnd() && openedTables_.contains((*found)->name.toLower()))
+        return *found;
+    return TableToOpen(table);
+}
+
+bool SqliteDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
+                                                        const std::function<void(const RowReader& row)>& take)
+{
+    if (connection_.QueryKeptEachAtSchema(sql.toUtf8(), params, schemaVersion_, take))
+        return true;
+    StructureChanged();
+    return false;
+}
+
 std::shared_ptr<const TableDef> SqliteDatabase::RequireTable(const QString& table)
 {
     auto def = TableDefinition(table);

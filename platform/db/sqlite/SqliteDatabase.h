@@ -33,6 +33,8 @@ public:
     {
         connection_.QueryKeptEach(sql.toUtf8(), params, take);
     }
+    bool QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
+                                            const std::function<void(const RowReader& row)>& take) override;
     void QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                          const std::function<bool(const RowReader& row)>& visit) override
     {
@@ -58,6 +60,7 @@ public:
     QStringList TableNames() override;
     bool TableExists(const QString& table) override;
     std::shared_ptr<const TableDef> TableToOpen(const QString& table) override;
+    std::shared_ptr<const TableDef> TableToOpenCheckedAtFirstRead(const QString& table) override;
     std::shared_ptr<const TableDef> TableDefinition(const QString& table) override;
     uint64_t StructureVersion() const override { return version_; }
     uint64_t DataVersion() override;
