@@ -31,7 +31,10 @@ SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QSt
       keyTerms_(std::move(keyTerms)), descending_(descending), conditionsVersion_(NextConditionsVersion()) {
     selectFrom_ = "SELECT rowid";
     for (const QString& column : columns_) selectFrom_ += ", " + column;
-    for (const QString& key : keyTerms_) selectFrom_ += ", " + key;
+    for (const QString& key : keyTerms_) {
+        keyColumn_.push_back(PlainColumnOf(key));
+        if (keyColumn_.back() < 0) selectFrom_ += ", " + key;
+    }
     selectFrom_ += " FROM " + table_;
     orderForward_ = OrderText(true);
     orderBackward_ = OrderText(false);
@@ -83,6 +86,16 @@ void SqlRowSource::SetBounds(std::vector<KeyBounds> bounds) {
 
 uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
 uint64_t SqlRowSource::SeenDataVersion() { return db_.SeenDataVersion(); }
+
+// A term that is a column, perhaps with a collation (which orders the value but leaves it as it
+// is): the column's index; -1 for an expression.
+int SqlRowSource::PlainColumnOf(const QString& term) const {
+    const qsizetype close = term.startsWith(u'"') ? term.lastIndexOf(u'"') : -1;
+    if (close <= 0) return -1;
+    const QStringView rest = QStringView(term).mid(close + 1).trimmed();
+    if (!rest.isEmpty() && !rest.startsWith(u"COLLATE ", Qt::CaseInsensitive)) return -1;
+    return static_cast<int>(columns_.indexOf(term.left(close + 1)));
+}
 
 QString SqlRowSource::OrderText(bool forward) const {
     const QString direction = Ascending(forward) ? " ASC" : " DESC";
@@ -303,8 +316,8 @@ std::optional<std::vector<Row>> SqlRowSource::TakePrimed(const Row* from, bool f
     return std::move(primed->rows);
 }
 
-// Each row is built as the statement stands on it: row id, columns, then the key terms (and,
-// for a read with its visibility, one more column, which the caller takes).
+// Each row is built as the statement stands on it: row id, columns, then the key terms that are
+// not columns (and, for a read with its visibility, one more column, which the caller takes).
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
                                         std::vector<bool>* visible, bool* structureKept) {
     std::vector<Row> rows;
@@ -316,8 +329,12 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
         row.values.reserve(columns + spareSlots_);
         for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));
         row.keys.reserve(keys);
-        for (int key = 0; key < keys; ++key) row.keys.push_back(reader.Column(1 + columns + key));
-        if (visible) visible->push_back(reader.Column(1 + columns + keys).AsInteger() != 0);
+        int selected = 1 + columns;
+        for (int key = 0; key < keys; ++key) {
+            const int column = keyColumn_[key];
+            row.keys.push_back(column >= 0 ? row.values[column] : reader.Column(selected++));
+        }
+        if (visible) visible->push_back(reader.Column(selected).AsInteger() != 0);
     };
     if (structureKept) *structureKept = db_.QueryNativeRowsEachIfStructureKept(sql, params, take);
     else db_.QueryNativeRowsEach(sql, params, take);
