@@ -41,6 +41,9 @@ public:
     // run no statement meanwhile.
     void QueryKeptEach(const QByteArray& sql, const std::vector<Variant>& params,
                        const std::function<void(const RowReader& row)>& take);
+    // The same with the statement already taken (KeptStatement of sql).
+    void RunKeptEach(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
+                     const std::function<void(const RowReader& row)>& take);
     // The same in one read with the schema cookie, when that is still schema; false otherwise,
     // and nothing read.
     bool QueryKeptEachAtSchema(const QByteArray& sql, const std::vector<Variant>& params, int schema,
@@ -85,8 +88,6 @@ private:
     void Bind(sqlite3_stmt* stmt, const std::vector<Variant>& params, size_t& next, bool trimTexts);
     void BindText(sqlite3_stmt* stmt, int index, const QString& text, bool trim);
     int Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet* rows, bool named = true);
-    void RunKeptEach(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
-                     const std::function<void(const RowReader& row)>& take);
     int RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
                size_t& next, ResultSet* rows, bool trimTexts, bool named = true);
 
