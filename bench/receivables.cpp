@@ -2,6 +2,8 @@
 // and summed by ArTotals, against a raw SQLite statement prepared once, bound per contract and
 // summed the same way (signed balance, contract amount, sums by subclass and taxability, latest
 // payment). The argument is the number of transactions; there are ten per contract.
+// A second raw twin also reads the rest of each line, every column (texts as QString), as the
+// data set's records carry every field; it shows how much of the distance is the whole record.
 #include "BenchPeak.h"
 #include "BenchPeople.h"
 #include "data/QorAdsConnection.h"
@@ -12,6 +14,7 @@
 #include "records/QORArXactionTable.h"
 #include <QTemporaryDir>
 #include <map>
+#include <variant>
 #include <memory>
 
 namespace {
@@ -118,12 +121,12 @@ struct RawTotals {
     }
 };
 
-void ReceivablesRaw(benchmark::State& state) {
+// Each contract's lines through one statement, prepared once and bound per contract, summed;
+// readRest reads what else the twin keeps of each line.
+template <typename ReadRest>
+void RawReceivables(benchmark::State& state, const char* sql, ReadRest readRest) {
     Data& data = Shared(static_cast<int>(state.range(0)));
-    qor::bench::RawStatement select(
-        data.raw,
-        "SELECT SaleCode, Stock, Description1, Detail, julianday(Date) - 2415018.5, Amount, Cost, OnContract, "
-        "Posted, Taxable1, Taxable2 FROM AnXactions WHERE ID = ? ORDER BY ID, Date, SortOrder");
+    qor::bench::RawStatement select(data.raw, sql);
     sqlite3_stmt* s = select.Get();
     RawTotals totals;
     qor::bench::ResetPeak();
@@ -133,7 +136,10 @@ void ReceivablesRaw(benchmark::State& state) {
             const QByteArray id = ContractId(contract).toLatin1();
             sqlite3_bind_text(s, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
             totals.Clear();
-            while (sqlite3_step(s) == SQLITE_ROW) totals.Add(s);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                totals.Add(s);
+                readRest(s);
+            }
             sqlite3_reset(s);
             all += totals.balance;
         }
@@ -142,8 +148,47 @@ void ReceivablesRaw(benchmark::State& state) {
     qor::bench::ReportPeak(state);
 }
 
+void ReceivablesRaw(benchmark::State& state) {
+    RawReceivables(state,
+                   "SELECT SaleCode, Stock, Description1, Detail, julianday(Date) - 2415018.5, Amount, Cost, "
+                   "OnContract, Posted, Taxable1, Taxable2 FROM AnXactions WHERE ID = ? ORDER BY ID, Date, SortOrder",
+                   [](sqlite3_stmt*) {});
+}
+
+// A column as a careful program keeps it: the number as it is, the text in Qt's type.
+using RawColumn = std::variant<std::monostate, int64_t, double, QString>;
+
+RawColumn RawColumnValue(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_INTEGER: return RawColumn(static_cast<int64_t>(sqlite3_column_int64(s, c)));
+    case SQLITE_FLOAT: return RawColumn(sqlite3_column_double(s, c));
+    case SQLITE_TEXT:
+        return RawColumn(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                           sqlite3_column_bytes(s, c)));
+    default: return RawColumn();
+    }
+}
+
+void ReceivablesWholeRowsRaw(benchmark::State& state) {
+    constexpr int summed = 11;  // the columns RawTotals::Add reads come first
+    std::vector<RawColumn> rest;
+    RawReceivables(state,
+                   "SELECT SaleCode, Stock, Description1, Detail, julianday(Date) - 2415018.5, Amount, Cost, "
+                   "OnContract, Posted, Taxable1, Taxable2, ID, ContractNo, DeceasedID, Description2, Description3, "
+                   "Description4, Item, SerialNo, Vendor, VendorName, PostAsNonInventory, SortOrder, TaxDollars, "
+                   "OldFuneralID FROM AnXactions WHERE ID = ? ORDER BY ID, Date, SortOrder",
+                   [&rest](sqlite3_stmt* s) {
+                       rest.clear();
+                       for (int c = summed, columns = sqlite3_column_count(s); c < columns; ++c)
+                           rest.push_back(RawColumnValue(s, c));
+                       benchmark::DoNotOptimize(rest.data());
+                   });
+}
+
 }  // namespace
 
 BENCHMARK(ReceivablesOurs)->Name("ReceivablesTotals/Ours")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReceivablesRaw)->Name("ReceivablesTotals/Raw")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReceivablesOurs)->Name("ReceivablesTotalsWholeRows/Ours")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReceivablesWholeRowsRaw)->Name("ReceivablesTotalsWholeRows/Raw")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@ namespace {
 
 Currency TotalsFieldMoney(const TField* field) { return field ? field->AsCurrency() : Currency(); }
 bool TotalsFieldFlag(const TField* field) { return field && field->AsBoolean(); }
+TDateTime TotalsFieldDate(const TField* field) { return field ? field->AsDateTime() : 0; }
 
 // The sale code's first n characters equal the prefix.
 bool Matches(const QString& code, const QString& prefix) { return code.startsWith(prefix); }
@@ -40,15 +41,16 @@ struct XactionTotalsFields {
 
 LineItem::LineItem(QORArXactionTable* table) {
     if (!table || table->Eof() || table->IsEmpty()) return;
-    Fill(XactionTotalsFields(table));
+    const XactionTotalsFields fields(table);
+    Fill(fields, TotalsFieldDate(fields.date));
 }
 
-void LineItem::Fill(const XactionTotalsFields& fields) {
+void LineItem::Fill(const XactionTotalsFields& fields, TDateTime saleDate) {
     SaleCode = qor::FieldText(fields.saleCode);
     StockNo = qor::FieldText(fields.stock);
     Description = qor::FieldText(fields.description);
     Detail = qor::FieldText(fields.detail);
-    SaleDate = fields.date ? fields.date->AsDateTime() : 0;
+    SaleDate = saleDate;
     Amount = TotalsFieldMoney(fields.amount);
     Cost = TotalsFieldMoney(fields.cost);
 }
@@ -95,7 +97,7 @@ int ArTotals::AddTransaction(QORArXactionTable* table) {
 }
 
 int ArTotals::AddRow(const XactionTotalsFields& fields) {
-    const TDateTime saleDate = fields.date ? fields.date->AsDateTime() : 0;
+    const TDateTime saleDate = TotalsFieldDate(fields.date);
     if (std::trunc(AsOfDate) != 0 && saleDate > AsOfDate) return -1;
     const QString subClass = (fields.saleCode ? fields.saleCode->DisplayText() : QString()).left(2).toUpper();
     if (subClass == QLatin1String("PM") || (subClass == QLatin1String("PN") && !IncludePN) ||
@@ -103,7 +105,7 @@ int ArTotals::AddRow(const XactionTotalsFields& fields) {
         return -1;
 
     auto* item = new LineItem();
-    item->Fill(fields);
+    item->Fill(fields, saleDate);
     const int index = Items->AddObject(item->SaleCode, item);
     NeedsPosting = NeedsPosting || !TotalsFieldFlag(fields.posted);
     const Currency amount = item->Amount;

@@ -20,8 +20,9 @@ class LineItem : public QObject {
 public:
     // From the table's current row; empty and 0 for a null table or one at its end.
     explicit LineItem(QORArXactionTable* table = nullptr);
-    // From the current row of the table whose fields these are.
-    void Fill(const XactionTotalsFields& fields);
+    // From the current row of the table whose fields these are, dated saleDate (read once by
+    // the caller, which needs it first).
+    void Fill(const XactionTotalsFields& fields, TDateTime saleDate);
 
     QString SaleCode;
     QString StockNo;

@@ -31,9 +31,13 @@ SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QSt
       keyTerms_(std::move(keyTerms)), descending_(descending), conditionsVersion_(NextConditionsVersion()) {
     selectFrom_ = "SELECT rowid";
     for (const QString& column : columns_) selectFrom_ += ", " + column;
+    keyColumns_.reserve(keyTerms_.size());
     for (const QString& key : keyTerms_) {
-        keyColumn_.push_back(PlainColumnOf(key));
-        if (keyColumn_.back() < 0) selectFrom_ += ", " + key;
+        keyColumns_.push_back(ColumnOfTerm(key));
+        if (keyColumns_.back() < 0) {
+            selectFrom_ += ", " + key;
+            ++selectedKeys_;
+        }
     }
     selectFrom_ += " FROM " + table_;
     orderForward_ = OrderText(true);
@@ -84,18 +88,21 @@ void SqlRowSource::SetBounds(std::vector<KeyBounds> bounds) {
     conditionsVersion_ = NextConditionsVersion();
 }
 
+// The column a key term reads as it stands (its collation changes how it compares, not its
+// value); -1 for an expression.
+int SqlRowSource::ColumnOfTerm(const QString& term) const {
+    for (int i = 0; i < columns_.size(); ++i) {
+        const QString& column = columns_[i];
+        if (term == column) return i;
+        if (term.size() > column.size() && term.startsWith(column) &&
+            QStringView(term).mid(column.size()).startsWith(u" COLLATE ", Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
 uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
 uint64_t SqlRowSource::SeenDataVersion() { return db_.SeenDataVersion(); }
-
-// A term that is a column, perhaps with a collation (which orders the value but leaves it as it
-// is): the column's index; -1 for an expression.
-int SqlRowSource::PlainColumnOf(const QString& term) const {
-    const qsizetype close = term.startsWith(u'"') ? term.lastIndexOf(u'"') : -1;
-    if (close <= 0) return -1;
-    const QStringView rest = QStringView(term).mid(close + 1).trimmed();
-    if (!rest.isEmpty() && !rest.startsWith(u"COLLATE ", Qt::CaseInsensitive)) return -1;
-    return static_cast<int>(columns_.indexOf(term.left(close + 1)));
-}
 
 QString SqlRowSource::OrderText(bool forward) const {
     const QString direction = Ascending(forward) ? " ASC" : " DESC";
@@ -316,8 +323,10 @@ std::optional<std::vector<Row>> SqlRowSource::TakePrimed(const Row* from, bool f
     return std::move(primed->rows);
 }
 
-// Each row is built as the statement stands on it: row id, columns, then the key terms that are
-// not columns (and, for a read with its visibility, one more column, which the caller takes).
+// Each row is built as the statement stands on it: row id, columns, then the key terms that
+// are not plain columns (and, for a read with its visibility, one more column, which the
+// caller takes). A key term that is a column shares the column's value instead of being read
+// and converted twice.
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
                                         std::vector<bool>* visible, bool* structureKept) {
     std::vector<Row> rows;
@@ -331,10 +340,10 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
         row.keys.reserve(keys);
         int selected = 1 + columns;
         for (int key = 0; key < keys; ++key) {
-            const int column = keyColumn_[key];
+            const int column = keyColumns_[key];
             row.keys.push_back(column >= 0 ? row.values[column] : reader.Column(selected++));
         }
-        if (visible) visible->push_back(reader.Column(selected).AsInteger() != 0);
+        if (visible) visible->push_back(reader.Column(1 + columns + selectedKeys_).AsInteger() != 0);
     };
     if (structureKept) *structureKept = db_.QueryNativeRowsEachIfStructureKept(sql, params, take);
     else db_.QueryNativeRowsEach(sql, params, take);

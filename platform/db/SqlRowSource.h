@@ -70,7 +70,7 @@ private:
     enum class Seek { Bounds, FromRowUp, FromRowDown };
     bool Ascending(bool forward) const { return descending_ ? !forward : forward; }
     QString OrderText(bool forward) const;
-    int PlainColumnOf(const QString& term) const;
+    int ColumnOfTerm(const QString& term) const;
     const QString& OrderBy(bool forward) const { return forward ? orderForward_ : orderBackward_; }
     std::vector<std::pair<int, int>> BoundsShape(const std::vector<KeyBounds>& bounds) const;
     int LimitedTerms(const KeyBounds& range) const;
@@ -103,9 +103,8 @@ private:
     std::vector<Variant> fixedKeys_;
     std::vector<KeyBounds> bounds_;
     uint64_t conditionsVersion_ = 0;
-    // Per key term, the column it reads as it stands (its value is the column's), or -1 for a
-    // term selected after the columns.
-    std::vector<int> keyColumn_;
+    std::vector<int> keyColumns_;  // per key term, the column it reads, or -1 when it is selected itself
+    int selectedKeys_ = 0;
     QString selectFrom_;  // the select list and table of every read
     QString orderForward_;   // the order of a forward walk, and of a backward one
     QString orderBackward_;

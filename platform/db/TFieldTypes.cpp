@@ -115,6 +115,13 @@ Variant TIntegerField::FromStorage(const Variant& stored) const {
     return Variant(static_cast<int>(stored.AsInt64()));
 }
 
+// A stored whole number is the value itself: a record filter reading it pays for no conversion.
+int TIntegerField::AsInteger() const {
+    const Variant* stored = StoredSlot();
+    if (stored && stored->kind() == Variant::Integer) return stored->AsInteger();
+    return TField::AsInteger();
+}
+
 void TIntegerField::SetAsString(const QString& text) {
     if (text.trimmed().isEmpty()) Clear();
     else SetStored(Variant(static_cast<int64_t>(StrToInt(text.trimmed()))));

@@ -11,6 +11,7 @@ public:
     void SetDisplayFormat(const QString& format) { displayFormat_ = format; }
     QString EditFormat() const { return editFormat_; }
     void SetEditFormat(const QString& format) { editFormat_ = format; }
+    int AsInteger() const override;
     void SetAsString(const QString& text) override;
     Variant ToStorage(const Variant& value) const override;
     Variant FromStorage(const Variant& stored) const override;

@@ -39,8 +39,6 @@ Variant Variant::FromDateTime(TDateTime v) {
     return result;
 }
 
-Variant::Kind Variant::kind() const { return static_cast<Kind>(value_.index()); }
-
 bool Variant::AsBool() const {
     switch (kind()) {
     case Null: return false;

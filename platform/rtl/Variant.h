@@ -27,7 +27,8 @@ public:
     Variant(const char* v) : value_(QString::fromUtf8(v)) {}
     static Variant FromDateTime(TDateTime v);
 
-    Kind kind() const;
+    // Inline: every field read asks it, often several times.
+    Kind kind() const { return static_cast<Kind>(value_.index()); }
     bool IsNull() const { return kind() == Null; }
 
     // Conversions; text is parsed with the pinned format settings and raises EConvertError

@@ -137,6 +137,18 @@ TEST_F(CursorWalk, ScopeAndFindNearestStayInsideTheRange) {
     EXPECT_TRUE(table->Eof());
 }
 
+// An order of an expression and a plain field: the expression's value is read on its own, the
+// field's is the column's, and both carry the walk from one window to the next.
+TEST_F(CursorWalk, AnOrderMixingAnExpressionAndAFieldWalksAcrossWindows) {
+    AddMany();
+    auto table = Table("People");
+    table->SetIndexFieldNames("UPPER(City);LastName");
+    table->Open();
+    const std::vector<int> expected = Ids(*db, QString(), "upper(City), LastName, rowid");
+    EXPECT_EQ(WalkForward(*table), expected);
+    EXPECT_EQ(WalkBackward(*table), expected);
+}
+
 TEST_F(CursorWalk, LongMovesLandWhereStepsWould) {
     AddMany();
     auto table = Table("People", "Last First");
