@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -251,6 +252,46 @@ struct RawLinkedTables {
     }
 };
 
+// The same under the rule the data sets keep: no statement stays open between moves. The
+// masters are read in windows of statements run to their end (as the cursor reads them), so
+// each read of the detail begins its own read transaction, as ours must; the first twin keeps
+// the masters' statement open and so reads every detail inside one.
+struct RawWindowedLinkedTables {
+    static constexpr int Window = 1024;
+    RawStatement masters;
+    RawStatement details;
+    std::vector<int64_t> ids;
+    size_t next = 0;
+    bool ended = false;
+    explicit RawWindowedLinkedTables(Data& data)
+        : masters(data.raw, "SELECT rowid, ID, Name FROM Masters WHERE ID > ? ORDER BY ID, rowid LIMIT ?"),
+          details(data.raw, "SELECT rowid, MasterID, Line, Item, Amount FROM Details WHERE MasterID = ? "
+                            "ORDER BY MasterID, Line, rowid") {}
+    void ReadWindow(int64_t after) {
+        ids.clear();
+        next = 0;
+        sqlite3_bind_int64(masters.stmt, 1, after);
+        sqlite3_bind_int(masters.stmt, 2, Window);
+        while (masters.Step()) ids.push_back(sqlite3_column_int64(masters.stmt, 1));
+        masters.Reset();
+        ended = static_cast<int>(ids.size()) < Window;
+    }
+    bool NextMaster() {
+        if (next == ids.size()) {
+            if (ended && !ids.empty()) {
+                ids.clear();
+                next = 0;
+                return false;
+            }
+            ReadWindow(ids.empty() ? std::numeric_limits<int64_t>::min() : ids.back());
+            if (ids.empty()) return false;
+        }
+        details.Reset();
+        sqlite3_bind_int64(details.stmt, 1, ids[next++]);
+        return true;
+    }
+};
+
 Data& LinkedData(const benchmark::State& state) {
     Data& data = Shared(state.range(0));
     data.Link();
@@ -269,8 +310,9 @@ void MasterDetailOurs(benchmark::State& state) {
     qor::bench::ReportPeak(state);
 }
 
-void MasterDetailRaw(benchmark::State& state) {
-    RawLinkedTables raw(LinkedData(state));
+template <typename RawTables>
+void WalkMastersAndDetailsRaw(benchmark::State& state) {
+    RawTables raw(LinkedData(state));
     qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
@@ -294,8 +336,9 @@ void WalkMasters(benchmark::State& state, bool lookAtDetail) {
     qor::bench::ReportPeak(state);
 }
 
+template <typename RawTables>
 void WalkMastersRaw(benchmark::State& state, bool lookAtDetail) {
-    RawLinkedTables raw(LinkedData(state));
+    RawTables raw(LinkedData(state));
     qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
@@ -306,10 +349,14 @@ void WalkMastersRaw(benchmark::State& state, bool lookAtDetail) {
     qor::bench::ReportPeak(state);
 }
 
+void MasterDetailRaw(benchmark::State& state) { WalkMastersAndDetailsRaw<RawLinkedTables>(state); }
+void MasterDetailRawWindowed(benchmark::State& state) { WalkMastersAndDetailsRaw<RawWindowedLinkedTables>(state); }
 void MasterWalkOurs(benchmark::State& state) { WalkMasters(state, false); }
-void MasterWalkRaw(benchmark::State& state) { WalkMastersRaw(state, false); }
+void MasterWalkRaw(benchmark::State& state) { WalkMastersRaw<RawLinkedTables>(state, false); }
+void MasterWalkRawWindowed(benchmark::State& state) { WalkMastersRaw<RawWindowedLinkedTables>(state, false); }
+void MasterWalkShowingDetailRawWindowed(benchmark::State& state) { WalkMastersRaw<RawWindowedLinkedTables>(state, true); }
 void MasterWalkShowingDetailOurs(benchmark::State& state) { WalkMasters(state, true); }
-void MasterWalkShowingDetailRaw(benchmark::State& state) { WalkMastersRaw(state, true); }
+void MasterWalkShowingDetailRaw(benchmark::State& state) { WalkMastersRaw<RawLinkedTables>(state, true); }
 
 // ---- Edit, Post and Next over ten thousand rows in one transaction
 
@@ -435,6 +482,10 @@ BENCHMARK(MasterWalkShowingDetailOurs)->Name("MasterWalkShowingDetail/Ours")->Ar
 BENCHMARK(MasterWalkShowingDetailRaw)->Name("MasterWalkShowingDetail/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailOurs)->Name("MasterDetail/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailRaw)->Name("MasterDetail/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Second twins, under the rule that no statement stays open between moves (see above).
+BENCHMARK(MasterWalkRawWindowed)->Name("MasterWalk/RawWindowed")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterWalkShowingDetailRawWindowed)->Name("MasterWalkShowingDetail/RawWindowed")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailRawWindowed)->Name("MasterDetail/RawWindowed")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditPostNextOurs)->Name("EditPostNext/Ours")->Arg(Million)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditPostNextRaw)->Name("EditPostNext/Raw")->Arg(Million)->Unit(benchmark::kMillisecond);
 BENCHMARK(MoveByOurs)->Name("MoveBy/Ours")->Arg(Million)->Unit(benchmark::kMillisecond);

@@ -54,6 +54,8 @@ public:
         (void)wanted;
         Scan(visit);
     }
+    // Rows the caller is done with: a source may build later rows in their room.
+    virtual void Recycle(std::vector<Row>&& rows) { (void)rows; }
     virtual int CountBefore(const Row& row) = 0;
     virtual int KeyCount() const = 0;
     // Changes whenever rows of the database may have changed, by anyone: what was read at one

@@ -46,8 +46,10 @@ SqlRowSource::SqlRowSource(Database& db, QString table, QStringList columns, QSt
 
 void SqlRowSource::SetConditions(const QString& where, const std::vector<Variant>& params,
                                  const std::vector<Variant>& fixedKeys) {
-    if (where != where_) ForgetTexts();
-    where_ = where;
+    if (where != where_) {
+        ForgetTexts();
+        where_ = where;
+    }
     params_ = params;
     fixedKeys_ = fixedKeys;
     conditionsVersion_ = NextConditionsVersion();
@@ -298,7 +300,7 @@ QString SqlRowSource::RunSql(const Piece& where, bool forward, int limit, Seek s
 std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, Seek seek, int offset) {
     std::vector<Variant> params;
     const QString text = RunSql(where, forward, limit, seek, offset, params);
-    return ReadRows(text, params);
+    return ReadRows(text, params, nullptr, limit);
 }
 
 bool SqlRowSource::PrimeFirstRows(int limit) {
@@ -306,7 +308,7 @@ bool SqlRowSource::PrimeFirstRows(int limit) {
     std::vector<Variant> params;
     const QString text = RunSql(Piece{}, true, limit, Seek::Bounds, 0, params);
     bool structureKept = false;
-    std::vector<Row> rows = ReadRows(text, params, nullptr, &structureKept);
+    std::vector<Row> rows = ReadRows(text, params, nullptr, limit, &structureKept);
     if (!structureKept) return false;
     primed_ = Primed{std::move(rows), limit, conditionsVersion_, db_.SeenDataVersion()};
     return true;
@@ -323,17 +325,38 @@ std::optional<std::vector<Row>> SqlRowSource::TakePrimed(const Row* from, bool f
     return std::move(primed->rows);
 }
 
+// A walk reads window after window of like rows: the lists of the window it left are reused.
+// Their values go now, as they would with the rows.
+void SqlRowSource::Recycle(std::vector<Row>&& rows) {
+    if (rows.size() <= spare_.size()) return;
+    for (Row& row : rows) {
+        row.values.clear();
+        row.keys.clear();
+    }
+    spare_ = std::move(rows);
+}
+
+Row SqlRowSource::SpareRow() {
+    if (spare_.empty()) return Row();
+    Row row = std::move(spare_.back());
+    spare_.pop_back();
+    return row;
+}
+
 // Each row is built as the statement stands on it: row id, columns, then the key terms that
 // are not plain columns (and, for a read with its visibility, one more column, which the
 // caller takes). A key term that is a column shares the column's value instead of being read
 // and converted twice.
+// expected: how many rows the read may give at most, so that the list does not grow step by step.
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
-                                        std::vector<bool>* visible, bool* structureKept) {
+                                        std::vector<bool>* visible, int expected, bool* structureKept) {
     std::vector<Row> rows;
+    constexpr int reservedRowsAtMost = 1024;
+    rows.reserve(static_cast<size_t>(std::clamp(expected, 1, reservedRowsAtMost)));
     const int columns = static_cast<int>(columns_.size());
     const int keys = KeyCount();
     auto take = [&](const RowReader& reader) {
-        Row& row = rows.emplace_back();
+        Row& row = rows.emplace_back(SpareRow());
         row.rowId = reader.Column(0).AsInt64();
         row.values.reserve(columns + spareSlots_);
         for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));
@@ -366,7 +389,8 @@ std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
     for (Piece& piece : PiecesAfter(*from, forward, inclusive)) {
         AddExtra(piece, extra);
         std::vector<Row> more = Run(piece, forward, limit - static_cast<int>(rows.size()), seek);
-        std::move(more.begin(), more.end(), std::back_inserter(rows));
+        if (rows.empty()) rows = std::move(more);
+        else std::move(more.begin(), more.end(), std::back_inserter(rows));
         if (static_cast<int>(rows.size()) >= limit) break;
     }
     return rows;

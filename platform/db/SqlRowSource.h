@@ -55,6 +55,7 @@ public:
     void Scan(const std::function<bool(const RowReader& row)>& visit) override;
     void ScanColumns(const std::vector<bool>& wanted,
                      const std::function<bool(const RowReader& row)>& visit) override;
+    void Recycle(std::vector<Row>&& rows) override;
     int CountBefore(const Row& row) override;
     int KeyCount() const override { return static_cast<int>(keyTerms_.size()); }
     uint64_t DataVersion() override;
@@ -87,8 +88,10 @@ private:
     QString RunSql(const Piece& where, bool forward, int limit, Seek seek, int offset, std::vector<Variant>& params);
     std::vector<Row> Run(const Piece& where, bool forward, int limit, Seek seek, int offset = 0);
     int CountWhere(const Piece& where, Seek seek);
+    Row SpareRow();
     std::vector<Row> ReadRows(const QString& sql, const std::vector<Variant>& params,
-                              std::vector<bool>* visible = nullptr, bool* structureKept = nullptr);
+                              std::vector<bool>* visible = nullptr, int expected = 1,
+                              bool* structureKept = nullptr);
     std::optional<std::vector<Row>> TakePrimed(const Row* from, bool forward, int limit,
                                                const std::vector<Match>& extra, bool inclusive);
 
@@ -111,6 +114,7 @@ private:
     QHash<uint64_t, QString> sql_;  // statement texts that depend on no row, for the current conditions
     QHash<QString, QString> pieceSql_;  // statement texts of walks on from a row, by their shape
     QHash<QString, QString> scanSql_;   // texts of scans of some columns, by the columns read
+    std::vector<Row> spare_;  // rows given back, whose lists keep their room for the next reads
     struct Primed {
         std::vector<Row> rows;
         int limit = 0;

@@ -412,11 +412,17 @@ QString TAdsDataSet::ConditionSql(std::vector<Variant>& params) const {
 
 std::vector<Variant> TAdsDataSet::MasterValues() const {
     std::vector<Variant> values;
+    ReadMasterValues(values);
+    return values;
+}
+
+// Into a list that keeps its room: the master's every move reads them.
+void TAdsDataSet::ReadMasterValues(std::vector<Variant>& values) const {
+    values.clear();
     TDataSource* source = MasterSource();
     TDataSet* master = source ? source->DataSet() : nullptr;
-    if (!master || !master->Active() || master->IsEmpty()) return values;
+    if (!master || !master->Active() || master->IsEmpty()) return;
     for (const QString& name : masterFieldNames_) values.push_back(master->FieldByName(name)->StoredValue());
-    return values;
 }
 
 QString TAdsDataSet::MasterCondition(std::vector<Variant>& params) const {
@@ -461,24 +467,30 @@ void TAdsDataSet::SetMasterFields(const QString& fields) {
 
 void TAdsDataSet::MasterChanged() {
     if (!Active() || !source_ || masterFieldsBlank_) return;
-    std::vector<Variant> values = MasterValues();
-    if (values == lastMasterValues_) return;
+    ReadMasterValues(movedMasterValues_);
+    if (movedMasterValues_ == lastMasterValues_) return;
     if (!FirstPending()) CheckBrowseMode();  // a pending first read means browsing, untouched
-    if (!RebindMasterValues(std::move(values))) ApplyConditions();
+    if (!RebindMasterValues(movedMasterValues_)) ApplyConditions();
     if (!FirstWhenLookedAt()) First();
 }
 
 // When the master moves from one record to another and no key value is or was null, the
 // condition's text stays the same and the link's values are its only parameters: they are
-// all that changes.
-bool TAdsDataSet::RebindMasterValues(std::vector<Variant>&& values) {
+// all that changes. values takes the previous ones in exchange.
+bool TAdsDataSet::RebindMasterValues(std::vector<Variant>& values) {
     auto anyNull = [](const std::vector<Variant>& list) {
         return std::any_of(list.begin(), list.end(), [](const Variant& value) { return value.IsNull(); });
     };
     if (values.empty() || values.size() != lastMasterValues_.size() || anyNull(values) || anyNull(lastMasterValues_))
         return false;
-    lastMasterValues_ = std::move(values);
-    source_->SetConditions(conditionSql_, lastMasterValues_, MasterFixedKeys());
+    lastMasterValues_.swap(values);
+    // Usually the link names leading key terms only, and then all its values hold them.
+    const bool allHeld = masterFieldNames_.size() <= order_.terms.size() &&
+                         static_cast<size_t>(masterFieldNames_.size()) == lastMasterValues_.size();
+    if (allHeld)
+        source_->SetConditions(conditionSql_, lastMasterValues_, lastMasterValues_);
+    else
+        source_->SetConditions(conditionSql_, lastMasterValues_, MasterFixedKeys());
     return true;
 }
 

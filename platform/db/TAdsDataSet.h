@@ -151,8 +151,9 @@ private:
     QString MasterCondition(std::vector<Variant>& params) const;
     std::vector<Variant> StoredKeys(const std::vector<Variant>& values) const;
     std::vector<Variant> MasterValues() const;
+    void ReadMasterValues(std::vector<Variant>& values) const;
     std::vector<Variant> MasterFixedKeys() const;
-    bool RebindMasterValues(std::vector<Variant>&& values);
+    bool RebindMasterValues(std::vector<Variant>& values);
     void ChangeOrder(const QString& indexName, const QString& indexFieldNames);
     void UpdateOpeningWindow();
 
@@ -169,6 +170,7 @@ private:
     bool masterFieldsBlank_ = true;
     std::unique_ptr<qor::db::MasterDataLink> masterLink_;
     std::vector<Variant> lastMasterValues_;
+    std::vector<Variant> movedMasterValues_;  // read at each move of the master, kept for its room
     QString conditionSql_;  // the conditions' text as last applied
     // The statements WriteRow built, by table, kind and the columns written: rows of one import
     // or edit loop write the same columns, and building the text again cost as much as the write.

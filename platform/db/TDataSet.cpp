@@ -186,15 +186,17 @@ void TDataSet::DestroyDefaultFields() {
 
 void TDataSet::FieldDestroyed(TField* field) { fields_.Remove(field); }
 
-void TDataSet::OpenCursor() {
+void TDataSet::OpenCursor(int firstRows) {
     firstPending_ = false;
-    windowSize_ = openingWindow_;
+    windowSize_ = firstRows > 0 ? firstRows : openingWindow_;
     bool end = false;
     std::vector<Row> rows = FetchAccepted(nullptr, true, windowSize_, {}, false, &end);
     if (rows.empty()) SetEmpty();
     else { SetWindow(std::move(rows), 0, true, end); recNo_ = 1; }
     bof_ = true;
     eof_ = !hasRecord_;
+    // The next window doubles this size: a walk on from a short first read reads the opening window.
+    if (firstRows > 0) windowSize_ = std::max(firstRows, openingWindow_ / 2);
 }
 
 void TDataSet::CloseCursor() {
@@ -308,6 +310,7 @@ void TDataSet::SetWindow(std::vector<Row> window, int position, bool endsBackwar
     windowEndsBackward_ = endsBackward;
     windowEndsForward_ = endsForward;
     currentBorrowed_ = false;
+    Source().Recycle(std::move(window_));
     window_ = std::move(window);
     BorrowCurrent(position);
     Prepare(current_);
@@ -363,7 +366,7 @@ void TDataSet::SetEmpty() {
 
 const Variant& TDataSet::SlotValue(int slot) const {
     static const Variant null;
-    Settle();
+    SettleForFields();
     const Row* row = nullptr;
     switch (state_) {
     case dsEdit: case dsInsert: row = &edit_; break;

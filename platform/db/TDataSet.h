@@ -224,11 +224,17 @@ protected:
                                            TLocateOptions options) const;
 
 private:
-    void OpenCursor();
+    // firstRows: how many rows the first read takes; 0 for the opening window.
+    void OpenCursor(int firstRows = 0);
     void CloseCursor();
     // Does the read FirstWhenLookedAt left for later.
     void Settle() const {
         if (firstPending_) const_cast<TDataSet*>(this)->OpenCursor();
+    }
+    // The same for a look at the current record's fields: a detail shown beside its master is
+    // looked at record by record, so its first record alone is read; a walk on reads the rest.
+    void SettleForFields() const {
+        if (firstPending_) const_cast<TDataSet*>(this)->OpenCursor(1);
     }
     void BindFields();
     void DestroyDefaultFields();

@@ -15,8 +15,9 @@ TField* TFields::FindField(const QString& name) const {
     // Names that differ in length differ (case is folded one code unit at a time): most
     // fields are passed over without folding.
     for (TField* field : fields_) {
-        const QString& fieldName = field->FieldName();
-        if (fieldName.size() == wanted.size() && fieldName.compare(wanted, Qt::CaseInsensitive) == 0) return field;
+        const QString& fieldName = field->fieldName_;  // in place: a lookup runs at every move of a master
+        if (fieldName.size() != wanted.size()) continue;
+        if (fieldName == wanted || fieldName.compare(wanted, Qt::CaseInsensitive) == 0) return field;
     }
     return nullptr;
 }

@@ -88,6 +88,12 @@ TEST_F(DataSetLinks, ADetailShowsItsMastersRowsWhicheverWayItIsLookedAt) {
         {"count", [&] { return QString::number(orders->RecordCount()); }, {"1", "0", "2"}},
         {"position", [&] { return QString::number(orders->RecNo()); }, {"1", "0", "1"}},
         {"next", [&] { orders->Next(); return total(); }, {"30", "", "10"}},
+        {"field, then a walk", [&] {
+             QStringList walked(total());
+             for (orders->Next(); !orders->Eof(); orders->Next()) walked << total();
+             orders->First();
+             return walked.join(' ') + " / " + total();
+         }, {"30 / 30", " / ", "11 10 / 11"}},
         {"edit", [&] {
              orders->Edit();
              const QString value = total();
