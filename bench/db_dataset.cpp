@@ -1,14 +1,20 @@
 // The table cursor against raw SQLite on the People table (100,000 and 1,000,000 rows): opening
-// in index order, First and 10,000 Next, Locate, FindNearest, and posting an edited row, both
-// each post on its own (autocommit) and a hundred posts in one transaction. Each raw twin runs
+// in index order (also against a twin that takes the use lock and checks the schema cookie),
+// First and 10,000 Next, Locate, FindNearest, and posting an edited row, both each post on its
+// own (autocommit) and a hundred posts in one transaction. Each raw twin runs
 // statements prepared once, as a careful raw user would, reading every column of each row.
+// Goals: reopening a table within 1.5 times its twin, FindNearest within 1.2 times.
 #include "BenchPeak.h"
 #include "BenchPeople.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
 
+#include <QFileInfo>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +74,31 @@ void OpenRaw(benchmark::State& state)
         benchmark::DoNotOptimize(select.Step());
         sqlite3_reset(select.Get());
     }
+    qor::bench::ReportPeak(state);
+}
+
+// A second twin for the opening, doing what an opening must do besides reading the first row:
+// a careful raw user who takes the table's shared use lock (on a lock file kept open, as other
+// programs on the folder must meet it) and reads the schema cookie in the same read as the row
+// (a structure changed by another program must be seen). Reported beside the plain twin.
+void OpenCheckedRaw(benchmark::State& state)
+{
+    PeopleData& data = Data(state);
+    RawStatement cookie(data.Raw(), "PRAGMA schema_version");
+    RawStatement select(data.Raw(), (OrderedSelect + InIndexOrder).c_str());
+    const QByteArray lockFile = (QFileInfo(data.Db()->FilePath()).absolutePath() + "/raw-people.lck").toLocal8Bit();
+    const int lock = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        if (::flock(lock, LOCK_SH | LOCK_NB) != 0) state.SkipWithError("the lock is taken");
+        sqlite3_step(cookie.Get());
+        benchmark::DoNotOptimize(sqlite3_column_int(cookie.Get(), 0));
+        benchmark::DoNotOptimize(select.Step());
+        sqlite3_reset(select.Get());
+        sqlite3_reset(cookie.Get());
+        ::flock(lock, LOCK_UN);
+    }
+    ::close(lock);
     qor::bench::ReportPeak(state);
 }
 
@@ -239,6 +270,9 @@ void PostInTransactionRaw(benchmark::State& state)
 #define QOR_ROWS ->Arg(100000)->Arg(1000000)
 BENCHMARK(OpenOurs)->Name("TableOpen/Ours") QOR_ROWS->Unit(benchmark::kMicrosecond);
 BENCHMARK(OpenRaw)->Name("TableOpen/Raw") QOR_ROWS->Unit(benchmark::kMicrosecond);
+// The same opening of ours against the twin that also takes the use lock and checks the cookie.
+BENCHMARK(OpenOurs)->Name("TableOpenChecked/Ours") QOR_ROWS->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenCheckedRaw)->Name("TableOpenChecked/Raw") QOR_ROWS->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstAndNextOurs)->Name("TableFirstAndNext10000/Ours") QOR_ROWS->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstAndNextRaw)->Name("TableFirstAndNext10000/Raw") QOR_ROWS->Unit(benchmark::kMillisecond);
 BENCHMARK(LocateOurs)->Name("TableLocate/Ours") QOR_ROWS->Unit(benchmark::kMicrosecond);

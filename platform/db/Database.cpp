@@ -86,6 +86,13 @@ void Database::QueryNativeRowsEach(const QString& sql, const std::vector<Variant
     }
 }
 
+bool Database::QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
+                                                  const std::function<void(const RowReader& row)>& take)
+{
+    QueryNativeRowsEach(sql, params, take);
+    return true;
+}
+
 void Database::QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                                const std::function<bool(const RowReader& row)>& visit)
 {
@@ -120,6 +127,11 @@ std::shared_ptr<const TableDef> Database::TableToOpen(const QString& table)
         return nullptr;
     return def;
 }
+std::shared_ptr<const TableDef> Database::TableToOpenCheckedAtFirstRead(const QString& table)
+{
+    return TableToOpen(table);
+}
+
 void Database::DropTable(const QString&) { NotSupported("DropTable"); }
 int Database::TableProperty(const QString&, int) { NotSupported("TableProperty"); }
 void Database::SetTableProperty(const QString&, int, int) { NotSupported("SetTableProperty"); }

@@ -64,6 +64,11 @@ public:
     // must run no statement. (The default reads the rows first.)
     virtual void QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
                                      const std::function<void(const RowReader& row)>& take);
+    // The same in one read with a check that the structure is still the one the definitions
+    // handed out describe. False when another connection changed it meanwhile: nothing was read
+    // and the definitions are forgotten. (The default checks nothing.)
+    virtual bool QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
+                                                    const std::function<void(const RowReader& row)>& take);
     virtual int64_t LastInsertId() = 0;
     // A query in the engine's own dialect whose rows are shown to visit one at a time as the
     // statement steps, none of them kept; visit returns false to stop. The statement is this
@@ -115,6 +120,10 @@ public:
     // whose rows are gone is made again as CreateMissingTable does. nullptr when the table is not
     // in the dictionary or cannot be made.
     virtual std::shared_ptr<const TableDef> TableToOpen(const QString& table);
+    // The same for a caller that reads the table's first rows through
+    // QueryNativeRowsEachIfStructureKept: a definition already known is handed out without asking
+    // the file, as that read checks it.
+    virtual std::shared_ptr<const TableDef> TableToOpenCheckedAtFirstRead(const QString& table);
     virtual void DropTable(const QString& table);
     virtual int TableProperty(const QString& table, int property);   // 0 when unset
     virtual void SetTableProperty(const QString& table, int property, int value);

@@ -265,8 +265,8 @@ const QString& SqlRowSource::CachedSql(uint64_t key, const std::function<QString
     return *found;
 }
 
-std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, Seek seek, int offset) {
-    std::vector<Variant> params;
+QString SqlRowSource::RunSql(const Piece& where, bool forward, int limit, Seek seek, int offset,
+                            std::vector<Variant>& params) {
     auto build = [&] {
         std::vector<Variant> unused;
         const QString condition = Condition(where, seek, unused, true);
@@ -294,7 +294,35 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
         }
         text = *found;
     }
+    return text;
+}
+
+std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, Seek seek, int offset) {
+    std::vector<Variant> params;
+    const QString text = RunSql(where, forward, limit, seek, offset, params);
     return ReadRows(text, params, nullptr, limit);
+}
+
+bool SqlRowSource::PrimeFirstRows(int limit) {
+    primed_.reset();
+    std::vector<Variant> params;
+    const QString text = RunSql(Piece{}, true, limit, Seek::Bounds, 0, params);
+    bool structureKept = false;
+    std::vector<Row> rows = ReadRows(text, params, nullptr, limit, &structureKept);
+    if (!structureKept) return false;
+    primed_ = Primed{std::move(rows), limit, conditionsVersion_, db_.SeenDataVersion()};
+    return true;
+}
+
+// The primed rows answer only the read they were made for, under the same conditions, with
+// nothing changed since; the next read of rows drops them in any case.
+std::optional<std::vector<Row>> SqlRowSource::TakePrimed(const Row* from, bool forward, int limit,
+                                                         const std::vector<Match>& extra, bool inclusive) {
+    std::optional<Primed> primed = std::exchange(primed_, std::nullopt);
+    if (!primed || from || !forward || inclusive || !extra.empty() || limit != primed->limit ||
+        primed->conditions != conditionsVersion_ || primed->dataVersion != db_.SeenDataVersion())
+        return std::nullopt;
+    return std::move(primed->rows);
 }
 
 // A walk reads window after window of like rows: the lists of the window it left are reused.
@@ -321,13 +349,13 @@ Row SqlRowSource::SpareRow() {
 // and converted twice.
 // expected: how many rows the read may give at most, so that the list does not grow step by step.
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
-                                        std::vector<bool>* visible, int expected) {
+                                        std::vector<bool>* visible, int expected, bool* structureKept) {
     std::vector<Row> rows;
     constexpr int reservedRowsAtMost = 1024;
     rows.reserve(static_cast<size_t>(std::clamp(expected, 1, reservedRowsAtMost)));
     const int columns = static_cast<int>(columns_.size());
     const int keys = KeyCount();
-    db_.QueryNativeRowsEach(sql, params, [&](const RowReader& reader) {
+    auto take = [&](const RowReader& reader) {
         Row& row = rows.emplace_back(SpareRow());
         row.rowId = reader.Column(0).AsInt64();
         row.values.reserve(columns + spareSlots_);
@@ -339,13 +367,18 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
             row.keys.push_back(column >= 0 ? row.values[column] : reader.Column(selected++));
         }
         if (visible) visible->push_back(reader.Column(1 + columns + selectedKeys_).AsInteger() != 0);
-    });
+    };
+    if (structureKept) *structureKept = db_.QueryNativeRowsEachIfStructureKept(sql, params, take);
+    else db_.QueryNativeRowsEach(sql, params, take);
     return rows;
 }
 
 std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
                                      const std::vector<Match>& extra, bool inclusive) {
     if (limit <= 0) return {};
+    if (primed_) {
+        if (std::optional<std::vector<Row>> rows = TakePrimed(from, forward, limit, extra, inclusive)) return std::move(*rows);
+    }
     if (!from) {
         Piece all;
         AddExtra(all, extra);

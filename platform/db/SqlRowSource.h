@@ -34,11 +34,17 @@ public:
     // a walk need not look beyond them.
     void SetConditions(const QString& where, const std::vector<Variant>& params,
                        const std::vector<Variant>& fixedKeys = {});
+    bool ReadsFrom(const Database& db) const { return &db_ == &db; }
     // Room each row keeps for the data set's calculated slots, so that making it the current
     // record does not move its values.
     void SetSpareSlots(int count) { spareSlots_ = count; }
     // Ranges on the key; every row must lie within each of them.
     void SetBounds(std::vector<KeyBounds> bounds);
+
+    // Reads the first rows as Fetch(nullptr, true, limit) will ask for them next, in one read
+    // with the database's check that the structure is the one the definitions describe; false
+    // when it changed (nothing is kept). The rows serve that Fetch while nothing changed.
+    bool PrimeFirstRows(int limit);
 
     std::vector<Row> Fetch(const Row* from, bool forward, int limit,
                            const std::vector<Match>& extra = {}, bool inclusive = false) override;
@@ -79,11 +85,15 @@ private:
     QString Condition(const Piece& where, Seek seek, std::vector<Variant>& params, bool wantText) const;
     QString BoundsSql(Seek seek, std::vector<Variant>& params, bool wantText) const;
     const QString& CachedSql(uint64_t key, const std::function<QString()>& build);
+    QString RunSql(const Piece& where, bool forward, int limit, Seek seek, int offset, std::vector<Variant>& params);
     std::vector<Row> Run(const Piece& where, bool forward, int limit, Seek seek, int offset = 0);
     int CountWhere(const Piece& where, Seek seek);
     Row SpareRow();
     std::vector<Row> ReadRows(const QString& sql, const std::vector<Variant>& params,
-                              std::vector<bool>* visible = nullptr, int expected = 1);
+                              std::vector<bool>* visible = nullptr, int expected = 1,
+                              bool* structureKept = nullptr);
+    std::optional<std::vector<Row>> TakePrimed(const Row* from, bool forward, int limit,
+                                               const std::vector<Match>& extra, bool inclusive);
 
     Database& db_;
     QString table_;
@@ -105,6 +115,13 @@ private:
     QHash<QString, QString> pieceSql_;  // statement texts of walks on from a row, by their shape
     QHash<QString, QString> scanSql_;   // texts of scans of some columns, by the columns read
     std::vector<Row> spare_;  // rows given back, whose lists keep their room for the next reads
+    struct Primed {
+        std::vector<Row> rows;
+        int limit = 0;
+        uint64_t conditions = 0;
+        uint64_t dataVersion = 0;
+    };
+    std::optional<Primed> primed_;
 };
 
 }  // namespace qor::db

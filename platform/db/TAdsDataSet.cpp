@@ -87,6 +87,28 @@ QString TermField(const QString& term) {
 
 }  // namespace
 
+// What an opening works out from the definition in one order (the order's terms, the row source
+// with its statement texts) is kept for the next opening of the same definition object; a change
+// of structure makes a new definition object. The source takes its conditions afresh at each
+// opening. Kept per thread, as data sets are used.
+struct TAdsDataSet::KeptOpening {
+    const qor::db::TableDef* def = nullptr;
+    std::weak_ptr<const qor::db::TableDef> alive;
+    QString key;
+    Order order;
+    std::unique_ptr<qor::db::SqlRowSource> source;
+};
+
+namespace {
+
+template <typename Kept>
+std::vector<Kept>& KeptOpeningsOfThread() {
+    thread_local std::vector<Kept> kept;
+    return kept;
+}
+
+}  // namespace
+
 TAdsDataSet::TAdsDataSet(QObject* owner) : TDataSet(owner) {}
 
 TAdsDataSet::~TAdsDataSet() {
@@ -129,21 +151,36 @@ void TAdsDataSet::InternalOpen() {
     held_ = NamedDatabase();
     if (!held_) held_ = database_ ? database_ : (connection_ ? connection_->SharedDb() : nullptr);
     if (!held_) Db();  // raises "no ads connection"
-    table_ = PrepareSource();
-    FieldDefs().Clear();
-    for (const qor::db::FieldDef& field : table_.def->fields) {
-        const TFieldType type = FieldTypeOf(field.type);
-        TFieldDef& def = FieldDefs().Add(field.name, type, type == ftString ? field.length : 0);
-        def.Precision = field.decimals;
-        def.DefaultValue = field.defaultValue;
+    // A definition taken as known is checked with the first rows, in the same read; when another
+    // program changed the structure meanwhile, the opening starts again from the new definition.
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        table_ = PrepareSource();
+        FieldDefs().Clear();
+        for (const qor::db::FieldDef& field : table_.def->fields) {
+            const TFieldType type = FieldTypeOf(field.type);
+            TFieldDef& def = FieldDefs().Add(field.name, type, type == ftString ? field.length : 0);
+            def.Precision = field.decimals;
+            def.DefaultValue = field.defaultValue;
+        }
+        IndexDefsAtOpen();
+        BuildSource();
+        if (!table_.structureCheckedAtFirstRead || source_->PrimeFirstRows(OpeningWindow())) return;
+        const QString table = table_.def->name;
+        source_.reset();
+        ReleaseSource();
+        table_ = SourceTable();
+        if (attempt == attempts)
+            throw EADSDatabaseError("The structure of the table " + table + " kept changing while it was being opened.",
+                                    EADSDatabaseError::StructureError);
     }
-    IndexDefsAtOpen();
-    BuildSource();
 }
 
 void TAdsDataSet::InternalClose() {
     UnlockRecord();
     writeStatements_.clear();  // the columns may be others at the next opening
+    if (KeptOpening* kept = source_ ? FindKeptOpening(openingKey_) : nullptr; kept && !kept->source)
+        kept->source = std::move(source_);
     source_.reset();
     ReleaseSource();
     table_ = SourceTable();
@@ -225,11 +262,42 @@ QString TAdsDataSet::IndexFields() const {
     return order_.fieldNames.join(';');
 }
 
+// The table as SQL names it and the order as the settings give it.
+QString TAdsDataSet::OpeningKey() const {
+    if (!indexFieldNames_.trimmed().isEmpty()) return table_.sqlName + "\nF" + indexFieldNames_;
+    const TIndexDef* def = ActiveIndexDef();
+    if (!def) return table_.sqlName + "\nN";
+    return table_.sqlName + "\nI" + QString::number(def->Options) + '\n' + def->Name + '\n' + def->Key();
+}
+
+TAdsDataSet::KeptOpening* TAdsDataSet::FindKeptOpening(const QString& key) const {
+    for (KeptOpening& kept : KeptOpeningsOfThread<KeptOpening>())
+        if (kept.def == table_.def.get() && !kept.alive.expired() && kept.key == key) return &kept;
+    return nullptr;
+}
+
+TAdsDataSet::KeptOpening& TAdsDataSet::KeepOpening(const QString& key, const Order& order) const {
+    std::vector<KeptOpening>& all = KeptOpeningsOfThread<KeptOpening>();
+    constexpr size_t keptOpenings = 64;
+    if (all.size() >= keptOpenings) {
+        std::erase_if(all, [](const KeptOpening& kept) { return kept.alive.expired(); });
+        if (all.size() >= keptOpenings) all.clear();
+    }
+    return all.emplace_back(KeptOpening{table_.def.get(), table_.def, key, order, nullptr});
+}
+
 void TAdsDataSet::BuildSource() {
-    order_ = ActiveOrder();
-    QStringList columns;
-    for (const qor::db::FieldDef& field : table_.def->fields) columns << QuoteSqlName(field.name);
-    source_ = std::make_unique<qor::db::SqlRowSource>(Db(), table_.sqlName, columns, order_.terms, order_.descending);
+    openingKey_ = OpeningKey();
+    KeptOpening* kept = FindKeptOpening(openingKey_);
+    if (!kept) kept = &KeepOpening(openingKey_, ActiveOrder());
+    order_ = kept->order;
+    if (kept->source && kept->source->ReadsFrom(Db())) {
+        source_ = std::move(kept->source);
+    } else {
+        QStringList columns;
+        for (const qor::db::FieldDef& field : table_.def->fields) columns << QuoteSqlName(field.name);
+        source_ = std::make_unique<qor::db::SqlRowSource>(Db(), table_.sqlName, columns, order_.terms, order_.descending);
+    }
     SlotsBound();
     ApplyConditions();
 }

@@ -93,6 +93,8 @@ protected:
         QString sqlName;                          // quoted identifier for SQL
         std::shared_ptr<const qor::db::TableDef> def;
         QStringList contextTables;
+        // def was taken as known, unchecked: the first rows are read with the check.
+        bool structureCheckedAtFirstRead = false;
     };
     virtual SourceTable PrepareSource() = 0;
     virtual void ReleaseSource() {}
@@ -139,6 +141,10 @@ private:
     };
     Order ActiveOrder() const;
     const TIndexDef* ActiveIndexDef() const;
+    QString OpeningKey() const;
+    struct KeptOpening;
+    KeptOpening* FindKeptOpening(const QString& key) const;
+    KeptOpening& KeepOpening(const QString& key, const Order& order) const;
     void BuildSource();
     void ApplyConditions();
     QString ConditionSql(std::vector<Variant>& params) const;
@@ -188,6 +194,7 @@ private:
     SourceTable table_;
     Order order_;
     std::unique_ptr<qor::db::SqlRowSource> source_;
+    QString openingKey_;  // the table and order source_ was built for
     int64_t lockedRowId_ = 0;
     bool holdsLock_ = false;
 };

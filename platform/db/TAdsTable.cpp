@@ -59,11 +59,11 @@ void TAdsTable::SetExclusive(bool exclusive) {
 TAdsDataSet::SourceTable TAdsTable::PrepareSource() {
     // A table the dictionary lists but whose rows are gone is made again, empty, when the
     // dictionary allows it (its auto-create property); otherwise the open fails here.
-    std::shared_ptr<const qor::db::TableDef> def = Db().TableToOpen(StoredName());
+    std::shared_ptr<const qor::db::TableDef> def = Db().TableToOpenCheckedAtFirstRead(StoredName());
     if (!def)
         throw EADSDatabaseError("Table not found: " + tableName_, EADSDatabaseError::TableNotFound);
     use_ = Db().UseTable(def->name, exclusive_);
-    return SourceTable{QuoteSqlName(def->name), def, QStringList{def->name}};
+    return SourceTable{QuoteSqlName(def->name), def, QStringList{def->name}, true};
 }
 
 void TAdsTable::ReleaseSource() {

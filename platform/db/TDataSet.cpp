@@ -710,7 +710,7 @@ bool TDataSet::GotoNearest(const std::vector<Variant>& keyValues) {
         return false;
     }
     DoBeforeScroll();
-    SetCurrent(rows.front());
+    SetCurrent(std::move(rows.front()));
     recNo_ = 0;
     bof_ = eof_ = false;
     DataEvent(deDataSetScroll);

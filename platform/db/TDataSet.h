@@ -204,6 +204,7 @@ protected:
     // How many rows the first read after opening or First takes: a detail set, walked whole
     // after each move of its master, is best read in one go.
     void SetOpeningWindow(int rows) { openingWindow_ = rows; }
+    int OpeningWindow() const { return openingWindow_; }
     bool HasRecord() const { Settle(); return hasRecord_; }
     const qor::db::Row& CurrentRow() const { Settle(); return current_; }
     // First, with the read left until something looks at the cursor, when nothing can tell the

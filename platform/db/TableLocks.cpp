@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qor::db {
@@ -32,8 +33,25 @@ TableLocks::TableLocks(QString lockFolder) : state_(std::make_shared<State>())
     state_->folder = std::move(lockFolder);
 }
 
-int TableLocks::LockFile(const QString& key, bool exclusive) const
+TableLocks::State::~State()
 {
+    for (const Counts& counts : std::as_const(this->counts)) {
+        if (counts.fd >= 0)
+            ::close(counts.fd);
+    }
+}
+
+// The lock file of a table stays open between uses, so that taking the lock again is one call;
+// a file removed meanwhile (its folder cleared) is opened afresh, or another program locking the
+// new file would not meet this process's lock on the old one.
+int TableLocks::LockFileOf(const QString& key, Counts& counts) const
+{
+    if (counts.fd >= 0) {
+        struct stat status {};
+        if (::fstat(counts.fd, &status) == 0 && status.st_nlink > 0)
+            return counts.fd;
+        state_->CloseFile(counts);
+    }
     if (state_->folder.isEmpty())
         return -1;
     const QByteArray path = QDir(state_->folder).filePath(key + QLatin1String(".lck")).toLocal8Bit();
@@ -44,11 +62,18 @@ int TableLocks::LockFile(const QString& key, bool exclusive) const
         fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;  // a folder we may not write: the in-process count is all we can do
-    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        ::close(fd);
-        return -2;
-    }
+    counts.fd = fd;
+    ++state_->openFiles;
     return fd;
+}
+
+void TableLocks::State::CloseFile(Counts& use)
+{
+    if (use.fd < 0)
+        return;
+    ::close(use.fd);  // closing the descriptor frees its lock
+    use.fd = -1;
+    --openFiles;
 }
 
 std::unique_ptr<TableUse> TableLocks::Acquire(const QString& table, bool exclusive)
@@ -57,18 +82,24 @@ std::unique_ptr<TableUse> TableLocks::Acquire(const QString& table, bool exclusi
     Counts& counts = state_->counts[key];
     if (counts.exclusive > 0 || (exclusive && counts.shared > 0))
         RefuseUse(table);
-    const int fd = LockFile(key, exclusive);
-    if (fd == -2)
-        RefuseUse(table);
+    // A use of this process already holds the file's shared lock for every shared use here.
+    if (counts.shared == 0) {
+        const int fd = LockFileOf(key, counts);
+        if (fd >= 0 && ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+            RefuseUse(table);
+    }
     (exclusive ? counts.exclusive : counts.shared) += 1;
-    std::weak_ptr<State> weak = state_;
-    return std::make_unique<TableUse>(table, exclusive, [weak, key, exclusive, fd] {
-        if (fd >= 0)
-            ::close(fd);  // closing the descriptor frees its lock
-        if (auto state = weak.lock()) {
-            Counts& c = state->counts[key];
-            (exclusive ? c.exclusive : c.shared) -= 1;
-        }
+    std::shared_ptr<State> state = state_;
+    return std::make_unique<TableUse>(table, exclusive, [state, key, exclusive] {
+        Counts& c = state->counts[key];
+        (exclusive ? c.exclusive : c.shared) -= 1;
+        if (c.shared > 0 || c.exclusive > 0 || c.fd < 0)
+            return;
+        constexpr int keptLockFiles = 128;
+        if (state->openFiles > keptLockFiles)
+            state->CloseFile(c);
+        else
+            ::flock(c.fd, LOCK_UN);
     });
 }
 

@@ -29,12 +29,21 @@ private:
     struct Counts {
         int shared = 0;
         int exclusive = 0;
+        int fd = -1;  // the table's lock file, kept open between uses
     };
+    // Kept alive by every use still held, so that its release always finds it.
     struct State {
+        State() = default;
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
+        ~State();
         QString folder;
         QHash<QString, Counts> counts;  // by lower-case table name
+        int openFiles = 0;
+        void CloseFile(Counts& use);
     };
-    int LockFile(const QString& key, bool exclusive) const;
+    // The table's lock file, opened when not open yet; -1 when it cannot be had.
+    int LockFileOf(const QString& key, Counts& counts) const;
     std::shared_ptr<State> state_;
 };
 

@@ -42,6 +42,23 @@ TEST_F(SchemaChange, ReopenedTableHasTheStructureAnotherProgramLeft) {
     table->Close();
 }
 
+// The engine has already learnt of the change (another statement ran), so the statement built
+// from the old definition no longer compiles: the opening starts again from the new one.
+TEST_F(SchemaChange, AnOpeningInAnOrderNotUsedBeforeTakesTheNewStructure) {
+    AddPeople();
+    auto table = Table();
+    table->Open();
+    table->Close();
+
+    DropNotesElsewhere();
+    EXPECT_EQ(db->QueryNative("SELECT count(*) FROM People").rows.at(0).at(0).AsInteger(), 5);
+    table->SetIndexName("BIRTH");
+    table->Open();
+    EXPECT_EQ(table->FindField("Notes"), nullptr);
+    EXPECT_EQ(Column(*table, "LastName"), QStringList({"O'Brien", "Smith", "Clark", "adams", "Baker"}));
+    table->Close();
+}
+
 TEST_F(SchemaChange, ADoubleQuotedNameIsNeverAText) {
     AddPeople();
     EXPECT_THROW(db->QueryNative("SELECT \"NoSuchColumn\" FROM People"), EADSDatabaseError);

@@ -137,10 +137,22 @@ void DisableQuotedStringFallback(sqlite3* db)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
+// Asked at every opening of a table: the kept statement is stepped as it is, without building
+// a result.
 int SqliteConnection::SchemaVersion()
 {
-    const ResultSet rows = Query("PRAGMA schema_version");
-    return rows.rows.empty() ? 0 : rows.rows[0][0].AsInteger();
+    static const QByteArray sql = QByteArrayLiteral("PRAGMA schema_version");
+    sqlite3_stmt* stmt = KeptStatement(sql);
+    struct ResetGuard {
+        sqlite3_stmt* s;
+        ~ResetGuard() { sqlite3_reset(s); }
+    } guard{stmt};
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_int(stmt, 0);
+    if (rc != SQLITE_DONE)
+        Raise(rc, sql);
+    return 0;
 }
 
 SqliteConnection::~SqliteConnection()
@@ -373,7 +385,12 @@ void SqliteConnection::QueryEach(const QByteArray& sql, const std::vector<Varian
 void SqliteConnection::QueryKeptEach(const QByteArray& sql, const std::vector<Variant>& params,
                                      const std::function<void(const RowReader& row)>& take)
 {
-    sqlite3_stmt* stmt = KeptStatement(sql);
+    RunKeptEach(KeptStatement(sql), sql, params, take);
+}
+
+void SqliteConnection::RunKeptEach(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
+                                   const std::function<void(const RowReader& row)>& take)
+{
     if (!stmt || !sqlite3_stmt_readonly(stmt))
         throw EADSDatabaseError(QStringLiteral("A query must be one statement that only reads."),
                                 EADSDatabaseError::SqlSyntax, QString::fromUtf8(sql));
@@ -392,6 +409,40 @@ void SqliteConnection::QueryKeptEach(const QByteArray& sql, const std::vector<Va
             Raise(rc, sql);
         take(row);
     }
+}
+
+// The cookie's statement stays on its row until the rows are read: a read lasts while any
+// statement of the handle is active, so both see one state of the file, at the cost of one read.
+bool SqliteConnection::QueryKeptEachAtSchema(const QByteArray& sql, const std::vector<Variant>& params, int schema,
+                                             const std::function<void(const RowReader& row)>& take)
+{
+    static const QByteArray cookieSql = QByteArrayLiteral("PRAGMA schema_version");
+    // Keeping one statement may make room by dropping the others: both are taken before either
+    // runs. A text that no longer compiles (its table dropped elsewhere) is a changed structure.
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_stmt* cookie = nullptr;
+    try {
+        stmt = KeptStatement(sql);
+        const uint64_t generation = generation_;
+        cookie = KeptStatement(cookieSql);
+        if (generation != generation_)
+            stmt = KeptStatement(sql);
+    } catch (const EADSDatabaseError&) {
+        if (SchemaVersion() != schema)
+            return false;
+        throw;
+    }
+    struct ResetGuard {
+        sqlite3_stmt* s;
+        ~ResetGuard() { sqlite3_reset(s); }
+    } guard{cookie};
+    const int rc = sqlite3_step(cookie);
+    if (rc != SQLITE_ROW)
+        Raise(rc, cookieSql);
+    if (sqlite3_column_int(cookie, 0) != schema)
+        return false;
+    RunKeptEach(stmt, sql, params, take);
+    return true;
 }
 
 int SqliteConnection::ExecuteTemporary(const QByteArray& sql, const std::vector<Variant>& params)

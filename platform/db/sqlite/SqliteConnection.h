@@ -41,6 +41,13 @@ public:
     // run no statement meanwhile.
     void QueryKeptEach(const QByteArray& sql, const std::vector<Variant>& params,
                        const std::function<void(const RowReader& row)>& take);
+    // The same with the statement already taken (KeptStatement of sql).
+    void RunKeptEach(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
+                     const std::function<void(const RowReader& row)>& take);
+    // The same in one read with the schema cookie, when that is still schema; false otherwise,
+    // and nothing read.
+    bool QueryKeptEachAtSchema(const QByteArray& sql, const std::vector<Variant>& params, int schema,
+                               const std::function<void(const RowReader& row)>& take);
     // A single statement prepared once and kept (nullptr for a text of several statements), valid
     // while Generation() stays the same; and its runs.
     sqlite3_stmt* KeptStatement(const QByteArray& sql);

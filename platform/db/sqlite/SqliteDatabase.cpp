@@ -159,6 +159,32 @@ ResultSet SqliteDatabase::Query(const QString& sql, const std::vector<Variant>& 
     return connection_.Query(text, params, true);
 }
 
+const SqliteDatabase::KeptRowsText& SqliteDatabase::RowsText(const QString& sql)
+{
+    for (KeptRowsText& kept : rowsTexts_) {
+        if (kept.text.isEmpty() || kept.text.constData() != sql.constData() || kept.text.size() != sql.size())
+            continue;
+        if (kept.generation != connection_.Generation()) {
+            kept.stmt = connection_.KeptStatement(kept.utf8);
+            kept.generation = connection_.Generation();
+        }
+        return kept;
+    }
+    QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = connection_.KeptStatement(utf8);  // a text that does not compile is not kept
+    KeptRowsText& kept = rowsTexts_[nextRowsText_];
+    nextRowsText_ = (nextRowsText_ + 1) % rowsTexts_.size();
+    kept = KeptRowsText{sql, std::move(utf8), stmt, connection_.Generation()};
+    return kept;
+}
+
+void SqliteDatabase::QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
+                                         const std::function<void(const RowReader& row)>& take)
+{
+    const KeptRowsText& kept = RowsText(sql);
+    connection_.RunKeptEach(kept.stmt, kept.utf8, params, take);
+}
+
 int SqliteDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& params)
 {
     const QByteArray text = sql.toUtf8();
@@ -286,6 +312,25 @@ std::shared_ptr<const TableDef> SqliteDatabase::TableToOpen(const QString& table
         return nullptr;
     openedTables_.insert(key);
     return def;
+}
+
+// A table already opened at the cached schema cookie: the first read checks the cookie.
+std::shared_ptr<const TableDef> SqliteDatabase::TableToOpenCheckedAtFirstRead(const QString& table)
+{
+    const QString key = BareTableName(table).toLower();
+    const auto found = definitions_.constFind(key);
+    if (found != definitions_.constEnd() && openedTables_.contains((*found)->name.toLower()))
+        return *found;
+    return TableToOpen(table);
+}
+
+bool SqliteDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
+                                                        const std::function<void(const RowReader& row)>& take)
+{
+    if (connection_.QueryKeptEachAtSchema(sql.toUtf8(), params, schemaVersion_, take))
+        return true;
+    StructureChanged();
+    return false;
 }
 
 std::shared_ptr<const TableDef> SqliteDatabase::RequireTable(const QString& table)

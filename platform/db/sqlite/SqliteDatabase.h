@@ -7,6 +7,7 @@
 #include "platform/db/sqlite/SqliteDictionary.h"
 
 #include <QHash>
+#include <array>
 #include <QSet>
 
 namespace qor::db::sqlite {
@@ -29,10 +30,9 @@ public:
         return connection_.Query(sql.toUtf8(), params, false, false).rows;
     }
     void QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
-                             const std::function<void(const RowReader& row)>& take) override
-    {
-        connection_.QueryKeptEach(sql.toUtf8(), params, take);
-    }
+                             const std::function<void(const RowReader& row)>& take) override;
+    bool QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
+                                            const std::function<void(const RowReader& row)>& take) override;
     void QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                          const std::function<bool(const RowReader& row)>& visit) override
     {
@@ -58,6 +58,7 @@ public:
     QStringList TableNames() override;
     bool TableExists(const QString& table) override;
     std::shared_ptr<const TableDef> TableToOpen(const QString& table) override;
+    std::shared_ptr<const TableDef> TableToOpenCheckedAtFirstRead(const QString& table) override;
     std::shared_ptr<const TableDef> TableDefinition(const QString& table) override;
     uint64_t StructureVersion() const override { return version_; }
     uint64_t DataVersion() override;
@@ -121,6 +122,18 @@ private:
     // the same string, which is found again without hashing it.
     QString lastSql_;
     Adapted* lastAdapted_ = nullptr;
+    // Texts lately run through QueryNativeRowsEach, found again by the string's own data (the
+    // callers keep their texts): a seek repeated with other values neither converts nor hashes
+    // its text. Each holds its text, so no other string can have that data meanwhile.
+    struct KeptRowsText {
+        QString text;
+        QByteArray utf8;
+        sqlite3_stmt* stmt = nullptr;  // kept by the connection while its generation lasts
+        uint64_t generation = 0;
+    };
+    std::array<KeptRowsText, 8> rowsTexts_;
+    size_t nextRowsText_ = 0;
+    const KeptRowsText& RowsText(const QString& sql);
     uint64_t version_ = 1;
     int schemaVersion_ = 0;  // the file's schema cookie the cached definitions belong to
     // What DataVersion last saw: the handle's own changes and the file's version.
