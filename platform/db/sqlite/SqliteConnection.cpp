@@ -13,6 +13,19 @@
 namespace qor::db::sqlite {
 namespace {
 
+// Resets a statement (and clears its bindings when asked) however the scope is left, so that no
+// statement stays active, holding a read snapshot or a lock, once control is back with the caller.
+struct StatementReset {
+    sqlite3_stmt* stmt;
+    bool clearBindings = false;
+    ~StatementReset()
+    {
+        sqlite3_reset(stmt);
+        if (clearBindings)
+            sqlite3_clear_bindings(stmt);
+    }
+};
+
 constexpr int kBusyTimeoutMs = 15000;
 constexpr int kStatementCacheLimit = 400;
 
@@ -143,10 +156,7 @@ int SqliteConnection::SchemaVersion()
 {
     static const QByteArray sql = QByteArrayLiteral("PRAGMA schema_version");
     sqlite3_stmt* stmt = KeptStatement(sql);
-    struct ResetGuard {
-        sqlite3_stmt* s;
-        ~ResetGuard() { sqlite3_reset(s); }
-    } guard{stmt};
+    const StatementReset guard{stmt};
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW)
         return sqlite3_column_int(stmt, 0);
@@ -258,12 +268,7 @@ int SqliteConnection::Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet*
 int SqliteConnection::RunOne(sqlite3_stmt* stmt, const QByteArray& sql, const std::vector<Variant>& params,
                              size_t& next, ResultSet* rows, bool trimTexts, bool named)
 {
-    // A statement is reset and its bindings cleared whatever happens, so that no statement stays
-    // active (holding a read snapshot or a lock) once control is back with the caller.
-    struct ResetGuard {
-        sqlite3_stmt* s;
-        ~ResetGuard() { sqlite3_reset(s); sqlite3_clear_bindings(s); }
-    } guard{stmt};
+    const StatementReset guard{stmt, true};
     Bind(stmt, params, next, trimTexts);
     const bool writes = !sqlite3_stmt_readonly(stmt);
     if (!writes || depth_ > 0 || !sqlite3_get_autocommit(db_))
@@ -394,10 +399,7 @@ void SqliteConnection::RunKeptEach(sqlite3_stmt* stmt, const QByteArray& sql, co
     if (!stmt || !sqlite3_stmt_readonly(stmt))
         throw EADSDatabaseError(QStringLiteral("A query must be one statement that only reads."),
                                 EADSDatabaseError::SqlSyntax, QString::fromUtf8(sql));
-    struct ResetGuard {
-        sqlite3_stmt* s;
-        ~ResetGuard() { sqlite3_reset(s); sqlite3_clear_bindings(s); }
-    } guard{stmt};
+    const StatementReset guard{stmt, true};
     size_t next = 0;
     Bind(stmt, params, next, false);
     const SteppedRow row(stmt);
@@ -432,10 +434,7 @@ bool SqliteConnection::QueryKeptEachAtSchema(const QByteArray& sql, const std::v
             return false;
         throw;
     }
-    struct ResetGuard {
-        sqlite3_stmt* s;
-        ~ResetGuard() { sqlite3_reset(s); }
-    } guard{cookie};
+    const StatementReset guard{cookie};
     const int rc = sqlite3_step(cookie);
     if (rc != SQLITE_ROW)
         Raise(rc, cookieSql);
