@@ -99,15 +99,10 @@ struct TAdsDataSet::KeptOpening {
     std::unique_ptr<qor::db::SqlRowSource> source;
 };
 
-namespace {
-
-template <typename Kept>
-std::vector<Kept>& KeptOpeningsOfThread() {
-    thread_local std::vector<Kept> kept;
+std::vector<TAdsDataSet::KeptOpening>& TAdsDataSet::KeptOpenings() {
+    thread_local std::vector<KeptOpening> kept;
     return kept;
 }
-
-}  // namespace
 
 TAdsDataSet::TAdsDataSet(QObject* owner) : TDataSet(owner) {}
 
@@ -271,13 +266,13 @@ QString TAdsDataSet::OpeningKey() const {
 }
 
 TAdsDataSet::KeptOpening* TAdsDataSet::FindKeptOpening(const QString& key) const {
-    for (KeptOpening& kept : KeptOpeningsOfThread<KeptOpening>())
+    for (KeptOpening& kept : KeptOpenings())
         if (kept.def == table_.def.get() && !kept.alive.expired() && kept.key == key) return &kept;
     return nullptr;
 }
 
 TAdsDataSet::KeptOpening& TAdsDataSet::KeepOpening(const QString& key, const Order& order) const {
-    std::vector<KeptOpening>& all = KeptOpeningsOfThread<KeptOpening>();
+    std::vector<KeptOpening>& all = KeptOpenings();
     constexpr size_t keptOpenings = 64;
     if (all.size() >= keptOpenings) {
         std::erase_if(all, [](const KeptOpening& kept) { return kept.alive.expired(); });

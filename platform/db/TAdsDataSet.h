@@ -143,6 +143,7 @@ private:
     const TIndexDef* ActiveIndexDef() const;
     QString OpeningKey() const;
     struct KeptOpening;
+    static std::vector<KeptOpening>& KeptOpenings();
     KeptOpening* FindKeptOpening(const QString& key) const;
     KeptOpening& KeepOpening(const QString& key, const Order& order) const;
     void BuildSource();
