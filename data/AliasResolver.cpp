@@ -11,6 +11,9 @@ std::optional<db::AliasTarget> ResolveAdsAlias(const QString& alias) {
     db::AliasTarget target;
     target.serverType = entry->ServerType;
     target.path = entry->Path;
+    target.host = entry->IpAddress;
+    target.port = entry->Port;
+    target.user = entry->UserName;
     if (target.serverType == stADS_LOCAL && QDir::isRelativePath(target.path))
         target.path = QDir::cleanPath(QDir(InExeDir()).absoluteFilePath(target.path));
     return target;

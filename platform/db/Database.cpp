@@ -1,6 +1,8 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/ServerTarget.h"
+#include "platform/db/postgres/PgOpen.h"
 #include "platform/db/sqlite/SqliteDatabase.h"
 
 #include <QDir>
@@ -31,8 +33,21 @@ QString RegistryKey(const QString& file)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+std::shared_ptr<Database> OpenServer(const ServerTarget& target, const std::vector<TableDef>* createFrom)
+{
+    std::lock_guard lock(RegistryMutex());
+    const QString key = target.ToText();
+    if (auto existing = Registry().value(key).lock())
+        return existing;
+    auto opened = postgres::OpenServerDatabase(target, createFrom);
+    Registry().insert(key, opened);
+    return opened;
+}
+
 std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vector<TableDef>* createFrom)
 {
+    if (const auto server = ServerTarget::FromText(folderOrFile))
+        return OpenServer(*server, createFrom);
     const QString file = Database::DatabaseFileOf(folderOrFile);
     // A data folder that does not exist is refused, rather than made a database file of its name.
     if (!QFileInfo::exists(file) && !file.endsWith(QLatin1String(".add"), Qt::CaseInsensitive))
@@ -156,11 +171,15 @@ void Database::DeleteTableFile(const QString&) { NotSupported("DeleteTableFile")
 bool Database::IsOpenInProcess(const QString& folderOrFile)
 {
     std::lock_guard lock(RegistryMutex());
+    if (const auto server = ServerTarget::FromText(folderOrFile))
+        return !Registry().value(server->ToText()).expired();
     return !Registry().value(RegistryKey(DatabaseFileOf(folderOrFile))).expired();
 }
 
 QString Database::DatabaseFileOf(const QString& folderOrFile)
 {
+    if (ServerTarget::FromText(folderOrFile))
+        return folderOrFile;
     const QFileInfo info(folderOrFile);
     const bool isFolder = info.isDir() || folderOrFile.endsWith(u'/');
     const QString file = isFolder ? QDir(folderOrFile).filePath(QStringLiteral("qor.add")) : folderOrFile;

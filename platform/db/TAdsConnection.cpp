@@ -35,7 +35,7 @@ void TAdsConnection::SetConnected(bool value)
         db_.reset();
         return;
     }
-    const QString file = qor::db::ConnectionTarget(aliasName_, connectPath_, serverTypes_);
+    const QString file = qor::db::ConnectionTarget(aliasName_, connectPath_, serverTypes_, username_);
     db_ = qor::db::Database::Open(file, false);
     DoOnConnect();
 }

@@ -3,6 +3,7 @@
 #include "platform/db/AdsErrors.h"
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/ServerTarget.h"
 
 #include <QFileInfo>
 #include <mutex>
@@ -31,6 +32,33 @@ QString ServerTypeWord(TAdsServerType type)
     }
 }
 
+// The server and share of "\\\\192.168.1.5\\qor\\qor.add" (or with "/").
+std::pair<QString, QString> ServerAndShare(const QString& path)
+{
+    QString text = path;
+    text.replace(u'\\', u'/');
+    const QStringList parts = text.split(u'/', Qt::SkipEmptyParts);
+    return {parts.value(0), parts.value(1)};
+}
+
+QString ServerTargetText(const AliasTarget& target, const QString& user, const QString& source)
+{
+    const auto [pathHost, share] = ServerAndShare(target.path);
+    ServerTarget server;
+    server.host = target.host.trimmed().isEmpty() ? pathHost : target.host.trimmed();
+    bool portOk = false;
+    server.port = target.port.trimmed().toInt(&portOk);
+    if (!portOk || server.port <= 0 || server.port > 65535)
+        server.port = target.serverType == stADS_AIS ? DefaultInternetPort : DefaultLanPort;
+    server.database = share;
+    server.user = user.trimmed().isEmpty() ? target.user.trimmed() : user.trimmed();
+    server.tls = target.serverType == stADS_AIS ? ServerTarget::Tls::Verify : ServerTarget::Tls::Prefer;
+    if (server.host.isEmpty() || server.database.isEmpty())
+        throw Adscnnct::AdsError(QStringLiteral("%1 names no server and share (\\\\server\\share\\qor.add).").arg(source),
+                                 EADSDatabaseError::CannotOpen);
+    return server.ToText();
+}
+
 }  // namespace
 
 bool IsServerPath(const QString& path)
@@ -54,7 +82,8 @@ std::optional<AliasTarget> ResolveAlias(const QString& alias)
     return resolver ? resolver(alias) : std::nullopt;
 }
 
-QString ConnectionTarget(const QString& aliasName, const QString& connectPath, TAdsServerTypes serverTypes)
+QString ConnectionTarget(const QString& aliasName, const QString& connectPath, TAdsServerTypes serverTypes,
+                         const QString& user)
 {
     AliasTarget target;
     QString source;
@@ -78,10 +107,7 @@ QString ConnectionTarget(const QString& aliasName, const QString& connectPath, T
                                    .arg(source, ServerTypeWord(target.serverType)),
                                EADSDatabaseError::ServerNotAvailable);
     if (target.serverType != stADS_LOCAL)
-        throw Adscnnct::AdsError(QStringLiteral("No database server is configured: %1 names a %2 server. "
-                                                "Only data folders on this computer can be opened.")
-                                     .arg(source, ServerTypeWord(target.serverType)),
-                                 EADSDatabaseError::ServerNotAvailable);
+        return ServerTargetText(target, user, source);
     QString path = target.path;
     path.replace(u'\\', u'/');
     const QString file = Database::DatabaseFileOf(path);

@@ -27,9 +27,14 @@ using TAdsServerTypes = qor::EnumSet<TAdsServerType>;
 namespace qor::db {
 
 // Where an alias leads: a data folder or dictionary file, and the server type that serves it.
+// A remote or Internet alias also names the server's address and port, and the role its
+// connections use unless a connection names its own.
 struct AliasTarget {
     QString path;
     TAdsServerType serverType = stADS_LOCAL;
+    QString host;
+    QString port;
+    QString user;
 };
 
 // Resolves alias names (the alias file is read above this layer); nullopt for an unknown alias.
@@ -41,9 +46,16 @@ std::optional<AliasTarget> ResolveAlias(const QString& alias);
 // A path that names a share on a server (\\server\qor\qor.add or //server/...).
 bool IsServerPath(const QString& path);
 
-// The database file that a connection or dictionary with these settings opens. Raises
+// What a connection or dictionary with these settings opens: the database file of a local data
+// folder, or the text form of a ServerTarget for a remote (LAN, TLS when offered) or Internet
+// (TLS required, certificate verified) server, whose role is user, else the alias's. Raises
 // Adsset::AdsError for settings that cannot work, Adscnnct::AdsError when the target cannot be
-// reached: remote and Internet servers need a database server, and none is configured.
-QString ConnectionTarget(const QString& aliasName, const QString& connectPath, TAdsServerTypes serverTypes);
+// named (an unknown alias, a missing dictionary file, a server path without a server).
+QString ConnectionTarget(const QString& aliasName, const QString& connectPath, TAdsServerTypes serverTypes,
+                         const QString& user = QString());
+
+// The default ports of the server types.
+inline constexpr int DefaultLanPort = 6262;
+inline constexpr int DefaultInternetPort = 6263;
 
 }  // namespace qor::db

@@ -90,7 +90,7 @@ TEST(ConnectionTest, ConnectionsThatCannotBeMadeSayWhy)
     };
     const TAdsServerTypes all{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
     EXPECT_TRUE(MessageOf<Adscnnct::AdsError>(attempt("Server", "", all)).contains("No database server is configured"));
-    EXPECT_TRUE(MessageOf<Adscnnct::AdsError>(attempt("Web", "", all)).contains("Internet"));
+    EXPECT_TRUE(MessageOf<Adscnnct::AdsError>(attempt("Web", "", all)).contains("10.0.0.17:6263/qor"));
     EXPECT_TRUE(MessageOf<Adscnnct::AdsError>(attempt("Nope", "", all)).contains("\"Nope\" is not defined"));
     EXPECT_TRUE(MessageOf<Adscnnct::AdsError>(attempt("Empty", "", all)).contains("no data dictionary"));
     EXPECT_TRUE(MessageOf<Adsset::AdsError>(attempt("", "", all)).contains("Neither an alias nor a connection path"));

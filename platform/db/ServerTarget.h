@@ -1,0 +1,42 @@
+#pragma once
+// A data dictionary on a database server: where it is, which role connects, and how the link is
+// secured. Its text form stands where a local connection has its database file's path (the
+// shared-handle registry, FilePath()), so that everything above the engine passes it on unread:
+//   qorserver://Trevalin@192.168.1.5:6262/qor?tls=prefer
+// The role's password is never part of it: libpq reads it from the password file named in the
+// installation's settings.
+#include <QString>
+#include <optional>
+
+namespace qor::db {
+
+struct ServerTarget {
+    // prefer: encrypted when the server offers it (LAN); verify: required, with the server's
+    // certificate checked against the installation's CA file and its name against host (Internet).
+    enum class Tls { Prefer, Verify };
+
+    QString host;       // name, address, or an absolute folder holding the server's Unix socket
+    int port = 0;
+    QString database;   // the share of the dictionary path: \\192.168.1.5\qor\qor.add -> "qor"
+    QString user;       // the server role
+    Tls tls = Tls::Prefer;
+
+    QString ToText() const;
+    // nullopt for any text that is not a server target (a folder or file path).
+    static std::optional<ServerTarget> FromText(const QString& text);
+    // "192.168.1.5:6262/qor", for messages: names the server, never the password.
+    QString Display() const;
+    bool operator==(const ServerTarget&) const = default;
+};
+
+// The installation's settings for server connections, from the [Database Server] section of
+// Security.ini in the program folder: CAFile (the certificate authority that signs the servers'
+// certificates) and PassFile (a libpq password file, readable by its owner alone, that holds
+// the roles' passwords). Empty when not set.
+struct ServerSettings {
+    QString caFile;
+    QString passFile;
+};
+ServerSettings InstalledServerSettings();
+
+}  // namespace qor::db

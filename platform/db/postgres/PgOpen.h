@@ -1,0 +1,17 @@
+#pragma once
+// The server engine's entry point: the database interface over a dictionary on a PostgreSQL
+// server. Only Database::Open calls it.
+#include "platform/db/Database.h"
+#include "platform/db/ServerTarget.h"
+
+#include <memory>
+#include <vector>
+
+namespace qor::db::postgres {
+
+// Connects to the target's database as its role. A database without the dictionary's
+// catalogue is given one made from createFrom when that is set (the administrator role only),
+// and refused unchanged otherwise. Raises EADSDatabaseError naming the server.
+std::shared_ptr<Database> OpenServerDatabase(const ServerTarget& target, const std::vector<TableDef>* createFrom);
+
+}  // namespace qor::db::postgres

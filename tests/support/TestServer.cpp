@@ -1,0 +1,128 @@
+#include "tests/support/TestServer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+#include <libpq-fe.h>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace qor::test {
+namespace {
+
+QString EnvFile()
+{
+    const QString folder = qEnvironmentVariable("QOR_TEST_SERVER");
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/env");
+}
+
+std::optional<TestServer> ReadServer(QString* why)
+{
+    QFile file(EnvFile());
+    if (EnvFile().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        if (why) *why = QStringLiteral("the test database server is not running (QOR_TEST_SERVER=%1)").arg(EnvFile());
+        return std::nullopt;
+    }
+    TestServer server;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
+        if (key == QLatin1String("QOR_TEST_SERVER_SOCKET")) server.socketFolder = value;
+        else if (key == QLatin1String("QOR_TEST_SERVER_PORT")) server.port = value.toInt();
+        else if (key == QLatin1String("QOR_TEST_SERVER_SUPERUSER")) server.superuser = value;
+        else if (key == QLatin1String("QOR_TEST_SERVER_PASSFILE")) server.passFile = value;
+        else if (key == QLatin1String("QOR_TEST_SERVER_CA")) server.caFile = value;
+    }
+    qputenv("PGPASSFILE", QFile::encodeName(server.passFile));
+    qputenv("PGSSLROOTCERT", QFile::encodeName(server.caFile));
+    return server;
+}
+
+struct Connection {
+    PGconn* conn = nullptr;
+    ~Connection() { if (conn) PQfinish(conn); }
+};
+
+void RunOn(PGconn* conn, const QString& sql)
+{
+    std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn, sql.toUtf8().constData()), &PQclear);
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error(PQerrorMessage(conn));
+}
+
+std::vector<QString>& MadeDatabases()
+{
+    static std::vector<QString> made;
+    return made;
+}
+
+void DropMadeDatabases()
+{
+    for (const QString& name : MadeDatabases()) {
+        try {
+            RunAsSuperuser(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
+bool ServerAvailable(QString* why)
+{
+    static QString reason;
+    static const std::optional<TestServer> server = ReadServer(&reason);
+    if (why) *why = reason;
+    return server.has_value();
+}
+
+const TestServer& Server()
+{
+    static QString reason;
+    static const std::optional<TestServer> server = ReadServer(&reason);
+    if (!server) throw std::runtime_error(reason.toStdString());
+    return *server;
+}
+
+void RunAsSuperuser(const QString& database, const QString& sql)
+{
+    const TestServer& server = Server();
+    const QByteArray info = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
+                                .arg(server.socketFolder).arg(server.port).arg(server.superuser, database)
+                                .toUtf8();
+    Connection connection{PQconnectdb(info.constData())};
+    if (PQstatus(connection.conn) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(connection.conn));
+    RunOn(connection.conn, sql);
+}
+
+db::ServerTarget NewServerDatabase(const QString& role)
+{
+    static std::mutex mutex;
+    static int made = 0;
+    std::lock_guard lock(mutex);
+    const QString name = QStringLiteral("qor_test_%1_%2").arg(getpid()).arg(++made);
+    RunAsSuperuser(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\" OWNER \"ADSSYS\"").arg(name));
+    if (MadeDatabases().empty()) std::atexit(&DropMadeDatabases);
+    MadeDatabases().push_back(name);
+    db::ServerTarget target;
+    target.host = Server().socketFolder;
+    target.port = Server().port;
+    target.database = name;
+    target.user = role;
+    return target;
+}
+
+db::ServerTarget OverLoopback(db::ServerTarget target, db::ServerTarget::Tls tls)
+{
+    target.host = tls == db::ServerTarget::Tls::Verify ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1");
+    target.tls = tls;
+    return target;
+}
+
+}  // namespace qor::test

@@ -1,0 +1,38 @@
+#pragma once
+// The private database server of the test run (scripts/pg-cluster, started by CTest for the test
+// programs that need it) and fresh databases on it, one for each test that asks.
+#include "platform/db/ServerTarget.h"
+
+#include <QString>
+
+namespace qor::test {
+
+struct TestServer {
+    QString socketFolder;
+    int port = 0;
+    QString superuser;
+    QString passFile;  // the roles' passwords
+    QString caFile;    // the authority that signed the server's certificate
+};
+
+// The server of this run. A test that needs it fails (never skips) when it is not running: run
+// the program through ctest, or start it by hand with
+//   scripts/pg-cluster start build/test-server; export QOR_TEST_SERVER=build/test-server
+// The password file and the certificate authority are given to libpq through PGPASSFILE and
+// PGSSLROOTCERT, as the installation's settings give them to a workstation.
+const TestServer& Server();
+bool ServerAvailable(QString* why = nullptr);
+
+// A new, empty database on the test server owned by the administrator role (dropped when the
+// program ends), reached over the Unix socket as role. The dictionary's tables are made by
+// whoever opens it with a schema.
+db::ServerTarget NewServerDatabase(const QString& role = QStringLiteral("ADSSYS"));
+// The same database reached over the loopback port, as a remote (TLS when offered) or Internet
+// (TLS verified) workstation reaches it.
+db::ServerTarget OverLoopback(db::ServerTarget target, db::ServerTarget::Tls tls = db::ServerTarget::Tls::Prefer);
+
+// Runs SQL as the superuser in a database of the test server (for checks and for breaking things
+// on purpose); raises std::runtime_error with the server's message on failure.
+void RunAsSuperuser(const QString& database, const QString& sql);
+
+}  // namespace qor::test
