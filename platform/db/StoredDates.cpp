@@ -114,3 +114,20 @@ bool ParseStoredDateTime(const QString& text, TDateTime& value) {
 }
 
 }  // namespace qor::db
+
+namespace qor::db {
+
+QByteArray StoredDateTimeText(double value)
+{
+    const double days = std::floor(value);
+    const qint64 ms = std::llround((value - days) * 86400000.0);
+    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::min<qint64>(ms, 86399999)));
+    if (ms == 0)
+        return date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    if (days == 0)
+        return time.toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    return (date.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(QStringLiteral("HH:mm:ss"))).toLatin1();
+}
+
+}  // namespace qor::db

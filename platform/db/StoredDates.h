@@ -13,4 +13,7 @@ QString StoredDateTime(TDateTime value, TFieldType type);
 QString StoredDate(const QDate& date);
 // Reads any of the stored forms (also with "T" or fractions of seconds); false when invalid.
 bool ParseStoredDateTime(const QString& text, TDateTime& value);
+// The stored text of a parameter value whose column type is not known: a date when it has no
+// time of day, a time when it has no date, else both.
+QByteArray StoredDateTimeText(double value);
 }  // namespace qor::db

@@ -1,13 +1,12 @@
 #include "platform/db/postgres/PgOpen.h"
 
-#include "platform/db/AdsErrors.h"
+#include "platform/db/postgres/PgDatabase.h"
 
 namespace qor::db::postgres {
 
-std::shared_ptr<Database> OpenServerDatabase(const ServerTarget& target, const std::vector<TableDef>*)
+std::shared_ptr<Database> OpenServerDatabase(const ServerTarget& target, const std::vector<TableDef>* createFrom)
 {
-    throw Adscnnct::AdsError(QStringLiteral("No database server is configured: %1 cannot be reached.").arg(target.Display()),
-                            EADSDatabaseError::ServerNotAvailable);
+    return std::make_shared<PgDatabase>(target, InstalledServerSettings(), createFrom);
 }
 
 }  // namespace qor::db::postgres

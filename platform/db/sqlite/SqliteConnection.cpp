@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/SqliteConnection.h"
 
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/StoredDates.h"
 #include "platform/db/sqlite/SqliteFunctions.h"
 
 #include <QDate>
@@ -45,19 +46,6 @@ int EngineCode(int rc, const QString& message)
     if (primary == SQLITE_ERROR)
         return EADSDatabaseError::SqlSyntax;
     return EADSDatabaseError::Other;
-}
-
-QByteArray DateTimeText(double value)
-{
-    const double days = std::floor(value);
-    const qint64 ms = std::llround((value - days) * 86400000.0);
-    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
-    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::min<qint64>(ms, 86399999)));
-    if (ms == 0)
-        return date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
-    if (days == 0)
-        return time.toString(QStringLiteral("HH:mm:ss")).toLatin1();
-    return (date.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(QStringLiteral("HH:mm:ss"))).toLatin1();
 }
 
 // The column is taken as one value and read from there: each sqlite3_column_* call checks the
@@ -229,7 +217,7 @@ void SqliteConnection::Bind(sqlite3_stmt* stmt, const std::vector<Variant>& para
                 sqlite3_bind_null(stmt, i);  // 0 is "no date"
                 break;
             }
-            const QByteArray text = DateTimeText(v);
+            const QByteArray text = StoredDateTimeText(v);
             sqlite3_bind_text(stmt, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
             break;
         }

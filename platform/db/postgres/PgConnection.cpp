@@ -1,0 +1,390 @@
+#include "platform/db/postgres/PgConnection.h"
+
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/postgres/PgValues.h"
+
+#include <libpq-fe.h>
+#include <memory>
+
+namespace qor::db::postgres {
+namespace {
+
+constexpr int kPreparedLimit = 400;
+
+struct ResultFree {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultFree>;
+
+// The row a result stands on, its columns converted as they are asked for.
+class ResultRow : public RowReader {
+public:
+    explicit ResultRow(const PGresult* result) : result_(result), columns_(PQnfields(result)) {}
+    int row = 0;
+    int ColumnCount() const override { return columns_; }
+    Variant Column(int column) const override
+    {
+        if (column < 0 || column >= columns_ || PQgetisnull(result_, row, column))
+            return Variant();
+        return StoredValue(PQgetvalue(result_, row, column), PQgetlength(result_, row, column),
+                           PQftype(result_, column));
+    }
+
+private:
+    const PGresult* result_;
+    int columns_;
+};
+
+// The server's error codes (SQLSTATE) as the engine codes the system tells apart.
+int EngineCode(const QByteArray& state)
+{
+    if (state == "23505")
+        return EADSDatabaseError::UniqueKeyViolation;
+    if (state.startsWith("23"))
+        return EADSDatabaseError::ConstraintViolation;
+    if (state == "42P01")
+        return EADSDatabaseError::TableNotFound;
+    if (state == "55P03" || state == "40P01" || state == "40001")
+        return EADSDatabaseError::TableLocked;
+    if (state == "42501")
+        return EADSDatabaseError::Other;
+    if (state.startsWith("42"))
+        return EADSDatabaseError::SqlSyntax;
+    return EADSDatabaseError::Other;
+}
+
+// Why a connection could not be made, in plain words naming the server. The server's own
+// reason is kept only where it tells the user something the plain words do not.
+EADSDatabaseError ConnectFailure(const ServerTarget& target, const QString& reason)
+{
+    const QString server = target.Display();
+    auto has = [&](const char* text) { return reason.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    if (has("password authentication failed") || has("no password supplied") || has("role \"")
+        || has("authentication failed"))
+        return EADSDatabaseError(QStringLiteral("The database server %1 did not accept the user %2 with the password "
+                                                "of the installation's settings.").arg(server, target.user),
+                                 EADSDatabaseError::CannotOpen);
+    if (has("certificate") || has("does not match host name") || has("SSL"))
+        return EADSDatabaseError(QStringLiteral("The certificate of the database server %1 does not match the server "
+                                                "or is not signed by the installation's certificate authority; "
+                                                "no connection was made.").arg(server),
+                                 EADSDatabaseError::CannotOpen);
+    if (has("database \"") && has("does not exist"))
+        return EADSDatabaseError(QStringLiteral("The database server %1 has no data dictionary of that name.").arg(server),
+                                 EADSDatabaseError::CannotOpen);
+    if (has("Connection refused") || has("could not translate host name") || has("timeout expired")
+        || has("No such file or directory") || has("could not connect") || has("Network is unreachable")
+        || has("No route to host"))
+        return EADSDatabaseError(QStringLiteral("The database server %1 cannot be reached.").arg(server),
+                                 EADSDatabaseError::ServerNotAvailable);
+    return EADSDatabaseError(QStringLiteral("Cannot connect to the database server %1: %2")
+                                 .arg(server, reason.section(u'\n', 0, 0).trimmed()),
+                             EADSDatabaseError::CannotOpen);
+}
+
+}  // namespace
+
+PgConnection::PgConnection(const ServerTarget& target, const ServerSettings& settings) : target_(target)
+{
+    Connect(settings);
+}
+
+PgConnection::~PgConnection()
+{
+    if (conn_)
+        PQfinish(conn_);
+}
+
+// The session's settings ride in the start-up message, so that they cost no round trip of
+// their own: dates in ISO form, UTF-8, times without a zone's shift.
+void PgConnection::Connect(const ServerSettings& settings)
+{
+    const QByteArray host = target_.host.toUtf8(), port = QByteArray::number(target_.port),
+                     database = target_.database.toUtf8(), user = target_.user.toUtf8(),
+                     caFile = settings.caFile.toUtf8(), passFile = settings.passFile.toUtf8();
+    std::vector<const char*> keys{"host", "dbname", "user", "sslmode", "connect_timeout", "application_name",
+                                  "client_encoding", "options"};
+    std::vector<const char*> values{host.constData(), database.constData(), user.constData(),
+                                    target_.tls == ServerTarget::Tls::Verify ? "verify-full" : "prefer", "10", "qor",
+                                    "UTF8", "-c DateStyle=ISO,YMD -c TimeZone=UTC -c standard_conforming_strings=on"};
+    if (target_.port > 0) {
+        keys.push_back("port");
+        values.push_back(port.constData());
+    }
+    if (!caFile.isEmpty()) {
+        keys.push_back("sslrootcert");
+        values.push_back(caFile.constData());
+    }
+    if (!passFile.isEmpty()) {
+        keys.push_back("passfile");
+        values.push_back(passFile.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+    ++roundTrips_;
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString reason = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)) : QStringLiteral("out of memory");
+        if (conn_)
+            PQfinish(conn_);
+        conn_ = nullptr;
+        throw ConnectFailure(target_, reason);
+    }
+    // The server's notices (an object that exists already, and the like) are no failures, and
+    // the engine's callers have nowhere to show them.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+}
+
+QByteArray PgConnection::NumberedParameters(const QByteArray& sql)
+{
+    QByteArray out;
+    out.reserve(sql.size() + 16);
+    int number = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? sql.size() : end + 1;
+            out += sql.mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            const qsizetype end = sql.indexOf('\n', i);
+            const qsizetype stop = end < 0 ? sql.size() : end;
+            out += sql.mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            const qsizetype end = sql.indexOf("*/", i + 2);
+            const qsizetype stop = end < 0 ? sql.size() : end + 2;
+            out += sql.mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == '?') {
+            out += '$' + QByteArray::number(++number);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void PgConnection::EnsureLink()
+{
+    if (lost_)
+        RaiseLinkLost();
+    if (PQstatus(conn_) == CONNECTION_OK)
+        return;
+    // Outside a transaction nothing is lost by a new session; inside one the caller must learn
+    // that its work is gone.
+    if (depth_ > 0)
+        RaiseLinkLost();
+    PQreset(conn_);
+    ++roundTrips_;
+    prepared_.clear();
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw ConnectFailure(target_, QString::fromUtf8(PQerrorMessage(conn_)));
+    if (afterReconnect_)
+        afterReconnect_();
+}
+
+// The caller's transactions stay open on this side until it rolls them back, so that its
+// Rollback is no second failure and nothing runs in a new session as if it were part of them.
+void PgConnection::RaiseLinkLost()
+{
+    lost_ = depth_ > 0;
+    prepared_.clear();
+    throw EADSDatabaseError(QStringLiteral("The connection to the database server %1 was lost; work not yet "
+                                           "committed was not saved.").arg(target_.Display()),
+                            EADSDatabaseError::ServerNotAvailable);
+}
+
+void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return;
+    if (PQstatus(conn_) != CONNECTION_OK)
+        RaiseLinkLost();
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    throw EADSDatabaseError(message, EngineCode(QByteArray(state ? state : "")), QString::fromUtf8(sql));
+}
+
+void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
+{
+    statement.name = "qor_" + QByteArray::number(++nextStatement_);
+    const QByteArray numbered = NumberedParameters(text);
+    Result prepared(PQprepare(conn_, statement.name.constData(), numbered.constData(), 0, nullptr));
+    ++roundTrips_;
+    CheckResult(prepared.get(), text);
+    Result described(PQdescribePrepared(conn_, statement.name.constData()));
+    ++roundTrips_;
+    CheckResult(described.get(), text);
+    for (int i = 0; i < PQnparams(described.get()); ++i)
+        statement.paramTypes.push_back(PQparamtype(described.get(), i));
+    for (int c = 0; c < PQnfields(described.get()); ++c) {
+        statement.columns << QString::fromUtf8(PQfname(described.get(), c));
+        statement.columnTypes.push_back(PQftype(described.get(), c));
+    }
+}
+
+const PreparedStatement& PgConnection::Describe(const QByteArray& sql)
+{
+    EnsureLink();
+    auto found = prepared_.find(sql);
+    if (found != prepared_.end())
+        return *found;
+    if (prepared_.size() >= kPreparedLimit)
+        ForgetStatements();
+    PreparedStatement statement;
+    Prepare(statement, sql);
+    return *prepared_.insert(sql, statement);
+}
+
+void PgConnection::ForgetStatements()
+{
+    if (prepared_.isEmpty())
+        return;
+    prepared_.clear();
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_INERROR) {
+        Result done(PQexec(conn_, "DEALLOCATE ALL"));
+        ++roundTrips_;
+    }
+}
+
+PGresult* PgConnection::Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
+                            const PreparedStatement** described)
+{
+    const PreparedStatement& statement = Describe(sql);
+    if (described)
+        *described = &statement;
+    const size_t count = statement.paramTypes.size();
+    if (params.size() < count)
+        throw EADSDatabaseError(QStringLiteral("Too few values for the statement's parameters."),
+                                EADSDatabaseError::SqlSyntax, QString::fromUtf8(sql));
+    std::vector<ParameterValue> converted;
+    converted.reserve(count);
+    std::vector<const char*> values(count, nullptr);
+    std::vector<int> lengths(count, 0), formats(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        converted.push_back(ParameterFor(params[i], statement.paramTypes[i], trimTexts));
+        if (converted.back().text) {
+            values[i] = converted.back().text->constData();
+            lengths[i] = static_cast<int>(converted.back().text->size());
+            formats[i] = converted.back().binary ? 1 : 0;
+        }
+    }
+    PGresult* result = PQexecPrepared(conn_, statement.name.constData(), static_cast<int>(count), values.data(),
+                                      lengths.data(), formats.data(), 0);
+    ++roundTrips_;
+    Result owned(result);
+    CheckResult(result, sql);
+    return owned.release();
+}
+
+int PgConnection::Execute(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
+{
+    Result result(Run(sql, params, trimTexts, nullptr));
+    return QByteArray(PQcmdTuples(result.get())).toInt();
+}
+
+ResultSet PgConnection::Query(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts, bool named)
+{
+    ResultSet rows;
+    const PreparedStatement* described = nullptr;
+    Result result(Run(sql, params, trimTexts, &described));
+    if (named)
+        rows.columns = described->columns;
+    ResultRow row(result.get());
+    const int count = PQntuples(result.get());
+    rows.rows.reserve(count);
+    for (row.row = 0; row.row < count; ++row.row) {
+        std::vector<Variant> values;
+        values.reserve(row.ColumnCount());
+        for (int c = 0; c < row.ColumnCount(); ++c)
+            values.push_back(row.Column(c));
+        rows.rows.push_back(std::move(values));
+    }
+    return rows;
+}
+
+int PgConnection::QueryEach(const QByteArray& sql, const std::vector<Variant>& params,
+                            const std::function<bool(const RowReader& row)>& visit, bool trimTexts)
+{
+    Result result(Run(sql, params, trimTexts, nullptr));
+    ResultRow row(result.get());
+    const int count = PQntuples(result.get());
+    for (row.row = 0; row.row < count; ++row.row) {
+        if (!visit(row))
+            break;
+    }
+    return count;
+}
+
+void PgConnection::ExecuteScript(const QByteArray& sql)
+{
+    EnsureLink();
+    Result result(PQexec(conn_, sql.constData()));
+    ++roundTrips_;
+    CheckResult(result.get(), sql);
+}
+
+QStringList PgConnection::TakeNotifications()
+{
+    QStringList channels;
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        return channels;
+    PQconsumeInput(conn_);
+    while (PGnotify* notify = PQnotifies(conn_)) {
+        channels << QString::fromUtf8(notify->relname);
+        PQfreemem(notify);
+    }
+    return channels;
+}
+
+void PgConnection::Begin()
+{
+    ExecuteScript(depth_ == 0 ? QByteArray("BEGIN") : "SAVEPOINT qor_sp" + QByteArray::number(depth_));
+    ++depth_;
+}
+
+void PgConnection::Commit()
+{
+    if (depth_ == 0)
+        throw EADSDatabaseError(QStringLiteral("Commit without a transaction."), EADSDatabaseError::Other);
+    if (lost_)
+        RaiseLinkLost();  // the caller's rollback closes the transaction, as after any failed commit
+    ExecuteScript(depth_ == 1 ? QByteArray("COMMIT") : "RELEASE qor_sp" + QByteArray::number(depth_ - 1));
+    --depth_;
+}
+
+void PgConnection::Rollback()
+{
+    if (depth_ == 0)
+        throw EADSDatabaseError(QStringLiteral("Rollback without a transaction."), EADSDatabaseError::Other);
+    --depth_;
+    if (lost_ || PQstatus(conn_) != CONNECTION_OK) {
+        // The server rolled the whole transaction back as the session ended.
+        lost_ = depth_ > 0;
+        return;
+    }
+    if (depth_ == 0) {
+        ExecuteScript("ROLLBACK");
+    } else {
+        const QByteArray name = "qor_sp" + QByteArray::number(depth_);
+        ExecuteScript("ROLLBACK TO " + name + "; RELEASE " + name);
+    }
+}
+
+void PgConnection::InTransaction(const std::function<void()>& work)
+{
+    Begin();
+    try {
+        work();
+    } catch (...) {
+        try { Rollback(); } catch (...) {}
+        throw;
+    }
+    Commit();
+}
+
+}  // namespace qor::db::postgres

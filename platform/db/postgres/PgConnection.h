@@ -1,0 +1,89 @@
+#pragma once
+// One session with the database server: statements prepared once per text and kept, values
+// sent as text in the form each parameter's type reads and results read back into the stored
+// form the data-set layer keeps (see PgValues), server errors raised as EADSDatabaseError, and
+// transactions as BEGIN with savepoints when nested. Every failure of the link itself names the
+// server, never the password, and a lost link is not made again behind the caller's back.
+#include "platform/db/Database.h"
+#include "platform/db/ServerTarget.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <functional>
+
+struct pg_conn;
+struct pg_result;
+
+namespace qor::db::postgres {
+
+// What the server told of a prepared statement: its name and the types of its parameters and
+// result columns.
+struct PreparedStatement {
+    QByteArray name;
+    std::vector<unsigned int> paramTypes;
+    QStringList columns;
+    std::vector<unsigned int> columnTypes;
+};
+
+class PgConnection {
+public:
+    PgConnection(const ServerTarget& target, const ServerSettings& settings);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    const ServerTarget& Target() const { return target_; }
+
+    // One statement with ? parameters taken in order; returns the rows it changed. trimTexts
+    // stores text parameters without their trailing blanks.
+    int Execute(const QByteArray& sql, const std::vector<Variant>& params = {}, bool trimTexts = false);
+    ResultSet Query(const QByteArray& sql, const std::vector<Variant>& params = {}, bool trimTexts = false,
+                    bool named = true);
+    // The rows shown to visit one at a time; visit returns false to stop. The result is the
+    // call's own, so visit may run other statements.
+    int QueryEach(const QByteArray& sql, const std::vector<Variant>& params,
+                  const std::function<bool(const RowReader& row)>& visit, bool trimTexts = false);
+    // Statements without parameters, run as one text (DDL, SET, LISTEN).
+    void ExecuteScript(const QByteArray& sql);
+    // The statement as the server describes it, prepared and kept.
+    const PreparedStatement& Describe(const QByteArray& sql);
+    // Drops the kept statements, whose results may describe a structure that is gone.
+    void ForgetStatements();
+
+    // Notifications that arrived meanwhile, read without a round trip; their channels.
+    QStringList TakeNotifications();
+
+    void Begin();
+    void Commit();
+    void Rollback();
+    int Depth() const { return depth_; }
+    void InTransaction(const std::function<void()>& work);
+
+    // Called after a session lost outside a transaction was made again (to listen again).
+    void SetAfterReconnect(std::function<void()> work) { afterReconnect_ = std::move(work); }
+    // The exchanges with the server so far, each a wait for its answer.
+    uint64_t RoundTrips() const { return roundTrips_; }
+
+    // "?" placeholders (outside quotes and comments) as "$1", "$2", ...
+    static QByteArray NumberedParameters(const QByteArray& sql);
+
+private:
+    void Connect(const ServerSettings& settings);
+    void Prepare(PreparedStatement& statement, const QByteArray& text);
+    pg_result* Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
+                   const PreparedStatement** described);
+    void CheckResult(pg_result* result, const QByteArray& sql);
+    void EnsureLink();
+    [[noreturn]] void RaiseLinkLost();
+
+    ServerTarget target_;
+    pg_conn* conn_ = nullptr;
+    QHash<QByteArray, PreparedStatement> prepared_;
+    int nextStatement_ = 0;
+    int depth_ = 0;
+    bool lost_ = false;  // the session ended inside the transactions still open
+    uint64_t roundTrips_ = 0;
+    std::function<void()> afterReconnect_;
+};
+
+}  // namespace qor::db::postgres

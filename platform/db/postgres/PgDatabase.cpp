@@ -1,0 +1,448 @@
+#include "platform/db/postgres/PgDatabase.h"
+
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/postgres/PgDdl.h"
+#include "platform/db/postgres/PgDialect.h"
+#include "platform/db/postgres/PgNative.h"
+#include "platform/db/sqlite/SqliteDdl.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace qor::db::postgres {
+namespace {
+
+constexpr int kCachedTexts = 500;
+const QString DataChannel = QStringLiteral("qor_data");
+const QString StructureChannel = QStringLiteral("qor_structure");
+
+using sqlite::QuoteIdentifier;
+
+QString BareTableName(const QString& table)
+{
+    QString name = table.trimmed();
+    if (name.endsWith(QLatin1String(".adt"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+bool ChangesStructure(const QByteArray& sql)
+{
+    const QByteArray head = sql.trimmed().left(8).toUpper();
+    return head.startsWith("CREATE") || head.startsWith("DROP") || head.startsWith("ALTER");
+}
+
+// The table an INSERT writes to, as written; empty for any other statement.
+QString InsertTarget(const QByteArray& sql)
+{
+    static const QRegularExpression insert(QStringLiteral(R"(^\s*INSERT\s+INTO\s+("(?:[^"]|"")+"|[\w.]+))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = insert.match(QString::fromUtf8(sql));
+    if (!m.hasMatch())
+        return QString();
+    QString name = m.captured(1);
+    if (name.startsWith(u'"'))
+        name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return name;
+}
+
+bool HasReturning(const QByteArray& sql)
+{
+    return sql.toUpper().contains("RETURNING");
+}
+
+class NotADictionaryError : public EADSDatabaseError {
+public:
+    using EADSDatabaseError::EADSDatabaseError;
+};
+
+}  // namespace
+
+PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& settings,
+                       const std::vector<TableDef>* createFrom)
+    : target_(target), connection_(std::make_shared<PgConnection>(target, settings))
+{
+    try {
+        if (!dictionary_.HasMetaTables()) {
+            if (!createFrom)
+                throw NotADictionaryError(QStringLiteral("The database %1 is not a data dictionary (it has no catalogue "
+                                                         "of tables), and it was left unchanged.").arg(target.Display()),
+                                          EADSDatabaseError::CannotOpen);
+            connection_->InTransaction([&] {
+                // Two workstations making the catalogue at once: the second waits here.
+                connection_->ExecuteScript("SELECT pg_advisory_xact_lock(0, 0)");
+                if (dictionary_.HasMetaTables())
+                    return;
+                dictionary_.CreateMetaTables();
+                InitializeNew(*createFrom);
+            });
+        }
+    } catch (const NotADictionaryError&) {
+        throw;
+    } catch (const EADSDatabaseError& error) {
+        if (error.ACEErrorCode == EADSDatabaseError::ServerNotAvailable)
+            throw;
+        throw EADSDatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(target.Display(), error.Message),
+                                EADSDatabaseError::CannotOpen, error.SQL);
+    }
+    Listen();
+    connection_->SetAfterReconnect([this] { Listen(); });
+}
+
+void PgDatabase::Listen()
+{
+    connection_->ExecuteScript("LISTEN qor_data; LISTEN qor_structure");
+}
+
+void PgDatabase::InitializeNew(const std::vector<TableDef>& tables)
+{
+    int position = 0;
+    for (const TableDef& def : tables) {
+        CreatePhysical(def);
+        dictionary_.Save(def, ++position);
+        dictionary_.SetProperty(def.name, QString::number(TablePropertyAutoCreate), QStringLiteral("1"));
+    }
+}
+
+QByteArray PgDatabase::Native(const QString& sql)
+{
+    auto found = native_.constFind(sql);
+    if (found != native_.constEnd())
+        return *found;
+    if (native_.size() >= kCachedTexts)
+        native_.clear();
+    return *native_.insert(sql, NativeToServer(sql).toUtf8());
+}
+
+QString PgDatabase::AdaptSql(const QString& sql, const QStringList& contextTables)
+{
+    return AdaptSqlForServer(sql, [this](const QString& table) { return TableDefinition(table); }, contextTables);
+}
+
+// Every write counts as a change of the rows for this session's readers; an insert into a
+// dictionary table hands its row id back in the same exchange.
+int PgDatabase::RunWrite(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
+{
+    ++dataVersion_;
+    const QString target = InsertTarget(sql);
+    int changes = 0;
+    if (!target.isEmpty() && !HasReturning(sql) && TableDefinition(target)) {
+        changes = connection_->QueryEach(sql + " RETURNING rowid", params, [&](const RowReader& row) {
+            lastInsertId_ = row.Column(0).AsInt64();
+            return true;
+        }, trimTexts);
+    } else {
+        changes = connection_->Execute(sql, params, trimTexts);
+    }
+    if (ChangesStructure(sql))
+        StructureChanged();
+    return changes;
+}
+
+int PgDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
+{
+    if (ParseProcedureCall(sql))
+        return RunProcedure(sql);
+    auto found = adapted_.constFind(sql);
+    if (found == adapted_.constEnd()) {
+        if (adapted_.size() >= kCachedTexts)
+            adapted_.clear();
+        found = adapted_.insert(sql, NativeToServer(AdaptSql(sql)).toUtf8());
+    }
+    const QByteArray text = *found;
+    return RunWrite(text, params, true);
+}
+
+ResultSet PgDatabase::Query(const QString& sql, const std::vector<Variant>& params)
+{
+    if (ParseProcedureCall(sql)) {
+        RunProcedure(sql);
+        return ResultSet();
+    }
+    auto found = adapted_.constFind(sql);
+    if (found == adapted_.constEnd()) {
+        if (adapted_.size() >= kCachedTexts)
+            adapted_.clear();
+        found = adapted_.insert(sql, NativeToServer(AdaptSql(sql)).toUtf8());
+    }
+    const QByteArray text = *found;
+    return connection_->Query(text, params, true);
+}
+
+int PgDatabase::RunProcedure(const QString& sql)
+{
+    const ProcedureCall call = *ParseProcedureCall(sql);
+    const QString name = call.name.toLower();
+    const QString table = call.args.isEmpty() ? QString()
+                                              : QFileInfo(QString(call.args[0]).replace(u'\\', u'/')).completeBaseName();
+    if (name == QLatin1String("sp_packtable") && call.args.size() == 1) {
+        PackTable(table);
+        return 0;
+    }
+    if (name == QLatin1String("sp_reindex") && !call.args.isEmpty()) {
+        ReindexTable(table);
+        return 0;
+    }
+    throw EADSDatabaseError(QStringLiteral("Unknown procedure or wrong arguments: %1").arg(call.name),
+                            EADSDatabaseError::SqlSyntax, sql);
+}
+
+int PgDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& params)
+{
+    return RunWrite(Native(sql), params, false);
+}
+
+ResultSet PgDatabase::QueryNative(const QString& sql, const std::vector<Variant>& params)
+{
+    return connection_->Query(Native(sql), params);
+}
+
+std::vector<std::vector<Variant>> PgDatabase::QueryNativeRows(const QString& sql, const std::vector<Variant>& params)
+{
+    return connection_->Query(Native(sql), params, false, false).rows;
+}
+
+void PgDatabase::QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
+                                     const std::function<void(const RowReader& row)>& take)
+{
+    connection_->QueryEach(Native(sql), params, [&](const RowReader& row) {
+        take(row);
+        return true;
+    });
+}
+
+// Another session's change of the structure arrives as a notification: definitions handed out
+// before it are stale, and nothing is read with them.
+bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
+                                                    const std::function<void(const RowReader& row)>& take)
+{
+    const uint64_t before = version_;
+    TakeNotifications();
+    if (version_ != before)
+        return false;
+    QueryNativeRowsEach(sql, params, take);
+    return true;
+}
+
+void PgDatabase::QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
+                                 const std::function<bool(const RowReader& row)>& visit)
+{
+    connection_->QueryEach(Native(sql), params, visit);
+}
+
+QStringList PgDatabase::ResultColumns(const QString& nativeSql)
+{
+    return connection_->Describe(Native(nativeSql)).columns;
+}
+
+int PgDatabase::ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params)
+{
+    return connection_->Execute(Native(nativeSql), params);
+}
+
+void PgDatabase::Rollback()
+{
+    connection_->Rollback();
+    ++dataVersion_;  // rows read inside the transaction may be gone
+}
+
+void PgDatabase::TakeNotifications()
+{
+    for (const QString& channel : connection_->TakeNotifications()) {
+        if (channel == StructureChannel)
+            StructureChanged();
+        else
+            ++dataVersion_;
+    }
+}
+
+// Other sessions' commits arrive as notifications, read from what the link has received
+// already: asking costs no exchange with the server.
+uint64_t PgDatabase::DataVersion()
+{
+    TakeNotifications();
+    return dataVersion_;
+}
+
+void PgDatabase::StructureChanged()
+{
+    ++version_;
+    ++dataVersion_;
+    definitions_.clear();
+    openedTables_.clear();
+    adapted_.clear();
+    connection_->ForgetStatements();
+}
+
+void PgDatabase::ChangeStructure(const std::function<void()>& work)
+{
+    connection_->InTransaction([&] {
+        work();
+        connection_->ExecuteScript("NOTIFY qor_structure");
+    });
+    StructureChanged();
+}
+
+QStringList PgDatabase::TableNames()
+{
+    return dictionary_.TableNames();
+}
+
+bool PgDatabase::PhysicalTableExists(const QString& table)
+{
+    return !connection_->Query("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) = lower(?)",
+                               {BareTableName(table)}).rows.empty();
+}
+
+bool PgDatabase::TableExists(const QString& table)
+{
+    const QString bare = BareTableName(table);
+    return !PgDictionary::IsMetaTable(bare) && PhysicalTableExists(bare);
+}
+
+std::shared_ptr<const TableDef> PgDatabase::TableDefinition(const QString& table)
+{
+    TakeNotifications();
+    const QString key = BareTableName(table).toLower();
+    auto found = definitions_.constFind(key);
+    if (found != definitions_.constEnd())
+        return *found;
+    std::shared_ptr<const TableDef> def = dictionary_.Load(BareTableName(table));
+    if (def)
+        definitions_.insert(key, def);
+    return def;
+}
+
+std::shared_ptr<const TableDef> PgDatabase::TableToOpen(const QString& table)
+{
+    std::shared_ptr<const TableDef> def = TableDefinition(table);
+    if (!def)
+        return nullptr;
+    const QString key = def->name.toLower();
+    if (openedTables_.contains(key))
+        return def;
+    if (!TableExists(def->name) && !CreateMissingTable(def->name))
+        return nullptr;
+    openedTables_.insert(key);
+    return def;
+}
+
+std::shared_ptr<const TableDef> PgDatabase::RequireTable(const QString& table)
+{
+    auto def = TableDefinition(table);
+    if (!def)
+        throw EADSDatabaseError(QStringLiteral("The table %1 is not in the data dictionary.").arg(table),
+                                EADSDatabaseError::TableNotFound);
+    return def;
+}
+
+void PgDatabase::CreatePhysical(const TableDef& def)
+{
+    connection_->ExecuteScript(CreateTableScript(def, def.name));
+    CreateIndexes(def, false);
+}
+
+void PgDatabase::CreateIndexes(const TableDef& def, bool ifMissing)
+{
+    QByteArray script;
+    for (const IndexDef& index : def.indexes) {
+        if (auto sql = CreateIndexSql(def, index))
+            script += (ifMissing ? sql->replace("INDEX ", "INDEX IF NOT EXISTS ") : *sql) + ';';
+    }
+    if (!script.isEmpty())
+        connection_->ExecuteScript(script);
+}
+
+void PgDatabase::CreateTable(const TableDef& def)
+{
+    const QString name = BareTableName(def.name);
+    if (name.isEmpty() || PgDictionary::IsMetaTable(name))
+        throw EADSDatabaseError(QStringLiteral("Bad table name \"%1\".").arg(def.name), EADSDatabaseError::StructureError);
+    if (TableDefinition(name) || PhysicalTableExists(name))
+        throw EADSDatabaseError(QStringLiteral("The table %1 exists already.").arg(name), EADSDatabaseError::StructureError);
+    TableDef stored = def;
+    stored.name = name;
+    ChangeStructure([&] {
+        CreatePhysical(stored);
+        dictionary_.Save(stored);
+        dictionary_.SetProperty(name, QString::number(TablePropertyAutoCreate), QStringLiteral("1"));
+    });
+}
+
+bool PgDatabase::CreateMissingTable(const QString& table)
+{
+    if (PhysicalTableExists(table))
+        return true;
+    auto def = TableDefinition(table);
+    if (!def || TableProperty(table, TablePropertyAutoCreate) == 0)
+        return false;
+    ChangeStructure([&] { CreatePhysical(*def); });
+    return true;
+}
+
+void PgDatabase::DropTable(const QString& table)
+{
+    const QString name = BareTableName(table);
+    auto use = UseForStructureChange(name);
+    ChangeStructure([&] {
+        connection_->ExecuteScript("DROP TABLE IF EXISTS " + PgName(name));
+        dictionary_.Remove(name);
+    });
+}
+
+void PgDatabase::DeleteTableFile(const QString& table)
+{
+    const QString name = BareTableName(table);
+    auto use = UseForStructureChange(name);
+    ChangeStructure([&] { connection_->ExecuteScript("DROP TABLE IF EXISTS " + PgName(name)); });
+}
+
+int PgDatabase::TableProperty(const QString& table, int property)
+{
+    return dictionary_.Property(BareTableName(table), QString::number(property)).toInt();
+}
+
+void PgDatabase::SetTableProperty(const QString& table, int property, int value)
+{
+    dictionary_.SetProperty(RequireTable(table)->name, QString::number(property), QString::number(value));
+}
+
+QString PgDatabase::IndexOrder(const TableDef& table, const IndexDef& index)
+{
+    return sqlite::IndexOrderTerms(table, index);
+}
+
+// Uses inside the process are counted as with a data folder; across workstations each use is a
+// session advisory lock, which the server frees with the session of a workstation that dies.
+std::unique_ptr<TableUse> PgDatabase::UseTable(const QString& table, bool exclusive)
+{
+    const QString name = BareTableName(table);
+    std::shared_ptr<TableUse> local = locks_.Acquire(name, exclusive);
+    const QByteArray kind = exclusive ? "" : "_shared";
+    const std::vector<Variant> key{Variant(name.toLower())};
+    const ResultSet granted =
+        connection_->Query("SELECT pg_try_advisory_lock" + kind + "(1, hashtext(?))", key, false, false);
+    if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
+        throw EADSDatabaseError(QStringLiteral("The table %1 is in use by another user or cursor.").arg(name),
+                                EADSDatabaseError::TableLocked);
+    std::weak_ptr<PgConnection> link = connection_;
+    return std::make_unique<TableUse>(name, exclusive, [local, link, kind, key] {
+        if (auto connection = link.lock()) {
+            try {
+                connection->Query("SELECT pg_advisory_unlock" + kind + "(1, hashtext(?))", key, false, false);
+            } catch (...) {
+                // A session that is gone holds no locks any more.
+            }
+        }
+    });
+}
+
+std::unique_ptr<TableUse> PgDatabase::UseForStructureChange(const QString& table)
+{
+    if (locks_.HeldExclusivelyHere(table))
+        return nullptr;
+    return UseTable(table, true);
+}
+
+}  // namespace qor::db::postgres

@@ -1,0 +1,107 @@
+#pragma once
+// The database interface over a data dictionary on a PostgreSQL server: the same catalogue,
+// column forms and results as the SQLite engine, with table uses held as session advisory
+// locks (so that a workstation that dies holds none) and other sessions' changes learnt from
+// notifications.
+#include "platform/db/Database.h"
+#include "platform/db/TableLocks.h"
+#include "platform/db/postgres/PgConnection.h"
+#include "platform/db/postgres/PgDictionary.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+
+namespace qor::db::postgres {
+
+class PgDatabase : public Database {
+public:
+    // Connects; a database without the catalogue is given one made from createFrom, or refused
+    // unchanged without it. Raises EADSDatabaseError naming the server.
+    PgDatabase(const ServerTarget& target, const ServerSettings& settings, const std::vector<TableDef>* createFrom);
+
+    QString FilePath() const override { return target_.ToText(); }
+    int Execute(const QString& sql, const std::vector<Variant>& params = {}) override;
+    ResultSet Query(const QString& sql, const std::vector<Variant>& params = {}) override;
+    int ExecuteNative(const QString& sql, const std::vector<Variant>& params = {}) override;
+    ResultSet QueryNative(const QString& sql, const std::vector<Variant>& params = {}) override;
+    std::vector<std::vector<Variant>> QueryNativeRows(const QString& sql,
+                                                      const std::vector<Variant>& params = {}) override;
+    void QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
+                             const std::function<void(const RowReader& row)>& take) override;
+    bool QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
+                                            const std::function<void(const RowReader& row)>& take) override;
+    void QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
+                         const std::function<bool(const RowReader& row)>& visit) override;
+    int64_t LastInsertId() override { return lastInsertId_; }
+    QString AdaptSql(const QString& sql, const QStringList& contextTables = {}) override;
+    QStringList ResultColumns(const QString& nativeSql) override;
+    int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {}) override;
+
+    void Begin() override { connection_->Begin(); }
+    void Commit() override { connection_->Commit(); }
+    void Rollback() override;
+    int TransactionDepth() const override { return connection_->Depth(); }
+
+    QStringList TableNames() override;
+    bool TableExists(const QString& table) override;
+    std::shared_ptr<const TableDef> TableDefinition(const QString& table) override;
+    std::shared_ptr<const TableDef> TableToOpen(const QString& table) override;
+    uint64_t StructureVersion() const override { return version_; }
+    uint64_t DataVersion() override;
+    uint64_t SeenDataVersion() override { return DataVersion(); }
+
+    void CreateTable(const TableDef& def) override;
+    bool CreateMissingTable(const QString& table) override;
+    void DropTable(const QString& table) override;
+    int TableProperty(const QString& table, int property) override;
+    void SetTableProperty(const QString& table, int property, int value) override;
+
+    void Restructure(const QString& table, const QString& adds, const QString& deletes,
+                     const QString& changes) override;
+    void AddIndex(const QString& table, const IndexDef& index) override;
+    void DeleteIndex(const QString& table, const QString& indexName) override;
+    void PackTable(const QString& table) override;
+    void ReindexTable(const QString& table) override;
+    void EmptyTable(const QString& table) override;
+    int64_t NextAutoIncrement(const QString& table) override;
+    void SetAutoIncrementAtLeast(const QString& table, int64_t next) override;
+    QString IndexOrder(const TableDef& table, const IndexDef& index) override;
+
+    std::unique_ptr<TableUse> UseTable(const QString& table, bool exclusive) override;
+    void DeleteTableFile(const QString& table) override;
+
+    // The exchanges with the server so far (for measuring what an operation costs).
+    uint64_t RoundTrips() const { return connection_->RoundTrips(); }
+
+private:
+    QByteArray Native(const QString& sql);
+    int RunWrite(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
+    int RunProcedure(const QString& sql);
+    void Listen();
+    void TakeNotifications();
+    void StructureChanged();
+    // Runs DDL work in a transaction and tells the other sessions that the structure changed.
+    void ChangeStructure(const std::function<void()>& work);
+    std::shared_ptr<const TableDef> RequireTable(const QString& table);
+    std::unique_ptr<TableUse> UseForStructureChange(const QString& table);
+    bool PhysicalTableExists(const QString& table);
+    void CreatePhysical(const TableDef& def);
+    void CreateIndexes(const TableDef& def, bool ifMissing);
+    void InitializeNew(const std::vector<TableDef>& tables);
+    QByteArray CounterOf(const TableDef& def);
+
+    ServerTarget target_;
+    std::shared_ptr<PgConnection> connection_;
+    PgDictionary dictionary_{*connection_};
+    TableLocks locks_{QString()};
+    QHash<QString, std::shared_ptr<const TableDef>> definitions_;  // by lower-case name
+    QSet<QString> openedTables_;
+    QHash<QString, QByteArray> native_;   // native texts in the server's form
+    QHash<QString, QByteArray> adapted_;  // server-dialect texts in the server's form
+    int64_t lastInsertId_ = 0;
+    uint64_t version_ = 1;
+    uint64_t dataVersion_ = 1;
+};
+
+}  // namespace qor::db::postgres

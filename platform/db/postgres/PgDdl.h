@@ -1,0 +1,34 @@
+#pragma once
+// The server's texts for the tables and indexes of the dictionary. Every table has a rowid
+// column of its own (the data-set layer's row id) and a statement trigger that tells the other
+// sessions that its rows changed.
+#include "platform/db/Schema.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace qor::db::postgres {
+
+// A table's or column's name on the server: lower case, so that the system's statements, which
+// name tables and fields without quotes in any case, reach them as written; always quoted.
+QByteArray PgName(const QString& name);
+// The table's auto-increment field; nullptr when it has none.
+const FieldDef* AutoIncField(const TableDef& def);
+// The column type of a field.
+QByteArray ColumnType(const FieldDef& field);
+// The column definition of a field, with its dictionary default.
+QByteArray ColumnDefinition(const FieldDef& field);
+// CREATE TABLE with its triggers and the grants the data role needs, as one script.
+QByteArray CreateTableScript(const TableDef& table, const QString& physicalName);
+// The triggers and grants of a table, which a rebuild under another name makes again.
+QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physicalName);
+// CREATE INDEX for an index whose key the engine can express; nothing for the others.
+std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index);
+QByteArray PhysicalIndexName(const QString& table, const QString& index);
+// The functions every table's triggers call, made with the catalogue.
+QByteArray SupportFunctionsScript();
+// The stored form of a dictionary default for a column of that type; empty when none.
+QByteArray DefaultLiteral(const FieldDef& field);
+
+}  // namespace qor::db::postgres

@@ -1,0 +1,247 @@
+// Structure operations of the server database: restructure (inside one transaction), indexes,
+// pack, reindex, empty and the auto-increment counter.
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/FieldList.h"
+#include "platform/db/postgres/PgDatabase.h"
+#include "platform/db/postgres/PgDdl.h"
+#include "platform/db/sqlite/SqliteDdl.h"
+
+namespace qor::db::postgres {
+namespace {
+
+using sqlite::QuoteIdentifier;
+
+bool IsText(TAdsFieldType type)
+{
+    return type == aftCharacter || type == aftCiCharacter || type == aftMemo;
+}
+
+bool IsNumber(TAdsFieldType type)
+{
+    return type == aftInteger || type == aftAutoInc || type == aftDouble || type == aftMoney;
+}
+
+// The column's value as text, as the SQLite engine would read it back.
+QByteArray AsText(const QByteArray& col, const FieldDef& from)
+{
+    if (from.type == aftLogical)
+        return "(CASE WHEN " + col + " THEN '1' ELSE '0' END)";
+    if (from.type == aftMoney)
+        return "(" + col + ")::double precision::text";
+    return IsText(from.type) ? col : "(" + col + ")::text";
+}
+
+// A number read from the start of a text, as a cast in SQLite reads it: 0 when none.
+QByteArray NumberFromText(const QByteArray& text, const char* pattern, const QByteArray& type)
+{
+    return "(CASE WHEN " + text + " IS NULL THEN NULL ELSE coalesce(substring(trim(" + text + ") from '" + pattern
+         + "')::" + type + ", 0) END)";
+}
+
+// The expression that turns the old column (already under its new name) into the new type.
+QByteArray Conversion(const QByteArray& col, const FieldDef& from, const FieldDef& to)
+{
+    const QByteArray type = ColumnType(to);
+    switch (to.type) {
+    case aftInteger:
+    case aftAutoInc:
+        if (from.type == aftDouble || from.type == aftMoney)
+            return "trunc(" + col + ")::" + type;
+        if (from.type == aftLogical || IsNumber(from.type))
+            return col + "::integer::" + type;
+        return NumberFromText(AsText(col, from), "^[-+]?[0-9]+", type);
+    case aftDouble:
+    case aftMoney:
+        if (IsNumber(from.type))
+            return col + "::" + type;
+        if (from.type == aftLogical)
+            return col + "::integer::" + type;
+        return NumberFromText(AsText(col, from), "^[-+]?[0-9]*\\.?[0-9]+([eE][-+]?[0-9]+)?", type);
+    case aftLogical:
+        if (from.type == aftLogical)
+            return col;
+        return "(CASE WHEN " + col + " IS NULL THEN NULL WHEN upper(trim(" + AsText(col, from)
+             + ")) IN ('1', 'T', 'TRUE', 'Y', 'YES') THEN true ELSE false END)";
+    case aftCharacter:
+    case aftCiCharacter: {
+        const QByteArray text = AsText(col, from);
+        const bool shorter = !IsText(from.type) || from.type == aftMemo || from.length > to.length;
+        if (to.length > 0 && shorter)
+            return "rtrim(substr(" + text + ", 1, " + QByteArray::number(to.length) + "))::" + type;
+        return text + "::" + type;
+    }
+    case aftMemo: return AsText(col, from) + "::text";
+    case aftBinary: return from.type == aftBinary ? col : "convert_to(" + AsText(col, from) + ", 'UTF8')";
+    case aftDate:
+        if (from.type == aftDate || from.type == aftTimestamp)
+            return col + "::date";
+        return "(CASE WHEN " + AsText(col, from) + " ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' THEN substr(" + AsText(col, from)
+             + ", 1, 10)::date END)";
+    case aftTimestamp:
+        if (from.type == aftDate || from.type == aftTimestamp)
+            return col + "::timestamp(0)";
+        return "(CASE WHEN " + AsText(col, from) + " ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' THEN (" + AsText(col, from)
+             + ")::timestamp(0) END)";
+    default:
+        return from.type == to.type ? col : AsText(col, from) + "::" + type;
+    }
+}
+
+bool SameStorage(const FieldDef& from, const FieldDef& to)
+{
+    return from.type == to.type && (!IsText(to.type) || to.type == aftMemo || to.length == 0 || from.length <= to.length);
+}
+
+}  // namespace
+
+QByteArray PgDatabase::CounterOf(const TableDef& def)
+{
+    const FieldDef* field = AutoIncField(def);
+    if (!field)
+        throw EADSDatabaseError(QStringLiteral("The table %1 has no auto-increment field.").arg(def.name),
+                                EADSDatabaseError::StructureError);
+    return "pg_get_serial_sequence(" + sqlite::QuoteLiteral(QString::fromUtf8(PgName(def.name))) + ", "
+         + sqlite::QuoteLiteral(field->name.toLower()) + ")";
+}
+
+void PgDatabase::Restructure(const QString& table, const QString& adds, const QString& deletes, const QString& changes)
+{
+    const auto current = RequireTable(table);
+    const auto additions = ParseFieldAdditions(adds);
+    const QStringList deletions = ParseFieldDeletions(deletes);
+    const auto changeList = ParseFieldChanges(changes);
+    TableDef next = ApplyFieldLists(*current, additions, deletions, changeList);
+    if (!next.primaryIndex.isEmpty() && !next.FindIndex(next.primaryIndex))
+        next.primaryIndex.clear();
+    if (!PhysicalTableExists(current->name))
+        throw EADSDatabaseError(QStringLiteral("The table %1 does not exist.").arg(table), EADSDatabaseError::TableNotFound);
+    auto use = UseForStructureChange(current->name);
+    const QByteArray name = PgName(current->name);
+    QByteArray script;
+    for (const IndexDef& index : current->indexes)
+        script += "DROP INDEX IF EXISTS " + PhysicalIndexName(current->name, index.name) + ";";
+    script += "DROP TRIGGER IF EXISTS " + PgName(current->name.toLower() + QStringLiteral("$follow")) + " ON "
+            + name + ";";
+    script += "DROP TRIGGER IF EXISTS " + PgName(current->name.toLower() + QStringLiteral("$changed")) + " ON "
+            + name + ";";
+    for (const QString& deleted : deletions) {
+        if (const FieldDef* field = current->FindField(deleted))
+            script += "ALTER TABLE " + name + " DROP COLUMN " + PgName(field->name) + ";";
+    }
+    for (const FieldChange& change : changeList) {
+        const FieldDef* old = current->FindField(change.oldName);
+        if (!old)
+            continue;
+        const QByteArray col = PgName(change.field.name);
+        if (old->name != change.field.name)
+            script += "ALTER TABLE " + name + " RENAME COLUMN " + PgName(old->name) + " TO " + col + ";";
+        if (!SameStorage(*old, change.field)) {
+            script += "ALTER TABLE " + name + " ALTER COLUMN " + col + " DROP DEFAULT;";
+            script += "ALTER TABLE " + name + " ALTER COLUMN " + col + " TYPE " + ColumnType(change.field) + " USING "
+                    + Conversion(col, *old, change.field) + ";";
+        }
+        const QByteArray def = DefaultLiteral(change.field);
+        if (change.field.type != aftAutoInc)
+            script += "ALTER TABLE " + name + " ALTER COLUMN " + col
+                    + (def.isEmpty() ? QByteArray(" DROP DEFAULT;") : " SET DEFAULT " + def + ";");
+    }
+    for (const FieldAddition& addition : additions)
+        script += "ALTER TABLE " + name + " ADD COLUMN " + ColumnDefinition(addition.field) + ";";
+    script += TableTriggersAndGrants(next, next.name);
+    ChangeStructure([&] {
+        connection_->ExecuteScript(script);
+        CreateIndexes(next, false);
+        dictionary_.Save(next);
+    });
+}
+
+void PgDatabase::AddIndex(const QString& table, const IndexDef& index)
+{
+    const auto current = RequireTable(table);
+    if (index.name.trimmed().isEmpty() || current->FindIndex(index.name))
+        throw EADSDatabaseError(QStringLiteral("The table %1 has an index %2 already.").arg(current->name, index.name),
+                                EADSDatabaseError::StructureError);
+    TableDef next = *current;
+    next.indexes.push_back(index);
+    if (index.primary)
+        next.primaryIndex = index.name;
+    auto use = UseForStructureChange(current->name);
+    ChangeStructure([&] {
+        if (auto sql = CreateIndexSql(next, index))
+            connection_->ExecuteScript(*sql);
+        dictionary_.Save(next);
+    });
+}
+
+void PgDatabase::DeleteIndex(const QString& table, const QString& indexName)
+{
+    const auto current = RequireTable(table);
+    const IndexDef* index = current->FindIndex(indexName);
+    if (!index)
+        throw EADSDatabaseError(QStringLiteral("The table %1 has no index %2.").arg(current->name, indexName),
+                                EADSDatabaseError::StructureError);
+    TableDef next = *current;
+    std::erase_if(next.indexes, [&](const IndexDef& i) { return i.name.compare(indexName, Qt::CaseInsensitive) == 0; });
+    if (next.primaryIndex.compare(indexName, Qt::CaseInsensitive) == 0)
+        next.primaryIndex.clear();
+    auto use = UseForStructureChange(current->name);
+    ChangeStructure([&] {
+        connection_->ExecuteScript("DROP INDEX IF EXISTS " + PhysicalIndexName(current->name, index->name));
+        dictionary_.Save(next);
+    });
+}
+
+// The server reuses the room of deleted rows by itself; a pack gives it back where it can
+// (VACUUM runs only outside a transaction) and rebuilds the indexes, as a pack did.
+void PgDatabase::PackTable(const QString& table)
+{
+    const auto def = RequireTable(table);
+    {
+        auto use = UseForStructureChange(def->name);
+        if (connection_->Depth() == 0)
+            connection_->ExecuteScript("VACUUM " + PgName(def->name));
+    }
+    ReindexTable(def->name);
+}
+
+void PgDatabase::ReindexTable(const QString& table)
+{
+    const auto def = RequireTable(table);
+    if (!PhysicalTableExists(def->name))
+        throw EADSDatabaseError(QStringLiteral("The table %1 does not exist.").arg(table), EADSDatabaseError::TableNotFound);
+    auto use = UseForStructureChange(def->name);
+    ChangeStructure([&] {
+        CreateIndexes(*def, true);  // an index the dictionary has and the server lacks is made again
+        connection_->ExecuteScript("REINDEX TABLE " + PgName(def->name));
+    });
+}
+
+void PgDatabase::EmptyTable(const QString& table)
+{
+    const auto def = RequireTable(table);
+    auto use = UseForStructureChange(def->name);
+    // The auto-increment counter stays where it is: IDs are never handed out twice.
+    RunWrite("DELETE FROM " + PgName(def->name), {}, false);
+}
+
+int64_t PgDatabase::NextAutoIncrement(const QString& table)
+{
+    const auto def = RequireTable(table);
+    const QByteArray counter = CounterOf(*def);
+    const QByteArray field = PgName(AutoIncField(*def)->name);
+    const ResultSet next = connection_->Query("SELECT greatest(coalesce(pg_sequence_last_value(" + counter
+                                              + "::regclass), 0), coalesce(max(" + field + "), 0)) + 1 FROM "
+                                              + PgName(def->name));
+    return next.rows[0][0].AsInt64();
+}
+
+void PgDatabase::SetAutoIncrementAtLeast(const QString& table, int64_t next)
+{
+    const int64_t current = NextAutoIncrement(table);
+    if (next <= current)
+        return;
+    connection_->Query("SELECT setval(" + CounterOf(*RequireTable(table)) + "::regclass, ?)",
+                       {Variant(static_cast<int64_t>(next - 1))});
+}
+
+}  // namespace qor::db::postgres

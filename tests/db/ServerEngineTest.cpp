@@ -1,0 +1,344 @@
+// The server engine behind the database interface: connections and what a failed one says,
+// values in and out, transactions, the auto-increment counter, table uses across sessions and
+// what one session learns of another's commits.
+#include "EngineFixtures.h"
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/ServerTarget.h"
+#include "platform/db/postgres/PgDatabase.h"
+#include "platform/rtl/Currency.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace qor::db;
+using qor::test::NewServerDatabase;
+using qor::test::OverLoopback;
+using qor::test::RunAsSuperuser;
+using qor::test::Server;
+
+namespace {
+
+struct Refusal {
+    QString message;
+    int code = 0;
+};
+
+Refusal ServerFailure(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const EADSDatabaseError& error) {
+        return {error.Message, error.ACEErrorCode};
+    }
+    return {};
+}
+
+// A session of its own on a server database, apart from the shared handle of its target text.
+std::unique_ptr<postgres::PgDatabase> SecondSession(const ServerTarget& target)
+{
+    return std::make_unique<postgres::PgDatabase>(target, InstalledServerSettings(), nullptr);
+}
+
+int64_t RowsIn(Database& db, const QString& table)
+{
+    return db.QueryNative("SELECT count(*) FROM " + table).rows.at(0).at(0).AsInt64();
+}
+
+// The password in the run's password file for a role, so that a test can check no message shows it.
+QString PasswordOf(const QString& role)
+{
+    QFile file(Server().passFile);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(':');
+        if (parts.size() == 5 && parts[3] == role.toUtf8()) return QString::fromUtf8(parts[4]);
+    }
+    return QString();
+}
+
+class ServerEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        target = NewServerDatabase();
+        db = Database::Open(target.ToText(), test::FixtureTables());
+    }
+
+    qor::test::TempFolder folder;  // the program folder, whose Security.ini a test may write
+    ServerTarget target;
+    std::shared_ptr<Database> db;
+};
+
+}  // namespace
+
+TEST_F(ServerEngineTest, ConnectsOverTheSocketAndOverLoopbackWithTls)
+{
+    struct Case {
+        const char* name;
+        ServerTarget target;
+    };
+    const Case cases[] = {
+        {"socket", target},
+        {"loopback, TLS when offered", OverLoopback(target, ServerTarget::Tls::Prefer)},
+        {"loopback, TLS verified", OverLoopback(target, ServerTarget::Tls::Verify)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = Database::Open(c.target.ToText(), false);
+        EXPECT_TRUE(opened->TableNames().contains("Person"));
+        EXPECT_EQ(opened->FilePath(), c.target.ToText());
+        if (c.target.tls == ServerTarget::Tls::Verify) {
+            const ResultSet ssl = opened->QueryNative("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
+            EXPECT_EQ(ssl.rows.at(0).at(0).AsInteger(), 1);
+        }
+    }
+}
+
+// Each failure names the server in plain words and never shows a password.
+TEST_F(ServerEngineTest, FailedConnectionsSayWhyAndNameTheServer)
+{
+    folder.Write("wrong.pass", "*:*:*:ADSSYS:not-the-password\n*:*:*:Trevalin:not-the-password\n");
+    QFile::setPermissions(folder.File("wrong.pass"), QFile::ReadOwner | QFile::WriteOwner);
+    ServerTarget closed = OverLoopback(target);
+    closed.port = 1;
+    // An authority of its own, which never signed the server's certificate.
+    ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                            "/CN=Another CA", "-keyout", folder.File("other.key"), "-out",
+                                            folder.File("other.crt")}), 0);
+    struct Case {
+        const char* name;
+        ServerTarget target;
+        QByteArray settings;
+        const char* says;
+        int code;
+    };
+    const Case cases[] = {
+        {"wrong password", OverLoopback(target), "PassFile=" + folder.File("wrong.pass").toUtf8(), "did not accept the user",
+         EADSDatabaseError::CannotOpen},
+        {"unknown server", closed, "", "cannot be reached", EADSDatabaseError::ServerNotAvailable},
+        {"certificate of another authority", OverLoopback(target, ServerTarget::Tls::Verify),
+         "CAFile=" + folder.File("other.crt").toUtf8(), "certificate", EADSDatabaseError::CannotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("Security.ini", "[Database Server]\n" + c.settings + "\n");
+        const Refusal failure = ServerFailure([&] { Database::Open(c.target.ToText(), false); });
+        EXPECT_TRUE(failure.message.contains(QLatin1String(c.says))) << failure.message.toStdString();
+        EXPECT_TRUE(failure.message.contains(c.target.Display())) << failure.message.toStdString();
+        EXPECT_FALSE(failure.message.contains(PasswordOf("ADSSYS")));
+        EXPECT_EQ(failure.code, c.code);
+    }
+}
+
+TEST_F(ServerEngineTest, ADatabaseWithoutTheCatalogueIsRefusedUnchanged)
+{
+    const ServerTarget empty = NewServerDatabase();
+    const Refusal failure = ServerFailure([&] { Database::Open(empty.ToText(), false); });
+    EXPECT_EQ(failure.code, EADSDatabaseError::CannotOpen);
+    EXPECT_TRUE(failure.message.contains(empty.Display()));
+    auto made = Database::Open(empty.ToText(), test::FixtureTables());
+    EXPECT_EQ(made->TableNames().size(), static_cast<int>(test::FixtureTables().size()));
+}
+
+// The session is ended by the server while a transaction is open: the caller hears that the
+// link is gone, naming the server, and the server has rolled the work back.
+TEST_F(ServerEngineTest, AServerThatGoesAwayMidWalkLosesNothingCommitted)
+{
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES (?)", {Variant("Kept")});
+    db->Begin();
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES (?)", {Variant("InFlight")});
+    RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                   target.database + "' AND application_name = 'qor'");
+    const Refusal failure = ServerFailure([&] { db->QueryNative("SELECT LastName FROM Person"); });
+    EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable);
+    EXPECT_TRUE(failure.message.contains(target.Display())) << failure.message.toStdString();
+    EXPECT_EQ(ServerFailure([&] { db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('After')"); }).code,
+              EADSDatabaseError::ServerNotAvailable) << "no new session inside the lost transaction";
+    EXPECT_NO_THROW(db->Rollback()) << "the caller's rollback is no second failure";
+    EXPECT_EQ(db->TransactionDepth(), 0);
+    // Outside a transaction the next statement gets a new session.
+    const ResultSet rows = db->QueryNative("SELECT LastName FROM Person ORDER BY rowid");
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0][0].AsString(), "Kept");
+}
+
+TEST_F(ServerEngineTest, ValuesComeBackInTheStoredForm)
+{
+    db->CreateTable({"Kinds",
+                     {test::Field("Money", aftMoney), test::Field("Day", aftDate), test::Field("At", aftTimestamp),
+                      test::Field("Clock", aftTime), test::Field("Yes", aftLogical), test::Field("Memo", aftMemo),
+                      test::Field("Bytes", aftBinary), test::Field("Whole", aftInteger), test::Field("Real", aftDouble),
+                      test::Field("Ci", aftCiCharacter, 10)},
+                     {}, ""});
+    QString bytes;
+    for (int b = 0; b < 256; ++b) bytes += QChar(b);
+    const QString memo = "Line 'one'\n\"two\" \\ ünïcødé ?";
+    db->ExecuteNative("INSERT INTO Kinds (Money, Day, At, Clock, Yes, Memo, Bytes, Whole, Real, Ci) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                      {Variant(Currency::FromRaw(123456789012345)), Variant("1950-01-31"), Variant("2024-02-29 13:45:10"),
+                       Variant("08:30:00"), Variant(true), Variant(memo), Variant(bytes), Variant(42), Variant(0.1),
+                       Variant("MiXed")});
+    const ResultSet rows = db->QueryNative("SELECT Money, Day, At, Clock, Yes, Memo, Bytes, Whole, Real, Ci, "
+                                           "NULL FROM Kinds");
+    const std::vector<Variant>& row = rows.rows.at(0);
+    EXPECT_EQ(row[0].kind(), Variant::Double);
+    EXPECT_EQ(row[0].AsCurrency().Raw(), 123456789012345);
+    EXPECT_EQ(row[1], Variant("1950-01-31"));
+    EXPECT_EQ(row[2], Variant("2024-02-29 13:45:10"));
+    EXPECT_EQ(row[3], Variant("08:30:00"));
+    EXPECT_EQ(row[4], Variant(1));
+    EXPECT_EQ(row[5].AsString(), memo);
+    EXPECT_EQ(row[6].AsString(), bytes);
+    EXPECT_EQ(row[7], Variant(42));
+    EXPECT_EQ(row[8], Variant(0.1));
+    EXPECT_EQ(row[9], Variant("MiXed"));
+    EXPECT_TRUE(row[10].IsNull());
+    // Money adds up exactly, as a double column would not.
+    for (int i = 0; i < 9; ++i) db->ExecuteNative("INSERT INTO Kinds (Money) VALUES (?)", {Variant(0.1)});
+    EXPECT_EQ(db->QueryNative("SELECT sum(Money) FROM Kinds WHERE Money < 1").rows.at(0).at(0), Variant(0.9));
+    // A case-insensitive column compares without case, and so does a comparison that asks for it.
+    EXPECT_EQ(RowsIn(*db, "Kinds WHERE Ci = 'mixed'"), 1);
+    EXPECT_EQ(RowsIn(*db, "Kinds WHERE Ci = 'mİxed'"), 0) << "only ASCII letters fold, as in SQLite";
+    const QString asciiCase = memo.left(10).toUpper();
+    EXPECT_EQ(db->QueryNative("SELECT count(*) FROM Kinds WHERE substr(Memo, 1, 10) COLLATE NOCASE = ?",
+                              {Variant(asciiCase)}).rows.at(0).at(0), Variant(1));
+}
+
+TEST_F(ServerEngineTest, NestedTransactionsAreSavepoints)
+{
+    db->Begin();
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Outer')");
+    db->Begin();
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Inner')");
+    EXPECT_EQ(db->TransactionDepth(), 2);
+    db->Rollback();
+    db->Commit();
+    const ResultSet rows = db->QueryNative("SELECT LastName FROM Person");
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0][0].AsString(), "Outer");
+    {
+        Transaction t(*db);
+        db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Dropped')");
+    }
+    EXPECT_EQ(RowsIn(*db, "Person"), 1);
+    const Refusal duplicate = ServerFailure([&] {
+        db->AddIndex("Person", test::Index("Last", "LastName", true));
+        db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Outer')");
+    });
+    EXPECT_EQ(duplicate.code, EADSDatabaseError::UniqueKeyViolation);
+}
+
+TEST_F(ServerEngineTest, AutoIncrementValuesAreNeverHandedOutTwice)
+{
+    auto insert = [&] {
+        db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('x')");
+        return db->QueryNative("SELECT PersonID FROM Person WHERE rowid = ?", {Variant(db->LastInsertId())})
+            .rows.at(0).at(0).AsInt64();
+    };
+    EXPECT_EQ(insert(), 1);
+    EXPECT_EQ(insert(), 2);
+    db->ExecuteNative("DELETE FROM Person WHERE PersonID = 2");
+    EXPECT_EQ(insert(), 3);
+    db->EmptyTable("Person");
+    EXPECT_EQ(db->NextAutoIncrement("Person"), 4);
+    EXPECT_EQ(insert(), 4);
+    db->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (100, 'given')");
+    EXPECT_EQ(db->NextAutoIncrement("Person"), 101);
+    EXPECT_EQ(insert(), 101);
+    db->SetAutoIncrementAtLeast("Person", 500);
+    db->SetAutoIncrementAtLeast("Person", 200);  // never back
+    EXPECT_EQ(insert(), 500);
+}
+
+// Two workstations: the second session is the data role's, a handle of its own.
+TEST_F(ServerEngineTest, TableUsesHoldAcrossSessions)
+{
+    ServerTarget asData = target;
+    asData.user = "Trevalin";
+    auto other = Database::Open(asData.ToText(), false);
+    ASSERT_NE(other.get(), db.get());
+    {
+        auto exclusive = db->UseTable("Person.adt", true);
+        EXPECT_EQ(ServerFailure([&] { other->UseTable("person", false); }).code, EADSDatabaseError::TableLocked);
+        EXPECT_NO_THROW(other->UseTable("Places", true));
+    }
+    auto shared = other->UseTable("Person", false);
+    EXPECT_NO_THROW(db->UseTable("Person", false));
+    const Refusal refused = ServerFailure([&] { db->UseTable("Person", true); });
+    EXPECT_EQ(refused.code, EADSDatabaseError::TableLocked);
+    EXPECT_EQ(refused.message, "The table Person is in use by another user or cursor.");
+    shared.reset();
+    EXPECT_NO_THROW(db->UseTable("Person", true));
+}
+
+TEST_F(ServerEngineTest, ASessionThatDiesHoldsNoTableUse)
+{
+    auto dying = SecondSession(target);
+    auto use = dying->UseTable("Person", true);
+    RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                   target.database + "' AND application_name = 'qor' AND pid <> (SELECT min(pid) "
+                                   "FROM pg_stat_activity WHERE datname = '" + target.database + "')");
+    // The server frees the lock as the session ends; the first session is left alone only if it
+    // is the older one, so the check waits for the lock to go rather than for a fixed session.
+    bool free = false;
+    for (int attempt = 0; attempt < 200 && !free; ++attempt) {
+        try {
+            db->UseTable("Person", true);
+            free = true;
+        } catch (const EADSDatabaseError&) {
+            QThread::msleep(10);
+        }
+    }
+    EXPECT_TRUE(free);
+}
+
+TEST_F(ServerEngineTest, TheDataVersionMovesWithAnotherSessionsCommit)
+{
+    auto other = SecondSession(target);
+    const uint64_t before = db->DataVersion();
+    EXPECT_EQ(db->DataVersion(), before);
+    other->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Elsewhere')");
+    // The notification travels on its own; it is read from the link as it arrives.
+    uint64_t after = before;
+    for (int attempt = 0; attempt < 500 && after == before; ++attempt) {
+        QThread::msleep(2);
+        after = db->DataVersion();
+    }
+    EXPECT_NE(after, before);
+    const uint64_t seen = db->DataVersion();
+    db->ExecuteNative("UPDATE Person SET FirstName = 'x'");
+    EXPECT_NE(db->DataVersion(), seen);
+}
+
+TEST_F(ServerEngineTest, AnotherSessionsStructureChangeIsSeen)
+{
+    auto other = SecondSession(target);
+    ASSERT_TRUE(db->TableDefinition("Places"));
+    const uint64_t version = db->StructureVersion();
+    other->Restructure("Places", "Region, Character, 10", "", "");
+    std::shared_ptr<const TableDef> def;
+    for (int attempt = 0; attempt < 500 && db->StructureVersion() == version; ++attempt) {
+        QThread::msleep(2);
+        def = db->TableDefinition("Places");
+    }
+    def = db->TableDefinition("Places");
+    ASSERT_TRUE(def);
+    EXPECT_TRUE(def->FindField("Region"));
+}
+
+TEST_F(ServerEngineTest, OnlyTheAdministratorChangesStructure)
+{
+    ServerTarget asData = target;
+    asData.user = "Trevalin";
+    auto data = Database::Open(asData.ToText(), false);
+    data->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+    EXPECT_EQ(RowsIn(*data, "Places"), 1);
+    const Refusal failure = ServerFailure([&] { data->CreateTable({"Mine", {test::Field("A", aftInteger)}, {}, ""}); });
+    EXPECT_NE(failure.code, 0);
+    EXPECT_TRUE(failure.message.contains("permission denied")) << failure.message.toStdString();
+    EXPECT_FALSE(db->TableExists("Mine"));
+}
