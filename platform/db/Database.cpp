@@ -2,6 +2,7 @@
 
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/postgres/PgOpen.h"
 #include "platform/db/sqlite/SqliteDatabase.h"
 
@@ -127,6 +128,54 @@ std::vector<ResultColumnSource> Database::ResultColumnSources(const QString& nat
     return sources;
 }
 int Database::ExecuteTemporary(const QString&, const std::vector<Variant>&) { NotSupported("ExecuteTemporary"); }
+
+namespace {
+
+QString ResultStorageType(TAdsFieldType type) {
+    switch (type) {
+    case aftLogical: case aftInteger: case aftAutoInc: return "INTEGER";
+    case aftDouble: case aftMoney: return "REAL";
+    case aftBinary: return "BLOB";
+    case aftCiCharacter: return "TEXT COLLATE NOCASE";
+    default: return "TEXT";
+    }
+}
+
+}  // namespace
+
+// The SQLite forms: a column without a type keeps each value's own, which TypeResultColumn reads.
+void Database::CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
+                                 const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
+                                 const QString& select) {
+    QStringList ddl{QuoteSqlName(baseIdColumn) + " INTEGER"};
+    QStringList filled;
+    if (live) filled << QuoteSqlName(baseIdColumn);
+    for (size_t f = 0; f < fields.size(); ++f) {
+        ddl << QuoteSqlName(fields[f].name) + (typed[f] ? " " + ResultStorageType(fields[f].type) : QString());
+        filled << QuoteSqlName(fields[f].name);
+    }
+    const QString name = QuoteSqlName(table);
+    ExecuteTemporary("CREATE TABLE temp." + name + " (" + ddl.join(", ") + ")");
+    if (select.isEmpty()) return;
+    try {
+        ExecuteTemporary("INSERT INTO temp." + name + " (" + filled.join(", ") + ") " + select);
+    } catch (...) {
+        try { ExecuteTemporary("DROP TABLE IF EXISTS temp." + name); } catch (...) {}
+        throw;
+    }
+}
+
+void Database::TypeResultColumn(const QString& table, FieldDef& field) {
+    const QString column = QuoteSqlName(field.name);
+    const ResultSet kinds = QueryNative(
+        "SELECT max(typeof(" + column + ") IN ('text', 'blob')), max(typeof(" + column + ") = 'real'), max(typeof(" +
+        column + ") = 'integer'), max(length(" + column + ")) FROM " + QuoteSqlName(table));
+    const std::vector<Variant> row = kinds.rows.empty() ? std::vector<Variant>(4) : kinds.rows.front();
+    if (row[0].AsInteger() == 0 && row[1].AsInteger() != 0) field.type = aftDouble;
+    else if (row[0].AsInteger() == 0 && row[2].AsInteger() != 0) field.type = aftInteger;
+    else field.type = aftCharacter;
+    if (field.type == aftCharacter) field.length = std::max(row[3].AsInteger(), 1);
+}
 
 uint64_t Database::DataVersion() {
     static uint64_t calls = 0;

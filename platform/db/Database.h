@@ -101,6 +101,16 @@ public:
     // (a query's result). It takes no write lock on the database file, so it runs while another
     // process writes there, and it leaves the dictionary's structure as it is.
     virtual int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {});
+    // A query's result as a temporary table of this session, filled inside the engine by one
+    // statement (select, in the engine's own dialect; none leaves it empty): a row id in the
+    // result's order, the column baseIdColumn (which takes select's first column when live), then
+    // the fields, those not typed with the type their values give (see TypeResultColumn).
+    virtual void CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
+                                   const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
+                                   const QString& select);
+    // The type of a result column made without one, from the values it holds: any text makes it
+    // character (as long as its longest value), else any fraction a double, else an integer.
+    virtual void TypeResultColumn(const QString& table, FieldDef& field);
     // Bumped by every change of the structure, so that cached definitions can tell they are stale.
     virtual uint64_t StructureVersion() const;
     // Changes whenever rows may have changed, through this process or another; rows read at

@@ -200,16 +200,19 @@ void SqlRowSource::AddExtra(Piece& piece, const std::vector<Match>& extra) const
     for (const Match& match : extra) {
         const QString target = match.target == Match::Key ? keyTerms_.value(match.index)
                                                           : columns_.value(match.index);
+        // The collation goes on the column side, where either engine applies it to the comparison;
+        // a key term that has it already is not given it twice.
         const QString collate = match.caseInsensitive ? " COLLATE NOCASE" : QString();
+        const bool collated = target.endsWith(collate, Qt::CaseInsensitive);
         if (match.value.IsNull()) {
             piece.sql = And(piece.sql, target + " IS NULL");
         } else if (match.op == Match::StartsWith) {
             const QString text = match.value.AsString();
-            piece.sql = And(piece.sql, "substr(" + target + ", 1, ?) = ?" + collate);
+            piece.sql = And(piece.sql, "substr(" + target + ", 1, ?)" + collate + " = ?");
             piece.params.push_back(Variant(static_cast<int>(text.size())));
             piece.params.push_back(Variant(text));
         } else {
-            piece.sql = And(piece.sql, target + " = ?" + collate);
+            piece.sql = And(piece.sql, target + (collated ? QString() : collate) + " = ?");
             piece.params.push_back(match.value);
         }
     }
@@ -238,7 +241,7 @@ QString SqlRowSource::BoundsSql(Seek seek, std::vector<Variant>& params, bool wa
         auto side = [&](const char* op, const std::vector<Variant>& values, bool checkOnly) {
             if (wantText) {
                 const QString condition = tuple + op + marks;
-                add(checkOnly ? "coalesce(" + condition + ", 0)" : condition);
+                add(checkOnly ? "(" + condition + ") IS TRUE" : condition);
             }
             params.insert(params.end(), values.begin() + equal, values.begin() + count);
         };
@@ -427,7 +430,7 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool* visible) {
         const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
         QString select = selectFrom_;
         select.insert(select.lastIndexOf(" FROM "),
-                      ", " + (condition.isEmpty() ? QString("1") : "coalesce((" + condition + "), 0)"));
+                      ", " + (condition.isEmpty() ? QString("1") : "((" + condition + ") IS TRUE)"));
         return select + " WHERE rowid = ?";
     });
     std::vector<bool> visibility;

@@ -424,10 +424,10 @@ QString TAdsDataSet::MasterCondition(std::vector<Variant>& params) const {
     const QStringList& names = masterFieldNames_;
     if (!MasterSource() || names.isEmpty()) return QString();
     const std::vector<Variant> values = MasterValues();
-    if (values.empty()) return "0";  // no master record: no detail rows
+    if (values.empty()) return "1 = 0";  // no master record: no detail rows
     QStringList parts;
     for (int i = 0; i < names.size(); ++i) {
-        if (values[i].IsNull()) return "0";
+        if (values[i].IsNull()) return "1 = 0";
         const QString term = i < order_.terms.size() ? order_.terms[i] : QuoteSqlName(names[i].trimmed());
         parts << term + " = ?";
         params.push_back(values[i]);

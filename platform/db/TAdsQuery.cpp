@@ -14,16 +14,6 @@ constexpr const char* BaseIdColumn = "__qor_base";
 
 using qor::db::QuoteSqlName;
 
-QString ResultStorageType(TAdsFieldType type) {
-    switch (type) {
-    case aftLogical: case aftInteger: case aftAutoInc: return "INTEGER";
-    case aftDouble: case aftMoney: return "REAL";
-    case aftBinary: return "BLOB";
-    case aftCiCharacter: return "TEXT COLLATE NOCASE";
-    default: return "TEXT";
-    }
-}
-
 // The one table a simple "select ... from t [alias] [where ...] [order by ...]" reads, with
 // the name its columns are qualified by; empty when the statement joins, groups or merges rows.
 struct SingleTable {
@@ -200,21 +190,12 @@ void TAdsQuery::FillResultTable(const Result& result) {
     std::vector<int> untyped;
     QStringList baseColumns;
     auto def = ResultDefinition(result, untyped, baseColumns);
-    QStringList ddl{QuoteSqlName(BaseIdColumn) + " INTEGER"};
-    QStringList filled;
-    if (result.live) filled << QuoteSqlName(BaseIdColumn);
-    for (size_t f = 0; f < def->fields.size(); ++f) {
-        const qor::db::FieldDef& field = def->fields[f];
-        const bool typed = std::find(untyped.begin(), untyped.end(), static_cast<int>(f)) == untyped.end();
-        ddl << QuoteSqlName(field.name) + (typed ? " " + ResultStorageType(field.type) : QString());
-        filled << QuoteSqlName(field.name);
-    }
+    std::vector<bool> typed(def->fields.size(), true);
+    for (int f : untyped) typed[f] = false;
+    Db().CreateResultTable(def->name, BaseIdColumn, result.live, def->fields, typed, result.select);
     const QString table = QuoteSqlName(def->name);
-    Db().ExecuteTemporary("CREATE TABLE temp." + table + " (" + ddl.join(", ") + ")");
     try {
-        if (!result.select.isEmpty())
-            Db().ExecuteTemporary("INSERT INTO temp." + table + " (" + filled.join(", ") + ") " + result.select);
-        for (int f : untyped) TypeFromValues(table, def->fields[f]);
+        for (int f : untyped) Db().TypeResultColumn(def->name, def->fields[f]);
     } catch (...) {
         DropResultTable(table);
         throw;
@@ -223,20 +204,6 @@ void TAdsQuery::FillResultTable(const Result& result) {
     resultDef_ = def;
     baseDef_ = result.live ? result.baseDef : nullptr;
     baseColumns_ = baseColumns;
-}
-
-// A column holding any text is character; else any fraction makes it a number with decimals,
-// so that a mix such as "case when ... then 0 else Amount end" is not cut to integers.
-void TAdsQuery::TypeFromValues(const QString& table, qor::db::FieldDef& field) {
-    const QString column = QuoteSqlName(field.name);
-    const qor::db::ResultSet kinds = Db().QueryNative(
-        "SELECT max(typeof(" + column + ") IN ('text', 'blob')), max(typeof(" + column + ") = 'real'), max(typeof(" +
-        column + ") = 'integer'), max(length(" + column + ")) FROM " + table);
-    const std::vector<Variant> row = kinds.rows.empty() ? std::vector<Variant>(4) : kinds.rows.front();
-    if (row[0].AsInteger() == 0 && row[1].AsInteger() != 0) field.type = aftDouble;
-    else if (row[0].AsInteger() == 0 && row[2].AsInteger() != 0) field.type = aftInteger;
-    else field.type = aftCharacter;
-    if (field.type == aftCharacter) field.length = std::max(row[3].AsInteger(), 1);
 }
 
 void TAdsQuery::DropResultTable(const QString& table) {

@@ -46,7 +46,6 @@ private:
     std::shared_ptr<qor::db::TableDef> ResultDefinition(const Result& result, std::vector<int>& untyped,
                                                         QStringList& baseColumns);
     void FillResultTable(const Result& result);
-    void TypeFromValues(const QString& table, qor::db::FieldDef& field);
     void DropResultTable(const QString& table);
     int64_t BaseRowId(int64_t resultRowId) const;
     void CopyBaseRow(int64_t baseRowId, int64_t resultRowId);

@@ -108,6 +108,8 @@ QString ConnectionTarget(const QString& aliasName, const QString& connectPath, T
                                EADSDatabaseError::ServerNotAvailable);
     if (target.serverType != stADS_LOCAL)
         return ServerTargetText(target, user, source);
+    if (ServerTarget::FromText(target.path))
+        return target.path;  // a server's dictionary given by its target text
     QString path = target.path;
     path.replace(u'\\', u'/');
     const QString file = Database::DatabaseFileOf(path);

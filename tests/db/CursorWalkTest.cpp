@@ -35,7 +35,7 @@ std::vector<int> WalkBackward(TDataSet& set) {
 
 }  // namespace
 
-class CursorWalk : public DataSetFixture {
+class CursorWalk : public EngineDataSetFixture {
 protected:
     // Names repeat four times and first names every three rows, so that rows with equal keys
     // meet at the windows' edges; every seventh city is missing.
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(CursorWalk, RangesWalkBothWaysAcrossWindowEdges) {
+TEST_P(CursorWalk, RangesWalkBothWaysAcrossWindowEdges) {
     AddMany();
     struct Case {
         const char* index;
@@ -69,7 +69,7 @@ TEST_F(CursorWalk, RangesWalkBothWaysAcrossWindowEdges) {
         {"CITY DESC", {Variant("c05")}, {Variant("C35")}, "City COLLATE NOCASE BETWEEN 'c05' AND 'C35'",
          "City COLLATE NOCASE DESC, rowid DESC"},
         {"ID", {Variant(17)}, {Variant(2300)}, "ID BETWEEN 17 AND 2300", "ID"},
-        {"Last First", {Variant("N900")}, {Variant("N999")}, "0", "ID"},
+        {"Last First", {Variant("N900")}, {Variant("N999")}, "1 = 0", "ID"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.index) + " " + c.where);
@@ -94,7 +94,7 @@ TEST_F(CursorWalk, RangesWalkBothWaysAcrossWindowEdges) {
 
 // One open table whose range changes from one form to another and back, with other values each
 // time: what it reads must follow every change, the statements it keeps included.
-TEST_F(CursorWalk, RangesOfEveryFormInTurnOnOneTable) {
+TEST_P(CursorWalk, RangesOfEveryFormInTurnOnOneTable) {
     AddMany();
     struct Case {
         std::vector<Variant> low, high;
@@ -121,7 +121,7 @@ TEST_F(CursorWalk, RangesOfEveryFormInTurnOnOneTable) {
     }
 }
 
-TEST_F(CursorWalk, ScopeAndFindNearestStayInsideTheRange) {
+TEST_P(CursorWalk, ScopeAndFindNearestStayInsideTheRange) {
     AddMany();
     auto table = Table("People", "Last First");
     table->Open();
@@ -139,7 +139,7 @@ TEST_F(CursorWalk, ScopeAndFindNearestStayInsideTheRange) {
 
 // An order of an expression and a plain field: the expression's value is read on its own, the
 // field's is the column's, and both carry the walk from one window to the next.
-TEST_F(CursorWalk, AnOrderMixingAnExpressionAndAFieldWalksAcrossWindows) {
+TEST_P(CursorWalk, AnOrderMixingAnExpressionAndAFieldWalksAcrossWindows) {
     AddMany();
     auto table = Table("People");
     table->SetIndexFieldNames("UPPER(City);LastName");
@@ -149,7 +149,7 @@ TEST_F(CursorWalk, AnOrderMixingAnExpressionAndAFieldWalksAcrossWindows) {
     EXPECT_EQ(WalkBackward(*table), expected);
 }
 
-TEST_F(CursorWalk, LongMovesLandWhereStepsWould) {
+TEST_P(CursorWalk, LongMovesLandWhereStepsWould) {
     AddMany();
     auto table = Table("People", "Last First");
     table->Open();
@@ -187,7 +187,7 @@ TEST_F(CursorWalk, LongMovesLandWhereStepsWould) {
     EXPECT_EQ(table->FieldByName("ID")->AsInteger(), even[1100]);
 }
 
-TEST_F(CursorWalk, RecordCountFollowsInsertsDeletesAndFilterChangesButCountsOnce) {
+TEST_P(CursorWalk, RecordCountFollowsInsertsDeletesAndFilterChangesButCountsOnce) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -208,8 +208,7 @@ TEST_F(CursorWalk, RecordCountFollowsInsertsDeletesAndFilterChangesButCountsOnce
     struct Change { const char* what; std::function<void()> apply; int count; };
     auto other = Table("People");
     other->Open();
-    sqlite3* elsewhere = nullptr;  // another connection, as another program would have
-    ASSERT_EQ(sqlite3_open(db->FilePath().toUtf8().constData(), &elsewhere), SQLITE_OK);
+    auto elsewhere = SeparateSession(location);  // another connection, as another program would have
     const Change changes[] = {
         {"insert through another cursor", [&] {
              other->Append();
@@ -221,8 +220,7 @@ TEST_F(CursorWalk, RecordCountFollowsInsertsDeletesAndFilterChangesButCountsOnce
         {"delete", [&] { db->ExecuteNative("DELETE FROM People WHERE LastName = 'Smith'"); }, 6},
         {"delete of an accepted row", [&] { db->ExecuteNative("DELETE FROM People WHERE LastName = 'Baker'"); }, 5},
         {"update by another program", [&] {
-             ASSERT_EQ(sqlite3_exec(elsewhere, "UPDATE People SET Visits = 0 WHERE LastName = 'Zane'", nullptr, nullptr, nullptr),
-                       SQLITE_OK);
+             elsewhere->ExecuteNative("UPDATE People SET Visits = 0 WHERE LastName = 'Zane'");
          }, 4},
         {"filter text", [&] { table->SetFilterText("City <> 'Eugene'"); }, 2},
         {"filter text on", [&] { table->SetFilterText("City = 'Eugene'"); }, 1},
@@ -238,11 +236,10 @@ TEST_F(CursorWalk, RecordCountFollowsInsertsDeletesAndFilterChangesButCountsOnce
         EXPECT_EQ(table->RecordCount(), change.count);
         EXPECT_EQ(judged, 0);
     }
-    sqlite3_close(elsewhere);
 }
 
 // A count reads the columns the filter looked at before; one it turns to later is read all the same.
-TEST_F(CursorWalk, RecordCountUnderAFilterThatTurnsToOtherFields) {
+TEST_P(CursorWalk, RecordCountUnderAFilterThatTurnsToOtherFields) {
     AddPeople();
     auto table = Table("People");
     table->Open();
@@ -268,7 +265,7 @@ TEST_F(CursorWalk, RecordCountUnderAFilterThatTurnsToOtherFields) {
     }
 }
 
-TEST_F(CursorWalk, EditPostNextInOneTransactionVisitsEveryRowOnce) {
+TEST_P(CursorWalk, EditPostNextInOneTransactionVisitsEveryRowOnce) {
     AddMany();
     auto table = Table("People", "Last First");
     table->Open();
@@ -289,7 +286,7 @@ TEST_F(CursorWalk, EditPostNextInOneTransactionVisitsEveryRowOnce) {
     EXPECT_EQ(Ids(*db, "City = 'Walked' AND Visits >= 100", "LastName, FirstName, rowid"), expected);
 }
 
-TEST_F(CursorWalk, RowsChangedByOthersAreReadAgainAtEditAndAfterPost) {
+TEST_P(CursorWalk, RowsChangedByOthersAreReadAgainAtEditAndAfterPost) {
     AddPeople();
     auto table = Table("People", "Last First");  // adams, Baker, Clark, O'Brien, Smith
     table->Open();
@@ -319,7 +316,7 @@ TEST_F(CursorWalk, RowsChangedByOthersAreReadAgainAtEditAndAfterPost) {
     EXPECT_EQ(table->State(), dsBrowse);
 }
 
-TEST_F(CursorWalk, LastRowSeesRowsAddedAfterItByOthers) {
+TEST_P(CursorWalk, LastRowSeesRowsAddedAfterItByOthers) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -339,7 +336,7 @@ TEST_F(CursorWalk, LastRowSeesRowsAddedAfterItByOthers) {
     EXPECT_EQ(table->FieldByName("LastName")->AsString(), "Aaron");
 }
 
-TEST_F(CursorWalk, DetailFollowsTheMasterAcrossKeyChanges) {
+TEST_P(CursorWalk, DetailFollowsTheMasterAcrossKeyChanges) {
     AddPeople();
     for (int person = 1; person <= 5; ++person)
         for (int day = 1; day <= person * 15; ++day)  // up to 75 details: more than one window
@@ -400,7 +397,7 @@ TEST_F(CursorWalk, DetailFollowsTheMasterAcrossKeyChanges) {
 
 // After a post the record shows what the database holds, whatever kind of field changed, and the
 // walk goes on from the row's place in the order, also when its key changed.
-TEST_F(CursorWalk, APostedRecordShowsWhatTheDatabaseHolds) {
+TEST_P(CursorWalk, APostedRecordShowsWhatTheDatabaseHolds) {
     struct Case {
         const char* field;
         Variant value;
@@ -431,3 +428,5 @@ TEST_F(CursorWalk, APostedRecordShowsWhatTheDatabaseHolds) {
         EXPECT_EQ(table->FieldByName("ID")->AsInteger(), fresh->FieldByName("ID")->AsInteger());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CursorWalk, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -4,9 +4,9 @@
 
 using namespace qor::test;
 
-class DataSetCursor : public DataSetFixture {};
+class DataSetCursor : public EngineDataSetFixture {};
 
-TEST_F(DataSetCursor, WalksInIndexOrderWithBofAndEof) {
+TEST_P(DataSetCursor, WalksInIndexOrderWithBofAndEof) {
     AddPeople();
     auto table = Table("people.ADT", "Last First");
     table->Open();
@@ -33,7 +33,7 @@ TEST_F(DataSetCursor, WalksInIndexOrderWithBofAndEof) {
     EXPECT_FALSE(table->Eof());
 }
 
-TEST_F(DataSetCursor, CrossesWindowsBothWaysAndCountsPositions) {
+TEST_P(DataSetCursor, CrossesWindowsBothWaysAndCountsPositions) {
     for (int i = 0; i < 300; ++i) AddPerson(QString("N%1").arg(i, 3, 10, QChar('0')), "x", "c");
     auto table = Table("People", "Last First");
     table->Open();
@@ -50,7 +50,7 @@ TEST_F(DataSetCursor, CrossesWindowsBothWaysAndCountsPositions) {
     EXPECT_EQ(table->RecNo(), 201);  // counted, not remembered
 }
 
-TEST_F(DataSetCursor, PostThatChangesTheKeyLeavesTheCursorOnTheRowAtItsNewPlace) {
+TEST_P(DataSetCursor, PostThatChangesTheKeyLeavesTheCursorOnTheRowAtItsNewPlace) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();  // adams
@@ -74,7 +74,7 @@ TEST_F(DataSetCursor, PostThatChangesTheKeyLeavesTheCursorOnTheRowAtItsNewPlace)
     EXPECT_EQ(table->FieldByName("LastName")->AsString(), "Baker");
 }
 
-TEST_F(DataSetCursor, EditOnAnEmptyTableStartsAnInsert) {
+TEST_P(DataSetCursor, EditOnAnEmptyTableStartsAnInsert) {
     auto table = Table("Orders");
     table->Open();
     EXPECT_TRUE(table->IsEmpty());
@@ -90,7 +90,7 @@ TEST_F(DataSetCursor, EditOnAnEmptyTableStartsAnInsert) {
     EXPECT_EQ(table->FieldByName("OrderID")->AsInteger(), 1);
 }
 
-TEST_F(DataSetCursor, CancelRestoresTheRecordAndDeleteMovesOn) {
+TEST_P(DataSetCursor, CancelRestoresTheRecordAndDeleteMovesOn) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -110,7 +110,7 @@ TEST_F(DataSetCursor, CancelRestoresTheRecordAndDeleteMovesOn) {
     EXPECT_THROW(table->Delete(), EDatabaseError);
 }
 
-TEST_F(DataSetCursor, RefreshKeepsTheRecordAndSeesOtherCursorsWrites) {
+TEST_P(DataSetCursor, RefreshKeepsTheRecordAndSeesOtherCursorsWrites) {
     AddPeople();
     auto table = Table("People", "Last First");
     auto other = Table("People");
@@ -126,7 +126,7 @@ TEST_F(DataSetCursor, RefreshKeepsTheRecordAndSeesOtherCursorsWrites) {
     EXPECT_EQ(table->FieldByName("City")->AsString(), "Albany");
 }
 
-TEST_F(DataSetCursor, BookmarksReturnToTheirRowAndFailOnceItIsGone) {
+TEST_P(DataSetCursor, BookmarksReturnToTheirRowAndFailOnceItIsGone) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -141,7 +141,7 @@ TEST_F(DataSetCursor, BookmarksReturnToTheirRowAndFailOnceItIsGone) {
     EXPECT_THROW(table->GotoBookmark(mark), EDatabaseError);
 }
 
-TEST_F(DataSetCursor, EventsRunInOrderAndAPostErrorCanAbort) {
+TEST_P(DataSetCursor, EventsRunInOrderAndAPostErrorCanAbort) {
     AddPeople();
     auto table = Table("People", "ID");
     QStringList trace;
@@ -172,3 +172,5 @@ TEST_F(DataSetCursor, EventsRunInOrderAndAPostErrorCanAbort) {
     table->FieldByName("ID")->SetAsInteger(2);
     EXPECT_THROW(table->Post(), EDatabaseError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSetCursor, qor::test::AllEngines(), qor::test::EngineTestName);

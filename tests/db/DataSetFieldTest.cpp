@@ -14,9 +14,9 @@
 
 using namespace qor::test;
 
-class DataSetFields : public DataSetFixture {};
+class DataSetFields : public EngineDataSetFixture {};
 
-TEST_F(DataSetFields, ColumnsBecomeFieldsOfTheirKind) {
+TEST_P(DataSetFields, ColumnsBecomeFieldsOfTheirKind) {
     auto table = Table();
     table->Open();
     EXPECT_TRUE(dynamic_cast<TAutoIncField*>(table->FieldByName("id")));
@@ -36,7 +36,7 @@ TEST_F(DataSetFields, ColumnsBecomeFieldsOfTheirKind) {
     EXPECT_EQ(table->FieldCount(), 0);  // fields made for the open go with it
 }
 
-TEST_F(DataSetFields, TextsAndValuesConvertBothWays) {
+TEST_P(DataSetFields, TextsAndValuesConvertBothWays) {
     auto table = Table();
     table->Open();
     table->Insert();
@@ -87,7 +87,7 @@ TEST_F(DataSetFields, TextsAndValuesConvertBothWays) {
     EXPECT_EQ(again->FieldByName("Visits")->AsInteger(), 12);
 }
 
-TEST_F(DataSetFields, WritesNeedEditStateAndFireValidateAndChange) {
+TEST_P(DataSetFields, WritesNeedEditStateAndFireValidateAndChange) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -107,7 +107,7 @@ TEST_F(DataSetFields, WritesNeedEditStateAndFireValidateAndChange) {
     EXPECT_EQ(trace, QStringList({"validate Good", "change Good", "validate bad"}));
 }
 
-TEST_F(DataSetFields, CalculatedFieldsAreFilledPerRecordAndShownThroughTheirHandlers) {
+TEST_P(DataSetFields, CalculatedFieldsAreFilledPerRecordAndShownThroughTheirHandlers) {
     AddPeople();
     auto table = Table("People", "Last First");
     auto* full = new TStringField(table.get());
@@ -141,7 +141,7 @@ TEST_F(DataSetFields, CalculatedFieldsAreFilledPerRecordAndShownThroughTheirHand
     EXPECT_EQ(table->FieldCount(), 2);  // declared fields stay
 }
 
-TEST_F(DataSetFields, LookupFieldsAndDefaultExpressions) {
+TEST_P(DataSetFields, LookupFieldsAndDefaultExpressions) {
     AddPeople();
     db->ExecuteNative("INSERT INTO Orders (PersonID, OrderDate, Total) VALUES (3, '2024-01-01', 5)");
     auto people = Table("People", "ID");
@@ -169,7 +169,7 @@ TEST_F(DataSetFields, LookupFieldsAndDefaultExpressions) {
     EXPECT_EQ(orders->RecordCount(), 2);
 }
 
-TEST_F(DataSetFields, AsStringGivesTheShortFormsOfDatesAndTheTextsOfFlags) {
+TEST_P(DataSetFields, AsStringGivesTheShortFormsOfDatesAndTheTextsOfFlags) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -189,7 +189,7 @@ TEST_F(DataSetFields, AsStringGivesTheShortFormsOfDatesAndTheTextsOfFlags) {
     table->Cancel();
 }
 
-TEST_F(DataSetFields, CreateFieldsKeepsTheColumnsAsDeclaredFields) {
+TEST_P(DataSetFields, CreateFieldsKeepsTheColumnsAsDeclaredFields) {
     auto table = Table();
     table->Open();
     table->Close();
@@ -237,3 +237,5 @@ TEST(StoredDates, EveryStoredFormReadsBackAndOthersAreRefused) {
     EXPECT_EQ(qor::db::StoredDateTime(0.25, ftTime), "06:00:00");
     EXPECT_EQ(qor::db::StoredDate(QDate(812, 3, 4)), "0812-03-04");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSetFields, qor::test::AllEngines(), qor::test::EngineTestName);

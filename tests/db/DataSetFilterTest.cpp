@@ -4,9 +4,11 @@
 
 using namespace qor::test;
 
-class DataSetFilters : public DataSetFixture {};
+class DataSetFilters : public EngineDataSetFixture {};
 
-TEST_F(DataSetFilters, FilterTextsInTheServerDialect) {
+class DataSetDialectFilters : public DataSetFilters {};
+
+TEST_P(DataSetDialectFilters, FilterTextsInTheServerDialect) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -31,7 +33,7 @@ TEST_F(DataSetFilters, FilterTextsInTheServerDialect) {
     EXPECT_EQ(table->RecordCount(), 5);
 }
 
-TEST_F(DataSetFilters, RecNoCountsWithinTheFilter) {
+TEST_P(DataSetFilters, RecNoCountsWithinTheFilter) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->SetFilterText("City <> 'Eugene'");
@@ -44,7 +46,7 @@ TEST_F(DataSetFilters, RecNoCountsWithinTheFilter) {
     EXPECT_EQ(table->FieldByName("LastName")->AsString(), "Clark");
 }
 
-TEST_F(DataSetFilters, RecordFilterRunsOnCandidatesTogetherWithTheFilterText) {
+TEST_P(DataSetFilters, RecordFilterRunsOnCandidatesTogetherWithTheFilterText) {
     AddPeople();
     auto table = Table("People", "Last First");
     QStringList seen;
@@ -69,7 +71,7 @@ TEST_F(DataSetFilters, RecordFilterRunsOnCandidatesTogetherWithTheFilterText) {
 
 // A count judges every row once by its own fields, also when the handler looks rows up in the
 // data set it filters meanwhile.
-TEST_F(DataSetFilters, RecordCountJudgesEachCandidateByItsOwnFields) {
+TEST_P(DataSetFilters, RecordCountJudgesEachCandidateByItsOwnFields) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -94,7 +96,7 @@ TEST_F(DataSetFilters, RecordCountJudgesEachCandidateByItsOwnFields) {
     EXPECT_EQ(table->State(), dsBrowse);
 }
 
-TEST_F(DataSetFilters, LocateWithOptionsAndLookup) {
+TEST_P(DataSetFilters, LocateWithOptionsAndLookup) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -112,7 +114,7 @@ TEST_F(DataSetFilters, LocateWithOptionsAndLookup) {
     EXPECT_EQ(table->FieldByName("LastName")->AsString(), "Baker");  // Lookup does not move
 }
 
-TEST_F(DataSetFilters, NamedIndexesFieldIndexesAndKeySearches) {
+TEST_P(DataSetFilters, NamedIndexesFieldIndexesAndKeySearches) {
     AddPeople();
     AddPerson("Zed", "Al", "Albany");
     auto table = Table("People", "city desc");  // names are matched without regard to case
@@ -143,7 +145,7 @@ TEST_F(DataSetFilters, NamedIndexesFieldIndexesAndKeySearches) {
     EXPECT_TRUE(table->IndexDefs().Find("city desc")->Options & ixDescending);
 }
 
-TEST_F(DataSetFilters, RangesAndScopesLimitTheRowsOnTheIndex) {
+TEST_P(DataSetFilters, RangesAndScopesLimitTheRowsOnTheIndex) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -159,7 +161,7 @@ TEST_F(DataSetFilters, RangesAndScopesLimitTheRowsOnTheIndex) {
     EXPECT_EQ(table->RecordCount(), 5);
 }
 
-TEST_F(DataSetFilters, ARefusedFilterOrIndexLeavesThePreviousOneInForce) {
+TEST_P(DataSetFilters, ARefusedFilterOrIndexLeavesThePreviousOneInForce) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->SetFilterText("City = 'Salem'");
@@ -174,7 +176,7 @@ TEST_F(DataSetFilters, ARefusedFilterOrIndexLeavesThePreviousOneInForce) {
     EXPECT_EQ(Column(*table, "LastName").size(), 5);
 }
 
-TEST_F(DataSetFilters, IndexesAreListedWhileClosedAndRedefinedOnAnExclusiveTable) {
+TEST_P(DataSetFilters, IndexesAreListedWhileClosedAndRedefinedOnAnExclusiveTable) {
     AddPeople();
     auto table = Table("People");
     QStringList names;
@@ -191,3 +193,7 @@ TEST_F(DataSetFilters, IndexesAreListedWhileClosedAndRedefinedOnAnExclusiveTable
     table->GetIndexNames(names);
     EXPECT_EQ(names.size(), 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSetFilters, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DataSetDialectFilters, qor::test::EnginesWithServerDialect(),
+                         qor::test::EngineTestName);

@@ -2,6 +2,7 @@
 // A small database in the test's own folder: a People table with indexes of every kind the
 // data sets handle, and an Orders table to link to it as a detail.
 #include "support/TempFolder.h"
+#include "support/TestEngines.h"
 #include "platform/db/Database.h"
 #include "platform/db/TAdsQuery.h"
 #include "platform/db/TAdsTable.h"
@@ -49,15 +50,18 @@ inline std::vector<db::TableDef> FixtureTables() {
     return {people, orders};
 }
 
-class DataSetFixture : public ::testing::Test {
+// The fixture's data and helpers on one engine; location is the text the database was opened by.
+class DataSetData {
 protected:
-    void SetUp() override { db = db::Database::Open(folder.Path(), FixtureTables()); }
-    void TearDown() override { db.reset(); }
+    void OpenData(Engine engine) {
+        location = NewDataLocation(engine, folder.Path());
+        db = db::Database::Open(location, FixtureTables());
+    }
 
     void AddPerson(const QString& last, const QString& first, const QString& city,
                    const Variant& birth = Variant(), double amount = 0, int visits = 0) {
         db->ExecuteNative("INSERT INTO People (LastName, FirstName, City, BirthDate, Amount, Active, Visits) "
-                          "VALUES (?, ?, ?, ?, ?, 1, ?)",
+                          "VALUES (?, ?, ?, ?, ?, TRUE, ?)",
                           {Variant(last), Variant(first), Variant(city), birth, Variant(amount), Variant(visits)});
     }
     void AddOrder(int personId, const QString& date, double total) {
@@ -91,7 +95,22 @@ protected:
     }
 
     TempFolder folder;
+    QString location;
     std::shared_ptr<db::Database> db;
+};
+
+// On a data folder.
+class DataSetFixture : public ::testing::Test, public DataSetData {
+protected:
+    void SetUp() override { OpenData(Engine::Sqlite); }
+    void TearDown() override { db.reset(); }
+};
+
+// On each engine in turn (instantiate with AllEngines()).
+class EngineDataSetFixture : public ::testing::TestWithParam<Engine>, public DataSetData {
+protected:
+    void SetUp() override { OpenData(GetParam()); }
+    void TearDown() override { db.reset(); }
 };
 
 }  // namespace qor::test

@@ -8,7 +8,7 @@
 
 using namespace qor::test;
 
-class DataSetLinks : public DataSetFixture {
+class DataSetLinks : public EngineDataSetFixture {
 protected:
     void AddOrders() {
         AddOrder(1, "2024-01-05", 10);
@@ -18,7 +18,7 @@ protected:
     }
 };
 
-TEST_F(DataSetLinks, DetailFollowsTheMastersCurrentRow) {
+TEST_P(DataSetLinks, DetailFollowsTheMastersCurrentRow) {
     AddPeople();
     AddOrders();
     auto people = Table("People", "ID");
@@ -54,7 +54,7 @@ TEST_F(DataSetLinks, DetailFollowsTheMastersCurrentRow) {
 
 // A detail may leave its read until it is looked at; whichever way it is looked at, it shows
 // the rows of the master's current record. One with a scroll handler is read at each move.
-TEST_F(DataSetLinks, ADetailShowsItsMastersRowsWhicheverWayItIsLookedAt) {
+TEST_P(DataSetLinks, ADetailShowsItsMastersRowsWhicheverWayItIsLookedAt) {
     AddPeople();
     AddOrders();
     auto people = Table("People", "ID");
@@ -119,7 +119,7 @@ TEST_F(DataSetLinks, ADetailShowsItsMastersRowsWhicheverWayItIsLookedAt) {
     EXPECT_EQ(scrolledTo, QStringList({"30", "none", "11"}));
 }
 
-TEST_F(DataSetLinks, DataSourceEventsCanBeDetachedAndDisablingNests) {
+TEST_P(DataSetLinks, DataSourceEventsCanBeDetachedAndDisablingNests) {
     AddPeople();
     auto people = Table("People", "Last First");
     TDataSource source;
@@ -151,7 +151,7 @@ TEST_F(DataSetLinks, DataSourceEventsCanBeDetachedAndDisablingNests) {
     EXPECT_EQ(states, QList<TDataSetState>({dsBrowse, dsEdit, dsBrowse}));
 }
 
-TEST_F(DataSetLinks, FieldDataLinkShowsEditsAndWritesBack) {
+TEST_P(DataSetLinks, FieldDataLinkShowsEditsAndWritesBack) {
     AddPeople();
     auto people = Table("People", "Last First");
     TDataSource source;
@@ -180,7 +180,9 @@ TEST_F(DataSetLinks, FieldDataLinkShowsEditsAndWritesBack) {
     EXPECT_EQ(link.Field(), nullptr);
 }
 
-TEST_F(DataSetLinks, QueryResultFromOneTableIsWrittenBack) {
+class DataSetDialectLinks : public DataSetLinks {};
+
+TEST_P(DataSetDialectLinks, QueryResultFromOneTableIsWrittenBack) {
     AddPeople();
     TAdsQuery query;
     query.SetDatabase(db);
@@ -212,7 +214,7 @@ TEST_F(DataSetLinks, QueryResultFromOneTableIsWrittenBack) {
     EXPECT_THROW(totals.Edit(), EDatabaseError);
 }
 
-TEST_F(DataSetLinks, QueryIndexedAndLinkedToAMaster) {
+TEST_P(DataSetLinks, QueryIndexedAndLinkedToAMaster) {
     AddPeople();
     AddOrders();
     TAdsQuery contracts;
@@ -236,7 +238,7 @@ TEST_F(DataSetLinks, QueryIndexedAndLinkedToAMaster) {
     EXPECT_TRUE(sums.IsEmpty());
 }
 
-TEST_F(DataSetLinks, EditLocksAndExclusiveUse) {
+TEST_P(DataSetLinks, EditLocksAndExclusiveUse) {
     AddPeople();
     auto first = Table("People", "ID");
     auto second = Table("People", "ID");
@@ -262,14 +264,14 @@ TEST_F(DataSetLinks, EditLocksAndExclusiveUse) {
     EXPECT_FALSE(Table("Nothing")->Exists());
 }
 
-TEST_F(DataSetLinks, TablesReachTheirDataThroughAConnection) {
+TEST_P(DataSetLinks, TablesReachTheirDataThroughAConnection) {
     AddPeople();
     TAdsTable table;
     table.SetTableName("People");
     EXPECT_THROW(table.Open(), EDatabaseError);  // no connection yet
     EXPECT_FALSE(table.Active());
     TAdsConnection connection;
-    connection.SetConnectPath(folder.Path());
+    connection.SetConnectPath(location);
     table.SetAdsConnection(&connection);
     table.Open();  // connects the connection first
     EXPECT_TRUE(connection.IsConnected());
@@ -288,7 +290,7 @@ TEST_F(DataSetLinks, TablesReachTheirDataThroughAConnection) {
     EXPECT_TRUE(other.Exists());
 }
 
-TEST_F(DataSetLinks, AQueryEditLocksTheRowOfItsTable) {
+TEST_P(DataSetLinks, AQueryEditLocksTheRowOfItsTable) {
     AddPeople();
     TAdsQuery query;
     query.SetDatabase(db);
@@ -308,7 +310,7 @@ TEST_F(DataSetLinks, AQueryEditLocksTheRowOfItsTable) {
     table->Cancel();
 }
 
-TEST_F(DataSetLinks, ARecordDeletedOrEditedElsewhereIsNotLostSilently) {
+TEST_P(DataSetLinks, ARecordDeletedOrEditedElsewhereIsNotLostSilently) {
     AddPeople();
     auto first = Table("People", "ID");
     auto second = Table("People", "ID");
@@ -329,3 +331,6 @@ TEST_F(DataSetLinks, ARecordDeletedOrEditedElsewhereIsNotLostSilently) {
     EXPECT_EQ(first->State(), dsEdit);  // the change is still there to save elsewhere
 }
 
+INSTANTIATE_TEST_SUITE_P(Engines, DataSetLinks, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DataSetDialectLinks, qor::test::EnginesWithServerDialect(),
+                         qor::test::EngineTestName);

@@ -302,13 +302,9 @@ TEST_F(ServerEngineTest, TheDataVersionMovesWithAnotherSessionsCommit)
     const uint64_t before = db->DataVersion();
     EXPECT_EQ(db->DataVersion(), before);
     other->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Elsewhere')");
-    // The notification travels on its own; it is read from the link as it arrives.
-    uint64_t after = before;
-    for (int attempt = 0; attempt < 500 && after == before; ++attempt) {
-        QThread::msleep(2);
-        after = db->DataVersion();
-    }
-    EXPECT_NE(after, before);
+    // Asking the database brings the other session's notification; a walk's own look does not
+    // ask, and costs no exchange.
+    EXPECT_NE(db->DataVersion(), before);
     const uint64_t seen = db->DataVersion();
     db->ExecuteNative("UPDATE Person SET FirstName = 'x'");
     EXPECT_NE(db->DataVersion(), seen);

@@ -224,6 +224,8 @@ void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
     for (int c = 0; c < PQnfields(described.get()); ++c) {
         statement.columns << QString::fromUtf8(PQfname(described.get(), c));
         statement.columnTypes.push_back(PQftype(described.get(), c));
+        statement.columnTables.push_back(PQftable(described.get(), c));
+        statement.columnNumbers.push_back(PQftablecol(described.get(), c));
     }
 }
 
@@ -334,11 +336,23 @@ QStringList PgConnection::TakeNotifications()
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         return channels;
     PQconsumeInput(conn_);
+    const int own = PQbackendPID(conn_);
     while (PGnotify* notify = PQnotifies(conn_)) {
-        channels << QString::fromUtf8(notify->relname);
+        if (notify->be_pid != own)
+            channels << QString::fromUtf8(notify->relname);
         PQfreemem(notify);
     }
     return channels;
+}
+
+// The server sends the notifications pending for a session before it says it is ready for the
+// next statement, so an empty statement brings every one sent before it.
+void PgConnection::Sync()
+{
+    if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
+        return;
+    Result done(PQexec(conn_, ""));
+    ++roundTrips_;
 }
 
 void PgConnection::Begin()

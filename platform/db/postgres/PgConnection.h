@@ -23,6 +23,9 @@ struct PreparedStatement {
     std::vector<unsigned int> paramTypes;
     QStringList columns;
     std::vector<unsigned int> columnTypes;
+    // Per column the table and column number it shows unchanged; 0 for a computed column.
+    std::vector<unsigned int> columnTables;
+    std::vector<int> columnNumbers;
 };
 
 class PgConnection {
@@ -50,8 +53,12 @@ public:
     // Drops the kept statements, whose results may describe a structure that is gone.
     void ForgetStatements();
 
-    // Notifications that arrived meanwhile, read without a round trip; their channels.
+    // Notifications that arrived meanwhile from other sessions, read without a round trip;
+    // their channels.
     QStringList TakeNotifications();
+    // One empty exchange, after which every notification sent before it has arrived. A link
+    // that is gone is left for the next statement to report.
+    void Sync();
 
     void Begin();
     void Commit();

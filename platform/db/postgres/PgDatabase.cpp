@@ -5,6 +5,7 @@
 #include "platform/db/postgres/PgDdl.h"
 #include "platform/db/postgres/PgDialect.h"
 #include "platform/db/postgres/PgNative.h"
+#include "platform/db/postgres/PgValues.h"
 #include "platform/db/sqlite/SqliteDdl.h"
 
 #include <QFileInfo>
@@ -127,7 +128,7 @@ int PgDatabase::RunWrite(const QByteArray& sql, const std::vector<Variant>& para
     ++dataVersion_;
     const QString target = InsertTarget(sql);
     int changes = 0;
-    if (!target.isEmpty() && !HasReturning(sql) && TableDefinition(target)) {
+    if (!target.isEmpty() && !HasReturning(sql) && HasRowIds(target)) {
         changes = connection_->QueryEach(sql + " RETURNING rowid", params, [&](const RowReader& row) {
             lastInsertId_ = row.Column(0).AsInt64();
             return true;
@@ -138,6 +139,11 @@ int PgDatabase::RunWrite(const QByteArray& sql, const std::vector<Variant>& para
     if (ChangesStructure(sql))
         StructureChanged();
     return changes;
+}
+
+bool PgDatabase::HasRowIds(const QString& table)
+{
+    return resultTables_.contains(table.toLower()) || TableDefinition(table);
 }
 
 int PgDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
@@ -231,14 +237,138 @@ void PgDatabase::QueryNativeEach(const QString& sql, const std::vector<Variant>&
     connection_->QueryEach(Native(sql), params, visit);
 }
 
-QStringList PgDatabase::ResultColumns(const QString& nativeSql)
-{
-    return connection_->Describe(Native(nativeSql)).columns;
-}
-
+// Temporary tables live in the session's own schema, which the server names pg_temp.
 int PgDatabase::ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params)
 {
-    return connection_->Execute(Native(nativeSql), params);
+    QString sql = nativeSql;
+    sql.replace(QLatin1String(" temp."), QLatin1String(" pg_temp."));
+    return connection_->Execute(Native(sql), params);
+}
+
+std::pair<QString, QString> PgDatabase::ColumnOrigin(unsigned int table, int column)
+{
+    const auto key = qMakePair(table, column);
+    auto found = origins_.constFind(key);
+    if (found != origins_.constEnd())
+        return *found;
+    const ResultSet names = connection_->Query(
+        "SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+        " WHERE a.attrelid = ? AND a.attnum = ?", {Variant(static_cast<int64_t>(table)), Variant(column)});
+    std::pair<QString, QString> origin;
+    if (!names.rows.empty()) {
+        origin = {names.rows[0][0].AsString(), names.rows[0][1].AsString()};
+        if (const auto def = TableDefinition(origin.first)) {
+            origin.first = def->name;
+            if (const FieldDef* field = def->FindField(origin.second))
+                origin.second = field->name;
+        }
+    }
+    return *origins_.insert(key, origin);
+}
+
+std::vector<ResultColumnSource> PgDatabase::ResultColumnSources(const QString& nativeSql)
+{
+    const PreparedStatement statement = connection_->Describe(Native(nativeSql));
+    std::vector<ResultColumnSource> sources;
+    for (int c = 0; c < statement.columns.size(); ++c) {
+        ResultColumnSource source{statement.columns[c], {}, {}};
+        if (statement.columnTables[c] != 0 && statement.columnNumbers[c] > 0) {
+            const auto [table, column] = ColumnOrigin(statement.columnTables[c], statement.columnNumbers[c]);
+            source.table = table;
+            source.column = column;
+            // The server gives unquoted names in lower case; a column shown under its own name
+            // keeps the dictionary's spelling, as SQLite gives it.
+            if (source.name.compare(column, Qt::CaseInsensitive) == 0)
+                source.name = column;
+        }
+        sources.push_back(source);
+    }
+    return sources;
+}
+
+QStringList PgDatabase::ResultColumns(const QString& nativeSql)
+{
+    QStringList names;
+    for (const ResultColumnSource& source : ResultColumnSources(nativeSql))
+        names << source.name;
+    return names;
+}
+
+namespace {
+
+// The server's type for a result column of the given type number, as a table column keeps it.
+QByteArray ResultColumnType(unsigned int type)
+{
+    switch (type) {
+    case pgtype::Bool: return "boolean";
+    case pgtype::Int2:
+    case pgtype::Int4: return "integer";
+    case pgtype::Int8: return "bigint";
+    case pgtype::Float4:
+    case pgtype::Float8: return "double precision";
+    case pgtype::Numeric: return "numeric";
+    case pgtype::Date: return "date";
+    case pgtype::Time: return "time(0)";
+    case pgtype::Timestamp:
+    case pgtype::TimestampTz: return "timestamp(0)";
+    case pgtype::Bytea: return "bytea";
+    default: return "text";
+    }
+}
+
+}  // namespace
+
+// The rows are copied inside the server by one statement; the row id numbers them in the order
+// the statement gives them. A column without a dictionary type takes the one the server gives
+// the statement's column.
+void PgDatabase::CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
+                                   const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
+                                   const QString& select)
+{
+    const PreparedStatement* described = select.isEmpty() ? nullptr : &connection_->Describe(Native(select));
+    const int first = live ? 1 : 0;
+    QByteArray ddl = "CREATE TEMP TABLE " + PgName(table)
+                   + " (rowid bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, " + PgName(baseIdColumn) + " bigint";
+    QByteArray filled = live ? PgName(baseIdColumn) : QByteArray();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const int column = first + static_cast<int>(f);
+        QByteArray type = ColumnType(fields[f]);
+        if (!typed[f])
+            type = described && column < static_cast<int>(described->columnTypes.size())
+                       ? ResultColumnType(described->columnTypes[column]) : QByteArray("text");
+        ddl += ", " + PgName(fields[f].name) + ' ' + type;
+        filled += (filled.isEmpty() ? "" : ", ") + PgName(fields[f].name);
+    }
+    connection_->ExecuteScript(ddl + ")");
+    resultTables_.insert(table.toLower());
+    if (select.isEmpty())
+        return;
+    try {
+        connection_->Execute("INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
+    } catch (...) {
+        try { connection_->ExecuteScript("DROP TABLE IF EXISTS pg_temp." + PgName(table)); } catch (...) {}
+        throw;
+    }
+}
+
+void PgDatabase::TypeResultColumn(const QString& table, FieldDef& field)
+{
+    const QByteArray column = PgName(field.name);
+    const ResultSet kind = connection_->Query(
+        "SELECT (SELECT a.atttypid::integer FROM pg_attribute a WHERE a.attrelid = to_regclass(?) AND a.attname = ?),"
+        " max(length(" + column + "::text)) FROM pg_temp." + PgName(table),
+        {Variant("pg_temp." + QString::fromUtf8(PgName(table))), Variant(field.name.toLower())});
+    const std::vector<Variant> row = kind.rows.empty() ? std::vector<Variant>(2) : kind.rows.front();
+    switch (static_cast<unsigned int>(row[0].AsInteger())) {
+    case pgtype::Int2:
+    case pgtype::Int4:
+    case pgtype::Int8: field.type = aftInteger; break;
+    case pgtype::Float4:
+    case pgtype::Float8:
+    case pgtype::Numeric: field.type = aftDouble; break;
+    case pgtype::Bool: field.type = aftLogical; break;
+    default: field.type = aftCharacter; field.length = std::max(row[1].AsInteger(), 1);
+    }
 }
 
 void PgDatabase::Rollback()
@@ -257,9 +387,15 @@ void PgDatabase::TakeNotifications()
     }
 }
 
-// Other sessions' commits arrive as notifications, read from what the link has received
-// already: asking costs no exchange with the server.
+// Other sessions' commits arrive as notifications. Asking the database is one empty exchange,
+// which brings every notification sent before it; what this session has seen costs none.
 uint64_t PgDatabase::DataVersion()
+{
+    connection_->Sync();
+    return SeenDataVersion();
+}
+
+uint64_t PgDatabase::SeenDataVersion()
 {
     TakeNotifications();
     return dataVersion_;

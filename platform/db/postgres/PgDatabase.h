@@ -36,6 +36,11 @@ public:
     int64_t LastInsertId() override { return lastInsertId_; }
     QString AdaptSql(const QString& sql, const QStringList& contextTables = {}) override;
     QStringList ResultColumns(const QString& nativeSql) override;
+    std::vector<ResultColumnSource> ResultColumnSources(const QString& nativeSql) override;
+    void CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
+                           const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
+                           const QString& select) override;
+    void TypeResultColumn(const QString& table, FieldDef& field) override;
     int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {}) override;
 
     void Begin() override { connection_->Begin(); }
@@ -49,7 +54,7 @@ public:
     std::shared_ptr<const TableDef> TableToOpen(const QString& table) override;
     uint64_t StructureVersion() const override { return version_; }
     uint64_t DataVersion() override;
-    uint64_t SeenDataVersion() override { return DataVersion(); }
+    uint64_t SeenDataVersion() override;
 
     void CreateTable(const TableDef& def) override;
     bool CreateMissingTable(const QString& table) override;
@@ -90,6 +95,9 @@ private:
     void CreateIndexes(const TableDef& def, bool ifMissing);
     void InitializeNew(const std::vector<TableDef>& tables);
     QByteArray CounterOf(const TableDef& def);
+    // The dictionary's table and field a server column is, by its table and column number.
+    std::pair<QString, QString> ColumnOrigin(unsigned int table, int column);
+    bool HasRowIds(const QString& table);
 
     ServerTarget target_;
     std::shared_ptr<PgConnection> connection_;
@@ -99,6 +107,8 @@ private:
     QSet<QString> openedTables_;
     QHash<QString, QByteArray> native_;   // native texts in the server's form
     QHash<QString, QByteArray> adapted_;  // server-dialect texts in the server's form
+    QHash<QPair<unsigned int, int>, std::pair<QString, QString>> origins_;
+    QSet<QString> resultTables_;  // lower-case names of this session's query results
     int64_t lastInsertId_ = 0;
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;

@@ -126,6 +126,8 @@ std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& 
 {
     if (!sqlite::CreateIndexSql(table, index))
         return std::nullopt;
+    // Nulls stand where the cursors' order puts them (see NativeToServer); a key that is not
+    // unique ends in the row id, as the cursors' order does.
     QStringList keys;
     for (QString term : SplitTerms(sqlite::IndexOrderTerms(table, index))) {
         const bool descending = term.endsWith(QLatin1String(" DESC"));
@@ -133,8 +135,10 @@ std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& 
             term.chop(5);
         const QString server = NativeToServer(term);
         keys << (server.startsWith(u'"') && !server.contains(u' ') ? server : u'(' + server + u')')
-                    + (descending ? QStringLiteral(" DESC") : QString());
+                    + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
     }
+    if (!index.unique)
+        keys << (index.descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
     return QByteArray("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX " + PhysicalIndexName(table.name, index.name)
          + " ON " + PgName(table.name) + " (" + keys.join(QLatin1String(", ")).toUtf8() + ")";
 }

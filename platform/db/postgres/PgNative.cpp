@@ -40,9 +40,59 @@ size_t OperandStart(const std::vector<SqlToken>& tokens, size_t end)
     return start;
 }
 
-}  // namespace
+// Every ORDER BY term gets the place of nulls SQLite gives them: before every value when
+// ascending, after every value when descending.
+QString NullsAsLowest(const QString& sql)
+{
+    QString result;
+    int depth = 0;
+    int orderDepth = -1;  // the bracket depth of the ORDER BY being read; -1 outside one
+    bool hasNulls = false, hasContent = false, lastDesc = false;
+    QString previousWord;
+    auto endTerm = [&] {
+        if (hasContent && !hasNulls)
+            result += lastDesc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+        hasNulls = hasContent = lastDesc = false;
+    };
+    for (const SqlToken& token : TokenizeSql(sql)) {
+        const bool word = token.kind == SqlTokenKind::Word;
+        if (token.text == QLatin1String("(")) {
+            ++depth;
+        } else if (token.text == QLatin1String(")")) {
+            if (orderDepth == depth) {
+                endTerm();
+                orderDepth = -1;
+            }
+            --depth;
+        } else if (orderDepth == depth && (token.text == QLatin1String(",") || token.text == QLatin1String(";"))) {
+            endTerm();
+            if (token.text == QLatin1String(";"))
+                orderDepth = -1;
+        } else if (orderDepth == depth && word && (Is(token, "LIMIT") || Is(token, "OFFSET") || Is(token, "FETCH"))) {
+            endTerm();
+            result += u' ';
+            orderDepth = -1;
+        }
+        result += token.text;
+        if (IsSpace(token))
+            continue;
+        if (orderDepth == depth && token.text != QLatin1String(",")) {
+            hasContent = true;
+            hasNulls = hasNulls || Is(token, "NULLS");
+            lastDesc = Is(token, "DESC");
+        }
+        if (word && Is(token, "BY") && previousWord.compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0) {
+            orderDepth = depth;
+            hasContent = hasNulls = lastDesc = false;
+        }
+        previousWord = word ? token.text : QString();
+    }
+    if (orderDepth >= 0)
+        endTerm();
+    return result;
+}
 
-QString NativeToServer(const QString& sql)
+QString CaseFreeAndLowerNames(const QString& sql)
 {
     if (!sql.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive) && !sql.contains(u'"'))
         return sql;
@@ -77,6 +127,14 @@ QString NativeToServer(const QString& sql)
     for (const QString& piece : out)
         result += piece;
     return result;
+}
+
+}  // namespace
+
+QString NativeToServer(const QString& sql)
+{
+    const QString server = CaseFreeAndLowerNames(sql);
+    return server.contains(QLatin1String("ORDER"), Qt::CaseInsensitive) ? NullsAsLowest(server) : server;
 }
 
 }  // namespace qor::db::postgres
