@@ -1,15 +1,13 @@
 // Structure operations: restructure with the client's field lists, indexes, the auto-increment
 // counter, exclusive use, tables made again from the dictionary, copies and backups.
 #include "EngineFixtures.h"
+#include "tests/support/TestEngines.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/FieldList.h"
 #include "platform/db/Schema.h"
 
 #include <QFile>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace qor::db;
 using qor::db::test::FixtureFolder;
@@ -41,6 +39,29 @@ QStringList Column(Database& db, const QString& sql)
         values << (row[0].IsNull() ? QString("<null>") : row[0].AsString());
     return values;
 }
+
+// Whether the engine has made the index of that name.
+bool IndexIsMade(Database& db, const QString& name)
+{
+    const bool server = db.FilePath().startsWith("qorserver:");
+    const QString sql = server ? "select 1 from pg_indexes where indexname = ?"
+                               : "select 1 from sqlite_master where type = 'index' and name = ?";
+    return !db.QueryNative(sql, {Variant(name)}).rows.empty();
+}
+
+// The fixture tables on each engine.
+class Structure : public ::testing::TestWithParam<qor::test::Engine> {
+protected:
+    void SetUp() override
+    {
+        location = qor::test::NewDataLocation(GetParam(), folder.Path());
+        database = Database::Open(location, test::FixtureTables());
+    }
+
+    qor::test::TempFolder folder;
+    QString location;
+    std::shared_ptr<Database> database;
+};
 
 }  // namespace
 
@@ -140,10 +161,9 @@ TEST(StructureTest, UpgradeListsBringOlderLayoutsToTheSchema)
         EXPECT_EQ(db->TableDefinition("Preneed")->FindIndex(index.name)->expression, index.expression);
 }
 
-TEST(StructureTest, AddedFieldsTakeTheirPlaceAndRowsStay)
+TEST_P(Structure, AddedFieldsTakeTheirPlaceAndRowsStay)
 {
-    FixtureFolder folder;
-    Database& db = folder.Db();
+    Database& db = *database;
     db.Execute("insert into Person (LastName, FirstName) values ('Smith', 'John'), ('Jones', 'Al')");
     db.Restructure("person.adt", "TaxRate3, double, 4, (3); Xml, memo", "", "");
     const QStringList names = TableFieldNames(db, "Person");
@@ -154,15 +174,17 @@ TEST(StructureTest, AddedFieldsTakeTheirPlaceAndRowsStay)
               QStringList({"Smith/1", "Jones/2"}));
     db.Execute("insert into Person (LastName) values ('New')");
     EXPECT_EQ(db.LastInsertId(), 3);
-    // The stored rows were not written again: the added columns are stored last, while the
-    // dictionary (and so every cursor, which names its columns) keeps the place asked for.
-    EXPECT_EQ(db.QueryNative("select * from Person").columns.mid(0, 3), QStringList({"PersonID", "LastName", "FirstName"}));
+    // In a data folder the stored rows were not written again: the added columns are stored
+    // last, while the dictionary (and so every cursor, which names its columns) keeps the place
+    // asked for. The server shows a star in the dictionary's order.
+    const QStringList stored = GetParam() == qor::test::Engine::Sqlite ? QStringList({"PersonID", "LastName", "FirstName"})
+                                                                       : QStringList({"PersonID", "LastName", "TaxRate3"});
+    EXPECT_EQ(db.QueryNative("select * from Person").columns.mid(0, 3), stored);
 }
 
-TEST(StructureTest, ChangedAndDeletedFieldsKeepTheRestOfTheData)
+TEST_P(Structure, ChangedAndDeletedFieldsKeepTheRestOfTheData)
 {
-    FixtureFolder folder;
-    Database& db = folder.Db();
+    Database& db = *database;
     db.Execute("insert into Person (LastName, FirstName, MiddleName, Balance) values ('Smith', 'Johnathan', 'Q', 12.75)");
     db.Restructure("Person", "", "MiddleName", "FirstName, Given, cicharacter, 5; Balance, Balance, integer, 0");
     auto def = db.TableDefinition("Person");
@@ -179,10 +201,9 @@ TEST(StructureTest, ChangedAndDeletedFieldsKeepTheRestOfTheData)
     EXPECT_EQ(Column(db, "select Given from Person"), QStringList({"Johna"}));
 }
 
-TEST(StructureTest, BadFieldListsChangeNothing)
+TEST_P(Structure, BadFieldListsChangeNothing)
 {
-    FixtureFolder folder;
-    Database& db = folder.Db();
+    Database& db = *database;
     db.Execute("insert into Person (LastName) values ('Smith')");
     const QStringList before = TableFieldNames(db, "Person");
     struct Case {
@@ -204,10 +225,9 @@ TEST(StructureTest, BadFieldListsChangeNothing)
     EXPECT_EQ(StructureErrorCode([&] { db.Restructure("NoTable", "X, memo", "", ""); }), EADSDatabaseError::TableNotFound);
 }
 
-TEST(StructureTest, IndexesAreAddedAndDeletedByName)
+TEST_P(Structure, IndexesAreAddedAndDeletedByName)
 {
-    FixtureFolder folder;
-    Database& db = folder.Db();
+    Database& db = *database;
     db.Execute("insert into Places (Id, Name) values (1, 'Oak'), (2, 'oak')");
     IndexDef byName = test::Index("By Name", "Name", true, true);
     EXPECT_EQ(StructureErrorCode([&] { db.AddIndex("Places", byName); }), EADSDatabaseError::UniqueKeyViolation);
@@ -215,21 +235,20 @@ TEST(StructureTest, IndexesAreAddedAndDeletedByName)
     byName.unique = false;
     db.AddIndex("places.adt", byName);
     EXPECT_TRUE(db.TableDefinition("Places")->FindIndex("by name"));
-    EXPECT_EQ(db.QueryNative("select 1 from sqlite_master where type = 'index' and name = 'places$by name'").rows.size(), 1u);
+    EXPECT_TRUE(IndexIsMade(db, "places$by name"));
     EXPECT_EQ(StructureErrorCode([&] { db.AddIndex("Places", byName); }), EADSDatabaseError::StructureError);
     db.DeleteIndex("Places", "BY NAME");
     EXPECT_FALSE(db.TableDefinition("Places")->FindIndex("By Name"));
-    EXPECT_TRUE(db.QueryNative("select 1 from sqlite_master where name = 'places$by name'").rows.empty());
+    EXPECT_FALSE(IndexIsMade(db, "places$by name"));
     EXPECT_EQ(StructureErrorCode([&] { db.DeleteIndex("Places", "By Name"); }), EADSDatabaseError::StructureError);
     // A key the engine cannot build is still kept in the dictionary.
     db.AddIndex("Places", test::Index("Odd", "DTOC(Name)+Bond"));
     EXPECT_TRUE(db.TableDefinition("Places")->FindIndex("Odd"));
 }
 
-TEST(StructureTest, AutoIncrementNeverGoesBack)
+TEST_P(Structure, AutoIncrementNeverGoesBack)
 {
-    FixtureFolder folder;
-    Database& db = folder.Db();
+    Database& db = *database;
     auto newId = [&] {
         db.Execute("insert into NextNumber default values");
         return db.LastInsertId();
@@ -256,10 +275,9 @@ TEST(StructureTest, AutoIncrementNeverGoesBack)
     EXPECT_EQ(StructureErrorCode([&] { db.NextAutoIncrement("Places"); }), EADSDatabaseError::StructureError);
 }
 
-TEST(StructureTest, ExclusiveUseCannotBeBroken)
+TEST_P(Structure, ExclusiveUseCannotBeBroken)
 {
-    FixtureFolder folder;
-    Database& db = folder.Db();
+    Database& db = *database;
     {
         auto exclusive = db.UseTable("Person.adt", true);
         EXPECT_EQ(StructureErrorCode([&] { db.UseTable("person", false); }), EADSDatabaseError::TableLocked);
@@ -275,22 +293,19 @@ TEST(StructureTest, ExclusiveUseCannotBeBroken)
         EXPECT_EQ(StructureErrorCode([&] { db.Restructure("Person", "X, memo", "", ""); }), EADSDatabaseError::TableLocked);
         EXPECT_EQ(StructureErrorCode([&] { db.DeleteIndex("Person", "First"); }), EADSDatabaseError::TableLocked);
     }
-    // Another program's use: a lock taken on the table's lock file through a descriptor of its own.
-    const QByteArray lockFile = (folder.Path() + "/.qorlocks/person.lck").toLocal8Bit();
-    const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT, 0666);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
+    // Another program's use, through a session of its own.
+    auto elsewhere = qor::test::SeparateSession(location);
+    auto held = elsewhere->UseTable("Person", false);
     EXPECT_EQ(StructureErrorCode([&] { db.UseTable("Person", true); }), EADSDatabaseError::TableLocked);
     EXPECT_NO_THROW(db.UseTable("Person", false));
-    ::close(fd);
+    held.reset();
     EXPECT_NO_THROW(db.UseTable("Person", true));
     db.Restructure("Person", "X, memo", "", "");
 }
 
-TEST(StructureTest, AMissingTableIsMadeFromTheDictionaryWhenAllowed)
+TEST_P(Structure, AMissingTableIsMadeFromTheDictionaryWhenAllowed)
 {
-    FixtureFolder folder;
-    Database& db = folder.Db();
+    Database& db = *database;
     db.ExecuteNative("drop table Places");
     EXPECT_FALSE(db.TableExists("Places"));
     EXPECT_TRUE(db.TableNames().contains("Places"));
@@ -299,16 +314,15 @@ TEST(StructureTest, AMissingTableIsMadeFromTheDictionaryWhenAllowed)
     db.SetTableProperty("places.adt", TablePropertyAutoCreate, 1);
     EXPECT_TRUE(db.CreateMissingTable("Places"));
     EXPECT_TRUE(db.TableExists("Places"));
-    EXPECT_EQ(db.QueryNative("select 1 from sqlite_master where name = 'places$id'").rows.size(), 1u);
+    EXPECT_TRUE(IndexIsMade(db, "places$id"));
     EXPECT_EQ(StructureErrorCode([&] { db.SetTableProperty("embalming", TablePropertyAutoCreate, 2); }),
               EADSDatabaseError::TableNotFound);
     EXPECT_FALSE(db.CreateMissingTable("embalming"));
 }
 
-TEST(StructureTest, NewTablesJoinTheDictionary)
+TEST_P(Structure, NewTablesJoinTheDictionary)
 {
-    FixtureFolder folder;
-    Database& db = folder.Db();
+    Database& db = *database;
     TableDef verses{"verses", {test::Field("Verse", aftMemo), test::Field("Title", aftCiCharacter, 40)}, {}, ""};
     db.CreateTable(verses);
     EXPECT_TRUE(db.TableNames().contains("verses"));
@@ -355,3 +369,5 @@ TEST(StructureTest, TablesAreReplacedInADatabaseWithoutAutoIncrementTables)
     db->ReplaceTableFrom(empty->FilePath(), "Places");
     EXPECT_TRUE(Column(*db, "select Name from Places").isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Structure, qor::test::AllEngines(), qor::test::EngineTestName);

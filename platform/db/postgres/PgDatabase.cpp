@@ -113,12 +113,17 @@ QByteArray PgDatabase::Native(const QString& sql)
         return *found;
     if (native_.size() >= kCachedTexts)
         native_.clear();
-    return *native_.insert(sql, NativeToServer(sql).toUtf8());
+    return *native_.insert(sql, NativeToServer(sql, Lookup()).toUtf8());
+}
+
+TableLookup PgDatabase::Lookup()
+{
+    return [this](const QString& table) { return TableDefinition(table); };
 }
 
 QString PgDatabase::AdaptSql(const QString& sql, const QStringList& contextTables)
 {
-    return AdaptSqlForServer(sql, [this](const QString& table) { return TableDefinition(table); }, contextTables);
+    return AdaptSqlForServer(sql, Lookup(), contextTables);
 }
 
 // Every write counts as a change of the rows for this session's readers; an insert into a
@@ -146,17 +151,22 @@ bool PgDatabase::HasRowIds(const QString& table)
     return resultTables_.contains(table.toLower()) || TableDefinition(table);
 }
 
-int PgDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
+QByteArray PgDatabase::Adapted(const QString& sql)
 {
-    if (ParseProcedureCall(sql))
-        return RunProcedure(sql);
     auto found = adapted_.constFind(sql);
     if (found == adapted_.constEnd()) {
         if (adapted_.size() >= kCachedTexts)
             adapted_.clear();
-        found = adapted_.insert(sql, NativeToServer(AdaptSql(sql)).toUtf8());
+        found = adapted_.insert(sql, NativeToServer(AdaptSql(sql), Lookup()).toUtf8());
     }
-    const QByteArray text = *found;
+    return *found;
+}
+
+int PgDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
+{
+    if (ParseProcedureCall(sql))
+        return RunProcedure(sql);
+    const QByteArray text = Adapted(sql);
     return RunWrite(text, params, true);
 }
 
@@ -166,14 +176,8 @@ ResultSet PgDatabase::Query(const QString& sql, const std::vector<Variant>& para
         RunProcedure(sql);
         return ResultSet();
     }
-    auto found = adapted_.constFind(sql);
-    if (found == adapted_.constEnd()) {
-        if (adapted_.size() >= kCachedTexts)
-            adapted_.clear();
-        found = adapted_.insert(sql, NativeToServer(AdaptSql(sql)).toUtf8());
-    }
-    const QByteArray text = *found;
-    return connection_->Query(text, params, true);
+    const QByteArray text = Adapted(sql);
+    return Named(text, connection_->Query(text, params, true, false));
 }
 
 int PgDatabase::RunProcedure(const QString& sql)
@@ -201,7 +205,15 @@ int PgDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& pa
 
 ResultSet PgDatabase::QueryNative(const QString& sql, const std::vector<Variant>& params)
 {
-    return connection_->Query(Native(sql), params);
+    const QByteArray text = Native(sql);
+    return Named(text, connection_->Query(text, params, false, false));
+}
+
+ResultSet PgDatabase::Named(const QByteArray& serverSql, ResultSet rows)
+{
+    for (const ResultColumnSource& source : SourcesOf(serverSql))
+        rows.columns << source.name;
+    return rows;
 }
 
 std::vector<std::vector<Variant>> PgDatabase::QueryNativeRows(const QString& sql, const std::vector<Variant>& params)
@@ -268,7 +280,12 @@ std::pair<QString, QString> PgDatabase::ColumnOrigin(unsigned int table, int col
 
 std::vector<ResultColumnSource> PgDatabase::ResultColumnSources(const QString& nativeSql)
 {
-    const PreparedStatement statement = connection_->Describe(Native(nativeSql));
+    return SourcesOf(Native(nativeSql));
+}
+
+std::vector<ResultColumnSource> PgDatabase::SourcesOf(const QByteArray& serverSql)
+{
+    const PreparedStatement statement = connection_->Describe(serverSql);
     std::vector<ResultColumnSource> sources;
     for (int c = 0; c < statement.columns.size(); ++c) {
         ResultColumnSource source{statement.columns[c], {}, {}};
@@ -408,6 +425,7 @@ void PgDatabase::StructureChanged()
     definitions_.clear();
     openedTables_.clear();
     adapted_.clear();
+    native_.clear();  // a star stands for the fields of the time
     connection_->ForgetStatements();
 }
 

@@ -4,6 +4,7 @@
 // locks (so that a workstation that dies holds none) and other sessions' changes learnt from
 // notifications.
 #include "platform/db/Database.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/TableLocks.h"
 #include "platform/db/postgres/PgConnection.h"
 #include "platform/db/postgres/PgDictionary.h"
@@ -80,7 +81,12 @@ public:
     uint64_t RoundTrips() const { return connection_->RoundTrips(); }
 
 private:
+    TableLookup Lookup();
     QByteArray Native(const QString& sql);
+    QByteArray Adapted(const QString& sql);
+    // The result's column names as SQLite gives them (see ResultColumnSources).
+    ResultSet Named(const QByteArray& serverSql, ResultSet rows);
+    std::vector<ResultColumnSource> SourcesOf(const QByteArray& serverSql);
     int RunWrite(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
     int RunProcedure(const QString& sql);
     void Listen();

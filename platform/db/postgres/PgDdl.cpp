@@ -95,9 +95,10 @@ QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physical
     QByteArray sql = "CREATE TRIGGER " + trigger + " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + name
                    + " FOR EACH STATEMENT EXECUTE FUNCTION qor_rows_changed();";
     if (const FieldDef* autoInc = AutoIncField(table)) {
-        // An ID given on insert moves the counter past it, so that the counter never hands it out.
+        // The row id is the ID, as in a data folder; an ID given on insert moves the counter past
+        // it, so that the counter never hands it out.
         const QByteArray follow = PgName(physicalName.toLower() + QStringLiteral("$follow"));
-        sql += "CREATE TRIGGER " + follow + " BEFORE INSERT ON " + name
+        sql += "CREATE TRIGGER " + follow + " BEFORE INSERT OR UPDATE OF " + PgName(autoInc->name) + " ON " + name
              + " FOR EACH ROW EXECUTE FUNCTION qor_counter_follows(" + sqlite::QuoteLiteral(autoInc->name.toLower()) + ");";
     }
     sql += "GRANT SELECT, INSERT, UPDATE, DELETE ON " + name + " TO PUBLIC;";
@@ -151,8 +152,11 @@ QByteArray SupportFunctionsScript()
            " DECLARE given bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;"
            " counter regclass := pg_get_serial_sequence(quote_ident(TG_TABLE_NAME), TG_ARGV[0])::regclass;"
            " BEGIN"
-           "  IF given IS NOT NULL AND given > coalesce(pg_sequence_last_value(counter), 0) THEN"
-           "   PERFORM setval(counter, given);"
+           "  IF given IS NOT NULL THEN"
+           "   NEW.rowid := given;"
+           "   IF TG_OP = 'INSERT' AND given > coalesce(pg_sequence_last_value(counter), 0) THEN"
+           "    PERFORM setval(counter, given);"
+           "   END IF;"
            "  END IF;"
            "  RETURN NEW;"
            " END $$;";

@@ -49,9 +49,14 @@ QString NullsAsLowest(const QString& sql)
     int orderDepth = -1;  // the bracket depth of the ORDER BY being read; -1 outside one
     bool hasNulls = false, hasContent = false, lastDesc = false;
     QString previousWord;
+    // The place goes right after the term, before the blanks that end it.
     auto endTerm = [&] {
-        if (hasContent && !hasNulls)
-            result += lastDesc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+        if (hasContent && !hasNulls) {
+            qsizetype end = result.size();
+            while (end > 0 && result[end - 1].isSpace())
+                --end;
+            result.insert(end, lastDesc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+        }
         hasNulls = hasContent = lastDesc = false;
     };
     for (const SqlToken& token : TokenizeSql(sql)) {
@@ -70,7 +75,6 @@ QString NullsAsLowest(const QString& sql)
                 orderDepth = -1;
         } else if (orderDepth == depth && word && (Is(token, "LIMIT") || Is(token, "OFFSET") || Is(token, "FETCH"))) {
             endTerm();
-            result += u' ';
             orderDepth = -1;
         }
         result += token.text;
@@ -129,11 +133,174 @@ QString CaseFreeAndLowerNames(const QString& sql)
     return result;
 }
 
+// A table the FROM clause reads and the name its columns are qualified by.
+struct TableRef {
+    QString table;
+    QString qualifier;
+};
+
+bool EndsFromClause(const SqlToken& token)
+{
+    for (const char* word : {"WHERE", "GROUP", "ORDER", "LIMIT", "HAVING", "UNION", "OFFSET", "EXCEPT", "INTERSECT",
+                             "WINDOW", "FOR", "RETURNING"}) {
+        if (Is(token, word))
+            return true;
+    }
+    return token.text == QLatin1String(";");
+}
+
+bool StartsJoin(const SqlToken& token)
+{
+    for (const char* word : {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "NATURAL"}) {
+        if (Is(token, word))
+            return true;
+    }
+    return false;
+}
+
+bool IsName(const SqlToken& token)
+{
+    return token.kind == SqlTokenKind::Word || token.kind == SqlTokenKind::QuotedName;
+}
+
+QString Unquoted(const SqlToken& token)
+{
+    if (token.kind != SqlTokenKind::QuotedName)
+        return token.text;
+    return token.text.mid(1, token.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+// The significant tokens of a statement with the bracket depth each stands at.
+struct Significant {
+    std::vector<size_t> at;   // index into the tokens
+    std::vector<int> depth;
+};
+
+Significant SignificantTokens(const std::vector<SqlToken>& tokens)
+{
+    Significant sig;
+    int depth = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (IsSpace(tokens[i]))
+            continue;
+        if (tokens[i].text == QLatin1String(")"))
+            --depth;
+        sig.at.push_back(i);
+        sig.depth.push_back(depth);
+        if (tokens[i].text == QLatin1String("("))
+            ++depth;
+    }
+    return sig;
+}
+
+// The tables of the FROM clause whose keyword is significant token from; empty when the clause
+// reads anything but named tables (a sub-select, a function).
+std::vector<TableRef> FromTables(const std::vector<SqlToken>& tokens, const Significant& sig, size_t from)
+{
+    std::vector<TableRef> refs;
+    const int depth = sig.depth[from];
+    size_t k = from + 1;
+    auto token = [&](size_t n) -> const SqlToken& { return tokens[sig.at[n]]; };
+    while (k < sig.at.size() && sig.depth[k] >= depth) {
+        if (!IsName(token(k)) || (k + 1 < sig.at.size() && token(k + 1).text == QLatin1String("(")))
+            return {};
+        TableRef ref{Unquoted(token(k)), token(k).text};
+        ++k;
+        if (k < sig.at.size() && Is(token(k), "AS"))
+            ++k;
+        if (k < sig.at.size() && sig.depth[k] == depth && IsName(token(k)) && !EndsFromClause(token(k))
+            && !StartsJoin(token(k)) && !Is(token(k), "ON") && !Is(token(k), "USING")) {
+            ref.qualifier = token(k).text;
+            ++k;
+        }
+        refs.push_back(ref);
+        // On to the next table: past a comma, or past a join's words and the condition before it.
+        while (k < sig.at.size() && sig.depth[k] >= depth) {
+            const SqlToken& t = token(k);
+            if (sig.depth[k] == depth && (EndsFromClause(t) || t.text == QLatin1String(",") || StartsJoin(t)))
+                break;
+            ++k;
+        }
+        if (k >= sig.at.size() || sig.depth[k] < depth || EndsFromClause(token(k)))
+            break;
+        while (k < sig.at.size() && (StartsJoin(token(k)) || token(k).text == QLatin1String(",")))
+            ++k;
+    }
+    return refs;
+}
+
+// Every table has a row id column of the engine's own, which a star must not show: a star of a
+// select list becomes the dictionary's fields of the tables it stands for, in the dictionary's
+// order, as SQLite shows them.
+QString ExpandStars(const QString& sql, const TableLookup& lookup)
+{
+    if (!lookup || !sql.contains(u'*'))
+        return sql;
+    const std::vector<SqlToken> tokens = TokenizeSql(sql);
+    const Significant sig = SignificantTokens(tokens);
+    std::vector<QString> replaced(tokens.size());
+    std::vector<bool> dropped(tokens.size(), false);
+    bool changed = false;
+    auto token = [&](size_t n) -> const SqlToken& { return tokens[sig.at[n]]; };
+    for (size_t k = 0; k < sig.at.size(); ++k) {
+        if (!Is(token(k), "SELECT"))
+            continue;
+        const int depth = sig.depth[k];
+        size_t from = k + 1;
+        while (from < sig.at.size() && sig.depth[from] >= depth && !(sig.depth[from] == depth && Is(token(from), "FROM")))
+            ++from;
+        if (from >= sig.at.size() || sig.depth[from] != depth)
+            continue;
+        const std::vector<TableRef> refs = FromTables(tokens, sig, from);
+        std::vector<std::shared_ptr<const TableDef>> defs;
+        for (const TableRef& ref : refs)
+            defs.push_back(lookup(ref.table));
+        for (size_t j = k + 1; j < from; ++j) {
+            if (sig.depth[j] != depth || token(j).text != QLatin1String("*"))
+                continue;
+            const QString& before = token(j - 1).text;
+            const bool qualified = before == QLatin1String(".") && j >= 2 && IsName(token(j - 2));
+            if (!qualified && before != QLatin1String(",") && !Is(token(j - 1), "SELECT") && !Is(token(j - 1), "DISTINCT")
+                && !Is(token(j - 1), "ALL"))
+                continue;
+            QStringList columns;
+            bool known = !refs.empty();
+            for (size_t r = 0; r < refs.size() && known; ++r) {
+                if (qualified && refs[r].qualifier.compare(token(j - 2).text, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (!defs[r]) {
+                    known = false;
+                    break;
+                }
+                const QString prefix = refs.size() > 1 || qualified ? refs[r].qualifier + u'.' : QString();
+                for (const FieldDef& field : defs[r]->fields)
+                    columns << prefix + QuoteSqlName(field.name);
+            }
+            if (!known || columns.isEmpty())
+                continue;
+            if (qualified) {
+                dropped[sig.at[j - 2]] = dropped[sig.at[j - 1]] = true;
+            }
+            replaced[sig.at[j]] = columns.join(QLatin1String(", "));
+            changed = true;
+        }
+    }
+    if (!changed)
+        return sql;
+    QString result;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (dropped[i])
+            continue;
+        result += replaced[i].isEmpty() ? tokens[i].text : replaced[i];
+    }
+    return result;
+}
+
 }  // namespace
 
-QString NativeToServer(const QString& sql)
+QString NativeToServer(const QString& sql, const TableLookup& lookup)
 {
-    const QString server = CaseFreeAndLowerNames(sql);
+    const QString server = CaseFreeAndLowerNames(ExpandStars(sql, lookup));
     return server.contains(QLatin1String("ORDER"), Qt::CaseInsensitive) ? NullsAsLowest(server) : server;
 }
 

@@ -4,11 +4,15 @@
 // that ignores ASCII case). This turns the subset into the server's SQL: "X COLLATE NOCASE"
 // becomes "(X)::citext", whose comparisons and order ignore case as SQLite's NOCASE does in a
 // database made with the C locale; and quoted names are written in lower case, as the server
-// keeps every table and column name (see PgName).
+// keeps every table and column name (see PgName); ORDER BY puts nulls first, as SQLite does.
+#include "platform/db/SqlDialect.h"
+
 #include <QString>
 
 namespace qor::db::postgres {
 
-QString NativeToServer(const QString& sql);
+// lookup, when given, finds the dictionary's tables, whose fields a star in a select list
+// stands for (the server's own row id column is no field).
+QString NativeToServer(const QString& sql, const TableLookup& lookup = {});
 
 }  // namespace qor::db::postgres
