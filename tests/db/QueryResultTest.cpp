@@ -63,7 +63,7 @@ private:
 
 }  // namespace
 
-class QueryResults : public DataSetFixture {
+class QueryResults : public EngineDataSetFixture {
 protected:
     std::unique_ptr<TAdsQuery> Query(const QString& sql) {
         auto query = std::make_unique<TAdsQuery>();
@@ -73,10 +73,19 @@ protected:
     }
 };
 
-TEST_F(QueryResults, OpenWhileAnotherProcessHoldsAWriteTransaction) {
+TEST_P(QueryResults, OpenWhileAnotherProcessHoldsAWriteTransaction) {
     AddPeople();
-    WriterProcess writer(db->FilePath());
-    ASSERT_TRUE(writer.Holding());
+    // A data folder's writer is another process; the server's, another session.
+    std::unique_ptr<WriterProcess> writer;
+    std::unique_ptr<qor::db::Database> session;
+    if (GetParam() == Engine::Sqlite) {
+        writer = std::make_unique<WriterProcess>(db->FilePath());
+        ASSERT_TRUE(writer->Holding());
+    } else {
+        session = SeparateSession(location);
+        session->Begin();
+        session->ExecuteNative("INSERT INTO People (LastName) VALUES ('Uncommitted')");
+    }
     // The uncommitted row would add a person and a city (its City is null).
     const QString statements[] = {
         "select * from people order by LastName",                             // live: rows of one table
@@ -95,11 +104,12 @@ TEST_F(QueryResults, OpenWhileAnotherProcessHoldsAWriteTransaction) {
     EXPECT_EQ(table->RecordCount(), 5);
 }
 
-TEST_F(QueryResults, ColumnsTakeTheirTypesFromTheDictionaryOrTheirValues) {
+TEST_P(QueryResults, ColumnsTakeTheirTypesFromTheDictionaryOrTheirValues) {
     AddPeople();
     auto query = Query("select p.LastName, p.BirthDate, count(*) as Cases, sum(p.Visits) * 1.5 as Weighted, "
                        "'Mr. ' || p.FirstName as Greeting, null as Unset, p.City, q.City "
-                       "from people p join people q on q.ID = p.ID group by p.ID order by p.ID");
+                       "from people p join people q on q.ID = p.ID "
+                       "group by p.ID, p.LastName, p.BirthDate, p.FirstName, p.City, q.City order by p.ID");
     query->Open();
     EXPECT_FALSE(query->Live());
     struct Expected {
@@ -125,7 +135,7 @@ TEST_F(QueryResults, ColumnsTakeTheirTypesFromTheDictionaryOrTheirValues) {
     EXPECT_EQ(query->FieldByName("BirthDate")->AsDateTime(), EncodeDate(1950, 1, 31));
 }
 
-TEST_F(QueryResults, LiveResultIsEditedRefreshedAndOrderedByAnAddedIndex) {
+TEST_P(QueryResults, LiveResultIsEditedRefreshedAndOrderedByAnAddedIndex) {
     AddPeople();
     auto query = Query("select ID, LastName, City from people where City <> 'Bend' order by ID");
     query->AddIndex("BY CITY", "City", ixCaseInsensitive);
@@ -151,7 +161,7 @@ TEST_F(QueryResults, LiveResultIsEditedRefreshedAndOrderedByAnAddedIndex) {
     EXPECT_EQ(Column(*query, "LastName"), QStringList({"Smith"}));
 }
 
-TEST_F(QueryResults, StatementsThatReturnNoRowsOrFailAreReported) {
+TEST_P(QueryResults, StatementsThatReturnNoRowsOrFailAreReported) {
     AddPeople();
     auto broken = Query("select Nowhere from people");
     EXPECT_THROW(broken->Open(), EADSDatabaseError);
@@ -162,3 +172,5 @@ TEST_F(QueryResults, StatementsThatReturnNoRowsOrFailAreReported) {
     auto empty = Query(" ");
     EXPECT_THROW(empty->Open(), EDatabaseError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, QueryResults, AllEngines(), EngineTestName);

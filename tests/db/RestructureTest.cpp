@@ -1,6 +1,7 @@
 // Restructuring a table with rows: what a table holds survives every kind of field list, and
 // fields that are only added leave the stored rows as they are.
 #include "DataSetFixture.h"
+#include "platform/db/ServerTarget.h"
 #include "platform/db/TField.h"
 
 using namespace qor::test;
@@ -36,20 +37,23 @@ QStringList FieldNames(qor::db::Database& db) {
     return names;
 }
 
+// Where a data folder keeps the table's rows; 0 on the server, which does not tell.
 int RootPage(qor::db::Database& db) {
+    if (qor::db::ServerTarget::FromText(db.FilePath())) return 0;
     return db.QueryNative("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = 'Things'").rows[0][0].AsInteger();
 }
 
+
 }  // namespace
 
-class Restructure : public ::testing::Test {
+class Restructure : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override { Fill(); }
     // A new database with 45 things whose counter stands at 50.
     void Fill() {
         db.reset();
         folder = std::make_unique<TempFolder>();
-        db = qor::db::Database::Open(folder->Path(), ThingTables());
+        db = qor::db::Database::Open(NewDataLocation(GetParam(), folder->Path()), ThingTables());
         for (int i = 1; i <= 50; ++i)
             db->ExecuteNative("INSERT INTO Things (Name, Kind, Qty, Price) VALUES (?, ?, ?, ?)",
                               {Variant(QString("Thing %1").arg(i)), Variant(i % 3 ? "odd" : "even"), Variant(i), Variant(i * 1.25)});
@@ -60,7 +64,7 @@ protected:
     std::shared_ptr<qor::db::Database> db;
 };
 
-TEST_F(Restructure, KeepsRowsDefaultsIndexesAndTheCounter) {
+TEST_P(Restructure, KeepsRowsDefaultsIndexesAndTheCounter) {
     struct Case {
         const char* adds;
         const char* deletes;
@@ -88,7 +92,7 @@ TEST_F(Restructure, KeepsRowsDefaultsIndexesAndTheCounter) {
         table->Restructure(c.adds, c.deletes, c.changes);
 
         EXPECT_EQ(FieldNames(*db), c.fields);
-        EXPECT_EQ(RootPage(*db) == rootPage, c.rowsUntouched);
+        if (GetParam() == Engine::Sqlite) EXPECT_EQ(RootPage(*db) == rootPage, c.rowsUntouched);
         QStringList expected = before;
         if (QString(c.deletes) == "Price")
             for (QString& row : expected) row = row.section('|', 0, 3);
@@ -99,8 +103,7 @@ TEST_F(Restructure, KeepsRowsDefaultsIndexesAndTheCounter) {
 
         // Indexes are still there and still used for the order; defaults and the counter hold.
         for (const char* index : {"things$id", "things$name", "things$kind qty"})
-            EXPECT_EQ(db->QueryNative("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?", {Variant(index)}).rows.size(), 1u)
-                << index;
+            EXPECT_TRUE(qor::test::IndexIsMade(*db, index)) << index;
         table->SetIndexName("KIND QTY");
         table->Open();
         EXPECT_EQ(table->FieldCount(), static_cast<int>(c.fields.size()));
@@ -117,7 +120,7 @@ TEST_F(Restructure, KeepsRowsDefaultsIndexesAndTheCounter) {
 
 // Columns added at a place in the record are stored last; everything that moves rows between
 // tables goes by name, so the values stay with their fields.
-TEST_F(Restructure, FieldsAddedInPlaceKeepTheirValuesThroughLaterRebuildsAndCopies) {
+TEST_P(Restructure, FieldsAddedInPlaceKeepTheirValuesThroughLaterRebuildsAndCopies) {
     db->Restructure("Things", "Colour, character, 10, (2)", "", "");
     db->ExecuteNative("UPDATE Things SET Colour = 'red' WHERE ID <= 3");
     auto table = std::make_unique<TAdsTable>();
@@ -131,11 +134,13 @@ TEST_F(Restructure, FieldsAddedInPlaceKeepTheirValuesThroughLaterRebuildsAndCopi
     const QStringList withColour = Rows(*db, "ID, Colour, Name, Kind, Qty, Price");
     EXPECT_EQ(withColour.first(), "1|blue|Thing 1|odd|1|1.25");
 
-    TempFolder copy;
-    auto target = qor::db::Database::Open(copy.Path(), ThingTables());
-    target->ReplaceTableFrom(db->FilePath(), "Things");
-    EXPECT_EQ(Rows(*target, "ID, Colour, Name, Kind, Qty, Price"), withColour);
-    EXPECT_EQ(FieldNames(*target), QStringList({"ID", "Colour", "Name", "Kind", "Qty", "Price"}));
+    if (GetParam() == Engine::Sqlite) {  // the server copies no tables from files
+        TempFolder copy;
+        auto target = qor::db::Database::Open(copy.Path(), ThingTables());
+        target->ReplaceTableFrom(db->FilePath(), "Things");
+        EXPECT_EQ(Rows(*target, "ID, Colour, Name, Kind, Qty, Price"), withColour);
+        EXPECT_EQ(FieldNames(*target), QStringList({"ID", "Colour", "Name", "Kind", "Qty", "Price"}));
+    }
 
     db->Restructure("Things", "", "", "Kind, Kind, character, 12");  // rebuilds the rows
     EXPECT_EQ(Rows(*db, "ID, Colour, Name, Kind, Qty, Price"), withColour);
@@ -143,7 +148,7 @@ TEST_F(Restructure, FieldsAddedInPlaceKeepTheirValuesThroughLaterRebuildsAndCopi
 
 // Readers that take a query's columns by position see an added field where the dictionary puts
 // it, whether the statement is live on the table, names it through an alias or joins another.
-TEST_F(Restructure, StarListsFieldsInTheDictionaryOrder) {
+TEST_P(Restructure, StarListsFieldsInTheDictionaryOrder) {
     db->Restructure("Things", "Colour, character, 10, (2)", "", "");
     const QStringList expected{"ID", "Colour", "Name", "Kind", "Qty", "Price"};
     for (const char* sql : {"select * from Things", "select t.* from Things t where t.ID < 3",
@@ -159,3 +164,5 @@ TEST_F(Restructure, StarListsFieldsInTheDictionaryOrder) {
         EXPECT_EQ(query.FieldByName("Colour")->DataType(), ftString);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Restructure, AllEngines(), EngineTestName);

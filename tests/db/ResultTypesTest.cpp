@@ -13,7 +13,7 @@ struct Expected {
     TFieldType type;
 };
 
-class ResultTypes : public DataSetFixture {
+class ResultTypes : public EngineDataSetFixture {
 protected:
     std::unique_ptr<TAdsQuery> Open(const QString& sql) {
         auto query = std::make_unique<TAdsQuery>();
@@ -31,7 +31,10 @@ protected:
     }
 };
 
-TEST_F(ResultTypes, RenamedAndComputedColumnsKeepTheTypeOfTheirValue) {
+// Written in the server dialect (its grouping and total()).
+class ResultTypesInTheDialect : public ResultTypes {};
+
+TEST_P(ResultTypesInTheDialect, RenamedAndComputedColumnsKeepTheTypeOfTheirValue) {
     AddPeople();
     AddOrder(1, "2023-12-31", 10);
     AddOrder(1, "2024-01-01", 2.5);
@@ -60,7 +63,7 @@ TEST_F(ResultTypes, RenamedAndComputedColumnsKeepTheTypeOfTheirValue) {
 
 // A column whose values mix whole numbers and fractions is a number with decimals, whichever
 // comes first.
-TEST_F(ResultTypes, MixedNumbersAreNotCutToIntegers) {
+TEST_P(ResultTypes, MixedNumbersAreNotCutToIntegers) {
     AddPeople();
     auto query = Open("select case when ID = 1 then 0 else Amount + 0 end as Mixed from People order by ID");
     ASSERT_EQ(query->FieldByName("Mixed")->DataType(), ftFloat);
@@ -70,7 +73,7 @@ TEST_F(ResultTypes, MixedNumbersAreNotCutToIntegers) {
 }
 
 // A renamed column of a live result is not written back to another column that has its name.
-TEST_F(ResultTypes, RenamedColumnOfALiveResultIsNotTakenForTheColumnOfItsName) {
+TEST_P(ResultTypes, RenamedColumnOfALiveResultIsNotTakenForTheColumnOfItsName) {
     AddPeople();
     auto query = Open("select ID, City as LastName from People where ID = 1");
     ASSERT_TRUE(query->Live());
@@ -81,5 +84,8 @@ TEST_F(ResultTypes, RenamedColumnOfALiveResultIsNotTakenForTheColumnOfItsName) {
     const auto stored = db->QueryNative("SELECT LastName, City FROM People WHERE ID = 1");
     EXPECT_EQ(stored.rows.front()[0].AsString(), "Smith");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ResultTypes, AllEngines(), EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ResultTypesInTheDialect, EnginesWithServerDialect(), EngineTestName);
 
 }  // namespace

@@ -40,14 +40,6 @@ QStringList Column(Database& db, const QString& sql)
     return values;
 }
 
-// Whether the engine has made the index of that name.
-bool IndexIsMade(Database& db, const QString& name)
-{
-    const bool server = db.FilePath().startsWith("qorserver:");
-    const QString sql = server ? "select 1 from pg_indexes where indexname = ?"
-                               : "select 1 from sqlite_master where type = 'index' and name = ?";
-    return !db.QueryNative(sql, {Variant(name)}).rows.empty();
-}
 
 // The fixture tables on each engine.
 class Structure : public ::testing::TestWithParam<qor::test::Engine> {
@@ -235,11 +227,11 @@ TEST_P(Structure, IndexesAreAddedAndDeletedByName)
     byName.unique = false;
     db.AddIndex("places.adt", byName);
     EXPECT_TRUE(db.TableDefinition("Places")->FindIndex("by name"));
-    EXPECT_TRUE(IndexIsMade(db, "places$by name"));
+    EXPECT_TRUE(qor::test::IndexIsMade(db, "places$by name"));
     EXPECT_EQ(StructureErrorCode([&] { db.AddIndex("Places", byName); }), EADSDatabaseError::StructureError);
     db.DeleteIndex("Places", "BY NAME");
     EXPECT_FALSE(db.TableDefinition("Places")->FindIndex("By Name"));
-    EXPECT_FALSE(IndexIsMade(db, "places$by name"));
+    EXPECT_FALSE(qor::test::IndexIsMade(db, "places$by name"));
     EXPECT_EQ(StructureErrorCode([&] { db.DeleteIndex("Places", "By Name"); }), EADSDatabaseError::StructureError);
     // A key the engine cannot build is still kept in the dictionary.
     db.AddIndex("Places", test::Index("Odd", "DTOC(Name)+Bond"));
@@ -314,7 +306,7 @@ TEST_P(Structure, AMissingTableIsMadeFromTheDictionaryWhenAllowed)
     db.SetTableProperty("places.adt", TablePropertyAutoCreate, 1);
     EXPECT_TRUE(db.CreateMissingTable("Places"));
     EXPECT_TRUE(db.TableExists("Places"));
-    EXPECT_TRUE(IndexIsMade(db, "places$id"));
+    EXPECT_TRUE(qor::test::IndexIsMade(db, "places$id"));
     EXPECT_EQ(StructureErrorCode([&] { db.SetTableProperty("embalming", TablePropertyAutoCreate, 2); }),
               EADSDatabaseError::TableNotFound);
     EXPECT_FALSE(db.CreateMissingTable("embalming"));

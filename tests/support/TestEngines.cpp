@@ -24,6 +24,14 @@ std::unique_ptr<db::Database> SeparateSession(const QString& location)
     return std::make_unique<db::sqlite::SqliteDatabase>(db::Database::DatabaseFileOf(location), nullptr);
 }
 
+bool IndexIsMade(db::Database& db, const QString& physicalName)
+{
+    const QString sql = db::ServerTarget::FromText(db.FilePath())
+                            ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?")
+                            : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+    return !db.QueryNative(sql, {Variant(physicalName)}).rows.empty();
+}
+
 std::string EngineTestName(const ::testing::TestParamInfo<Engine>& info)
 {
     return info.param == Engine::Postgres ? "Postgres" : "Sqlite";

@@ -21,6 +21,9 @@ QString NewDataLocation(Engine engine, const QString& folder);
 // workstation or program has it.
 std::unique_ptr<db::Database> SeparateSession(const QString& location);
 
+// Whether the engine holding the database has made the index of that physical name.
+bool IndexIsMade(db::Database& db, const QString& physicalName);
+
 inline auto AllEngines() { return ::testing::Values(Engine::Sqlite, Engine::Postgres); }
 // The engines whose adapter of the system's server dialect is complete, for the suites that
 // write filters and queries in that dialect; the server joins them once its adapter is in.
