@@ -161,6 +161,12 @@ public:
     // (The default grants every use.)
     virtual std::unique_ptr<TableUse> UseTable(const QString& table, bool exclusive);
 
+    // A record held for editing, against other workstations: false when another one holds it.
+    // Released by UnlockRow or with the handle. (The default grants every hold: the process's
+    // own record locks are the only ones a data folder has.)
+    virtual bool LockRow(const QString& table, int64_t rowId) { (void)table; (void)rowId; return true; }
+    virtual void UnlockRow(const QString& table, int64_t rowId) { (void)table; (void)rowId; }
+
     // A consistent copy of the whole database into a new file (any existing file is replaced).
     virtual void BackupTo(const QString& targetFile);
     // Replaces one table (rows, structure and dictionary entry) by the one of another database

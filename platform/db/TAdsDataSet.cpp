@@ -567,7 +567,7 @@ void TAdsDataSet::LockRecord(int64_t rowId) {
     rowId = LockRowId(rowId);
     const QString key = LockKey(Db().FilePath(), table, rowId);
     const TAdsDataSet* holder = RecordLocks().value(key, nullptr);
-    if (holder && holder != this)
+    if ((holder && holder != this) || (!holder && !Db().LockRow(table, rowId)))
         throw EADSDatabaseError("The record is locked by another user: " + table, EADSDatabaseError::TableLocked);
     RecordLocks().insert(key, this);
     lockedRowId_ = rowId;
@@ -579,7 +579,10 @@ void TAdsDataSet::UnlockRecord() {
     holdsLock_ = false;
     try {
         const QString key = LockKey(Db().FilePath(), LockName(), lockedRowId_);
-        if (RecordLocks().value(key, nullptr) == this) RecordLocks().remove(key);
+        if (RecordLocks().value(key, nullptr) == this) {
+            RecordLocks().remove(key);
+            Db().UnlockRow(LockName(), lockedRowId_);
+        }
     } catch (const Exception&) {
     }
 }

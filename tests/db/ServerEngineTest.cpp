@@ -4,6 +4,8 @@
 #include "EngineFixtures.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
+#include "platform/db/TAdsTable.h"
+#include "platform/db/TField.h"
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/rtl/Currency.h"
 #include "tests/support/TempFolder.h"
@@ -337,4 +339,82 @@ TEST_F(ServerEngineTest, OnlyTheAdministratorChangesStructure)
     EXPECT_NE(failure.code, 0);
     EXPECT_TRUE(failure.message.contains("permission denied")) << failure.message.toStdString();
     EXPECT_FALSE(db->TableExists("Mine"));
+}
+
+// A record being edited on one workstation cannot be edited on another until it is posted.
+TEST_F(ServerEngineTest, RecordLocksHoldAcrossWorkstations)
+{
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel'), (2, 'Grove')");
+    ServerTarget asData = target;
+    asData.user = "Trevalin";
+    auto other = Database::Open(asData.ToText(), false);
+    auto open = [](const std::shared_ptr<Database>& database) {
+        auto table = std::make_unique<TAdsTable>();
+        table->SetDatabase(database);
+        table->SetTableName("Places");
+        table->SetIndexName("Id");
+        table->Open();
+        return table;
+    };
+    auto here = open(db);
+    auto there = open(other);
+    here->Edit();
+    const Refusal refused = ServerFailure([&] { there->Edit(); });
+    EXPECT_EQ(refused.code, EADSDatabaseError::TableLocked);
+    EXPECT_EQ(refused.message, "The record is locked by another user: Places");
+    there->Next();
+    EXPECT_NO_THROW(there->Edit());  // another record is free
+    there->Cancel();
+    here->FieldByName("Name")->SetAsString("Chapel of Rest");
+    here->Post();
+    there->First();
+    there->Edit();
+    EXPECT_EQ(there->FieldByName("Name")->AsString(), "Chapel of Rest");
+    there->Cancel();
+}
+
+// A walk reads windows of rows: its exchanges with the server grow with the windows, not the rows.
+TEST_F(ServerEngineTest, AWalkCostsExchangesPerWindowNotPerRow)
+{
+    db->Begin();
+    for (int i = 1; i <= 3000; ++i)
+        db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, ?)", {Variant(i), Variant(QString("Place %1").arg(i))});
+    db->Commit();
+    auto& server = dynamic_cast<postgres::PgDatabase&>(*db);
+    TAdsTable table;
+    table.SetDatabase(db);
+    table.SetTableName("Places");
+    table.SetIndexName("Id");
+    const uint64_t beforeOpen = server.RoundTrips();
+    table.Open();
+    const uint64_t opened = server.RoundTrips();
+    int rows = 0;
+    for (table.First(); !table.Eof(); table.Next()) ++rows;
+    const uint64_t walked = server.RoundTrips();
+    EXPECT_EQ(rows, 3000);
+    EXPECT_LT(walked - opened, 40u) << "open: " << opened - beforeOpen << ", walk: " << walked - opened;
+    ASSERT_TRUE(table.Locate("Name", Variant("Place 2999")));
+    EXPECT_LT(server.RoundTrips() - walked, 10u);
+}
+
+// The server ends a transaction whose statement failed; a commit of it must not pass for one.
+TEST_F(ServerEngineTest, ACommitAfterAFailedStatementIsNoSuccess)
+{
+    db->AddIndex("Places", test::Index("Unique Name", "Name", true));
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+    db->Begin();
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Grove')");
+    EXPECT_EQ(ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (3, 'Chapel')"); }).code,
+              EADSDatabaseError::UniqueKeyViolation);
+    EXPECT_NE(ServerFailure([&] { db->Commit(); }).code, 0);
+    db->Rollback();
+    EXPECT_EQ(RowsIn(*db, "Places"), 1);
+    // Inside a savepoint the caller's rollback of it keeps the outer transaction.
+    db->Begin();
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Grove')");
+    db->Begin();
+    EXPECT_NE(ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (3, 'Chapel')"); }).code, 0);
+    db->Rollback();
+    db->Commit();
+    EXPECT_EQ(RowsIn(*db, "Places"), 2);
 }

@@ -367,6 +367,12 @@ void PgConnection::Commit()
         throw EADSDatabaseError(QStringLiteral("Commit without a transaction."), EADSDatabaseError::Other);
     if (lost_)
         RaiseLinkLost();  // the caller's rollback closes the transaction, as after any failed commit
+    // After a failed statement the server takes COMMIT for ROLLBACK and calls it done; the caller
+    // must hear that nothing was committed.
+    if (depth_ == 1 && PQtransactionStatus(conn_) == PQTRANS_INERROR)
+        throw EADSDatabaseError(QStringLiteral("Nothing was committed: a statement of the transaction failed, and the "
+                                               "database server %1 rolled the transaction back.").arg(target_.Display()),
+                                EADSDatabaseError::Other);
     ExecuteScript(depth_ == 1 ? QByteArray("COMMIT") : "RELEASE qor_sp" + QByteArray::number(depth_ - 1));
     --depth_;
 }

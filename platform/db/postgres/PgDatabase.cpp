@@ -592,6 +592,30 @@ std::unique_ptr<TableUse> PgDatabase::UseTable(const QString& table, bool exclus
     });
 }
 
+// A record lock is a session advisory lock on one key made of the table and the row id (the
+// single-number key space, apart from the table uses' pairs), so a workstation that dies holds
+// none.
+namespace {
+const QByteArray RowKey = "(hashtext(lower(?))::bigint << 32) | (?::bigint & 4294967295)";
+}
+
+bool PgDatabase::LockRow(const QString& table, int64_t rowId)
+{
+    const ResultSet granted = connection_->Query("SELECT pg_try_advisory_lock(" + RowKey + ")",
+                                                 {Variant(BareTableName(table)), Variant(rowId)}, false, false);
+    return !granted.rows.empty() && granted.rows[0][0].AsInteger() != 0;
+}
+
+void PgDatabase::UnlockRow(const QString& table, int64_t rowId)
+{
+    try {
+        connection_->Query("SELECT pg_advisory_unlock(" + RowKey + ")", {Variant(BareTableName(table)), Variant(rowId)},
+                           false, false);
+    } catch (const EADSDatabaseError&) {
+        // A session that is gone holds no locks any more.
+    }
+}
+
 std::unique_ptr<TableUse> PgDatabase::UseForStructureChange(const QString& table)
 {
     if (locks_.HeldExclusivelyHere(table))

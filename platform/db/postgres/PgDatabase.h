@@ -75,6 +75,8 @@ public:
     QString IndexOrder(const TableDef& table, const IndexDef& index) override;
 
     std::unique_ptr<TableUse> UseTable(const QString& table, bool exclusive) override;
+    bool LockRow(const QString& table, int64_t rowId) override;
+    void UnlockRow(const QString& table, int64_t rowId) override;
     void DeleteTableFile(const QString& table) override;
 
     // The exchanges with the server so far (for measuring what an operation costs).
