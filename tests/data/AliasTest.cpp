@@ -254,7 +254,7 @@ TEST(AliasConnection, TestReportsEachOutcome) {
         QRegularExpression("^Connection to dictionary unsuccessful: .+")));
 
     alias->SetLan("10.0.0.9", "6262");
-    qor::test::Script().ExpectMessage("No database server is configured");
+    qor::test::Script().ExpectMessage("The database server 10.0.0.9:6262/qor cannot be reached");
     EXPECT_FALSE(alias->ConnectionTest(nullptr));
 }
 
@@ -279,7 +279,7 @@ TEST(AliasResolver, ConnectionsOpenTheAliasFolders) {
         far.Connect();
         ADD_FAILURE() << "a remote alias connected";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message.contains("No database server is configured")) << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.contains("The database server 10.0.0.3:6262/qor cannot be reached")) << e.Message.toStdString();
     }
     TAdsConnection unknown;
     unknown.SetAliasName("Nobody");

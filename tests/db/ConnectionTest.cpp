@@ -89,7 +89,7 @@ TEST(ConnectionTest, ConnectionsThatCannotBeMadeSayWhy)
         };
     };
     const TAdsServerTypes all{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
-    EXPECT_TRUE(MessageOf<Adscnnct::AdsError>(attempt("Server", "", all)).contains("192.168.1.5:6262/qor"));
+    EXPECT_TRUE(MessageOf<Adscnnct::AdsError>(attempt("Server", "", all)).contains("The database server 192.168.1.5:6262/qor cannot be reached"));
     EXPECT_TRUE(MessageOf<Adscnnct::AdsError>(attempt("Web", "", all)).contains("10.0.0.17:6263/qor"));
     EXPECT_TRUE(MessageOf<Adscnnct::AdsError>(attempt("Nope", "", all)).contains("\"Nope\" is not defined"));
     EXPECT_TRUE(MessageOf<Adscnnct::AdsError>(attempt("Empty", "", all)).contains("no data dictionary"));

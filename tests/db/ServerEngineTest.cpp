@@ -418,3 +418,17 @@ TEST_F(ServerEngineTest, ACommitAfterAFailedStatementIsNoSuccess)
     db->Commit();
     EXPECT_EQ(RowsIn(*db, "Places"), 2);
 }
+
+// A session that ends while this workstation holds a table is not made again behind its back:
+// the new one would not hold the table.
+TEST_F(ServerEngineTest, ALostSessionHoldingATableIsNotMadeAgainSilently)
+{
+    auto use = db->UseTable("Person", true);
+    RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                   target.database + "' AND application_name = 'qor'");
+    const Refusal lost = ServerFailure([&] { db->QueryNative("SELECT count(*) FROM Person"); });
+    EXPECT_EQ(lost.code, EADSDatabaseError::ServerNotAvailable);
+    EXPECT_TRUE(lost.message.contains(target.Display()));
+    use.reset();
+    EXPECT_EQ(RowsIn(*db, "Person"), 0);
+}

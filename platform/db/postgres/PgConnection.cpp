@@ -59,24 +59,30 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const QString& reas
 {
     const QString server = target.Display();
     auto has = [&](const char* text) { return reason.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    const auto certificate = [&] {
+        return EADSDatabaseError(QStringLiteral("The certificate of the database server %1 does not match the server "
+                                                "or is not signed by the installation's certificate authority; "
+                                                "no connection was made.").arg(server),
+                                 EADSDatabaseError::CannotOpen);
+    };
     if (has("password authentication failed") || has("no password supplied") || has("role \"")
         || has("authentication failed"))
         return EADSDatabaseError(QStringLiteral("The database server %1 did not accept the user %2 with the password "
                                                 "of the installation's settings.").arg(server, target.user),
                                  EADSDatabaseError::CannotOpen);
-    if (has("certificate") || has("does not match host name") || has("SSL"))
-        return EADSDatabaseError(QStringLiteral("The certificate of the database server %1 does not match the server "
-                                                "or is not signed by the installation's certificate authority; "
-                                                "no connection was made.").arg(server),
-                                 EADSDatabaseError::CannotOpen);
+    if (has("certificate") || has("does not match host name"))
+        return certificate();
+    if (has("Connection refused") || has("could not translate host name") || has("timeout expired")
+        || (has("No such file or directory") && has("socket")) || has("Network is unreachable")
+        || has("No route to host") || has("invalid response") || has("server closed the connection")
+        || has("expected authentication request"))
+        return EADSDatabaseError(QStringLiteral("The database server %1 cannot be reached.").arg(server),
+                                 EADSDatabaseError::ServerNotAvailable);
     if (has("database \"") && has("does not exist"))
         return EADSDatabaseError(QStringLiteral("The database server %1 has no data dictionary of that name.").arg(server),
                                  EADSDatabaseError::CannotOpen);
-    if (has("Connection refused") || has("could not translate host name") || has("timeout expired")
-        || has("No such file or directory") || has("could not connect") || has("Network is unreachable")
-        || has("No route to host"))
-        return EADSDatabaseError(QStringLiteral("The database server %1 cannot be reached.").arg(server),
-                                 EADSDatabaseError::ServerNotAvailable);
+    if (has("SSL"))
+        return certificate();
     return EADSDatabaseError(QStringLiteral("Cannot connect to the database server %1: %2")
                                  .arg(server, reason.section(u'\n', 0, 0).trimmed()),
                              EADSDatabaseError::CannotOpen);
@@ -173,8 +179,8 @@ void PgConnection::EnsureLink()
     if (PQstatus(conn_) == CONNECTION_OK)
         return;
     // Outside a transaction nothing is lost by a new session; inside one the caller must learn
-    // that its work is gone.
-    if (depth_ > 0)
+    // that its work is gone, and while it holds locks that they are.
+    if (depth_ > 0 || heldLocks_ > 0)
         RaiseLinkLost();
     PQreset(conn_);
     ++roundTrips_;

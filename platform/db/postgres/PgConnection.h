@@ -66,6 +66,9 @@ public:
     int Depth() const { return depth_; }
     void InTransaction(const std::function<void()>& work);
 
+    // Locks the session holds for its caller (table uses, records): while any is held, a lost
+    // session is not made again, since the new one would hold none of them.
+    void AddHeldLocks(int delta) { heldLocks_ += delta; }
     // Called after a session lost outside a transaction was made again (to listen again).
     void SetAfterReconnect(std::function<void()> work) { afterReconnect_ = std::move(work); }
     // The exchanges with the server so far, each a wait for its answer.
@@ -89,6 +92,7 @@ private:
     int nextStatement_ = 0;
     int depth_ = 0;
     bool lost_ = false;  // the session ended inside the transactions still open
+    int heldLocks_ = 0;
     uint64_t roundTrips_ = 0;
     std::function<void()> afterReconnect_;
 };

@@ -91,6 +91,11 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
     connection_->SetAfterReconnect([this] { Listen(); });
 }
 
+PgDatabase::~PgDatabase()
+{
+    connection_->SetAfterReconnect(nullptr);  // the connection may outlive this in a table use's release
+}
+
 void PgDatabase::Listen()
 {
     connection_->ExecuteScript("LISTEN qor_data; LISTEN qor_structure");
@@ -580,9 +585,11 @@ std::unique_ptr<TableUse> PgDatabase::UseTable(const QString& table, bool exclus
     if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
         throw EADSDatabaseError(QStringLiteral("The table %1 is in use by another user or cursor.").arg(name),
                                 EADSDatabaseError::TableLocked);
+    connection_->AddHeldLocks(1);
     std::weak_ptr<PgConnection> link = connection_;
     return std::make_unique<TableUse>(name, exclusive, [local, link, kind, key] {
         if (auto connection = link.lock()) {
+            connection->AddHeldLocks(-1);
             try {
                 connection->Query("SELECT pg_advisory_unlock" + kind + "(1, hashtext(?))", key, false, false);
             } catch (...) {
@@ -603,11 +610,15 @@ bool PgDatabase::LockRow(const QString& table, int64_t rowId)
 {
     const ResultSet granted = connection_->Query("SELECT pg_try_advisory_lock(" + RowKey + ")",
                                                  {Variant(BareTableName(table)), Variant(rowId)}, false, false);
-    return !granted.rows.empty() && granted.rows[0][0].AsInteger() != 0;
+    if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
+        return false;
+    connection_->AddHeldLocks(1);
+    return true;
 }
 
 void PgDatabase::UnlockRow(const QString& table, int64_t rowId)
 {
+    connection_->AddHeldLocks(-1);
     try {
         connection_->Query("SELECT pg_advisory_unlock(" + RowKey + ")", {Variant(BareTableName(table)), Variant(rowId)},
                            false, false);

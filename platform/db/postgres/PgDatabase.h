@@ -20,6 +20,7 @@ public:
     // Connects; a database without the catalogue is given one made from createFrom, or refused
     // unchanged without it. Raises EADSDatabaseError naming the server.
     PgDatabase(const ServerTarget& target, const ServerSettings& settings, const std::vector<TableDef>* createFrom);
+    ~PgDatabase() override;
 
     QString FilePath() const override { return target_.ToText(); }
     int Execute(const QString& sql, const std::vector<Variant>& params = {}) override;
