@@ -1,33 +1,34 @@
 #pragma once
-// The dictionary kept in the server's database, in the same meta tables as a data folder's file: what the engine does not keep itself (field
-// sizes, decimals, the type word, index definitions with their options, table properties),
-// in meta tables whose names begin with "qor_dd_".
-#include "platform/db/Schema.h"
+// The dictionary's meta tables in a server's database: the same tables and content as a data
+// folder's, with names that compare without case.
+#include "platform/db/DictionaryCatalogue.h"
 #include "platform/db/postgres/PgConnection.h"
-
-#include <memory>
 
 namespace qor::db::postgres {
 
-class PgDictionary {
+class PgDictionary : public DictionaryCatalogue {
 public:
     explicit PgDictionary(PgConnection& connection) : connection_(connection) {}
 
     static bool IsMetaTable(const QString& name);
-    void CreateMetaTables();
-    bool HasMetaTables();
+    void CreateMetaTables() override;
+    bool HasMetaTables() override;
 
-    QStringList TableNames();
-    std::shared_ptr<TableDef> Load(const QString& table);
-    // Writes the whole entry of a table, replacing what was stored.
-    void Save(const TableDef& table, int position = -1);
-    void Remove(const QString& table);
-
-    QString Property(const QString& table, const QString& property);
-    void SetProperty(const QString& table, const QString& property, const QString& value);
+protected:
+    int Run(const QByteArray& sql, const std::vector<Variant>& params = {}) override
+    {
+        return connection_.Execute(sql, params);
+    }
+    ResultSet Rows(const QByteArray& sql, const std::vector<Variant>& params = {}) override
+    {
+        return connection_.Query(sql, params);
+    }
+    void InTransaction(const std::function<void()>& work) override { connection_.InTransaction(work); }
+    QByteArray StoredColumnsSql() const override;
+    QByteArray ReplaceTableSql() const override;
+    QByteArray ReplacePropertySql() const override;
 
 private:
-    int PositionOf(const QString& table);
     PgConnection& connection_;
 };
 

@@ -1,33 +1,39 @@
 #pragma once
-// The dictionary kept inside the database file: what the engine does not keep itself (field
-// sizes, decimals, the type word, index definitions with their options, table properties),
-// in meta tables whose names begin with "qor_dd_".
-#include "platform/db/Schema.h"
+// The dictionary's meta tables in a data folder's database file.
+#include "platform/db/DictionaryCatalogue.h"
 #include "platform/db/sqlite/SqliteConnection.h"
-
-#include <memory>
 
 namespace qor::db::sqlite {
 
-class SqliteDictionary {
+class SqliteDictionary : public DictionaryCatalogue {
 public:
     explicit SqliteDictionary(SqliteConnection& connection) : connection_(connection) {}
 
     static bool IsMetaTable(const QString& name);
-    void CreateMetaTables();
-    bool HasMetaTables();
+    void CreateMetaTables() override;
+    bool HasMetaTables() override;
 
-    QStringList TableNames();
-    std::shared_ptr<TableDef> Load(const QString& table);
-    // Writes the whole entry of a table, replacing what was stored.
-    void Save(const TableDef& table, int position = -1);
-    void Remove(const QString& table);
-
-    QString Property(const QString& table, const QString& property);
-    void SetProperty(const QString& table, const QString& property, const QString& value);
+protected:
+    int Run(const QByteArray& sql, const std::vector<Variant>& params = {}) override
+    {
+        return connection_.Execute(sql, params);
+    }
+    ResultSet Rows(const QByteArray& sql, const std::vector<Variant>& params = {}) override
+    {
+        return connection_.Query(sql, params);
+    }
+    void InTransaction(const std::function<void()>& work) override { connection_.InTransaction(work); }
+    QByteArray StoredColumnsSql() const override { return "SELECT name FROM pragma_table_info(?) ORDER BY cid"; }
+    QByteArray ReplaceTableSql() const override
+    {
+        return "INSERT OR REPLACE INTO qor_dd_tables (name, position, primary_index) VALUES (?, ?, ?)";
+    }
+    QByteArray ReplacePropertySql() const override
+    {
+        return "INSERT OR REPLACE INTO qor_dd_properties (table_name, property, value) VALUES (?, ?, ?)";
+    }
 
 private:
-    int PositionOf(const QString& table);
     SqliteConnection& connection_;
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+// The dictionary kept inside the database, in meta tables whose names begin with "qor_dd_":
+// what an engine does not keep itself (field sizes, decimals, the type word, index definitions
+// with their options, table properties). The statements are the same on every engine; each
+// engine gives the connection they run on, the meta tables' definitions and its few own texts.
+#include "platform/db/Database.h"
+
+#include <functional>
+#include <memory>
+
+namespace qor::db {
+
+class DictionaryCatalogue {
+public:
+    virtual ~DictionaryCatalogue() = default;
+
+    virtual bool HasMetaTables() = 0;
+    virtual void CreateMetaTables() = 0;
+
+    QStringList TableNames();
+    std::shared_ptr<TableDef> Load(const QString& table);
+    // Writes the whole entry of a table, replacing what was stored.
+    void Save(const TableDef& table, int position = -1);
+    void Remove(const QString& table);
+
+    QString Property(const QString& table, const QString& property);
+    void SetProperty(const QString& table, const QString& property, const QString& value);
+
+protected:
+    virtual int Run(const QByteArray& sql, const std::vector<Variant>& params = {}) = 0;
+    virtual ResultSet Rows(const QByteArray& sql, const std::vector<Variant>& params = {}) = 0;
+    virtual void InTransaction(const std::function<void()>& work) = 0;
+    // The names of a table's columns in the order the engine stores them; one parameter, the table.
+    virtual QByteArray StoredColumnsSql() const = 0;
+    // An insert of (name, position, primary_index) that replaces the entry of that name.
+    virtual QByteArray ReplaceTableSql() const = 0;
+    // An insert of (table_name, property, value) that replaces the property.
+    virtual QByteArray ReplacePropertySql() const = 0;
+
+private:
+    int PositionOf(const QString& table);
+};
+
+}  // namespace qor::db
