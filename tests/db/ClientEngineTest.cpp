@@ -6,11 +6,11 @@
 
 namespace {
 
-class ClientEngineTest : public qor::test::DataSetFixture {
+class ClientEngineTest : public qor::test::EngineDataSetFixture {
 protected:
     void SetUp() override {
-        DataSetFixture::SetUp();
-        connection.SetConnectPath(folder.Path());
+        EngineDataSetFixture::SetUp();
+        connection.SetConnectPath(location);
         connection.Connect();
         table = Table();
         table->Open();
@@ -18,7 +18,7 @@ protected:
     void TearDown() override {
         table.reset();
         connection.Disconnect();
-        DataSetFixture::TearDown();
+        EngineDataSetFixture::TearDown();
     }
     // Switch off, append, set, write, switch on: the first code that is not 0, else 0.
     int MoveCounterTo(int32_t value, const QString& field = "ID") {
@@ -39,7 +39,7 @@ protected:
     qor::db::DatabaseClientEngine engine;
 };
 
-TEST_F(ClientEngineTest, AWrittenRecordPutsTheCounterPastItsValue) {
+TEST_P(ClientEngineTest, AWrittenRecordPutsTheCounterPastItsValue) {
     EXPECT_EQ(MoveCounterTo(500), 0);
     EXPECT_EQ(db->NextAutoIncrement("People"), 501);
     EXPECT_EQ(db->TransactionDepth(), 0);
@@ -47,7 +47,7 @@ TEST_F(ClientEngineTest, AWrittenRecordPutsTheCounterPastItsValue) {
     EXPECT_EQ(db->NextAutoIncrement("People"), 501);
 }
 
-TEST_F(ClientEngineTest, StepsOutOfTurnOrOnTheWrongFieldFail) {
+TEST_P(ClientEngineTest, StepsOutOfTurnOrOnTheWrongFieldFail) {
     EXPECT_EQ(MoveCounterTo(500, "Visits"), qor::db::DatabaseClientEngine::FieldNotFound);
     EXPECT_TRUE(engine.LastError().contains("Visits"));
     EXPECT_EQ(engine.WriteRecord(*table), qor::db::DatabaseClientEngine::NoPendingRecord);
@@ -59,7 +59,11 @@ TEST_F(ClientEngineTest, StepsOutOfTurnOrOnTheWrongFieldFail) {
     EXPECT_EQ(db->TransactionDepth(), 0);
 }
 
-TEST_F(ClientEngineTest, ACallerRollingBackUndoesTheMove) {
+// The server's counters are sequences, which a rollback leaves where they are (no ID is handed
+// out twice either way); a data folder's counter goes back with the transaction.
+class ClientEngineRollback : public ClientEngineTest {};
+
+TEST_P(ClientEngineRollback, ACallerRollingBackUndoesTheMove) {
     db->Begin();
     EXPECT_EQ(MoveCounterTo(500), 0);
     EXPECT_EQ(db->NextAutoIncrement("People"), 501);
@@ -68,6 +72,10 @@ TEST_F(ClientEngineTest, ACallerRollingBackUndoesTheMove) {
 }
 
 class MarkedClientEngine : public qor::db::DatabaseClientEngine {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ClientEngineTest, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ClientEngineRollback, ::testing::Values(qor::test::Engine::Sqlite),
+                         qor::test::EngineTestName);
 
 TEST(ClientEngineInstall, AnInstalledEngineServesUntilRemoved) {
     auto before = qor::db::SetClientEngine(std::make_unique<MarkedClientEngine>());

@@ -7,10 +7,14 @@
 
 namespace {
 
-class SchemaChange : public qor::test::DataSetFixture {
+class SchemaChange : public qor::test::EngineDataSetFixture {
 protected:
     // What another program's restructure does: the column and its dictionary entry go.
     void DropNotesElsewhere() {
+        if (GetParam() == qor::test::Engine::Postgres) {
+            qor::test::SeparateSession(location)->Restructure("People", "", "Notes", "");
+            return;
+        }
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open((folder.Path() + "/qor.add").toUtf8().constData(), &other), SQLITE_OK);
         const int rc = sqlite3_exec(other,
@@ -23,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(SchemaChange, ReopenedTableHasTheStructureAnotherProgramLeft) {
+TEST_P(SchemaChange, ReopenedTableHasTheStructureAnotherProgramLeft) {
     AddPeople();
     auto table = Table();
     table->Open();
@@ -44,7 +48,7 @@ TEST_F(SchemaChange, ReopenedTableHasTheStructureAnotherProgramLeft) {
 
 // The engine has already learnt of the change (another statement ran), so the statement built
 // from the old definition no longer compiles: the opening starts again from the new one.
-TEST_F(SchemaChange, AnOpeningInAnOrderNotUsedBeforeTakesTheNewStructure) {
+TEST_P(SchemaChange, AnOpeningInAnOrderNotUsedBeforeTakesTheNewStructure) {
     AddPeople();
     auto table = Table();
     table->Open();
@@ -59,11 +63,13 @@ TEST_F(SchemaChange, AnOpeningInAnOrderNotUsedBeforeTakesTheNewStructure) {
     table->Close();
 }
 
-TEST_F(SchemaChange, ADoubleQuotedNameIsNeverAText) {
+TEST_P(SchemaChange, ADoubleQuotedNameIsNeverAText) {
     AddPeople();
     EXPECT_THROW(db->QueryNative("SELECT \"NoSuchColumn\" FROM People"), EADSDatabaseError);
     EXPECT_THROW(db->Query("select \"NoSuchColumn\" from People"), EADSDatabaseError);
     EXPECT_EQ(db->QueryNative("SELECT \"LastName\" FROM People WHERE ID = 1").rows.at(0).at(0).AsString(), "Smith");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SchemaChange, qor::test::AllEngines(), qor::test::EngineTestName);
 
 }  // namespace

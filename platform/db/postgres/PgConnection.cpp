@@ -212,7 +212,12 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const QString message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-    throw EADSDatabaseError(message, EngineCode(QByteArray(state ? state : "")), QString::fromUtf8(sql));
+    const QByteArray code(state ? state : "");
+    if (code == "42703" || code == "42P01" || code == "0A000") {
+        prepared_.remove(sql);  // its plan belongs to a structure that is gone
+        throw StructureMismatchError(message, EngineCode(code), QString::fromUtf8(sql));
+    }
+    throw EADSDatabaseError(message, EngineCode(code), QString::fromUtf8(sql));
 }
 
 void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)

@@ -5,6 +5,7 @@
 // transactions as BEGIN with savepoints when nested. Every failure of the link itself names the
 // server, never the password, and a lost link is not made again behind the caller's back.
 #include "platform/db/Database.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
 
 #include <QByteArray>
@@ -26,6 +27,13 @@ struct PreparedStatement {
     // Per column the table and column number it shows unchanged; 0 for a computed column.
     std::vector<unsigned int> columnTables;
     std::vector<int> columnNumbers;
+};
+
+// A statement that names a table or column the server no longer has, or whose kept plan no
+// longer fits the table: the structure changed under it.
+class StructureMismatchError : public EADSDatabaseError {
+public:
+    using EADSDatabaseError::EADSDatabaseError;
 };
 
 class PgConnection {

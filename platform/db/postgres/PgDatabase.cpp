@@ -244,7 +244,16 @@ bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const st
     TakeNotifications();
     if (version_ != before)
         return false;
-    QueryNativeRowsEach(sql, params, take);
+    try {
+        QueryNativeRowsEach(sql, params, take);
+    } catch (const StructureMismatchError&) {
+        // The notification of the change may still be on its way: one exchange brings it.
+        connection_->Sync();
+        TakeNotifications();
+        if (version_ == before)
+            throw;
+        return false;
+    }
     return true;
 }
 
