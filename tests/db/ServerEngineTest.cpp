@@ -371,6 +371,16 @@ TEST_F(ServerEngineTest, RecordLocksHoldAcrossWorkstations)
     there->Edit();
     EXPECT_EQ(there->FieldByName("Name")->AsString(), "Chapel of Rest");
     there->Cancel();
+    // Inside a transaction a posted record stays held until the commit, as the server holds
+    // the updated row.
+    db->Begin();
+    here->Edit();
+    here->FieldByName("Name")->SetAsString("Chapel");
+    here->Post();
+    EXPECT_EQ(ServerFailure([&] { there->Edit(); }).code, EADSDatabaseError::TableLocked);
+    db->Commit();
+    EXPECT_NO_THROW(there->Edit());
+    there->Cancel();
 }
 
 // A walk reads windows of rows: its exchanges with the server grow with the windows, not the rows.

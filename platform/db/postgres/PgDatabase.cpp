@@ -615,18 +615,27 @@ namespace {
 const QByteArray RowKey = "(hashtext(lower(?))::bigint << 32) | (?::bigint & 4294967295)";
 }
 
+// Inside a transaction the lock is the transaction's, as the server's own lock on an updated row
+// is: it goes with the commit or rollback, and letting it go costs no exchange.
 bool PgDatabase::LockRow(const QString& table, int64_t rowId)
 {
-    const ResultSet granted = connection_->Query("SELECT pg_try_advisory_lock(" + RowKey + ")",
-                                                 {Variant(BareTableName(table)), Variant(rowId)}, false, false);
+    const bool inTransaction = connection_->Depth() > 0;
+    const QByteArray call = inTransaction ? "pg_try_advisory_xact_lock(" : "pg_try_advisory_lock(";
+    const ResultSet granted =
+        connection_->Query("SELECT " + call + RowKey + ")", {Variant(BareTableName(table)), Variant(rowId)}, false, false);
     if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
         return false;
-    connection_->AddHeldLocks(1);
+    if (!inTransaction) {
+        sessionRowLocks_.insert(qMakePair(BareTableName(table).toLower(), rowId));
+        connection_->AddHeldLocks(1);
+    }
     return true;
 }
 
 void PgDatabase::UnlockRow(const QString& table, int64_t rowId)
 {
+    if (!sessionRowLocks_.remove(qMakePair(BareTableName(table).toLower(), rowId)))
+        return;
     connection_->AddHeldLocks(-1);
     try {
         connection_->Query("SELECT pg_advisory_unlock(" + RowKey + ")", {Variant(BareTableName(table)), Variant(rowId)},

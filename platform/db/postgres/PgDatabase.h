@@ -117,7 +117,8 @@ private:
     QHash<QString, QByteArray> native_;   // native texts in the server's form
     QHash<QString, QByteArray> adapted_;  // server-dialect texts in the server's form
     QHash<QPair<unsigned int, int>, std::pair<QString, QString>> origins_;
-    QSet<QString> resultTables_;  // lower-case names of this session's query results
+    QSet<QString> resultTables_;
+    QSet<QPair<QString, int64_t>> sessionRowLocks_;  // records held outside a transaction  // lower-case names of this session's query results
     int64_t lastInsertId_ = 0;
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;
