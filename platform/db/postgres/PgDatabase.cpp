@@ -139,7 +139,10 @@ int PgDatabase::RunWrite(const QByteArray& sql, const std::vector<Variant>& para
     const QString target = InsertTarget(sql);
     int changes = 0;
     if (!target.isEmpty() && !HasReturning(sql) && HasRowIds(target)) {
-        changes = connection_->QueryEach(sql + " RETURNING rowid", params, [&](const RowReader& row) {
+        QByteArray returning = sql.trimmed();
+        while (returning.endsWith(';'))
+            returning.chop(1);
+        changes = connection_->QueryEach(returning + " RETURNING rowid", params, [&](const RowReader& row) {
             lastInsertId_ = row.Column(0).AsInt64();
             return true;
         }, trimTexts);
