@@ -32,9 +32,9 @@ namespace qor::db {
 struct AliasTarget {
     QString path;
     TAdsServerType serverType = stADS_LOCAL;
-    QString host;
-    QString port;
-    QString user;
+    QString host{};
+    QString port{};
+    QString user{};
 };
 
 // Resolves alias names (the alias file is read above this layer); nullopt for an unknown alias.
