@@ -1,6 +1,8 @@
 #include "data/AliasResolver.h"
 #include "data/QorAlias.h"
 #include "foundation/Qorpaths.h"
+#include "foundation/Qorstatus.h"
+#include "platform/db/DatabaseNotices.h"
 #include <QDir>
 
 namespace qor {
@@ -19,7 +21,10 @@ std::optional<db::AliasTarget> ResolveAdsAlias(const QString& alias) {
     return target;
 }
 
-void InstallAliasResolver() { db::SetAliasResolver(&ResolveAdsAlias); }
+void InstallAliasResolver() {
+    db::SetAliasResolver(&ResolveAdsAlias);
+    db::SetNoticeSink(&LogNote);
+}
 
 namespace {
 // Connections made by any code that links this library find the aliases of ads.ini.

@@ -1,6 +1,7 @@
 #include "platform/db/postgres/PgOpen.h"
 
 #include "platform/db/AdsErrors.h"
+#include "platform/db/EADSDatabaseError.h"
 
 namespace qor::db::postgres {
 
