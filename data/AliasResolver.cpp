@@ -21,8 +21,15 @@ std::optional<db::AliasTarget> ResolveAdsAlias(const QString& alias) {
     return target;
 }
 
+QString ResolveServerPort(const QString& host, TAdsServerType type) {
+    const auto entry = MakeAliasIni();
+    return entry->ReadString(host, type == stADS_AIS ? QStringLiteral("INTERNET_PORT") : QStringLiteral("LAN_PORT"),
+                             QString());
+}
+
 void InstallAliasResolver() {
     db::SetAliasResolver(&ResolveAdsAlias);
+    db::SetServerPortResolver(&ResolveServerPort);
     db::SetNoticeSink(&LogNote);
 }
 
