@@ -153,7 +153,7 @@ std::unique_ptr<TAdsTable> OpenTable(Data& data)
 // Reads every field of the current record, as a caller showing the row would.
 void ReadRecord(TDataSet& set)
 {
-    for (int i = 0; i < set.FieldCount(); ++i) benchmark::DoNotOptimize(set.Fields(i)->AsVariant());
+    for (int i = 0; i < set.FieldCount(); ++i) benchmark::DoNotOptimize(set.Fields().Fields(i)->AsVariant());
 }
 
 // A statement prepared once on the raw connection; each run reads every column of every row.
