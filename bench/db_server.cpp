@@ -358,3 +358,5 @@ BENCHMARK(QueryOpenWalkOurs)->Name("ServerQueryOpenWalk/Ours")->Arg(Rows)->Unit(
 BENCHMARK(QueryOpenWalkRaw)->Name("ServerQueryOpenWalk/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditsOurs)->Name("ServerEdits10000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditsRaw)->Name("ServerEdits10000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
