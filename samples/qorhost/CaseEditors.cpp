@@ -1,4 +1,5 @@
 #include "CaseEditors.h"
+#include "CaseContract.h"
 #include "editors/Personeditform.h"
 #include "editors/Placeeditform.h"
 #include "editors/Professionaleditform.h"
@@ -32,18 +33,16 @@ bool ShowProfessionalsBook(QORDBRichEdit* log) {
     return ShowCaseEditorBook<TProfessionalEdit>(log, QStringLiteral("Professionals"));
 }
 
-bool ShowLatestContract(QORDBRichEdit* log) {
+bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber) {
     QORArContractTable contracts;
-    contracts.SetName(QStringLiteral("Atneed"));
-    if (!contracts.Open()) {
-        ShowText(log, QStringLiteral("The contract table did not open"), 0);
-        return false;
-    }
-    if (contracts.NoRecords()) {
+    if (!OpenCaseContractRow(contracts, caseNumber)) {
+        if (!contracts.Active()) {
+            ShowText(log, QStringLiteral("The contract table did not open"), 0);
+            return false;
+        }
         ShowText(log, QStringLiteral("No at-need contract to edit"), 0);
-        return true;
+        return caseNumber.isEmpty();
     }
-    contracts.Last();
     const QString number = contracts.FieldByName("ContractNo")->AsString();
     const bool saved = contracts.FormEdit(QString());
     // A cancelled editor leaves the row as it was.
@@ -52,6 +51,6 @@ bool ShowLatestContract(QORDBRichEdit* log) {
     return true;
 }
 
-bool ShowCaseEditors(QORDBRichEdit* log) {
-    return ShowPeopleBook(log) && ShowPlacesBook(log) && ShowProfessionalsBook(log) && ShowLatestContract(log);
+bool ShowCaseEditors(QORDBRichEdit* log, const QString& caseNumber) {
+    return ShowPeopleBook(log) && ShowPlacesBook(log) && ShowProfessionalsBook(log) && ShowCaseContract(log, caseNumber);
 }

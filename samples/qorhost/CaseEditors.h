@@ -11,8 +11,9 @@ class QORDBRichEdit;
 bool ShowPeopleBook(QORDBRichEdit* log);
 bool ShowPlacesBook(QORDBRichEdit* log);
 bool ShowProfessionalsBook(QORDBRichEdit* log);
-// The latest case's contract through the contract table's editor hook.
-bool ShowLatestContract(QORDBRichEdit* log);
+// The case's contract (the latest one for an empty number) through the contract table's editor
+// hook.
+bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber = QString());
 
 // All four in turn, one log line each; true when every form opened.
-bool ShowCaseEditors(QORDBRichEdit* log);
+bool ShowCaseEditors(QORDBRichEdit* log, const QString& caseNumber);

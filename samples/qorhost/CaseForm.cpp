@@ -1,4 +1,5 @@
 #include "CaseForm.h"
+#include "CaseContract.h"
 #include "data/QORTable.h"
 #include "designer/TDoc.h"
 #include "foundation/QORDBRichEdit.h"
@@ -305,16 +306,14 @@ std::vector<EditControlPair> CaseFormEditControls() {
     return pairs;
 }
 
-bool CaseForm::OpenLatestCase(QORDBRichEdit* log) {
+bool CaseForm::OpenCase(QORDBRichEdit* log, const QString& caseNumber) {
     for (CaseDataModule* module : modules_) module->Table().Close();
     {
         QORArContractTable contracts;
-        contracts.SetName(QStringLiteral("LatestContract"));
-        if (!contracts.Open() || contracts.NoRecords()) {
+        if (!OpenCaseContractRow(contracts, caseNumber)) {
             SayCaseForm(log, QStringLiteral("No at-need case to open"));
             return false;
         }
-        contracts.Last();
         deceasedId_ = contracts.FieldByName("DeceasedID")->AsInteger();
         caseNumber_ = contracts.FieldByName("ContractNo")->AsString();
     }

@@ -38,20 +38,20 @@ HostWindow::HostWindow(QString dataFolder, QWidget* parent)
 
 void HostWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("Enter a demo &case"), this, [this] { RunDemoCase(log_, dataFolder_); });
+    file->addAction(tr("Enter a demo &case"), this, [this] { RunDemoCase(log_, dataFolder_, {}, &caseNumber_); });
     file->addSeparator();
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu* records = menuBar()->addMenu(tr("&Records"));
     records->addAction(tr("&People"), this, [this] { ShowPeopleBook(log_); });
     records->addAction(tr("P&laces"), this, [this] { ShowPlacesBook(log_); });
     records->addAction(tr("P&rofessionals"), this, [this] { ShowProfessionalsBook(log_); });
-    records->addAction(tr("&At-need Contract"), this, [this] { ShowLatestContract(log_); });
+    records->addAction(tr("&At-need Contract"), this, [this] { ShowCaseContract(log_, caseNumber_); });
     QMenu* print = menuBar()->addMenu(tr("&Print"));
-    print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, dataFolder_, false); });
-    print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, dataFolder_, false); });
-    print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, dataFolder_, false); });
+    print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, dataFolder_, false, caseNumber_); });
+    print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, dataFolder_, false, caseNumber_); });
+    print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, dataFolder_, false, caseNumber_); });
     print->addAction(tr("Case &Form"), this, [this] {
-        if (CaseForm* form = OpenCaseForm()) ShowCaseDocument(*form, log_, dataFolder_, false);
+        if (CaseForm* form = OpenCaseForm(caseNumber_)) ShowCaseDocument(*form, log_, dataFolder_, false);
     });
     print->addAction(tr("&Prayer Card"), this, &HostWindow::ShowPrayerCard);
     QMenu* technician = menuBar()->addMenu(tr("&Technician"));
@@ -75,13 +75,13 @@ void HostWindow::BuildMenus() {
 
 HostWindow::~HostWindow() = default;
 
-CaseForm* HostWindow::OpenCaseForm() {
+CaseForm* HostWindow::OpenCaseForm(const QString& caseNumber) {
     if (!caseForm_) caseForm_ = std::make_unique<CaseForm>(QCoreApplication::instance());
-    return caseForm_->OpenLatestCase(log_) ? caseForm_.get() : nullptr;
+    return caseForm_->OpenCase(log_, caseNumber) ? caseForm_.get() : nullptr;
 }
 
 void HostWindow::ShowPrayerCard() {
-    CaseForm* form = OpenCaseForm();
+    CaseForm* form = OpenCaseForm(caseNumber_);
     if (!form) return;
     CaseCard card(*form, log_, dataFolder_, false);
     form->ShowCardPage();

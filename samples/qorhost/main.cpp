@@ -97,9 +97,9 @@ void PrintLine(const QString& line) {
     std::fflush(stdout);
 }
 
-// The documents of the latest case, made on the case form and printed into the folder.
-bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder) {
-    CaseForm* form = window.OpenCaseForm();
+// The documents of the case, made on the case form and printed into the folder.
+bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder, const QString& caseNumber) {
+    CaseForm* form = window.OpenCaseForm(caseNumber);
     if (!form || !ShowCaseDocument(*form, window.LogControl(), dataFolder, true)) return false;
     window.FlushEcho();
     CaseCard card(*form, window.LogControl(), dataFolder, true);
@@ -112,37 +112,57 @@ bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder) {
     return printed;
 }
 
-// Each address book and the contract editor once, then the case's prints into the data folder.
-bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder) {
-    const std::function<bool()> steps[] = {
-        [&] { return ShowCaseEditors(window.LogControl()); },
-        [&] { return PrintContractReport(window.LogControl(), dataFolder, true); },
-        [&] { return PrintCaseDocuments(window, dataFolder); },
-        [&] { return PrintCaseLabels(window.LogControl(), dataFolder, true); },
-        [&] { return PrintCaseEnvelope(window.LogControl(), dataFolder, true); },
+struct CaseStep {
+    const char* what;  // as the interruption names it
+    std::function<bool()> run;
+};
+
+// Each address book and the contract editor once, then the case's prints into the data folder,
+// each step only when nobody asked to stop. A stop says what of the case was kept and what not.
+bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder, const QString& caseNumber) {
+    const CaseStep steps[] = {
+        {"the editors", [&] { return ShowCaseEditors(window.LogControl(), caseNumber); }},
+        {"the contract report", [&] { return PrintContractReport(window.LogControl(), dataFolder, true, caseNumber); }},
+        {"the case form and the prayer card", [&] { return PrintCaseDocuments(window, dataFolder, caseNumber); }},
+        {"the labels", [&] { return PrintCaseLabels(window.LogControl(), dataFolder, true, caseNumber); }},
+        {"the envelope", [&] { return PrintCaseEnvelope(window.LogControl(), dataFolder, true, caseNumber); }},
     };
+    QStringList done;
     for (const auto& step : steps) {
-        const bool passed = step();
+        if (StopRequest::Requested()) {
+            QStringList skipped;
+            for (const auto& rest : steps)
+                if (!done.contains(QLatin1String(rest.what))) skipped << QLatin1String(rest.what);
+            window.Log(QStringLiteral("Interrupted: case %1 was kept%2; not done: %3")
+                           .arg(caseNumber, done.isEmpty() ? QString() : QStringLiteral(" with ") + done.join(QStringLiteral(", ")),
+                                skipped.join(QStringLiteral(", "))));
+            return false;
+        }
+        const bool passed = step.run();
         window.FlushEcho();
         if (!passed) return false;
+        done << QLatin1String(step.what);
     }
     return true;
 }
 
 // The batch run after the logon: the checks, the tables, the case when asked; each step only
-// when the one before it passed and nobody asked to stop. The exit code of the run: a run that
-// a signal cut short says so, one that the signal came too late to stop finishes as usual.
+// when the one before it passed and nobody asked to stop. A run that a signal reached says what
+// it kept and exits 128 + the signal, however late the signal came.
 int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase) {
     bool passed = RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window);
     window.FlushEcho();
     passed = passed && !StopRequest::Requested() && ListTables(window.LogControl(), &window);
     window.FlushEcho();
+    QString caseNumber;
+    if (enterCase && passed && StopRequest::Requested())
+        window.Log(QStringLiteral("Interrupted before the case: no case was entered"));
     passed = passed && !StopRequest::Requested() &&
-             (!enterCase || RunDemoCase(window.LogControl(), dataFolder, &StopRequest::Requested));
+             (!enterCase || RunDemoCase(window.LogControl(), dataFolder, &StopRequest::Requested, &caseNumber));
     window.FlushEcho();
-    // The editors and prints of a kept case; a stop asked for now skips them and leaves the case.
-    if (passed && enterCase && !StopRequest::Requested()) passed = RunCaseEditorsAndPrints(window, dataFolder);
-    if (!passed && StopRequest::Requested()) {
+    if (passed && enterCase) passed = RunCaseEditorsAndPrints(window, dataFolder, caseNumber);
+    if (StopRequest::Requested()) {
+        if (passed && enterCase) window.Log(QStringLiteral("Interrupted: case %1 was kept with all its prints").arg(caseNumber));
         window.Log(QStringLiteral("batch run interrupted"));
         return StopRequest::ExitCode();
     }
