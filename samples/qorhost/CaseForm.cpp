@@ -70,6 +70,7 @@ const CaseFieldSpec kCaseFields[] = {
     {"Informant", "Address1", CaseFieldKind::Text},
     {"Contract", "ContractNo", CaseFieldKind::Text},
     {"Contract", "OriginalCharge", CaseFieldKind::Money},
+    {"Contract", "CurrentBalance", CaseFieldKind::Money},
     {"Transactions", "Description1", CaseFieldKind::Text},
     {"Transactions", "Amount", CaseFieldKind::Money},
     {"Transactions", "SaleCode", CaseFieldKind::Text},
@@ -109,6 +110,7 @@ const CaseControlSpec kCaseControls[] = {
     {"TodayEdit", "SystemToday", CaseControlKind::Date, "Today's date", ""},
     {"ContractNoEdit", "ContractContractNo", CaseControlKind::Edit, "Contract number", ""},
     {"ContractChargeEdit", "ContractOriginalCharge", CaseControlKind::Edit, "Contract amount", ""},
+    {"ContractBalanceEdit", "ContractCurrentBalance", CaseControlKind::Edit, "Balance due", ""},
 };
 
 TField* NewCaseField(CaseFieldKind kind, QObject* owner) {
