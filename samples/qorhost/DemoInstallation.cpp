@@ -89,18 +89,39 @@ bool DemoInstallation::MakeSecuritySettings(const Log& log) {
 }
 
 // An installer sets both aliases on their default folders, so that the start-up checks find
-// them; the folders and the dictionary are left to the checks.
+// them; the folders and the dictionary are left to the checks. A data folder is whole in
+// itself: an alias that still points where a copied or moved folder came from is pointed back
+// into it, and the log says so, so that nothing is written into the original.
 bool DemoInstallation::MakeAliases(const Log& log) {
     const auto alias = MakeAliasIni();
     const std::pair<QString, QString> defaults[] = {{QStringLiteral("QOR"), DefaultDataDir()},
                                                     {QStringLiteral("QorLocal"), DefaultLocalDataDir()}};
     for (const auto& [name, folder] : defaults) {
-        if (alias->AliasExists(name)) continue;
-        inPlace_ = false;
+        QString movedFrom;
+        if (alias->AliasExists(name)) {
+            if (!alias->ReadAlias(name) || !IsLeftBehind(*alias, folder)) continue;
+            movedFrom = alias->Path;
+        } else {
+            inPlace_ = false;
+        }
         alias->AliasName = name;
         alias->SetConnection(stADS_LOCAL, folder, QString());
         if (!alias->SaveAlias(nullptr)) return Fail(QStringLiteral("cannot write the alias ") + name);
-        log(QStringLiteral("Alias ") + name + QStringLiteral(": ") + alias->Path);
+        if (movedFrom.isEmpty())
+            log(QStringLiteral("Alias ") + name + QStringLiteral(": ") + alias->Path);
+        else
+            log(QStringLiteral("Alias %1 pointed into this data folder: %2 (it pointed to %3)").arg(name, alias->Path, movedFrom));
     }
     return true;
+}
+
+// A local alias on the folder's own place in another data folder: outside this one, and ending
+// in the same path below its root ("Bin/data", "Data").
+bool DemoInstallation::IsLeftBehind(const QorAlias& alias, const QString& folder) const {
+    if (alias.ServerType != stADS_LOCAL) return false;
+    const QString stored = QDir::cleanPath(alias.IsDictionary ? QFileInfo(alias.Path).path() : alias.Path);
+    const QString root = QDir::cleanPath(root_);
+    if (stored == root || stored.startsWith(root + QLatin1Char('/'))) return false;
+    const QString below = QDir(root).relativeFilePath(folder);
+    return stored != QDir::cleanPath(folder) && stored.endsWith(QLatin1Char('/') + below);
 }
