@@ -28,7 +28,8 @@ bool DemoInstallation::Prepare(const Log& log) {
     qor::SetProgramFolder(bin);
     const bool ok = CopySeedData(shippedSeedData, log) && CopyEmptyData(log) && CopyShippedFolder(QStringLiteral("Docs"), log) &&
                     CopyShippedFolder(QStringLiteral("clipart"), log) &&
-                    CopyShippedFolder(QStringLiteral("vespra"), log) && MakeSecuritySettings(log) && MakeAliases(log);
+                    CopyShippedFolder(QStringLiteral("vespra"), log) && MakeSecuritySettings(log) && MakeAliases(log) &&
+                    MakeDictionary(log);
     if (ok) log((inPlace_ ? QStringLiteral("Installation in place: ") : QStringLiteral("Installation made: ")) + root_);
     return ok;
 }
@@ -124,4 +125,22 @@ bool DemoInstallation::IsLeftBehind(const QorAlias& alias, const QString& folder
     if (stored == root || stored.startsWith(root + QLatin1Char('/'))) return false;
     const QString below = QDir(root).relativeFilePath(folder);
     return stored != QDir::cleanPath(folder) && stored.endsWith(QLatin1Char('/') + below);
+}
+
+// The installer puts the empty dictionary where the main alias points, as the start-up checks
+// would: a first run then has nothing to ask about what it has only just made. A dictionary
+// that is there, whatever it holds, is kept.
+bool DemoInstallation::MakeDictionary(const Log& log) {
+    const QString target = PathSplice(DefaultDataDir(), DictionaryFile);
+    if (QFileInfo::exists(target)) return true;
+    const auto alias = MakeAliasIni();
+    if (!alias->ReadAlias(QStringLiteral("QOR")) || alias->ServerType != stADS_LOCAL ||
+        QDir::cleanPath(alias->Path) != QDir::cleanPath(target))
+        return true;
+    inPlace_ = false;
+    if (!QDir().mkpath(DefaultDataDir()) || !QFile::copy(InEmptyDataDir(DictionaryFile), target))
+        return Fail(QStringLiteral("cannot copy the empty dictionary to ") + target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    log(QStringLiteral("Data dictionary: ") + target);
+    return true;
 }

@@ -31,6 +31,7 @@ private:
     bool CopyShippedFolder(const QString& name, const Log& log);
     bool MakeSecuritySettings(const Log& log);
     bool MakeAliases(const Log& log);
+    bool MakeDictionary(const Log& log);
     bool IsLeftBehind(const QorAlias& alias, const QString& folder) const;
     bool Fail(const QString& error);
 
