@@ -32,6 +32,7 @@
 #include "records/QorPermissionComponent.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSettings>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -68,6 +69,22 @@ bool HasArgument(int argc, char** argv, const char* argument) {
 bool HasDisplay(int argc, char** argv) {
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
            || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || HasArgument(argc, argv, "-platform");
+}
+
+// The offscreen platform of a batch run cannot pass a window's size limits on, and says so on
+// every form shown; nobody sees those windows, so the notice is no error of the run.
+QtMessageHandler qtMessages = nullptr;
+
+void BatchMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+    if (qtMessages) qtMessages(type, context, message);
+}
+
+// Qt's own settings (the file dialog's last folder) go into the program's write folder, which
+// is in the data folder or the per-user state folder, not into the user's configuration.
+void KeepQtSettingsWithTheProgram() {
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, qor::ProgramWriteFolder());
 }
 
 constexpr int kUsageError = 2;
@@ -199,6 +216,7 @@ int main(int argc, char** argv) {
     // reached. The platform must be chosen before the application object exists.
     if (batch && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !HasArgument(argc, argv, "-platform"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (batch) qtMessages = qInstallMessageHandler(BatchMessages);
     HostApplication app(argc, argv);
     if (!options.parse(app.arguments())) return UsageError(options.errorText());
     if (!UsageProblem(options).isEmpty()) return UsageError(UsageProblem(options));
@@ -235,6 +253,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.Log(QStringLiteral("program folder: %1").arg(qor::ProgramFolder()));
+    KeepQtSettingsWithTheProgram();
     DemoUser user(data.Path());
     if (!user.Prepare(log)) {
         std::fprintf(stderr, "qorhost: %s\n", qPrintable(user.Error()));
