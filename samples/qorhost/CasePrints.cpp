@@ -11,6 +11,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/report/TBaseReport.h"
+#include "platform/report/TPrinterDevice.h"
 #include "platform/report/TRvRenderPDF.h"
 #include "printing/Envelopeform.h"
 #include "printing/Qorreportgenerator.h"
@@ -54,6 +55,25 @@ struct CaseBondedPeople {
     QORTable bonds;
     std::unique_ptr<TDataSource> source{bonds.MakeDataSource()};
     QORPersonTable people;
+};
+
+// For as long as it lives, the printer's paper is a Com-10 envelope (4 1/8 x 9 1/2 inches), the
+// printer's own when it lists one; the paper chosen before comes back after.
+class Com10EnvelopePaper {
+public:
+    Com10EnvelopePaper() {
+        if (!device_.SelectPaperCode(kCom10Code)) device_.SelectCustomPaper(QSizeF(4.125, 9.5));
+    }
+    ~Com10EnvelopePaper() {
+        if (before_.Code == 0 || !device_.SelectPaperCode(before_.Code)) device_.SelectCustomPaper(before_.Size);
+    }
+    Com10EnvelopePaper(const Com10EnvelopePaper&) = delete;
+    Com10EnvelopePaper& operator=(const Com10EnvelopePaper&) = delete;
+
+private:
+    static constexpr int kCom10Code = 20;  // the paper code printers give the Com-10 envelope
+    TPrinterDevice& device_ = qor::PrinterDevice();
+    const TPrinterPaper before_ = device_.Paper();
 };
 
 }  // namespace
@@ -194,6 +214,7 @@ bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf, co
     envelope.AddresseeTable = &informants.people;
     envelope.ReturnAddressTable = &home;
     envelope.ReturnAddressCheckBox->setChecked(true);
+    const Com10EnvelopePaper paper;
     if (!toPdf) return envelope.ShowModal() == mrOk;
     const QString file = QDir(folder).filePath(QStringLiteral("Envelope %1.pdf").arg(number));
     return SayCasePrinted(log, QStringLiteral("Envelope"), file,
