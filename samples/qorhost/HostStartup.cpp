@@ -42,8 +42,10 @@ int CountRecords(const QString& name, QWidget* owner) {
 
 }  // namespace
 
-bool LogOnInteractively(QWidget* owner) {
+bool LogOnInteractively(QWidget* owner, const QString& userFile) {
     TLogon logon(owner);
+    logon.FileCombo->SetText(userFile);
+    logon.PasswordEdit->setFocus();
     return logon.ShowModal() == mrOk;
 }
 

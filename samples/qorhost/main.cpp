@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("Demo user"), MB_OK | MB_ICONINFORMATION);
     }
     const bool loggedOn = batch ? LogOnUnattended(&window, user.UserFile(), user.Password())
-                                : LogOnInteractively(&window);
+                                : LogOnInteractively(&window, user.UserFile());
     if (!loggedOn) {
         window.Log(QStringLiteral("Not logged on"));
         return batch ? 1 : 0;
