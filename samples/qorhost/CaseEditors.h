@@ -15,5 +15,11 @@ bool ShowProfessionalsBook(QORDBRichEdit* log);
 // hook.
 bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber = QString());
 
+// The transaction editor on the case's contract: on its first line, or on a new one (addOne,
+// or a contract without lines).
+bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool addOne);
+// The home's stock, edited through the transaction editor.
+bool ShowStockList(QORDBRichEdit* log);
+
 // All four in turn, one log line each; true when every form opened.
 bool ShowCaseEditors(QORDBRichEdit* log, const QString& caseNumber);

@@ -34,6 +34,7 @@ private:
     void BuildMenus();
     void ShowAbout();
     void ShowPrayerCard();
+    void ReindexTables();
     // Runs a technician's tool when the user holds the utilities permission or someone
     // authorises it on the logon form, where the technician's password is accepted.
     void RunTechnicianTool(const std::function<void()>& tool);
