@@ -172,7 +172,7 @@ int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase) {
     passed = passed && !StopRequest::Requested() && ListTables(window.LogControl(), &window);
     window.FlushEcho();
     QString caseNumber;
-    if (enterCase && passed && StopRequest::Requested())
+    if (enterCase && StopRequest::Requested())
         window.Log(QStringLiteral("Interrupted before the case: no case was entered"));
     passed = passed && !StopRequest::Requested() &&
              (!enterCase || RunDemoCase(window.LogControl(), dataFolder, &StopRequest::Requested, &caseNumber));
