@@ -131,6 +131,8 @@ void HostWindow::RunTechnicianTool(const std::function<void()>& tool) {
 }
 
 void HostWindow::ReindexTables() {
+    // A table is reindexed only while nobody has it open: the case form lets its tables go.
+    caseForm_.reset();
     QorAdsDictionary dictionary(this);
     if (!dictionary.Start(QStringLiteral("QOR"), log_)) return;
     for (const QString& table : dictionary.GetTableList()->ToQStringList()) SqlReindexFile(table, log_);
