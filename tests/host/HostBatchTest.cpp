@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <signal.h>
+#include <unistd.h>
 #include <functional>
 #include <algorithm>
 #include <map>
@@ -176,6 +177,44 @@ TEST(HostBatch, AnUnusableDictionaryIsReportedAndLeftAsItIs) {
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), bytes);
     }
+}
+
+// Every file and folder under the folder, and the folder itself, with the write permission taken
+// away (writable false) or given back to all.
+void SetWritable(const QString& folder, bool writable) {
+    const QFileDevice::Permissions write = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    QStringList paths{folder};
+    QDirIterator all(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (all.hasNext()) paths << all.next();
+    for (const QString& path : paths) {
+        const QFileDevice::Permissions now = QFile::permissions(path);
+        QFile::setPermissions(path, writable ? now | write : now & ~write);
+    }
+}
+
+// A data folder nobody may write into stops the run at once with one line that names it, before
+// anything has tried to write there. Root may write anywhere, so as root the host runs as nobody.
+TEST(HostBatch, AReadOnlyDataFolderIsNamedInOneLine) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
+    QFile::setPermissions(temp.Path(), QFile::permissions(temp.Path()) | QFile::ReadOther | QFile::ExeOther);
+    SetWritable(data, false);
+    QFile::setPermissions(data + "/demo-password", QFile::permissions(data + "/demo-password") | QFile::ReadOther);
+    QProcess host;
+    host.setProcessEnvironment(HostEnvironment(true));
+    const QStringList arguments{"--batch", "--data", data, "--case"};
+    if (::geteuid() == 0)
+        host.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(QORHOST_PROGRAM)} + arguments);
+    else
+        host.start(QStringLiteral(QORHOST_PROGRAM), arguments);
+    ASSERT_TRUE(host.waitForFinished(-1));
+    const QString output = QString::fromUtf8(host.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(host.readAllStandardError());
+    SetWritable(data, true);
+    EXPECT_EQ(host.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("qorhost: the data folder " + data + " cannot be written")) << errors.toStdString();
+    EXPECT_TRUE(output.isEmpty()) << output.toStdString();
 }
 
 // ---- Cases from intake to bookkeeping -----------------------------------------------------------
