@@ -102,6 +102,7 @@ bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file
     return true;
 }
 
+namespace {
 
 // The contract's transaction lines of one side: what the contract totals (sold and taxed) or
 // what settles it (the payments).
@@ -131,6 +132,8 @@ void PrintContractSettlement(QORReportGenerator& report, QORArXactionTable& paym
             FormatCurrency(-payments.FieldByName("Amount")->AsCurrency()));
     row(QStringLiteral("Balance due"), FormatCurrency(contract.FieldByName("CurrentBalance")->AsCurrency()));
 }
+
+}  // namespace
 
 bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, const QString& caseNumber) {
     QORArContractTable contracts;

@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -134,6 +135,16 @@ struct CaseStep {
     std::function<bool()> run;
 };
 
+// A stop before the steps from the one at next: the case is kept, with the steps before it.
+void SayWhatWasKept(HostWindow& window, const QString& caseNumber, std::span<const CaseStep> steps, size_t next) {
+    QStringList done;
+    QStringList skipped;
+    for (size_t i = 0; i < steps.size(); ++i) (i < next ? done : skipped) << QLatin1String(steps[i].what);
+    window.Log(QStringLiteral("Interrupted: case %1 was kept%2; not done: %3")
+                   .arg(caseNumber, done.isEmpty() ? QString() : QStringLiteral(" with ") + done.join(QStringLiteral(", ")),
+                        skipped.join(QStringLiteral(", "))));
+}
+
 // Each address book and the contract editor once, then the case's prints into the data folder,
 // each step only when nobody asked to stop. A stop says what of the case was kept and what not.
 bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder, const QString& caseNumber) {
@@ -144,21 +155,14 @@ bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder, cons
         {"the labels", [&] { return PrintCaseLabels(window.LogControl(), dataFolder, true, caseNumber); }},
         {"the envelope", [&] { return PrintCaseEnvelope(window.LogControl(), dataFolder, true, caseNumber); }},
     };
-    QStringList done;
-    for (const auto& step : steps) {
+    for (size_t i = 0; i < std::size(steps); ++i) {
         if (StopRequest::Requested()) {
-            QStringList skipped;
-            for (const auto& rest : steps)
-                if (!done.contains(QLatin1String(rest.what))) skipped << QLatin1String(rest.what);
-            window.Log(QStringLiteral("Interrupted: case %1 was kept%2; not done: %3")
-                           .arg(caseNumber, done.isEmpty() ? QString() : QStringLiteral(" with ") + done.join(QStringLiteral(", ")),
-                                skipped.join(QStringLiteral(", "))));
+            SayWhatWasKept(window, caseNumber, steps, i);
             return false;
         }
-        const bool passed = step.run();
+        const bool passed = steps[i].run();
         window.FlushEcho();
         if (!passed) return false;
-        done << QLatin1String(step.what);
     }
     return true;
 }
