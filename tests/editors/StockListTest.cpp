@@ -191,7 +191,7 @@ TEST_F(StockListTest, TheStockPickerOfAStockRowOffersNoNew)
             editor.CancelButton->click();
         },
         "TArXactionEdit");
-    EXPECT_FALSE(stock->FormEdit(QString()));
+    EXPECT_EQ(stock->FormEdit(QString()), mrCancel);
 }
 
 }  // namespace
