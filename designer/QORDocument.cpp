@@ -352,7 +352,17 @@ void QORDocument::AddNewPage() {
     PreviewStart();
 }
 
-void QORDocument::AddExistingPage(const QString& fileName) { CreatePage()->Load(fileName); }
+bool QORDocument::AddExistingPage(const QString& fileName) {
+    TDocPage* page = CreatePage();
+    QString reason;
+    if (page->Load(fileName, &reason)) return true;
+    // A page read takes its name from its own record; this one keeps the name the form lists.
+    page->SetFileName(qor::ExtractFileName(fileName));
+    page->setEnabled(false);
+    qor::ui().ShowMessage(QStringLiteral("Unable to read page: ") + fileName + QStringLiteral("\n") + reason +
+                          QStringLiteral("\nThe page is left as it is and will not be saved."));
+    return false;
+}
 
 void QORDocument::AddExistingPageHandler(QObject*) {
     const QString chosen = DoOpenDialog(QStringLiteral("Available Pages|*.page"), QStringLiteral("page"),

@@ -48,7 +48,7 @@ bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber) {
         return caseNumber.isEmpty();
     }
     const QString number = contracts.FieldByName("ContractNo")->AsString();
-    const bool saved = contracts.FormEdit(QString());
+    const bool saved = contracts.FormEdit(QString()) == mrOk;
     // A cancelled editor leaves the row as it was.
     if (contracts.State() == dsEdit || contracts.State() == dsInsert) contracts.Cancel();
     ShowText(log, QStringLiteral("At-need contract %1 editor: %2").arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled")), 0);

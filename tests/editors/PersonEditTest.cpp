@@ -80,7 +80,7 @@ TEST_F(PersonEditTest, AnEmptyBookOpensOnANewRecordAndOKStoresIt)
             book.EditOkButton->click();
         },
         "TPersonEdit");
-    EXPECT_TRUE(people->FormEdit(QString()));
+    EXPECT_EQ(people->FormEdit(QString()), mrOk);
     EXPECT_EQ(Count("Person", "LastName = 'Ames' AND Phone = '555-123-4567' AND SSN = '123-45-6789'"), 1);
 }
 
@@ -102,7 +102,7 @@ TEST_F(PersonEditTest, CancelAnswersTwoAndANameIsRequired)
             book.EditCancelButton->click();
         },
         "TPersonEdit");
-    EXPECT_FALSE(people->FormEdit("Deceased"));
+    EXPECT_EQ(people->FormEdit("Deceased"), mrCancel);
     EXPECT_EQ(Count("Person", "LastName = 'Ames'"), 1);
 }
 
@@ -126,7 +126,7 @@ TEST_F(PersonEditTest, AFailedPostKeepsThePageOpen)
             book.EditCancelButton->click();
         },
         "TPersonEdit");
-    EXPECT_FALSE(people->FormEdit(QString()));
+    EXPECT_EQ(people->FormEdit(QString()), mrCancel);
     EXPECT_EQ(Count("Person", "FirstName = 'Mary'"), 1);
 }
 

@@ -194,11 +194,14 @@ TEST_F(EnvelopeTest, ReturnAddressOnlyWithItsTableAndItsTableIsPutBack)
     QORTable home;
     home.SetTableName("Places");
     form.ReturnAddressTable = &home;
+    // Top and left differ, so that one taken for the other shows.
+    form.ReturnAddressTop->SetValue(0.75);
+    form.ReturnAddressLeft->SetValue(1.25);
     const std::vector<ReportPage> pages = PrintWith(form, &TEnvelopeSetup::PrintEnvelope);
     EXPECT_EQ(AllTexts(pages), QStringList({"Hillside Chapel", "12 Oak St", "Mary Ames", "1 Elm St"}));
     const auto ops = qor::test::Ops(pages.at(0), ReportOpKind::Text);
-    EXPECT_NEAR(ops[0]->rect.left(), 0.5, 1e-6);
-    EXPECT_NEAR(ops[0]->rect.top(), 0.5, 1e-6);
+    EXPECT_NEAR(ops[0]->rect.left(), 1.25, 1e-6);
+    EXPECT_NEAR(ops[0]->rect.top(), 0.75, 1e-6);
     EXPECT_FALSE(home.Active());
 }
 
