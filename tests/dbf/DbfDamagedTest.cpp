@@ -127,7 +127,9 @@ TEST(DbfDamaged, FuzzedTablesAreReadOrRefused) {
                 EXPECT_TRUE(outcome.message.contains(spoilMemo ? memo : table)) << outcome.message.toStdString();
             } else {
                 ++read;
-                if (spoilMemo) EXPECT_EQ(outcome.rows, whole.rows);
+                if (spoilMemo) {
+                    EXPECT_EQ(outcome.rows, whole.rows);
+                }
             }
         }
         EXPECT_GT(read, 0) << table.toStdString();
