@@ -281,6 +281,23 @@ TEST_F(DocumentPrinting, ThePdfDestinationWritesTheFilledPagesAndRemembersTheFol
     EXPECT_TRUE(device.Device().Jobs().empty());
 }
 
+// A machine without a printer previews and prints the form to PDF with no message at all.
+TEST_F(DocumentPrinting, WithoutAPrinterThePreviewAndThePrintSpeakNoMessages) {
+    device.Device().RemoveAllPrinters();
+    MakeThreePages();
+    ASSERT_NE(Doc().Preview, nullptr);
+    const QString pdf = tree.File("noprinter.pdf");
+    AnswerPrinterDialog([](TQORPrinterDialog& dialog) {
+        EXPECT_TRUE(dialog.PdfButton->isChecked());
+        EXPECT_FALSE(dialog.PrinterButton->isEnabled());
+    });
+    Script().ExpectSaveFile(pdf);
+    Doc().PrintPage(nullptr);
+    EXPECT_TRUE(qor::test::PdfText(pdf).contains("Page 1"));
+    for (const auto& shown : Script().Shown())
+        EXPECT_NE(shown.kind, qor::DialogKind::Message) << shown.text.toStdString();
+}
+
 TEST_F(DocumentPrinting, ABatchHostWritesTheFormsPdfWithoutADialog) {
     MakeThreePages();
     const QString pdf = tree.File("batch.pdf");
