@@ -219,16 +219,16 @@ void QORDocument::BuildPageControls() {
 }
 
 void QORDocument::BuildOptionControls() {
-    AutoPromptCheckBox = MakeDocCheckBox(ToolBar, "AutoPromptCheckBox", QStringLiteral("Ask On Open"), 100);
+    AutoPromptCheckBox = MakeDocCheckBox(ToolBar, "AutoPromptCheckBox", QStringLiteral("Ask On Open"), 120);
     PositionRight(AutoPromptCheckBox, VerticalSpin, kDocGap);
     AutoPromptCheckBox->move(AutoPromptCheckBox->x(), 4);
-    SaveValueCheckBox = MakeDocCheckBox(ToolBar, "SaveValueCheckBox", QStringLiteral("Keep This Value"), 100);
+    SaveValueCheckBox = MakeDocCheckBox(ToolBar, "SaveValueCheckBox", QStringLiteral("Keep This Value"), 120);
     PositionBelow(SaveValueCheckBox, AutoPromptCheckBox, 2);
-    OmitCheckBox = MakeDocCheckBox(ToolBar, "OmitCheckBox", QStringLiteral("Omit Item"), 100);
+    OmitCheckBox = MakeDocCheckBox(ToolBar, "OmitCheckBox", QStringLiteral("Omit Item"), 120);
     PositionBelow(OmitCheckBox, SaveValueCheckBox, 2);
-    VetCheckBox = MakeDocCheckBox(ToolBar, "VetCheckBox", QStringLiteral("Vet Only"), 100);
+    VetCheckBox = MakeDocCheckBox(ToolBar, "VetCheckBox", QStringLiteral("Vet Only"), 110);
     PositionRight(VetCheckBox, AutoPromptCheckBox, kDocGap);
-    VetSpouseCheckBox = MakeDocCheckBox(ToolBar, "VetSpouseCheckBox", QStringLiteral("Spouse of Vet"), 100);
+    VetSpouseCheckBox = MakeDocCheckBox(ToolBar, "VetSpouseCheckBox", QStringLiteral("Spouse of Vet"), 110);
     PositionBelow(VetSpouseCheckBox, VetCheckBox, 2);
     EmptyEditLabel = MakeDocLabel(ToolBar, "EmptyEditLabel", QStringLiteral("Text if empty:"));
     PositionRight(EmptyEditLabel, VetSpouseCheckBox, kDocGap);

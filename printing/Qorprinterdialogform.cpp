@@ -193,7 +193,7 @@ void TQORPrinterDialog::BuildDestinationAndPrinter()
 {
     PrinterSettingsGroup = new QORGroupBox(this);
     PrinterSettingsGroup->SetName(QStringLiteral("PrinterSettingsGroup"));
-    PrinterSettingsGroup->setGeometry(8, 8, 312, 520);
+    PrinterSettingsGroup->setGeometry(8, 8, 332, 520);
     QWidget* group = PrinterSettingsGroup;
     PreviewButton = PrinterDialogRadio(group, "PreviewButton", QStringLiteral("Pre&view"), {12, 20, 92, 22});
     PrinterButton = PrinterDialogRadio(group, "PrinterButton", QStringLiteral("&Printer"), {108, 20, 92, 22});
@@ -253,7 +253,7 @@ void TQORPrinterDialog::BuildFeedGroups()
     VerticalFeedBox = new QORGroupBox(PrinterSettingsGroup);
     VerticalFeedBox->SetName(QStringLiteral("VerticalFeedBox"));
     VerticalFeedBox->setTitle(QStringLiteral(" Vertical Adjustment "));
-    VerticalFeedBox->setGeometry(160, 330, 140, 160);
+    VerticalFeedBox->setGeometry(160, 330, 164, 160);
     VerticalManual = PrinterDialogRadio(VerticalFeedBox, "VerticalManual", QStringLiteral("Manual"), {8, 20, 124, 22});
     VerticalLeading = PrinterDialogRadio(VerticalFeedBox, "VerticalLeading", QStringLiteral("Leading"), {8, 44, 124, 22});
     VerticalCentered = PrinterDialogRadio(VerticalFeedBox, "VerticalCentered", QStringLiteral("Centered"), {8, 68, 124, 22});
