@@ -24,6 +24,7 @@
 #include "platform/ui/UiServices.h"
 #include "printing/Qorreportsystem.h"
 #include "records/QorPermission.h"
+#include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -562,6 +563,15 @@ void QORDocument::CloseClickHandler(QObject* sender) {
     Clear();
     if (AfterClose) AfterClose(sender);
     TDoc::DocumentChanged = false;
+    CloseShowingWindow();
+}
+
+// A dialog made to show the document alone would stay open, empty, in front of the program;
+// it closes with the document. A window that holds other things besides is left as it is.
+void QORDocument::CloseShowingWindow() {
+    auto* dialog = qobject_cast<QDialog*>(parentWidget());
+    if (dialog && dialog->isVisible() && dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() == 1)
+        dialog->close();
 }
 
 void QORDocument::ModifyParams(QObject*) {

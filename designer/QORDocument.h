@@ -189,6 +189,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CloseShowingWindow();
     void BuildToolBar();
     void BuildButtons();
     void BuildPageControls();

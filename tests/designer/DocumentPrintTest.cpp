@@ -12,7 +12,9 @@
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
 #include "printing/Qorprinterdialogform.h"
 #include "tests/report/ReportTestHelpers.h"
+#include "platform/component/TForm.h"
 #include <QImage>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -296,6 +298,21 @@ TEST_F(DocumentPrinting, WithoutAPrinterThePreviewAndThePrintSpeakNoMessages) {
     EXPECT_TRUE(qor::test::PdfText(pdf).contains("Page 1"));
     for (const auto& shown : Script().Shown())
         EXPECT_NE(shown.kind, qor::DialogKind::Message) << shown.text.toStdString();
+}
+
+// Close clears the document, and a window made to show it closes with it rather than staying
+// open, empty, in front of the program.
+TEST_F(DocumentPrinting, CloseClearsTheDocumentAndClosesTheWindowShowingIt) {
+    TForm window;
+    Doc().setParent(&window);
+    (new QVBoxLayout(&window))->addWidget(&Doc());
+    MakeThreePages();
+    ASSERT_EQ(Doc().PageCount(), 3);
+    Script().ExpectForm([this](QDialog&) { Doc().CloseButton->click(); }, "TForm");
+    EXPECT_EQ(window.ShowModal(), mrCancel);
+    EXPECT_EQ(Doc().PageCount(), 0);
+    EXPECT_EQ(Doc().Preview, nullptr);
+    Doc().setParent(nullptr);
 }
 
 TEST_F(DocumentPrinting, ABatchHostWritesTheFormsPdfWithoutADialog) {
