@@ -17,6 +17,7 @@
 #include "stationery/QORMemoButton.h"
 #include "stationery/QorRtfResizer.h"
 #include <QCheckBox>
+#include <algorithm>
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -25,6 +26,7 @@
 
 namespace {
 constexpr int kVespraGridWidth = 240;
+constexpr int kVespraMinGridWidth = 120;
 constexpr int kVespraScrollWidth = 360;
 constexpr int kVespraLabelWidth = 80;
 constexpr int kVespraButtonWidth = 110;
@@ -156,10 +158,18 @@ int QORVespraGroup::ScrollBoxWidth() const {
     return std::max(kVespraScrollWidth, needed);
 }
 
+// The card keeps the width of its page where the panel allows: the verse grid gives up width
+// first, down to a narrow list of names, so that the card is not cut at the settings column.
+int QORVespraGroup::GridWidth(int columnWidth) const {
+    const int room = width() - columnWidth - Card->sizeHint().width();
+    return std::clamp(room, kVespraMinGridWidth, kVespraGridWidth);
+}
+
 void QORVespraGroup::PlaceAreas() {
-    VerseGrid->setGeometry(0, 0, VerseGrid->isVisible() || !isVisible() ? kVespraGridWidth : 0, height());
-    const int gridRight = VerseGrid->isHidden() ? 0 : kVespraGridWidth;
     const int columnWidth = ScrollBoxWidth();
+    const int gridWidth = GridWidth(columnWidth);
+    VerseGrid->setGeometry(0, 0, VerseGrid->isVisible() || !isVisible() ? gridWidth : 0, height());
+    const int gridRight = VerseGrid->isHidden() ? 0 : gridWidth;
     ScrollBox->setGeometry(std::max(gridRight, width() - columnWidth), 0, columnWidth, height());
     Card->setGeometry(gridRight, 0, std::max(0, ScrollBox->x() - gridRight), height());
 }

@@ -136,6 +136,7 @@ private:
     void PlaceAreas();
     int ColumnWidth() const;
     int ScrollBoxWidth() const;
+    int GridWidth(int columnWidth) const;
     void SelectVerseType();
     void BindEditorField();
     void RefreshCardData();

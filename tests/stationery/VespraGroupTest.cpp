@@ -262,6 +262,13 @@ TEST_F(VespraGroup, TheSettingsColumnSitsBesideTheCardAndItsControlsAreLaidOut) 
         EXPECT_GE(child->width(), std::min(child->sizeHint().width(), 40)) << child->objectName().toStdString();
     }
     EXPECT_GE(resizer->SwapArtButton->width(), resizer->SwapArtButton->fontMetrics().horizontalAdvance("Swap Art"));
+    // With the verse grid showing, the grid narrows before the card is cut.
+    panel->SetVerseType(QorPrayerVerse);
+    const int cardPage = panel->Card->sizeHint().width();
+    panel->resize(120 + cardPage + panel->ScrollBox->width() + 10, 640);
+    EXPECT_TRUE(panel->VerseGrid->isVisible());
+    EXPECT_GE(panel->Card->width(), cardPage);
+    EXPECT_GE(panel->VerseGrid->width(), 120);
     panel->grab().save("/work/wt/shots/stationery-test.png");
 }
 
