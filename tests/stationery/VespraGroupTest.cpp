@@ -269,7 +269,6 @@ TEST_F(VespraGroup, TheSettingsColumnSitsBesideTheCardAndItsControlsAreLaidOut) 
     EXPECT_TRUE(panel->VerseGrid->isVisible());
     EXPECT_GE(panel->Card->width(), cardPage);
     EXPECT_GE(panel->VerseGrid->width(), 120);
-    panel->grab().save("/work/wt/shots/stationery-test.png");
 }
 
 // A card with nothing stored is made as soon as the panel shows it; a stored card is not
