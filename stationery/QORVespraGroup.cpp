@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <algorithm>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -93,6 +94,8 @@ void QORVespraGroup::BuildChildren() {
     VerseGrid = new TwwDBGrid(this);
     VerseGrid->setObjectName(objectName() + QStringLiteral("VerseGrid"));
     VerseGrid->setToolTip(QStringLiteral("Select A Verse Here"));
+    // The one column of names fills the grid however narrow the card leaves it.
+    VerseGrid->horizontalHeader()->setStretchLastSection(true);
     connect(VerseGrid, &QAbstractItemView::doubleClicked, this, [this] { RemakeClick(); });
     Card = new QORCard(this);
     Card->setObjectName(objectName() + QStringLiteral("Card"));
