@@ -566,6 +566,13 @@ void QORDocument::CloseClickHandler(QObject* sender) {
     CloseShowingWindow();
 }
 
+QSize QORDocument::minimumSizeHint() const {
+    int right = 0;
+    for (const QWidget* control : ToolBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!control->isHidden()) right = std::max(right, control->geometry().right() + 1);
+    return QSize(ToolBar->x() + right + 2 * kDocGap, kDocToolBarHeight + TPanel::minimumSizeHint().height());
+}
+
 // A dialog made to show the document alone would stay open, empty, in front of the program;
 // it closes with the document. A window that holds other things besides is left as it is.
 void QORDocument::CloseShowingWindow() {

@@ -186,6 +186,9 @@ public:
     int PreviewBuilds() const { return previewBuilds_; }
 
 protected:
+    // Wide enough for every control its toolbar shows, so that a window laying the document
+    // out never cuts the toolbar.
+    QSize minimumSizeHint() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

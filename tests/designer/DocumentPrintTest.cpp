@@ -308,7 +308,16 @@ TEST_F(DocumentPrinting, CloseClearsTheDocumentAndClosesTheWindowShowingIt) {
     (new QVBoxLayout(&window))->addWidget(&Doc());
     MakeThreePages();
     ASSERT_EQ(Doc().PageCount(), 3);
-    Script().ExpectForm([this](QDialog&) { Doc().CloseButton->click(); }, "TForm");
+    Script().ExpectForm(
+        [this](QDialog& shown) {
+            // The window is wide enough for the whole toolbar: nothing of it is cut at its edge.
+            for (QWidget* control : {static_cast<QWidget*>(Doc().PrintBackgroundCheckBox),
+                                     static_cast<QWidget*>(Doc().PageSpin), static_cast<QWidget*>(Doc().FormNameLabel)})
+                EXPECT_LE(control->mapTo(&shown, QPoint(control->width(), 0)).x(), shown.width())
+                    << control->objectName().toStdString();
+            Doc().CloseButton->click();
+        },
+        "TForm");
     EXPECT_EQ(window.ShowModal(), mrCancel);
     EXPECT_EQ(Doc().PageCount(), 0);
     EXPECT_EQ(Doc().Preview, nullptr);
