@@ -189,9 +189,13 @@ public:
     int PreviewBuilds() const { return previewBuilds_; }
 
 protected:
+    // Wide enough for every control its toolbar shows, so that a window laying the document
+    // out never cuts the toolbar.
+    QSize minimumSizeHint() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CloseShowingWindow();
     void BuildToolBar();
     void BuildButtons();
     void BuildPageControls();

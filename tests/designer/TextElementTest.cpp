@@ -10,6 +10,7 @@
 #include "platform/component/ComponentReader.h"
 #include "platform/component/ComponentWriter.h"
 #include "platform/graphics/TFont.h"
+#include "qorfiles/TPCLFile.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "tests/report/ReportTestHelpers.h"
 #include "tests/support/PclReader.h"

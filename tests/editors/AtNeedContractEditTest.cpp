@@ -443,3 +443,20 @@ TEST_F(AtNeedContractEditor, TwoProcessesSavingDrawnNumbersStoreDistinctCaseNumb
 }
 
 }  // namespace
+
+namespace {
+
+// Amounts show as money in the system's money format: two decimals and thousands separators.
+TEST_F(AtNeedContractEditor, AmountsShowAsMoney)
+{
+    AddCase(", OriginalCharge, CurrentBalance, LastPaymentAmount", ", 4760, 3760, 1000");
+    auto contracts = OpenContracts<QORArContractTable>();
+    EXPECT_FALSE(Edit(*contracts, [](TAtNeedContractEdit& form) {
+        EXPECT_EQ(form.OriginalChargeText->text(), "$4,760.00");
+        EXPECT_EQ(form.CurrentBalanceText->text(), "$3,760.00");
+        EXPECT_EQ(form.LastPaymentAmountText->text(), "$1,000.00");
+        form.CancelButton->click();
+    }));
+}
+
+}  // namespace

@@ -357,3 +357,34 @@ TEST(EnvelopeButtonGates, ARefusedPermissionOpensNoDialog)
     button->click();
     EXPECT_EQ(Script().Shown().size(), 2u);
 }
+
+// A machine without a printer is an ordinary office that prints to PDF: the printer dialog
+// opens on the PDF destination and says so once, in its own window, and nothing else speaks.
+TEST_F(EnvelopeButtonTest, WithoutAPrinterTheEnvelopeGoesToPdfWithoutMessages)
+{
+    device.Device().RemoveAllPrinters();
+    tables.AddPlace({"Hillside Chapel", "", "12 Oak St"});
+    auto places = tables.Open();
+    button.SetAddresseeTable(places.get());
+    const QString pdf = tables.folder.File("no-printer.pdf");
+    Click([&](TEnvelopeSetup& form) {
+        Script().ExpectForm(
+            [](QDialog& form) {
+                auto& dialog = static_cast<TQORPrinterDialog&>(form);
+                EXPECT_TRUE(dialog.PdfButton->isChecked());
+                EXPECT_FALSE(dialog.PrinterButton->isEnabled());
+                EXPECT_TRUE(dialog.NoPrinterLabel->isVisible());
+                EXPECT_EQ(dialog.NoPrinterLabel->text(), "No printer is installed: reports are saved as PDF files.");
+                dialog.OkButton->click();
+            },
+            "TQORPrinterDialog");
+        Script().ExpectSaveFile(pdf);
+        form.EnvelopeButton->click();
+    });
+    QStringList messages;
+    for (const qor::ShownDialog& shown : Script().Shown())
+        if (shown.kind == qor::DialogKind::Message)
+            messages << shown.text;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(PdfText(pdf).contains("Hillside Chapel"));
+}
