@@ -451,7 +451,7 @@ TEST_F(AtNeedContractEditor, AmountsShowAsMoney)
 {
     AddCase(", OriginalCharge, CurrentBalance, LastPaymentAmount", ", 4760, 3760, 1000");
     auto contracts = OpenContracts<QORArContractTable>();
-    EXPECT_FALSE(Edit(*contracts, [](TAtNeedContractEdit& form) {
+    EXPECT_EQ(mrCancel, Edit(*contracts, [](TAtNeedContractEdit& form) {
         EXPECT_EQ(form.OriginalChargeText->text(), "$4,760.00");
         EXPECT_EQ(form.CurrentBalanceText->text(), "$3,760.00");
         EXPECT_EQ(form.LastPaymentAmountText->text(), "$1,000.00");
