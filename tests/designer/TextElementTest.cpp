@@ -11,6 +11,7 @@
 #include "platform/component/ComponentWriter.h"
 #include "platform/graphics/TFont.h"
 #include "platform/report/ReportTextMeasure.h"
+#include "qorfiles/TPCLFile.h"
 #include "tests/report/ReportTestHelpers.h"
 #include "tests/support/PclReader.h"
 #include <QBuffer>
