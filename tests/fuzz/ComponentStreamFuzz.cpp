@@ -4,27 +4,19 @@
 #include "platform/component/ComponentReader.h"
 #include "platform/component/ComponentStreamErrors.h"
 #include "platform/component/TForm.h"
-#include "platform/ui/BatchUiServices.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/BatchUiServices.h"
 #include "platform/ui/UiServices.h"
+#include "tests/fuzz/OffscreenApplication.h"
 #include <QApplication>
 #include <QBuffer>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <memory>
-
-// Qt keeps every font it has looked up through fontconfig for the life of the program.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype", 0);
-    static QApplication application(*argc, *argv);
+    qor::fuzz::StartOffscreenApplication<QApplication>(argc, argv);
     // A component that asks something while it is read must not wait for an answer.
     qor::SetUi(std::make_unique<qor::BatchUiServices>([](const QString&) {}));
     return 0;

@@ -4,6 +4,7 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportFileFormat.h"
 #include "platform/report/ReportFileReader.h"
+#include "tests/fuzz/OffscreenApplication.h"
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -39,17 +40,9 @@ QString InputPath()
 
 }  // namespace
 
-// Qt keeps every font it has looked up through fontconfig for the life of the program.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype", 0);
-    static QGuiApplication application(*argc, *argv);
+    qor::fuzz::StartOffscreenApplication<QGuiApplication>(argc, argv);
     return 0;
 }
 
