@@ -12,6 +12,7 @@
 #include "platform/graphics/TFont.h"
 #include "qorfiles/TPCLFile.h"
 #include "platform/report/ReportTextMeasure.h"
+#include "qorfiles/TPCLFile.h"
 #include "tests/report/ReportTestHelpers.h"
 #include "tests/support/PclReader.h"
 #include <QBuffer>
