@@ -3,6 +3,10 @@
 // master-detail walk (every detail, and the masters alone with the detail following), editing
 // rows inside one transaction, long moves, and adding a field.
 // The argument is the number of rows of the table (of masters for the master-detail walk).
+// Goals: the master-detail walks within 1.5 times the plain twins, which keep the masters'
+// statement open as a careful raw user does. The windowed twins (RawWindowed) do the raw work
+// under the data sets' rule that no statement stays open between moves; they show how much of
+// the distance that rule costs, and no goal is stated against them.
 #include "BenchPeak.h"
 #include "platform/db/Database.h"
 #include "platform/db/TAdsTable.h"
