@@ -188,6 +188,10 @@ void TDataSet::FieldDestroyed(TField* field) { fields_.Remove(field); }
 
 void TDataSet::OpenCursor(int firstRows) {
     firstPending_ = false;
+    // A short first read pays only while nobody walks on from it; once a walk did, since the
+    // last first read, the next reads the opening window at once.
+    if (steppedOn_) firstRows = 0;
+    steppedOn_ = false;
     windowSize_ = firstRows > 0 ? firstRows : openingWindow_;
     bool end = false;
     std::vector<Row> rows = FetchAccepted(nullptr, true, windowSize_, {}, false, &end);
@@ -436,6 +440,7 @@ void TDataSet::SetFieldValues(const QString& name, const Variant& value) { Field
 // ---- moving
 
 bool TDataSet::StepForward() {
+    steppedOn_ = true;
     if (position_ + 1 < static_cast<int>(window_.size())) {
         BorrowCurrent(position_ + 1);
         Prepare(current_);
@@ -444,10 +449,38 @@ bool TDataSet::StepForward() {
     if (!hasRecord_) return false;
     if (windowEndsForward_ && WindowCurrent(false)) return false;
     windowSize_ = std::min(windowSize_ * 2, LargestWindow);
+    if (const std::optional<bool> moved = StepOverFirstRowsAgain()) return *moved;
     bool end = false;
     std::vector<Row> rows = FetchAccepted(&current_, true, windowSize_, {}, false, &end);
     if (rows.empty()) return false;
     SetWindow(std::move(rows), 0, false, end);
+    return true;
+}
+
+// A short window that begins with the first row (a detail's first record, read alone) is read
+// again from the start and further: one statement, where going on from a row takes one per key
+// term that may still change. Only while what was read stands, and without a record filter,
+// which would see its rows twice. Whether a row follows; nothing when this does not apply.
+std::optional<bool> TDataSet::StepOverFirstRowsAgain() {
+    const int size = static_cast<int>(window_.size());
+    if (!windowEndsBackward_ || size >= openingWindow_ || RecordFilterActive() ||
+        windowConditions_ != Source().ConditionsVersion() || !WindowCurrent(false))
+        return std::nullopt;
+    const int next = position_ + 1;
+    bool end = false;
+    std::vector<Row> rows = FetchAccepted(nullptr, true, next + windowSize_, {}, false, &end);
+    bool same = static_cast<int>(rows.size()) >= next && readVersion_ == windowVersion_;
+    for (int i = 0; same && i < next; ++i) same = rows[i].rowId == (i == position_ ? current_ : window_[i]).rowId;
+    if (!same) {
+        Source().Recycle(std::move(rows));
+        return std::nullopt;
+    }
+    if (static_cast<int>(rows.size()) == next) {
+        windowEndsForward_ = true;
+        Source().Recycle(std::move(rows));
+        return false;
+    }
+    SetWindow(std::move(rows), next, true, end);
     return true;
 }
 
@@ -469,9 +502,11 @@ bool TDataSet::StepBackward() {
     return true;
 }
 
+void TDataSet::First() { FirstReading(0); }
+
 // A window that begins with the first row, read under the same conditions, with nothing
 // changed since, already holds what First would read.
-void TDataSet::First() {
+void TDataSet::FirstReading(int rows) {
     CheckActive();
     CheckBrowseMode();
     DoBeforeScroll();
@@ -484,7 +519,7 @@ void TDataSet::First() {
         bof_ = true;
         eof_ = false;
     } else {
-        OpenCursor();
+        OpenCursor(rows);
     }
     DataEvent(deDataSetChange);
     DoAfterScroll();
