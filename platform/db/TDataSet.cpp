@@ -295,16 +295,11 @@ void TDataSet::CalculateFields(Row& row) {
 }
 
 // The window's version is set before calculated fields run, which may read rows themselves.
+// The row becomes a window of its own, lent to the record as any window's rows are.
 void TDataSet::SetCurrent(Row row) {
-    windowVersion_ = readVersion_;
-    windowConditions_ = Source().ConditionsVersion();
-    windowEndsBackward_ = windowEndsForward_ = false;
-    currentBorrowed_ = false;
-    current_ = std::move(row);
-    Prepare(current_);
-    hasRecord_ = true;
-    window_.assign(1, current_);
-    position_ = 0;
+    std::vector<Row> alone;
+    alone.push_back(std::move(row));
+    SetWindow(std::move(alone), 0, false, false);
 }
 
 // endsBackward/endsForward: no row comes before the window's first or after its last.
@@ -644,7 +639,7 @@ void TDataSet::PositionAfterWrite(const std::optional<Row>& written) {
         std::vector<Row> rows = FetchAccepted(&anchor, true, 1);
         if (rows.empty()) rows = FetchAccepted(&anchor, false, 1);
         if (!rows.empty()) {
-            SetCurrent(rows.front());
+            SetCurrent(std::move(rows.front()));
             bof_ = eof_ = false;
             return;
         }
@@ -726,7 +721,7 @@ bool TDataSet::GotoFirst(const std::vector<Match>& extra) {
     std::vector<Row> rows = FetchAccepted(nullptr, true, RecordFilterActive() ? FirstWindow : 1, extra);
     if (rows.empty()) return false;
     DoBeforeScroll();
-    SetCurrent(rows.front());
+    SetCurrent(std::move(rows.front()));
     recNo_ = 0;
     bof_ = eof_ = false;
     DataEvent(deDataSetScroll);
@@ -793,7 +788,7 @@ void TDataSet::SetRecNo(int recNo) {
     } else {
         MarkRead();
         std::vector<Row> rows = Source().FetchAt(recNo - 1, 1);
-        if (!rows.empty()) { SetCurrent(rows.front()); found = true; }
+        if (!rows.empty()) { SetCurrent(std::move(rows.front())); found = true; }
     }
     if (found) {
         recNo_ = recNo;
