@@ -1,68 +1,10 @@
 #include "platform/xml/TXMLDocument.h"
 #include "platform/xml/EXMLDocError.h"
+#include "platform/xml/XmlEntityCheck.h"
+#include "platform/xml/XmlTextDecoding.h"
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
-
-namespace {
-
-// The characters the entity references of the document produce: the text of every reference
-// times the number of references, nested ones included, bounded as soon as the limit is passed.
-class EntityExpansionCount {
-public:
-    explicit EntityExpansionCount(const QXmlStreamEntityDeclarations& declarations)
-    {
-        for (const QXmlStreamEntityDeclaration& declaration : declarations)
-            values_.insert(declaration.name().toString(), declaration.value().toString());
-    }
-
-    // Whether the text's references stay within the limit.
-    bool Within(const QString& text, qint64 limit)
-    {
-        qint64 total = 0;
-        return Add(text, limit, total, 0);
-    }
-
-private:
-    bool Add(const QString& text, qint64 limit, qint64& total, int depth)
-    {
-        if (depth > 16)
-            return false;
-        for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0; at = text.indexOf(QLatin1Char('&'), at + 1)) {
-            const qsizetype end = text.indexOf(QLatin1Char(';'), at);
-            if (end < 0)
-                break;
-            const auto found = values_.constFind(text.mid(at + 1, end - at - 1));
-            if (found == values_.constEnd())
-                continue;
-            total += found->size();
-            if (total > limit || !Add(*found, limit, total, depth + 1))
-                return false;
-        }
-        return true;
-    }
-
-    QHash<QString, QString> values_;
-};
-
-// Reads the declarations of the document's type alone and checks what its references expand into.
-bool EntitiesWithinLimit(const QByteArray& bytes, qint64 limit)
-{
-    QXmlStreamReader reader(bytes);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD) {
-            const QXmlStreamEntityDeclarations declarations = reader.entityDeclarations();
-            if (declarations.isEmpty())
-                return true;
-            return EntityExpansionCount(declarations).Within(QString::fromUtf8(bytes), limit);
-        }
-        if (reader.tokenType() == QXmlStreamReader::StartElement)
-            return true;  // no document type declaration
-    }
-    return true;
-}
-
-}  // namespace
 
 TXMLDocument::TXMLDocument(QObject* owner) : TComponent(owner) {}
 
@@ -71,21 +13,27 @@ void TXMLDocument::LoadFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EXMLDocError(QStringLiteral("Unable to open %1: %2").arg(path, file.errorString()));
-    Parse(file.readAll(), path);
+    QString text;
+    QString message;
+    if (!qor::DecodeXmlBytes(file.readAll(), text, message))
+        throw EXMLDocError(QStringLiteral("%1 is not a readable XML document: %2").arg(path, message));
+    Parse(text, path);
 }
 
 void TXMLDocument::LoadFromXML(const QString& xml)
 {
-    Parse(xml.toUtf8(), QStringLiteral("the XML text"));
+    Parse(xml, QStringLiteral("the XML text"));
 }
 
-void TXMLDocument::Parse(const QByteArray& bytes, const QString& source)
+// The text is read once, decoded: the entity check and the parser see the same characters,
+// whatever the file's encoding.
+void TXMLDocument::Parse(const QString& text, const QString& source)
 {
-    if (!EntitiesWithinLimit(bytes, EntityExpansionLimit))
+    if (!qor::XmlEntityCheck::DocumentWithin(text, EntityExpansionLimit))
         throw EXMLDocError(QStringLiteral("%1 is refused: its entities expand beyond %2 characters.")
                                .arg(source)
                                .arg(EntityExpansionLimit));
-    QXmlStreamReader reader(bytes);
+    QXmlStreamReader reader(text);
     reader.setEntityExpansionLimit(int(EntityExpansionLimit));
     QDomDocument parsed;
     QString message;

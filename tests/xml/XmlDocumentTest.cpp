@@ -2,6 +2,9 @@
 #include "platform/xml/IXMLNodeList.h"
 #include "platform/xml/TXMLDocument.h"
 #include "tests/support/TempFolder.h"
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,3 +156,125 @@ TEST(XmlDocumentErrors, SmallInternalEntitiesAreExpandedAndExternalOnesNeverRead
 }
 
 }  // namespace
+
+// ---- Encodings and the entity limit ------------------------------------------------------------
+
+namespace encoded {
+
+QByteArray Utf16(const QString& text, bool bigEndian, bool bom)
+{
+    QStringEncoder encoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                           bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+struct Encoding {
+    const char* label;
+    const char* declared;  // the encoding the XML declaration names, or null for none
+    std::function<QByteArray(const QString&)> encode;
+};
+
+const Encoding kEncodings[] = {
+    {"UTF-8", nullptr, [](const QString& t) { return t.toUtf8(); }},
+    {"UTF-8 with BOM", nullptr, [](const QString& t) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
+    {"UTF-16 LE with BOM", nullptr, [](const QString& t) { return Utf16(t, false, true); }},
+    {"UTF-16 BE with BOM", nullptr, [](const QString& t) { return Utf16(t, true, true); }},
+    {"UTF-16 LE", nullptr, [](const QString& t) { return Utf16(t, false, false); }},
+    {"UTF-16 BE", nullptr, [](const QString& t) { return Utf16(t, true, false); }},
+    {"UTF-16 declared", "UTF-16", [](const QString& t) { return Utf16(t, false, true); }},
+    {"ISO-8859-1 declared", "ISO-8859-1", [](const QString& t) { return t.toLatin1(); }},
+    {"windows-1252 declared", "windows-1252",
+     [](const QString& t) -> QByteArray { return QStringEncoder("windows-1252").encode(t); }},
+    {"UTF-7 declared", "UTF-7", [](const QString& t) -> QByteArray { return QStringEncoder("UTF-7").encode(t); }},
+};
+
+QString Declaration(const Encoding& encoding)
+{
+    return encoding.declared ? QString("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encoding.declared)
+                             : QString("<?xml version=\"1.0\"?>\n");
+}
+
+}  // namespace encoded
+
+TEST(XmlDocumentEncodings, EveryEncodingReadsTheSameTextAndMeetsTheSameEntityLimit)
+{
+    qor::test::TempFolder folder;
+    // One reference expands into 1,000 characters, under the limit; a hundred of them are not.
+    const QString dtd = QString("<!DOCTYPE a [<!ENTITY home \"Oak Lane \u00e9\"><!ENTITY wide \"%1\">]>")
+                            .arg(QString(1000, QLatin1Char('w')));
+    for (const encoded::Encoding& encoding : encoded::kEncodings) {
+        SCOPED_TRACE(encoding.label);
+        const QString path = folder.File("template.xml");
+        folder.Write("template.xml", encoding.encode(encoded::Declaration(encoding) + dtd + "<a>&home; &wide;</a>"));
+        TXMLDocument document;
+        document.LoadFromFile(path);
+        EXPECT_EQ(document.DocumentElement().Text(), "Oak Lane \u00e9 " + QString(1000, QLatin1Char('w')));
+
+        folder.Write("template.xml", encoding.encode(encoded::Declaration(encoding) + dtd + "<a>" + QString("&wide;").repeated(100) + "</a>"));
+        TXMLDocument bomb;
+        EXPECT_THROW(bomb.LoadFromFile(path), EXMLDocError);
+        EXPECT_FALSE(bomb.Active());
+    }
+}
+
+TEST(XmlDocumentEncodings, AFileInAnEncodingNoOneKnowsOrNotInItsOwnEncodingIsRefused)
+{
+    qor::test::TempFolder folder;
+    const struct { const char* label; QByteArray bytes; } cases[] = {
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-no-such\"?><a>b</a>"},
+        {"not UTF-8", "<a>caf\xE9</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        folder.Write("bad.xml", c.bytes);
+        TXMLDocument document;
+        EXPECT_THROW(document.LoadFromFile(folder.File("bad.xml")), EXMLDocError);
+    }
+}
+
+// Expansions that come from no reference in the element text: default attribute values of the
+// document type (also hidden in a parameter entity) and references in attribute values.
+TEST(XmlDocumentErrors, EveryWayAnEntityExpandsCountsTowardsTheLimit)
+{
+    const QString wide = QString("<!ENTITY wide \"%1\">").arg(QString(1000, QLatin1Char('w')));
+    const QString hundredB = QString("<b/>").repeated(100);
+    const struct { const char* label; QString xml; } refused[] = {
+        {"default attribute", "<!DOCTYPE a [" + wide + "<!ATTLIST b c CDATA \"&wide;\">]><a>" + hundredB + "</a>"},
+        {"default attribute in a parameter entity",
+         "<!DOCTYPE a [" + wide + "<!ENTITY % p \"<!ATTLIST b c CDATA '&wide;'>\"> %p;]><a>" + hundredB + "</a>"},
+        {"element in an entity with a default attribute",
+         "<!DOCTYPE a [" + wide + "<!ATTLIST b c CDATA \"&wide;\"><!ENTITY bs \"" + QString("<b/>").repeated(10)
+             + "\">]><a>" + QString("&bs;").repeated(10) + "</a>"},
+        {"attribute values", "<!DOCTYPE a [" + wide + "]><a>" + QString("<b c=\"&wide;\"/>").repeated(100) + "</a>"},
+        {"entity that refers to itself", "<!DOCTYPE a [<!ENTITY s \"x&s;\">]><a>&s;</a>"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.label);
+        TXMLDocument document;
+        EXPECT_THROW(document.LoadFromXML(c.xml), EXMLDocError);
+    }
+    // What reads as a reference only inside a comment, a CDATA section or a processing instruction
+    // expands into nothing.
+    const QString quiet = QString("&wide;").repeated(100);
+    TXMLDocument document;
+    document.LoadFromXML("<!DOCTYPE a [" + wide + "]><a><!--" + quiet + "--><![CDATA[" + quiet + "]]><?p " + quiet + "?>x</a>");
+    EXPECT_EQ(document.DocumentElement().Text(), quiet + "x");
+}
+
+TEST(XmlDocumentCharacters, TextXmlCannotHoldIsLeftOutSoThatTheFileReadsBack)
+{
+    qor::test::TempFolder folder;
+    TXMLDocument document;
+    document.LoadFromXML("<a><b/></a>");
+    IXMLNode b = document.DocumentElement().ChildNodes().First();
+    QString text;
+    for (const char16_t c : {u'S', u'\0', u'm', char16_t(0x01), u'i', char16_t(0x0B), u't', char16_t(0x1F), u'h', u'\t',
+                             u't', u'a', u'b', char16_t(0xFFFE), char16_t(0xD800)})
+        text += QChar(c);
+    text += QString::fromUcs4(U"\U0001F600");
+    EXPECT_EQ(b.SetText(text), 6);
+    document.SaveToFile(folder.File("out.xml"));
+    TXMLDocument again;
+    again.LoadFromFile(folder.File("out.xml"));
+    EXPECT_EQ(again.DocumentElement().Text(), QString::fromUtf16(u"Smith\ttab") + QString::fromUcs4(U"\U0001F600"));
+}
