@@ -3,8 +3,25 @@
 #include "platform/xml/XmlEntityCheck.h"
 #include "platform/xml/XmlTextDecoding.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamReader>
+
+namespace {
+
+// The document is held as text and always written as UTF-8, so its declaration must name
+// UTF-8: a saved template that still declared windows-1252 or UTF-16 would be read back wrong.
+void DeclareUtf8(QDomDocument& document)
+{
+    static const QRegularExpression encoding(QStringLiteral(R"(\bencoding\s*=\s*(["'])[^"']*\1)"));
+    QDomProcessingInstruction declaration = document.firstChild().toProcessingInstruction();
+    if (declaration.isNull() || declaration.target() != QLatin1String("xml"))
+        return;
+    QString data = declaration.data();
+    declaration.setData(data.replace(encoding, QStringLiteral("encoding=\"UTF-8\"")));
+}
+
+}  // namespace
 
 TXMLDocument::TXMLDocument(QObject* owner) : TComponent(owner) {}
 
@@ -44,6 +61,7 @@ void TXMLDocument::Parse(const QString& text, const QString& source)
                                .arg(source, message)
                                .arg(line)
                                .arg(column));
+    DeclareUtf8(parsed);
     document_ = parsed;
     active_ = true;
 }

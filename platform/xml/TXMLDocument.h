@@ -23,7 +23,7 @@ public:
     void LoadFromFile(const QString& path);
     // The same from text.
     void LoadFromXML(const QString& xml);
-    // Writes the document as UTF-8; raises EXMLDocError when it cannot.
+    // Writes the document as UTF-8, declared so; raises EXMLDocError when it cannot.
     void SaveToFile(const QString& path) const;
 
     bool Active() const { return active_; }

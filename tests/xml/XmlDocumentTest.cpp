@@ -217,6 +217,23 @@ TEST(XmlDocumentEncodings, EveryEncodingReadsTheSameTextAndMeetsTheSameEntityLim
     }
 }
 
+// A template is written as UTF-8 whatever it was read in, and declares so: it reads back the same.
+TEST(XmlDocumentEncodings, ASavedTemplateReadsBackInWhateverEncodingItWasRead)
+{
+    qor::test::TempFolder folder;
+    const QString text = QString::fromUtf8("caf\u00e9 \u00fc 5");  // in every one of the encodings
+    for (const encoded::Encoding& encoding : encoded::kEncodings) {
+        SCOPED_TRACE(encoding.label);
+        folder.Write("template.xml", encoding.encode(encoded::Declaration(encoding) + "<a><b>" + text + "</b></a>"));
+        TXMLDocument document;
+        document.LoadFromFile(folder.File("template.xml"));
+        document.SaveToFile(folder.File("saved.xml"));
+        TXMLDocument again;
+        again.LoadFromFile(folder.File("saved.xml"));
+        EXPECT_EQ(again.DocumentElement().Text(), text);
+    }
+}
+
 TEST(XmlDocumentEncodings, AFileInAnEncodingNoOneKnowsOrNotInItsOwnEncodingIsRefused)
 {
     qor::test::TempFolder folder;
