@@ -176,6 +176,8 @@ qint64 XmlEntityCheck::Entity(QStringView name, int depth)
 
 qint64 XmlEntityCheck::Defaults(QStringView element, int depth)
 {
+    if (defaults_.isEmpty())
+        return 0;
     const auto declared = defaults_.constFind(element.toString());
     if (declared == defaults_.constEnd())
         return 0;
