@@ -187,9 +187,11 @@ qint64 XmlEntityCheck::Defaults(QStringView element, int depth)
         return *known;
     if (depth >= kMaxDepth || open_.contains(key))
         return limit_ + 1;
+    // A copy: a value may hold markup that declares more defaults while it is read.
+    const QStringList values = *declared;
     qint64 size = 0;
     open_.insert(key);
-    for (const QString& value : *declared)
+    for (const QString& value : values)
         size = Sum(size, Content(value, depth + 1));
     open_.remove(key);
     sizes_.insert(key, size);
