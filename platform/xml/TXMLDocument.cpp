@@ -47,7 +47,8 @@ void TXMLDocument::LoadFromXML(const QString& xml)
 void TXMLDocument::Parse(const QString& text, const QString& source)
 {
     if (!qor::XmlEntityCheck::DocumentWithin(text, EntityExpansionLimit))
-        throw EXMLDocError(QStringLiteral("%1 is refused: its entities expand beyond %2 characters.")
+        throw EXMLDocError(QStringLiteral("%1 is refused: its entities expand beyond %2 characters, or its "
+                                          "document type refers to parameter entities.")
                                .arg(source)
                                .arg(EntityExpansionLimit));
     QXmlStreamReader reader(text);

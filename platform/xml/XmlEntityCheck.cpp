@@ -1,5 +1,4 @@
 #include "platform/xml/XmlEntityCheck.h"
-#include <QXmlStreamReader>
 #include <algorithm>
 
 namespace {
@@ -74,36 +73,46 @@ qsizetype SpaceEnd(QStringView text, qsizetype at)
     return at;
 }
 
+// An entity's value as the reader keeps it: character references are replaced where the entity
+// is declared (so "&#38;e;" becomes a reference to e), entity references only where it is used.
+QString WithCharacterReferences(QStringView literal)
+{
+    QString value;
+    value.reserve(literal.size());
+    for (qsizetype at = 0; at < literal.size(); ++at) {
+        const qsizetype end = literal.indexOf(u';', at);
+        if (literal[at] != u'&' || !literal.mid(at).startsWith(u"&#") || end < 0 || end - at > 12) {
+            value += literal[at];
+            continue;
+        }
+        const bool hex = literal.mid(at + 2).startsWith(u'x');
+        bool ok = false;
+        const uint code = literal.mid(at + (hex ? 3 : 2), end - at - (hex ? 3 : 2)).toUInt(&ok, hex ? 16 : 10);
+        if (!ok || code > 0x10FFFF) {
+            value += literal[at];
+            continue;
+        }
+        const char32_t character = code;
+        value += QString::fromUcs4(&character, 1);
+        at = end;
+    }
+    return value;
+}
+
 }  // namespace
 
 namespace qor {
 
 bool XmlEntityCheck::DocumentWithin(const QString& document, qint64 limit)
 {
-    QXmlStreamReader reader(document);
-    reader.setEntityExpansionLimit(int(std::min<qint64>(limit, INT_MAX)));
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD) {
-            const QXmlStreamEntityDeclarations declarations = reader.entityDeclarations();
-            return declarations.isEmpty() || XmlEntityCheck(declarations, limit).Within(document);
-        }
-        if (token == QXmlStreamReader::StartElement)
-            return true;  // no document type, so no entity but the predefined ones
-    }
-    return true;  // unreadable before its document type: the parser says why
+    return XmlEntityCheck(limit).Within(document);
 }
 
-XmlEntityCheck::XmlEntityCheck(const QXmlStreamEntityDeclarations& declarations, qint64 limit)
-    : limit_(limit)
-{
-    for (const QXmlStreamEntityDeclaration& declaration : declarations)
-        values_.insert(declaration.name().toString(), declaration.value().toString());
-}
+XmlEntityCheck::XmlEntityCheck(qint64 limit) : limit_(limit) {}
 
 bool XmlEntityCheck::Within(QStringView document)
 {
-    return Sum(Content(document, 0), parameterTotal_) <= limit_;
+    return Content(document, 0) <= limit_ && !parameterReference_;
 }
 
 qint64 XmlEntityCheck::Sum(qint64 a, qint64 b) const
@@ -114,7 +123,7 @@ qint64 XmlEntityCheck::Sum(qint64 a, qint64 b) const
 qint64 XmlEntityCheck::Content(QStringView text, int depth)
 {
     qint64 total = 0;
-    for (qsizetype at = 0; at < text.size() && total <= limit_ && parameterTotal_ <= limit_;) {
+    for (qsizetype at = 0; at < text.size() && total <= limit_ && !parameterReference_;) {
         const QChar c = text[at];
         if (c == u'&') {
             const Reference reference = ReferenceAt(text, at);
@@ -134,8 +143,10 @@ qint64 XmlEntityCheck::Content(QStringView text, int depth)
             at = After(text, at + 9, u"]]>");
         else if (rest.startsWith(u"<?"))
             at = After(text, at + 2, u"?>");
-        else if (rest.startsWith(u"<!DOCTYPE"))
-            at = DocumentType(text, at + 9, depth);
+        else if (rest.startsWith(u"<!DOCTYPE")) {
+            at = DocumentType(text, at + 9);
+            total = Sum(total, DeclaredDefaults(depth));
+        }
         else if (rest.startsWith(u"<!"))
             at = MarkupEnd(text, at + 2, nullptr);
         else
@@ -198,14 +209,24 @@ qint64 XmlEntityCheck::Defaults(QStringView element, int depth)
     return size;
 }
 
-qsizetype XmlEntityCheck::DocumentType(QStringView text, qsizetype at, int depth)
+// The reader expands each default attribute value once where it is declared, and again at each
+// start tag of its element.
+qint64 XmlEntityCheck::DeclaredDefaults(int depth)
+{
+    qint64 total = 0;
+    for (auto element = defaults_.constKeyValueBegin(); element != defaults_.constKeyValueEnd(); ++element)
+        total = Sum(total, Defaults(element->first, depth));
+    return total;
+}
+
+qsizetype XmlEntityCheck::DocumentType(QStringView text, qsizetype at)
 {
     for (; at < text.size(); ++at) {
         const QChar c = text[at];
         if (c == u'>')
             return at + 1;
         if (c == u'[')
-            return MarkupEnd(text, Subset(text, at + 1, depth), nullptr);
+            return MarkupEnd(text, Subset(text, at + 1), nullptr);
         if (c == u'"' || c == u'\'') {
             const qsizetype close = text.indexOf(c, at + 1);
             if (close < 0)
@@ -217,17 +238,17 @@ qsizetype XmlEntityCheck::DocumentType(QStringView text, qsizetype at, int depth
 }
 
 // The declarations of an internal subset from `at`; returns the position after its ']'.
-qsizetype XmlEntityCheck::Subset(QStringView text, qsizetype at, int depth)
+qsizetype XmlEntityCheck::Subset(QStringView text, qsizetype at)
 {
-    while (at < text.size() && parameterTotal_ <= limit_) {
+    while (at < text.size() && !parameterReference_) {
         const QChar c = text[at];
         if (c == u']')
             return at + 1;
         if (c == u'%') {
             const Reference reference = ReferenceAt(text, at);
             if (!reference.name.isEmpty())
-                ParameterEntity(reference.name, depth);
-            at = std::max(reference.end, at + 1);
+                parameterReference_ = true;
+            at = reference.end;
             continue;
         }
         if (c != u'<') {
@@ -241,6 +262,8 @@ qsizetype XmlEntityCheck::Subset(QStringView text, qsizetype at, int depth)
             at = After(text, at + 2, u"?>");
         else if (rest.startsWith(u"<!ATTLIST"))
             at = AttributeList(text, at + 9);
+        else if (rest.startsWith(u"<!ENTITY"))
+            at = EntityDeclaration(text, at + 8);
         else
             at = MarkupEnd(text, at + 1, nullptr);
     }
@@ -260,23 +283,22 @@ qsizetype XmlEntityCheck::AttributeList(QStringView text, qsizetype at)
     return end;
 }
 
-// A parameter entity's text is read where it is referred to, as the reader reads it: as
-// declarations, which may declare more default attribute values.
-void XmlEntityCheck::ParameterEntity(QStringView name, int depth)
+// A general entity with its value in quotes; an external one (never read) and a parameter entity
+// (refused where it is referred to) expand into nothing here.
+qsizetype XmlEntityCheck::EntityDeclaration(QStringView text, qsizetype at)
 {
-    const QString key = name.toString();
-    if (depth >= kMaxDepth || open_.contains(key)) {
-        parameterTotal_ = limit_ + 1;
-        return;
-    }
-    open_.insert(key);
-    for (auto value = values_.constFind(key); value != values_.constEnd() && value.key() == key; ++value) {
-        parameterTotal_ = Sum(parameterTotal_, value->size());
-        if (parameterTotal_ > limit_)
-            break;
-        Subset(*value, 0, depth + 1);
-    }
-    open_.remove(key);
+    qsizetype nameStart = SpaceEnd(text, at);
+    const bool parameter = nameStart < text.size() && text[nameStart] == u'%';
+    if (parameter)
+        nameStart = SpaceEnd(text, nameStart + 1);
+    const qsizetype nameEnd = NameEnd(text, nameStart);
+    const qsizetype valueStart = SpaceEnd(text, nameEnd);
+    QList<QStringView> literals;
+    const qsizetype end = MarkupEnd(text, valueStart, &literals);
+    const bool quoted = valueStart < text.size() && (text[valueStart] == u'"' || text[valueStart] == u'\'');
+    if (!parameter && quoted && !literals.isEmpty() && nameEnd > nameStart)
+        values_.insert(text.mid(nameStart, nameEnd - nameStart).toString(), WithCharacterReferences(literals.first()));
+    return end;
 }
 
 }  // namespace qor

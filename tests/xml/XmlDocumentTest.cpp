@@ -250,7 +250,9 @@ TEST(XmlDocumentEncodings, AFileInAnEncodingNoOneKnowsOrNotInItsOwnEncodingIsRef
 }
 
 // Expansions that come from no reference in the element text: default attribute values of the
-// document type (also hidden in a parameter entity) and references in attribute values.
+// document type and references in attribute values. A document type that refers to parameter
+// entities is refused whatever they hold: the reader expands them before anything can count them
+// (a 300 kB file of them kept it busy for seconds).
 TEST(XmlDocumentErrors, EveryWayAnEntityExpandsCountsTowardsTheLimit)
 {
     const QString wide = QString("<!ENTITY wide \"%1\">").arg(QString(1000, QLatin1Char('w')));
@@ -264,6 +266,11 @@ TEST(XmlDocumentErrors, EveryWayAnEntityExpandsCountsTowardsTheLimit)
              + "\">]><a>" + QString("&bs;").repeated(10) + "</a>"},
         {"attribute values", "<!DOCTYPE a [" + wide + "]><a>" + QString("<b c=\"&wide;\"/>").repeated(100) + "</a>"},
         {"entity that refers to itself", "<!DOCTYPE a [<!ENTITY s \"x&s;\">]><a>&s;</a>"},
+        {"parameter entity", "<!DOCTYPE a [<!ENTITY % p \"<!-- x -->\"> %p;]><a/>"},
+        {"reference made by a character reference",
+         "<!DOCTYPE a [" + wide + "<!ENTITY e \"" + QString("&#38;wide;").repeated(50) + "\">]><a>&e;&e;</a>"},
+        {"default attribute where it is declared",
+         "<!DOCTYPE a [" + wide + "<!ATTLIST b c CDATA \"" + QString("&wide;").repeated(100) + "\">]><a/>"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.label);
