@@ -80,21 +80,22 @@ QString WithCharacterReferences(QStringView literal)
     QString value;
     value.reserve(literal.size());
     for (qsizetype at = 0; at < literal.size(); ++at) {
-        const qsizetype end = literal.indexOf(u';', at);
-        if (literal[at] != u'&' || !literal.mid(at).startsWith(u"&#") || end < 0 || end - at > 12) {
+        // The longest reference, "&#x10FFFF;", is ten characters: the search ends there.
+        const qsizetype length = literal.mid(at, 12).indexOf(u';');
+        if (!literal.mid(at).startsWith(u"&#") || length < 3) {
             value += literal[at];
             continue;
         }
-        const bool hex = literal.mid(at + 2).startsWith(u'x');
+        const bool hex = literal[at + 2] == u'x';
         bool ok = false;
-        const uint code = literal.mid(at + (hex ? 3 : 2), end - at - (hex ? 3 : 2)).toUInt(&ok, hex ? 16 : 10);
+        const uint code = literal.mid(at + (hex ? 3 : 2), length - (hex ? 3 : 2)).toUInt(&ok, hex ? 16 : 10);
         if (!ok || code > 0x10FFFF) {
             value += literal[at];
             continue;
         }
         const char32_t character = code;
         value += QString::fromUcs4(&character, 1);
-        at = end;
+        at += length;
     }
     return value;
 }
@@ -143,7 +144,7 @@ qint64 XmlEntityCheck::Content(QStringView text, int depth)
             at = After(text, at + 9, u"]]>");
         else if (rest.startsWith(u"<?"))
             at = After(text, at + 2, u"?>");
-        else if (rest.startsWith(u"<!DOCTYPE")) {
+        else if (depth == 0 && rest.startsWith(u"<!DOCTYPE")) {
             at = DocumentType(text, at + 9);
             total = Sum(total, DeclaredDefaults(depth));
         }
@@ -178,8 +179,8 @@ qint64 XmlEntityCheck::Entity(QStringView name, int depth)
         return limit_ + 1;
     qint64 size = 0;
     open_.insert(key);
-    for (auto value = values_.constFind(key); value != values_.constEnd() && value.key() == key; ++value)
-        size = std::max(size, Sum(value->size(), Content(*value, depth + 1)));
+    for (const QString& value : values_.values(key))
+        size = std::max(size, Sum(value.size(), Content(value, depth + 1)));
     open_.remove(key);
     sizes_.insert(key, size);
     return size;
