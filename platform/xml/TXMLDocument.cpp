@@ -1,5 +1,6 @@
 #include "platform/xml/TXMLDocument.h"
 #include "platform/xml/EXMLDocError.h"
+#include "platform/xml/XmlCharacters.h"
 #include "platform/xml/XmlEntityCheck.h"
 #include "platform/xml/XmlTextDecoding.h"
 #include <QFile>
@@ -46,6 +47,14 @@ void TXMLDocument::LoadFromXML(const QString& xml)
 // whatever the file's encoding.
 void TXMLDocument::Parse(const QString& text, const QString& source)
 {
+    // The reader lets some of them through (a NUL in a processing instruction); the document
+    // would then be written as a file no reader takes.
+    if (const qsizetype bad = qor::FirstNonXmlCharacter(text); bad >= 0)
+        throw EXMLDocError(QStringLiteral("%1 is not a readable XML document: it holds a character XML cannot "
+                                          "hold (U+%2, line %3)")
+                               .arg(source)
+                               .arg(text[bad].unicode(), 4, 16, QLatin1Char('0'))
+                               .arg(text.left(bad).count(QLatin1Char('\n')) + 1));
     if (!qor::XmlEntityCheck::DocumentWithin(text, EntityExpansionLimit))
         throw EXMLDocError(QStringLiteral("%1 is refused: its entities expand beyond %2 characters, or its "
                                           "document type refers to parameter entities.")

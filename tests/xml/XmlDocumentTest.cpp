@@ -285,6 +285,27 @@ TEST(XmlDocumentErrors, EveryWayAnEntityExpandsCountsTowardsTheLimit)
     EXPECT_EQ(document.DocumentElement().Text(), quiet + "x");
 }
 
+// The reader lets a NUL through in a processing instruction; a document holding one would be
+// written as a file that no reader takes.
+TEST(XmlDocumentCharacters, ADocumentHoldingACharacterXmlCannotHoldIsRefused)
+{
+    const struct { const char* label; QString xml; } cases[] = {
+        {"NUL in a processing instruction", QString("<a><?p") + QChar(0) + "?></a>"},
+        {"U+FFFF in a comment", QString("<a><!--") + QChar(0xFFFF) + "--></a>"},
+        {"lone surrogate in text", QString("<a>\n") + QChar(0xDC00) + "</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TXMLDocument document;
+        try {
+            document.LoadFromXML(c.xml);
+            ADD_FAILURE() << "the document was read";
+        } catch (const EXMLDocError& e) {
+            EXPECT_TRUE(e.Message.contains("a character XML cannot hold")) << e.Message.toStdString();
+        }
+    }
+}
+
 TEST(XmlDocumentCharacters, TextXmlCannotHoldIsLeftOutSoThatTheFileReadsBack)
 {
     qor::test::TempFolder folder;
