@@ -1,24 +1,21 @@
 #pragma once
 // How many characters the entity references of an XML document expand into, bounded from above
 // and decided on the document's text (as decoded for the parser, see XmlTextDecoding.h) before
-// the parser expands anything: a reader that expands first would hold the whole expansion of a
-// text before anyone could count it.
+// the reader sees it: the reader expands a text's references, and the default attribute values
+// of the document type, before anyone could count what they hold. So the entity and attribute
+// list declarations of the internal subset are read from the text by this check itself.
 //
 // Counted: each general entity reference in content and in attribute values, with everything its
-// value expands into in turn; and the default attribute values that the document type gives an
-// element, where they are declared and at each start tag of that element (they may refer to
-// entities too). References inside
-// comments, CDATA sections and processing instructions are not counted. An entity that refers to
-// itself, or nests deeper than any real document, counts as too large.
+// value expands into in turn; and the default attribute values of the document type, where they
+// are declared and at each start tag of their element (they may refer to entities too).
+// References inside comments, CDATA sections and processing instructions are not counted. An
+// entity that refers to itself, or nests deeper than any real document, counts as too large.
 //
-// A document type that refers to parameter entities is refused outright, before the reader sees
-// it: the reader expands them while it reads the declarations, before anyone could count them,
-// and their text can declare what no scan of the file shows. A template has no use for them.
+// A document type that refers to parameter entities is refused outright: the reader expands them
+// while it reads the declarations, and their text can declare what no scan of the file shows. A
+// template has no use for them.
 //
-// The declarations are read from the document's internal subset by this check itself, before the
-// reader reads them: the reader expands default attribute values (and would expand parameter
-// entities) while it reads the declarations. One pass over the document and one over each
-// declared value: linear in their size.
+// One pass over the document and one over each declared value: linear in their size.
 #include <QHash>
 #include <QMultiHash>
 #include <QSet>
