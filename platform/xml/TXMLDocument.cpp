@@ -22,6 +22,35 @@ void DeclareUtf8(QDomDocument& document)
     declaration.setData(data.replace(encoding, QStringLiteral("encoding=\"UTF-8\"")));
 }
 
+// The node after this one in document order, or null after the last.
+QDomNode NextInDocument(QDomNode node)
+{
+    if (node.hasChildNodes())
+        return node.firstChild();
+    while (!node.isNull() && node.nextSibling().isNull())
+        node = node.parentNode();
+    return node.isNull() ? node : node.nextSibling();
+}
+
+// The reader takes a processing instruction without data whatever its target, and refuses the
+// same target written with a blank after it, as the writer writes it. The first such target, or
+// empty when every one reads back.
+QString UnwritableInstruction(const QDomDocument& document)
+{
+    const QDomNode declaration = document.firstChild();
+    for (QDomNode node = document.firstChild(); !node.isNull(); node = NextInDocument(node)) {
+        if (!node.isProcessingInstruction() || node == declaration)
+            continue;
+        const QString target = node.toProcessingInstruction().target();
+        QXmlStreamReader reader(QStringLiteral("<?%1 ?><a/>").arg(target));
+        while (!reader.atEnd())
+            reader.readNext();
+        if (reader.hasError())
+            return target;
+    }
+    return QString();
+}
+
 }  // namespace
 
 TXMLDocument::TXMLDocument(QObject* owner) : TComponent(owner) {}
@@ -71,6 +100,10 @@ void TXMLDocument::Parse(const QString& text, const QString& source)
                                .arg(source, message)
                                .arg(line)
                                .arg(column));
+    if (const QString target = UnwritableInstruction(parsed); !target.isEmpty())
+        throw EXMLDocError(QStringLiteral("%1 is not a readable XML document: %2 is not a name of a processing "
+                                          "instruction")
+                               .arg(source, target));
     DeclareUtf8(parsed);
     document_ = parsed;
     active_ = true;

@@ -285,8 +285,8 @@ TEST(XmlDocumentErrors, EveryWayAnEntityExpandsCountsTowardsTheLimit)
     EXPECT_EQ(document.DocumentElement().Text(), quiet + "x");
 }
 
-// The reader lets a NUL through in a processing instruction; a document holding one would be
-// written as a file that no reader takes.
+// The reader lets a NUL through in a processing instruction, and a target that is no name when
+// the instruction has no data; such a document would be written as a file that no reader takes.
 TEST(XmlDocumentCharacters, ADocumentHoldingACharacterXmlCannotHoldIsRefused)
 {
     const struct { const char* label; QString xml; } cases[] = {
@@ -304,6 +304,10 @@ TEST(XmlDocumentCharacters, ADocumentHoldingACharacterXmlCannotHoldIsRefused)
             EXPECT_TRUE(e.Message.contains("a character XML cannot hold")) << e.Message.toStdString();
         }
     }
+    TXMLDocument document;
+    EXPECT_THROW(document.LoadFromXML("<a><?p{?></a>"), EXMLDocError);
+    document.LoadFromXML("<?xml version=\"1.0\"?><?xml-stylesheet href=\"a.css\"?><a><?p?></a>");
+    EXPECT_TRUE(document.XML().contains("<?xml-stylesheet href=\"a.css\"?>"));
 }
 
 TEST(XmlDocumentCharacters, TextXmlCannotHoldIsLeftOutSoThatTheFileReadsBack)
