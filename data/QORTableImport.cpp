@@ -50,6 +50,15 @@ QString CopyProgress(const QString& prefix, int count, int total) {
     return prefix + QString::number(count) + " of " + QString::number(total);
 }
 
+// A date the legacy table cannot hold is imported as empty; the log keeps a line for each, above
+// the progress line, which goes on below it.
+void ReportInvalidDates(TTable& source, QWidget* log, int record, const QString& progress) {
+    for (const QString& field : source.InvalidDateFields()) {
+        ChangeLast(log, QString("\tRecord %1: field %2 holds no valid date - imported as empty").arg(record).arg(field));
+        ShowText(log, nullptr, progress);
+    }
+}
+
 }  // namespace
 
 void QORTable::ImportFromDbf(const QString& folder, const QString& tableName, QWidget* log) {
@@ -90,7 +99,11 @@ void QORTable::ImportFromDbf(const QString& folder, const QString& dbfName, cons
             ++count;
             // The progress text is made only for a log that shows it: per row, it cost as much as
             // the checks of the row's dates.
-            if (log) ChangeLast(log, CopyProgress(heading + ": ", count, total));
+            if (log) {
+                const QString progress = CopyProgress(heading + ": ", count, total);
+                ChangeLast(log, progress);
+                ReportInvalidDates(source, log, count, progress);
+            }
             Insert();
             CopyImportedValues(*this, pairs);
             Post();

@@ -66,6 +66,18 @@ bool IsXmlBranch(const IXMLNode& node)
     return node.HasChildNodes() && !node.IsTextElement();
 }
 
+// Sets an element's text; the characters XML cannot hold (a NUL or another control character in
+// a field) are left out, and the log says so.
+void SetElementText(IXMLNode element, const QString& text, QORDBRichEdit* log, const QString& indent)
+{
+    const int dropped = element.SetText(text);
+    if (dropped > 0)
+        ShowText(log, QColor(Qt::red),
+                 indent + QStringLiteral("%1: %2 character(s) that XML cannot hold left out")
+                              .arg(element.LocalName())
+                              .arg(dropped));
+}
+
 int CountChildrenWithContent(const IXMLNode& branch)
 {
     int count = 0;
@@ -189,7 +201,7 @@ void QorXml::FillData(IXMLNode node, QORDBRichEdit* log, const QString& indent)
         if (node.IsTextElement()) {
             const int index = fields_->IndexOf(node.Text());
             if (const auto* field = index >= 0 ? qobject_cast<TField*>(fields_->Objects(index)) : nullptr)
-                node.SetText(FormatXml(field));
+                SetElementText(node, FormatXml(field), log, indent);
         } else {
             ShowText(log, indent + node.LocalName());
             if (node.HasChildNodes())
@@ -218,7 +230,7 @@ int EditStaticData(QorXml* document, QORDBRichEdit* log)
         const TStringList& editors = document->Editors();
         for (int i = 0; i < editors.Count(); ++i) {
             if (auto* edit = qobject_cast<QorNodeEdit*>(editors.Objects(i)))
-                edit->Node.SetText(edit->text());
+                SetElementText(edit->Node, edit->text(), log, QString());
         }
     }
     if (result == TQorOkCancelForm::SaveAsResult)

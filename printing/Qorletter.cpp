@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <cmath>
 #include <list>
 
@@ -79,6 +80,39 @@ MainOffice ReadMainOffice()
         office.address = LetterAddress(system);
     }
     return office;
+}
+
+struct TokenAt {
+    int position = 0;
+    int length = 0;
+    const QString* value = nullptr;
+};
+
+// The merge value whose token starts at `at`, case ignored; null when none does.
+const std::pair<QString, QString>* TokenStartingAt(QStringView text, qsizetype at,
+                                                   const std::vector<std::pair<QString, QString>>& values)
+{
+    for (const auto& entry : values) {
+        if (text.mid(at).startsWith(entry.first, Qt::CaseInsensitive))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Every token of the text, from the start on; the search goes on after each token found.
+std::vector<TokenAt> FindTokens(const QString& text, const std::vector<std::pair<QString, QString>>& values)
+{
+    std::vector<TokenAt> found;
+    for (qsizetype at = text.indexOf(QLatin1Char('<')); at >= 0; at = text.indexOf(QLatin1Char('<'), at)) {
+        const auto* entry = TokenStartingAt(text, at, values);
+        if (!entry) {
+            ++at;
+            continue;
+        }
+        found.push_back({int(at), int(entry->first.size()), &entry->second});
+        at += entry->first.size();
+    }
+    return found;
 }
 
 }  // namespace
@@ -452,11 +486,18 @@ void QORLetter::PreviewHandler(QObject*)
     Fire(AfterMake);
 }
 
+// The tokens are all found in the template first and replaced from the last one back, in the
+// document: no merged value is searched again, so a name such as "<today>" stays as written.
 void QORLetter::MergeTokens()
 {
-    for (const auto& [token, value] :
-         LetterMergeValues(tableDeceased_, tableAddress_, tableFH_, tableDirector_, tableContract_, DateFormat()))
-        Body->ReplaceAll(token, value);
+    const auto values =
+        LetterMergeValues(tableDeceased_, tableAddress_, tableFH_, tableDirector_, tableContract_, DateFormat());
+    const std::vector<TokenAt> tokens = FindTokens(Body->document()->toRawText(), values);
+    for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+        Body->SetSelStart(token->position);
+        Body->SetSelLength(token->length);
+        Body->SetSelText(*token->value);
+    }
 }
 
 void QORLetter::PrintHandler(QObject*)

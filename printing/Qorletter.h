@@ -193,8 +193,8 @@ private:
     QByteArray templateText_;
 };
 
-// The merge tokens and the text each is replaced by, in the order they are merged; a token
-// whose table lacks its field is left out and so stays in the letter.
+// The merge tokens and the text each is replaced by; a token whose table lacks its field is left
+// out and so stays in the letter.
 std::vector<std::pair<QString, QString>> LetterMergeValues(QORPersonTable* deceased, QORTable* address,
                                                            QORPlacesTable* funeralHome,
                                                            QORProfessionalTable* director,

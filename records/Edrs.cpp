@@ -76,13 +76,15 @@ void SetFlag(QORTable& table, const char* name, bool value) {
     if (TField* field = table.FindFieldMsg(QString::fromLatin1(name))) field->SetAsBoolean(value);
 }
 
-// Only CR LF or LF end a line of the export: a CR alone inside a field (pasted text) is part
-// of that field and must not split the record.
+// The export's lines end in CR LF or LF, or, from some systems, in a CR alone. A file without a
+// single line feed is a file of CR-ended lines; in any other a CR alone inside a field (pasted
+// text) is part of that field and must not split the record.
 QStringList EdrsFileLines(const QString& fileName) {
     QString text;
     if (!qor::ReadTextFile(fileName, text))
         throw Exception("Unable to read the death-registration file " + fileName);
-    QStringList lines = text.split(QLatin1Char('\n'));
+    const QChar lineEnd = text.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');
+    QStringList lines = text.split(lineEnd);
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

@@ -69,6 +69,12 @@ Variant DbfNumber(QByteArrayView raw, const DbfField& field) {
     return ok ? Variant(value) : Variant();
 }
 
+// The stored form of a date has four digits of year; a date outside them (a timestamp's day
+// number can name any year) is one no calendar of the data holds, and reads as empty.
+bool DbfCalendarHolds(const QDate& date) {
+    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
+
 // Eight digits are read by hand, as every date of a large file is; anything else goes to the
 // general parser.
 Variant DbfDate(QByteArrayView raw) {
@@ -84,7 +90,7 @@ Variant DbfDate(QByteArrayView raw) {
     } else {
         date = QDate::fromString(QString::fromLatin1(text), "yyyyMMdd");
     }
-    return date.isValid() ? Variant(qor::db::StoredDate(date)) : Variant();
+    return DbfCalendarHolds(date) ? Variant(qor::db::StoredDate(date)) : Variant();
 }
 
 Variant DbfLogical(char mark) {
@@ -101,8 +107,9 @@ Variant DbfTimestamp(const unsigned char* raw) {
     const quint32 milliseconds = DbfLittle32(raw + 4);
     if (day == 0) return Variant();
     const QDate date = QDate::fromJulianDay(day);
-    const QTime time = QTime(0, 0).addMSecs(static_cast<int>(milliseconds % 86400000u));
-    if (!date.isValid()) return Variant();
+    // More milliseconds than a day has is no time of that day either.
+    if (!DbfCalendarHolds(date) || milliseconds >= 86400000u) return Variant();
+    const QTime time = QTime(0, 0).addMSecs(static_cast<int>(milliseconds));
     return Variant(date.toString("yyyy-MM-dd") + ' ' + time.toString("hh:mm:ss"));
 }
 
@@ -222,6 +229,23 @@ std::vector<Variant> DbfFile::ReadRecord(int record) {
     for (const DbfField& field : fields_)
         values.push_back(IsNull(raw, field) ? Variant() : ReadValue(raw, field));
     return values;
+}
+
+QStringList DbfFile::InvalidDateFields(int record) {
+    QStringList names;
+    if (record < 0 || record >= recordCount_) return names;
+    const unsigned char* raw = data_ + headerLength_ + qint64(record) * recordLength_;
+    for (const DbfField& field : fields_) {
+        if ((field.type == 'D' || field.type == 'T') && !IsNull(raw, field) && !IsBlank(raw, field) &&
+            ReadValue(raw, field).IsNull())
+            names << field.name;
+    }
+    return names;
+}
+
+bool DbfFile::IsBlank(const unsigned char* record, const DbfField& field) const {
+    const unsigned char* raw = record + field.offset;
+    return std::all_of(raw, raw + field.length, [](unsigned char c) { return c == ' ' || c == '\0'; });
 }
 
 bool DbfFile::IsNull(const unsigned char* record, const DbfField& field) const {

@@ -7,6 +7,7 @@
 #include "platform/rtl/Variant.h"
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -37,8 +38,11 @@ public:
     bool IsFoxPro() const { return foxPro_; }
     // Records not marked deleted, by their physical numbers (0-based), in file order.
     const std::vector<int>& LiveRecords() const { return live_; }
-    // The values of one record in the stored form of the data-set layer.
+    // The values of one record in the stored form of the data-set layer. A date or timestamp no
+    // calendar holds (a year past 9999, a thirteenth month) reads as null, as a blank one does.
     std::vector<Variant> ReadRecord(int record);
+    // The date and timestamp fields of a record that are not blank yet hold no real date.
+    QStringList InvalidDateFields(int record);
 
 private:
     void ReadHeader();
@@ -48,6 +52,7 @@ private:
     void IndexLiveRecords();
     QString MemoPath() const;
     bool IsNull(const unsigned char* record, const DbfField& field) const;
+    bool IsBlank(const unsigned char* record, const DbfField& field) const;
     Variant ReadValue(const unsigned char* record, const DbfField& field);
     Variant ReadMemo(const unsigned char* raw, const DbfField& field);
     [[noreturn]] void Refuse(const QString& reason) const;

@@ -38,6 +38,11 @@ bool TTable::Exists() const { return QFileInfo(tableName_).isFile(); }
 
 int TTable::CodePage() const { return file_ ? file_->CodePage() : 0; }
 
+QStringList TTable::InvalidDateFields() {
+    if (!file_ || !HasRecord()) return {};
+    return file_->InvalidDateFields(static_cast<int>(CurrentRow().rowId - 1));
+}
+
 void TTable::InternalOpen() {
     if (tableName_.isEmpty()) throw EDatabaseError("No table name given for the dBase table");
     if (!Exists()) throw EDatabaseError("Table " + tableName_ + " not found");

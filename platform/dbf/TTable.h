@@ -3,6 +3,7 @@
 // deleted, in file order, with the fields of its header. TableName is the file's path.
 #include "platform/db/TDataSet.h"
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace qor::dbf {
@@ -23,6 +24,9 @@ public:
     bool Exists() const;
     // The code page of the open table's text; 0 while closed.
     int CodePage() const;
+    // The date and timestamp fields of the current record that hold a date no calendar holds:
+    // they read as empty, and an import says so.
+    QStringList InvalidDateFields();
 
 protected:
     void InternalOpen() override;

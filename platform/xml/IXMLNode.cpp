@@ -1,5 +1,6 @@
 #include "platform/xml/IXMLNode.h"
 #include "platform/xml/IXMLNodeList.h"
+#include "platform/xml/XmlCharacters.h"
 
 namespace {
 
@@ -70,16 +71,19 @@ QString IXMLNode::Text() const
     return text.trimmed().isEmpty() ? QString() : text;
 }
 
-void IXMLNode::SetText(const QString& text)
+int IXMLNode::SetText(const QString& text)
 {
     if (!node_.isElement())
-        return;
+        return 0;
     for (QDomNode child = node_.firstChild(); !child.isNull();) {
         const QDomNode next = child.nextSibling();
         if (IsTextPiece(child))
             node_.removeChild(child);
         child = next;
     }
-    if (!text.isEmpty())
-        node_.appendChild(node_.ownerDocument().createTextNode(text));
+    int dropped = 0;
+    const QString kept = qor::XmlCharactersOnly(text, dropped);
+    if (!kept.isEmpty())
+        node_.appendChild(node_.ownerDocument().createTextNode(kept));
+    return dropped;
 }

@@ -29,8 +29,10 @@ public:
     QString LocalName() const;
     // The text of a text element; of any other node, the text of its whole subtree.
     QString Text() const;
-    // Replaces the text children of an element by one text, or by none for an empty text.
-    void SetText(const QString& text);
+    // Replaces the text children of an element by one text, or by none for an empty text. The
+    // characters XML cannot hold are left out, so that the document can be written and read
+    // back; returns how many were.
+    int SetText(const QString& text);
 
     const QDomNode& DomNode() const { return node_; }
 

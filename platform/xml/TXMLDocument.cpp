@@ -1,65 +1,54 @@
 #include "platform/xml/TXMLDocument.h"
 #include "platform/xml/EXMLDocError.h"
+#include "platform/xml/XmlCharacters.h"
+#include "platform/xml/XmlEntityCheck.h"
+#include "platform/xml/XmlTextDecoding.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
 namespace {
 
-// The characters the entity references of the document produce: the text of every reference
-// times the number of references, nested ones included, bounded as soon as the limit is passed.
-class EntityExpansionCount {
-public:
-    explicit EntityExpansionCount(const QXmlStreamEntityDeclarations& declarations)
-    {
-        for (const QXmlStreamEntityDeclaration& declaration : declarations)
-            values_.insert(declaration.name().toString(), declaration.value().toString());
-    }
-
-    // Whether the text's references stay within the limit.
-    bool Within(const QString& text, qint64 limit)
-    {
-        qint64 total = 0;
-        return Add(text, limit, total, 0);
-    }
-
-private:
-    bool Add(const QString& text, qint64 limit, qint64& total, int depth)
-    {
-        if (depth > 16)
-            return false;
-        for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0; at = text.indexOf(QLatin1Char('&'), at + 1)) {
-            const qsizetype end = text.indexOf(QLatin1Char(';'), at);
-            if (end < 0)
-                break;
-            const auto found = values_.constFind(text.mid(at + 1, end - at - 1));
-            if (found == values_.constEnd())
-                continue;
-            total += found->size();
-            if (total > limit || !Add(*found, limit, total, depth + 1))
-                return false;
-        }
-        return true;
-    }
-
-    QHash<QString, QString> values_;
-};
-
-// Reads the declarations of the document's type alone and checks what its references expand into.
-bool EntitiesWithinLimit(const QByteArray& bytes, qint64 limit)
+// The document is held as text and always written as UTF-8, so its declaration must name
+// UTF-8: a saved template that still declared windows-1252 or UTF-16 would be read back wrong.
+void DeclareUtf8(QDomDocument& document)
 {
-    QXmlStreamReader reader(bytes);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD) {
-            const QXmlStreamEntityDeclarations declarations = reader.entityDeclarations();
-            if (declarations.isEmpty())
-                return true;
-            return EntityExpansionCount(declarations).Within(QString::fromUtf8(bytes), limit);
-        }
-        if (reader.tokenType() == QXmlStreamReader::StartElement)
-            return true;  // no document type declaration
+    static const QRegularExpression encoding(QStringLiteral(R"(\bencoding\s*=\s*(["'])[^"']*\1)"));
+    QDomProcessingInstruction declaration = document.firstChild().toProcessingInstruction();
+    if (declaration.isNull() || declaration.target() != QLatin1String("xml"))
+        return;
+    QString data = declaration.data();
+    declaration.setData(data.replace(encoding, QStringLiteral("encoding=\"UTF-8\"")));
+}
+
+// The node after this one in document order, or null after the last.
+QDomNode NextInDocument(QDomNode node)
+{
+    if (node.hasChildNodes())
+        return node.firstChild();
+    while (!node.isNull() && node.nextSibling().isNull())
+        node = node.parentNode();
+    return node.isNull() ? node : node.nextSibling();
+}
+
+// The reader takes a processing instruction without data whatever its target, and refuses the
+// same target written with a blank after it, as the writer writes it. The first such target, or
+// empty when every one reads back.
+QString UnwritableInstruction(const QDomDocument& document)
+{
+    const QDomNode declaration = document.firstChild();
+    for (QDomNode node = document.firstChild(); !node.isNull(); node = NextInDocument(node)) {
+        if (!node.isProcessingInstruction() || node == declaration)
+            continue;
+        const QString target = node.toProcessingInstruction().target();
+        QXmlStreamReader reader(QStringLiteral("<?%1 ?><a/>").arg(target));
+        while (!reader.atEnd())
+            reader.readNext();
+        if (reader.hasError())
+            return target;
     }
-    return true;
+    return QString();
 }
 
 }  // namespace
@@ -71,21 +60,36 @@ void TXMLDocument::LoadFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EXMLDocError(QStringLiteral("Unable to open %1: %2").arg(path, file.errorString()));
-    Parse(file.readAll(), path);
+    QString text;
+    QString message;
+    if (!qor::DecodeXmlBytes(file.readAll(), text, message))
+        throw EXMLDocError(QStringLiteral("%1 is not a readable XML document: %2").arg(path, message));
+    Parse(text, path);
 }
 
 void TXMLDocument::LoadFromXML(const QString& xml)
 {
-    Parse(xml.toUtf8(), QStringLiteral("the XML text"));
+    Parse(xml, QStringLiteral("the XML text"));
 }
 
-void TXMLDocument::Parse(const QByteArray& bytes, const QString& source)
+// The text is read once, decoded: the entity check and the parser see the same characters,
+// whatever the file's encoding.
+void TXMLDocument::Parse(const QString& text, const QString& source)
 {
-    if (!EntitiesWithinLimit(bytes, EntityExpansionLimit))
-        throw EXMLDocError(QStringLiteral("%1 is refused: its entities expand beyond %2 characters.")
+    // The reader lets some of them through (a NUL in a processing instruction); the document
+    // would then be written as a file no reader takes.
+    if (const qsizetype bad = qor::FirstNonXmlCharacter(text); bad >= 0)
+        throw EXMLDocError(QStringLiteral("%1 is not a readable XML document: it holds a character XML cannot "
+                                          "hold (U+%2, line %3)")
+                               .arg(source)
+                               .arg(text[bad].unicode(), 4, 16, QLatin1Char('0'))
+                               .arg(text.left(bad).count(QLatin1Char('\n')) + 1));
+    if (!qor::XmlEntityCheck::DocumentWithin(text, EntityExpansionLimit))
+        throw EXMLDocError(QStringLiteral("%1 is refused: its entities expand beyond %2 characters, or its "
+                                          "document type refers to parameter entities.")
                                .arg(source)
                                .arg(EntityExpansionLimit));
-    QXmlStreamReader reader(bytes);
+    QXmlStreamReader reader(text);
     reader.setEntityExpansionLimit(int(EntityExpansionLimit));
     QDomDocument parsed;
     QString message;
@@ -96,6 +100,11 @@ void TXMLDocument::Parse(const QByteArray& bytes, const QString& source)
                                .arg(source, message)
                                .arg(line)
                                .arg(column));
+    if (const QString target = UnwritableInstruction(parsed); !target.isEmpty())
+        throw EXMLDocError(QStringLiteral("%1 is not a readable XML document: %2 is not a name of a processing "
+                                          "instruction")
+                               .arg(source, target));
+    DeclareUtf8(parsed);
     document_ = parsed;
     active_ = true;
 }

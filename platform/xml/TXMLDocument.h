@@ -1,6 +1,8 @@
 #pragma once
 // The XML document component: loads a file into a tree of nodes, hands out its document
-// element, and writes the tree back. White space between elements is not kept as nodes.
+// element, and writes the tree back. White space between elements is not kept as nodes. A file
+// is read in its own encoding: UTF-8, UTF-16 or UTF-32 (with or without a byte-order mark), or
+// the one its XML declaration names.
 // External entities are never resolved, and a document whose entities expand beyond a small
 // bound is refused, so that a hostile file cannot make the program read other files or fill
 // the memory. Errors raise EXMLDocError.
@@ -21,7 +23,7 @@ public:
     void LoadFromFile(const QString& path);
     // The same from text.
     void LoadFromXML(const QString& xml);
-    // Writes the document as UTF-8; raises EXMLDocError when it cannot.
+    // Writes the document as UTF-8, declared so; raises EXMLDocError when it cannot.
     void SaveToFile(const QString& path) const;
 
     bool Active() const { return active_; }
@@ -34,7 +36,7 @@ public:
     QString XML() const;
 
 private:
-    void Parse(const QByteArray& bytes, const QString& source);
+    void Parse(const QString& text, const QString& source);
 
     QDomDocument document_;
     bool active_ = false;

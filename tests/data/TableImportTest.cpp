@@ -9,6 +9,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/dbf/TTable.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/dbf/DbfPatch.h"
 #include "tests/support/TableState.h"
 #include <gtest/gtest.h>
 #include <QFile>
@@ -93,6 +94,29 @@ TEST_F(TableImport, WithoutGroupColumnNamesMatchAndOthersStayNull) {
     members.ImportFromDbf(Legacy(), "Members", &log);
     EXPECT_EQ(Rows(), (QStringList{"Blank", QString::fromUtf8("Jos\u00e9 M\u00fcller"), "Last"}));
     EXPECT_EQ(FieldNames(), layout);
+}
+
+// A timestamp whose year is past 9999 is imported as empty, the rest of its record as it is, and
+// the log names the record and the field.
+TEST_F(TableImport, ADateNoCalendarHoldsIsImportedAsEmptyAndReported) {
+    db::TableDef hires;
+    hires.name = "Hires";
+    hires.fields = {ImportColumn("Name", aftCharacter, 30), ImportColumn("Stamp", aftTimestamp),
+                    ImportColumn("Born", aftDate)};
+    db->CreateTable(hires);
+    CopyLegacy("visualfox.dbf", "hires.dbf");
+    CopyLegacy("visualfox.fpt", "hires.fpt");
+    PatchDbfField(Legacy() + "/hires.dbf", 0, "STAMP", DbfTimestampBytes(quint32(QDate(10000, 1, 1).toJulianDay()), 0));
+    QORTable table;
+    table.ImportFromDbf(Legacy(), "hires.dbf", "Hires", &log);
+    const db::ResultSet result = db->QueryNative("SELECT Name, Stamp, Born FROM Hires ORDER BY Name");
+    ASSERT_EQ(result.rows.size(), 2u);
+    EXPECT_EQ(result.rows[1][0].AsString(), QString::fromUtf8("Jos\u00e9 M\u00fcller"));
+    EXPECT_TRUE(result.rows[1][1].IsNull());
+    EXPECT_EQ(result.rows[1][2].AsString(), "1980-02-29");
+    const QString heading = "\tImporting from " + Legacy() + "/hires.dbf";
+    EXPECT_EQ(LogLines(log), (QStringList{"\tRecord 1: field STAMP holds no valid date - imported as empty",
+                                          heading + ": 2 of 2"}));
 }
 
 TEST_F(TableImport, MissingFileChangesNothing) {

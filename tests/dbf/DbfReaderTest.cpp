@@ -1,10 +1,12 @@
 // The legacy table reader against tables written by an independent writer (and dBase IV by
 // hand): values in their stored form, nulls, code pages, memos and deleted rows.
 #include "support/TempFolder.h"
+#include "tests/dbf/DbfPatch.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/dbf/TTable.h"
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QFile>
 #include <optional>
 #include <vector>
@@ -111,6 +113,47 @@ TEST(DbfReader, FieldTypesFollowTheColumnTypes) {
     EXPECT_EQ(table.FieldByName("NAME")->Size(), 20);
     EXPECT_TRUE(table.Locate("NAME", Variant("blank"), loCaseInsensitive));
     EXPECT_EQ(table.RecNo(), 2);
+}
+
+// A date or timestamp that no calendar holds reads as empty, as a blank one does, and the rest of
+// the record reads as it is; the table names the fields that held one.
+TEST(DbfReader, DatesNoCalendarHoldsReadAsEmpty) {
+    const qor::test::TempFolder folder;
+    const quint32 year10000 = quint32(QDate(10000, 1, 1).toJulianDay());
+    const quint32 sept2001 = quint32(QDate(2001, 9, 8).toJulianDay());
+    const struct {
+        const char* label;
+        const char* field;
+        QByteArray bytes;
+        std::optional<QString> stored;
+    } cases[] = {
+        {"year past 9999", "STAMP", qor::test::DbfTimestampBytes(year10000, 1000), std::nullopt},
+        {"year before 1", "STAMP", qor::test::DbfTimestampBytes(1, 0), std::nullopt},
+        {"more than a day of milliseconds", "STAMP", qor::test::DbfTimestampBytes(sept2001, 86400000), std::nullopt},
+        {"last second of 9999", "STAMP", qor::test::DbfTimestampBytes(year10000 - 1, 86399000), "9999-12-31 23:59:59"},
+        {"month 13", "BORN", "19801301", std::nullopt},
+        {"year 0", "BORN", "00000101", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const char* file : {"visualfox.dbf", "visualfox.fpt"}) {
+            QFile::remove(folder.File(file));
+            QFile::copy(DbfFixture(file), folder.File(file));
+        }
+        qor::test::PatchDbfField(folder.File("visualfox.dbf"), 0, c.field, c.bytes);
+        TTable table;
+        table.SetTableName(folder.File("visualfox.dbf"));
+        table.Open();
+        EXPECT_EQ(table.FieldByName(c.field)->IsNull(), !c.stored.has_value());
+        if (c.stored) {
+            EXPECT_EQ(table.FieldByName(c.field)->StoredValue().AsString(), *c.stored);
+        }
+        EXPECT_EQ(table.FieldByName("NAME")->AsString(), kJose);
+        for (TField* field : table.Fields()) EXPECT_NO_THROW((void)field->AsVariant()) << field->FieldName().toStdString();
+        EXPECT_EQ(table.InvalidDateFields(), c.stored ? QStringList() : QStringList{c.field});
+        table.Next();
+        EXPECT_EQ(table.InvalidDateFields(), QStringList());  // blank dates are no fault
+    }
 }
 
 TEST(DbfReader, RefusesChanges) {

@@ -2,6 +2,7 @@
 // stand for the host's case form.
 #include "controls/Qornodeedit.h"
 #include "controls/Qorokcancel.h"
+#include "foundation/QORDBRichEdit.h"
 #include "foundation/QorFormStateIni.h"
 #include "foundation/Qorini.h"
 #include "maintenance/QorXml.h"
@@ -240,6 +241,23 @@ TEST_F(XmlFillerTest, AnEntityBombIsRefusedAndNothingIsWritten)
     Script().ExpectOpenFile(Template(), "XML Template");
     EXPECT_THROW(XmlMake("out.xml", nullptr), EXMLDocError);
     EXPECT_FALSE(QFileInfo::exists(Output()));
+}
+
+TEST_F(XmlFillerTest, ControlCharactersOfAFieldAreLeftOutAndTheLogSaysSo)
+{
+    db->ExecuteNative("UPDATE Funeral SET Last = 'Sm' || char(0) || 'i' || char(1) || 't' || char(11) || 'h', "
+                      "First = 'Jo' || char(27) || 'hn'");
+    table->Refresh();
+    WriteTemplate(Template(), "<a><b>DeceasedFirst</b><c>DeceasedLast</c></a>");
+    ExpectRun([](TQorOkCancelForm& options) { options.OkButton->click(); });
+    QORDBRichEdit log;
+    XmlMake("out.xml", &log);
+    TXMLDocument saved;
+    saved.LoadFromFile(Output());
+    EXPECT_EQ(saved.DocumentElement().ChildNodes().First().Text(), "John");
+    EXPECT_EQ(saved.DocumentElement().ChildNodes().Get(1).Text(), "Smith");
+    EXPECT_TRUE(log.toPlainText().contains("b: 1 character(s) that XML cannot hold left out")) << log.toPlainText().toStdString();
+    EXPECT_TRUE(log.toPlainText().contains("c: 3 character(s) that XML cannot hold left out"));
 }
 
 TEST(XmlPruning, RequiredElementsStayOnlyInABranchWithContent)

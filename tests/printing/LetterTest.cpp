@@ -168,6 +168,25 @@ TEST_F(LetterTest, TokensTakeTheirValuesFromTheBoundTables)
     }
 }
 
+// A merged value is never read as a token: a name that reads like one stays as it is written.
+TEST_F(LetterTest, AValueThatLooksLikeATokenStaysLiteral)
+{
+    Sql("INSERT INTO Person (PersonID, FirstName, LastName) VALUES (5, 'Mary', '')");
+    QORPersonTable people;
+    letter->SetTableDeceased(&people);
+    Script().SetNow(EncodeDate(2026, 3, 5));
+    const char* tokens[] = {"<deceased name>", "<addressee name>", "<addressee>", "<main office name>",
+                            "<main office address>", "<funeral home name>", "<funeral home address>",
+                            "<director name>", "<director address>", "<today>", "<funeral cost>",
+                            "<balance due>", "<interest rate>", "<grace date>", "<sale date>", "<Today>"};
+    for (const char* token : tokens) {
+        SCOPED_TRACE(token);
+        Sql(QString("UPDATE Person SET LastName = '%1'").arg(token));
+        people.Close();
+        EXPECT_EQ(Merged("Dear <deceased name>, <today>"), QString("Dear Mary %1, March 5, 2026").arg(token));
+    }
+}
+
 // Tables closed before the merge are read open and closed again afterwards.
 TEST_F(LetterTest, MergeTablesArePutBackAsTheyWere)
 {

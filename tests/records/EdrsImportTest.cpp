@@ -257,19 +257,36 @@ TEST_F(EdrsImport, APlaceWithOrWithoutABlankAfterTheCommaKeepsItsState) {
     EXPECT_EQ(Columns("SELECT BirthCity, BirthState FROM Details WHERE DeceasedID = 300"), "Louisville|KY");
 }
 
-// Only CR LF or LF end the record line: a CR alone stays in its field.
-TEST_F(EdrsImport, ALoneCrDoesNotSplitTheRecord) {
-    const QString path = tree.File("lone-cr.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("First\tMiddle\tLast\r\nJohn\tQ\rR\tPublic\r\n");
-    file.close();
-    Script().ExpectMessage("holds 3 of 91 fields");
-    std::unique_ptr<TStringList> fields(KyEdrsRead(path, nullptr));
-    NewPersonData deceased;
-    KyEdrsDeceased(deceased, *fields);
-    EXPECT_EQ(deceased.MiddleName, "Q\rR");
-    EXPECT_EQ(deceased.LastName, "Public");
+// A file whose lines all end in a CR alone is a file of lines; in a file of CR LF or LF lines a CR
+// alone stays in its field.
+TEST_F(EdrsImport, LineEndsOfEveryKindAndALoneCrInsideAField) {
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* middle;
+    } cases[] = {
+        {"crlf.txt", "First\tMiddle\tLast\r\nJohn\tQ\tPublic\r\n", "Q"},
+        {"lf.txt", "First\tMiddle\tLast\nJohn\tQ\tPublic\n", "Q"},
+        {"cr.txt", "First\tMiddle\tLast\rJohn\tQ\tPublic\r", "Q"},
+        {"cr-unended.txt", "First\tMiddle\tLast\rJohn\tQ\tPublic", "Q"},
+        {"lone-cr.txt", "First\tMiddle\tLast\r\nJohn\tQ\rR\tPublic\r\n", "Q\rR"},
+        {"lone-cr-lf.txt", "First\tMiddle\tLast\nJohn\tQ\rR\tPublic\n", "Q\rR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = tree.File(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        Script().ExpectMessage("holds 3 of 91 fields");
+        std::unique_ptr<TStringList> fields(KyEdrsRead(path, nullptr));
+        NewPersonData deceased;
+        KyEdrsDeceased(deceased, *fields);
+        EXPECT_EQ(deceased.FirstName, "John");
+        EXPECT_EQ(deceased.MiddleName, c.middle);
+        EXPECT_EQ(deceased.LastName, "Public");
+    }
 }
 
 TEST_F(EdrsImport, CemeteryPlaceWithoutACommaIsAllCity) {
