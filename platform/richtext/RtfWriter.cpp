@@ -117,7 +117,12 @@ void RtfWriter::WriteBlockStart(const QTextBlock& block, bool first) {
     // Paragraph words inside a field's group would end with it.
     CloseField();
     lastOpaque_ = 0;
-    if (!first) out_ += rowOpen_ ? "\\row\r\n" : "\\par\r\n";
+    if (!first) {
+        // A format still on at the paragraph mark (a superscript) makes some readers drop the
+        // text before it and the mark: the mark is written in its own format.
+        WriteCharFormat(MarkFormat(block));
+        out_ += rowOpen_ ? "\\row\r\n" : "\\par\r\n";
+    }
     WriteBlockFormat(block);
 }
 
@@ -127,20 +132,54 @@ void RtfWriter::WriteRun(const QString& text, const QTextCharFormat& format) {
         const int id = format.intProperty(kOpaqueRtfIdProperty);
         // A part that shows as text (a footnote mark) keeps the format it is shown in.
         const bool shown = !format.isImageFormat() && format.objectType() != kOpaqueObjectType;
-        if (shown && id != lastOpaque_) WriteCharFormat(format);
-        if (id == 0 || id != lastOpaque_) out_ += format.property(kOpaqueRtfProperty).toByteArray();
+        if (id != 0 && id == lastOpaque_) return;
         lastOpaque_ = id;
+        // One that shows nothing is a group of its own, so that it takes no format from the
+        // text around it.
+        if (shown) {
+            WriteCharFormat(format);
+            out_ += format.property(kOpaqueRtfProperty).toByteArray();
+        } else {
+            WriteInGroup(format, format.property(kOpaqueRtfProperty).toByteArray());
+        }
         return;
     }
     lastOpaque_ = 0;
     if (format.boolProperty(kTableCellProperty)) {
-        for (qsizetype i = 0; i < text.size(); ++i) out_ += "\\cell ";
+        // In its own group, so that the cell ends in its own format, not the last run's.
+        for (qsizetype i = 0; i < text.size(); ++i) WriteInGroup(format, "\\cell");
     } else if (format.isImageFormat()) {
         for (qsizetype i = 0; i < text.size(); ++i) WriteImage(format.toImageFormat());
     } else {
         WriteCharFormat(format);
         WriteText(text, true);
     }
+}
+
+void RtfWriter::WriteInGroup(const QTextCharFormat& format, const QByteArray& rtf) {
+    const QTextCharFormat outer = lastFormat_;
+    const bool outerWritten = formatWritten_;
+    out_ += '{';
+    formatWritten_ = false;
+    WriteCharFormat(format);
+    out_ += rtf;
+    out_ += '}';
+    lastFormat_ = outer;
+    formatWritten_ = outerWritten;
+}
+
+// The format of the mark that ends the paragraph before the block: the block's own character
+// format, with no raising or lowering, which means nothing on a mark.
+QTextCharFormat RtfWriter::MarkFormat(const QTextBlock& block) {
+    const QTextCharFormat own = block.charFormat();
+    QTextCharFormat mark;
+    for (const int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize),
+                               int(QTextFormat::FontWeight), int(QTextFormat::FontItalic),
+                               int(QTextFormat::TextUnderlineStyle), int(QTextFormat::FontUnderline),
+                               int(QTextFormat::FontStrikeOut), int(QTextFormat::ForegroundBrush),
+                               int(QTextFormat::BackgroundBrush), kHiddenTextProperty, kMarkerTextProperty})
+        if (own.hasProperty(property)) mark.setProperty(property, own.property(property));
+    return mark;
 }
 
 void RtfWriter::SyncField(const QTextCharFormat& format) {
@@ -159,11 +198,9 @@ void RtfWriter::CloseField() {
     formatWritten_ = false;  // the groups restored the format from before the field
 }
 
-// The row's definition as read; a row made without one gets a cell an inch wide per cell.
-QByteArray RtfWriter::RowDefinition(const QTextBlock& block) const {
-    const QByteArray definition = block.blockFormat().property(kTableRowProperty).toByteArray();
+QByteArray RtfWriter::RowDefinition(const QTextBlock& block, const QByteArray& definition) {
     if (definition.contains("\\cellx")) return definition;
-    QByteArray row = "\\trowd";
+    QByteArray row = definition.startsWith("\\trowd") ? definition : "\\trowd";
     int cells = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it)
         if (it.fragment().charFormat().boolProperty(kTableCellProperty)) cells += it.fragment().length();
@@ -230,7 +267,7 @@ void RtfWriter::WriteHeader() {
 void RtfWriter::WriteBlockFormat(const QTextBlock& block) {
     const QTextBlockFormat format = block.blockFormat();
     rowOpen_ = format.hasProperty(kTableRowProperty);
-    if (rowOpen_) out_ += RowDefinition(block);
+    if (rowOpen_) out_ += RowDefinition(block, format.property(kTableRowProperty).toByteArray());
     out_ += "\\pard";
     if (rowOpen_) out_ += "\\intbl";
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) out_ += "\\pagebb";

@@ -25,6 +25,10 @@ public:
     // 0 .. characterCount() - 1.
     QByteArray Write(int from, int to);
 
+    // The definition of the table row that the block ends: the one given, or, when it names
+    // no cell, a cell an inch wide per cell of the block, as other readers need.
+    static QByteArray RowDefinition(const QTextBlock& block, const QByteArray& definition);
+
 private:
     template <typename Visit>
     void ForEachRun(int from, int to, Visit visit) const;
@@ -35,8 +39,9 @@ private:
     void WriteBlockFormat(const QTextBlock& block);
     void WriteCharFormat(const QTextCharFormat& format);
     void WriteRun(const QString& text, const QTextCharFormat& format);
+    void WriteInGroup(const QTextCharFormat& format, const QByteArray& rtf);
+    static QTextCharFormat MarkFormat(const QTextBlock& block);
     void WriteBlockStart(const QTextBlock& block, bool first);
-    QByteArray RowDefinition(const QTextBlock& block) const;
     void SyncField(const QTextCharFormat& format);
     void CloseField();
     void WriteImage(const QTextImageFormat& format);
