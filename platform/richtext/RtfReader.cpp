@@ -298,6 +298,11 @@ void RtfReader::HandleWord(QByteArrayView word, bool hasParameter, int parameter
         return;
     }
     FlushBody();
+    // A picture's own words are all that count in it; a picture kept as it came is read again.
+    if (state.destination == Destination::Picture && entry.action != aUnicodeSkip) {
+        ApplyPictureWord(entry.action, parameter);
+        return;
+    }
     ApplyDocumentWord(entry.action, parameter) ||
         ApplyCharacterWord(entry.action, hasParameter, parameter) ||
         ApplyParagraphWord(entry.action, parameter) || ApplyBreakWord(entry.action, parameter) ||
@@ -312,10 +317,19 @@ bool RtfReader::Skipping(Destination destination) {
 bool RtfReader::SetDestination(int action) {
     MarkPartStart();
     State& state = Top();
+    // A picture that is not shown is kept as it came, to be read again: what it holds must not
+    // change the document (its variables, fonts or colours) the second time either.
+    if (state.destination == Destination::Picture) {
+        state.destination = Destination::Skip;
+        return true;
+    }
     // A group standing in the document area, before any text, belongs to the document.
     const bool documentArea = !bodyStarted_ && pendingText_.isEmpty() && pendingBytes_.isEmpty() &&
                               states_.size() == 3;
     if (action == aOpaqueGroup && documentArea) action = aHeaderGroup;
+    // Elsewhere such a group is kept where it stands: read again from there, it must not add a
+    // second copy to the document area, nor set a variable again after others.
+    else if ((action == aHeaderGroup || action == aVariable) && !documentArea) action = aOpaqueGroup;
     switch (action) {
     case aSkipGroup: state.destination = Destination::Skip; break;
     case aOpaqueGroup:

@@ -2,6 +2,7 @@
 // not model once, as 7-bit RTF: saving never repeats, drops or turns anything into text.
 #include "RichTextSupport.h"
 #include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfDocumentVariables.h"
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <vector>
@@ -60,7 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
         Resaved{"EightBitTextInAPart", WholeRtf("a{\\*\\x caf\xe9}b"), "a" + kObject + "b",
                 {"{\\*\\x caf\\'e9}"}},
         Resaved{"EightBitTextInTheDocumentArea", WholeRtf("{\\info{\\author Jos\xe9}}a"), "a",
-                {"{\\info{\\author Jos\\'e9}}"}}),
+                {"{\\info{\\author Jos\\'e9}}"}},
+        // A document-area group elsewhere stays where it stands.
+        Resaved{"DocumentAreaGroupInAField", WholeRtf("a{\\field{\\*\\fldinst X}{\\fldrslt {\\info x}}}b"),
+                "a" + kObject + "b", {"{\\info x}"}}),
     [](const ::testing::TestParamInfo<Resaved>& info) { return std::string(info.param.name); });
+
+// A variable kept inside a part that stands ahead of the document's own is read again after
+// them: only the variables of the document area are the document's.
+TEST(RtfResave, VariablesAreTheSameAfterASave) {
+    const QByteArray rtf = "{\\rtf1{\\pict\\wmetafile8{\\*\\docvar {name}{}}}{\\*\\docvar {name}{value}}a}";
+    QTextDocument first;
+    qor::SetDocumentRtf(first, rtf);
+    QTextDocument again;
+    qor::SetDocumentRtf(again, qor::DocumentRtf(first));
+    EXPECT_EQ(qor::DocumentVariables(again), qor::DocumentVariables(first)) << qor::DocumentRtf(first).constData();
+}
 
 }  // namespace
