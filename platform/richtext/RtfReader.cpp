@@ -174,7 +174,7 @@ bool RtfReader::HandleToken(const RtfToken& token, RtfTokenizer& tokens) {
         EndRowDefinition(token);
     // "\*" marks the control word right after it, nothing further on.
     if (token.kind != RtfToken::ControlWord && !(token.kind == RtfToken::ControlSymbol && token.symbol == '*'))
-        Top().starred = false;
+        ForgetStar();
     switch (token.kind) {
     case RtfToken::GroupStart: OpenGroup(); return true;
     case RtfToken::GroupEnd: return CloseGroup();
@@ -185,6 +185,7 @@ bool RtfReader::HandleToken(const RtfToken& token, RtfTokenizer& tokens) {
         } else if (!SkipFallback()) {
             HandleWord(token.word, token.hasParameter, token.parameter);
         }
+        ForgetStar();
         return true;
     case RtfToken::ControlSymbol:
         if (!SkipFallback()) HandleSymbol(token.symbol);
@@ -196,6 +197,11 @@ bool RtfReader::HandleToken(const RtfToken& token, RtfTokenizer& tokens) {
     case RtfToken::End: return false;
     }
     return false;
+}
+
+void RtfReader::ForgetStar() {
+    Top().starred = false;
+    Top().starStart = -1;
 }
 
 // Characters after "\uN" that stand in for it in readers without Unicode; each control word,

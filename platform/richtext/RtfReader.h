@@ -80,6 +80,7 @@ private:
     void HandleBinary(QByteArrayView data);
     bool TakesCharacters() const;
     bool SkipFallback();
+    void ForgetStar();
 
     bool SetDestination(int action);
     void MarkPartStart();

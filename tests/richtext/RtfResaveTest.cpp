@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "[w" + kObject + "]", {"{\\field{\\*\\fldinst DATE}}"}},
         Resaved{"PartBeforeAStarredWord", WholeRtf("[{{\\*\\a}\\*\\b}]"), "[" + kObject + kObject + "]",
                 {"{\\*\\a}", "{\\*\\b}"}},
+        // "\\*" marks the word right after it only.
+        Resaved{"TextBetweenTheStarAndAKnownWord", WholeRtf("[{\\*(\\do x}]"), "[(" + kObject + "]",
+                {"{\\do x}"}},
+        Resaved{"TextBetweenTheStarAndAnUnknownWord", WholeRtf("[{\\*0\\p}]"), "[0]", {}},
         // The document's own group is its text, whatever words it holds.
         Resaved{"StarredWordInTheDocumentsGroup", "{\\rtf\\*\\u}", "", {}},
         Resaved{"StarredWordInTheDocumentsGroupBeforeText", "{\\rtf1\\*\\generator x}", "x", {}},
