@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Text ahead of the word that makes a group a kept part is the document's, not the part's.
         Resaved{"TextBeforeAPicture", WholeRtf("[{\\*\\a}{w\\pict\\wmetafile8 0100}]"),
                 "[" + kObject + "w" + kObject + "]", {"{\\pict\\wmetafile8 0100}"}},
+        Resaved{"TextBeforeAPictureOfBinaryData", WholeRtf("[{\\*\\a}{w\\pict\\wmetafile8\\bin2 \x01\x02}]"),
+                "[" + kObject + "w" + kObject + "]", {"{\\pict\\wmetafile8 0102}"}},
         Resaved{"TextBeforeAStarredWord", WholeRtf("[{w\\*\\a x}]"), "[w" + kObject + "]",
                 {"{\\*\\a x}"}},
         Resaved{"TextBeforeAFieldWithoutResult", WholeRtf("[{w\\field{\\*\\fldinst DATE}}]"),
