@@ -114,8 +114,10 @@ QByteArray RtfWriter::Write(int from, int to) {
 }
 
 void RtfWriter::WriteBlockStart(const QTextBlock& block, bool first) {
-    // Paragraph words inside a field's group would end with it.
-    CloseField();
+    // A field's result that goes on in this paragraph stays one field; a table row is not
+    // written inside one.
+    if (!ContinuesField(block)) CloseField();
+    else fieldSpansParagraphs_ = true;
     lastOpaque_ = 0;
     if (!first) {
         // A format still on at the paragraph mark (a superscript) makes some readers drop the
@@ -124,6 +126,17 @@ void RtfWriter::WriteBlockStart(const QTextBlock& block, bool first) {
         out_ += rowOpen_ ? "\\row\r\n" : "\\par\r\n";
     }
     WriteBlockFormat(block);
+    block_ = block;
+}
+
+bool RtfWriter::ContinuesField(const QTextBlock& block) const {
+    if (openField_ == 0 || rowOpen_) return false;
+    // Empty paragraphs go with the field when it goes on after them.
+    QTextBlock next = block;
+    while (next.isValid() && next.length() == 1 && !next.blockFormat().hasProperty(kTableRowProperty))
+        next = next.next();
+    return next.isValid() && !next.blockFormat().hasProperty(kTableRowProperty) &&
+           next.begin().fragment().charFormat().intProperty(kFieldIdProperty) == openField_;
 }
 
 void RtfWriter::WriteRun(const QString& text, const QTextCharFormat& format) {
@@ -196,6 +209,8 @@ void RtfWriter::CloseField() {
     out_ += "}}";
     openField_ = 0;
     formatWritten_ = false;  // the groups restored the format from before the field
+    // So did they the paragraph's, when the field began in an earlier one.
+    if (std::exchange(fieldSpansParagraphs_, false)) WriteBlockFormat(block_);
 }
 
 QByteArray RtfWriter::RowDefinition(const QTextBlock& block, const QByteArray& definition) {

@@ -9,9 +9,9 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCharFormat>
 
-class QTextBlock;
 class QTextDocument;
 class QTextImageFormat;
 
@@ -43,6 +43,7 @@ private:
     static QTextCharFormat MarkFormat(const QTextBlock& block);
     void WriteBlockStart(const QTextBlock& block, bool first);
     void SyncField(const QTextCharFormat& format);
+    bool ContinuesField(const QTextBlock& block) const;
     void CloseField();
     void WriteImage(const QTextImageFormat& format);
     void WriteText(const QString& text, bool body);
@@ -56,6 +57,8 @@ private:
     QTextCharFormat lastFormat_;
     bool formatWritten_ = false;
     int openField_ = 0;      // id of the field whose result is being written
+    bool fieldSpansParagraphs_ = false;  // the open field began in an earlier paragraph
+    QTextBlock block_;       // the paragraph being written
     int lastOpaque_ = 0;     // id of the opaque part written last
     bool rowOpen_ = false;   // the paragraph being written ends a table row
 };

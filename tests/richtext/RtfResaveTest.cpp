@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"{\\*\\x caf\\'e9}"}},
         Resaved{"EightBitTextInTheDocumentArea", WholeRtf("{\\info{\\author Jos\xe9}}a"), "a",
                 {"{\\info{\\author Jos\\'e9}}"}},
+        // A field's result over two paragraphs stays one field.
+        Resaved{"FieldResultOverTwoParagraphs", WholeRtf("{\\field{\\*\\fldinst TOC}{\\fldrslt One\\par Two}} after"),
+                "One\nTwo after", {"{\\*\\fldinst TOC}"}},
         // A document-area group elsewhere stays where it stands.
         Resaved{"DocumentAreaGroupInAField", WholeRtf("a{\\field{\\*\\fldinst X}{\\fldrslt {\\info x}}}b"),
                 "a" + kObject + "b", {"{\\info x}"}}),
