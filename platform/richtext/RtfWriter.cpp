@@ -114,8 +114,8 @@ QByteArray RtfWriter::Write(int from, int to) {
 }
 
 void RtfWriter::WriteBlockStart(const QTextBlock& block, bool first) {
-    // A field's result that goes on in this paragraph stays one field; a table row is not
-    // written inside one.
+    // A field's result that goes on in this paragraph stays one field; one that ends a table
+    // row ends there (so does the reader's).
     if (!ContinuesField(block)) CloseField();
     else fieldSpansParagraphs_ = true;
     lastOpaque_ = 0;
@@ -133,10 +133,8 @@ bool RtfWriter::ContinuesField(const QTextBlock& block) const {
     if (openField_ == 0 || rowOpen_) return false;
     // Empty paragraphs go with the field when it goes on after them.
     QTextBlock next = block;
-    while (next.isValid() && next.length() == 1 && !next.blockFormat().hasProperty(kTableRowProperty))
-        next = next.next();
-    return next.isValid() && !next.blockFormat().hasProperty(kTableRowProperty) &&
-           next.begin().fragment().charFormat().intProperty(kFieldIdProperty) == openField_;
+    while (next.isValid() && next.length() == 1) next = next.next();
+    return next.isValid() && next.begin().fragment().charFormat().intProperty(kFieldIdProperty) == openField_;
 }
 
 void RtfWriter::WriteRun(const QString& text, const QTextCharFormat& format) {
