@@ -769,16 +769,19 @@ void RtfReader::EndCell() {
 }
 
 void RtfReader::EndRow() {
-    // A field's result ends with the row, as the writer writes it: what follows in the field's
-    // group is a field of its own.
     FlushBody();
-    const QVariant field = Top().charFormat.property(kFieldIdProperty);
-    if (field.isValid()) {
-        const int next = NextOpaqueId();
-        for (State& state : states_)
-            if (state.charFormat.property(kFieldIdProperty) == field) state.charFormat.setProperty(kFieldIdProperty, next);
-    }
+    EndFieldAtRow();
     EndParagraph(false, rowDefinition_.isEmpty() ? QByteArray("\\trowd") : rowDefinition_);
+}
+
+// A field's result ends with the row, as the writer writes it: what follows in the field's
+// group is a field of its own.
+void RtfReader::EndFieldAtRow() {
+    const QVariant field = Top().charFormat.property(kFieldIdProperty);
+    if (!field.isValid()) return;
+    const int next = NextOpaqueId();
+    for (State& state : states_)
+        if (state.charFormat.property(kFieldIdProperty) == field) state.charFormat.setProperty(kFieldIdProperty, next);
 }
 
 void RtfReader::StartField() {

@@ -92,6 +92,7 @@ private:
     void EndRowDefinition(const RtfToken& token);
     void EndCell();
     void EndRow();
+    void EndFieldAtRow();
     void InsertOpaque(const QByteArray& bytes, QSizeF size = {});
     void InsertFootnoteMark();
     void CloseOpaque(Destination closing, const State& closed);
