@@ -286,7 +286,7 @@ void RtfReader::HandleWord(QByteArrayView word, bool hasParameter, int parameter
         return;
     }
     if (entry.action == aRowDefinition) {
-        rowDefinitionStart_ = tokenStart_;
+        if (state.destination == Destination::Text) rowDefinitionStart_ = tokenStart_;
         return;
     }
     if (entry.action == aFootnoteMark) {

@@ -121,8 +121,8 @@ void RtfWriter::WriteBlockStart(const QTextBlock& block, bool first) {
     lastOpaque_ = 0;
     if (!first) {
         // A format still on at the paragraph mark (a superscript) makes some readers drop the
-        // text before it and the mark: the mark is written in its own format.
-        WriteCharFormat(MarkFormat(block));
+        // text before it and the mark. Before any run, nothing is on.
+        if (formatWritten_ || !lastFormat_.isEmpty()) WriteCharFormat(MarkFormat(lastFormat_));
         out_ += rowOpen_ ? "\\row\r\n" : "\\par\r\n";
     }
     WriteBlockFormat(block);
@@ -179,17 +179,12 @@ void RtfWriter::WriteInGroup(const QTextCharFormat& format, const QByteArray& rt
     formatWritten_ = outerWritten;
 }
 
-// The format of the mark that ends the paragraph before the block: the block's own character
-// format, with no raising or lowering, which means nothing on a mark.
-QTextCharFormat RtfWriter::MarkFormat(const QTextBlock& block) {
-    const QTextCharFormat own = block.charFormat();
+// The format of the paragraph mark after a run: the run's font and size, which make the height
+// of an empty line, and nothing else still on.
+QTextCharFormat RtfWriter::MarkFormat(const QTextCharFormat& run) {
     QTextCharFormat mark;
-    for (const int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize),
-                               int(QTextFormat::FontWeight), int(QTextFormat::FontItalic),
-                               int(QTextFormat::TextUnderlineStyle), int(QTextFormat::FontUnderline),
-                               int(QTextFormat::FontStrikeOut), int(QTextFormat::ForegroundBrush),
-                               int(QTextFormat::BackgroundBrush), kHiddenTextProperty, kMarkerTextProperty})
-        if (own.hasProperty(property)) mark.setProperty(property, own.property(property));
+    for (const int property : {QTextFormat::FontFamilies, QTextFormat::FontPointSize})
+        if (run.hasProperty(property)) mark.setProperty(property, run.property(property));
     return mark;
 }
 

@@ -40,7 +40,7 @@ private:
     void WriteCharFormat(const QTextCharFormat& format);
     void WriteRun(const QString& text, const QTextCharFormat& format);
     void WriteInGroup(const QTextCharFormat& format, const QByteArray& rtf);
-    static QTextCharFormat MarkFormat(const QTextBlock& block);
+    static QTextCharFormat MarkFormat(const QTextCharFormat& run);
     void WriteBlockStart(const QTextBlock& block, bool first);
     void SyncField(const QTextCharFormat& format);
     bool ContinuesField(const QTextBlock& block) const;

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                     c.insertBlock();
                     c.insertBlock();
                 },
-                "\\pard middle\\par"},
+                "\\pard \\plain middle\\par"},
         Feature{"PngPicture", Picture(ImageBytes("PNG"), 40, 30),
                 "\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450"},
         Feature{"JpegPicture", Picture(ImageBytes("JPG"), 0, 0), "\\jpegblip"},
