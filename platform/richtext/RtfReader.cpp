@@ -374,7 +374,7 @@ void RtfReader::MarkPartStart() {
     FlushBody();  // noise bytes are no text
     State& state = Top();
     const bool textBefore = cursor_.position() != state.openPosition;
-    if (textBefore && state.partStart < 0) state.partStart = state.starStart >= 0 ? state.starStart : tokenStart_;
+    if (textBefore) state.partStart = state.starStart >= 0 ? state.starStart : tokenStart_;
 }
 
 // The group as it came, from its "{" or from the word that made it a part, to its "}".

@@ -56,8 +56,8 @@ private:
         bool starred = false;
         qsizetype starStart = -1;   // offset of the "\*" that marked the group
         qsizetype groupStart = 0;   // offset of the group's "{" in the input
-        // Offset of the word that made the group a kept one when text came before it in the
-        // group: that text is the document's, the part starts at the word.
+        // Offset of the last word that named the group's destination when text came before it
+        // in the group: that text is the document's, a part kept starts at the word.
         qsizetype partStart = -1;
         int openPosition = 0;       // cursor position when the group opened
         bool fieldGroup = false;    // the group of a "\field"

@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"{\\*\\a x}"}},
         Resaved{"TextBeforeAFieldWithoutResult", WholeRtf("[{w\\field{\\*\\fldinst DATE}}]"),
                 "[w" + kObject + "]", {"{\\field{\\*\\fldinst DATE}}"}},
+        Resaved{"TextBetweenTwoDestinationWords", WholeRtf("[{e\\fldrslt f\\*\\x}]"), "[ef" + kObject + "]",
+                {"{\\*\\x}"}},
         Resaved{"PartBeforeAStarredWord", WholeRtf("[{{\\*\\a}\\*\\b}]"), "[" + kObject + kObject + "]",
                 {"{\\*\\a}", "{\\*\\b}"}},
         // "\\*" marks the word right after it only.
