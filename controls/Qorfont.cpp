@@ -30,6 +30,10 @@ void QORFont::Assign(const TPersistent* source) {
     if (const auto* font = qobject_cast<const TFont*>(source)) SetFont(font);
 }
 
+QORFontComboDlg* QORFont::FontCombo() const { return fontCombo_; }
+
+void QORFont::SetFontCombo(QORFontComboDlg* combo) { fontCombo_ = combo; }
+
 namespace Qorfont {
 void Register() { qor::RegisterClasses<QORFont>(); }
 }  // namespace Qorfont

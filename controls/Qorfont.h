@@ -25,8 +25,8 @@ public:
     ~QORFont() override;
 
     // Not owned; forgotten when the picker goes.
-    QORFontComboDlg* FontCombo() const { return fontCombo_; }
-    void SetFontCombo(QORFontComboDlg* combo) { fontCombo_ = combo; }
+    QORFontComboDlg* FontCombo() const;
+    void SetFontCombo(QORFontComboDlg* combo);
     // Owned, "Arial" after construction.
     TFont* Font() const { return font_; }
     // Copies the font; a null font changes nothing.

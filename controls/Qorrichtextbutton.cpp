@@ -70,6 +70,8 @@ void QorRichTextButton::Click() {
     TBitBtn::Click();
 }
 
+TMemoField* QorRichTextButton::DataField() const { return dataField_; }
+
 namespace Qorrichtextbutton {
 void Register() { qor::RegisterComponents<QorRichTextButton>(qor::palette::Qor); }
 }  // namespace Qorrichtextbutton

@@ -20,7 +20,7 @@ public:
     explicit QorRichTextButton(QObject* owner = nullptr);
     ~QorRichTextButton() override;
 
-    TMemoField* DataField() const { return dataField_; }
+    TMemoField* DataField() const;
     void SetDataField(TMemoField* field);
     TDataSource* DataSource() const { return dataSource_; }
     void SetDataSource(TDataSource* source);

@@ -114,6 +114,10 @@ void ERComboDlg::KeyDown(int& key, Qt::KeyboardModifiers shift)
     TwwDBComboDlg::KeyDown(key, shift);
 }
 
+QORProfessionalTable* ERComboDlg::GetDirectorTable() const { return directorTable_; }
+
+void ERComboDlg::SetDirectorTable(QORProfessionalTable* table) { directorTable_ = table; }
+
 namespace Ercombodlg {
 void Register() { qor::RegisterComponents<ERComboDlg>(qor::palette::Combos); }
 }  // namespace Ercombodlg

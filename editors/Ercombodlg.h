@@ -55,8 +55,8 @@ public:
     QORTable* GetReturnAddressTable() const { return returnAddressTable_; }
     void SetReturnAddressTable(QORTable* table) { returnAddressTable_ = table; }
     // The director of the places book's letter panel.
-    QORProfessionalTable* GetDirectorTable() const { return directorTable_; }
-    void SetDirectorTable(QORProfessionalTable* table) { directorTable_ = table; }
+    QORProfessionalTable* GetDirectorTable() const;
+    void SetDirectorTable(QORProfessionalTable* table);
 
     // Tells (caption: the combo's name) what the binding lacks; false when it lacks the Er
     // table or the deceased.

@@ -267,6 +267,10 @@ void QorErComboDlg::StepOrDelete(int key)
     UpdateText();
 }
 
+QORProfessionalTable* QorErComboDlg::GetDirectorTable() const { return directorTable_; }
+
+void QorErComboDlg::SetDirectorTable(QORProfessionalTable* table) { directorTable_ = table; }
+
 namespace Qorercombodlg {
 void Register() { qor::RegisterComponents<QorErComboDlg>(qor::palette::Combos); }
 }  // namespace Qorercombodlg

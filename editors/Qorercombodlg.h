@@ -54,8 +54,8 @@ public:
 
     QORTable* GetReturnAddressTable() const { return returnAddressTable_; }
     void SetReturnAddressTable(QORTable* table) { returnAddressTable_ = table; }
-    QORProfessionalTable* GetDirectorTable() const { return directorTable_; }
-    void SetDirectorTable(QORProfessionalTable* table) { directorTable_ = table; }
+    QORProfessionalTable* GetDirectorTable() const;
+    void SetDirectorTable(QORProfessionalTable* table);
 
     TDataSource* MasterSource() const { return masterSource_; }
     // Registers the combo with the master query behind the source; a source over anything

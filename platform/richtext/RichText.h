@@ -30,8 +30,8 @@ constexpr int kMarkerTextProperty = QTextFormat::UserProperty + 0x5750;
 constexpr int kOpaqueRtfProperty = QTextFormat::UserProperty + 0x5255;
 constexpr int kOpaqueRtfIdProperty = QTextFormat::UserProperty + 0x5256;
 constexpr int kOpaqueObjectType = QTextFormat::UserObject + 0x5254;
-// The result text of a field carries its instruction group ("{\*\fldinst ...}") and the
-// field's number, so that it is written back as the same field.
+// The result text of a field carries the field's modifiers and instruction group ("\fldlock
+// {\*\fldinst ...}") and the field's number, so that it is written back as the same field.
 constexpr int kFieldInstructionProperty = QTextFormat::UserProperty + 0x5257;
 constexpr int kFieldIdProperty = QTextFormat::UserProperty + 0x5258;
 // A table is shown as tabs: the tab that ends a cell carries kTableCellProperty, and the

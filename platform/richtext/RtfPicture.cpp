@@ -89,6 +89,11 @@ void RtfPicture::AddHexDigits(QByteArrayView text) {
     }
 }
 
+void RtfPicture::AddBinary(QByteArrayView bytes) {
+    if (pendingNibble_ < 0) data_.append(bytes);
+    else AddHexDigits(bytes.toByteArray().toHex());
+}
+
 QByteArray RtfPicture::ImageBytes(QSize& imageSize) const {
     QByteArray bytes;
     switch (format) {

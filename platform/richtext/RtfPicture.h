@@ -24,7 +24,8 @@ public:
     int scaleY = 100;
 
     void AddHexDigits(QByteArrayView text);
-    void AddBinary(QByteArrayView bytes) { data_.append(bytes); }
+    // The same as the bytes given as hex digits, also after a lone digit.
+    void AddBinary(QByteArrayView bytes);
 
     // PNG or JPEG bytes of the picture, and its size in pixels; empty when it cannot be shown.
     QByteArray ImageBytes(QSize& imageSize) const;

@@ -1,8 +1,11 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfKeptPart.h"
 #include "platform/richtext/RtfTokenizer.h"
+#include "platform/richtext/RtfWriter.h"
 #include <QFont>
 #include <QImage>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -18,6 +21,8 @@ enum Action {
     // destinations
     aSkipGroup, aOpaqueGroup, aHeaderGroup, aFontTable, aColorTable, aPicture, aVariable,
     aKeepGroup, aField, aFieldInstruction, aFieldResult,
+    // fields
+    aFieldModifier,
     // document
     aAnsiCodePage, aMac, aPc, aPca, aDefaultFont, aPaperWidth, aPaperHeight, aMarginLeft,
     aMarginRight, aMarginTop, aMarginBottom,
@@ -56,6 +61,8 @@ const std::unordered_map<std::string_view, Entry>& Words() {
         {"listtable", {aHeaderGroup}}, {"listoverridetable", {aHeaderGroup}},
         {"rsidtbl", {aHeaderGroup}}, {"revtbl", {aHeaderGroup}}, {"filetbl", {aHeaderGroup}},
         {"field", {aField}}, {"fldinst", {aFieldInstruction}}, {"fldrslt", {aFieldResult}},
+        {"fldlock", {aFieldModifier}}, {"flddirty", {aFieldModifier}}, {"fldedit", {aFieldModifier}},
+        {"fldpriv", {aFieldModifier}},
         {"objdata", {aOpaqueGroup}}, {"objclass", {aOpaqueGroup}}, {"pn", {aOpaqueGroup}},
         {"xe", {aOpaqueGroup}}, {"tc", {aOpaqueGroup}}, {"txe", {aOpaqueGroup}},
         {"do", {aOpaqueGroup}}, {"template", {aHeaderGroup}}, {"shpinst", {aOpaqueGroup}},
@@ -165,6 +172,9 @@ bool RtfReader::HandleToken(const RtfToken& token, RtfTokenizer& tokens) {
     if (rowDefinitionStart_ >= 0 &&
         (token.kind != RtfToken::ControlWord || !IsRowDefinitionWord(token.word)))
         EndRowDefinition(token);
+    // "\*" marks the control word right after it, nothing further on.
+    if (token.kind != RtfToken::ControlWord && !(token.kind == RtfToken::ControlSymbol && token.symbol == '*'))
+        ForgetStar();
     switch (token.kind) {
     case RtfToken::GroupStart: OpenGroup(); return true;
     case RtfToken::GroupEnd: return CloseGroup();
@@ -175,6 +185,7 @@ bool RtfReader::HandleToken(const RtfToken& token, RtfTokenizer& tokens) {
         } else if (!SkipFallback()) {
             HandleWord(token.word, token.hasParameter, token.parameter);
         }
+        ForgetStar();
         return true;
     case RtfToken::ControlSymbol:
         if (!SkipFallback()) HandleSymbol(token.symbol);
@@ -186,6 +197,11 @@ bool RtfReader::HandleToken(const RtfToken& token, RtfTokenizer& tokens) {
     case RtfToken::End: return false;
     }
     return false;
+}
+
+void RtfReader::ForgetStar() {
+    Top().starred = false;
+    Top().starStart = -1;
 }
 
 // Characters after "\uN" that stand in for it in readers without Unicode; each control word,
@@ -204,9 +220,14 @@ void RtfReader::OpenGroup() {
         ++overflowDepth_;
         return;
     }
+    // Text before the group is the document's whatever the group turns out to be.
+    FlushBody();
     State state = Top();
     state.starred = false;
+    state.starStart = -1;
     state.groupStart = tokenEnd_ - 1;
+    state.partStart = -1;
+    state.openPosition = cursor_.position();
     state.fieldGroup = false;
     if (state.destination == Destination::Variable) {
         state.destination = Destination::VariablePart;
@@ -244,10 +265,13 @@ void RtfReader::HandleWord(QByteArrayView word, bool hasParameter, int parameter
     const auto found = words.find(std::string_view(word.data(), size_t(word.size())));
     if (found == words.end()) {
         // An unknown group marked "\*" is kept whole; other unknown words are ignored.
-        if (starred) SetDestination(aOpaqueGroup);
+        if (starred && states_.size() > 2) SetDestination(aOpaqueGroup);
         return;
     }
     const Entry entry = found->second;
+    // The document's own group is its text: it cannot be kept as a part, nor be a picture,
+    // a table or a field.
+    if (states_.size() <= 2 && (starred || entry.action <= aFieldResult)) return;
     if (entry.action <= aFieldResult) {
         SetDestination(entry.action);
         return;
@@ -256,8 +280,13 @@ void RtfReader::HandleWord(QByteArrayView word, bool hasParameter, int parameter
         SetDestination(aOpaqueGroup);
         return;
     }
+    if (entry.action == aFieldModifier) {
+        if (state.fieldGroup && state.destination == Destination::Text)
+            state.fieldModifiers += "\\" + word.toByteArray() + (hasParameter ? QByteArray::number(parameter) : QByteArray());
+        return;
+    }
     if (entry.action == aRowDefinition) {
-        rowDefinitionStart_ = tokenStart_;
+        if (state.destination == Destination::Text) rowDefinitionStart_ = tokenStart_;
         return;
     }
     if (entry.action == aFootnoteMark) {
@@ -269,11 +298,17 @@ void RtfReader::HandleWord(QByteArrayView word, bool hasParameter, int parameter
         return;
     }
     if (entry.action == aUnicode) {
+        if (!TakesCharacters()) return;
         AddChars(QString(QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter))));
         fallbackLeft_ = Top().unicodeSkip;
         return;
     }
     FlushBody();
+    // A picture's own words are all that count in it; a picture kept as it came is read again.
+    if (state.destination == Destination::Picture && entry.action != aUnicodeSkip) {
+        ApplyPictureWord(entry.action, parameter);
+        return;
+    }
     ApplyDocumentWord(entry.action, parameter) ||
         ApplyCharacterWord(entry.action, hasParameter, parameter) ||
         ApplyParagraphWord(entry.action, parameter) || ApplyBreakWord(entry.action, parameter) ||
@@ -286,11 +321,21 @@ bool RtfReader::Skipping(Destination destination) {
 }
 
 bool RtfReader::SetDestination(int action) {
+    MarkPartStart();
     State& state = Top();
+    // A picture that is not shown is kept as it came, to be read again: what it holds must not
+    // change the document (its variables, fonts or colours) the second time either.
+    if (state.destination == Destination::Picture) {
+        state.destination = Destination::Skip;
+        return true;
+    }
     // A group standing in the document area, before any text, belongs to the document.
     const bool documentArea = !bodyStarted_ && pendingText_.isEmpty() && pendingBytes_.isEmpty() &&
                               states_.size() == 3;
     if (action == aOpaqueGroup && documentArea) action = aHeaderGroup;
+    // Elsewhere such a group is kept where it stands: read again from there, it must not add a
+    // second copy to the document area, nor set a variable again after others.
+    else if ((action == aHeaderGroup || action == aVariable) && !documentArea) action = aOpaqueGroup;
     switch (action) {
     case aSkipGroup: state.destination = Destination::Skip; break;
     case aOpaqueGroup:
@@ -323,6 +368,22 @@ bool RtfReader::SetDestination(int action) {
     case aKeepGroup: break;
     }
     return true;
+}
+
+void RtfReader::MarkPartStart() {
+    FlushBody();  // noise bytes are no text
+    State& state = Top();
+    const bool textBefore = cursor_.position() != state.openPosition;
+    if (textBefore) state.partStart = state.starStart >= 0 ? state.starStart : tokenStart_;
+}
+
+// The group as it came, from its "{" or from the word that made it a part, to its "}".
+QByteArray RtfReader::KeptBytes(const State& closed) const {
+    const qsizetype end = std::min(tokenEnd_, input_.size());
+    const qsizetype start = closed.partStart > closed.groupStart ? closed.partStart : closed.groupStart;
+    if (start < 0 || start >= end) return {};
+    const QByteArray kept = SevenBitRtf(input_.sliced(start, end - start), start, hexData_);
+    return start == closed.groupStart ? kept : '{' + kept;
 }
 
 bool RtfReader::ApplyDocumentWord(int action, int parameter) {
@@ -554,7 +615,10 @@ void RtfReader::HandleSymbol(char symbol) {
     State& state = Top();
     if (Skipping(state.destination)) return;
     switch (symbol) {
-    case '*': state.starred = true; return;
+    case '*':
+        state.starred = true;
+        state.starStart = tokenStart_;
+        return;
     case '\\':
     case '{':
     case '}': HandleText(QByteArrayView(&symbol, 1), true); return;
@@ -606,7 +670,18 @@ void RtfReader::HandleText(QByteArrayView text, bool escaped) {
 }
 
 void RtfReader::HandleBinary(QByteArrayView data) {
-    if (Top().destination == Destination::Picture) picture_.AddBinary(data);
+    const Destination destination = Top().destination;
+    if (destination == Destination::Picture) picture_.AddBinary(data);
+    // Kept as hex digits where they are data (a picture, an embedded object), dropped where
+    // they would be text.
+    if (destination == Destination::Picture || Skipping(destination)) hexData_.insert(tokenStart_);
+}
+
+// "\u" and its fallback count only where characters are read.
+bool RtfReader::TakesCharacters() const {
+    const Destination destination = states_.back().destination;
+    return destination == Destination::Text || destination == Destination::FontTable ||
+           destination == Destination::VariablePart;
 }
 
 void RtfReader::AddBodyBytes(QByteArrayView bytes) {
@@ -673,7 +748,9 @@ void RtfReader::EndParagraph(bool pageBreak, const QByteArray& rowDefinition) {
 void RtfReader::ApplyBlockFormat(const QByteArray& rowDefinition) {
     QTextBlockFormat format = Top().blockFormat;
     if (blockBreaksPage_) format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    if (!rowDefinition.isEmpty()) format.setProperty(kTableRowProperty, rowDefinition);
+    // Completed as the writer completes it, so that a save keeps it as read.
+    if (!rowDefinition.isEmpty())
+        format.setProperty(kTableRowProperty, RtfWriter::RowDefinition(cursor_.block(), rowDefinition));
     cursor_.setBlockFormat(format);
 }
 
@@ -692,7 +769,19 @@ void RtfReader::EndCell() {
 }
 
 void RtfReader::EndRow() {
+    FlushBody();
+    EndFieldAtRow();
     EndParagraph(false, rowDefinition_.isEmpty() ? QByteArray("\\trowd") : rowDefinition_);
+}
+
+// A field's result ends with the row, as the writer writes it: what follows in the field's
+// group is a field of its own.
+void RtfReader::EndFieldAtRow() {
+    const QVariant field = Top().charFormat.property(kFieldIdProperty);
+    if (!field.isValid()) return;
+    const int next = NextOpaqueId();
+    for (State& state : states_)
+        if (state.charFormat.property(kFieldIdProperty) == field) state.charFormat.setProperty(kFieldIdProperty, next);
 }
 
 void RtfReader::StartField() {
@@ -701,26 +790,26 @@ void RtfReader::StartField() {
     state.fieldGroup = true;
     state.fieldStart = cursor_.position();
     state.fieldInstruction.clear();
+    state.fieldModifiers.clear();
 }
 
 void RtfReader::StartFieldResult() {
     State& state = Top();
     if (state.destination != Destination::Text || state.fieldInstruction.isEmpty()) return;
-    state.charFormat.setProperty(kFieldInstructionProperty, state.fieldInstruction);
+    state.charFormat.setProperty(kFieldInstructionProperty, state.fieldModifiers + state.fieldInstruction);
     state.charFormat.setProperty(kFieldIdProperty, NextOpaqueId());
 }
 
 // A field that showed no result is kept whole, so that it is not lost.
 void RtfReader::CloseField(const State& field) {
     if (Top().destination != Destination::Text || cursor_.position() != field.fieldStart) return;
-    const qsizetype end = std::min(tokenEnd_, input_.size());
-    InsertOpaque(input_.sliced(field.groupStart, end - field.groupStart).toByteArray());
+    const QByteArray bytes = KeptBytes(field);
+    if (!bytes.isEmpty()) InsertOpaque(bytes);
 }
 
 void RtfReader::CloseOpaque(Destination closing, const State& closed) {
-    const qsizetype end = std::min(tokenEnd_, input_.size());
-    if (closed.groupStart < 0 || closed.groupStart >= end) return;
-    const QByteArray bytes = input_.sliced(closed.groupStart, end - closed.groupStart).toByteArray();
+    const QByteArray bytes = KeptBytes(closed);
+    if (bytes.isEmpty()) return;
     switch (closing) {
     case Destination::Opaque:
         if (Top().destination == Destination::Text) InsertOpaque(bytes);
@@ -775,9 +864,8 @@ void RtfReader::FinishPicture(const State& closed) {
     picture_ = RtfPicture();
     if (Top().destination != Destination::Text) return;
     if (bytes.isEmpty()) {
-        const qsizetype end = std::min(tokenEnd_, input_.size());
-        if (closed.groupStart >= 0 && closed.groupStart < end)
-            InsertOpaque(input_.sliced(closed.groupStart, end - closed.groupStart).toByteArray(), unshown);
+        const QByteArray kept = KeptBytes(closed);
+        if (!kept.isEmpty()) InsertOpaque(kept, unshown);
         return;
     }
     FlushBody();

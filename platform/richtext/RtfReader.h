@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QSizeF>
 #include <QTextCharFormat>
@@ -53,10 +54,16 @@ private:
         int lineSpacing = 0;  // twips: positive at least, negative exactly, 0 single
         bool lineMultiple = false;
         bool starred = false;
+        qsizetype starStart = -1;   // offset of the "\*" that marked the group
         qsizetype groupStart = 0;   // offset of the group's "{" in the input
+        // Offset of the last word that named the group's destination when text came before it
+        // in the group: that text is the document's, a part kept starts at the word.
+        qsizetype partStart = -1;
+        int openPosition = 0;       // cursor position when the group opened
         bool fieldGroup = false;    // the group of a "\field"
         int fieldStart = -1;        // cursor position where the field's group began
-        QByteArray fieldInstruction;
+        QByteArray fieldInstruction;  // with the field's modifiers ahead of it
+        QByteArray fieldModifiers;    // "\fldlock", "\flddirty" ... of a field's group
     };
     struct Font {
         QString name;
@@ -71,9 +78,13 @@ private:
     void HandleSymbol(char symbol);
     void HandleText(QByteArrayView text, bool escaped);
     void HandleBinary(QByteArrayView data);
+    bool TakesCharacters() const;
     bool SkipFallback();
+    void ForgetStar();
 
     bool SetDestination(int action);
+    void MarkPartStart();
+    QByteArray KeptBytes(const State& closed) const;
     static bool Skipping(Destination destination);
     void StartField();
     void CloseField(const State& field);
@@ -81,6 +92,7 @@ private:
     void EndRowDefinition(const RtfToken& token);
     void EndCell();
     void EndRow();
+    void EndFieldAtRow();
     void InsertOpaque(const QByteArray& bytes, QSizeF size = {});
     void InsertFootnoteMark();
     void CloseOpaque(Destination closing, const State& closed);
@@ -118,6 +130,7 @@ private:
     QList<QByteArray> headerParts_;
     std::vector<State> states_;
     int overflowDepth_ = 0;
+    QSet<qsizetype> hexData_;  // offsets of the "\bin" words whose data is kept as hex digits
     int fallbackLeft_ = 0;
     RtfCodePages codePages_;
     int documentCodePage_ = RtfCodePages::kWindows1252;

@@ -114,11 +114,27 @@ QByteArray RtfWriter::Write(int from, int to) {
 }
 
 void RtfWriter::WriteBlockStart(const QTextBlock& block, bool first) {
-    // Paragraph words inside a field's group would end with it.
-    CloseField();
+    // A field's result that goes on in this paragraph stays one field; one that ends a table
+    // row ends there (so does the reader's).
+    if (!ContinuesField(block)) CloseField();
+    else fieldSpansParagraphs_ = true;
     lastOpaque_ = 0;
-    if (!first) out_ += rowOpen_ ? "\\row\r\n" : "\\par\r\n";
+    if (!first) {
+        // A format still on at the paragraph mark (a superscript) makes some readers drop the
+        // text before it and the mark. Before any run, nothing is on.
+        if (formatWritten_ || !lastFormat_.isEmpty()) WriteCharFormat(MarkFormat(lastFormat_));
+        out_ += rowOpen_ ? "\\row\r\n" : "\\par\r\n";
+    }
     WriteBlockFormat(block);
+    block_ = block;
+}
+
+bool RtfWriter::ContinuesField(const QTextBlock& block) const {
+    if (openField_ == 0 || rowOpen_) return false;
+    // Empty paragraphs go with the field when it goes on after them.
+    QTextBlock next = block;
+    while (next.isValid() && next.length() == 1) next = next.next();
+    return next.isValid() && next.begin().fragment().charFormat().intProperty(kFieldIdProperty) == openField_;
 }
 
 void RtfWriter::WriteRun(const QString& text, const QTextCharFormat& format) {
@@ -127,20 +143,49 @@ void RtfWriter::WriteRun(const QString& text, const QTextCharFormat& format) {
         const int id = format.intProperty(kOpaqueRtfIdProperty);
         // A part that shows as text (a footnote mark) keeps the format it is shown in.
         const bool shown = !format.isImageFormat() && format.objectType() != kOpaqueObjectType;
-        if (shown && id != lastOpaque_) WriteCharFormat(format);
-        if (id == 0 || id != lastOpaque_) out_ += format.property(kOpaqueRtfProperty).toByteArray();
+        if (id != 0 && id == lastOpaque_) return;
         lastOpaque_ = id;
+        // One that shows nothing is a group of its own, so that it takes no format from the
+        // text around it.
+        if (shown) {
+            WriteCharFormat(format);
+            out_ += format.property(kOpaqueRtfProperty).toByteArray();
+        } else {
+            WriteInGroup(format, format.property(kOpaqueRtfProperty).toByteArray());
+        }
         return;
     }
     lastOpaque_ = 0;
     if (format.boolProperty(kTableCellProperty)) {
-        for (qsizetype i = 0; i < text.size(); ++i) out_ += "\\cell ";
+        // In its own group, so that the cell ends in its own format, not the last run's.
+        for (qsizetype i = 0; i < text.size(); ++i) WriteInGroup(format, "\\cell");
     } else if (format.isImageFormat()) {
         for (qsizetype i = 0; i < text.size(); ++i) WriteImage(format.toImageFormat());
     } else {
         WriteCharFormat(format);
         WriteText(text, true);
     }
+}
+
+void RtfWriter::WriteInGroup(const QTextCharFormat& format, const QByteArray& rtf) {
+    const QTextCharFormat outer = lastFormat_;
+    const bool outerWritten = formatWritten_;
+    out_ += '{';
+    formatWritten_ = false;
+    WriteCharFormat(format);
+    out_ += rtf;
+    out_ += '}';
+    lastFormat_ = outer;
+    formatWritten_ = outerWritten;
+}
+
+// The format of the paragraph mark after a run: the run's font and size, which make the height
+// of an empty line, and nothing else still on.
+QTextCharFormat RtfWriter::MarkFormat(const QTextCharFormat& run) {
+    QTextCharFormat mark;
+    for (const int property : {QTextFormat::FontFamilies, QTextFormat::FontPointSize})
+        if (run.hasProperty(property)) mark.setProperty(property, run.property(property));
+    return mark;
 }
 
 void RtfWriter::SyncField(const QTextCharFormat& format) {
@@ -157,13 +202,13 @@ void RtfWriter::CloseField() {
     out_ += "}}";
     openField_ = 0;
     formatWritten_ = false;  // the groups restored the format from before the field
+    // So did they the paragraph's, when the field began in an earlier one.
+    if (std::exchange(fieldSpansParagraphs_, false)) WriteBlockFormat(block_);
 }
 
-// The row's definition as read; a row made without one gets a cell an inch wide per cell.
-QByteArray RtfWriter::RowDefinition(const QTextBlock& block) const {
-    const QByteArray definition = block.blockFormat().property(kTableRowProperty).toByteArray();
+QByteArray RtfWriter::RowDefinition(const QTextBlock& block, const QByteArray& definition) {
     if (definition.contains("\\cellx")) return definition;
-    QByteArray row = "\\trowd";
+    QByteArray row = definition.startsWith("\\trowd") ? definition : "\\trowd";
     int cells = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it)
         if (it.fragment().charFormat().boolProperty(kTableCellProperty)) cells += it.fragment().length();
@@ -230,7 +275,7 @@ void RtfWriter::WriteHeader() {
 void RtfWriter::WriteBlockFormat(const QTextBlock& block) {
     const QTextBlockFormat format = block.blockFormat();
     rowOpen_ = format.hasProperty(kTableRowProperty);
-    if (rowOpen_) out_ += RowDefinition(block);
+    if (rowOpen_) out_ += RowDefinition(block, format.property(kTableRowProperty).toByteArray());
     out_ += "\\pard";
     if (rowOpen_) out_ += "\\intbl";
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) out_ += "\\pagebb";

@@ -9,9 +9,9 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCharFormat>
 
-class QTextBlock;
 class QTextDocument;
 class QTextImageFormat;
 
@@ -25,6 +25,10 @@ public:
     // 0 .. characterCount() - 1.
     QByteArray Write(int from, int to);
 
+    // The definition of the table row that the block ends: the one given, or, when it names
+    // no cell, a cell an inch wide per cell of the block, as other readers need.
+    static QByteArray RowDefinition(const QTextBlock& block, const QByteArray& definition);
+
 private:
     template <typename Visit>
     void ForEachRun(int from, int to, Visit visit) const;
@@ -35,9 +39,11 @@ private:
     void WriteBlockFormat(const QTextBlock& block);
     void WriteCharFormat(const QTextCharFormat& format);
     void WriteRun(const QString& text, const QTextCharFormat& format);
+    void WriteInGroup(const QTextCharFormat& format, const QByteArray& rtf);
+    static QTextCharFormat MarkFormat(const QTextCharFormat& run);
     void WriteBlockStart(const QTextBlock& block, bool first);
-    QByteArray RowDefinition(const QTextBlock& block) const;
     void SyncField(const QTextCharFormat& format);
+    bool ContinuesField(const QTextBlock& block) const;
     void CloseField();
     void WriteImage(const QTextImageFormat& format);
     void WriteText(const QString& text, bool body);
@@ -51,6 +57,8 @@ private:
     QTextCharFormat lastFormat_;
     bool formatWritten_ = false;
     int openField_ = 0;      // id of the field whose result is being written
+    bool fieldSpansParagraphs_ = false;  // the open field began in an earlier paragraph
+    QTextBlock block_;       // the paragraph being written
     int lastOpaque_ = 0;     // id of the opaque part written last
     bool rowOpen_ = false;   // the paragraph being written ends a table row
 };

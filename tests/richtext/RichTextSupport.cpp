@@ -81,6 +81,10 @@ QString DescribeDocument(const QTextDocument& document) {
     return lines.join(QLatin1Char('\n'));
 }
 
+QByteArray WholeRtf(const QByteArray& body) {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + body + "}";
+}
+
 QByteArray RichTextSample(const QString& name) {
     QFile file(QStringLiteral(QOR_TEST_DATA "/richtext/data/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

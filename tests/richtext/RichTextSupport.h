@@ -11,6 +11,8 @@ namespace qor::test {
 
 // One line per paragraph and per run: the text and every attribute the RTF carries.
 QString DescribeDocument(const QTextDocument& document);
+// The body in a document with Arial as its default font.
+QByteArray WholeRtf(const QByteArray& body);
 // A sample of tests/richtext/data.
 QByteArray RichTextSample(const QString& name);
 

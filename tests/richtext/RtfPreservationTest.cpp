@@ -8,11 +8,9 @@
 #include <QTextImageFormat>
 #include <gtest/gtest.h>
 
-namespace {
+using qor::test::WholeRtf;
 
-QByteArray WholeRtf(const QByteArray& body) {
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + body + "}";
-}
+namespace {
 
 QByteArray ReadAndWrite(const QByteArray& rtf) {
     QTextDocument document;
@@ -79,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
              "\\trowd\\trgaph108\\cellx2880\\cellx5760\\pard\\intbl Name\\cell Mary Lee\\cell\\row"
              "\\trowd\\trgaph108\\cellx2880\\cellx5760\\pard\\intbl Born\\cell 1931\\cell\\row"
              "\\pard After\\par",
-             {"\\trowd\\trgaph108\\cellx2880\\cellx5760\\pard\\intbl", "Name\\cell ",
-              "Mary Lee\\cell \\row", "1931\\cell \\row"},
+             {"\\trowd\\trgaph108\\cellx2880\\cellx5760\\pard\\intbl", "Name{\\plain \\cell}",
+              "Mary Lee{\\plain \\cell}\\row", "1931{\\plain \\cell}\\row"},
              "Name\tMary Lee\t\nBorn\t1931\t\nAfter\n"},
         Kept{"DocumentArea",
              "{\\stylesheet{\\s0 Normal;}}{\\info{\\author Pat}}{\\*\\generator Writer 2.1;}"

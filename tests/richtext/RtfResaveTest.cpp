@@ -1,0 +1,92 @@
+// A document read from RTF, saved and read again, has the same text and keeps each part it did
+// not model once, as 7-bit RTF: saving never repeats, drops or turns anything into text.
+#include "RichTextSupport.h"
+#include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfDocumentVariables.h"
+#include <QTextDocument>
+#include <gtest/gtest.h>
+#include <vector>
+
+using qor::test::WholeRtf;
+
+namespace {
+
+struct Resaved {
+    const char* name;
+    QByteArray rtf;
+    QString text;                   // as read, object characters included
+    std::vector<QByteArray> kept;   // each written exactly once
+};
+
+class RtfResave : public ::testing::TestWithParam<Resaved> {};
+
+TEST_P(RtfResave, KeepsTheTextAndEachPartOnce) {
+    QTextDocument first;
+    qor::SetDocumentRtf(first, GetParam().rtf);
+    EXPECT_EQ(first.toPlainText(), GetParam().text);
+    const QByteArray written = qor::DocumentRtf(first);
+    for (const char byte : written)
+        ASSERT_LT(static_cast<unsigned char>(byte), 0x80) << "7-bit RTF:\n" << written.constData();
+    for (const QByteArray& part : GetParam().kept)
+        EXPECT_EQ(written.count(part), 1) << part.constData() << "\n--- in ---\n" << written.constData();
+
+    QTextDocument again;
+    qor::SetDocumentRtf(again, written);
+    EXPECT_EQ(again.toPlainText(), GetParam().text) << written.constData();
+    EXPECT_EQ(qor::DocumentRtf(again), written);
+}
+
+const QString kObject(QChar::ObjectReplacementCharacter);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfResave,
+    ::testing::Values(
+        // Text ahead of the word that makes a group a kept part is the document's, not the part's.
+        Resaved{"TextBeforeAPicture", WholeRtf("[{\\*\\a}{w\\pict\\wmetafile8 0100}]"),
+                "[" + kObject + "w" + kObject + "]", {"{\\pict\\wmetafile8 0100}"}},
+        Resaved{"TextBeforeAPictureOfBinaryData", WholeRtf("[{\\*\\a}{w\\pict\\wmetafile8\\bin2 \x01\x02}]"),
+                "[" + kObject + "w" + kObject + "]", {"{\\pict\\wmetafile8 0102}"}},
+        Resaved{"TextBeforeAStarredWord", WholeRtf("[{w\\*\\a x}]"), "[w" + kObject + "]",
+                {"{\\*\\a x}"}},
+        Resaved{"TextBeforeAFieldWithoutResult", WholeRtf("[{w\\field{\\*\\fldinst DATE}}]"),
+                "[w" + kObject + "]", {"{\\field{\\*\\fldinst DATE}}"}},
+        Resaved{"TextBetweenTwoDestinationWords", WholeRtf("[{e\\fldrslt f\\*\\x}]"), "[ef" + kObject + "]",
+                {"{\\*\\x}"}},
+        Resaved{"PartBeforeAStarredWord", WholeRtf("[{{\\*\\a}\\*\\b}]"), "[" + kObject + kObject + "]",
+                {"{\\*\\a}", "{\\*\\b}"}},
+        // "\\*" marks the word right after it only.
+        Resaved{"TextBetweenTheStarAndAKnownWord", WholeRtf("[{\\*(\\do x}]"), "[(" + kObject + "]",
+                {"{\\do x}"}},
+        Resaved{"TextBetweenTheStarAndAnUnknownWord", WholeRtf("[{\\*0\\p}]"), "[0]", {}},
+        // The document's own group is its text, whatever words it holds.
+        Resaved{"StarredWordInTheDocumentsGroup", "{\\rtf\\*\\u}", "", {}},
+        Resaved{"StarredWordInTheDocumentsGroupBeforeText", "{\\rtf1\\*\\generator x}", "x", {}},
+        // Raw data after "\bin" goes back as hex digits, a brace among it included.
+        Resaved{"BinaryPictureData", WholeRtf("a{\\pict\\wmetafile8\\bin3 \x01\xff}}b"),
+                "a" + kObject + "b", {"{\\pict\\wmetafile8 01ff7d}"}},
+        Resaved{"BinaryObjectData", WholeRtf("a{\\*\\objdata \\bin2 \xfe\xff}b"), "a" + kObject + "b",
+                {"{\\*\\objdata  feff}"}},
+        Resaved{"EightBitTextInAPart", WholeRtf("a{\\*\\x caf\xe9}b"), "a" + kObject + "b",
+                {"{\\*\\x caf\\'e9}"}},
+        Resaved{"EightBitTextInTheDocumentArea", WholeRtf("{\\info{\\author Jos\xe9}}a"), "a",
+                {"{\\info{\\author Jos\\'e9}}"}},
+        // A field's result over two paragraphs stays one field.
+        Resaved{"FieldResultOverTwoParagraphs", WholeRtf("{\\field{\\*\\fldinst TOC}{\\fldrslt One\\par Two}} after"),
+                "One\nTwo after", {"{\\*\\fldinst TOC}"}},
+        // A document-area group elsewhere stays where it stands.
+        Resaved{"DocumentAreaGroupInAField", WholeRtf("a{\\field{\\*\\fldinst X}{\\fldrslt {\\info x}}}b"),
+                "a" + kObject + "b", {"{\\info x}"}}),
+    [](const ::testing::TestParamInfo<Resaved>& info) { return std::string(info.param.name); });
+
+// A variable kept inside a part that stands ahead of the document's own is read again after
+// them: only the variables of the document area are the document's.
+TEST(RtfResave, VariablesAreTheSameAfterASave) {
+    const QByteArray rtf = "{\\rtf1{\\pict\\wmetafile8{\\*\\docvar {name}{}}}{\\*\\docvar {name}{value}}a}";
+    QTextDocument first;
+    qor::SetDocumentRtf(first, rtf);
+    QTextDocument again;
+    qor::SetDocumentRtf(again, qor::DocumentRtf(first));
+    EXPECT_EQ(qor::DocumentVariables(again), qor::DocumentVariables(first)) << qor::DocumentRtf(first).constData();
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// RTF as a common word processor reads it: no format still on at a paragraph mark, a field's
+// modifiers kept, a cell's end and a part that shows nothing each in a group of its own format.
+// Where a word processor is installed, it reads back the text of what was written.
+#include "RichTextSupport.h"
+#include "platform/richtext/RichText.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using qor::test::WholeRtf;
+
+namespace {
+
+QByteArray Resaved(const QByteArray& rtf) {
+    QTextDocument document;
+    qor::SetDocumentRtf(document, rtf);
+    return qor::DocumentRtf(document);
+}
+
+// The format of the first character that is not text: a cell's end or a kept part.
+QTextCharFormat FormatOfFirst(QTextDocument& document, QChar character) {
+    const QTextCursor found = document.find(QString(character));
+    EXPECT_FALSE(found.isNull());
+    QTextCursor at(&document);
+    at.setPosition(found.selectionEnd());
+    return at.charFormat();
+}
+
+// The RTF from the last text before a paragraph mark up to the mark.
+QByteArray BeforeMark(const QByteArray& rtf, const QByteArray& text) {
+    const qsizetype start = rtf.indexOf(text);
+    const qsizetype mark = rtf.indexOf("\\par", start);
+    EXPECT_GE(start, 0) << rtf.constData();
+    return rtf.mid(start, mark - start);
+}
+
+struct RaisedAtTheMark {
+    const char* name;
+    QByteArray body;
+    QByteArray text;  // the raised text right before the mark
+};
+
+class RtfParagraphMark : public ::testing::TestWithParam<RaisedAtTheMark> {};
+
+TEST_P(RtfParagraphMark, NoRaisingOrLoweringIsOnAtTheMark) {
+    const QByteArray written = Resaved(WholeRtf(GetParam().body));
+    EXPECT_TRUE(BeforeMark(written, GetParam().text).contains("\\nosupersub")) << written.constData();
+    // What was raised stays raised, and the next paragraph is not.
+    QTextDocument document;
+    qor::SetDocumentRtf(document, written);
+    QTextCursor raised(document.find(QString::fromLatin1(GetParam().text)));
+    EXPECT_NE(raised.charFormat().verticalAlignment(), QTextCharFormat::AlignNormal);
+    EXPECT_EQ(document.findBlockByNumber(1).charFormat().verticalAlignment(), QTextCharFormat::AlignNormal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfParagraphMark,
+    ::testing::Values(RaisedAtTheMark{"Superscript", "May 1\\super st\\par\\pard\\nosupersub next", "st"},
+                      RaisedAtTheMark{"Subscript", "H\\sub low\\par\\pard\\nosupersub O", "low"},
+                      RaisedAtTheMark{"SuperscriptInAGroup", "{May 1\\super st\\par}next", "st"}),
+    [](const ::testing::TestParamInfo<RaisedAtTheMark>& info) { return std::string(info.param.name); });
+
+TEST(RtfField, ModifiersAreKept) {
+    for (const QByteArray modifiers : {"\\fldlock", "\\flddirty", "\\fldlock\\flddirty"}) {
+        const QByteArray field = "{\\field" + modifiers + "{\\*\\fldinst DATE \\\\@ \"M/d/yyyy\"}{\\fldrslt ";
+        const QByteArray written = Resaved(WholeRtf("Date: " + field + "3/14/2026}}\\par"));
+        EXPECT_TRUE(written.contains(field + "\\plain 3/14/2026}}")) << written.constData();
+        EXPECT_EQ(Resaved(written), written);
+    }
+}
+
+TEST(RtfTable, CellEndsInItsOwnFormat) {
+    const QByteArray written =
+        Resaved(WholeRtf("\\trowd\\cellx2000\\cellx4000\\pard\\intbl{\\b Mary}\\cell Lee\\cell\\row"));
+    EXPECT_TRUE(written.contains("Mary{\\plain \\cell}")) << written.constData();
+    QTextDocument document;
+    qor::SetDocumentRtf(document, written);
+    EXPECT_EQ(document.toPlainText(), "Mary\tLee\t\n");
+    EXPECT_NE(FormatOfFirst(document, '\t').fontWeight(), QFont::Bold) << written.constData();
+}
+
+TEST(RtfKeptPart, HiddenPartKeepsItsOwnFormat) {
+    const QByteArray written = Resaved(WholeRtf("1{\\super st{\\v\\nosupersub {\\*\\bkmkstart a}}}\\par"));
+    EXPECT_TRUE(written.contains("{\\nosupersub\\plain\\v {\\*\\bkmkstart a}}")) << written.constData();
+    QTextDocument document;
+    qor::SetDocumentRtf(document, written);
+    const QTextCharFormat part = FormatOfFirst(document, QChar::ObjectReplacementCharacter);
+    EXPECT_TRUE(part.boolProperty(qor::kHiddenTextProperty)) << written.constData();
+    EXPECT_EQ(part.verticalAlignment(), QTextCharFormat::AlignNormal) << written.constData();
+}
+
+// The words of a text, blanks and line ends aside: a word processor's text export lays out
+// tables and paragraph ends in its own way.
+QStringList Words(const QString& text) {
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// The written RTF of each input, read by the word processor, gives the input's text.
+TEST(RtfWordProcessor, ReadsTheWrittenText) {
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) GTEST_SKIP() << "no word processor (soffice) installed";
+    const std::pair<const char*, QByteArray> inputs[] = {
+        {"superscript", WholeRtf("May 1\\super st\\par\\pard\\nosupersub of the month\\par")},
+        {"field", WholeRtf("Date: {\\field\\fldlock{\\*\\fldinst DATE \\\\@ \"M/d/yyyy\"}{\\fldrslt 3/14/2026}}\\par")},
+        {"table", WholeRtf("\\trowd\\cellx2000\\cellx4000\\pard\\intbl{\\b Mary}\\cell Lee\\cell\\row\\pard After\\par")},
+        {"hidden", WholeRtf("1{\\super st{\\v\\nosupersub {\\*\\bkmkstart a}}} place\\par")},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& [name, rtf] : inputs) {
+        QTextDocument document;
+        qor::SetDocumentRtf(document, rtf);
+        const QString path = folder.filePath(QString::fromLatin1(name) + ".rtf");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(qor::DocumentRtf(document));
+        file.close();
+        QProcess process;
+        process.start(office, {"--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+                               folder.path(), path});
+        ASSERT_TRUE(process.waitForFinished(120000)) << name;
+        QFile text(folder.filePath(QString::fromLatin1(name) + ".txt"));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << name << ": " << process.readAllStandardError().constData();
+        QString expected = document.toPlainText();
+        expected.remove(QChar::ObjectReplacementCharacter);
+        EXPECT_EQ(Words(QString::fromUtf8(text.readAll()).remove(QChar(0xFEFF))), Words(expected)) << name;
+    }
+}
+
+}  // namespace
