@@ -260,10 +260,11 @@ bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const st
     return true;
 }
 
+// A scan may read a whole table: it goes through a cursor, window by window.
 void PgDatabase::QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                                  const std::function<bool(const RowReader& row)>& visit)
 {
-    connection_->QueryEach(Native(sql), params, visit);
+    connection_->QueryInWindows(Native(sql), params, visit);
 }
 
 // Temporary tables live in the session's own schema, which the server names pg_temp.
