@@ -456,3 +456,14 @@ TEST_F(ServerEngineTest, ALostSessionHoldingATableIsNotMadeAgainSilently)
     use.reset();
     EXPECT_EQ(RowsIn(*db, "Person"), 0);
 }
+
+// Several statements in one text run in turn, each with its share of the values.
+TEST_F(ServerEngineTest, SeveralStatementsInOneTextRunInTurn)
+{
+    EXPECT_EQ(db->Execute("insert into Places (Id, Name) values (?, ?); update Places set Bond = ? where Id = ?;",
+                          {Variant(7), Variant("Chapel; of Rest"), Variant("B"), Variant(7)}),
+              2);
+    const ResultSet row = db->QueryNative("SELECT Name, Bond FROM Places WHERE Id = 7");
+    EXPECT_EQ(row.rows.at(0).at(0).AsString(), "Chapel; of Rest");
+    EXPECT_EQ(row.rows.at(0).at(1).AsString(), "B");
+}

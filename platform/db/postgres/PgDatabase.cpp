@@ -175,7 +175,19 @@ int PgDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
     if (ParseProcedureCall(sql))
         return RunProcedure(sql);
     const QByteArray text = Adapted(sql);
-    return RunWrite(text, params, true);
+    if (!text.contains(';'))
+        return RunWrite(text, params, true);
+    // Several statements, as a data folder takes them: each in turn, with its share of the values.
+    int changes = 0;
+    size_t next = 0;
+    for (const QString& statement : SplitStatements(QString::fromUtf8(text))) {
+        const QByteArray piece = statement.toUtf8();
+        const size_t count = connection_->Describe(piece).paramTypes.size();
+        const size_t end = std::min(params.size(), next + count);
+        changes += RunWrite(piece, std::vector<Variant>(params.begin() + next, params.begin() + end), true);
+        next = end;
+    }
+    return changes;
 }
 
 ResultSet PgDatabase::Query(const QString& sql, const std::vector<Variant>& params)
