@@ -3,6 +3,10 @@
 // master-detail walk (every detail, and the masters alone with the detail following), editing
 // rows inside one transaction, long moves, and adding a field.
 // The argument is the number of rows of the table (of masters for the master-detail walk).
+// Goals: the master-detail walks within 1.5 times the plain twins, which keep the masters'
+// statement open as a careful raw user does. The windowed twins (RawWindowed) do the raw work
+// under the data sets' rule that no statement stays open between moves; they show how much of
+// the distance that rule costs, and no goal is stated against them.
 #include "BenchPeak.h"
 #include "platform/db/Database.h"
 #include "platform/db/TAdsTable.h"
@@ -216,13 +220,15 @@ void RecordCountFilteredRaw(benchmark::State& state) {
 // master in order while the detail follows, looked at (its first record read, as a form shows
 // it) or not looked at. The raw twins keep the detail's statement prepared and rebind it.
 
-// The masters in ID order with the details linked to them.
+// The masters in ID order with the details linked to them; inForm: the details are shown
+// through a data source, as a form shows them, so that each move of the master reads them at once.
 struct LinkedTables {
     std::unique_ptr<TAdsTable> masters;
     TDataSource source;
     TAdsTable details;
+    TDataSource shown;
 
-    explicit LinkedTables(Data& data) : masters(OpenTable(data, "Masters", "ID")) {
+    explicit LinkedTables(Data& data, bool inForm = false) : masters(OpenTable(data, "Masters", "ID")) {
         source.SetDataSet(masters.get());
         details.SetDatabase(data.db);
         details.SetTableName("Details");
@@ -230,6 +236,7 @@ struct LinkedTables {
         details.SetMasterSource(&source);
         details.SetMasterFields("ID");
         details.Open();
+        if (inForm) shown.SetDataSet(&details);
     }
 };
 
@@ -298,8 +305,8 @@ Data& LinkedData(const benchmark::State& state) {
     return data;
 }
 
-void MasterDetailOurs(benchmark::State& state) {
-    LinkedTables linked(LinkedData(state));
+void WalkMastersAndDetails(benchmark::State& state, bool inForm) {
+    LinkedTables linked(LinkedData(state), inForm);
     qor::bench::ResetPeak();
     for (auto _ : state) {
         int walked = 0;
@@ -309,6 +316,9 @@ void MasterDetailOurs(benchmark::State& state) {
     }
     qor::bench::ReportPeak(state);
 }
+
+void MasterDetailOurs(benchmark::State& state) { WalkMastersAndDetails(state, false); }
+void MasterDetailInFormOurs(benchmark::State& state) { WalkMastersAndDetails(state, true); }
 
 template <typename RawTables>
 void WalkMastersAndDetailsRaw(benchmark::State& state) {
@@ -323,8 +333,8 @@ void WalkMastersAndDetailsRaw(benchmark::State& state) {
     qor::bench::ReportPeak(state);
 }
 
-void WalkMasters(benchmark::State& state, bool lookAtDetail) {
-    LinkedTables linked(LinkedData(state));
+void WalkMasters(benchmark::State& state, bool lookAtDetail, bool inForm = false) {
+    LinkedTables linked(LinkedData(state), inForm);
     const int fields = linked.details.FieldCount();
     qor::bench::ResetPeak();
     for (auto _ : state) {
@@ -356,6 +366,7 @@ void MasterWalkRaw(benchmark::State& state) { WalkMastersRaw<RawLinkedTables>(st
 void MasterWalkRawWindowed(benchmark::State& state) { WalkMastersRaw<RawWindowedLinkedTables>(state, false); }
 void MasterWalkShowingDetailRawWindowed(benchmark::State& state) { WalkMastersRaw<RawWindowedLinkedTables>(state, true); }
 void MasterWalkShowingDetailOurs(benchmark::State& state) { WalkMasters(state, true); }
+void MasterWalkShowingDetailInFormOurs(benchmark::State& state) { WalkMasters(state, true, true); }
 void MasterWalkShowingDetailRaw(benchmark::State& state) { WalkMastersRaw<RawLinkedTables>(state, true); }
 
 // ---- Edit, Post and Next over ten thousand rows in one transaction
@@ -482,6 +493,11 @@ BENCHMARK(MasterWalkShowingDetailOurs)->Name("MasterWalkShowingDetail/Ours")->Ar
 BENCHMARK(MasterWalkShowingDetailRaw)->Name("MasterWalkShowingDetail/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailOurs)->Name("MasterDetail/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailRaw)->Name("MasterDetail/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The same walks with the details shown through a data source, against the same raw twins.
+BENCHMARK(MasterWalkShowingDetailInFormOurs)->Name("MasterWalkShowingDetailInForm/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterWalkShowingDetailRaw)->Name("MasterWalkShowingDetailInForm/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailInFormOurs)->Name("MasterDetailInForm/Ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailRaw)->Name("MasterDetailInForm/Raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Second twins, under the rule that no statement stays open between moves (see above).
 BENCHMARK(MasterWalkRawWindowed)->Name("MasterWalk/RawWindowed")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterWalkShowingDetailRawWindowed)->Name("MasterWalkShowingDetail/RawWindowed")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 // First and 10,000 Next, Locate, FindNearest, and posting an edited row, both each post on its
 // own (autocommit) and a hundred posts in one transaction. Each raw twin runs
 // statements prepared once, as a careful raw user would, reading every column of each row.
-// Goals: reopening a table within 1.5 times its twin, FindNearest within 1.2 times.
+// Goals: reopening a table within 1.5 times its twin, Locate and FindNearest within 1.2 times.
 #include "BenchPeak.h"
 #include "BenchPeople.h"
 #include "platform/db/TAdsTable.h"
@@ -240,26 +240,30 @@ void PostInTransactionOurs(benchmark::State& state)
     qor::bench::ReportPeak(state);
 }
 
+// The careful raw user walks the rows with one statement, seeking the current row once per
+// transaction and stepping on from it, and updates each row by its id as the walk stands on it.
 void PostInTransactionRaw(benchmark::State& state)
 {
     PeopleData& data = Data(state);
     RawStatement begin(data.Raw(), "BEGIN IMMEDIATE");
     RawStatement commit(data.Raw(), "COMMIT");
     RawStatement update(data.Raw(), "UPDATE People SET City = ? WHERE rowid = ?");
-    RawStatement next(data.Raw(), (std::string("SELECT rowid FROM People WHERE (LastName, FirstName, rowid) > "
+    RawStatement walk(data.Raw(), (std::string("SELECT rowid FROM People WHERE (LastName, FirstName, rowid) >= "
                                                "(SELECT LastName, FirstName, rowid FROM People WHERE rowid = ?)") +
-                                   InIndexOrder + " LIMIT 1").c_str());
+                                   InIndexOrder).c_str());
     int i = 0;
     int64_t rowId = 1;
     qor::bench::ResetPeak();
     for (auto _ : state) {
         begin.Walk();
+        sqlite3_bind_int64(walk.Get(), 1, rowId);
+        bool onRow = sqlite3_step(walk.Get()) == SQLITE_ROW;
         for (int p = 0; p < PostsPerTransaction; ++p) {
-            RawUpdate(update, ++i, rowId);
-            sqlite3_bind_int64(next.Get(), 1, rowId);
-            rowId = sqlite3_step(next.Get()) == SQLITE_ROW ? sqlite3_column_int64(next.Get(), 0) : 1;
-            sqlite3_reset(next.Get());
+            RawUpdate(update, ++i, onRow ? sqlite3_column_int64(walk.Get(), 0) : 1);
+            onRow = sqlite3_step(walk.Get()) == SQLITE_ROW;
         }
+        rowId = onRow ? sqlite3_column_int64(walk.Get(), 0) : 1;
+        sqlite3_reset(walk.Get());
         commit.Walk();
     }
     qor::bench::ReportPeak(state);

@@ -1,14 +1,13 @@
 // Queries and LIKE filters against raw SQLite doing the same work on the same file: a query's
 // result made inside the engine (against CREATE TEMP TABLE ... AS SELECT), opened and walked
-// to the end (against stepping the select, and against a raw user who must also hold the rows
-// stable while walking them and so copies them into a temporary table, walks that and drops
-// it; also while another process writes to the table; goal for each: at most 2 times raw,
-// growing linearly from 100,000 to 1,000,000 rows), and
+// to the end against stepping the select (goal: at most 2 times raw, growing linearly from
+// 100,000 to 1,000,000 rows; also while another process writes to the table), and
 // LIKE filters on a column that respects case and on one that does not, counted afresh each
 // time (against the engine's own LIKE). The query has no ORDER BY, so that a sort of most of the
-// table does not hide the walk. The dialect adapter has no raw twin: it is measured alone, and
-// should grow linearly with nesting (4,000 and 5,000 levels are refused, past what the engine
-// runs).
+// table does not hide the walk. QueryOpenAndWalkHeld shows, beside the goal, what a raw user who
+// also holds the rows stable pays: the copy into a temporary table, its walk and its drop. The
+// dialect adapter has no raw twin: it is measured alone, and should grow linearly with nesting
+// (4,000 and 5,000 levels are refused, past what the engine runs).
 #include "BenchPeak.h"
 #include "BenchPeople.h"
 #include "platform/db/EADSDatabaseError.h"

@@ -1,6 +1,7 @@
 // Importing a legacy dBase table of 100,000 rows (10 fields, one a memo) into a table, against
 // raw SQLite inserting the same values, already in memory, with one prepared statement in one
-// transaction. Goal: at least 50,000 rows/s, and no more than twice the raw time.
+// transaction. Both start from an empty table, emptied before the clock starts. Goal: at least
+// 50,000 rows per second of wall time, and no more than twice the raw time.
 #include "BenchPeak.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
@@ -9,6 +10,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <sqlite3.h>
 #include <vector>
 
@@ -116,18 +118,40 @@ ImportData& SharedImport(int rows) {
     return data;
 }
 
+void EmptyPersons(ImportData& data) { data.db->ExecuteNative("DELETE FROM Person"); }
+
+// Rows per second of wall time (the library's own rate counts per second of CPU time).
+class WallRate {
+public:
+    void Start() { start_ = std::chrono::steady_clock::now(); }
+    void Stop() { seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+    void Report(benchmark::State& state, int rows) const {
+        state.counters["rows_per_s"] = seconds_ > 0 ? rows * static_cast<double>(state.iterations()) / seconds_ : 0;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+    double seconds_ = 0;
+};
+
 void ImportDbf_Ours(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     ImportData& data = SharedImport(rows);
+    WallRate rate;
     qor::bench::ResetPeak();
     for (auto _ : state) {
+        state.PauseTiming();
+        EmptyPersons(data);
+        state.ResumeTiming();
+        rate.Start();
         QORTable table;
         table.SetAdsConnection(data.connection);
         table.ImportFromDbf(data.folder.path(), "legacy.dbf", "Person", nullptr);
+        rate.Stop();
     }
     if (data.db->QueryNative("SELECT count(*) FROM Person").rows[0][0].AsInteger() != rows)
         state.SkipWithError("the import missed rows");
-    state.counters["rows_per_s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+    rate.Report(state, rows);
     qor::bench::ReportPeak(state);
 }
 
@@ -145,9 +169,14 @@ void ImportDbf_Raw(benchmark::State& state) {
                        "INSERT INTO Person (ID, LastName, FirstName, City, State, Born, Died, Amount, Veteran, Notes) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                        -1, &insert, nullptr);
+    WallRate rate;
     qor::bench::ResetPeak();
     for (auto _ : state) {
-        sqlite3_exec(raw, "BEGIN IMMEDIATE; DELETE FROM Person", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        EmptyPersons(data);
+        state.ResumeTiming();
+        rate.Start();
+        sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (const LegacyRow& row : values) {
             sqlite3_bind_int64(insert, 1, row.id.toLongLong());
             int column = 2;
@@ -160,15 +189,16 @@ void ImportDbf_Raw(benchmark::State& state) {
             sqlite3_reset(insert);
         }
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        rate.Stop();
     }
     sqlite3_finalize(insert);
     sqlite3_close_v2(raw);
-    state.counters["rows_per_s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+    rate.Report(state, rows);
     qor::bench::ReportPeak(state);
 }
 
 }  // namespace
 
-BENCHMARK(ImportDbf_Ours)->Name("ImportDbf/Ours")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(ImportDbf_Raw)->Name("ImportDbf/Raw")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(ImportDbf_Ours)->Name("ImportDbf/Ours")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(ImportDbf_Raw)->Name("ImportDbf/Raw")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 // payment). The argument is the number of transactions; there are ten per contract.
 // A second raw twin also reads the rest of each line, every column (texts as QString), as the
 // data set's records carry every field; it shows how much of the distance is the whole record.
+// The goal, 1.5 times raw, is stated against the first twin: a careful user who totals a
+// contract reads the columns the totals need.
 #include "BenchPeak.h"
 #include "BenchPeople.h"
 #include "data/QorAdsConnection.h"

@@ -101,7 +101,7 @@ void TQorAliasEdit::BuildRows() {
     ConnectionCombo->addItems({Local, QStringLiteral("Remote"), QStringLiteral("Internet")});
     ConnectionCombo->setCurrentIndex(0);
     connect(ConnectionCombo, &QComboBox::currentTextChanged, this, [this] { ConnectionComboChange(ConnectionCombo); });
-    DataPathLabel = MakeLabel(EditPanel, "DataPathLabel", QStringLiteral("Dictionary Path"), {7, 98, 127, 21}, right);
+    DataPathLabel = MakeLabel(EditPanel, "DataPathLabel", QStringLiteral("Dictionary Path"), {1, 98, 135, 21}, right);
     DataPathCombo = new QORDirComboDlg(EditPanel);
     DataPathCombo->SetName(QStringLiteral("DataPathCombo"));
     DataPathCombo->setGeometry(140, 96, 325, 26);

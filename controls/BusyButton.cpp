@@ -9,6 +9,7 @@
 #include "platform/ui/UiServices.h"
 #include "records/QorPermissionComponent.h"
 #include <QDir>
+#include <QStackedWidget>
 #include <QLabel>
 #include <QPointer>
 #include <memory>
@@ -76,6 +77,12 @@ bool BusyButton::Confirmed() const {
     return qor::ui().MessageBox(confirmMessage_, QStringLiteral("WARNING"), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+namespace {
+// A page of a page control is hidden by the page control when another page is turned to; the
+// handler has not hidden it, and showing it again would lay two pages over each other.
+bool IsStackedPage(const QWidget* widget) { return qobject_cast<const QStackedWidget*>(widget->parentWidget()); }
+}  // namespace
+
 void BusyButton::RunClick() {
     const SwapCursor busy(cursorBusy_);
     QPointer<QWidget> parent = parentWidget();
@@ -90,7 +97,8 @@ void BusyButton::RunClick() {
     if (!self) return;
     if (restorePath_) QDir::setCurrent(folder);
     AfterClick();
-    if (parent && qor::VisibleFlag(parent) != parentVisible) qor::SetVisibleFlag(parent, parentVisible);
+    if (parent && !IsStackedPage(parent) && qor::VisibleFlag(parent) != parentVisible)
+        qor::SetVisibleFlag(parent, parentVisible);
 }
 
 QString BusyButton::DebugString() const {

@@ -81,7 +81,7 @@ TPermissionsEdit::TPermissionsEdit(QObject* owner) : TForm(owner) {
     Label2 = new QLabel(QStringLiteral("User"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(BoldFont(11));
-    Label2->move(16, 8);
+    Label2->setGeometry(16, 6, 250, 18);
     auto* combo = new UserFileCombo(this);
     combo->OnCloseUp = [this](QORFileCombo* sender, bool accepted) { FileComboCloseUp(sender, accepted); };
     FileCombo = combo;
@@ -93,7 +93,7 @@ TPermissionsEdit::TPermissionsEdit(QObject* owner) : TForm(owner) {
     Label1 = new QLabel(QStringLiteral("Password:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(BoldFont(11));
-    Label1->move(16, 58);
+    Label1->setGeometry(16, 56, 250, 18);
     PasswordEdit = new QorPasswordEdit(this);
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
     PasswordEdit->setGeometry(16, 76, 250, 26);

@@ -4,6 +4,7 @@
 // in force.
 #include "platform/component/TPersistent.h"
 #include "platform/report/ReportTypes.h"
+#include "controls/Qorfontcombodlg.h"
 #include <QPointer>
 #include <cstdint>
 

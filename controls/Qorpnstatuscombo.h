@@ -7,7 +7,7 @@
 
 class QorPnStatusCombo : public QORDBComboBox {
     Q_OBJECT
-    Q_PROPERTY(QorPnStatus PnAllowed READ GetPnAllowed WRITE SetPnAllowed)
+    Q_PROPERTY(QorPnStatusEnum::QorPnStatus PnAllowed READ GetPnAllowed WRITE SetPnAllowed)
     Q_PROPERTY(bool Preneed READ Preneed WRITE SetPreneed)
     Q_PROPERTY(bool Atneed READ Atneed WRITE SetAtneed)
 public:

@@ -4,6 +4,7 @@
 #include "controls/BusyButton.h"
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include <QPixmap>
+#include "platform/db/TMemoField.h"
 #include <QPointer>
 
 class TDataSource;

@@ -36,7 +36,7 @@ TTechPassword::TTechPassword(QObject* owner) : TForm(owner) {
     WarningLabel->setStyleSheet(QStringLiteral("color: red"));
     Label1 = new QLabel(QStringLiteral("Enter Technician's Password"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(16, 40);
+    Label1->setGeometry(16, 40, 288, 22);
     PasswordEdit = new QorPasswordEdit(this);
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
     PasswordEdit->setGeometry(16, 66, 288, 28);

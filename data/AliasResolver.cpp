@@ -1,6 +1,8 @@
 #include "data/AliasResolver.h"
 #include "data/QorAlias.h"
 #include "foundation/Qorpaths.h"
+#include "foundation/Qorstatus.h"
+#include "platform/db/DatabaseNotices.h"
 #include <QDir>
 
 namespace qor {
@@ -19,7 +21,17 @@ std::optional<db::AliasTarget> ResolveAdsAlias(const QString& alias) {
     return target;
 }
 
-void InstallAliasResolver() { db::SetAliasResolver(&ResolveAdsAlias); }
+QString ResolveServerPort(const QString& host, TAdsServerType type) {
+    const auto entry = MakeAliasIni();
+    return entry->ReadString(host, type == stADS_AIS ? QStringLiteral("INTERNET_PORT") : QStringLiteral("LAN_PORT"),
+                             QString());
+}
+
+void InstallAliasResolver() {
+    db::SetAliasResolver(&ResolveAdsAlias);
+    db::SetServerPortResolver(&ResolveServerPort);
+    db::SetNoticeSink(&LogNote);
+}
 
 namespace {
 // Connections made by any code that links this library find the aliases of ads.ini.

@@ -181,9 +181,10 @@ public:
     // Posts the row of a walk over many rows. A refused row (Post has reported why) is
     // cancelled, so that the cursor can move on; true when the row was stored.
     bool PostOrCancel();
-    // The table's editor on the current record or a new one; the base opens nothing.
-    virtual bool FormEdit(const QString& caption);
-    virtual bool FormInsert(const QString& caption);
+    // The table's editor on the current record or a new one: its modal result, 1 (mrOk) after
+    // Save or OK and 2 (mrCancel) after Cancel. The base opens nothing and gives 0.
+    virtual int FormEdit(const QString& caption);
+    virtual int FormInsert(const QString& caption);
     bool BadID(bool report);
     void ReportErrors(QWidget* log);
     bool DeleteOnConfirm(const QString& message, const QString& caption);

@@ -88,7 +88,9 @@ void QORTable::ImportFromDbf(const QString& folder, const QString& dbfName, cons
         const QorImportFieldPairs pairs = ImportFieldPairs(*this, source);
         for (source.First(); !source.Eof() && !AbortRequested; source.Next()) {
             ++count;
-            ChangeLast(log, CopyProgress(heading + ": ", count, total));
+            // The progress text is made only for a log that shows it: per row, it cost as much as
+            // the checks of the row's dates.
+            if (log) ChangeLast(log, CopyProgress(heading + ": ", count, total));
             Insert();
             CopyImportedValues(*this, pairs);
             Post();

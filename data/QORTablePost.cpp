@@ -118,8 +118,8 @@ void QORTable::Edit() {
     }
 }
 
-bool QORTable::FormEdit(const QString&) { return false; }
-bool QORTable::FormInsert(const QString&) { return false; }
+int QORTable::FormEdit(const QString&) { return mrNone; }
+int QORTable::FormInsert(const QString&) { return mrNone; }
 
 bool QORTable::BadID(bool report) {
     if (!BadIDChecking) return false;

@@ -34,7 +34,7 @@ QCheckBox* MakeDuoListCheck(QWidget* parent, const char* name, const QString& ca
                             bool checked = false) {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(left, top, 120, 22);
+    box->setGeometry(left, top, 126, 22);
     box->setChecked(checked);
     return box;
 }

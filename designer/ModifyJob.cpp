@@ -11,7 +11,7 @@ namespace {
 QLabel* MakeModifyJobLabel(QWidget* form, const char* name, const QString& caption, int top) {
     auto* label = new QLabel(caption, form);
     label->setObjectName(QString::fromLatin1(name));
-    label->move(24, top);
+    label->setGeometry(24, top, 300, 18);
     return label;
 }
 

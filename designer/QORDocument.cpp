@@ -24,6 +24,7 @@
 #include "platform/ui/UiServices.h"
 #include "printing/Qorreportsystem.h"
 #include "records/QorPermission.h"
+#include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -219,16 +220,16 @@ void QORDocument::BuildPageControls() {
 }
 
 void QORDocument::BuildOptionControls() {
-    AutoPromptCheckBox = MakeDocCheckBox(ToolBar, "AutoPromptCheckBox", QStringLiteral("Ask On Open"), 100);
+    AutoPromptCheckBox = MakeDocCheckBox(ToolBar, "AutoPromptCheckBox", QStringLiteral("Ask On Open"), 120);
     PositionRight(AutoPromptCheckBox, VerticalSpin, kDocGap);
     AutoPromptCheckBox->move(AutoPromptCheckBox->x(), 4);
-    SaveValueCheckBox = MakeDocCheckBox(ToolBar, "SaveValueCheckBox", QStringLiteral("Keep This Value"), 100);
+    SaveValueCheckBox = MakeDocCheckBox(ToolBar, "SaveValueCheckBox", QStringLiteral("Keep This Value"), 120);
     PositionBelow(SaveValueCheckBox, AutoPromptCheckBox, 2);
-    OmitCheckBox = MakeDocCheckBox(ToolBar, "OmitCheckBox", QStringLiteral("Omit Item"), 100);
+    OmitCheckBox = MakeDocCheckBox(ToolBar, "OmitCheckBox", QStringLiteral("Omit Item"), 120);
     PositionBelow(OmitCheckBox, SaveValueCheckBox, 2);
-    VetCheckBox = MakeDocCheckBox(ToolBar, "VetCheckBox", QStringLiteral("Vet Only"), 100);
+    VetCheckBox = MakeDocCheckBox(ToolBar, "VetCheckBox", QStringLiteral("Vet Only"), 110);
     PositionRight(VetCheckBox, AutoPromptCheckBox, kDocGap);
-    VetSpouseCheckBox = MakeDocCheckBox(ToolBar, "VetSpouseCheckBox", QStringLiteral("Spouse of Vet"), 100);
+    VetSpouseCheckBox = MakeDocCheckBox(ToolBar, "VetSpouseCheckBox", QStringLiteral("Spouse of Vet"), 110);
     PositionBelow(VetSpouseCheckBox, VetCheckBox, 2);
     EmptyEditLabel = MakeDocLabel(ToolBar, "EmptyEditLabel", QStringLiteral("Text if empty:"));
     PositionRight(EmptyEditLabel, VetSpouseCheckBox, kDocGap);
@@ -352,7 +353,17 @@ void QORDocument::AddNewPage() {
     PreviewStart();
 }
 
-void QORDocument::AddExistingPage(const QString& fileName) { CreatePage()->Load(fileName); }
+bool QORDocument::AddExistingPage(const QString& fileName) {
+    TDocPage* page = CreatePage();
+    QString reason;
+    if (page->Load(fileName, &reason)) return true;
+    // A page read takes its name from its own record; this one keeps the name the form lists.
+    page->SetFileName(qor::ExtractFileName(fileName));
+    page->setEnabled(false);
+    qor::ui().ShowMessage(QStringLiteral("Unable to read page: ") + fileName + QStringLiteral("\n") + reason +
+                          QStringLiteral("\nThe page is left as it is and will not be saved."));
+    return false;
+}
 
 void QORDocument::AddExistingPageHandler(QObject*) {
     const QString chosen = DoOpenDialog(QStringLiteral("Available Pages|*.page"), QStringLiteral("page"),
@@ -562,6 +573,22 @@ void QORDocument::CloseClickHandler(QObject* sender) {
     Clear();
     if (AfterClose) AfterClose(sender);
     TDoc::DocumentChanged = false;
+    CloseShowingWindow();
+}
+
+QSize QORDocument::minimumSizeHint() const {
+    int right = 0;
+    for (const QWidget* control : ToolBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!control->isHidden()) right = std::max(right, control->geometry().right() + 1);
+    return QSize(ToolBar->x() + right + 2 * kDocGap, kDocToolBarHeight + TPanel::minimumSizeHint().height());
+}
+
+// A dialog made to show the document alone would stay open, empty, in front of the program;
+// it closes with the document. A window that holds other things besides is left as it is.
+void QORDocument::CloseShowingWindow() {
+    auto* dialog = qobject_cast<QDialog*>(parentWidget());
+    if (dialog && dialog->isVisible() && dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() == 1)
+        dialog->close();
 }
 
 void QORDocument::ModifyParams(QObject*) {

@@ -123,7 +123,10 @@ public:
     int PageCount() const;
     TDocPage* CreatePage();
     void AddNewPage();
-    void AddExistingPage(const QString& fileName);
+    // A page file that cannot be read is reported with the reason; its page keeps its place
+    // and name in the document, takes no new elements and is never written over the file.
+    // False for such a page.
+    bool AddExistingPage(const QString& fileName);
     void AddExistingPageHandler(QObject* sender);
     void RemovePageHandler(QObject* sender);
     void SetCurrentPage(int number);
@@ -186,9 +189,13 @@ public:
     int PreviewBuilds() const { return previewBuilds_; }
 
 protected:
+    // Wide enough for every control its toolbar shows, so that a window laying the document
+    // out never cuts the toolbar.
+    QSize minimumSizeHint() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CloseShowingWindow();
     void BuildToolBar();
     void BuildButtons();
     void BuildPageControls();

@@ -143,8 +143,10 @@ void QORDocument::PreviewStart() {
     }
 }
 
+// Without any printer installed the preview is laid out on the device's own paper, quietly.
 bool QORDocument::SelectPrinterForPreview() {
     TPrinterDevice& device = qor::PrinterDevice();
+    if (!device.AnyPrinterInstalled()) return false;
     const QString name = device.DefaultPrinter();
     try {
         if (device.SelectPrinter(name)) return true;
@@ -307,7 +309,7 @@ bool QORDocument::WritePrintFile(TQORPrinterDialog& dialog) {
     TPrinterDevice& device = qor::PrinterDevice();
     device.SelectPrinter(device.DefaultPrinter());
     const QString printer = dialog.PrinterCombo->Text();
-    if (!device.SelectPrinter(printer))
+    if (!device.SelectPrinter(printer) && device.AnyPrinterInstalled())
         qor::ui().ShowMessage(QStringLiteral("Printer name not found in QORDocument::PrintPage: ") + printer);
     device.SelectPaper(dialog.PaperCombo->Text());
     device.SelectBin(dialog.TrayCombo->Text());

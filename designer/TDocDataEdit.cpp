@@ -44,7 +44,7 @@ QLineEdit* MakeDataEditEdit(QWidget* parent, const char* name, QRect bounds) {
 BusyButton* MakeDataEditButton(QWidget* parent, const char* name, const QString& caption, int left) {
     auto* button = new BusyButton(parent, caption);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, 4, 100, 28);
+    button->setGeometry(left, 4, 120, 28);
     return button;
 }
 

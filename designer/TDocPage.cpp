@@ -452,6 +452,8 @@ QObject* TDocPage::ResolveHostComponent(const QMetaObject& type, const QString& 
 }
 
 bool TDocPage::Save(const QString& name) {
+    // Writing a page that was never read would put an empty page over its file.
+    if (!readFailure_.isEmpty()) return true;
     const SaveRestoreDir inDocs(InstalledDocsDir());
     ShowStatus(2, QStringLiteral("Saving : ") + name);
     const QString fileName = qor::ExtractFileName(name.isEmpty() ? fileName_ : name);
@@ -520,13 +522,15 @@ void TDocPage::AddRead(QObject* read, bool selected) {
         delete read;
 }
 
-bool TDocPage::ReadRecordOrAsk(const std::function<void()>& read) {
+bool TDocPage::ReadRecordOrAsk(const std::function<void()>& read, QString* error) {
     try {
         read();
         return true;
     } catch (const qor::EComponentRecordError& e) {
-        if (!YesNoBox(QStringLiteral("Continue?"), QStringLiteral("Error reading component in ") + fileName_))
+        if (!YesNoBox(QStringLiteral("Continue?"), QStringLiteral("Error reading component in ") + fileName_)) {
+            if (error) *error = e.Message;
             return false;
+        }
         qor::ui().ShowMessage(e.Message);
         return true;
     }
@@ -546,24 +550,31 @@ void TDocPage::DropOutdatedImage() {
 
 bool TDocPage::Load(const QString& name, QString* message) {
     if (!name.isEmpty()) SetFileName(name);
+    readFailure_ = ReadPageFile();
+    if (readFailure_.isEmpty()) return true;
+    if (message) *message = readFailure_;
+    return false;
+}
+
+QString TDocPage::ReadPageFile() {
     QFile file(fileName_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (message) *message = QStringLiteral("Cannot open \"%1\": %2").arg(fileName_, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot open \"%1\": %2").arg(fileName_, file.errorString());
     qor::ComponentReader reader(file);
     try {
-        if (reader.AtEnd() || ReadRecordOrAsk([&] { reader.ReadInto(*this); })) {
-            DropOutdatedImage();
-            while (!reader.AtEnd() && ReadRecordOrAsk([&] { AddRead(reader.ReadComponent(ElementOwner()), false); })) {
-            }
+        // Every page file starts with the page's own record; a file without one is no page.
+        if (reader.AtEnd()) return QStringLiteral("\"%1\" holds no page record.").arg(fileName_);
+        QString error;
+        if (!ReadRecordOrAsk([&] { reader.ReadInto(*this); }, &error))
+            return QStringLiteral("The page record of \"%1\" cannot be read: %2").arg(fileName_, error);
+        DropOutdatedImage();
+        while (!reader.AtEnd() && ReadRecordOrAsk([&] { AddRead(reader.ReadComponent(ElementOwner()), false); })) {
         }
     } catch (const qor::EStreamFormatError& e) {
-        if (message) *message = e.Message;
-        return false;
+        return e.Message;
     }
     reader.Finish(ResolveHostComponent);
-    return true;
+    return QString();
 }
 
 // --- Element clipboard ----------------------------------------------------------------------

@@ -164,12 +164,16 @@ public:
     // Page files, in the installed docs folder. Save writes the page under the file name part
     // of the name (FileName when empty) and replaces the previous file only when every element
     // was written; otherwise the previous file stays, a message names the element and the
-    // error, and the result is false.
+    // error, and the result is false. A page whose file could not be read is never written:
+    // its file stays as it is.
     bool Save(const QString& name = QString());
     // Reads the page file (a non-empty name becomes FileName first): the page's own record,
     // then its elements. A damaged record asks whether to go on. False with the reason when the
-    // file cannot be opened or is not a page file this program reads.
+    // file cannot be opened, is empty, is not a page file this program reads, or its page
+    // record is damaged and the user stops; the page then keeps the reason (ReadFailure).
     bool Load(const QString& name = QString(), QString* message = nullptr);
+    // Why the last Load could not read the page file; empty once it was read.
+    const QString& ReadFailure() const { return readFailure_; }
 
     // The element clipboard: files of element records, in the current folder unless the name
     // holds one. Copy and Delete write the selection (an empty selection writes nothing);
@@ -205,8 +209,10 @@ private:
     // Adds an element read from a file; anything else read is dropped.
     void AddRead(QObject* read, bool selected);
     // Runs the reading of one record; a damaged record asks whether to go on. False when the
-    // user stops.
-    bool ReadRecordOrAsk(const std::function<void()>& read);
+    // user stops; error then holds what was wrong with the record.
+    bool ReadRecordOrAsk(const std::function<void()>& read, QString* error = nullptr);
+    // Reads the page file into the page; the reason when it could not be read.
+    QString ReadPageFile();
     // A master picture newer than the installed one: the installed one goes, so that the next
     // load installs the new one.
     void DropOutdatedImage();
@@ -217,6 +223,7 @@ private:
     QString title_;
     QString fileName_;
     QString imageName_;
+    QString readFailure_;
     bool testImage_ = false;
     bool marginControls_ = true;
     bool overlayMacro_ = false;

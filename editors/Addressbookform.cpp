@@ -26,6 +26,8 @@
 namespace {
 constexpr int kBookButtonWidth = 100;
 constexpr int kBookButtonHeight = 28;
+// Wide enough for the search box's caption in the form's bold font.
+constexpr int kLookupPanelWidth = 256;
 const QString kBookSearchMask = QStringLiteral("*[&[*?]*[{#, ,.,;,,;;,:,;[,;],(,),}]]");
 }  // namespace
 
@@ -65,7 +67,8 @@ BusyButton* TAddressBookForm::PageButton(QWidget* parent, const char* name, cons
 {
     auto* button = new BusyButton(parent, caption);
     button->SetName(QLatin1String(name));
-    button->setGeometry(x, y, kBookButtonWidth, kBookButtonHeight);
+    // A caption longer than the usual button widens its button rather than being cut.
+    button->setGeometry(x, y, std::max(kBookButtonWidth, button->sizeHint().width()), kBookButtonHeight);
     if (handler)
         button->OnClick = [this, button, handler] { (this->*handler)(button); };
     return button;
@@ -78,21 +81,21 @@ void TAddressBookForm::BuildLookupPage()
     Pages->addTab(LookupPage, QStringLiteral("Lookup"));
     auto* left = new QWidget(LookupPage);
     left->setObjectName(QStringLiteral("LeftPanel"));
-    left->setGeometry(0, 0, 232, 600);
+    left->setGeometry(0, 0, kLookupPanelWidth, 600);
     InstructionSplitter = new QSplitter(Qt::Vertical, left);
     InstructionSplitter->setObjectName(QStringLiteral("InstructionSplitter"));
     InstructionSplitter->setToolTip(QStringLiteral("Drag bottom edge of this note to hide/show instructions."));
-    InstructionSplitter->setGeometry(4, 4, 224, 120);
+    InstructionSplitter->setGeometry(4, 4, kLookupPanelWidth - 8, 120);
     InstructionMemo = new QORDBRichEdit(InstructionSplitter);
     InstructionMemo->setObjectName(QStringLiteral("InstructionMemo"));
     InstructionMemo->setReadOnly(true);
     SearchLabel = new QLabel(QStringLiteral("Name or Part of Name To Search For"), left);
     SearchLabel->setObjectName(QStringLiteral("SearchLabel"));
-    SearchLabel->setGeometry(4, 128, 224, 18);
+    SearchLabel->setGeometry(4, 128, kLookupPanelWidth - 8, 18);
     SearchBox = new qor::IncrementalSearchBox(left);
     SearchBox->SetName(QStringLiteral("SearchBox"));
     SearchBox->SetPictureMask(kBookSearchMask);
-    SearchBox->setGeometry(4, 148, 224, 24);
+    SearchBox->setGeometry(4, 148, kLookupPanelWidth - 8, 24);
     int y = 180;
     const auto next = [&y] { const int at = y; y += kBookButtonHeight + 4; return at; };
     OkButton = PageButton(left, "OkButton", QStringLiteral("O&K"), 4, next(), nullptr);
@@ -113,7 +116,7 @@ void TAddressBookForm::BuildLookupPage()
     CancelButton->SetCancel(true);
     LookupGrid = new TwwDBGrid(LookupPage);
     LookupGrid->SetName(QStringLiteral("LookupGrid"));
-    LookupGrid->setGeometry(236, 4, 484, 600);
+    LookupGrid->setGeometry(kLookupPanelWidth + 4, 4, 720 - kLookupPanelWidth - 4, 600);
     LookupGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(LookupGrid, &QAbstractItemView::doubleClicked, this, [this] { GridDblClick(LookupGrid); });
 }
@@ -151,22 +154,25 @@ void TAddressBookForm::BuildMaintPage()
     MaintPage->setObjectName(QStringLiteral("MaintPage"));
     Pages->addTab(MaintPage, QStringLiteral("Maintenance"));
     int x = 4;
-    const auto next = [&x] { const int at = x; x += kBookButtonWidth + 2; return at; };
-    MaintBrowseButton = PageButton(MaintPage, "MaintBrowseButton", QStringLiteral("Done"), next(), 150,
-                                   &TAddressBookForm::MaintBrowseButtonClick);
-    MaintEditButton = PageButton(MaintPage, "MaintEditButton", QStringLiteral("&Edit"), next(), 150,
-                                 &TAddressBookForm::MaintEditButtonClick);
+    const auto next = [&x](BusyButton* button) {
+        x = button->geometry().right() + 1 + 2;
+        return button;
+    };
+    MaintBrowseButton = next(PageButton(MaintPage, "MaintBrowseButton", QStringLiteral("Done"), x, 150,
+                                        &TAddressBookForm::MaintBrowseButtonClick));
+    MaintEditButton = next(PageButton(MaintPage, "MaintEditButton", QStringLiteral("&Edit"), x, 150,
+                                      &TAddressBookForm::MaintEditButtonClick));
     qor::SetVisibleFlag(MaintEditButton, false);
-    MaintCloseButton = PageButton(MaintPage, "MaintCloseButton", QStringLiteral("Close"), next(), 150, nullptr);
+    MaintCloseButton = next(PageButton(MaintPage, "MaintCloseButton", QStringLiteral("Close"), x, 150, nullptr));
     MaintCloseButton->SetModalResult(mrCancel);
-    MaintDeleteButton = PageButton(MaintPage, "MaintDeleteButton", QStringLiteral("&Delete"), next(), 150,
-                                   &TAddressBookForm::MaintDeleteButtonClick);
-    MaintEmptiesButton = PageButton(MaintPage, "MaintEmptiesButton", QStringLiteral("Delete Empties"), next(), 150,
-                                    &TAddressBookForm::MaintEmptiesButtonClick);
-    MaintReplaceButton = PageButton(MaintPage, "MaintReplaceButton", QStringLiteral("&Replace"), next(), 150,
-                                    &TAddressBookForm::MaintReplaceButtonClick);
-    KeepButton = PageButton(MaintPage, "KeepButton", QStringLiteral("Change Name"), next(), 150,
-                            &TAddressBookForm::KeepButtonClick);
+    MaintDeleteButton = next(PageButton(MaintPage, "MaintDeleteButton", QStringLiteral("&Delete"), x, 150,
+                                        &TAddressBookForm::MaintDeleteButtonClick));
+    MaintEmptiesButton = next(PageButton(MaintPage, "MaintEmptiesButton", QStringLiteral("Delete Empties"), x, 150,
+                                         &TAddressBookForm::MaintEmptiesButtonClick));
+    MaintReplaceButton = next(PageButton(MaintPage, "MaintReplaceButton", QStringLiteral("&Replace"), x, 150,
+                                         &TAddressBookForm::MaintReplaceButtonClick));
+    KeepButton = next(PageButton(MaintPage, "KeepButton", QStringLiteral("Change Name"), x, 150,
+                                 &TAddressBookForm::KeepButtonClick));
     KeepButton->setToolTip(QStringLiteral("Keep the name selected below."));
     auto* splitter = new QSplitter(Qt::Horizontal, MaintPage);
     splitter->setGeometry(4, 184, 716, 420);

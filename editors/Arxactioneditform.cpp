@@ -1,4 +1,5 @@
 #include "editors/Arxactioneditform.h"
+#include "editors/MoneyFields.h"
 #include "controls/BusyButton.h"
 #include "controls/Qordbcombodlg.h"
 #include "controls/Qordblookupcombo.h"
@@ -196,6 +197,7 @@ void TArXactionEdit::FormShow(QObject*)
         return;
     }
     SaleCodes->Open();
+    qor::ShowAmountsAsMoney(table);
     const bool contract = XactionIsContract(table);
     for (QWidget* control : std::initializer_list<QWidget*>{ContractNoLabel, ContractNoEdit, DateLabel, DateEdit,
                                                              OnContractCheckBox})

@@ -1,4 +1,5 @@
 #include "editors/Atneedcontractform.h"
+#include "editors/MoneyFields.h"
 #include "controls/Alignedpanel.h"
 #include "controls/BusyButton.h"
 #include "controls/Qordbcombobox.h"
@@ -397,6 +398,7 @@ void TAtNeedContractEdit::FormShow(QObject*)
     }
     Deceased->Open();
     Funeral->Open();
+    qor::ShowAmountsAsMoney(CurrentContract);
     CopyStoredValues();
     if (FuneralNoEdit->text().isEmpty() && CurrentContract->State() == dsInsert)
         AutonumberAtneedsClick(AutonumberAtneeds);

@@ -66,9 +66,11 @@ void TAutoNumberEdit::BuildControls()
     AutonumberAtneeds = new QCheckBox(QStringLiteral("At Need"), this);
     AutonumberAtneeds->setObjectName(QStringLiteral("AutonumberAtneeds"));
     AutonumberAtneeds->setGeometry(180, 136, 100, 24);
+    connect(AutonumberAtneeds, &QCheckBox::clicked, this, [this] { AutonumberAtneedsClick(AutonumberAtneeds); });
     AutonumberPreneeds = new QCheckBox(QStringLiteral("Preneed"), this);
     AutonumberPreneeds->setObjectName(QStringLiteral("AutonumberPreneeds"));
     AutonumberPreneeds->setGeometry(290, 136, 100, 24);
+    connect(AutonumberPreneeds, &QCheckBox::clicked, this, [this] { AutonumberAtneedsClick(AutonumberPreneeds); });
     OkButton = new BusyButton(this, QStringLiteral("O&K"));
     OkButton->SetName(QStringLiteral("OkButton"));
     OkButton->SetKind(bkOK);
@@ -80,7 +82,7 @@ void TAutoNumberEdit::BuildControls()
     CancelButton->setGeometry(218, 200, 92, 30);
 }
 
-// Setting the boxes from the row stores nothing: only OK writes.
+// Setting the boxes from the row raises no click, so opening the dialog stores nothing.
 void TAutoNumberEdit::ShowRow()
 {
     if (!FuneralTable)
@@ -91,6 +93,23 @@ void TAutoNumberEdit::ShowRow()
         AutonumberAtneeds->setChecked(atneed->AsBoolean());
     if (const TField* preneed = FuneralTable->FindField(QStringLiteral("HasPreneed")))
         AutonumberPreneeds->setChecked(preneed->AsBoolean());
+}
+
+// At need wins when both are checked: the case was preneed and is now served.
+void TAutoNumberEdit::StoreInSeries(const QString& number)
+{
+    if (AutonumberAtneeds->isChecked())
+        RestartAutonumber(QStringLiteral("LastFuneralNo"), number);
+    else if (AutonumberPreneeds->isChecked())
+        RestartAutonumber(QStringLiteral("LastPreneedNo"), number);
+}
+
+// A click stores at once, so a series restarted here stays restarted even when the dialog is
+// cancelled; unchecking one box hands the number to the series the other box names.
+void TAutoNumberEdit::AutonumberAtneedsClick(QObject*)
+{
+    if (FuneralTable)
+        StoreInSeries(FuneralNoEdit->text());
 }
 
 void TAutoNumberEdit::OkButtonClick(QObject*)
@@ -105,11 +124,7 @@ void TAutoNumberEdit::OkButtonClick(QObject*)
         atneed->SetAsBoolean(AutonumberAtneeds->isChecked());
     if (TField* preneed = FuneralTable->GetPreneed())
         preneed->SetAsBoolean(AutonumberPreneeds->isChecked());
-    // At need wins when both are checked: the case was preneed and is now served.
-    if (AutonumberAtneeds->isChecked())
-        RestartAutonumber(QStringLiteral("LastFuneralNo"), number);
-    else if (AutonumberPreneeds->isChecked())
-        RestartAutonumber(QStringLiteral("LastPreneedNo"), number);
+    StoreInSeries(number);
 }
 
 namespace Autonumberform {

@@ -2,7 +2,7 @@
 // The funeral autonumber dialog ("Autonumbering"): shows the current funeral row's case number
 // and its at-need and preneed status. OK writes them into the row, which it leaves in edit for
 // the caller to post or cancel, and restarts the series the status names from that number (a
-// new year's numbers, say). The check boxes only show the choice: nothing is stored before OK.
+// new year's numbers, say). A click on either check box restarts that series at once.
 #include "platform/component/TForm.h"
 
 class BusyButton;
@@ -20,6 +20,7 @@ public:
     ~TAutoNumberEdit() override;
 
     void OkButtonClick(QObject* sender);
+    void AutonumberAtneedsClick(QObject* sender);
 
     QPlainTextEdit* Memo = nullptr;
     QLineEdit* FuneralNoEdit = nullptr;
@@ -32,6 +33,7 @@ public:
 private:
     void BuildControls();
     void ShowRow();
+    void StoreInSeries(const QString& number);
 
     QORFuneralTable* FuneralTable = nullptr;  // not owned
 };

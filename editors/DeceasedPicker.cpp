@@ -1,6 +1,7 @@
 #include "editors/DeceasedPicker.h"
 #include "data/SaveTableMaster.h"
 #include "platform/db/TField.h"
+#include "platform/ui/UiServices.h"
 #include "records/Qorpersontable.h"
 #include <memory>
 
@@ -15,7 +16,7 @@ bool ContractHasPerson(QORTable& contract)
 
 std::optional<ChosenPerson> PersonAfterBook(QORPersonTable& deceased)
 {
-    if (!deceased.FormEdit(QString()) || !deceased.Active() || deceased.IsEmpty())
+    if (deceased.FormEdit(QString()) != mrOk || !deceased.Active() || deceased.IsEmpty())
         return std::nullopt;
     const TField* id = deceased.FindField(QStringLiteral("PersonID"));
     const TField* name = deceased.FindField(QStringLiteral("LastFirstMiddle"));

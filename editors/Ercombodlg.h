@@ -4,6 +4,7 @@
 // the chosen person and the deceased into the row and posts it. The places and professionals
 // combos derive from it.
 #include "platform/dbcontrols/TwwDBComboDlg.h"
+#include "records/Qorprofessionaltable.h"
 #include <QPointer>
 #include <QString>
 

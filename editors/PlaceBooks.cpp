@@ -41,8 +41,6 @@ const QStringList& DupeSubclasses()
 
 bool DupeSkipsRow(const QString& saleCode, const std::set<QString>& checkedSubclasses)
 {
-    if (saleCode.trimmed().compare(QStringLiteral("AA"), Qt::CaseInsensitive) == 0)
-        return true;
     const QString subclass = saleCode.left(2).toUpper();
     return DupeSubclasses().contains(subclass) && !checkedSubclasses.count(subclass);
 }

@@ -23,8 +23,8 @@ std::optional<std::vector<TranslationRow>> ReadTranslationFile(const QString& pa
 
 // The subclasses "Dupe To:" offers, in the order their check boxes stand.
 const QStringList& DupeSubclasses();
-// Whether "Dupe To:" leaves the row alone: a listed subclass whose box is not checked, and the
-// "AA" row, whose accounts are the export's totals.
+// Whether "Dupe To:" leaves the row alone: a listed subclass whose box is not checked. Rows of
+// any other subclass, the "AA" total row among them, take the accounts.
 bool DupeSkipsRow(const QString& saleCode, const std::set<QString>& checkedSubclasses);
 
 }  // namespace qor

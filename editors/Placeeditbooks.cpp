@@ -36,7 +36,8 @@ BusyButton* TPlaceEdit::BooksButton(const char* name, const QString& caption, in
 {
     auto* button = new BusyButton(BookkeepingPage, caption);
     button->SetName(QLatin1String(name));
-    button->setGeometry(x, y, 100, 28);
+    // The row of buttons steps 72 pixels; a wider button would lie over its neighbour.
+    button->setGeometry(x, y, 70, 28);
     button->OnClick = [this, button, handler] { (this->*handler)(button); };
     return button;
 }

@@ -379,7 +379,8 @@ void TPlaceEdit::EditPageShowing()
     qor::SetVisibleFlag(BondComboLabel, noRole);
     qor::SetVisibleFlag(BondCombo, noRole);
     const bool funeralHome = role == kFuneralHomeBond;
-    BookkeepingButton->setEnabled(funeralHome);
+    // A book open on every kind of place keeps the button for the funeral homes among them.
+    BookkeepingButton->setEnabled(funeralHome || noRole);
     qor::SetVisibleFlag(LocationNoEdit, funeralHome);
     qor::SetVisibleFlag(LocationNoLabel, funeralHome);
     NameEdit->setFocus();

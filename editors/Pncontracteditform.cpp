@@ -1,4 +1,5 @@
 #include "editors/Pncontracteditform.h"
+#include "editors/MoneyFields.h"
 #include "controls/BusyButton.h"
 #include "controls/Qordbcombobox.h"
 #include "controls/Qordbcombodlg.h"
@@ -332,6 +333,7 @@ void TPnContractEdit::FormShow(QObject*)
         return;
     }
     FiduciaryEr->Open();
+    qor::ShowAmountsAsMoney(data);
     FundingComboChange(FundingCombo);
     ContractNoEdit->setFocus();
     if (ContractSource->State() == dsInsert)

@@ -131,7 +131,7 @@ void TProfessionalEdit::BuildLookupExtras()
 void TProfessionalEdit::BuildMaintExtras()
 {
     ProfessionalBookLabel(MaintPage, "KeepLabel", QStringLiteral("Keep This Person"), 4, 4, 300);
-    ProfessionalBookLabel(MaintPage, "ReplaceLabel", QStringLiteral("Replace/Delete This Person"), 4, 184 - 18, 300);
+    ProfessionalBookLabel(MaintPage, "ReplaceLabel", QStringLiteral("Replace/Delete This Person"), 204, 118, 300);
     int x = 4;
     for (const char* field : {"LastFirstMiddle", "Address1", "Address2", "City", "State", "Zip", "ID"}) {
         auto* text = new TDBText(MaintPage);

@@ -5,6 +5,7 @@
 #include "platform/db/DataSetTypes.h"
 #include "platform/dbcontrols/TwwDBComboDlg.h"
 #include <QObject>
+#include "records/Qorprofessionaltable.h"
 #include <QPointer>
 #include <QString>
 

@@ -1,4 +1,5 @@
 #include "editors/Stocklistform.h"
+#include "editors/MoneyFields.h"
 #include "controls/BusyButton.h"
 #include "controls/Qordblookupcombo.h"
 #include "controls/Qorfontcombodlg.h"
@@ -129,6 +130,7 @@ void TStockList::FormShow(QObject*)
     UpgradeStock(nullptr);
     System->Open();
     StockTable->Open();
+    qor::ShowAmountsAsMoney(StockTable);
     quietCombo_ = true;
     SaleCodes->Open();
     SalesCodeCombo->setFocus();

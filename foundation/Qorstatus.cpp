@@ -117,6 +117,10 @@ void ShowLogMessage(const QString& message) {
         qor::ui().ShowMessage(message + QStringLiteral("\n\nUnable to open Trevalin Log"));
 }
 
+void LogNote(const QString& message) {
+    AppendToFile(qor::TrevalinLogPath(), message + QLatin1Char('\n'));
+}
+
 void DebugNote(const QString& text) {
     const QString path = qor::DebugFilePath();
     if (const QFileInfo file(path); file.isFile() && file.size() >= qor::DebugFileLimit) {

@@ -15,6 +15,9 @@ class TStringList;
 // Failures: appends the message as given to Trevalin.log, notes it in debug.txt and shows it.
 void ShowLogMessage(const QString& message);
 
+// A line of Trevalin.log that asks for no one's attention now (no message box).
+void LogNote(const QString& message);
+
 // Developer notes: one line of debug.txt per note.
 void DebugNote(const QString& text);
 namespace qor::detail {

@@ -54,12 +54,12 @@ QCheckBox* EnvelopeCheckBox(QWidget* parent, const char* name, const QString& ca
     return box;
 }
 
-BusyButton* EnvelopeButtonOf(QWidget* parent, const char* name, const QString& caption, int left)
+BusyButton* EnvelopeButtonOf(QWidget* parent, const char* name, const QString& caption, int left, int width = 92)
 {
     auto* button = new BusyButton(parent, caption);
     button->SetName(QLatin1String(name));
     button->SetRestorePath(true);
-    button->setGeometry(left, 172, 92, 30);
+    button->setGeometry(left, 172, width, 30);
     return button;
 }
 
@@ -143,15 +143,15 @@ void TEnvelopeSetup::BuildPictureControls()
 
 void TEnvelopeSetup::BuildButtons()
 {
-    EnvelopeButton = EnvelopeButtonOf(this, "EnvelopeButton", QStringLiteral("Print &Envelope"), 8);
+    EnvelopeButton = EnvelopeButtonOf(this, "EnvelopeButton", QStringLiteral("Print &Envelope"), 8, 124);
     EnvelopeButton->OnClick = [this] { EnvelopeButtonClick(EnvelopeButton); };
-    LabelButton = EnvelopeButtonOf(this, "LabelButton", QStringLiteral("Print &Labels"), 8);
+    LabelButton = EnvelopeButtonOf(this, "LabelButton", QStringLiteral("Print &Labels"), 8, 124);
     LabelButton->SetTestOnly(true);
     LabelButton->OnClick = [this] { LabelButtonClick(LabelButton); };
-    CancelButton = EnvelopeButtonOf(this, "CancelButton", QString(), 106);
+    CancelButton = EnvelopeButtonOf(this, "CancelButton", QString(), 138);
     CancelButton->SetKind(TBitBtn::bkCancel);
     CancelButton->SetCaption(QStringLiteral("&Cancel"));
-    CloseButton = EnvelopeButtonOf(this, "CloseButton", QStringLiteral("&Close"), 204);
+    CloseButton = EnvelopeButtonOf(this, "CloseButton", QStringLiteral("&Close"), 236);
     CloseButton->OnClick = [this] { CloseButtonClick(CloseButton); };
 }
 

@@ -5,6 +5,7 @@
 #include "controls/Qorgroupbox.h"
 #include "controls/Qorfontstring.h"
 #include "data/Datapaths.h"
+#include "data/QORTable.h"
 #include "data/TableDiagnostics.h"
 #include "foundation/QorFormStateIni.h"
 #include "foundation/Qorpaths.h"

@@ -157,7 +157,7 @@ void QORLetter::BuildTopPanel()
     NameLabel = new QLabel(QStringLiteral("Letter Name:"), TopPanel);
     NameLabel->setObjectName(QStringLiteral("NameLabel"));
     NameLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    NameLabel->setGeometry(8, 4, 83, 21);
+    NameLabel->setGeometry(8, 4, 92, 21);
     FileCombo = new QORFileCombo(TopPanel);
     FileCombo->setObjectName(QStringLiteral("FileCombo"));
     FileCombo->SetMask(QStringLiteral("*.ltr"));

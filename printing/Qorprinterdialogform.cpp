@@ -193,7 +193,7 @@ void TQORPrinterDialog::BuildDestinationAndPrinter()
 {
     PrinterSettingsGroup = new QORGroupBox(this);
     PrinterSettingsGroup->SetName(QStringLiteral("PrinterSettingsGroup"));
-    PrinterSettingsGroup->setGeometry(8, 8, 312, 520);
+    PrinterSettingsGroup->setGeometry(8, 8, 332, 520);
     QWidget* group = PrinterSettingsGroup;
     PreviewButton = PrinterDialogRadio(group, "PreviewButton", QStringLiteral("Pre&view"), {12, 20, 92, 22});
     PrinterButton = PrinterDialogRadio(group, "PrinterButton", QStringLiteral("&Printer"), {108, 20, 92, 22});
@@ -206,6 +206,11 @@ void TQORPrinterDialog::BuildDestinationAndPrinter()
     PaperCombo = PrinterDialogCombo(group, "PaperCombo", {104, 112, 196, 24}, true);
     MediaTypeLabel = PrinterDialogLabel(group, "MediaTypeLabel", QStringLiteral("Media Type"), {12, 142, 88, 24});
     MediaTypeCombo = PrinterDialogCombo(group, "MediaTypeCombo", {104, 142, 196, 24}, false);
+    NoPrinterLabel = PrinterDialogLabel(group, "NoPrinterLabel",
+                                        QStringLiteral("No printer is installed: reports are saved as PDF files."),
+                                        {12, 52, 288, 54});
+    NoPrinterLabel->setWordWrap(true);
+    NoPrinterLabel->hide();
     // Only a pick from the list counts as the user's choice; texts set from code or the file
     // do not re-target the engine.
     connect(PrinterCombo, &QComboBox::activated, this, [this] { PrinterComboChange(PrinterCombo); });
@@ -248,7 +253,7 @@ void TQORPrinterDialog::BuildFeedGroups()
     VerticalFeedBox = new QORGroupBox(PrinterSettingsGroup);
     VerticalFeedBox->SetName(QStringLiteral("VerticalFeedBox"));
     VerticalFeedBox->setTitle(QStringLiteral(" Vertical Adjustment "));
-    VerticalFeedBox->setGeometry(160, 330, 140, 160);
+    VerticalFeedBox->setGeometry(160, 330, 164, 160);
     VerticalManual = PrinterDialogRadio(VerticalFeedBox, "VerticalManual", QStringLiteral("Manual"), {8, 20, 124, 22});
     VerticalLeading = PrinterDialogRadio(VerticalFeedBox, "VerticalLeading", QStringLiteral("Leading"), {8, 44, 124, 22});
     VerticalCentered = PrinterDialogRadio(VerticalFeedBox, "VerticalCentered", QStringLiteral("Centered"), {8, 68, 124, 22});
@@ -456,7 +461,23 @@ void TQORPrinterDialog::FormShow(QObject* sender)
         PreviewButton->setChecked(true);
     FillMediaTypes();
     ReadData();
+    ShowPrinterPresence();
     resize(width(), Bottom(ButtonGroup) + kPrinterDialogBottomSpace);
+}
+
+// On a machine without a printer the dialog opens on the PDF destination, whatever the stored
+// settings chose, and tells so in place of the printer and tray rows.
+void TQORPrinterDialog::ShowPrinterPresence()
+{
+    const bool installed = !ReportSystem || ReportSystem->PrinterInstalled();
+    for (QWidget* row : {static_cast<QWidget*>(PrinterLabel), static_cast<QWidget*>(PrinterCombo),
+                         static_cast<QWidget*>(TrayLabel), static_cast<QWidget*>(TrayCombo)})
+        qor::SetVisibleFlag(row, installed);
+    qor::SetVisibleFlag(NoPrinterLabel, !installed);
+    PrinterButton->setEnabled(installed);
+    PrinterTestButton->setEnabled(installed);
+    if (!installed)
+        PdfButton->setChecked(true);
 }
 
 void TQORPrinterDialog::ShowWithPrinters()
@@ -545,6 +566,8 @@ void TQORPrinterDialog::MediaTypeComboChange(QObject* sender)
 {
     (void)sender;
     TPrinterDevice& device = qor::PrinterDevice();
+    if (!device.AnyPrinterInstalled())
+        return;
     if (!device.HasPrinter()) {
         qor::ui().ShowMessage(QStringLiteral("SomeDevice->DevMode: NULL"));
         return;

@@ -123,6 +123,8 @@ public:
     QLabel* VerticalOffsetLabel = nullptr;
     TwwDBSpinEdit* VerticalManualOffset = nullptr;
     QLabel* IniTest = nullptr;
+    // Shown in place of the printer rows on a machine that has no printer installed.
+    QLabel* NoPrinterLabel = nullptr;
 
     QORGroupBox* MarginsGroup = nullptr;
     TwwDBSpinEdit* MarginTop = nullptr;
@@ -172,6 +174,7 @@ private:
     void BuildLabelGroup();
     void BuildButtonGroup();
     void PlaceOptionalGroups();
+    void ShowPrinterPresence();
     void ShowWithPrinters();
     void LockLabelEdits();
     void ShowSettingsFileCaption(bool withReportName);

@@ -308,7 +308,9 @@ bool QORReportSystem::Execute()
 TPrinterDevice* QORReportSystem::GetRPDevice() const { return &qor::PrinterDevice(); }
 
 // Whether the device is there and, when asked, has a printer whose settings can be read (the
-// default printer when none is chosen yet); tells the user what is missing otherwise.
+// default printer when none is chosen yet); tells the user what is missing otherwise. A machine
+// without any printer has nothing missing to tell: its reports go to files, and the printer
+// dialog says so once.
 bool QORReportSystem::DeviceReady(TPrinterDevice*& device, const QString& operation, bool checkDevMode)
 {
     device = GetRPDevice();
@@ -317,10 +319,17 @@ bool QORReportSystem::DeviceReady(TPrinterDevice*& device, const QString& operat
         return false;
     }
     if (checkDevMode && !device->HasPrinter() && !device->SelectDefaultPrinter()) {
-        Show(operation + QStringLiteral(": RPDevice->DevMode is null"));
+        if (device->AnyPrinterInstalled())
+            Show(operation + QStringLiteral(": RPDevice->DevMode is null"));
         return false;
     }
     return true;
+}
+
+bool QORReportSystem::PrinterInstalled() const
+{
+    const TPrinterDevice* device = GetRPDevice();
+    return device && device->AnyPrinterInstalled();
 }
 
 short QORReportSystem::GetTrayNumber()
@@ -432,8 +441,15 @@ void QORReportSystem::FillFromDevice()
         PaperList.AddObject(paper.Name, CodeObject(paper.Code));
 }
 
+// Without any printer installed, no printer is an ordinary state; only a printer asked for by
+// name is missed.
 void QORReportSystem::SetPrinterName(const QString& name)
 {
+    if (!PrinterInstalled()) {
+        if (!name.isEmpty())
+            Show(QStringLiteral("Can't find printer: ") + name);
+        return;
+    }
     if (name.isEmpty())
         Show(QStringLiteral("QORReportSystem::SetPrinterName - empty printer name"));
     TPrinterDevice* device = nullptr;
@@ -506,7 +522,8 @@ RectFloat QORReportSystem::GetWasteMargins()
     const QString printer = GetPrinterName();
     TPrinterDevice* device = GetRPDevice();
     if (!device || !device->Printers().contains(printer) || printer.isEmpty()) {
-        Show(QStringLiteral("Possible invaid printer name when getting margins: ") + printer);
+        if (PrinterInstalled())
+            Show(QStringLiteral("Possible invaid printer name when getting margins: ") + printer);
         return waste;
     }
     const QMarginsF edges = device->Waste(poPortrait);

@@ -99,6 +99,8 @@ public:
 
     // Printer device.
     TPrinterDevice* GetRPDevice() const;
+    // Whether the machine has any printer at all.
+    bool PrinterInstalled() const;
     short GetTrayNumber();
     void SetTrayNumber(short bin);
     QString GetTrayName();

@@ -33,12 +33,12 @@ QORArContractTable::QORArContractTable(QObject* owner) : QORContractTable(owner)
 
 // ---- Editor hooks --------------------------------------------------------------------------------
 
-bool QORArContractTable::FormEdit(const QString& caption)
+int QORArContractTable::FormEdit(const QString& caption)
 {
-    return qor::ShowTableForm(QStringLiteral("TAtNeedContractEdit"), *this, caption) == mrOk;
+    return qor::ShowTableForm(QStringLiteral("TAtNeedContractEdit"), *this, caption);
 }
 
-bool QORArContractTable::FormInsert(const QString& caption)
+int QORArContractTable::FormInsert(const QString& caption)
 {
     Insert();
     return FormEdit(caption);

@@ -20,8 +20,8 @@ public:
     bool AutoNumber = false;    // stored with forms only
     QString BillingTypeFilter;  // empty or "All": any billing type
 
-    bool FormEdit(const QString& caption) override;
-    bool FormInsert(const QString& caption) override;
+    int FormEdit(const QString& caption) override;
+    int FormInsert(const QString& caption) override;
 
     // The record filter, installed as OnFilterRecord; acts only while Filtered is on.
     void ArContractFilter(TDataSet* dataSet, bool& accept);

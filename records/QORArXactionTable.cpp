@@ -60,16 +60,16 @@ void QORArXactionTable::SetContractType(QORContractType type) {
 
 // ---- Editor hooks ------------------------------------------------------------------------------
 
-bool QORArXactionTable::FormEdit(const QString& caption) {
-    return qor::ShowTableForm(kTransactionEditor, *this, caption) == mrOk;
+int QORArXactionTable::FormEdit(const QString& caption) {
+    return qor::ShowTableForm(kTransactionEditor, *this, caption);
 }
 
-bool QORArXactionTable::FormInsert(const QString& caption) {
+int QORArXactionTable::FormInsert(const QString& caption) {
     Insert();
     return FormEdit(caption);
 }
 
-bool QORArXactionTable::FormInsert(TDateTime date, const QString& saleCode, const QString& caption) {
+int QORArXactionTable::FormInsert(TDateTime date, const QString& saleCode, const QString& caption) {
     Insert();
     if (TField* field = FindField(kDate)) field->SetAsDateTime(date);
     const QString code = saleCode.isEmpty() ? QStringLiteral("SS-01") : saleCode;

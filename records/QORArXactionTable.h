@@ -44,11 +44,11 @@ public:
     QString PostingFileName;         // the file the posting run writes; set by the owner
 
     // ---- Editor hooks (forms of the editors' layer) ------------------------------------------
-    bool FormEdit(const QString& caption) override;
+    int FormEdit(const QString& caption) override;
     // Inserts a row, then shows the editor on it.
-    bool FormInsert(const QString& caption) override;
-    // The editor on a new row of that date and sale code.
-    virtual bool FormInsert(TDateTime date, const QString& saleCode, const QString& caption);
+    int FormInsert(const QString& caption) override;
+    // The editor on a new row of that date and sale code; its modal result.
+    virtual int FormInsert(TDateTime date, const QString& saleCode, const QString& caption);
 
     // ---- Sale code of the current row --------------------------------------------------------
     QString SalesClass();

@@ -33,12 +33,12 @@ QORPnContractTable::QORPnContractTable(QObject* owner) : QORContractTable(owner)
 
 // ---- Editor hooks --------------------------------------------------------------------------------
 
-bool QORPnContractTable::FormEdit(const QString& caption)
+int QORPnContractTable::FormEdit(const QString& caption)
 {
-    return qor::ShowTableForm(QStringLiteral("TPnContractEdit"), *this, caption) == mrOk;
+    return qor::ShowTableForm(QStringLiteral("TPnContractEdit"), *this, caption);
 }
 
-bool QORPnContractTable::FormInsert(const QString& caption)
+int QORPnContractTable::FormInsert(const QString& caption)
 {
     Insert();
     return FormEdit(caption);

@@ -16,8 +16,8 @@ public:
     // its rows are filtered again.
     void SetFundingFilter(const QString& value);
 
-    bool FormEdit(const QString& caption) override;
-    bool FormInsert(const QString& caption) override;
+    int FormEdit(const QString& caption) override;
+    int FormInsert(const QString& caption) override;
 
     // The record filter, installed as OnFilterRecord; acts only while Filtered is on.
     void PnContractFilter(TDataSet* dataSet, bool& accept);

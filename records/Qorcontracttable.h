@@ -29,7 +29,7 @@ class QORContractTable : public QORTable {
     Q_PROPERTY(bool StdService MEMBER StdService)
     Q_PROPERTY(bool ShowPaid MEMBER ShowPaid)
     Q_PROPERTY(bool ShowUnpaid MEMBER ShowUnpaid)
-    Q_PROPERTY(QORContractType ContractType READ GetContractType WRITE SetContractType)
+    Q_PROPERTY(QORContractTypeEnum::QORContractType ContractType READ GetContractType WRITE SetContractType)
 public:
     explicit QORContractTable(QObject* owner = nullptr);
     ~QORContractTable() override;

@@ -237,6 +237,6 @@ bool QORPersonTable::FindPerson(const QString& ssn, const QString& first, const 
     return found;
 }
 
-bool QORPersonTable::FormEdit(const QString& caption) {
-    return qor::ShowTableForm(QStringLiteral("TPersonEdit"), *this, caption) == mrOk;
+int QORPersonTable::FormEdit(const QString& caption) {
+    return qor::ShowTableForm(QStringLiteral("TPersonEdit"), *this, caption);
 }

@@ -94,8 +94,8 @@ public:
     // True on an exact SSN match; otherwise false with the table on the nearest name.
     bool FindPerson(const QString& ssn, const QString& first, const QString& middle, const QString& last,
                     const QString& suffix);
-    // The people editor (registered as "TPersonEdit") on the current row; true for OK.
-    bool FormEdit(const QString& caption) override;
+    // The people editor (registered as "TPersonEdit") on the current row; its modal result.
+    int FormEdit(const QString& caption) override;
 
     // ---- Process-wide edit start ---------------------------------------------------------------
     // The name and date of death of the row that any person table last began to edit; a post

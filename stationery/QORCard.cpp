@@ -51,6 +51,15 @@ private:
 
 QString CardComboText(const QORDBComboBox* combo) { return combo ? combo->Text() : QStringLiteral("NULL"); }
 
+// Outlines go over what is already on the sheet: filled with the report's brush (solid white
+// unless set otherwise), each would cover the text and the outlines inside it.
+void Outline(TBaseReport& report, double left, double top, double right, double bottom) {
+    const TReportBrush brush = report.Brush();
+    report.SetBrush(brush.Color, Qt::NoBrush);
+    report.Rectangle(left, top, right, bottom);
+    report.Brush() = brush;
+}
+
 }  // namespace
 
 QORCard::QORCard(QWidget* parent) : QORDBWPRichText(parent) {
@@ -106,9 +115,9 @@ void QORCard::PrintCard(QORReportSystem* engine, int row, int column, bool outli
                                        : report.CreateRect(left, top, right, bottom));
     if (outlines) {
         report.SetPen(Qt::black, Qt::SolidLine, 2);
-        report.Rectangle(panel.Left, panel.Top, panel.Right, panel.Bottom);
+        Outline(report, panel.Left, panel.Top, panel.Right, panel.Bottom);
         report.SetPen(Qt::black, Qt::SolidLine, 1);
-        report.Rectangle(left, top, right, top + GetTextHeightInches());
+        Outline(report, left, top, right, top + GetTextHeightInches());
     }
     RectFloat foreground = panel;
     foreground -= ForegroundMargins;
@@ -243,21 +252,22 @@ void QORCard::DrawBorders(QORReportSystem* engine) {
 void QORCard::PanelBorder(TBaseReport* report, int column, int row) {
     if (!report) return;
     report->SetPen(Qt::black, Qt::SolidLine, 2);
-    report->Rectangle(PanelLeft(column), PanelTop(row), PanelLeft(column) + GetPanelWidthInches(),
-                      PanelTop(row) + GetPanelHeightInches());
+    Outline(*report, PanelLeft(column), PanelTop(row), PanelLeft(column) + GetPanelWidthInches(),
+            PanelTop(row) + GetPanelHeightInches());
 }
 
 void QORCard::RtfBorder(TBaseReport* report, int column, int row) {
     if (!report) return;
     report->SetPen(Qt::black, Qt::SolidLine, 2);
-    report->Rectangle(RtfLeft(column), RtfTop(row), RtfLeft(column) + GetRtfWidthInches(),
-                      RtfTop(row) + GetRtfHeightInches());
+    Outline(*report, RtfLeft(column), RtfTop(row), RtfLeft(column) + GetRtfWidthInches(),
+            RtfTop(row) + GetRtfHeightInches());
 }
 
 void QORCard::CardBorder(TBaseReport* report, int column, int row) {
     if (!report) return;
     report->Pen().Color = kCardOutlineBlue;
-    report->Rectangle(CardLeft(column), CardTop(row), CardLeft(column) + GetCardWidth(), CardTop(row) + GetCardHeight());
+    Outline(*report, CardLeft(column), CardTop(row), CardLeft(column) + GetCardWidth(),
+            CardTop(row) + GetCardHeight());
 }
 
 RectFloat QORCard::PanelRectInches(int column, int row) {

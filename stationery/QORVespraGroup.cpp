@@ -17,15 +17,21 @@
 #include "stationery/QORMemoButton.h"
 #include "stationery/QorRtfResizer.h"
 #include <QCheckBox>
+#include <algorithm>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
+#include <QShowEvent>
+#include <QStyle>
 
 namespace {
 constexpr int kVespraGridWidth = 240;
+constexpr int kVespraMinGridWidth = 120;
 constexpr int kVespraScrollWidth = 360;
 constexpr int kVespraLabelWidth = 80;
 constexpr int kVespraButtonWidth = 110;
+constexpr int kVespraColumnMargin = 8;
 }  // namespace
 
 QORVespraGroup::QORVespraGroup(QObject* owner) : TAlignedPanel(owner) {
@@ -44,6 +50,15 @@ void QORVespraGroup::FirstParenting() {
     SetLayoutDefault(QStringLiteral("No Background.layout"));
     SetFontDefault(QStringLiteral("Roman Medium (Garamond).font"));
     AlignComponents();
+}
+
+// A card with nothing stored yet is made when the panel shows it, so that nobody looks at an
+// empty card and wonders what Remake is for.
+void QORVespraGroup::showEvent(QShowEvent* event) {
+    TAlignedPanel::showEvent(event);
+    if (!built_ || event->spontaneous() || !OnRemake) return;
+    const TField* field = Card->Field();
+    if (field && field->AsString().trimmed().isEmpty()) RemakeClick();
 }
 
 void QORVespraGroup::resizeEvent(QResizeEvent* event) {
@@ -79,6 +94,8 @@ void QORVespraGroup::BuildChildren() {
     VerseGrid = new TwwDBGrid(this);
     VerseGrid->setObjectName(objectName() + QStringLiteral("VerseGrid"));
     VerseGrid->setToolTip(QStringLiteral("Select A Verse Here"));
+    // The one column of names fills the grid however narrow the card leaves it.
+    VerseGrid->horizontalHeader()->setStretchLastSection(true);
     connect(VerseGrid, &QAbstractItemView::doubleClicked, this, [this] { RemakeClick(); });
     Card = new QORCard(this);
     Card->setObjectName(objectName() + QStringLiteral("Card"));
@@ -90,7 +107,8 @@ void QORVespraGroup::BuildChildren() {
     Resizer->SetPanel(Card);
     Resizer->setToolTip(QStringLiteral("To resize a picture, click on the picture first"));
     Resizer->SetPaperColor(Qt::white);
-    Resizer->resize(Resizer->width(), 250);
+    // At least as tall as its laid-out controls need with this platform's fonts.
+    Resizer->resize(Resizer->width(), std::max(250, Resizer->childrenRect().bottom() + 1 + 8));
     VerseCombo = new QORDBComboBox(ControlPanel);
     VerseCombo->setObjectName(objectName() + QStringLiteral("VerseCombo"));
     for (const char* item : {"No Verse", "Prayer Card Verses", "Memorial Verses", "Acknowledgement Verses"})
@@ -135,17 +153,40 @@ void QORVespraGroup::BuildChildren() {
     if (pendingDebug_) Resizer->OnDebug = std::exchange(pendingDebug_, nullptr);
 }
 
+// The column is wide enough for the resizing controls with the margin they have on their left,
+// so that it never needs a horizontal scroll bar.
+int QORVespraGroup::ScrollBoxWidth() const {
+    const int needed = 2 * kVespraColumnMargin + Resizer->width() + 2 * ScrollBox->frameWidth() +
+                       ScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return std::max(kVespraScrollWidth, needed);
+}
+
+// The card keeps the width of its page where the panel allows: the verse grid gives up width
+// first, down to a narrow list of names, so that the card is not cut at the settings column.
+int QORVespraGroup::GridWidth(int columnWidth) const {
+    const int room = width() - columnWidth - Card->sizeHint().width();
+    return std::clamp(room, kVespraMinGridWidth, kVespraGridWidth);
+}
+
 void QORVespraGroup::PlaceAreas() {
-    VerseGrid->setGeometry(0, 0, VerseGrid->isVisible() || !isVisible() ? kVespraGridWidth : 0, height());
-    const int gridRight = VerseGrid->isHidden() ? 0 : kVespraGridWidth;
-    ScrollBox->setGeometry(std::max(gridRight, width() - kVespraScrollWidth), 0, kVespraScrollWidth, height());
+    const int columnWidth = ScrollBoxWidth();
+    const int gridWidth = GridWidth(columnWidth);
+    VerseGrid->setGeometry(0, 0, VerseGrid->isVisible() || !isVisible() ? gridWidth : 0, height());
+    const int gridRight = VerseGrid->isHidden() ? 0 : gridWidth;
+    ScrollBox->setGeometry(std::max(gridRight, width() - columnWidth), 0, columnWidth, height());
     Card->setGeometry(gridRight, 0, std::max(0, ScrollBox->x() - gridRight), height());
+}
+
+// The width the column's controls may use: the scroll box less its frame and a vertical scroll
+// bar, known before the scroll box has been shown and laid out its viewport.
+int QORVespraGroup::ColumnWidth() const {
+    return ScrollBox->width() - 2 * ScrollBox->frameWidth() - ScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void QORVespraGroup::AlignComponents() {
     if (!built_) return;
     PlaceAreas();
-    FontLabel->setGeometry(8, 4, kVespraLabelWidth, FontLabel->height());
+    FontLabel->setGeometry(kVespraColumnMargin, 4, kVespraLabelWidth, FontLabel->height());
     PositionRight(FontCombo, FontLabel, 4);
     FontCombo->resize(80, FontCombo->height());
     for (QLabel* label : {DataLabel, LayoutLabel}) label->resize(kVespraLabelWidth, label->height());
@@ -171,7 +212,7 @@ void QORVespraGroup::AlignComponents() {
     PositionBelow(AlignmentBordersCheckBox, VerseCombo, 4);
     PositionBelow(Resizer, AlignmentBordersCheckBox, 8);
     SelectVerseType();
-    const int right = ScrollBox->viewport()->width();
+    const int right = ColumnWidth();
     for (QWidget* combo : {static_cast<QWidget*>(VerseCombo), static_cast<QWidget*>(FontCombo)})
         combo->resize(std::max(0, right - combo->x()), combo->height());
     for (QORFileCombo* combo : {DataCombo, LayoutCombo}) combo->resize(FontCombo->width(), combo->height());

@@ -128,11 +128,15 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FirstParenting();
     void BuildChildren();
     void PlaceAreas();
+    int ColumnWidth() const;
+    int ScrollBoxWidth() const;
+    int GridWidth(int columnWidth) const;
     void SelectVerseType();
     void BindEditorField();
     void RefreshCardData();

@@ -23,6 +23,7 @@
 
 namespace {
 constexpr int kResizerEditWidth = 60;
+constexpr int kResizerWidth = 350;
 constexpr int kResizerDefaultPicTwips = 144;
 constexpr int kResizerCaretToTextStart = 0;
 const QString kResizerNoCard = QStringLiteral("No rtf component specified");
@@ -117,6 +118,8 @@ QorRtfResizer::QorRtfResizer(QObject* owner) : QORGroupBox(owner) {
     // The user coming to the controls sees the card as it is now.
     new FocusEntry(*this, [this] { DoEnter(); });
     new FocusEntry(*PictureEdit, [this] { PictureEditEnter(); });
+    // A resizer made with a widget owner has its parent already and sees no parent change.
+    if (parentWidget()) AlignComponents();
 }
 
 // The card may outlive the resizer; it must not call back into a freed one.
@@ -349,6 +352,20 @@ void QorRtfResizer::SwapArtButtonClick() {
     if (OnSwapArt) OnSwapArt(panel_);
 }
 
+// The colour row runs under both columns, so that its combo has room for its text and the
+// Swap Art button beside it lines up with the buttons above instead of covering Debug Size.
+void QorRtfResizer::PlaceColorRow() {
+    const int top = std::max(Bottom(PictureEdit), Bottom(DebugButton)) + 8;
+    ColorLabel->resize(ColorLabel->sizeHint());
+    ColorLabel->move(8, top);
+    PositionRight(PaperColorCombo, ColorLabel, 4);
+    // Its text when the right column leaves room, never so wide that Swap Art leaves the box.
+    const int room = kResizerWidth - 8 - SwapArtButton->width() - 8 - PaperColorCombo->x();
+    const int wanted = std::max(CenterButton->x() - 8 - PaperColorCombo->x(), PaperColorCombo->sizeHint().width());
+    PaperColorCombo->resize(std::min(wanted, room), PaperColorCombo->height());
+    QorCenterVertically(ColorLabel, PaperColorCombo);
+}
+
 void QorRtfResizer::AlignComponents() {
     aligned_ = true;
     AutoShrinkCheckBox->move(200, 20);
@@ -372,6 +389,10 @@ void QorRtfResizer::AlignComponents() {
     PositionLeft(AllFontLabel, AllFontUpDown, 4);
     VerseLabel->resize(labelWidth, VerseLabel->height());
     PositionBelow(VerseLabel, AllFontLabel, 4);
+    // The three labels share the width of the longest, so that none is cut.
+    TopLabel->resize(std::max({TopLabel->sizeHint().width(), SpacerLabel->sizeHint().width(),
+                               PictureLabel->sizeHint().width()}),
+                     TopLabel->height());
     PositionLeft(TopLabel, TopEdit, 8);
     PositionBelow(SpacerLabel, TopLabel, 12);
     PositionBelow(PictureLabel, SpacerLabel, 4);
@@ -384,16 +405,14 @@ void QorRtfResizer::AlignComponents() {
     QorCenterVertically(TopLabel, TopEdit);
     QorCenterVertically(SpacerLabel, SpacerEdit);
     QorCenterVertically(PictureLabel, PictureEdit);
-    PositionBelow(ColorLabel, PictureLabel, 8);
-    PositionBelow(PaperColorCombo, PictureEdit, 8);
-    QorCenterVertically(ColorLabel, PaperColorCombo);
+    PlaceColorRow();
     PositionRight(SwapArtButton, PaperColorCombo, 8);
     PositionBelow(SwapPicButton, PaperColorCombo, 8);
     SwapPicButton->move(CenterButton->x(), SwapPicButton->y());
     PositionLeft(PicNavigator, SwapPicButton, 8);
     PositionLeftCentered(PicOrderText, PicNavigator, 4);
     PicOrderText->move(ColorLabel->x(), PicOrderText->y());
-    resize(350, height());
+    resize(kResizerWidth, height());
 }
 
 namespace QorRtfResizerUnit {

@@ -95,6 +95,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void PlaceColorRow();
     // Runs a card operation with the card focused, in edit state and its caret kept; the control
     // that was used takes the focus back.
     void RunOnCard(QWidget* control, const std::function<void()>& operation);

@@ -11,14 +11,21 @@ void ClassRegistry::Add(RegisteredClass entry) {
     const QString key = entry.name.toLower();
     const auto same = byLowerName_.constFind(key);
     if (same != byLowerName_.constEnd()) {
-        classes_[*same] = std::move(entry);
+        const size_t index = *same;
+        byName_.remove(classes_[index].name);
+        byName_.insert(entry.name, index);
+        classes_[index] = std::move(entry);
         return;
     }
     byLowerName_.insert(key, classes_.size());
+    byName_.insert(entry.name, classes_.size());
     classes_.push_back(std::move(entry));
 }
 
+// Streams name a class as it was registered, so the name as written is tried before its
+// lower case is made.
 const RegisteredClass* ClassRegistry::Find(const QString& name) const {
+    if (const auto exact = byName_.constFind(name); exact != byName_.constEnd()) return &classes_[*exact];
     const auto found = byLowerName_.constFind(name.toLower());
     return found == byLowerName_.constEnd() ? nullptr : &classes_[*found];
 }

@@ -54,6 +54,7 @@ public:
 private:
     std::vector<RegisteredClass> classes_;
     QHash<QString, size_t> byLowerName_;  // streams look a class up for every record
+    QHash<QString, size_t> byName_;       // the same by the names as registered
 };
 
 // Builds an object of T owned by owner: T(owner) for components, T(parent widget) for controls

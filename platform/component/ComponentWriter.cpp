@@ -1,6 +1,7 @@
 #include "platform/component/ComponentWriter.h"
 #include "platform/component/ComponentStreamErrors.h"
 #include "platform/component/ComponentStreamFormat.h"
+#include "platform/component/PropertyDefaults.h"
 #include <string>
 
 namespace qor {
@@ -65,7 +66,8 @@ void AppendOwned(std::string& record, const std::string& prefix, const QObject& 
         AppendProperty(record, prefix, owned, property, property.Read(owned), depth);
 }
 
-// The properties that differ from their defaults, as ChangedProperties finds them.
+// The properties that differ from their declared defaults or from what the constructor sets, as
+// ChangedProperties finds them.
 void EncodeComponentRecord(std::string& record, const QObject& component) {
     record += "object ";
     record += component.metaObject()->className();
@@ -74,7 +76,8 @@ void EncodeComponentRecord(std::string& record, const QObject& component) {
     record += '\n';
     for (const StreamProperty& property : componentstream::StreamClassOf(*component.metaObject()).properties) {
         const QVariant value = property.Read(component);
-        if (!property.IsDefault(value)) AppendProperty(record, std::string(), component, property, value, 0);
+        if (!property.IsDefault(value) || DiffersFromConstructed(component, property.property, value))
+            AppendProperty(record, std::string(), component, property, value, 0);
     }
     record += "end\n";
 }

@@ -8,8 +8,9 @@
 //   record      "object <class name> <component name as quoted text>"
 //               one line per property: "<name> = <value>"
 //               "end"
-// A record holds the published properties whose values differ from their defaults, base class
-// first, each class's in declaration order. An owned object (a font) is written whole in its
+// A record holds the published properties whose values differ from their declared defaults or
+// from what the class's constructor sets (a reader starts from the latter), base class first,
+// each class's in declaration order. An owned object (a font) is written whole in its
 // property's place, one line per property of its own, named "<owner property>.<property>".
 // Values by kind:
 //   bool         True | False

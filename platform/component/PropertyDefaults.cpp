@@ -1,8 +1,12 @@
 #include "platform/component/PropertyDefaults.h"
+#include "platform/component/ClassRegistry.h"
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <dlfcn.h>
+#include <exception>
+#include <memory>
 
 namespace qor {
 namespace {
@@ -58,7 +62,58 @@ QList<QMetaProperty> CollectPublishedProperties(const QMetaObject& cls) {
     return published;
 }
 
+// By property index.
+using ValueTable = QHash<int, QVariant>;
+
+bool HoldsComponent(const QMetaProperty& property) {
+    return property.metaType().flags().testFlag(QMetaType::PointerToQObject);
+}
+
+// A constructor that fails leaves the class without known values.
+std::unique_ptr<QObject> MakeForDefaults(const RegisteredClass& entry, QObject* owner) {
+    try {
+        return std::unique_ptr<QObject>(entry.create(owner));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+std::optional<ValueTable> ReadConstructedValues(const QObject& object) {
+    const QMetaObject& cls = *object.metaObject();
+    const RegisteredClass* entry = ClassRegistry::Instance().Find(QString::fromLatin1(cls.className()));
+    if (!entry || entry->metaObject != &cls || !entry->create) return std::nullopt;
+    TComponent scratchOwner;
+    QObject* owner = OwnerOf(&object);
+    const std::unique_ptr<QObject> made = MakeForDefaults(*entry, owner ? owner : &scratchOwner);
+    if (!made) return std::nullopt;
+    ValueTable values;
+    for (const QMetaProperty& property : PublishedProperties(cls))
+        if (!HoldsComponent(property)) values.insert(property.propertyIndex(), property.read(made.get()));
+    return values;
+}
+
+const std::optional<ValueTable>& ConstructedValues(const QObject& object) {
+    static QHash<const QMetaObject*, std::optional<ValueTable>> known;
+    static QSet<const QMetaObject*> making;  // a constructor that streams an object of its class
+    static const std::optional<ValueTable> none;
+    const QMetaObject* cls = object.metaObject();
+    const auto found = known.constFind(cls);
+    if (found != known.constEnd()) return *found;
+    if (making.contains(cls)) return none;
+    making.insert(cls);
+    std::optional<ValueTable> values = ReadConstructedValues(object);
+    making.remove(cls);
+    return *known.insert(cls, std::move(values));
+}
+
 }  // namespace
+
+bool DiffersFromConstructed(const QObject& object, const QMetaProperty& property, const QVariant& value) {
+    const std::optional<ValueTable>& values = ConstructedValues(object);
+    if (!values) return false;
+    const auto found = values->constFind(property.propertyIndex());
+    return found != values->constEnd() && *found != value;
+}
 
 void SetPropertyDefault(const QMetaObject& cls, const char* property, const QVariant& value) {
     Defaults().insert(DefaultKey(&cls, QByteArray(property)), value);
@@ -89,7 +144,8 @@ QList<PropertyValue> ChangedProperties(const QObject& object) {
     QList<PropertyValue> changed;
     for (const QMetaProperty& property : PublishedProperties(cls)) {
         const QVariant value = property.read(&object);
-        if (!SameValue(value, PropertyDefault(cls, property), property))
+        if (!SameValue(value, PropertyDefault(cls, property), property) ||
+            DiffersFromConstructed(object, property, value))
             changed.append(PropertyValue{QString::fromLatin1(property.name()), value, property});
     }
     return changed;

@@ -179,6 +179,10 @@ public:
     // files did: with the auto-create flag on, CreateMissingTable makes it again, empty.
     virtual void DeleteTableFile(const QString& table);
 
+    // The requests this handle has sent to a database server and waited for, for measures; 0 for
+    // an engine in the process.
+    virtual uint64_t RoundTrips() const { return 0; }
+
     // Whether this process has the database of the folder or file open.
     static bool IsOpenInProcess(const QString& folderOrFile);
 };

@@ -92,10 +92,17 @@ QString Unquoted(const SqlToken& token)
     return token.text;
 }
 
+// A quoted name as the server spells it: every name is kept there in lower case, so that names
+// match without regard to case, quoted or not, as on SQLite.
+QString ServerName(const SqlToken& token)
+{
+    return QuoteSqlName(Unquoted(token).toLower());
+}
+
 class Adapter {
 public:
-    Adapter(const QString& sql, const TableLookup& lookup, const QStringList& context)
-        : sql_(sql), t_(TokenizeSql(sql)), lookup_(lookup)
+    Adapter(const QString& sql, const TableLookup& lookup, const QStringList& context, SqlEngine engine)
+        : sql_(sql), t_(TokenizeSql(sql)), lookup_(lookup), server_(engine == SqlEngine::Postgres)
     {
         PairParentheses();
         for (const QString& table : context)
@@ -109,10 +116,14 @@ public:
         ExpandStars();
         ConvertLiterals();
         ConvertInsertValues();
-        ConvertBooleans();
+        if (!server_)
+            ConvertBooleans();
         RewriteTop();
         RewriteUpdateFrom();
-        MarkLikes();
+        if (server_)
+            AddLikeEscapes();
+        else
+            MarkLikes();
         return EmitStatement();
     }
 
@@ -294,7 +305,8 @@ private:
                 const auto def = aliases_.value(qualifier.toLower());
                 if (def && def->storedInOtherOrder) {
                     Blank(before);
-                    t_[i].text = FieldList(*def, t_[Prev(before)].text + ".");
+                    const SqlToken& name = t_[Prev(before)];
+                    t_[i].text = FieldList(*def, (server_ && name.kind == SqlTokenKind::QuotedName ? ServerName(name) : name.text) + ".");
                     Blank(Prev(before));
                 }
                 continue;
@@ -306,14 +318,11 @@ private:
         }
     }
 
-    static QString FieldList(const TableDef& def, const QString& qualifier)
+    QString FieldList(const TableDef& def, const QString& qualifier) const
     {
         QStringList names;
-        for (const FieldDef& field : def.fields) {
-            QString quoted = field.name;
-            quoted.replace(u'"', QLatin1String("\"\""));
-            names << qualifier + u'"' + quoted + u'"';
-        }
+        for (const FieldDef& field : def.fields)
+            names << qualifier + QuoteSqlName(server_ ? field.name.toLower() : field.name);
         return names.join(QLatin1String(", "));
     }
 
@@ -368,8 +377,8 @@ private:
         }
         // A member of "col in ('...', '...')"; the members before it found the list's start.
         int j = p;
-        while (Valid(j) && (t_[j].text == "," || t_[j].kind == SqlTokenKind::String)) {
-            if (t_[j].kind == SqlTokenKind::String && listStartOf_.contains(j)) {
+        while (Valid(j) && (t_[j].text == "," || ConvertsLiteral(j))) {
+            if (ConvertsLiteral(j) && listStartOf_.contains(j)) {
                 j = listStartOf_.value(j);
                 break;
             }
@@ -389,6 +398,10 @@ private:
     {
         if (!field)
             return;
+        if (t_[i].kind == SqlTokenKind::Number) {
+            ConvertNumber(i, *field);
+            return;
+        }
         if (field->type == aftCharacter || field->type == aftCiCharacter) {
             const QString text = Unquoted(t_[i]);
             qsizetype end = text.size();
@@ -404,10 +417,26 @@ private:
             t_[i].text = QuoteSqlText(*iso);
     }
 
+    // The server compares and stores by type, where SQLite converts freely: a number compared
+    // with or set to a logical column is false or true, and one compared with or set to a
+    // character column is its text.
+    void ConvertNumber(int i, const FieldDef& field)
+    {
+        if (field.type == aftLogical)
+            t_[i].text = t_[i].text.toDouble() != 0 ? QStringLiteral("true") : QStringLiteral("false");
+        else if (field.type == aftCharacter || field.type == aftCiCharacter || field.type == aftMemo)
+            t_[i].text = QuoteSqlText(t_[i].text);
+    }
+
+    bool ConvertsLiteral(int i) const
+    {
+        return t_[i].kind == SqlTokenKind::String || (server_ && t_[i].kind == SqlTokenKind::Number);
+    }
+
     void ConvertLiterals()
     {
         for (int i = 0; i < Size(); ++i) {
-            if (t_[i].kind == SqlTokenKind::String)
+            if (ConvertsLiteral(i))
                 ConvertLiteral(i, ColumnOfLiteral(i));
         }
     }
@@ -457,7 +486,7 @@ private:
                 --depth;
             else if (depth == 0 && t_[k].text == ",")
                 ++position;
-            else if (depth == 0 && t_[k].kind == SqlTokenKind::String && position < columns.size())
+            else if (depth == 0 && ConvertsLiteral(k) && position < columns.size())
                 ConvertLiteral(k, def.FindField(columns[position]));
         }
     }
@@ -611,6 +640,19 @@ private:
         return Size();
     }
 
+    // The server's LIKE takes a backslash as its escape unless told otherwise; ours has none.
+    void AddLikeEscapes()
+    {
+        for (int i = 0; i < Size(); ++i) {
+            if (!Is(i, "like") || !Significant(i))
+                continue;
+            const int patternBegin = Next(i);
+            const int patternEnd = Prev(LikeOperandEnd(patternBegin)) + 1;
+            if (patternBegin < patternEnd && !Is(Next(patternEnd - 1), "escape"))
+                inserts_[patternEnd].push_back({QStringLiteral(" ESCAPE ''"), -1, -1, QString()});
+        }
+    }
+
     // LIKE on a case-insensitive column stays the engine's LIKE, which ignores ASCII case as
     // the column's collation does; any other LIKE respects case and becomes GLOB.
     void MarkLikes()
@@ -747,6 +789,8 @@ private:
         const QString name = Lower(nameAt);
         if (!Rewritten(name))
             return false;
+        if (server_)
+            return RewriteServerCall(name, CallArguments(open, close), out);
         const std::vector<std::pair<int, int>> args = CallArguments(open, close);
         const size_t count = args.size();
         auto withArguments = [&](QLatin1String function) {
@@ -817,6 +861,90 @@ private:
         return false;
     }
 
+    // An argument as text, as SQLite's string functions take any value.
+    void EmitAsText(std::pair<int, int> range, QString& out)
+    {
+        out += QLatin1String("CAST((");
+        EmitTrimmed(range, out);
+        out += QLatin1String(") AS text)");
+    }
+
+    static const char* ServerConvertTarget(const char* type)
+    {
+        if (std::strcmp(type, "INTEGER") == 0)
+            return "bigint";
+        if (std::strcmp(type, "TEXT") == 0)
+            return "text";
+        if (std::strcmp(type, "REAL") == 0)
+            return "double precision";
+        return "date";
+    }
+
+    // The server's form of the calls RewriteCall turns into SQLite's.
+    bool RewriteServerCall(const QString& name, const std::vector<std::pair<int, int>>& args, QString& out)
+    {
+        const size_t count = args.size();
+        auto call = [&](QLatin1String function, bool asText) {
+            out += function;
+            out += u'(';
+            for (size_t k = 0; k < count; ++k) {
+                if (k > 0)
+                    out += QLatin1String(", ");
+                if (asText && k == 0)
+                    EmitAsText(args[k], out);
+                else
+                    EmitTrimmed(args[k], out);
+            }
+            out += u')';
+            return true;
+        };
+        if (name == "lcase")
+            return call(QLatin1String("lower"), true);
+        if (name == "ucase")
+            return call(QLatin1String("upper"), true);
+        if (name == "substring" && (count == 2 || count == 3))
+            return call(QLatin1String("substr"), true);
+        if (name == "isnull" && count == 2)
+            return call(QLatin1String("coalesce"), false);
+        if (name == "empty" && count == 1) {
+            out += QLatin1String("((");
+            EmitTrimmed(args[0], out);
+            out += QLatin1String(") IS NULL OR rtrim(");
+            EmitAsText(args[0], out);
+            out += QLatin1String(") = '')");
+            return true;
+        }
+        if (name == "concat" && count >= 2) {
+            out += u'(';
+            for (size_t k = 0; k < count; ++k) {
+                out += k > 0 ? QLatin1String(" || coalesce(") : QLatin1String("coalesce(");
+                EmitAsText(args[k], out);
+                out += QLatin1String(", '')");
+            }
+            out += u')';
+            return true;
+        }
+        if ((name == "left" || name == "right") && count == 2) {
+            const QString length = Trimmed(args[1]);
+            out += "(CASE WHEN (" + length + ") > 0 THEN " + name + "(";
+            EmitAsText(args[0], out);
+            out += ", (" + length + ")::integer) ELSE '' END)";
+            return true;
+        }
+        if (name == "convert" && count == 2) {
+            const char* type = ConvertTarget(args[1]);
+            if (!type)
+                return false;
+            out += QLatin1String("CAST((");
+            EmitTrimmed(args[0], out);
+            out += QLatin1String(") AS ");
+            out += QLatin1String(ServerConvertTarget(type));
+            out += u')';
+            return true;
+        }
+        return false;
+    }
+
     void EmitInsert(const Insert& insert, QString& out)
     {
         out += insert.before;
@@ -868,7 +996,7 @@ private:
                     }
                 }
             }
-            out += t_[i].text;
+            out += server_ && t_[i].kind == SqlTokenKind::QuotedName ? ServerName(t_[i]) : t_[i].text;
             ++i;
         }
     }
@@ -884,6 +1012,7 @@ private:
     QHash<int, LikeRewrite> likes_;
     std::vector<int> closeOf_;
     mutable QHash<int, int> listStartOf_;
+    bool server_ = false;
 };
 
 }  // namespace
@@ -1035,9 +1164,9 @@ QString LikePatternAsGlob(const QString& pattern, QChar escape)
     return glob;
 }
 
-QString AdaptSql(const QString& sql, const TableLookup& lookup, const QStringList& contextTables)
+QString AdaptSql(const QString& sql, const TableLookup& lookup, const QStringList& contextTables, SqlEngine engine)
 {
-    return Adapter(sql, lookup, contextTables).Run();
+    return Adapter(sql, lookup, contextTables, engine).Run();
 }
 
 }  // namespace qor::db

@@ -58,10 +58,18 @@ QString LikePatternAsGlob(const QString& pattern, QChar escape = QChar());
 
 using TableLookup = std::function<std::shared_ptr<const TableDef>(const QString& table)>;
 
+// The engine a statement is adapted for. For the database server, besides the rewrites above:
+// names are spelt in lower case (the server keeps them so, and matches quoted names by case);
+// True/False stay and 0/1 against a logical column become false/true; numbers against a
+// character column become text; every LIKE without an escape gets ESCAPE '' (the server's
+// default escape is a backslash); string functions take their first argument as text.
+enum class SqlEngine { Sqlite, Postgres };
+
 // The statement (or a bare condition) in the engine's dialect. Tables named in the statement,
 // and contextTables for a bare condition, are looked up to know the columns' types. A statement
 // nested more than 2,000 parentheses deep, which the engine could not run, raises
 // EADSDatabaseError.
-QString AdaptSql(const QString& sql, const TableLookup& lookup, const QStringList& contextTables = {});
+QString AdaptSql(const QString& sql, const TableLookup& lookup, const QStringList& contextTables = {},
+                 SqlEngine engine = SqlEngine::Sqlite);
 
 }  // namespace qor::db

@@ -466,7 +466,9 @@ void TAdsDataSet::MasterChanged() {
     if (movedMasterValues_ == lastMasterValues_) return;
     if (!FirstPending()) CheckBrowseMode();  // a pending first read means browsing, untouched
     if (!RebindMasterValues(movedMasterValues_)) ApplyConditions();
-    if (!FirstWhenLookedAt()) First();
+    // Shown beside its master, a detail is looked at from its first record, often no further:
+    // that record alone is read, and a walk on reads the rest.
+    if (!FirstWhenLookedAt()) FirstReading(1);
 }
 
 // When the master moves from one record to another and no key value is or was null, the

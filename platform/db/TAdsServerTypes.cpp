@@ -23,6 +23,13 @@ AliasResolver& Resolver()
     return resolver;
 }
 
+ServerPortResolver& PortResolver()
+{
+    static ServerPortResolver resolver;
+    return resolver;
+}
+
+
 QString ServerTypeWord(TAdsServerType type)
 {
     switch (type) {
@@ -59,11 +66,36 @@ QString ServerTargetText(const AliasTarget& target, const QString& user, const Q
     return server.ToText();
 }
 
+// A connect path names no server type: a server share is remote unless only Internet is allowed.
+AliasTarget PathTarget(const QString& path, TAdsServerTypes serverTypes)
+{
+    AliasTarget target;
+    target.path = path;
+    if (!IsServerPath(path))
+        return target;
+    const bool internetOnly = serverTypes.Contains(stADS_AIS) && !serverTypes.Contains(stADS_REMOTE);
+    target.serverType = internetOnly ? stADS_AIS : stADS_REMOTE;
+    ServerPortResolver resolver;
+    {
+        std::lock_guard lock(ResolverMutex());
+        resolver = PortResolver();
+    }
+    target.host = ServerAndShare(path).first;
+    if (resolver)
+        target.port = resolver(target.host, target.serverType);
+    return target;
+}
 }  // namespace
 
 bool IsServerPath(const QString& path)
 {
     return path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"));
+}
+
+void SetServerPortResolver(ServerPortResolver resolver)
+{
+    std::lock_guard lock(ResolverMutex());
+    PortResolver() = std::move(resolver);
 }
 
 void SetAliasResolver(AliasResolver resolver)
@@ -88,8 +120,7 @@ QString ConnectionTarget(const QString& aliasName, const QString& connectPath, T
     AliasTarget target;
     QString source;
     if (!connectPath.trimmed().isEmpty()) {
-        target.path = connectPath.trimmed();
-        target.serverType = IsServerPath(target.path) ? stADS_REMOTE : stADS_LOCAL;
+        target = PathTarget(connectPath.trimmed(), serverTypes);
         source = target.path;
     } else if (!aliasName.trimmed().isEmpty()) {
         const auto resolved = ResolveAlias(aliasName.trimmed());

@@ -32,9 +32,9 @@ namespace qor::db {
 struct AliasTarget {
     QString path;
     TAdsServerType serverType = stADS_LOCAL;
-    QString host;
-    QString port;
-    QString user;
+    QString host{};
+    QString port{};
+    QString user{};
 };
 
 // Resolves alias names (the alias file is read above this layer); nullopt for an unknown alias.
@@ -43,12 +43,19 @@ using AliasResolver = std::function<std::optional<AliasTarget>(const QString& al
 void SetAliasResolver(AliasResolver resolver);
 std::optional<AliasTarget> ResolveAlias(const QString& alias);
 
+// The port the alias file keeps for a server (its LAN or Internet port); empty when it keeps none.
+// Installed above this layer, like the alias resolver.
+using ServerPortResolver = std::function<QString(const QString& host, TAdsServerType type)>;
+void SetServerPortResolver(ServerPortResolver resolver);
+
 // A path that names a share on a server (\\server\qor\qor.add or //server/...).
 bool IsServerPath(const QString& path);
 
 // What a connection or dictionary with these settings opens: the database file of a local data
 // folder, or the text form of a ServerTarget for a remote (LAN, TLS when offered) or Internet
-// (TLS required, certificate verified) server, whose role is user, else the alias's. Raises
+// (TLS required, certificate verified) server, whose role is user, else the alias's. A connect
+// path on a server is reached as remote unless the connection allows only the Internet type,
+// at the port the alias file keeps for that server. Raises
 // Adsset::AdsError for settings that cannot work, Adscnnct::AdsError when the target cannot be
 // named (an unknown alias, a missing dictionary file, a server path without a server).
 QString ConnectionTarget(const QString& aliasName, const QString& connectPath, TAdsServerTypes serverTypes,

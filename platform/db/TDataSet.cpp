@@ -188,6 +188,10 @@ void TDataSet::FieldDestroyed(TField* field) { fields_.Remove(field); }
 
 void TDataSet::OpenCursor(int firstRows) {
     firstPending_ = false;
+    // A short first read pays only while nobody walks on from it; once a walk did, since the
+    // last first read, the next reads the opening window at once.
+    if (steppedOn_) firstRows = 0;
+    steppedOn_ = false;
     windowSize_ = firstRows > 0 ? firstRows : openingWindow_;
     bool end = false;
     std::vector<Row> rows = FetchAccepted(nullptr, true, windowSize_, {}, false, &end);
@@ -291,16 +295,11 @@ void TDataSet::CalculateFields(Row& row) {
 }
 
 // The window's version is set before calculated fields run, which may read rows themselves.
+// The row becomes a window of its own, lent to the record as any window's rows are.
 void TDataSet::SetCurrent(Row row) {
-    windowVersion_ = readVersion_;
-    windowConditions_ = Source().ConditionsVersion();
-    windowEndsBackward_ = windowEndsForward_ = false;
-    currentBorrowed_ = false;
-    current_ = std::move(row);
-    Prepare(current_);
-    hasRecord_ = true;
-    window_.assign(1, current_);
-    position_ = 0;
+    std::vector<Row> alone;
+    alone.push_back(std::move(row));
+    SetWindow(std::move(alone), 0, false, false);
 }
 
 // endsBackward/endsForward: no row comes before the window's first or after its last.
@@ -436,6 +435,7 @@ void TDataSet::SetFieldValues(const QString& name, const Variant& value) { Field
 // ---- moving
 
 bool TDataSet::StepForward() {
+    steppedOn_ = true;
     if (position_ + 1 < static_cast<int>(window_.size())) {
         BorrowCurrent(position_ + 1);
         Prepare(current_);
@@ -444,10 +444,38 @@ bool TDataSet::StepForward() {
     if (!hasRecord_) return false;
     if (windowEndsForward_ && WindowCurrent(false)) return false;
     windowSize_ = std::min(windowSize_ * 2, LargestWindow);
+    if (const std::optional<bool> moved = StepOverFirstRowsAgain()) return *moved;
     bool end = false;
     std::vector<Row> rows = FetchAccepted(&current_, true, windowSize_, {}, false, &end);
     if (rows.empty()) return false;
     SetWindow(std::move(rows), 0, false, end);
+    return true;
+}
+
+// A short window that begins with the first row (a detail's first record, read alone) is read
+// again from the start and further: one statement, where going on from a row takes one per key
+// term that may still change. Only while what was read stands, and without a record filter,
+// which would see its rows twice. Whether a row follows; nothing when this does not apply.
+std::optional<bool> TDataSet::StepOverFirstRowsAgain() {
+    const int size = static_cast<int>(window_.size());
+    if (!windowEndsBackward_ || size >= openingWindow_ || RecordFilterActive() ||
+        windowConditions_ != Source().ConditionsVersion() || !WindowCurrent(false))
+        return std::nullopt;
+    const int next = position_ + 1;
+    bool end = false;
+    std::vector<Row> rows = FetchAccepted(nullptr, true, next + windowSize_, {}, false, &end);
+    bool same = static_cast<int>(rows.size()) >= next && readVersion_ == windowVersion_;
+    for (int i = 0; same && i < next; ++i) same = rows[i].rowId == (i == position_ ? current_ : window_[i]).rowId;
+    if (!same) {
+        Source().Recycle(std::move(rows));
+        return std::nullopt;
+    }
+    if (static_cast<int>(rows.size()) == next) {
+        windowEndsForward_ = true;
+        Source().Recycle(std::move(rows));
+        return false;
+    }
+    SetWindow(std::move(rows), next, true, end);
     return true;
 }
 
@@ -469,9 +497,11 @@ bool TDataSet::StepBackward() {
     return true;
 }
 
+void TDataSet::First() { FirstReading(0); }
+
 // A window that begins with the first row, read under the same conditions, with nothing
 // changed since, already holds what First would read.
-void TDataSet::First() {
+void TDataSet::FirstReading(int rows) {
     CheckActive();
     CheckBrowseMode();
     DoBeforeScroll();
@@ -484,7 +514,7 @@ void TDataSet::First() {
         bof_ = true;
         eof_ = false;
     } else {
-        OpenCursor();
+        OpenCursor(rows);
     }
     DataEvent(deDataSetChange);
     DoAfterScroll();
@@ -609,7 +639,7 @@ void TDataSet::PositionAfterWrite(const std::optional<Row>& written) {
         std::vector<Row> rows = FetchAccepted(&anchor, true, 1);
         if (rows.empty()) rows = FetchAccepted(&anchor, false, 1);
         if (!rows.empty()) {
-            SetCurrent(rows.front());
+            SetCurrent(std::move(rows.front()));
             bof_ = eof_ = false;
             return;
         }
@@ -691,7 +721,7 @@ bool TDataSet::GotoFirst(const std::vector<Match>& extra) {
     std::vector<Row> rows = FetchAccepted(nullptr, true, RecordFilterActive() ? FirstWindow : 1, extra);
     if (rows.empty()) return false;
     DoBeforeScroll();
-    SetCurrent(rows.front());
+    SetCurrent(std::move(rows.front()));
     recNo_ = 0;
     bof_ = eof_ = false;
     DataEvent(deDataSetScroll);
@@ -758,7 +788,7 @@ void TDataSet::SetRecNo(int recNo) {
     } else {
         MarkRead();
         std::vector<Row> rows = Source().FetchAt(recNo - 1, 1);
-        if (!rows.empty()) { SetCurrent(rows.front()); found = true; }
+        if (!rows.empty()) { SetCurrent(std::move(rows.front())); found = true; }
     }
     if (found) {
         recNo_ = recNo;

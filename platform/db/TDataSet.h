@@ -213,6 +213,9 @@ protected:
     // moves on while nobody looks at it then costs no read per move.
     bool FirstWhenLookedAt();
     bool FirstPending() const { return firstPending_; }
+    // First, its read (when it must read) taking only that many rows (0: the opening window);
+    // a walk on from them reads the opening window.
+    void FirstReading(int rows);
     int ColumnCount() const { return columnCount_; }
     int SlotCount() const { return slotCount_; }
     TField* FieldForColumn(int column) const;
@@ -236,6 +239,7 @@ private:
     void SettleForFields() const {
         if (firstPending_) const_cast<TDataSet*>(this)->OpenCursor(1);
     }
+    std::optional<bool> StepOverFirstRowsAgain();
     void BindFields();
     void DestroyDefaultFields();
     bool RecordFilterActive() const { return filtered_ && OnFilterRecord != nullptr; }
@@ -294,6 +298,7 @@ private:
     mutable int recNo_ = 0;           // 0 = not known yet
     int openingWindow_ = DefaultOpeningWindow;
     bool firstPending_ = false;
+    bool steppedOn_ = false;  // a step forward since the last first read
     // What the window was read at, and whether rows lie beyond either end of it.
     uint64_t readVersion_ = 0;
     uint64_t windowVersion_ = 0;

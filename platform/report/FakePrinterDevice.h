@@ -34,6 +34,12 @@ public:
     FakePrinterDevice();
 
     void AddPrinter(const Printer& printer) { printers_.push_back(printer); }
+    // A machine with no printer installed, as a PDF-only office has.
+    void RemoveAllPrinters()
+    {
+        printers_.clear();
+        default_.clear();
+    }
     void SetDefault(const QString& name) { default_ = name; }
     void SetMediaTypes(const QString& printer, const QStringList& names);
     // The next Print fails with this message.

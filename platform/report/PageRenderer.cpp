@@ -6,6 +6,9 @@
 namespace qor {
 namespace {
 
+// QImage measures in ints; larger sides could not be allocated anyway.
+constexpr double kLargestImageSide = 1 << 20;
+
 class Replay {
 public:
     Replay(const ReportPage& page, QPainter& painter, double dpiX, double dpiY)
@@ -149,7 +152,12 @@ void RenderPage(const ReportPage& page, QPainter& painter, double dpiX, double d
 
 QImage RenderPageImage(const ReportPage& page, double dpi)
 {
-    const QSize size(int(std::ceil(page.size.width() * dpi)), int(std::ceil(page.size.height() * dpi)));
+    // Checked in doubles: a side past an int's range must not reach the conversion.
+    const double width = std::ceil(page.size.width() * dpi), height = std::ceil(page.size.height() * dpi);
+    if (!IsPaperSize(page.size) || !(width >= 1 && width <= kLargestImageSide) ||
+        !(height >= 1 && height <= kLargestImageSide))
+        return QImage();
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
     QImage image(size, QImage::Format_RGB32);
     const int dotsPerMeter = int(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);

@@ -10,7 +10,8 @@ namespace qor {
 
 void RenderPage(const ReportPage& page, QPainter& painter, double dpiX, double dpiY);
 
-// The page on a white image at dpi pixels per inch.
+// The page on a white image at dpi pixels per inch; a null image for a page on paper no printer
+// has, or one too large to hold at that resolution.
 QImage RenderPageImage(const ReportPage& page, double dpi);
 
 }  // namespace qor

@@ -21,7 +21,10 @@ using ImageNumbering = std::function<quint32(const QImage&)>;
 using ImageLookup = std::function<QImage(quint32)>;
 
 QByteArray EncodePage(const ReportPage& page, const ImageNumbering& imageNumber);
-// False when the payload does not hold a whole, sound page or names a picture the file lacks.
+// The page number and size at the start of a page's payload; false when they are not there.
+bool DecodePageHead(const QByteArray& payload, qint32& number, QSizeF& size);
+// False when the payload does not hold a whole, sound page on paper some printer has, or names
+// a picture the file lacks.
 bool DecodePage(const QByteArray& payload, ReportPage& page, const ImageLookup& image);
 QByteArray EncodeImage(const QImage& image);
 QImage DecodeImage(const QByteArray& payload);

@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QImage>
+#include <limits>
 #include <map>
 
 namespace qor {
@@ -11,6 +12,38 @@ namespace {
 QString Damaged(const QString& path, const QString& why)
 {
     return QStringLiteral("The report file %1 cannot be read: %2").arg(path, why);
+}
+
+// A record's payload and its digest, the length held against what is left of the file before
+// anything is allocated for it.
+bool ReadRecord(QDataStream& in, QFile& file, quint32 length, QByteArray& payload)
+{
+    if (length > quint32(std::numeric_limits<int>::max()) ||
+        qint64(length) + reportfile::kDigestSize > file.size() - file.pos())
+        return false;
+    payload.resize(qsizetype(length));
+    QByteArray digest(reportfile::kDigestSize, '\0');
+    return in.readRawData(payload.data(), int(length)) == int(length) &&
+           in.readRawData(digest.data(), reportfile::kDigestSize) == reportfile::kDigestSize &&
+           digest == reportfile::Digest(payload);
+}
+
+// A page must be drawn on paper some printer has; every renderer sizes its page from it.
+bool CheckPaper(const QByteArray& payload, size_t page, const QString& path, QString& error)
+{
+    qint32 number = 0;
+    QSizeF size;
+    if (!reportfile::DecodePageHead(payload, number, size)) {
+        error = Damaged(path, QStringLiteral("page %1 is damaged or missing").arg(page));
+        return false;
+    }
+    if (IsPaperSize(size))
+        return true;
+    error = Damaged(path, QStringLiteral("page %1 measures %2 by %3 inches, a size no printer has")
+                              .arg(page)
+                              .arg(size.width())
+                              .arg(size.height()));
+    return false;
 }
 
 }  // namespace
@@ -56,18 +89,16 @@ bool ReportFileReader::Open(const QString& path, QString& error)
             break;
         }
         const Entry entry{file.pos(), value};
-        QByteArray payload(qsizetype(std::min<qint64>(value, file.size())), '\0');
-        QByteArray digest(reportfile::kDigestSize, '\0');
         const bool known = tag == reportfile::kPageTag || tag == reportfile::kImageTag;
-        if (!known || qint64(value) > file.size() - file.pos() ||
-            in.readRawData(payload.data(), int(value)) != int(value) ||
-            in.readRawData(digest.data(), reportfile::kDigestSize) != reportfile::kDigestSize ||
-            digest != reportfile::Digest(payload)) {
+        QByteArray payload;
+        if (!known || !ReadRecord(in, file, value, payload)) {
             const QString what = tag == reportfile::kImageTag ? QStringLiteral("a picture before page %1")
                                                               : QStringLiteral("page %1");
             error = Damaged(path, what.arg(entries.size() + 1) + QStringLiteral(" is damaged or missing"));
             return false;
         }
+        if (tag == reportfile::kPageTag && !CheckPaper(payload, entries.size() + 1, path, error))
+            return false;
         (tag == reportfile::kPageTag ? entries : images).push_back(entry);
     }
     offsets_ = std::move(entries);

@@ -29,6 +29,11 @@ bool ReportFileWriter::AddPage(ReportPage&& page)
 {
     if (!file_)
         return false;
+    if (!IsPaperSize(page.size))   // it could not be read back
+        return Failed(QStringLiteral("page %1 measures %2 by %3 inches, a size no printer has")
+                          .arg(pages_ + 1)
+                          .arg(page.size.width())
+                          .arg(page.size.height()));
     imageFailed_ = false;
     const QByteArray payload =
         reportfile::EncodePage(page, [this](const QImage& image) { return ImageNumber(image); });

@@ -24,6 +24,10 @@ void SubstituteFormFonts()
 {
     for (const auto& entry : kFormFontMap)
         QFont::insertSubstitution(QString::fromLatin1(entry.from), QString::fromLatin1(entry.to));
+    // A control that names no font takes the desktop's generic family; the forms were laid out
+    // for the metrics of the family they name, so the generic one is given the same.
+    for (const char* generic : {"Sans Serif", "Sans"})
+        QFont::insertSubstitution(QString::fromLatin1(generic), QStringLiteral("Liberation Sans"));
 }
 
 }  // namespace

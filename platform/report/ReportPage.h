@@ -45,4 +45,11 @@ struct ReportPage {
     int FontIndex(const QFont& font);
 };
 
+// PDF pages, and with them every sheet a printer takes, are at most 200 inches a side.
+inline constexpr double kLargestPaperInches = 200;
+
+// Whether a page of that size, in inches, is paper some printer has: positive and no larger
+// than the largest sheet. A size from a file is checked before anything is drawn at it.
+bool IsPaperSize(const QSizeF& inches);
+
 }  // namespace qor

@@ -55,6 +55,8 @@ public:
     // a new printer keeps the paper in use when it lists it, else starts on the first paper it
     // lists, and starts on its first bin.
     QString PrinterName() const { return printer_; }
+    // A machine with no printer at all (a PDF-only office, a new machine) is an ordinary state.
+    bool AnyPrinterInstalled() const { return !Printers().isEmpty(); }
     bool HasPrinter() const { return !printer_.isEmpty(); }
     bool SelectPrinter(const QString& name);
     // When none is selected yet: the printer last chosen in a print dialog, else the default;

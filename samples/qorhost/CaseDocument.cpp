@@ -9,18 +9,42 @@
 #include <QVBoxLayout>
 #include <memory>
 
-bool ShowCaseDocument(CaseForm& form, QORDBRichEdit* log, const QString& folder, bool toPdf) {
-    TForm window(&form);
-    window.SetCaption(kDemoCaseFormFile);
-    // Freed before the window: the document lets its preview go while the window is whole.
-    const std::unique_ptr<QORDocument> document = std::make_unique<QORDocument>(&window);
-    (new QVBoxLayout(&window))->addWidget(document.get());
-    document->Load(kDemoCaseFormFile);
-    if (document->PageCount() == 0) {
+namespace {
+
+// A window of the case form's holding the demo form document, loaded.
+struct CaseDocumentWindow {
+    explicit CaseDocumentWindow(CaseForm& form) : window(&form) {
+        window.SetCaption(kDemoCaseFormFile);
+        (new QVBoxLayout(&window))->addWidget(document.get());
+        document->Load(kDemoCaseFormFile);
+    }
+    bool Opened(QORDBRichEdit* log) const {
+        if (document->PageCount() > 0) return true;
         ShowText(log, QStringLiteral("The form %1 did not open").arg(kDemoCaseFormFile), 0);
         return false;
     }
-    if (!toPdf) return window.ShowModal() == mrOk;
+
+    TForm window;
+    // Freed before the window: the document lets its preview go while the window is whole.
+    const std::unique_ptr<QORDocument> document = std::make_unique<QORDocument>(&window);
+};
+
+}  // namespace
+
+bool DesignCaseDocument(CaseForm& form, QORDBRichEdit* log) {
+    CaseDocumentWindow shown(form);
+    if (!shown.Opened(log)) return false;
+    // The document's own Setup button: from the preview to the design sheet.
+    shown.document->PreviewSetupHandler(nullptr);
+    shown.window.ShowModal();
+    return true;
+}
+
+bool ShowCaseDocument(CaseForm& form, QORDBRichEdit* log, const QString& folder, bool toPdf) {
+    CaseDocumentWindow shown(form);
+    if (!shown.Opened(log)) return false;
+    const std::unique_ptr<QORDocument>& document = shown.document;
+    if (!toPdf) return shown.window.ShowModal() == mrOk;
     const QString file = QDir(folder).filePath(QStringLiteral("Demo Case %1.pdf").arg(form.CaseNumber()));
     QString error;
     if (!document->WritePdf(file, error)) ShowText(log, error, 0);

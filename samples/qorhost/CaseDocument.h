@@ -15,3 +15,7 @@ inline const QString kDemoCaseFormFile = QStringLiteral("Demo Case.form");
 // toPdf: into the folder without a dialog; false, said in the log, when the form did not open
 // or was not written.
 bool ShowCaseDocument(CaseForm& form, QORDBRichEdit* log, const QString& folder, bool toPdf);
+
+// The form document on its design sheet, where its pages are laid out and saved; false, said
+// in the log, when the form did not open.
+bool DesignCaseDocument(CaseForm& form, QORDBRichEdit* log);

@@ -1,12 +1,17 @@
 #include "CaseEditors.h"
+#include "CaseContract.h"
 #include "editors/Personeditform.h"
 #include "editors/Placeeditform.h"
 #include "editors/Professionaleditform.h"
+#include "editors/Stocklistform.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/TForm.h"
 #include "platform/db/TField.h"
+#include "platform/db/TDataSource.h"
 #include "records/QORArContractTable.h"
+#include "records/QORArXactionTable.h"
+#include <memory>
 
 namespace {
 
@@ -32,26 +37,51 @@ bool ShowProfessionalsBook(QORDBRichEdit* log) {
     return ShowCaseEditorBook<TProfessionalEdit>(log, QStringLiteral("Professionals"));
 }
 
-bool ShowLatestContract(QORDBRichEdit* log) {
+bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber) {
     QORArContractTable contracts;
-    contracts.SetName(QStringLiteral("Atneed"));
-    if (!contracts.Open()) {
-        ShowText(log, QStringLiteral("The contract table did not open"), 0);
-        return false;
-    }
-    if (contracts.NoRecords()) {
+    if (!OpenCaseContractRow(contracts, caseNumber)) {
+        if (!contracts.Active()) {
+            ShowText(log, QStringLiteral("The contract table did not open"), 0);
+            return false;
+        }
         ShowText(log, QStringLiteral("No at-need contract to edit"), 0);
-        return true;
+        return caseNumber.isEmpty();
     }
-    contracts.Last();
     const QString number = contracts.FieldByName("ContractNo")->AsString();
-    const bool saved = contracts.FormEdit(QString());
+    const bool saved = contracts.FormEdit(QString()) == mrOk;
     // A cancelled editor leaves the row as it was.
     if (contracts.State() == dsEdit || contracts.State() == dsInsert) contracts.Cancel();
     ShowText(log, QStringLiteral("At-need contract %1 editor: %2").arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled")), 0);
     return true;
 }
 
-bool ShowCaseEditors(QORDBRichEdit* log) {
-    return ShowPeopleBook(log) && ShowPlacesBook(log) && ShowProfessionalsBook(log) && ShowLatestContract(log);
+bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool addOne) {
+    QORArContractTable contracts;
+    if (!OpenCaseContractRow(contracts, caseNumber)) {
+        ShowText(log, QStringLiteral("No at-need contract to edit"), 0);
+        return false;
+    }
+    const std::unique_ptr<TDataSource> contract(contracts.MakeDataSource());
+    QORArXactionTable lines;
+    lines.SetContractType(IsAtneed);
+    lines.SetMaster(QStringLiteral("ID"), contract.get(), QStringLiteral("ID"));
+    if (!lines.Open()) {
+        ShowText(log, QStringLiteral("The contract's transactions did not open"), 0);
+        return false;
+    }
+    const QString number = contracts.FieldByName("ContractNo")->AsString();
+    const bool saved = addOne || lines.NoRecords() ? lines.FormInsert(QString()) : lines.FormEdit(QString());
+    if (lines.State() == dsEdit || lines.State() == dsInsert) lines.Cancel();
+    ShowText(log, QStringLiteral("Transaction of contract %1: %2").arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled")), 0);
+    return true;
+}
+
+bool ShowStockList(QORDBRichEdit* log) {
+    TStockList stock;
+    ShowText(log, QStringLiteral("Stock list: ") + CaseEditorResult(stock.ShowModal()), 0);
+    return true;
+}
+
+bool ShowCaseEditors(QORDBRichEdit* log, const QString& caseNumber) {
+    return ShowPeopleBook(log) && ShowPlacesBook(log) && ShowProfessionalsBook(log) && ShowCaseContract(log, caseNumber);
 }

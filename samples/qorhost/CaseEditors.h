@@ -11,8 +11,15 @@ class QORDBRichEdit;
 bool ShowPeopleBook(QORDBRichEdit* log);
 bool ShowPlacesBook(QORDBRichEdit* log);
 bool ShowProfessionalsBook(QORDBRichEdit* log);
-// The latest case's contract through the contract table's editor hook.
-bool ShowLatestContract(QORDBRichEdit* log);
+// The case's contract (the latest one for an empty number) through the contract table's editor
+// hook.
+bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber = QString());
+
+// The transaction editor on the case's contract: on its first line, or on a new one (addOne,
+// or a contract without lines).
+bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool addOne);
+// The home's stock, edited through the transaction editor.
+bool ShowStockList(QORDBRichEdit* log);
 
 // All four in turn, one log line each; true when every form opened.
-bool ShowCaseEditors(QORDBRichEdit* log);
+bool ShowCaseEditors(QORDBRichEdit* log, const QString& caseNumber);

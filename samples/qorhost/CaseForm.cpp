@@ -1,4 +1,5 @@
 #include "CaseForm.h"
+#include "CaseContract.h"
 #include "data/QORTable.h"
 #include "designer/TDoc.h"
 #include "foundation/QORDBRichEdit.h"
@@ -69,6 +70,7 @@ const CaseFieldSpec kCaseFields[] = {
     {"Informant", "Address1", CaseFieldKind::Text},
     {"Contract", "ContractNo", CaseFieldKind::Text},
     {"Contract", "OriginalCharge", CaseFieldKind::Money},
+    {"Contract", "CurrentBalance", CaseFieldKind::Money},
     {"Transactions", "Description1", CaseFieldKind::Text},
     {"Transactions", "Amount", CaseFieldKind::Money},
     {"Transactions", "SaleCode", CaseFieldKind::Text},
@@ -108,6 +110,7 @@ const CaseControlSpec kCaseControls[] = {
     {"TodayEdit", "SystemToday", CaseControlKind::Date, "Today's date", ""},
     {"ContractNoEdit", "ContractContractNo", CaseControlKind::Edit, "Contract number", ""},
     {"ContractChargeEdit", "ContractOriginalCharge", CaseControlKind::Edit, "Contract amount", ""},
+    {"ContractBalanceEdit", "ContractCurrentBalance", CaseControlKind::Edit, "Balance due", ""},
 };
 
 TField* NewCaseField(CaseFieldKind kind, QObject* owner) {
@@ -305,16 +308,14 @@ std::vector<EditControlPair> CaseFormEditControls() {
     return pairs;
 }
 
-bool CaseForm::OpenLatestCase(QORDBRichEdit* log) {
+bool CaseForm::OpenCase(QORDBRichEdit* log, const QString& caseNumber) {
     for (CaseDataModule* module : modules_) module->Table().Close();
     {
         QORArContractTable contracts;
-        contracts.SetName(QStringLiteral("LatestContract"));
-        if (!contracts.Open() || contracts.NoRecords()) {
+        if (!OpenCaseContractRow(contracts, caseNumber)) {
             SayCaseForm(log, QStringLiteral("No at-need case to open"));
             return false;
         }
-        contracts.Last();
         deceasedId_ = contracts.FieldByName("DeceasedID")->AsInteger();
         caseNumber_ = contracts.FieldByName("ContractNo")->AsString();
     }

@@ -38,9 +38,10 @@ public:
     explicit CaseForm(QObject* owner);
     ~CaseForm() override;
 
-    // Opens every module on the case of the latest at-need contract; false, said in the log,
-    // when there is none or a table does not open.
-    bool OpenLatestCase(QORDBRichEdit* log);
+    // Opens every module on the case of the at-need contract with that number (the latest
+    // contract for an empty number); false, said in the log, when there is none or a table does
+    // not open.
+    bool OpenCase(QORDBRichEdit* log, const QString& caseNumber);
     QString CaseNumber() const { return caseNumber_; }
     int DeceasedId() const { return deceasedId_; }
 

@@ -1,14 +1,17 @@
 #include "CasePrints.h"
+#include "CaseContract.h"
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
 #include "data/QORTable.h"
 #include "foundation/QORDBRichEdit.h"
+#include "foundation/Qormoney.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/TForm.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/report/TBaseReport.h"
+#include "platform/report/TPrinterDevice.h"
 #include "platform/report/TRvRenderPDF.h"
 #include "printing/Envelopeform.h"
 #include "printing/Qorreportgenerator.h"
@@ -23,17 +26,17 @@
 
 namespace {
 
+// Half an inch all round: inside what any printer can print, and clear of the page's edge.
+constexpr float kCaseReportMargin = 0.5f;
+
 void SayCasePrint(QORDBRichEdit* log, const QString& line) { ShowText(log, line, 0); }
 
-// Opens the contracts on the latest one; false, said in the log, when there is none.
-bool OpenLatestCaseContract(QORArContractTable& contracts, QORDBRichEdit* log) {
-    contracts.SetName(QStringLiteral("Atneed"));
-    if (!contracts.Open() || contracts.NoRecords()) {
-        SayCasePrint(log, QStringLiteral("No at-need contract to print"));
-        return false;
-    }
-    contracts.Last();
-    return true;
+// Opens the contracts on the case's own; false, said in the log, when there is none.
+bool OpenCaseContract(QORArContractTable& contracts, QORDBRichEdit* log, const QString& caseNumber) {
+    if (OpenCaseContractRow(contracts, caseNumber)) return true;
+    SayCasePrint(log, caseNumber.isEmpty() ? QStringLiteral("No at-need contract to print")
+                                           : QStringLiteral("No at-need contract %1 to print").arg(caseNumber));
+    return false;
 }
 
 // The people bonded to the contract's deceased by one bond: the bond rows, and the person
@@ -52,6 +55,25 @@ struct CaseBondedPeople {
     QORTable bonds;
     std::unique_ptr<TDataSource> source{bonds.MakeDataSource()};
     QORPersonTable people;
+};
+
+// For as long as it lives, the printer's paper is a Com-10 envelope (4 1/8 x 9 1/2 inches), the
+// printer's own when it lists one; the paper chosen before comes back after.
+class Com10EnvelopePaper {
+public:
+    Com10EnvelopePaper() {
+        if (!device_.SelectPaperCode(kCom10Code)) device_.SelectCustomPaper(QSizeF(4.125, 9.5));
+    }
+    ~Com10EnvelopePaper() {
+        if (before_.Code == 0 || !device_.SelectPaperCode(before_.Code)) device_.SelectCustomPaper(before_.Size);
+    }
+    Com10EnvelopePaper(const Com10EnvelopePaper&) = delete;
+    Com10EnvelopePaper& operator=(const Com10EnvelopePaper&) = delete;
+
+private:
+    static constexpr int kCom10Code = 20;  // the paper code printers give the Com-10 envelope
+    TPrinterDevice& device_ = qor::PrinterDevice();
+    const TPrinterPaper before_ = device_.Paper();
 };
 
 }  // namespace
@@ -80,25 +102,58 @@ bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file
     return true;
 }
 
+namespace {
 
-bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf) {
+// The contract's transaction lines of one side: what the contract totals (sold and taxed) or
+// what settles it (the payments).
+struct ContractLines {
+    ContractLines(TDataSource* contract, bool onContract) {
+        lines.SetContractType(IsAtneed);
+        lines.SetMaster(QStringLiteral("ID"), contract, QStringLiteral("ID"));
+        lines.SetFilterText(onContract ? QStringLiteral("OnContract <> 0") : QStringLiteral("OnContract = 0"));
+        lines.SetFiltered(true);
+    }
+    QORArXactionTable lines;
+};
+
+// Under the report total, in its ruled cells: each payment as what it is, the amount paid
+// (stored negative, as it lowers the balance), then the balance due.
+void PrintContractSettlement(QORReportGenerator& report, QORArXactionTable& payments, const QORArContractTable& contract) {
+    TBaseReport* canvas = report.BaseReport();
+    const auto row = [canvas](const QString& label, const QString& amount) {
+        canvas->PrintTab(label);
+        canvas->PrintTab(QString());
+        canvas->PrintTab(QString());
+        canvas->PrintTab(amount);
+        canvas->NewLine();
+    };
+    for (payments.First(); !payments.Eof(); payments.Next())
+        row(QStringLiteral("Payment %1: %2").arg(payments.FieldByName("Date")->DisplayText(), payments.GetDescription1()->AsString()),
+            FormatCurrency(-payments.FieldByName("Amount")->AsCurrency()));
+    row(QStringLiteral("Balance due"), FormatCurrency(contract.FieldByName("CurrentBalance")->AsCurrency()));
+}
+
+}  // namespace
+
+bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, const QString& caseNumber) {
     QORArContractTable contracts;
-    if (!OpenLatestCaseContract(contracts, log)) return false;
+    if (!OpenCaseContract(contracts, log, caseNumber)) return false;
     const QString number = contracts.FieldByName("ContractNo")->AsString();
     std::unique_ptr<TDataSource> contractSource(contracts.MakeDataSource());
-    QORArXactionTable lines;
-    lines.SetContractType(IsAtneed);
-    lines.SetMaster(QStringLiteral("ID"), contractSource.get(), QStringLiteral("ID"));
-    // A payment settles the contract; it is no part of what the contract totals.
-    lines.SetFilterText(QStringLiteral("OnContract <> 0"));
-    lines.SetFiltered(true);
-    if (!lines.Open()) {
+    ContractLines sold(contractSource.get(), true);
+    ContractLines paid(contractSource.get(), false);
+    if (!sold.lines.Open() || !paid.lines.Open()) {
         SayCasePrint(log, QStringLiteral("The contract's transactions did not open"));
         return false;
     }
+    QORArXactionTable& lines = sold.lines;
+    // Wide enough for its title: the codes themselves are five letters.
+    lines.FieldByName("SaleCode")->SetDisplayWidth(10);
 
     QORReportGenerator report;
     report.LoopTable = &lines;
+    report.ReportMarginLeft = report.ReportMarginRight = kCaseReportMargin;
+    report.ReportMarginTop = report.ReportMarginBottom = kCaseReportMargin;
     report.Title->SetText(QStringLiteral("Contract ") + number);
     report.ReportSubtitle = contracts.FieldByName("DeceasedName")->AsString();
     report.AddColumn(lines.FieldByName("Date"), QStringLiteral("Date"), QString(), false);
@@ -106,18 +161,21 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf) 
     report.AddColumn(lines.GetDescription1(), QStringLiteral("Description"), QString(), true);
     report.AddColumn(lines.FieldByName("Amount"), QStringLiteral("Amount"), QString(), false);
     report.ShowReportTotal = true;
+    const auto print = [&] {
+        report.PrintReport();
+        PrintContractSettlement(report, paid.lines, contracts);
+    };
     if (!toPdf) {
-        report.OnPrint = [&report](QObject*) { report.PrintReport(); };
+        report.OnPrint = [&print](QObject*) { print(); };
         return report.Execute();
     }
     const QString file = QDir(folder).filePath(QStringLiteral("Contract %1.pdf").arg(number));
-    return SayCasePrinted(log, QStringLiteral("Contract report"), file,
-                          RunCasePrintToPdf(report, file, [&report] { report.PrintReport(); }));
+    return SayCasePrinted(log, QStringLiteral("Contract report"), file, RunCasePrintToPdf(report, file, print));
 }
 
-bool PrintCaseLabels(QORDBRichEdit* log, const QString& folder, bool toPdf) {
+bool PrintCaseLabels(QORDBRichEdit* log, const QString& folder, bool toPdf, const QString& caseNumber) {
     QORArContractTable contracts;
-    if (!OpenLatestCaseContract(contracts, log)) return false;
+    if (!OpenCaseContract(contracts, log, caseNumber)) return false;
     const QString number = contracts.FieldByName("ContractNo")->AsString();
     CaseBondedPeople relatives(contracts, QStringLiteral("Relative"));
     if (!relatives.Open()) {
@@ -141,9 +199,9 @@ bool PrintCaseLabels(QORDBRichEdit* log, const QString& folder, bool toPdf) {
                           RunCasePrintToPdf(labels, file, [&labels] { labels.PrintReport(nullptr); }));
 }
 
-bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf) {
+bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf, const QString& caseNumber) {
     QORArContractTable contracts;
-    if (!OpenLatestCaseContract(contracts, log)) return false;
+    if (!OpenCaseContract(contracts, log, caseNumber)) return false;
     const QString number = contracts.FieldByName("ContractNo")->AsString();
     CaseBondedPeople informants(contracts, QStringLiteral("Informant"));
     QORPlacesTable home;
@@ -159,6 +217,7 @@ bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf) {
     envelope.AddresseeTable = &informants.people;
     envelope.ReturnAddressTable = &home;
     envelope.ReturnAddressCheckBox->setChecked(true);
+    const Com10EnvelopePaper paper;
     if (!toPdf) return envelope.ShowModal() == mrOk;
     const QString file = QDir(folder).filePath(QStringLiteral("Envelope %1.pdf").arg(number));
     return SayCasePrinted(log, QStringLiteral("Envelope"), file,

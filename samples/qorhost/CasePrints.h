@@ -1,6 +1,7 @@
 #pragma once
-// What the host prints of a case: the contract report of the latest at-need contract and the
-// address labels of its people and the envelope to its informant. At a
+// What the host prints of a case: the contract report of the case's at-need contract and the
+// address labels of its people and the envelope to its informant, each of the case named by its
+// number (CaseContract). At a
 // screen it goes through the printer dialog; in a batch run, where the dialog is cancelled, the
 // host runs the report engine itself into a PDF in the demo folder, named after the case
 // number, and writes one log line with its path and page count.
@@ -19,12 +20,12 @@ bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file
 
 // The contract's transactions that make up its total: date, sale code, description and amount,
 // with the report total. toPdf: into the folder's "Contract <number>.pdf" without a dialog.
-bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf);
+bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, const QString& caseNumber = QString());
 
 // An address label for each person bonded to the case, on "3 x 10" label sheets. toPdf: into the
 // folder's "Labels <number>.pdf" without a dialog.
-bool PrintCaseLabels(QORDBRichEdit* log, const QString& folder, bool toPdf);
+bool PrintCaseLabels(QORDBRichEdit* log, const QString& folder, bool toPdf, const QString& caseNumber = QString());
 
 // An envelope to the case's informant with the funeral home as return address. toPdf: into the
 // folder's "Envelope <number>.pdf" without a dialog.
-bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf);
+bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf, const QString& caseNumber = QString());

@@ -107,6 +107,7 @@ public:
         : log_(log), dataFolder_(std::move(dataFolder)), stopRequested_(stopRequested) {}
 
     bool Run();
+    QString CaseNumber() const { return caseNo_; }
 
 private:
     bool Stopped() const { return stopRequested_ && stopRequested_(); }
@@ -423,12 +424,13 @@ bool DemoCaseEntry::AddContract() {
     contracts_.FieldByName("LocationID")->SetAsInteger(location_);
     SetDemoField(contracts_, "Location", kDemoPlace);
     contracts_.FieldByName("DirectorID")->SetAsInteger(directorId_);
-    SetDemoField(contracts_, "TaxState", QStringLiteral("GA"));
+    SetDemoField(contracts_, "Director", kDemoDirector);
+    SetDemoField(contracts_, "TaxState", QStringLiteral("IL"));
     contracts_.FieldByName("TaxRate1")->SetAsFloat(5);
     contracts_.FieldByName("TaxRate2")->SetAsFloat(2);
     contracts_.Post();
     if (!Posted(contracts_)) return Failed(QStringLiteral("The contract could not be saved"));
-    Say(QStringLiteral("At-need contract %1 (ID %2), tax GA 5%/2%").arg(caseNo_, contracts_.FieldByName("ID")->AsString()));
+    Say(QStringLiteral("At-need contract %1 (ID %2), tax IL 5%/2%").arg(caseNo_, contracts_.FieldByName("ID")->AsString()));
     return true;
 }
 
@@ -507,7 +509,9 @@ bool DemoCaseEntry::ClearNeedsPosting() {
 
 }  // namespace
 
-bool RunDemoCase(QORDBRichEdit* log, const QString& dataFolder, const DemoCaseStop& stopRequested) {
+bool RunDemoCase(QORDBRichEdit* log, const QString& dataFolder, const DemoCaseStop& stopRequested, QString* caseNumber) {
     DemoCaseEntry entry(log, dataFolder, stopRequested);
-    return entry.Run();
+    const bool kept = entry.Run();
+    if (kept && caseNumber) *caseNumber = entry.CaseNumber();
+    return kept;
 }

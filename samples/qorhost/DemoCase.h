@@ -13,6 +13,7 @@ class QORDBRichEdit;
 // Asked between the steps; true stops the case, which is then rolled back.
 using DemoCaseStop = std::function<bool()>;
 
-// Enters the case; true when every step succeeded and the case was kept. The last log line
-// names the export file.
-bool RunDemoCase(QORDBRichEdit* log, const QString& dataFolder, const DemoCaseStop& stopRequested = {});
+// Enters the case; true when every step succeeded and the case was kept, its number then in
+// caseNumber when given. The last log line names the export file.
+bool RunDemoCase(QORDBRichEdit* log, const QString& dataFolder, const DemoCaseStop& stopRequested = {},
+                 QString* caseNumber = nullptr);

@@ -12,11 +12,14 @@ public:
     explicit DemoFolder(const QString& given = QString());
 
     QString Path() const { return path_; }
-    // Creates the folder when missing; false with Error() set when that fails.
+    // Creates the folder when missing; false with Error() set when that fails or when the
+    // folder, or a part of it that every run writes, is read-only.
     bool Prepare();
     QString Error() const { return error_; }
 
 private:
+    QString FirstUnwritable() const;
+
     QString path_;
     QString error_;
 };

@@ -28,7 +28,8 @@ bool DemoInstallation::Prepare(const Log& log) {
     qor::SetProgramFolder(bin);
     const bool ok = CopySeedData(shippedSeedData, log) && CopyEmptyData(log) && CopyShippedFolder(QStringLiteral("Docs"), log) &&
                     CopyShippedFolder(QStringLiteral("clipart"), log) &&
-                    CopyShippedFolder(QStringLiteral("vespra"), log) && MakeSecuritySettings(log) && MakeAliases(log);
+                    CopyShippedFolder(QStringLiteral("vespra"), log) && MakeSecuritySettings(log) && MakeAliases(log) &&
+                    MakeDictionary(log);
     if (ok) log((inPlace_ ? QStringLiteral("Installation in place: ") : QStringLiteral("Installation made: ")) + root_);
     return ok;
 }
@@ -89,18 +90,57 @@ bool DemoInstallation::MakeSecuritySettings(const Log& log) {
 }
 
 // An installer sets both aliases on their default folders, so that the start-up checks find
-// them; the folders and the dictionary are left to the checks.
+// them; the folders and the dictionary are left to the checks. A data folder is whole in
+// itself: an alias that still points where a copied or moved folder came from is pointed back
+// into it, and the log says so, so that nothing is written into the original.
 bool DemoInstallation::MakeAliases(const Log& log) {
     const auto alias = MakeAliasIni();
     const std::pair<QString, QString> defaults[] = {{QStringLiteral("QOR"), DefaultDataDir()},
                                                     {QStringLiteral("QorLocal"), DefaultLocalDataDir()}};
     for (const auto& [name, folder] : defaults) {
-        if (alias->AliasExists(name)) continue;
-        inPlace_ = false;
+        QString movedFrom;
+        if (alias->AliasExists(name)) {
+            if (!alias->ReadAlias(name) || !IsLeftBehind(*alias, folder)) continue;
+            movedFrom = alias->Path;
+        } else {
+            inPlace_ = false;
+        }
         alias->AliasName = name;
         alias->SetConnection(stADS_LOCAL, folder, QString());
         if (!alias->SaveAlias(nullptr)) return Fail(QStringLiteral("cannot write the alias ") + name);
-        log(QStringLiteral("Alias ") + name + QStringLiteral(": ") + alias->Path);
+        if (movedFrom.isEmpty())
+            log(QStringLiteral("Alias ") + name + QStringLiteral(": ") + alias->Path);
+        else
+            log(QStringLiteral("Alias %1 pointed into this data folder: %2 (it pointed to %3)").arg(name, alias->Path, movedFrom));
     }
+    return true;
+}
+
+// A local alias on the folder's own place in another data folder: outside this one, and ending
+// in the same path below its root ("Bin/data", "Data").
+bool DemoInstallation::IsLeftBehind(const QorAlias& alias, const QString& folder) const {
+    if (alias.ServerType != stADS_LOCAL) return false;
+    const QString stored = QDir::cleanPath(alias.IsDictionary ? QFileInfo(alias.Path).path() : alias.Path);
+    const QString root = QDir::cleanPath(root_);
+    if (stored == root || stored.startsWith(root + QLatin1Char('/'))) return false;
+    const QString below = QDir(root).relativeFilePath(folder);
+    return stored != QDir::cleanPath(folder) && stored.endsWith(QLatin1Char('/') + below);
+}
+
+// The installer puts the empty dictionary where the main alias points, as the start-up checks
+// would: a first run then has nothing to ask about what it has only just made. A dictionary
+// that is there, whatever it holds, is kept.
+bool DemoInstallation::MakeDictionary(const Log& log) {
+    const QString target = PathSplice(DefaultDataDir(), DictionaryFile);
+    if (QFileInfo::exists(target)) return true;
+    const auto alias = MakeAliasIni();
+    if (!alias->ReadAlias(QStringLiteral("QOR")) || alias->ServerType != stADS_LOCAL ||
+        QDir::cleanPath(alias->Path) != QDir::cleanPath(target))
+        return true;
+    inPlace_ = false;
+    if (!QDir().mkpath(DefaultDataDir()) || !QFile::copy(InEmptyDataDir(DictionaryFile), target))
+        return Fail(QStringLiteral("cannot copy the empty dictionary to ") + target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    log(QStringLiteral("Data dictionary: ") + target);
     return true;
 }

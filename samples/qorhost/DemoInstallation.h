@@ -3,9 +3,12 @@
 // the folder itself is the install root, "Bin" in it the program folder (where ads.ini,
 // Security.ini and the seed tables live), beside it the empty data set "EmptyAdvData" and the shipped "Docs",
 // "clipart" and "vespra" folders. A new installation gets its own random secret and the two
-// aliases on their default folders; what is there already is kept.
+// aliases on their default folders; what is there already is kept, but for an alias left
+// pointing into the data folder that this one was copied from.
 #include <QString>
 #include <functional>
+
+class QorAlias;
 
 class DemoInstallation {
 public:
@@ -28,6 +31,8 @@ private:
     bool CopyShippedFolder(const QString& name, const Log& log);
     bool MakeSecuritySettings(const Log& log);
     bool MakeAliases(const Log& log);
+    bool MakeDictionary(const Log& log);
+    bool IsLeftBehind(const QorAlias& alias, const QString& folder) const;
     bool Fail(const QString& error);
 
     QString root_;

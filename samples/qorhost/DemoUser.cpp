@@ -73,6 +73,9 @@ bool DemoUser::MakeUser(const Log& log) {
     QorPermissionComponent writer;
     writer.SetUserLogonFile(UserName);
     QorPermissionComponent::UserPasswordMangled = MakePasswordDigest(writer.GetUserLogonFile(), password_);
+    // The demo is there to be tried whole: its user may open every part, the technician's
+    // tools included.
+    for (int permission = 0; permission < QorPermissionCount; ++permission) writer.Allow(QorPermission(permission), true);
     writer.WritePermissions();
     QorPermissionComponent::SetUserLogonFile(QString());
     QorPermissionComponent::UserPasswordMangled.clear();

@@ -2,7 +2,8 @@
 // The demo user "Demo" of the demo installation. Its password is made at random when the user
 // is made, kept in a file in the data folder that only its owner can read, and told once; a
 // run after that reads it from the file. The user file goes into the local data folder, where
-// the logon form lists it.
+// the logon form lists it. The user holds every permission, so that every part of the demo,
+// the technician's tools among them, opens for it.
 #include <QString>
 #include <functional>
 

@@ -42,8 +42,10 @@ int CountRecords(const QString& name, QWidget* owner) {
 
 }  // namespace
 
-bool LogOnInteractively(QWidget* owner) {
+bool LogOnInteractively(QWidget* owner, const QString& userFile) {
     TLogon logon(owner);
+    logon.FileCombo->SetText(userFile);
+    logon.PasswordEdit->setFocus();
     return logon.ShowModal() == mrOk;
 }
 
@@ -58,6 +60,16 @@ bool LogOnUnattended(QWidget* owner, const QString& userFile, const QString& pas
 bool RunStartupChecks(QORDBRichEdit* log) {
     const bool inPlace = EverythingInPlace();
     ShowTextBold(log, QStringLiteral("Start-up checks"), 0);
+    // An empty file where the database should be is what a full disk or an interrupted copy
+    // leaves; the checks would only say that it is no dictionary.
+    const QFileInfo dictionary(InDataDir(QStringLiteral("qor.add")));
+    if (dictionary.isFile() && dictionary.size() == 0) {
+        ShowText(log, QColor(Qt::red),
+                 QStringLiteral("The database %1 is empty: restore it from a backup, or delete it to start a new demo")
+                     .arg(dictionary.filePath()),
+                 0);
+        return false;
+    }
     bool passed = CheckAdvDataAlias(QorPrompt, log);
     passed = CheckAdvDataDirectory(QorPrompt, log) && passed;
     passed = CheckAdvDataDictionary(QorPrompt, log) && passed;

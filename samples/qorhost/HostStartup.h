@@ -7,8 +7,9 @@
 class QORDBRichEdit;
 class QWidget;
 
-// Shows the logon form until the user logs on or cancels; true when someone logged on.
-bool LogOnInteractively(QWidget* owner);
+// Shows the logon form, on the given user, until the user logs on or cancels; true when someone
+// logged on.
+bool LogOnInteractively(QWidget* owner, const QString& userFile);
 // Logs the user on through the logon form without showing it: the user is chosen, the
 // password typed and "Log On" pressed, so the form's own password check decides.
 bool LogOnUnattended(QWidget* owner, const QString& userFile, const QString& password);

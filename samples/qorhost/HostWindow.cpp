@@ -13,6 +13,10 @@
 #include "data/Datapaths.h"
 #include "data/QorAdsDictionary.h"
 #include "maintenance/Dbfutils.h"
+#include "maintenance/IdCounterReset.h"
+#include "maintenance/TableFileTools.h"
+#include "HostStartup.h"
+#include "platform/rtl/TStringList.h"
 #include "records/QorPermissionComponent.h"
 #include "stationery/QORVespraGroup.h"
 #include <QApplication>
@@ -38,22 +42,29 @@ HostWindow::HostWindow(QString dataFolder, QWidget* parent)
 
 void HostWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("Enter a demo &case"), this, [this] { RunDemoCase(log_, dataFolder_); });
+    file->addAction(tr("Enter a demo &case"), this, [this] { RunDemoCase(log_, dataFolder_, {}, &caseNumber_); });
     file->addSeparator();
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu* records = menuBar()->addMenu(tr("&Records"));
     records->addAction(tr("&People"), this, [this] { ShowPeopleBook(log_); });
     records->addAction(tr("P&laces"), this, [this] { ShowPlacesBook(log_); });
     records->addAction(tr("P&rofessionals"), this, [this] { ShowProfessionalsBook(log_); });
-    records->addAction(tr("&At-need Contract"), this, [this] { ShowLatestContract(log_); });
+    records->addAction(tr("&At-need Contract"), this, [this] { ShowCaseContract(log_, caseNumber_); });
+    records->addAction(tr("&Transaction of the Contract"), this, [this] { ShowCaseTransaction(log_, caseNumber_, false); });
+    records->addAction(tr("A&dd a Transaction"), this, [this] { ShowCaseTransaction(log_, caseNumber_, true); });
+    records->addAction(tr("&Stock List"), this, [this] { ShowStockList(log_); });
     QMenu* print = menuBar()->addMenu(tr("&Print"));
-    print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, dataFolder_, false); });
-    print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, dataFolder_, false); });
-    print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, dataFolder_, false); });
+    print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, dataFolder_, false, caseNumber_); });
+    print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, dataFolder_, false, caseNumber_); });
+    print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, dataFolder_, false, caseNumber_); });
     print->addAction(tr("Case &Form"), this, [this] {
-        if (CaseForm* form = OpenCaseForm()) ShowCaseDocument(*form, log_, dataFolder_, false);
+        if (CaseForm* form = OpenCaseForm(caseNumber_)) ShowCaseDocument(*form, log_, dataFolder_, false);
     });
     print->addAction(tr("&Prayer Card"), this, &HostWindow::ShowPrayerCard);
+    QMenu* forms = menuBar()->addMenu(tr("F&orms"));
+    forms->addAction(tr("&Design the Case Form"), this, [this] {
+        if (CaseForm* form = OpenCaseForm(caseNumber_)) DesignCaseDocument(*form, log_);
+    });
     QMenu* technician = menuBar()->addMenu(tr("&Technician"));
     technician->addAction(tr("&Record Counts"), this,
                           [this] { RunTechnicianTool([this] { RecordCounts(InDataDir(), log_); }); });
@@ -63,6 +74,20 @@ void HostWindow::BuildMenus() {
             if (dictionary.Start(QStringLiteral("QOR"), log_)) dictionary.VerifyTableExistances(nullptr, log_);
         });
     });
+    technician->addAction(tr("&Create Missing Tables"), this, [this] {
+        RunTechnicianTool([this] { FillSeedTables(log_, this); });
+    });
+    technician->addAction(tr("&System Table Check"), this, [this] {
+        RunTechnicianTool([this] {
+            QorAdsDictionary dictionary(this);
+            if (dictionary.Start(QStringLiteral("QOR"), log_)) dictionary.CheckSystemTable(nullptr, log_);
+        });
+    });
+    technician->addAction(tr("&Reindex Every Table"), this, [this] { RunTechnicianTool([this] { ReindexTables(); }); });
+    technician->addAction(tr("&Next ID Past the Highest"), this,
+                          [this] { RunTechnicianTool([this] { ResetNextNumberFast(QorPrompt, log_); }); });
+    technician->addAction(tr("Set the &Next ID"), this,
+                          [this] { RunTechnicianTool([this] { ResetNextNumber(QorPrompt, log_); }); });
     technician->addAction(tr("&Backup of the Data Folder"), this, [this] {
         RunTechnicianTool([this] {
             QString name = QStringLiteral("Backup");
@@ -75,13 +100,13 @@ void HostWindow::BuildMenus() {
 
 HostWindow::~HostWindow() = default;
 
-CaseForm* HostWindow::OpenCaseForm() {
+CaseForm* HostWindow::OpenCaseForm(const QString& caseNumber) {
     if (!caseForm_) caseForm_ = std::make_unique<CaseForm>(QCoreApplication::instance());
-    return caseForm_->OpenLatestCase(log_) ? caseForm_.get() : nullptr;
+    return caseForm_->OpenCase(log_, caseNumber) ? caseForm_.get() : nullptr;
 }
 
 void HostWindow::ShowPrayerCard() {
-    CaseForm* form = OpenCaseForm();
+    CaseForm* form = OpenCaseForm(caseNumber_);
     if (!form) return;
     CaseCard card(*form, log_, dataFolder_, false);
     form->ShowCardPage();
@@ -101,7 +126,16 @@ void HostWindow::RunTechnicianTool(const std::function<void()>& tool) {
     if (granted)
         tool();
     else
-        Log(QStringLiteral("The technician's tools need the utilities permission"));
+        Log(QStringLiteral("The technician's tools need the utilities permission: log on as a user who holds it "
+                           "(the demo user does), or type the technician's code of the day on the form that asks"));
+}
+
+void HostWindow::ReindexTables() {
+    // A table is reindexed only while nobody has it open: the case form lets its tables go.
+    caseForm_.reset();
+    QorAdsDictionary dictionary(this);
+    if (!dictionary.Start(QStringLiteral("QOR"), log_)) return;
+    for (const QString& table : dictionary.GetTableList()->ToQStringList()) SqlReindexFile(table, log_);
 }
 
 void HostWindow::ShowAbout() {

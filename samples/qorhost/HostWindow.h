@@ -26,13 +26,15 @@ public:
     // Echoes every line written or rewritten since its last echo.
     void FlushEcho() { Echo(true); }
     // The case form "RoderavAvud", made on first use and owned by the application object,
-    // opened on the latest case; null, said in the log, when there is none.
-    CaseForm* OpenCaseForm();
+    // opened on the case with that number (the latest for an empty number); null, said in the
+    // log, when there is none.
+    CaseForm* OpenCaseForm(const QString& caseNumber);
 
 private:
     void BuildMenus();
     void ShowAbout();
     void ShowPrayerCard();
+    void ReindexTables();
     // Runs a technician's tool when the user holds the utilities permission or someone
     // authorises it on the logon form, where the technician's password is accepted.
     void RunTechnicianTool(const std::function<void()>& tool);
@@ -43,6 +45,7 @@ private:
     QString dataFolder_;
     QORDBRichEdit* log_ = nullptr;
     std::unique_ptr<CaseForm> caseForm_;
+    QString caseNumber_;  // the case this window entered last; the menus work on it
     std::function<void(const QString&)> echo_;
     QStringList echoed_;  // each line as it was last echoed
     int changedFrom_ = 0;  // no line above it has changed since its echo

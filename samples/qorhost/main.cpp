@@ -32,9 +32,11 @@
 #include "records/QorPermissionComponent.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSettings>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -70,6 +72,22 @@ bool HasDisplay(int argc, char** argv) {
            || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || HasArgument(argc, argv, "-platform");
 }
 
+// The offscreen platform of a batch run cannot pass a window's size limits on, and says so on
+// every form shown; nobody sees those windows, so the notice is no error of the run.
+QtMessageHandler qtMessages = nullptr;
+
+void BatchMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+    if (qtMessages) qtMessages(type, context, message);
+}
+
+// Qt's own settings (the file dialog's last folder) go into the program's write folder, which
+// is in the data folder or the per-user state folder, not into the user's configuration.
+void KeepQtSettingsWithTheProgram() {
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, qor::ProgramWriteFolder());
+}
+
 constexpr int kUsageError = 2;
 
 int UsageError(const QString& problem) {
@@ -97,9 +115,9 @@ void PrintLine(const QString& line) {
     std::fflush(stdout);
 }
 
-// The documents of the latest case, made on the case form and printed into the folder.
-bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder) {
-    CaseForm* form = window.OpenCaseForm();
+// The documents of the case, made on the case form and printed into the folder.
+bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder, const QString& caseNumber) {
+    CaseForm* form = window.OpenCaseForm(caseNumber);
     if (!form || !ShowCaseDocument(*form, window.LogControl(), dataFolder, true)) return false;
     window.FlushEcho();
     CaseCard card(*form, window.LogControl(), dataFolder, true);
@@ -112,17 +130,37 @@ bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder) {
     return printed;
 }
 
-// Each address book and the contract editor once, then the case's prints into the data folder.
-bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder) {
-    const std::function<bool()> steps[] = {
-        [&] { return ShowCaseEditors(window.LogControl()); },
-        [&] { return PrintContractReport(window.LogControl(), dataFolder, true); },
-        [&] { return PrintCaseDocuments(window, dataFolder); },
-        [&] { return PrintCaseLabels(window.LogControl(), dataFolder, true); },
-        [&] { return PrintCaseEnvelope(window.LogControl(), dataFolder, true); },
+struct CaseStep {
+    const char* what;  // as the interruption names it
+    std::function<bool()> run;
+};
+
+// A stop before the steps from the one at next: the case is kept, with the steps before it.
+void SayWhatWasKept(HostWindow& window, const QString& caseNumber, std::span<const CaseStep> steps, size_t next) {
+    QStringList done;
+    QStringList skipped;
+    for (size_t i = 0; i < steps.size(); ++i) (i < next ? done : skipped) << QLatin1String(steps[i].what);
+    window.Log(QStringLiteral("Interrupted: case %1 was kept%2; not done: %3")
+                   .arg(caseNumber, done.isEmpty() ? QString() : QStringLiteral(" with ") + done.join(QStringLiteral(", ")),
+                        skipped.join(QStringLiteral(", "))));
+}
+
+// Each address book and the contract editor once, then the case's prints into the data folder,
+// each step only when nobody asked to stop. A stop says what of the case was kept and what not.
+bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder, const QString& caseNumber) {
+    const CaseStep steps[] = {
+        {"the editors", [&] { return ShowCaseEditors(window.LogControl(), caseNumber); }},
+        {"the contract report", [&] { return PrintContractReport(window.LogControl(), dataFolder, true, caseNumber); }},
+        {"the case form and the prayer card", [&] { return PrintCaseDocuments(window, dataFolder, caseNumber); }},
+        {"the labels", [&] { return PrintCaseLabels(window.LogControl(), dataFolder, true, caseNumber); }},
+        {"the envelope", [&] { return PrintCaseEnvelope(window.LogControl(), dataFolder, true, caseNumber); }},
     };
-    for (const auto& step : steps) {
-        const bool passed = step();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        if (StopRequest::Requested()) {
+            SayWhatWasKept(window, caseNumber, steps, i);
+            return false;
+        }
+        const bool passed = steps[i].run();
         window.FlushEcho();
         if (!passed) return false;
     }
@@ -130,19 +168,22 @@ bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder) {
 }
 
 // The batch run after the logon: the checks, the tables, the case when asked; each step only
-// when the one before it passed and nobody asked to stop. The exit code of the run: a run that
-// a signal cut short says so, one that the signal came too late to stop finishes as usual.
+// when the one before it passed and nobody asked to stop. A run that a signal reached says what
+// it kept and exits 128 + the signal, however late the signal came.
 int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase) {
     bool passed = RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window);
     window.FlushEcho();
     passed = passed && !StopRequest::Requested() && ListTables(window.LogControl(), &window);
     window.FlushEcho();
+    QString caseNumber;
+    if (enterCase && StopRequest::Requested())
+        window.Log(QStringLiteral("Interrupted before the case: no case was entered"));
     passed = passed && !StopRequest::Requested() &&
-             (!enterCase || RunDemoCase(window.LogControl(), dataFolder, &StopRequest::Requested));
+             (!enterCase || RunDemoCase(window.LogControl(), dataFolder, &StopRequest::Requested, &caseNumber));
     window.FlushEcho();
-    // The editors and prints of a kept case; a stop asked for now skips them and leaves the case.
-    if (passed && enterCase && !StopRequest::Requested()) passed = RunCaseEditorsAndPrints(window, dataFolder);
-    if (!passed && StopRequest::Requested()) {
+    if (passed && enterCase) passed = RunCaseEditorsAndPrints(window, dataFolder, caseNumber);
+    if (StopRequest::Requested()) {
+        if (passed && enterCase) window.Log(QStringLiteral("Interrupted: case %1 was kept with all its prints").arg(caseNumber));
         window.Log(QStringLiteral("batch run interrupted"));
         return StopRequest::ExitCode();
     }
@@ -179,6 +220,7 @@ int main(int argc, char** argv) {
     // reached. The platform must be chosen before the application object exists.
     if (batch && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !HasArgument(argc, argv, "-platform"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (batch) qtMessages = qInstallMessageHandler(BatchMessages);
     HostApplication app(argc, argv);
     if (!options.parse(app.arguments())) return UsageError(options.errorText());
     if (!UsageProblem(options).isEmpty()) return UsageError(UsageProblem(options));
@@ -215,6 +257,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.Log(QStringLiteral("program folder: %1").arg(qor::ProgramFolder()));
+    KeepQtSettingsWithTheProgram();
     DemoUser user(data.Path());
     if (!user.Prepare(log)) {
         std::fprintf(stderr, "qorhost: %s\n", qPrintable(user.Error()));
@@ -230,7 +273,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("Demo user"), MB_OK | MB_ICONINFORMATION);
     }
     const bool loggedOn = batch ? LogOnUnattended(&window, user.UserFile(), user.Password())
-                                : LogOnInteractively(&window);
+                                : LogOnInteractively(&window, user.UserFile());
     if (!loggedOn) {
         window.Log(QStringLiteral("Not logged on"));
         return batch ? 1 : 0;

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -158,6 +159,50 @@ TEST(ComponentStream, OnlyChangedPropertiesAreWrittenBaseClassFirst) {
     EXPECT_EQ(copy->weight, 0);
     EXPECT_TRUE(copy->dashes);
     EXPECT_EQ(copy->caption, "Total");
+}
+
+// A reader starts from what the constructor sets, so a value is left out only when it is that
+// value as well as the declared default; the empty values the constructor overrides come back.
+TEST(ComponentStream, ValuesTheConstructorOverridesReadBack) {
+    TComponent owner;
+    struct Case {
+        const char* name;
+        std::function<void(StreamPreset&)> set;
+    };
+    const Case cases[] = {
+        {"false", [](StreamPreset& p) { p.shown = false; }},
+        {"zero", [](StreamPreset& p) { p.helpContext = 0; }},
+        {"zero width", [](StreamPreset& p) { p.width = 0; }},
+        {"empty text", [](StreamPreset& p) { p.prompt.clear(); }},
+        {"first enumerator", [](StreamPreset& p) { p.penStyle = psSolid; }},
+        {"no colour", [](StreamPreset& p) { p.fill = QColor(); }},
+        {"all at once", [](StreamPreset& p) {
+             p.shown = false;
+             p.helpContext = 0;
+             p.width = 0;
+             p.prompt.clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        StreamPreset preset(&owner);
+        c.set(preset);
+        const ReadResult read = ReadAll(WriteAll({&preset}), &owner);
+        ASSERT_EQ(read.objects.size(), 1) << c.name;
+        const auto* copy = qobject_cast<StreamPreset*>(read.objects[0]);
+        ASSERT_NE(copy, nullptr) << c.name;
+        EXPECT_EQ(copy->shown, preset.shown) << c.name;
+        EXPECT_EQ(copy->helpContext, preset.helpContext) << c.name;
+        EXPECT_EQ(copy->width, preset.width) << c.name;
+        EXPECT_EQ(copy->prompt, preset.prompt) << c.name;
+        EXPECT_EQ(copy->penStyle, preset.penStyle) << c.name;
+        EXPECT_EQ(copy->fill, preset.fill) << c.name;
+    }
+    // A record written before, which leaves such values out, still reads: as the constructor
+    // sets them.
+    const ReadResult old = ReadAll(StreamText("object StreamPreset \"Old\"\n  Tag = 1\nend\n"), &owner);
+    ASSERT_EQ(old.objects.size(), 1);
+    EXPECT_TRUE(qobject_cast<StreamPreset*>(old.objects[0])->shown);
+    EXPECT_EQ(qobject_cast<StreamPreset*>(old.objects[0])->helpContext, 9);
 }
 
 TEST(ComponentStream, ExistingObjectReadsItsRecordThroughItsSetters) {

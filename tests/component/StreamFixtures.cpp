@@ -11,7 +11,8 @@ QOR_PROPERTY_DEFAULT(StreamRule, Weight, 1);
 namespace StreamFixtures {
 void Register() {
     StreamOptions::RegisterTextConversion();
-    qor::RegisterClasses<StreamTarget, StreamElement, StreamLine, StreamRule, StreamPage, StreamOdd>();
+    qor::RegisterClasses<StreamTarget, StreamElement, StreamLine, StreamRule, StreamPage, StreamOdd,
+                        StreamPreset>();
 }
 }  // namespace StreamFixtures
 QOR_REGISTER_UNIT(StreamFixtures::Register);

@@ -121,6 +121,25 @@ private:
     QString title_;
 };
 
+// Sets its values in its constructor and declares no defaults for them, as many controls do.
+class StreamPreset : public TComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool Shown MEMBER shown)
+    Q_PROPERTY(int HelpContext MEMBER helpContext)
+    Q_PROPERTY(double Width MEMBER width)
+    Q_PROPERTY(QString Prompt MEMBER prompt)
+    Q_PROPERTY(TPen::TPenStyle PenStyle MEMBER penStyle)
+    Q_PROPERTY(QColor Fill MEMBER fill)
+public:
+    using TComponent::TComponent;
+    bool shown = true;
+    int helpContext = 9;
+    double width = 30;
+    QString prompt = QStringLiteral("Enter Data Here");
+    TPenStyle penStyle = psDash;
+    QColor fill = QColor(Qt::black);
+};
+
 // A property of a kind that streams do not carry.
 class StreamOdd : public TComponent {
     Q_OBJECT

@@ -174,8 +174,8 @@ TEST_F(TablePost, ErrorCountIsReportedIntoTheLog) {
     people->ErrorCount = 2;
     people->ReportErrors(log);
     EXPECT_EQ(log->Line(0), "People - Table Errors: 2");
-    EXPECT_FALSE(people->FormEdit("Edit"));
-    EXPECT_FALSE(people->FormInsert("New"));
+    EXPECT_EQ(people->FormEdit("Edit"), mrNone);
+    EXPECT_EQ(people->FormInsert("New"), mrNone);
 }
 
 }  // namespace

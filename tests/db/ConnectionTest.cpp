@@ -3,6 +3,7 @@
 #include "EngineFixtures.h"
 #include "platform/db/AdsErrors.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/ServerTarget.h"
 #include "platform/db/TAdsConnection.h"
 #include "platform/db/TAdsDictionary.h"
 #include "platform/db/TableFiles.h"
@@ -292,4 +293,38 @@ TEST(ConnectionTest, ConnectStringNamesTheFolderAndTheServerType)
     EXPECT_EQ(connection.GetConnectString(), "//server/qor (Remote)");
     connection.SetConnectPath(folder.Path());
     EXPECT_EQ(connection.GetConnectString(), folder.Path() + " (Local)");
+}
+
+// Remote and Internet aliases, and connect paths on a server share, lead to the server: the share
+// names the database, the alias file the address and port (else 6262 on the LAN and 6263 over the
+// Internet), the connection or the alias the role; the Internet needs a verified certificate.
+TEST(ConnectionTest, ServerAliasesAndPathsLeadToTheServer)
+{
+    Aliases aliases({{"Lan", {"//192.168.1.5/qor/qor.add", stADS_REMOTE, "192.168.1.5", "7001", "Trevalin"}},
+                     {"Web", {"//example.org/qor/qor.add", stADS_AIS, "", "", "Trevalin"}}});
+    SetServerPortResolver([](const QString& host, TAdsServerType type) {
+        return host == "10.0.0.8" && type == stADS_AIS ? QString("7443") : QString();
+    });
+    using Tls = ServerTarget::Tls;
+    struct Case {
+        QString alias, path;
+        TAdsServerTypes types;
+        QString user;
+        ServerTarget expected;
+    };
+    const TAdsServerTypes all{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
+    const Case cases[] = {
+        {"Lan", "", all, "", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Prefer}},
+        {"Lan", "", all, "ADSSYS", {"192.168.1.5", 7001, "qor", "ADSSYS", Tls::Prefer}},
+        {"Web", "", all, "", {"example.org", 6263, "qor", "Trevalin", Tls::Verify}},
+        {"", "\\\\192.168.1.5\\qor\\qor.add", all, "ADSSYS", {"192.168.1.5", 6262, "qor", "ADSSYS", Tls::Prefer}},
+        {"", "\\\\10.0.0.8\\funeral\\qor.add", {stADS_AIS}, "ADSSYS", {"10.0.0.8", 7443, "funeral", "ADSSYS", Tls::Verify}},
+    };
+    for (const Case& c : cases) {
+        const QString text = ConnectionTarget(c.alias, c.path, c.types, c.user);
+        EXPECT_EQ(ServerTarget::FromText(text), c.expected) << text.toStdString();
+    }
+    SetServerPortResolver(nullptr);
+    EXPECT_FALSE(ServerTarget::FromText("/home/qor/data/qor.add"));
+    EXPECT_TRUE(MessageOf<Adsset::AdsError>([&] { ConnectionTarget("Web", "", {stADS_REMOTE}, ""); }).contains("Internet"));
 }

@@ -119,6 +119,90 @@ TEST_P(DataSetLinks, ADetailShowsItsMastersRowsWhicheverWayItIsLookedAt) {
     EXPECT_EQ(scrolledTo, QStringList({"30", "none", "11"}));
 }
 
+// Masters with no detail, one, a few and more than a window of them (some on the same date, so
+// that the order falls back on the row id): however the details are looked at, shown through a
+// data source or not, one master after another, each shows exactly its own rows in order, with
+// their numbers, forward and back.
+TEST_P(DataSetLinks, AWalkOfMastersAndDetailsReadsEveryDetailAsStored) {
+    AddPeople();
+    const int counts[] = {70, 0, 1, 3, 40};  // persons 1..5
+    for (int person = 1; person <= 5; ++person)
+        for (int i = 0; i < counts[person - 1]; ++i)
+            AddOrder(person, QString("2024-01-%1").arg(1 + (i * 7) % 20, 2, 10, QChar('0')), person * 1000 + i);
+    QList<QStringList> stored;  // per person, "order@number" in the index's order
+    for (int person = 1; person <= 5; ++person) {
+        QStringList rows;
+        const auto found = db->QueryNativeRows("SELECT OrderID FROM Orders WHERE PersonID = ? ORDER BY OrderDate, rowid",
+                                               {Variant(person)});
+        for (const auto& row : found) rows << QString("%1@%2").arg(row[0].AsString()).arg(rows.size() + 1);
+        stored << rows;
+    }
+    auto people = Table("People", "ID");
+    TDataSource source;
+    source.SetDataSet(people.get());
+    auto orders = Table("Orders", "PERSONID");
+    orders->SetMasterSource(&source);
+    orders->SetMasterFields("ID");
+    TDataSource shown;
+    people->Open();
+    orders->Open();
+    auto current = [&] { return QString("%1@%2").arg(orders->FieldByName("OrderID")->AsString()).arg(orders->RecNo()); };
+    auto firstOnly = [&] { return orders->IsEmpty() ? QStringList() : QStringList(current()); };
+    auto forward = [&] {
+        QStringList rows;
+        for (orders->First(); !orders->Eof(); orders->Next()) rows << current();
+        return rows;
+    };
+    auto firstThenOn = [&] {  // the first record's field, then a walk on from it
+        QStringList rows;
+        if (orders->IsEmpty()) return rows;
+        rows << current();
+        for (orders->Next(); !orders->Eof(); orders->Next()) rows << current();
+        return rows;
+    };
+    auto backward = [&] {
+        QStringList rows;
+        orders->Last();
+        for (int n = orders->RecordCount(); !orders->Bof(); orders->Prior(), --n)
+            rows.prepend(orders->FieldByName("OrderID")->AsString() + "@" + QString::number(n));
+        return rows;
+    };
+    auto stepAndBack = [&] {  // one step on from the first record and back to it
+        QStringList rows = firstOnly();
+        if (rows.isEmpty()) return rows;
+        orders->Next();
+        if (!orders->Eof()) rows << current();
+        orders->Prior();
+        rows << current();
+        return rows;
+    };
+    auto expectStepAndBack = [&](const QStringList& all) {
+        QStringList rows = all.mid(0, std::min<qsizetype>(2, all.size()));
+        if (!all.isEmpty()) rows << all[0];
+        return rows;
+    };
+    for (const bool inForm : {false, true}) {
+        shown.SetDataSet(inForm ? orders.get() : nullptr);
+        // Each master looked at one way, the next another, so that each way follows each other.
+        const std::vector<std::function<QStringList()>> ways = {firstOnly, forward, firstOnly, firstThenOn,
+                                                                backward, firstOnly, stepAndBack};
+        for (int round = 0; round < 3; ++round) {
+            int way = round;
+            for (people->First(); !people->Eof(); people->Next(), ++way) {
+                const int person = people->FieldByName("ID")->AsInteger();
+                SCOPED_TRACE(QString("in form %1, person %2, way %3").arg(inForm).arg(person).arg(way % ways.size()).toStdString());
+                const QStringList& all = stored[person - 1];
+                const QStringList seen = ways[way % ways.size()]();
+                switch (way % ways.size()) {
+                case 0: case 2: case 5: EXPECT_EQ(seen, all.mid(0, 1)); break;
+                case 6: EXPECT_EQ(seen, expectStepAndBack(all)); break;
+                default: EXPECT_EQ(seen, all); break;
+                }
+            }
+        }
+    }
+}
+
 TEST_P(DataSetLinks, DataSourceEventsCanBeDetachedAndDisablingNests) {
     AddPeople();
     auto people = Table("People", "Last First");

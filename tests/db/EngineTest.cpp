@@ -1,7 +1,9 @@
 // The SQLite engine behind the database interface: one shared handle per file, values in and
 // out, engine errors with their codes, transactions, and the stored text rules.
 #include "EngineFixtures.h"
+#include "platform/db/DatabaseNotices.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/sqlite/SqliteDatabase.h"
 #include "platform/rtl/TDateTime.h"
 
 #include <QFile>
@@ -327,4 +329,22 @@ TEST(EngineTest, SubstrKeepsTheEnginesRulesAndCountsPastANul)
     }
     for (const char* call : {"substr(NULL, 1)", "substr('abc', NULL)", "substr('abc', 1, NULL)"})
         EXPECT_TRUE(db.QueryNative(QString("select ") + call).rows.at(0).at(0).IsNull()) << call;
+}
+
+// A data folder on a network drive keeps the rollback journal, which the computers sharing the
+// drive can share, and says once why; the empty data set keeps it too; a local folder uses WAL.
+TEST(EngineTest, NetworkDrivesKeepTheRollbackJournalAndSaySoOnce)
+{
+    QStringList notices;
+    SetNoticeSink([&](const QString& notice) { notices << notice; });
+    EXPECT_EQ(sqlite::JournalModePragma("/mnt/share/data/qor.add", false), "PRAGMA journal_mode = WAL");
+    EXPECT_EQ(sqlite::JournalModePragma("/mnt/share/EmptyAdvData/qor.add", false), "PRAGMA journal_mode = DELETE");
+    for (int open = 0; open < 2; ++open) {
+        EXPECT_EQ(sqlite::JournalModePragma("/mnt/share/data/qor.add", true), "PRAGMA journal_mode = DELETE");
+        EXPECT_EQ(sqlite::JournalModePragma("/mnt/other/qor.add", true), "PRAGMA journal_mode = DELETE");
+    }
+    SetNoticeSink({});
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[0].contains("/mnt/share/data") && notices[0].contains("database server")) << notices[0].toStdString();
+    EXPECT_TRUE(notices[1].contains("/mnt/other"));
 }

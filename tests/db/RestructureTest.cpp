@@ -92,7 +92,9 @@ TEST_P(Restructure, KeepsRowsDefaultsIndexesAndTheCounter) {
         table->Restructure(c.adds, c.deletes, c.changes);
 
         EXPECT_EQ(FieldNames(*db), c.fields);
-        if (GetParam() == Engine::Sqlite) EXPECT_EQ(RootPage(*db) == rootPage, c.rowsUntouched);
+        if (GetParam() == Engine::Sqlite) {
+            EXPECT_EQ(RootPage(*db) == rootPage, c.rowsUntouched);
+        }
         QStringList expected = before;
         if (QString(c.deletes) == "Price")
             for (QString& row : expected) row = row.section('|', 0, 3);

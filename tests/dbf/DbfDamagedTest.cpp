@@ -54,16 +54,29 @@ TEST(DbfDamaged, MemoOutsideTheMemoFileReadsAsNull) {
     }
 }
 
+// What became of a table read whole: refused with a message, or read row by row.
+struct ReadOutcome {
+    bool refused = false;
+    QString message;
+    int rows = 0;
+};
+
 // Reads every value of every row; a damaged table may be refused, nothing else may happen.
-void ReadWholeTable(const QString& path) {
+ReadOutcome ReadWholeTable(const QString& path) {
+    ReadOutcome outcome;
     TTable table;
     table.SetTableName(path);
     try {
         table.Open();
-        for (table.First(); !table.Eof(); table.Next())
+        for (table.First(); !table.Eof(); table.Next()) {
             for (TField* field : table.Fields()) (void)field->StoredValue();
-    } catch (const EDatabaseError&) {
+            ++outcome.rows;
+        }
+    } catch (const EDatabaseError& error) {
+        outcome.refused = true;
+        outcome.message = error.Message;
     }
+    return outcome;
 }
 
 QByteArray Spoiled(QByteArray bytes, std::mt19937& random) {
@@ -84,6 +97,9 @@ QByteArray ReadFixture(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Each spoiled table is read or refused with a message that names the spoiled file; the whole
+// tables read, and a table whose memo file alone is spoiled and that is read keeps every row.
+// Over the rounds both outcomes occur: a reader that refused everything would not pass.
 TEST(DbfDamaged, FuzzedTablesAreReadOrRefused) {
     const qor::test::TempFolder folder;
     const std::vector<std::pair<QString, QString>> tables{{"dbase3.dbf", "dbase3.dbt"}, {"dbase4.dbf", "dbase4.dbt"},
@@ -93,13 +109,31 @@ TEST(DbfDamaged, FuzzedTablesAreReadOrRefused) {
     for (const auto& [table, memo] : tables) {
         const QByteArray tableBytes = ReadFixture(table);
         const QByteArray memoBytes = memo.isEmpty() ? QByteArray() : ReadFixture(memo);
+        folder.Write("fuzz/" + table, tableBytes);
+        if (!memo.isEmpty()) folder.Write("fuzz/" + memo, memoBytes);
+        const ReadOutcome whole = ReadWholeTable(folder.File("fuzz/" + table));
+        ASSERT_FALSE(whole.refused) << table.toStdString() << ": " << whole.message.toStdString();
+        ASSERT_GT(whole.rows, 0) << table.toStdString();
+        int read = 0;
+        int refused = 0;
         for (int round = 0; round < 150; ++round) {
             const bool spoilMemo = !memo.isEmpty() && round % 3 == 0;
             folder.Write("fuzz/" + table, spoilMemo ? tableBytes : Spoiled(tableBytes, random));
             if (!memo.isEmpty()) folder.Write("fuzz/" + memo, spoilMemo ? Spoiled(memoBytes, random) : memoBytes);
             SCOPED_TRACE(table.toStdString() + " round " + std::to_string(round));
-            ReadWholeTable(folder.File("fuzz/" + table));
+            const ReadOutcome outcome = ReadWholeTable(folder.File("fuzz/" + table));
+            if (outcome.refused) {
+                ++refused;
+                EXPECT_TRUE(outcome.message.contains(spoilMemo ? memo : table)) << outcome.message.toStdString();
+            } else {
+                ++read;
+                if (spoilMemo) {
+                    EXPECT_EQ(outcome.rows, whole.rows);
+                }
+            }
         }
+        EXPECT_GT(read, 0) << table.toStdString();
+        EXPECT_GT(refused, 0) << table.toStdString();
     }
 }
 

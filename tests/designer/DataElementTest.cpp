@@ -170,6 +170,17 @@ TEST_F(DataElements, TheValuePrintsSixDotsHigherAndTheElementStaysPut) {
     EXPECT_TRUE(PrintedTexts(*element, BackgroundStuff).isEmpty()) << "data is not background";
 }
 
+// A value typed into the form and not yet posted is stored before it prints, so what is on
+// paper is what the table holds.
+TEST_F(DataElements, AnUnpostedValueIsStoredBeforeItPrints) {
+    auto element = Bound("Last");
+    table->Edit();
+    Field("Last")->SetAsString("Jones");
+    EXPECT_EQ(PrintedTexts(*element, DataStuff), QStringList{"Jones"});
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(db->QueryNativeRows("SELECT Last FROM Cases").at(0).at(0).AsString(), "Jones");
+}
+
 TEST_F(DataElements, TheDebugRunFillsTheWidthEvenWhenNotPrinted) {
     TDoc::DebugOn = true;
     auto element = Bound("Last");

@@ -474,6 +474,25 @@ TEST_F(DesignPage, PageFiles) {
     EXPECT_FALSE(empty.Load(Docs() + "/legacy.page", &message));
 }
 
+// An empty file holds no page, not an empty one; a page not read is never written over its file.
+TEST_F(DesignPage, AZeroBytePageFileIsRefusedAndKept) {
+    WriteBytes(Docs() + "/blank.page", QByteArray());
+    TDocPage loaded;
+    QString message;
+    EXPECT_FALSE(loaded.Load(Docs() + "/blank.page", &message));
+    EXPECT_TRUE(message.contains("blank.page")) << message.toStdString();
+    EXPECT_EQ(loaded.ReadFailure(), message);
+    EXPECT_TRUE(loaded.Save());
+    EXPECT_EQ(Bytes(Docs() + "/blank.page"), QByteArray());
+
+    Place<TDocText>(10, 10);
+    page->SetFileName("blank.page");
+    ASSERT_TRUE(page->Save());
+    EXPECT_TRUE(loaded.Load());
+    EXPECT_TRUE(loaded.ReadFailure().isEmpty());
+    EXPECT_EQ(loaded.Elements->GetCount(), 1);
+}
+
 TEST_F(DesignPage, AFailingElementLeavesThePreviousPageFile) {
     Place<TDocText>(10, 10);
     ASSERT_TRUE(page->Save("front.page"));

@@ -141,6 +141,47 @@ TEST_F(DocumentFiles, AMissingPageBecomesAnEmptyPageAndIsReported) {
     EXPECT_EQ(Doc().GetDocPage(0)->Elements->GetCount(), 0);
 }
 
+// A page file that cannot be read is named with the reason and opens as an empty page in its
+// place; the other pages open, and saving the form neither writes over that file nor drops it
+// from the form.
+TEST_F(DocumentFiles, AnUnreadablePageIsReportedAndNeverSavedOver) {
+    MakeForm(false);
+    QByteArray damaged = InstallTree::Read(Installed("back.page")).toUtf8();
+    ASSERT_TRUE(damaged.contains("object TDocPage"));
+    damaged.replace("object TDocPage", "object TNoSuchPage");
+    struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } const cases[] = {
+        {"zero bytes", QByteArray(), "holds no page record"},
+        {"another program's file", "not a page file", "is not a component stream"},
+        {"the former platform's stream", QByteArray("TPF0\x08TDocPage", 13), "binary component stream"},
+        {"a damaged page record", damaged, "cannot be read"},
+    };
+    for (const auto& c : cases) {
+        {
+            QFile back(Installed("back.page"));
+            ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            back.write(c.bytes);
+        }
+        if (c.bytes == damaged) Script().ExpectMessage("Continue?", IDNO);
+        Script().ExpectMessage("Unable to read page: " + Installed("back.page"));
+        Doc().Load("Death.form");
+        ASSERT_EQ(Doc().PageCount(), 2) << c.what;
+        TDocPage* back = Doc().GetDocPage(1);
+        EXPECT_TRUE(back->ReadFailure().contains(c.reason)) << c.what << ": " << back->ReadFailure().toStdString();
+        EXPECT_FALSE(back->isEnabled()) << c.what;
+        EXPECT_EQ(PageTexts(), QStringList({"On the front", ""})) << c.what;
+
+        EXPECT_TRUE(Doc().Save(QString())) << c.what;
+        QFile kept(Installed("back.page"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes) << c.what;
+        EXPECT_TRUE(InstallTree::Read(Installed("Death.form")).contains("Page: front.page\nPage: back.page\n")) << c.what;
+    }
+}
+
 TEST_F(DocumentFiles, TheFormFileSetsTheDocumentAsItsLinesSay) {
     struct {
         const char* text;

@@ -12,7 +12,9 @@
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
 #include "printing/Qorprinterdialogform.h"
 #include "tests/report/ReportTestHelpers.h"
+#include "platform/component/TForm.h"
 #include <QImage>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -279,6 +281,47 @@ TEST_F(DocumentPrinting, ThePdfDestinationWritesTheFilledPagesAndRemembersTheFol
     Doc().PrintPage(nullptr);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(device.Device().Jobs().empty());
+}
+
+// A machine without a printer previews and prints the form to PDF with no message at all.
+TEST_F(DocumentPrinting, WithoutAPrinterThePreviewAndThePrintSpeakNoMessages) {
+    device.Device().RemoveAllPrinters();
+    MakeThreePages();
+    ASSERT_NE(Doc().Preview, nullptr);
+    const QString pdf = tree.File("noprinter.pdf");
+    AnswerPrinterDialog([](TQORPrinterDialog& dialog) {
+        EXPECT_TRUE(dialog.PdfButton->isChecked());
+        EXPECT_FALSE(dialog.PrinterButton->isEnabled());
+    });
+    Script().ExpectSaveFile(pdf);
+    Doc().PrintPage(nullptr);
+    EXPECT_TRUE(qor::test::PdfText(pdf).contains("Page 1"));
+    for (const auto& shown : Script().Shown())
+        EXPECT_NE(shown.kind, qor::DialogKind::Message) << shown.text.toStdString();
+}
+
+// Close clears the document, and a window made to show it closes with it rather than staying
+// open, empty, in front of the program.
+TEST_F(DocumentPrinting, CloseClearsTheDocumentAndClosesTheWindowShowingIt) {
+    TForm window;
+    Doc().setParent(&window);
+    (new QVBoxLayout(&window))->addWidget(&Doc());
+    MakeThreePages();
+    ASSERT_EQ(Doc().PageCount(), 3);
+    Script().ExpectForm(
+        [this](QDialog& shown) {
+            // The window is wide enough for the whole toolbar: nothing of it is cut at its edge.
+            for (QWidget* control : {static_cast<QWidget*>(Doc().PrintBackgroundCheckBox),
+                                     static_cast<QWidget*>(Doc().PageSpin), static_cast<QWidget*>(Doc().FormNameLabel)})
+                EXPECT_LE(control->mapTo(&shown, QPoint(control->width(), 0)).x(), shown.width())
+                    << control->objectName().toStdString();
+            Doc().CloseButton->click();
+        },
+        "TForm");
+    EXPECT_EQ(window.ShowModal(), mrCancel);
+    EXPECT_EQ(Doc().PageCount(), 0);
+    EXPECT_EQ(Doc().Preview, nullptr);
+    Doc().setParent(nullptr);
 }
 
 TEST_F(DocumentPrinting, ABatchHostWritesTheFormsPdfWithoutADialog) {

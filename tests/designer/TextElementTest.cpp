@@ -10,7 +10,9 @@
 #include "platform/component/ComponentReader.h"
 #include "platform/component/ComponentWriter.h"
 #include "platform/graphics/TFont.h"
+#include "qorfiles/TPCLFile.h"
 #include "platform/report/ReportTextMeasure.h"
+#include "qorfiles/TPCLFile.h"
 #include "tests/report/ReportTestHelpers.h"
 #include "tests/support/PclReader.h"
 #include <QBuffer>

@@ -39,7 +39,7 @@ protected:
         Exec("INSERT INTO Atneed (ID, ContractNo, DeceasedID, DeceasedName, SaleDate" + more +
              ") VALUES ('000000000501', 'C-7', 77, 'Doe, John', '2026-03-02'" + values + ")");
     }
-    bool Edit(QORTable& table, const std::function<void(TAtNeedContractEdit&)>& act, const QString& caption = {})
+    int Edit(QORTable& table, const std::function<void(TAtNeedContractEdit&)>& act, const QString& caption = {})
     {
         return RunEditor<TAtNeedContractEdit>(table, act, caption);
     }
@@ -60,7 +60,7 @@ TEST_F(AtNeedContractEditor, TheHookOnAnEmptyTableInsertsReadsTheDefaultsAndAppl
         ini.WriteString("ContractDefaults", "ArContractTaxExempt", "12.34567");
     }
     auto contracts = OpenContracts<QORArContractTable>();
-    const bool saved = Edit(*contracts, [](TAtNeedContractEdit& form) {
+    const int result = Edit(*contracts, [](TAtNeedContractEdit& form) {
         EXPECT_EQ(form.Caption(), "AtNeedContractEdit");
         EXPECT_EQ(form.ContractSource->DataSet()->State(), dsInsert);
         EXPECT_EQ(form.DefaultDateOfSaleCombo->ItemIndex(), 1);
@@ -72,7 +72,7 @@ TEST_F(AtNeedContractEditor, TheHookOnAnEmptyTableInsertsReadsTheDefaultsAndAppl
         EXPECT_TRUE(form.ContractNoEdit->isVisible());
         form.CancelButton->click();
     });
-    EXPECT_FALSE(saved);
+    EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(Int("SELECT count(*) FROM Atneed"), 0);
 }
 
@@ -108,7 +108,7 @@ TEST_F(AtNeedContractEditor, SaveRefusesWhatItChecksAndStaysOpen)
 {
     AddCase();
     auto contracts = OpenContracts<QORArContractTable>();
-    const bool saved = Edit(*contracts, [](TAtNeedContractEdit& form) {
+    const int result = Edit(*contracts, [](TAtNeedContractEdit& form) {
         form.DateOfSaleEdit->SetDate(0);
         Script().ExpectMessage("A date of sale is required.");
         form.SaveButton->click();
@@ -131,7 +131,7 @@ TEST_F(AtNeedContractEditor, SaveRefusesWhatItChecksAndStaysOpen)
         Field(form, "InterestRate")->SetAsFloat(0);   // a rate of 0 needs no end of grace
         form.SaveButton->click();
     });
-    EXPECT_TRUE(saved);
+    EXPECT_EQ(result, mrOk);
     EXPECT_EQ(Int("SELECT count(*) FROM Funeral WHERE DeceasedID = 77"), 1);
 }
 
@@ -158,7 +158,7 @@ TEST_F(AtNeedContractEditor, SaveWritesTheContractTheCaseAndTheDateOfDeath)
         Exec("UPDATE System SET LastFuneralNo = '2026-0041'");
         AddCase();
         auto contracts = OpenContracts<QORArContractTable>();
-        EXPECT_TRUE(Edit(*contracts, [&](TAtNeedContractEdit& form) {
+        EXPECT_EQ(mrOk, Edit(*contracts, [&](TAtNeedContractEdit& form) {
             EXPECT_TRUE(form.FuneralNoEdit->text().isEmpty());
             for (int i = 0; i < 3; ++i)   // check, uncheck, check: the same number again
                 form.AutonumberAtneeds->click();
@@ -186,7 +186,7 @@ TEST_F(AtNeedContractEditor, AnUnchangedDateOfDeathLeavesThePersonAndNoDrawLeave
     Exec("INSERT INTO Funeral (FuneralNo, DeceasedID) VALUES ('2026-0007', 77)");
     Exec("CREATE TRIGGER untouched BEFORE UPDATE ON Person BEGIN SELECT RAISE(ABORT, 'touched'); END");
     auto contracts = OpenContracts<QORArContractTable>();
-    EXPECT_TRUE(Edit(*contracts, [](TAtNeedContractEdit& form) {
+    EXPECT_EQ(mrOk, Edit(*contracts, [](TAtNeedContractEdit& form) {
         form.FuneralNoEdit->setText("2026-0100");
         form.SaveButton->click();
     }));
@@ -201,7 +201,7 @@ TEST_F(AtNeedContractEditor, AFailingWriteKeepsTheFormOpenAndWritesNothingAfterI
     AddCase();
     Exec("CREATE TRIGGER refuse BEFORE INSERT ON Funeral BEGIN SELECT RAISE(ABORT, 'refused'); END");
     auto contracts = OpenContracts<QORArContractTable>();
-    EXPECT_TRUE(Edit(*contracts, [this](TAtNeedContractEdit& form) {
+    EXPECT_EQ(mrOk, Edit(*contracts, [this](TAtNeedContractEdit& form) {
         form.AutonumberAtneeds->click();
         form.DoDEdit->SetDate(EncodeDate(2026, 3, 2));
         Script().ExpectEngineError("refused");
@@ -221,7 +221,7 @@ TEST_F(AtNeedContractEditor, AFailingWriteKeepsTheFormOpenAndWritesNothingAfterI
 TEST_F(AtNeedContractEditor, TheCloseBoxCancelsThePendingInsert)
 {
     auto contracts = OpenContracts<QORArContractTable>();
-    EXPECT_FALSE(Edit(*contracts, [](TAtNeedContractEdit& form) {
+    EXPECT_EQ(mrCancel, Edit(*contracts, [](TAtNeedContractEdit& form) {
         Field(form, "Terms1")->SetAsString("Net 30");
         form.reject();
     }));
@@ -287,7 +287,7 @@ TEST_F(AtNeedContractEditor, AStandardServiceShowsTheReducedLayoutAndSavesNoCase
 {
     Exec("INSERT INTO StdService (ID, ContractNo, DeceasedName) VALUES ('000000000601', 'Std601', 'Monument')");
     auto contracts = OpenContracts<QORArContractTable>(true);
-    EXPECT_TRUE(Edit(*contracts, [](TAtNeedContractEdit& form) {
+    EXPECT_EQ(mrOk, Edit(*contracts, [](TAtNeedContractEdit& form) {
         EXPECT_EQ(form.DateOfSaleLabel->text(), "Last Updated");
         EXPECT_EQ(form.DeceasedNameLabel->text(), "Service Name");
         EXPECT_EQ(form.ContractNoLabel->text(), "Service No");
@@ -415,7 +415,7 @@ TEST(AtNeedContractChild, SaveContracts)
                 form.SaveButton->click();
             },
             "TAtNeedContractEdit");
-        ASSERT_TRUE(contracts.FormInsert(QString())) << i << Script().ShownTexts().join('|').toStdString();
+        ASSERT_EQ(contracts.FormInsert(QString()), mrOk) << i << Script().ShownTexts().join('|').toStdString();
     }
 }
 
@@ -440,6 +440,23 @@ TEST_F(AtNeedContractEditor, TwoProcessesSavingDrawnNumbersStoreDistinctCaseNumb
     EXPECT_EQ(Int("SELECT count(*) FROM Funeral"), 40);
     EXPECT_EQ(Int("SELECT count(DISTINCT FuneralNo) FROM Funeral"), 40);
     EXPECT_EQ(Series("LastFuneralNo"), "2026-0040");
+}
+
+}  // namespace
+
+namespace {
+
+// Amounts show as money in the system's money format: two decimals and thousands separators.
+TEST_F(AtNeedContractEditor, AmountsShowAsMoney)
+{
+    AddCase(", OriginalCharge, CurrentBalance, LastPaymentAmount", ", 4760, 3760, 1000");
+    auto contracts = OpenContracts<QORArContractTable>();
+    EXPECT_EQ(mrCancel, Edit(*contracts, [](TAtNeedContractEdit& form) {
+        EXPECT_EQ(form.OriginalChargeText->text(), "$4,760.00");
+        EXPECT_EQ(form.CurrentBalanceText->text(), "$3,760.00");
+        EXPECT_EQ(form.LastPaymentAmountText->text(), "$1,000.00");
+        form.CancelButton->click();
+    }));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ protected:
 
     // Runs the editor the hook opens; act types and clicks in it.
     template <class Form>
-    bool RunEditor(QORTable& table, const std::function<void(Form&)>& act, const QString& caption = QString())
+    int RunEditor(QORTable& table, const std::function<void(Form&)>& act, const QString& caption = QString())
     {
         Script().ExpectForm([act](QDialog& form) { act(static_cast<Form&>(form)); }, Form::staticMetaObject.className());
         return table.FormEdit(caption);

@@ -2,6 +2,7 @@
 // the person table's hook, the usage check, the maintenance page's replace and deletes, the
 // Hebrew date of death, clone, the dialogs it opens, and the lookup page's search and grid.
 #include "controls/BusyButton.h"
+#include "controls/Qordropdowncombo.h"
 #include "controls/Qorpagecontrol.h"
 #include "data/QORTable.h"
 #include "editors/Personeditform.h"
@@ -80,7 +81,7 @@ TEST_F(PersonEditTest, AnEmptyBookOpensOnANewRecordAndOKStoresIt)
             book.EditOkButton->click();
         },
         "TPersonEdit");
-    EXPECT_TRUE(people->FormEdit(QString()));
+    EXPECT_EQ(people->FormEdit(QString()), mrOk);
     EXPECT_EQ(Count("Person", "LastName = 'Ames' AND Phone = '555-123-4567' AND SSN = '123-45-6789'"), 1);
 }
 
@@ -102,7 +103,7 @@ TEST_F(PersonEditTest, CancelAnswersTwoAndANameIsRequired)
             book.EditCancelButton->click();
         },
         "TPersonEdit");
-    EXPECT_FALSE(people->FormEdit("Deceased"));
+    EXPECT_EQ(people->FormEdit("Deceased"), mrCancel);
     EXPECT_EQ(Count("Person", "LastName = 'Ames'"), 1);
 }
 
@@ -126,7 +127,7 @@ TEST_F(PersonEditTest, AFailedPostKeepsThePageOpen)
             book.EditCancelButton->click();
         },
         "TPersonEdit");
-    EXPECT_FALSE(people->FormEdit(QString()));
+    EXPECT_EQ(people->FormEdit(QString()), mrCancel);
     EXPECT_EQ(Count("Person", "FirstName = 'Mary'"), 1);
 }
 
@@ -384,3 +385,24 @@ TEST_F(PersonEditTest, TheLookupPageSearchesAndShowsPriorServices)
 }
 
 }  // namespace
+
+// After the edit page's OK the lookup page alone is on the screen: no box or label of the edit
+// page shows through under the list.
+TEST_F(PersonEditTest, EditThenOKLeavesOnlyTheListShowing)
+{
+    AddThree();
+    TPersonEdit book;
+    ShowBook(book, [](TPersonEdit& shown) {
+        shown.EditButton->click();
+        ASSERT_TRUE(shown.CityCombo->isVisible());
+        shown.EditOkButton->click();
+        EXPECT_EQ(shown.Pages->currentWidget(), shown.LookupPage);
+        QStringList showing;
+        for (QWidget* child : shown.EditPage->findChildren<QWidget*>())
+            if (child->isVisible())
+                showing << child->objectName() + ":" + child->metaObject()->className();
+        EXPECT_TRUE(showing.isEmpty()) << showing.join(", ").toStdString();
+        EXPECT_TRUE(shown.SearchBox->isVisible());
+        shown.CancelButton->click();
+    });
+}

@@ -147,9 +147,9 @@ TEST_F(PlaceBooksTest, DupOnceCopiesToTheNextRowOnly)
     EXPECT_EQ(Codes(1), (QStringList{"AD-01|4000|||", "SS-01|4000|||", "TX-01||||"}));
 }
 
-// Only the checked subclasses and rows outside the eleven take the accounts; the total row
-// keeps its own, and so does a row that the accounts name.
-TEST_F(PlaceBooksTest, DupeToCopiesToTheCheckedSubclassesButNeverToTheTotalRow)
+// Only the checked subclasses and rows outside the eleven, the total row among them, take the
+// accounts; a row that the accounts name keeps its own.
+TEST_F(PlaceBooksTest, DupeToCopiesToTheCheckedSubclassesAndToRowsOutsideTheEleven)
 {
     AddRow("AA", 1, "1000");
     AddRow("SS-01", 1);
@@ -167,17 +167,17 @@ TEST_F(PlaceBooksTest, DupeToCopiesToTheCheckedSubclassesButNeverToTheTotalRow)
         shown.DupeToButton->click();
         EXPECT_EQ(shown.BooksTable->FieldByName("SaleCode")->AsString(), "4000");   // back on the first row
     });
-    EXPECT_EQ(Codes(1), (QStringList{"4000||||", "AA|1000|||", "SS-01||||", "TX-01|4000|||", "TX-02|4000|||",
+    EXPECT_EQ(Codes(1), (QStringList{"4000||||", "AA|4000|||", "SS-01||||", "TX-01|4000|||", "TX-02|4000|||",
                                      "ZZ-01|4000|||"}));
     EXPECT_EQ(Rows("SELECT SaleCode FROM books WHERE PriceDebitLump = 1 ORDER BY SaleCode"),
-              (QStringList{"TX-01", "TX-02", "ZZ-01"}));
+              (QStringList{"AA", "TX-01", "TX-02", "ZZ-01"}));
     EXPECT_EQ(Rows("SELECT count(*) FROM books WHERE CostCreditLump IS NULL"), QStringList{"0"});
 }
 
 TEST(PlaceBooksRules, DupeSkipsAsATable)
 {
     const std::set<QString> tx{"TX"};
-    for (const auto& [code, skipped] : {std::pair{"AA", true}, {"TX-01", false}, {"tx-02", false},
+    for (const auto& [code, skipped] : {std::pair{"AA", false}, {"TX-01", false}, {"tx-02", false},
                                         {"SS-01", true}, {"CE-01", true}, {"ZZ-01", false}, {"", false}})
         EXPECT_EQ(qor::DupeSkipsRow(code, tx), skipped) << code;
 }

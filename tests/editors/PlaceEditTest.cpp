@@ -333,3 +333,25 @@ TEST_F(PlaceEditTest, TheLogoIsStoredAsJpegAndOtherFormatsAreRefused)
 }
 
 }  // namespace
+
+// After the edit page's Cancel the lookup page alone is on the screen; the bookkeeping button
+// follows the role as it did when the edit page showed.
+TEST_F(PlaceEditTest, EditThenCancelLeavesOnlyTheListShowing)
+{
+    AddPlace(1, "Funeral Home", "Alpha Home");
+    TPlaceEdit book;
+    ShowBook(book, [](TPlaceEdit& shown) {
+        shown.EditButton->click();
+        ASSERT_TRUE(shown.NameEdit->isVisible());
+        shown.EditCancelButton->click();
+        EXPECT_EQ(shown.Pages->currentWidget(), shown.LookupPage);
+        QStringList showing;
+        for (QWidget* child : shown.EditPage->findChildren<QWidget*>())
+            if (child->isVisible())
+                showing << child->objectName() + ":" + child->metaObject()->className();
+        EXPECT_TRUE(showing.isEmpty()) << showing.join(", ").toStdString();
+        EXPECT_TRUE(shown.BookkeepingButton->isVisible());
+        EXPECT_TRUE(shown.BookkeepingButton->isEnabled());
+        shown.CancelButton->click();
+    });
+}

@@ -26,7 +26,7 @@ protected:
         Exec("INSERT INTO Preneed (PreneedID, ContractNo, DeceasedID, DeceasedName, SaleDate" + more +
              ") VALUES ('000000000701', 'P-7', 77, 'Roe, Ann', '2026-02-01'" + values + ")");
     }
-    bool Edit(QORTable& table, const std::function<void(TPnContractEdit&)>& act, const QString& caption = {})
+    int Edit(QORTable& table, const std::function<void(TPnContractEdit&)>& act, const QString& caption = {})
     {
         return RunEditor<TPnContractEdit>(table, act, caption);
     }
@@ -44,7 +44,7 @@ TEST_F(PnContractEditor, TheHookInsertsFirstReadsTheDefaultsAndKeepsItsCaption)
         ini.WriteString("PnContractDefaults", "PnContractTaxRate1", "4.75555");
     }
     auto contracts = OpenContracts<QORPnContractTable>();
-    EXPECT_FALSE(Edit(
+    EXPECT_EQ(mrCancel, Edit(
         *contracts,
         [](TPnContractEdit& form) {
             EXPECT_EQ(form.Caption(), "Preneed Contract");
@@ -82,7 +82,7 @@ TEST_F(PnContractEditor, SavePostsTheFiduciaryThenTheContractAndWritesRoundedDef
 {
     AddContract(", TaxState, TaxRate1, TaxCap", ", 'TN', 7.12345, 1500");
     auto contracts = OpenContracts<QORPnContractTable>();
-    EXPECT_TRUE(Edit(*contracts, [](TPnContractEdit& form) {
+    EXPECT_EQ(mrOk, Edit(*contracts, [](TPnContractEdit& form) {
         form.FiduciaryEr->Insert();
         form.FiduciaryEr->FieldByName("PersonName")->SetAsString("First Trust");
         form.FiduciaryEr->FieldByName("DeceasedID")->SetAsInteger(77);
@@ -102,7 +102,7 @@ TEST_F(PnContractEditor, AFailingFiduciaryKeepsTheFormOpenAndCancelKeepsANewFidu
     AddContract();
     Exec("CREATE TRIGGER refuse BEFORE INSERT ON PersonEr BEGIN SELECT RAISE(ABORT, 'refused'); END");
     auto contracts = OpenContracts<QORPnContractTable>();
-    EXPECT_FALSE(Edit(*contracts, [this](TPnContractEdit& form) {
+    EXPECT_EQ(mrCancel, Edit(*contracts, [this](TPnContractEdit& form) {
         form.FiduciaryEr->Insert();
         form.FiduciaryEr->FieldByName("PersonName")->SetAsString("First Trust");
         form.FiduciaryEr->FieldByName("DeceasedID")->SetAsInteger(77);
@@ -125,7 +125,7 @@ TEST_F(PnContractEditor, CancelDropsAFiduciaryThatCouldNotBeStored)
     AddContract();
     Exec("CREATE TRIGGER refuse BEFORE INSERT ON PersonEr BEGIN SELECT RAISE(ABORT, 'refused'); END");
     auto contracts = OpenContracts<QORPnContractTable>();
-    EXPECT_FALSE(Edit(*contracts, [](TPnContractEdit& form) {
+    EXPECT_EQ(mrCancel, Edit(*contracts, [](TPnContractEdit& form) {
         form.FiduciaryEr->Insert();
         form.FiduciaryEr->FieldByName("PersonName")->SetAsString("First Trust");
         form.FiduciaryEr->FieldByName("DeceasedID")->SetAsInteger(77);
@@ -141,7 +141,7 @@ TEST_F(PnContractEditor, TheCloseBoxCancelsThePendingEdit)
 {
     AddContract();
     auto contracts = OpenContracts<QORPnContractTable>();
-    EXPECT_FALSE(Edit(*contracts, [](TPnContractEdit& form) {
+    EXPECT_EQ(mrCancel, Edit(*contracts, [](TPnContractEdit& form) {
         form.ContractSource->Edit();
         Field(form, "ContractNo")->SetAsString("P-9");
         form.reject();

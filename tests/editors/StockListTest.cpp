@@ -15,6 +15,7 @@
 #include "tests/records/CaseFixture.h"
 #include "tests/support/PrinterDeviceScope.h"
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QRadioButton>
 
 using qor::test::CaseFixture;
@@ -131,6 +132,10 @@ TEST_F(StockListTest, TheStockListAndThePriceListPrintTheirOwnHeadings)
         const QString stockList = PrintToPdf(shown.PrintButton, "stock.pdf", false);
         for (const char* title : {"Stock List", "Sale Code", "Stock #", "Detail", "Cost", "Price"})
             EXPECT_TRUE(stockList.contains(QLatin1String(title))) << title << "\n" << stockList.toStdString();
+        // The cost (10) stands before the price (900) on the item's row.
+        const QStringList oakRows = stockList.split('\n').filter("Oak");
+        ASSERT_EQ(oakRows.size(), 1) << stockList.toStdString();
+        EXPECT_TRUE(oakRows[0].contains(QRegularExpression("\\b10\\b.*\\b900\\b"))) << oakRows[0].toStdString();
         const QString priceList = PrintToPdf(shown.PriceListButton, "price.pdf", true);
         for (const char* text : {"Main Office", "1 Main St", "Dayton", "937-555-0100", "Price List", "Item 100",
                                  "Solid oak", "Oak"})
@@ -191,7 +196,7 @@ TEST_F(StockListTest, TheStockPickerOfAStockRowOffersNoNew)
             editor.CancelButton->click();
         },
         "TArXactionEdit");
-    EXPECT_FALSE(stock->FormEdit(QString()));
+    EXPECT_EQ(stock->FormEdit(QString()), mrCancel);
 }
 
 }  // namespace

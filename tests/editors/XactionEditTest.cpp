@@ -42,7 +42,7 @@ protected:
         return table;
     }
     // The editor shown by FormInsert on the table; act works in it.
-    bool Insert(QORArXactionTable& table, const QString& code, const std::function<void(TArXactionEdit&)>& act)
+    int Insert(QORArXactionTable& table, const QString& code, const std::function<void(TArXactionEdit&)>& act)
     {
         Script().ExpectForm([act](QDialog& form) { act(static_cast<TArXactionEdit&>(form)); }, "TArXactionEdit");
         return table.FormInsert(EncodeDate(2026, 3, 1), code, QString());
@@ -98,7 +98,7 @@ TEST_F(XactionEditTest, FormInsertStartsOnTheCodeWithItsEntry)
 {
     auto lines = Lines();
     for (const auto& [given, code, description] : {std::tuple{"", "SS-01", "Services"}, {"TX-02", "TX-02", "Local tax"}}) {
-        EXPECT_FALSE(Insert(*lines, given, [&](TArXactionEdit& form) {
+        EXPECT_EQ(mrCancel, Insert(*lines, given, [&](TArXactionEdit& form) {
             EXPECT_EQ(form.Caption(), "Transaction Edit");
             EXPECT_EQ(Field(form, "SaleCode"), code);
             EXPECT_EQ(Field(form, "Description1"), description);
@@ -113,7 +113,7 @@ TEST_F(XactionEditTest, FormInsertStartsOnTheCodeWithItsEntry)
 TEST_F(XactionEditTest, SaveChecksTheDateFirstThenTheCode)
 {
     auto lines = Lines();
-    EXPECT_TRUE(Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+    EXPECT_EQ(mrOk, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
         TDataSet* row = form.ArSource->DataSet();
         row->FieldByName("Date")->Clear();
         row->FieldByName("SaleCode")->Clear();
@@ -132,7 +132,7 @@ TEST_F(XactionEditTest, SaveChecksTheDateFirstThenTheCode)
 TEST_F(XactionEditTest, AddAnotherCopiesTheContractDateAndCode)
 {
     auto lines = Lines();
-    EXPECT_TRUE(Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+    EXPECT_EQ(mrOk, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
         TDataSet* row = form.ArSource->DataSet();
         row->FieldByName("ID")->SetAsString("C7");
         row->FieldByName("ContractNo")->SetAsString("N-7");
@@ -152,7 +152,7 @@ TEST_F(XactionEditTest, AFailedPostKeepsTheFormAndTheCloseBoxCancels)
 {
     db->ExecuteNative("CREATE TRIGGER refuse BEFORE INSERT ON AnXactions BEGIN SELECT RAISE(ABORT, 'refused'); END");
     auto lines = Lines();
-    EXPECT_FALSE(Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+    EXPECT_EQ(mrCancel, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
         Script().ExpectEngineError("refused");
         form.SaveButton->click();
         EXPECT_TRUE(form.isVisible());

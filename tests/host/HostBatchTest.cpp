@@ -4,7 +4,10 @@
 #include "platform/db/Database.h"
 #include "tests/support/TempFolder.h"
 #include <QDate>
+#include <QImage>
+#include <QRectF>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,7 +15,9 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <signal.h>
+#include <unistd.h>
 #include <functional>
+#include <algorithm>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -69,11 +74,14 @@ TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
     const HostRun first = RunHost(data);
     ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
     for (const QString& expected : QStringList{"Installation made: " + data, "Demo user: Demo, password: ", "Logged on as Demo.user",
-          "Checking Main Data Directory", data + "/Bin/data created", "Main Data Directory passed",
+          "Data dictionary: " + data + "/Bin/data/qor.add", "Checking Main Data Directory", "Main Data Directory passed",
           "\tQor Data Dictionary - " + data + "/Bin/data/qor.add - Passed", "Copying clipart files",
           "Local Data: " + data + "/Data ok", "Start-up checks passed: what was missing has been made",
           "Tables of the dictionary: ", "\tPerson: 0 records", "batch run finished"})
         EXPECT_TRUE(first.output.contains(expected)) << expected.toStdString() << "\n" << first.output.toStdString();
+    // What the installation has just made is not looked for again as if it were lost.
+    for (const QString& unexpected : QStringList{"not found", "Not Found"})
+        EXPECT_FALSE(first.output.contains(unexpected)) << unexpected.toStdString() << "\n" << first.output.toStdString();
     // The demo password is kept for its owner alone.
     EXPECT_EQ(QFile::permissions(data + "/demo-password"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                                 QFile::WriteUser);
@@ -171,6 +179,44 @@ TEST(HostBatch, AnUnusableDictionaryIsReportedAndLeftAsItIs) {
     }
 }
 
+// Every file and folder under the folder, and the folder itself, with the write permission taken
+// away (writable false) or given back to all.
+void SetWritable(const QString& folder, bool writable) {
+    const QFileDevice::Permissions write = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    QStringList paths{folder};
+    QDirIterator all(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (all.hasNext()) paths << all.next();
+    for (const QString& path : paths) {
+        const QFileDevice::Permissions now = QFile::permissions(path);
+        QFile::setPermissions(path, writable ? now | write : now & ~write);
+    }
+}
+
+// A data folder nobody may write into stops the run at once with one line that names it, before
+// anything has tried to write there. Root may write anywhere, so as root the host runs as nobody.
+TEST(HostBatch, AReadOnlyDataFolderIsNamedInOneLine) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
+    QFile::setPermissions(temp.Path(), QFile::permissions(temp.Path()) | QFile::ReadOther | QFile::ExeOther);
+    SetWritable(data, false);
+    QFile::setPermissions(data + "/demo-password", QFile::permissions(data + "/demo-password") | QFile::ReadOther);
+    QProcess host;
+    host.setProcessEnvironment(HostEnvironment(true));
+    const QStringList arguments{"--batch", "--data", data, "--case"};
+    if (::geteuid() == 0)
+        host.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(QORHOST_PROGRAM)} + arguments);
+    else
+        host.start(QStringLiteral(QORHOST_PROGRAM), arguments);
+    ASSERT_TRUE(host.waitForFinished(-1));
+    const QString output = QString::fromUtf8(host.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(host.readAllStandardError());
+    SetWritable(data, true);
+    EXPECT_EQ(host.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("qorhost: the data folder " + data + " cannot be written")) << errors.toStdString();
+    EXPECT_TRUE(output.isEmpty()) << output.toStdString();
+}
+
 // ---- Cases from intake to bookkeeping -----------------------------------------------------------
 
 // An amount of the export or the log in cents.
@@ -245,6 +291,82 @@ QString LineWith(const QString& text, const QString& label) {
     return QString();
 }
 
+// A word of a PDF page as pdftotext -bbox places it, in points from the top left.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+struct PdfPage {
+    QSizeF size;
+    std::vector<PdfWord> words;
+};
+
+// One page of a PDF (the first is 1) with its words; an empty page when pdftotext fails.
+PdfPage PdfWordsOf(const QString& path, int page = 1) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), path, "-"});
+    PdfPage result;
+    if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0) return result;
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QRegularExpressionMatch size = QRegularExpression(R"re(<page width="([\d.]+)" height="([\d.]+)")re").match(html);
+    if (size.hasMatch()) result.size = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result.words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return result;
+}
+
+// One page rendered by pdftoppm in grey at 72 dots to the inch, so that a pixel is a point.
+QImage RenderedPage(const QString& path, int page, const QString& folder) {
+    const QString stem = QDir(folder).filePath(QFileInfo(path).completeBaseName() + QString("-%1").arg(page));
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-r", "72", "-gray", "-png", "-singlefile", "-f", QString::number(page), "-l",
+                                QString::number(page), path, stem});
+    if (!pdftoppm.waitForFinished(-1) || pdftoppm.exitCode() != 0) return QImage();
+    return QImage(stem + ".png");
+}
+
+// The share of the pixels inside the box that are light (paper white or a light shading).
+double LightShare(const QImage& image, const QRectF& box) {
+    const QRect pixels = box.toAlignedRect().intersected(image.rect());
+    int light = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x) light += qGray(image.pixel(x, y)) > 160 ? 1 : 0;
+    return pixels.isEmpty() ? 0 : double(light) / (pixels.width() * pixels.height());
+}
+
+// The box around the words of the page that make up the text, in a row; empty when not there.
+QRectF BoxOfText(const PdfPage& page, const QStringList& text) {
+    for (size_t i = 0; i + text.size() <= page.words.size(); ++i) {
+        bool all = true;
+        QRectF box;
+        for (int k = 0; k < text.size() && all; ++k) {
+            all = page.words[i + size_t(k)].text == text[k];
+            box = box.united(page.words[i + size_t(k)].box);
+        }
+        if (all) return box;
+    }
+    return QRectF();
+}
+
+// Words on one line (their boxes share most of their height) that overlap or touch.
+QStringList CollidingWords(const PdfPage& page) {
+    QStringList collisions;
+    for (size_t i = 0; i < page.words.size(); ++i)
+        for (size_t k = i + 1; k < page.words.size(); ++k) {
+            const QRectF& a = page.words[i].box;
+            const QRectF& b = page.words[k].box;
+            const bool sameLine = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) > 0.5 * a.height();
+            const bool apart = a.right() + 1 < b.left() || b.right() + 1 < a.left();
+            if (sameLine && !apart) collisions << page.words[i].text + " / " + page.words[k].text;
+        }
+    return collisions;
+}
+
 QString ExportOfRun(const QString& data, const QDate& day, int run) {
     return data + "/Export/books-" + day.toString("yyyy-MM-dd") + "-" + QString::number(run) + ".csv";
 }
@@ -261,7 +383,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         // The same place and director in both runs.
         "Service place: Main Chapel (place 1); director: Grant, Alice (professional 2)",
         "Transaction SS-01 Professional services: 2500.00", "Transaction PY-01 Payment, thank you: -1000.00",
-        // GA: 5 % on services and casket, 2 % on services alone.
+        // IL: 5 % on services and casket, 2 % on services alone.
         "Sales tax: TX-01 215.00, TX-02 50.00; taxable 1800.00 + 0.00 + 2500.00 (both)",
         "Totals: contract 4760.00, services 2500.00, merchandise 1800.00, cash advances 195.00, tax 265.00, "
         "payments -1000.00, balance 3760.00",
@@ -314,7 +436,10 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
                                                    "Flowers", "$150.00", "Death certificates", "$45.00",
                                                    "$215.00", "$50.00", "$4,760.00"})
             EXPECT_TRUE(reportText.contains(expected)) << expected.toStdString() << "\n" << reportText.toStdString();
-        EXPECT_FALSE(reportText.contains("Payment, thank you")) << reportText.toStdString();
+        // Under the total, the payment as the amount paid and the balance due.
+        EXPECT_TRUE(LineWith(reportText, "Payment, thank you").contains("$1,000.00")) << reportText.toStdString();
+        EXPECT_TRUE(LineWith(reportText, "Balance due").contains("$3,760.00")) << reportText.toStdString();
+        EXPECT_FALSE(reportText.contains("-$1,000.00") || reportText.contains("($1,000.00)")) << reportText.toStdString();
         // The form document: installed from the master copies by the first run only, filled from
         // the case, each value on its label's line, the arranger typed in as asked (the batch
         // answer keeps the saved text), the contract's lines and total; two pages.
@@ -351,7 +476,9 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
             for (const QString& value : row.values)
                 EXPECT_TRUE(line.contains(value)) << row.label << " " << value.toStdString() << "\n" << formText.toStdString();
         }
-        EXPECT_FALSE(formText.contains("Payment")) << formText.toStdString();
+        EXPECT_TRUE(LineWith(formText, "Payment, thank you").contains("$1,000.00")) << formText.toStdString();
+        EXPECT_TRUE(LineWith(formText, "Balance due:").contains("$3,760.00")) << formText.toStdString();
+        EXPECT_FALSE(formText.contains("-$1,000.00") || formText.contains("($1,000.00)")) << formText.toStdString();
         if (number == 1) firstFormText = formText;
 
         // The prayer card: the name, the dates and the verse of the seed book, without the hidden
@@ -361,7 +488,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         const QString cardText = PdfLayoutText(card);
         for (const QString& expected : QStringList{"John Henry " + deceased[number - 1].mid(10, 3), "March 4, 1941",
                                                    today.toString("MMMM d, yyyy"), "I will lift up mine eyes",
-                                                   "unto the hills"})
+                                                   "unto the hills", "cometh my help"})
             EXPECT_TRUE(cardText.contains(expected)) << expected.toStdString() << "\n" << cardText.toStdString();
         for (const QString& marker : QStringList{"[space]", "[verse]", "[end verse]"})
             EXPECT_FALSE(cardText.contains(marker)) << marker.toStdString() << "\n" << cardText.toStdString();
@@ -411,6 +538,84 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         EXPECT_DOUBLE_EQ(contracts[i][1].AsFloat(), 4760);
         EXPECT_DOUBLE_EQ(contracts[i][2].AsFloat(), 3760);
     }
+}
+
+// The five prints of a case as a person sees them, rendered: every page has something on it; the
+// form's headings stand on a light band; the contract report keeps inside its half-inch margins
+// with no two words of a line running into each other; the envelope is a Com-10 envelope. The
+// offscreen platform's notices stay off standard error.
+TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    const HostRun run = RunHost(data, {"--case"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.errors.contains("propagateSizeHints")) << run.errors.toStdString();
+    const QString caseNo = QString("%1-0001").arg(QDate::currentDate().year());
+    const auto print = [&](const char* name) { return data + "/" + name + " " + caseNo + ".pdf"; };
+    for (const char* name : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"}) {
+        const int pages = PdfPageCount(print(name));
+        ASSERT_GT(pages, 0) << name;
+        for (int page = 1; page <= pages; ++page) {
+            const QImage image = RenderedPage(print(name), page, temp.Path());
+            ASSERT_FALSE(image.isNull()) << name << " page " << page;
+            EXPECT_LT(LightShare(image, image.rect()), 1.0) << name << " page " << page << " is blank";
+        }
+    }
+
+    const struct {
+        int page;
+        QStringList heading;
+    } headings[] = {{1, {"Statement", "of", "Death", "and", "Disposition"}},
+                    {2, {"Statement", "of", "Funeral", "Goods", "and", "Services"}}};
+    for (const auto& h : headings) {
+        SCOPED_TRACE(h.heading.join(' ').toStdString());
+        const QRectF box = BoxOfText(PdfWordsOf(print("Demo Case"), h.page), h.heading);
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_GT(LightShare(RenderedPage(print("Demo Case"), h.page, temp.Path()), box), 0.5);
+    }
+
+    const PdfPage contract = PdfWordsOf(print("Contract"));
+    ASSERT_FALSE(contract.words.empty());
+    const QRectF inside = QRectF(QPointF(0, 0), contract.size).adjusted(36, 36, -36, -36);
+    for (const PdfWord& word : contract.words)
+        EXPECT_TRUE(inside.contains(word.box)) << word.text.toStdString() << " from " << word.box.left() << ", "
+                                               << word.box.top() << " to " << word.box.right() << ", " << word.box.bottom();
+    EXPECT_EQ(CollidingWords(contract).join("; ").toStdString(), "");
+    for (const QStringList& title : {QStringList{"Date"}, QStringList{"Sale", "Code"}, QStringList{"Description"},
+                                     QStringList{"Amount"}, QStringList{"Balance", "due"}})
+        EXPECT_FALSE(BoxOfText(contract, title).isEmpty()) << title.join(' ').toStdString();
+
+    const PdfPage envelope = PdfWordsOf(print("Envelope"));
+    EXPECT_NEAR(envelope.size.width(), 9.5 * 72, 0.5);
+    EXPECT_NEAR(envelope.size.height(), 4.125 * 72, 0.5);
+}
+
+// Two case runs at once on one folder: each prints the case it entered, under that case's number.
+TEST(HostBatch, TwoCaseRunsAtOnceEachPrintTheirOwnCase) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data).exitCode, 0);
+    QProcess hosts[2];
+    for (QProcess& host : hosts) {
+        host.setProcessEnvironment(HostEnvironment(true));
+        host.start(QStringLiteral(QORHOST_PROGRAM), {"--batch", "--data", data, "--case"});
+        host.closeWriteChannel();
+    }
+    QStringList numbers;
+    for (QProcess& host : hosts) {
+        ASSERT_TRUE(host.waitForFinished(-1));
+        const QString output = QString::fromUtf8(host.readAllStandardOutput());
+        ASSERT_EQ(host.exitCode(), 0) << output.toStdString();
+        const QRegularExpressionMatch entered = QRegularExpression(R"(Funeral case: (\S+) \(at-need series\))").match(output);
+        ASSERT_TRUE(entered.hasMatch()) << output.toStdString();
+        const QString caseNo = entered.captured(1);
+        numbers << caseNo;
+        for (const char* name : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"})
+            EXPECT_TRUE(output.contains(data + "/" + name + " " + caseNo + ".pdf")) << name << "\n" << output.toStdString();
+        EXPECT_TRUE(PdfLayoutText(data + "/Contract " + caseNo + ".pdf").contains("Contract " + caseNo));
+        EXPECT_TRUE(LineWith(PdfLayoutText(data + "/Demo Case " + caseNo + ".pdf"), "Contract:").contains(caseNo));
+    }
+    EXPECT_NE(numbers[0], numbers[1]);
 }
 
 // A stationery file the host cannot read stops the card with the reason, names the file, and
@@ -496,9 +701,44 @@ Holdings WithOneCaseMore(Holdings holdings, const QString& exportName) {
     return holdings;
 }
 
-// Ctrl-C at several moments of a case run: the run stops cleanly with a message, and the data
-// folder holds what it held before, or, when the signal came too late to stop it, the whole case.
-// Never a part of one. The next run exports only what it posted itself.
+// Every file of a folder and its sub-folders into another, which is made.
+bool CopyFolder(const QString& from, const QString& to) {
+    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target)) return false;
+    }
+    return true;
+}
+
+// A data folder copied elsewhere is a folder of its own: a case run on the copy says that it
+// pointed the copy's aliases into the copy, and enters its case there, not in the original.
+TEST(HostBatch, ACopiedDataFolderWritesIntoItselfOnly) {
+    qor::test::TempFolder temp;
+    const QString original = temp.File("original");
+    const QString copy = temp.File("copy");
+    ASSERT_EQ(RunHost(original, {"--case"}).exitCode, 0);
+    ASSERT_TRUE(CopyFolder(original, copy));
+    const Holdings before = HoldingsOf(original);
+
+    const HostRun run = RunHost(copy, {"--case"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("Alias QOR pointed into this data folder: " + copy + "/Bin/data/qor.add (it pointed to " +
+                                    original + "/Bin/data/qor.add)"))
+        << run.output.toStdString();
+    EXPECT_TRUE(HoldingsOf(original) == before);
+    EXPECT_EQ(HoldingsOf(copy).counts.at("funerals"), before.counts.at("funerals") + 1);
+
+    const HostRun again = RunHost(copy);
+    ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains("pointed into")) << again.output.toStdString();
+}
+
+// Ctrl-C at several moments of a case run: the run stops cleanly, says what it kept, and exits
+// 128 + the signal however late the signal came; the data folder holds what it held before, or,
+// when the signal came after the case was saved, the whole case. Never a part of one. The next
+// run exports only what it posted itself.
 TEST(HostBatch, ACaseRunStoppedAtAnyMomentLeavesNoPartOfItsCase) {
     qor::test::TempFolder temp;
     const QString data = temp.File("demo");
@@ -511,7 +751,8 @@ TEST(HostBatch, ACaseRunStoppedAtAnyMomentLeavesNoPartOfItsCase) {
     } moments[] = {
         {"Logged on as", SIGINT},           {"Service place:", SIGINT},       {"Deceased:", SIGINT},
         {"Funeral case:", SIGINT},          {"Transaction ME-01", SIGINT},    {"Receivables:", SIGINT},
-        {"Posting transactions on", SIGINT}, {"Transaction CA-01", SIGTERM},
+        {"Posting transactions on", SIGINT}, {"Transaction CA-01", SIGTERM}, {"Contract report:", SIGINT},
+        {"Labels:", SIGTERM},
     };
     int interrupted = 0;
     for (const auto& m : moments) {
@@ -528,19 +769,24 @@ TEST(HostBatch, ACaseRunStoppedAtAnyMomentLeavesNoPartOfItsCase) {
         ASSERT_TRUE(sent) << run.output.toStdString();
         const Holdings after = HoldingsOf(data);
         EXPECT_EQ(after.integrity, "ok");
-        if (run.exitCode == 128 + m.signal) {
+        EXPECT_EQ(run.exitCode, 128 + m.signal) << run.output.toStdString();
+        EXPECT_TRUE(run.output.endsWith("batch run interrupted\n")) << run.output.toStdString();
+        if (after == before) {
             ++interrupted;
-            EXPECT_TRUE(run.output.endsWith("batch run interrupted\n")) << run.output.toStdString();
-            EXPECT_TRUE(after == before) << run.output.toStdString();
+            EXPECT_TRUE(run.output.contains("no case was entered") || run.output.contains("nothing of it was kept"))
+                << run.output.toStdString();
         } else {
-            ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
             ++runs;
             EXPECT_TRUE(after == WithOneCaseMore(before, QFileInfo(ExportOfRun(data, today, runs)).fileName()))
                 << run.output.toStdString();
+            const QString caseNo = QString("%1-%2").arg(today.year()).arg(runs, 4, 10, QChar('0'));
+            EXPECT_TRUE(run.output.contains("Interrupted: case " + caseNo + " was kept")) << run.output.toStdString();
         }
     }
-    // Most moments come well before the case is kept, so most of these runs were stopped.
+    // Most moments come well before the case is kept, so most of these runs were stopped before
+    // it; the prints come after it.
     EXPECT_GT(interrupted, 0);
+    EXPECT_GT(runs, 1);
 
     const HostRun next = RunHost(data, {"--case"});
     ASSERT_EQ(next.exitCode, 0) << next.output.toStdString();

@@ -117,28 +117,24 @@ TEST_F(EngineDeviceTest, WasteMarginsAreThePrintersEdges)
     EXPECT_FLOAT_EQ(waste.Bottom, 0.2f);
 }
 
-TEST(EngineWithoutPrinters, EveryDeviceOperationSaysWhatIsMissing)
+// Having no printer is an ordinary state: the device operations answer with their empty
+// values and say nothing; only a printer asked for by name is missed.
+TEST(EngineWithoutPrinters, TheDeviceOperationsAreQuietAndOnlyANamedPrinterIsMissed)
 {
     PrinterDeviceScope device(std::make_unique<NoPrinters>());
     QORReportSystem engine;
-    Script().ExpectMessage("GetTrayNumber: RPDevice->DevMode is null");
     EXPECT_EQ(engine.GetTrayNumber(), -1);
-    Script().ExpectMessage("GetTrayName: RPDevice->DevMode is null");
     EXPECT_EQ(engine.GetTrayName(), "");
-    Script().ExpectMessage("GetPaperName: RPDevice->DevMode is null");
     EXPECT_EQ(engine.GetPaperName(), "");
-    Script().ExpectMessage("GetPrinterName: RPDevice->DevMode is null");
     EXPECT_EQ(engine.GetPrinterName(), "");
-    Script().ExpectMessage("SetTrayNumber: RPDevice->DevMode is null");
     engine.SetTrayNumber(2);
-    Script().ExpectMessage("SetPaperName: RPDevice->DevMode is null");
     engine.SetPaperName("Letter");
-    Script().ExpectMessage("No list of installed printers found");
+    engine.SetPrinterName("");
+    EXPECT_EQ(engine.GetWasteMargins(), RectFloat());
+    EXPECT_FALSE(engine.PrinterInstalled());
+    EXPECT_TRUE(Script().Shown().empty()) << Script().ShownTexts().join(" | ").toStdString();
     Script().ExpectMessage("Can't find printer: Office Laser");
     engine.SetPrinterName("Office Laser");
-    Script().ExpectMessage("GetPrinterName: RPDevice->DevMode is null");
-    Script().ExpectMessage("Possible invaid printer name when getting margins: ");
-    EXPECT_EQ(engine.GetWasteMargins(), RectFloat());
 }
 
 TEST(EngineWithBrokenDriver, FailuresAreShownAndTheEngineGoesOn)

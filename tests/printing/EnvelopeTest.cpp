@@ -194,11 +194,14 @@ TEST_F(EnvelopeTest, ReturnAddressOnlyWithItsTableAndItsTableIsPutBack)
     QORTable home;
     home.SetTableName("Places");
     form.ReturnAddressTable = &home;
+    // Top and left differ, so that one taken for the other shows.
+    form.ReturnAddressTop->SetValue(0.75);
+    form.ReturnAddressLeft->SetValue(1.25);
     const std::vector<ReportPage> pages = PrintWith(form, &TEnvelopeSetup::PrintEnvelope);
     EXPECT_EQ(AllTexts(pages), QStringList({"Hillside Chapel", "12 Oak St", "Mary Ames", "1 Elm St"}));
     const auto ops = qor::test::Ops(pages.at(0), ReportOpKind::Text);
-    EXPECT_NEAR(ops[0]->rect.left(), 0.5, 1e-6);
-    EXPECT_NEAR(ops[0]->rect.top(), 0.5, 1e-6);
+    EXPECT_NEAR(ops[0]->rect.left(), 1.25, 1e-6);
+    EXPECT_NEAR(ops[0]->rect.top(), 0.75, 1e-6);
     EXPECT_FALSE(home.Active());
 }
 
@@ -353,4 +356,35 @@ TEST(EnvelopeButtonGates, ARefusedPermissionOpensNoDialog)
     Script().ExpectMessage("You have not been given access to this feature.");
     button->click();
     EXPECT_EQ(Script().Shown().size(), 2u);
+}
+
+// A machine without a printer is an ordinary office that prints to PDF: the printer dialog
+// opens on the PDF destination and says so once, in its own window, and nothing else speaks.
+TEST_F(EnvelopeButtonTest, WithoutAPrinterTheEnvelopeGoesToPdfWithoutMessages)
+{
+    device.Device().RemoveAllPrinters();
+    tables.AddPlace({"Hillside Chapel", "", "12 Oak St"});
+    auto places = tables.Open();
+    button.SetAddresseeTable(places.get());
+    const QString pdf = tables.folder.File("no-printer.pdf");
+    Click([&](TEnvelopeSetup& form) {
+        Script().ExpectForm(
+            [](QDialog& form) {
+                auto& dialog = static_cast<TQORPrinterDialog&>(form);
+                EXPECT_TRUE(dialog.PdfButton->isChecked());
+                EXPECT_FALSE(dialog.PrinterButton->isEnabled());
+                EXPECT_TRUE(dialog.NoPrinterLabel->isVisible());
+                EXPECT_EQ(dialog.NoPrinterLabel->text(), "No printer is installed: reports are saved as PDF files.");
+                dialog.OkButton->click();
+            },
+            "TQORPrinterDialog");
+        Script().ExpectSaveFile(pdf);
+        form.EnvelopeButton->click();
+    });
+    QStringList messages;
+    for (const qor::ShownDialog& shown : Script().Shown())
+        if (shown.kind == qor::DialogKind::Message)
+            messages << shown.text;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(PdfText(pdf).contains("Hillside Chapel"));
 }

@@ -364,14 +364,14 @@ TEST_F(PersonTable, FormEditOpensThePeopleEditorOnTheTable) {
     auto people = People();
     // The editors layer registers the real form in this program; the hook is tested without it.
     qor::RegisterTableForm("TPersonEdit", {});
-    EXPECT_FALSE(people->FormEdit("Edit")) << "no editor registered";
+    EXPECT_EQ(people->FormEdit("Edit"), mrNone) << "no editor registered";
     QString caption;
     qor::RegisterTableForm("TPersonEdit", [&](QORTable& table, const QString& text) {
         EXPECT_EQ(&table, people.get());
         caption = text;
-        return int(mrOk);
+        return int(mrCancel);
     });
-    EXPECT_TRUE(people->FormEdit("Edit Smith"));
+    EXPECT_EQ(people->FormEdit("Edit Smith"), mrCancel) << "the editor's result as it is";
     EXPECT_EQ(caption, "Edit Smith");
     qor::RegisterTableForm("TPersonEdit", {});
 }

@@ -3,7 +3,9 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
+#include "platform/report/PageRenderer.h"
 #include "platform/report/ReportFileReader.h"
+#include "platform/report/ReportFileWriter.h"
 #include "platform/report/TRvNDRWriter.h"
 #include "platform/report/TRvRenderPDF.h"
 #include "platform/report/TRvRenderPrinter.h"
@@ -15,6 +17,7 @@
 #include "platform/report/ReportFileFormat.h"
 #include "platform/report/TRvRenderHTML.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using qor::test::PdfText;
 using qor::test::TempFolder;
@@ -187,6 +190,19 @@ QByteArray OnePagePayload(quint8 kind, const std::function<void(QDataStream&)>& 
     return payload;
 }
 
+// A page of one font, written up to its family list, which "families" writes.
+QByteArray FontPayload(const std::function<void(QDataStream&)>& families)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << qint32(1) << QSizeF(8.5, 11) << quint32(1) << QString("Arial") << QString();
+    const QByteArray sizesAndFlags(31, '\0');
+    out.writeRawData(sizesAndFlags.constData(), int(sizesAndFlags.size()));
+    families(out);
+    return payload;
+}
+
 void OpFromFont(QDataStream& out, quint8 penStyle, quint8 brushStyle, quint32 points)
 {
     out << qint32(-1) << QColor(Qt::black) << 0.0 << 0.0 << QColor(Qt::black) << 0.01 << penStyle << brushStyle
@@ -208,7 +224,13 @@ TEST(ReportFile, LengthsAndStylesInsideAPageAreNotTrusted) {
              out << QString();
              OpFromFont(out, 1, 0, 0x0fffffffu);   // the polygon's count, and no points after it
          })},
+        {"point count of a null list", OnePagePayload(6, [](QDataStream& out) {
+             out << QString();
+             OpFromFont(out, 1, 0, 0xffffffffu);
+         })},
         {"huge text length", OnePagePayload(0, [](QDataStream& out) { out << quint32(0x7ffffff0u); })},
+        {"font with a huge family list", FontPayload([](QDataStream& out) { out << quint32(0xd0000000u); })},
+        {"font with a huge family name", FontPayload([](QDataStream& out) { out << quint32(1) << quint32(0x7ffffff0u); })},
         {"huge font count", [] {
              QByteArray payload;
              QDataStream out(&payload, QIODevice::WriteOnly);
@@ -255,6 +277,52 @@ TEST(ReportFile, LengthsAndStylesInsideAPageAreNotTrusted) {
     ASSERT_TRUE(reader.Open(folder.File("sound.qrp"), error));
     ASSERT_EQ(reader.Page(1).ops.size(), 1u);
     EXPECT_EQ(reader.Page(1).ops[0].kind, qor::ReportOpKind::Line);
+}
+
+// Every renderer sizes its page from the file; a size no printer has is refused when the file
+// is opened, and never reaches a conversion to whole pixels.
+TEST(ReportFile, PagesOnPaperNoPrinterHasAreRefused) {
+    TempFolder folder;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { const char* name; QSizeF size; bool paper; };
+    const Case cases[] = {
+        {"letter", QSizeF(8.5, 11), true},
+        {"largest", QSizeF(200, 200), true},
+        {"wider than a roll", QSizeF(200.5, 11), false},
+        {"past an int at any resolution", QSizeF(8.5, 1e300), false},
+        {"no width", QSizeF(0, 11), false},
+        {"negative", QSizeF(8.5, -11), false},
+        {"not a number", QSizeF(nan, 11), false},
+        {"infinite", QSizeF(std::numeric_limits<double>::infinity(), 11), false},
+    };
+    for (const Case& c : cases) {
+        QByteArray payload;
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << qint32(1) << c.size << quint32(0) << quint32(0);
+        folder.Write("size.qrp", FileWithPayload(payload));
+        qor::ReportFileReader reader;
+        QString error;
+        EXPECT_EQ(reader.Open(folder.File("size.qrp"), error), c.paper) << c.name;
+        if (!c.paper) {
+            EXPECT_TRUE(error.contains("page 1 measures") && error.contains("a size no printer has"))
+                << c.name << ": " << error.toStdString();
+        }
+        qor::ReportPage page;
+        page.size = c.size;
+        EXPECT_EQ(qor::RenderPageImage(page, 2).isNull(), !c.paper) << c.name;
+    }
+}
+
+// A page that could not be read back is not written.
+TEST(ReportFile, TheWriterRefusesAPageNoPrinterHas) {
+    TempFolder folder;
+    qor::ReportFileWriter writer;
+    ASSERT_TRUE(writer.BeginJob(qor::ReportJob{QString(), folder.File("huge.qrp")}));
+    qor::ReportPage page;
+    page.size = QSizeF(8.5, 1e9);
+    EXPECT_FALSE(writer.AddPage(std::move(page)));
+    EXPECT_TRUE(writer.Error().contains("a size no printer has")) << writer.Error().toStdString();
 }
 
 namespace {

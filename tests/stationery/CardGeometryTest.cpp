@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Feed{"PortraitLeading", poPortrait, 1, 1, 6.0f, 10.0f, 0.0f, 0.0f},
                       Feed{"PortraitManual", poPortrait, 0, 0, 6.0f, 10.0f, 0.7f, 0.9f},
                       Feed{"LandscapeWideSheet", poLandscape, 1, 2, 12.0f, 8.5f, 1.0f, 0.0f},
+                      Feed{"LandscapeElevenInchSheet", poLandscape, 1, 2, 11.0f, 8.5f, 0.0f, 0.0f},
+                      Feed{"LandscapeJustPastEleven", poLandscape, 1, 2, 11.5f, 8.5f, 1.25f, 0.0f},
                       Feed{"LandscapeLetterSheet", poLandscape, 2, 2, 10.0f, 5.5f, 0.5f, 1.5f},
                       Feed{"LandscapeTrailing", poLandscape, 3, 3, 10.0f, 5.5f, 1.0f, 3.0f},
                       Feed{"LandscapeManual", poLandscape, 0, 0, 10.0f, 5.5f, 0.9f, 0.7f}),
@@ -123,10 +125,35 @@ TEST_F(CardFixture, TopMarginIsTheFirstParagraphsSpaceBefore) {
     EXPECT_EQ(cards->State(), dsEdit);
 }
 
+// The caret goes back where it was, and only in the document it was saved from: none, or one
+// that is gone, moves nothing.
 TEST(CardGeometry, SavePositionWithoutADocumentDoesNothing) {
-    SavePosition saved(nullptr);
-    saved.RestorePosition();
-    SUCCEED();
+    QORDBWPRichText card;
+    card.InputString("In loving memory");
+    card.SetCPPosition(3);
+    {
+        SavePosition saved(&card);
+        card.SetCPPosition(9);
+        saved.RestorePosition();
+        EXPECT_EQ(card.GetCPPosition(), 3);
+        card.SetCPPosition(12);
+    }
+    EXPECT_EQ(card.GetCPPosition(), 3) << "restored when the scope ends";
+
+    {
+        SavePosition none(nullptr);
+        card.SetCPPosition(9);
+        none.RestorePosition();
+        EXPECT_EQ(card.GetCPPosition(), 9);
+    }
+    EXPECT_EQ(card.GetCPPosition(), 9);
+
+    auto gone = std::make_unique<QORDBWPRichText>();
+    gone->InputString("Psalm");
+    SavePosition outlived(gone.get());
+    gone.reset();
+    outlived.RestorePosition();   // under the sanitizers, a use of the freed document fails here
+    EXPECT_EQ(card.GetCPPosition(), 9);
 }
 
 TEST_F(CardFixture, LoadedResetsMarginsAndRecordChangesFireAfterChangeData) {

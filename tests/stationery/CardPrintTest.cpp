@@ -15,11 +15,13 @@
 #include "tests/data/InstallTree.h"
 #include "tests/printing/EngineFixture.h"
 #include "tests/support/PdfText.h"
+#include "platform/report/PageRenderer.h"
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTextDocument>
 #include <QWidget>
+#include <cmath>
 
 namespace {
 
@@ -198,6 +200,55 @@ TEST_F(CardPrint, BordersAndRectangles) {
         EXPECT_FLOAT_EQ(inside.Left, float(report.GetLeftWaste()));
         EXPECT_FLOAT_EQ(inside.Bottom, float(11 - report.GetBottomWaste()));
     }));
+}
+
+// Whether the rendered sheet has a dark pixel within a pixel of (x, y) inches.
+bool DarkNear(const QImage& sheet, double dpi, double x, double y) {
+    const QPoint at(int(std::lround(x * dpi)), int(std::lround(y * dpi)));
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (sheet.valid(at + QPoint(dx, dy)) && qGray(sheet.pixel(at + QPoint(dx, dy))) < 96) return true;
+    return false;
+}
+
+// The printed sheet with its alignment outlines, rendered: the text and the black outlines of
+// the panels and text areas stay visible under the outlines drawn after them.
+TEST_F(CardPrint, AlignmentOutlinesLeaveTheSheetVisible) {
+    card->CardsWide = 2;
+    card->CardsHigh = 2;
+    card->PanelsWide = 2;
+    card->PanelsHigh = 1;
+    card->SetPanelNumber(1);
+    card->AdjustSizes();   // the text page follows the layout, as the layout setters make it
+    ASSERT_TRUE(Run([&](TBaseReport&) {
+        card->PrintSheet(&engine, nullptr, true);
+        card->DrawBorders(&engine);
+    }));
+    const auto outlines = Ops(Page(), ReportOpKind::Rectangle);
+    ASSERT_EQ(outlines.size(), 4u * 2 + 4u * 4);   // per card: two from the sheet, four alignment outlines
+    for (const ReportOp* outline : outlines) EXPECT_EQ(outline->brushStyle, Qt::NoBrush);
+
+    const double dpi = 300;
+    const QImage sheet = qor::RenderPageImage(Page(), dpi);
+    if (qEnvironmentVariableIsSet("QOR_CARD_SHEET_PNG")) sheet.save(qEnvironmentVariable("QOR_CARD_SHEET_PNG"));
+    const double textMiddle = card->RtfTop(0) + card->GetTextHeightInches() / 2;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const double down = card->GetCardHeight() * row;
+            const double panelMiddle = card->PanelTop(row) + card->GetPanelHeightInches() / 2;
+            EXPECT_TRUE(DarkNear(sheet, dpi, card->PanelLeft(column) + card->GetPanelWidthInches(), panelMiddle))
+                << "panel outline, card " << row << "," << column;
+            EXPECT_TRUE(DarkNear(sheet, dpi, card->RtfLeft(column), textMiddle + down))
+                << "text outline, card " << row << "," << column;
+            int inked = 0;
+            const int left = int((card->RtfLeft(column) + 0.05) * dpi);
+            const int top = int((card->RtfTop(row) + 0.02) * dpi);
+            const int bottom = int((card->RtfTop(row) + card->GetTextHeightInches() - 0.02) * dpi);
+            for (int x = left; x < int((card->RtfLeft(column) + card->GetRtfWidthInches() - 0.05) * dpi); ++x)
+                for (int y = top; y < bottom; ++y) inked += qGray(sheet.pixel(x, y)) < 128;
+            EXPECT_GT(inked, 20) << "text, card " << row << "," << column;
+        }
+    }
 }
 
 TEST_F(CardPrint, PrintingLeavesTheDocumentAsItWas) {

@@ -254,3 +254,15 @@ TEST_F(RtfResizer, LaidOutOnceAtTheFirstParenting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resizer made with its owner as parent sees no parent change, and is laid out all the same.
+TEST(RtfResizerMadeWithAnOwner, IsLaidOutAtOnce) {
+    QWidget host;
+    auto* resizer = new QorRtfResizer(&host);
+    EXPECT_EQ(resizer->width(), 350);
+    EXPECT_EQ(resizer->AutoShrinkCheckBox->pos(), QPoint(200, 20));
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "platform/component/ComponentWriter.h"
 #include <QBuffer>
 #include <QCheckBox>
+#include <QScrollArea>
 #include "tests/data/TableFixture.h"
 #include <QDir>
 #include <QWidget>
@@ -229,3 +230,63 @@ TEST_F(VespraGroup, AStreamedPanelKeepsItsProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every visible child of a widget, as rectangles in the coordinates of the given ancestor.
+QRect InAncestor(const QWidget* widget, const QWidget* ancestor) {
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+}  // namespace
+
+// The settings column sits beside the card, never on it; the resizing controls are laid out
+// at their full width, every control of theirs inside them and none squeezed.
+TEST_F(VespraGroup, TheSettingsColumnSitsBesideTheCardAndItsControlsAreLaidOut) {
+    Place();
+    Bind();
+    form.resize(1000, 640);
+    panel->resize(1000, 640);
+    form.show();
+    QorRtfResizer* resizer = panel->Resizer;
+    EXPECT_EQ(resizer->width(), 350);
+    EXPECT_EQ(resizer->AutoShrinkCheckBox->pos(), QPoint(200, 20));
+    const QRect card = InAncestor(panel->Card, panel);
+    const QRect column = InAncestor(panel->ScrollBox, panel);
+    EXPECT_FALSE(card.intersects(column)) << card.right() << " " << column.left();
+    EXPECT_GT(card.width(), 300);
+    for (QWidget* child : resizer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        EXPECT_TRUE(resizer->rect().contains(child->geometry())) << child->objectName().toStdString();
+        EXPECT_GE(child->width(), std::min(child->sizeHint().width(), 40)) << child->objectName().toStdString();
+    }
+    EXPECT_GE(resizer->SwapArtButton->width(), resizer->SwapArtButton->fontMetrics().horizontalAdvance("Swap Art"));
+    // With the verse grid showing, the grid narrows before the card is cut.
+    panel->SetVerseType(QorPrayerVerse);
+    const int cardPage = panel->Card->sizeHint().width();
+    panel->resize(120 + cardPage + panel->ScrollBox->width() + 10, 640);
+    EXPECT_TRUE(panel->VerseGrid->isVisible());
+    EXPECT_GE(panel->Card->width(), cardPage);
+    EXPECT_GE(panel->VerseGrid->width(), 120);
+}
+
+// A card with nothing stored is made as soon as the panel shows it; a stored card is not
+// made again.
+TEST_F(VespraGroup, AnEmptyCardIsMadeWhenThePanelShows) {
+    db->ExecuteNative("INSERT INTO Cards (ID, Memo, Name) VALUES (2, '', 'Lily')");
+    int remakes = 0;
+    panel->OnRemake = [&](QObject* sender) {
+        EXPECT_EQ(sender, panel);
+        ++remakes;
+    };
+    Place();
+    Bind();
+    cards->Last();
+    form.show();
+    EXPECT_EQ(remakes, 1);
+    form.hide();
+    cards->First();
+    form.show();
+    EXPECT_EQ(remakes, 1);
+}

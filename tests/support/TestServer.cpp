@@ -98,6 +98,7 @@ void RunAsSuperuser(const QString& database, const QString& sql)
     Connection connection{PQconnectdb(info.constData())};
     if (PQstatus(connection.conn) != CONNECTION_OK)
         throw std::runtime_error(PQerrorMessage(connection.conn));
+    PQsetNoticeProcessor(connection.conn, [](void*, const char*) {}, nullptr);  // the server's chatter
     RunOn(connection.conn, sql);
 }
 

@@ -125,5 +125,34 @@ TEST(TextObject, APictureFromRtfWithoutASizeHasThePicturesOwnSize) {
     EXPECT_EQ(picture->Width(), 600);
 }
 
+// A picture stored with one side alone shows the other at the picture's proportions: a picture
+// twice as wide as high, 720 twips high, is 1,440 wide, and 1,440 wide is 720 high.
+TEST(TextObject, APictureWithOneSideGivenKeepsThePicturesProportions) {
+    auto source = MakeWordProc();
+    source->InsertCopy(Picture(200, 100), 2880, 1440);
+    const QString rtf = source->AsString();
+    ASSERT_TRUE(rtf.contains(QStringLiteral("\\pichgoal")) && rtf.contains(QStringLiteral("\\picwgoal")));
+    const struct {
+        const char* given;
+        const char* dropped;
+        int givenTwips;
+    } cases[] = {{"pichgoal", "picwgoal", 720}, {"picwgoal", "pichgoal", 1440}};
+    for (const auto& c : cases) {
+        QString one = rtf;
+        one.remove(QRegularExpression(QStringLiteral("\\\\%1-?\\d+").arg(QLatin1String(c.dropped))));
+        const QRegularExpressionMatch given =
+            QRegularExpression(QStringLiteral("\\\\%1-?\\d+").arg(QLatin1String(c.given))).match(one);
+        ASSERT_TRUE(given.hasMatch());
+        one.replace(given.capturedStart(), given.capturedLength(),
+                    QStringLiteral("\\%1%2").arg(QLatin1String(c.given)).arg(c.givenTwips));
+        auto control = MakeWordProc();
+        control->SetAsString(one);
+        const TWPTextObj* picture = control->GetAtCP();
+        ASSERT_NE(picture, nullptr) << c.given;
+        EXPECT_EQ(picture->Width(), 1440) << c.given;
+        EXPECT_EQ(picture->Height(), 720) << c.given;
+    }
+}
+
 }  // namespace
 }  // namespace qor::test

@@ -50,8 +50,12 @@ void AddSeedRows(qor::db::Database& db)
                    {"Ecclesiastes 3", "A time for everything",
                     "To every thing there is a season, and a time to every purpose under the heaven."}});
     AddSeedVerses(db, QStringLiteral("prayerverse"),
-                  {{"Psalm 121", "I will lift up mine eyes", "I will lift up mine eyes unto the hills."},
-                   {"John 14", "In my Father's house", "In my Father's house are many mansions."}});
+                  {{"Psalm 121", "Psalm 121",
+                    "I will lift up mine eyes unto the hills, from whence cometh my help. "
+                    "My help cometh from the LORD, which made heaven and earth."},
+                   {"John 14", "John 14",
+                    "Let not your heart be troubled: ye believe in God, believe also in me. "
+                    "In my Father's house are many mansions: if it were not so, I would have told you."}});
     AddSeedVerses(db, QStringLiteral("ackverses"),
                   {{"Thanks", "With gratitude",
                     "The family gratefully acknowledges your kind expression of sympathy."}});

@@ -81,7 +81,7 @@ public:
     void DeleteTableFile(const QString& table) override;
 
     // The exchanges with the server so far (for measuring what an operation costs).
-    uint64_t RoundTrips() const { return connection_->RoundTrips(); }
+    uint64_t RoundTrips() const override { return connection_->RoundTrips(); }
 
 private:
     TableLookup Lookup();

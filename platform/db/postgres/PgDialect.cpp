@@ -2,9 +2,9 @@
 
 namespace qor::db::postgres {
 
-QString AdaptSqlForServer(const QString& sql, const TableLookup&, const QStringList&)
+QString AdaptSqlForServer(const QString& sql, const TableLookup& lookup, const QStringList& contextTables)
 {
-    return sql;
+    return AdaptSql(sql, lookup, contextTables, SqlEngine::Postgres);
 }
 
 }  // namespace qor::db::postgres

@@ -1,12 +1,16 @@
 #include "platform/db/sqlite/SqliteDatabase.h"
 
+#include "platform/db/DatabaseNotices.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/sqlite/SqliteDdl.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <mutex>
 #include <sqlite3.h>
+#include <sys/vfs.h>
 
 namespace qor::db::sqlite {
 namespace {
@@ -41,11 +45,48 @@ NotADictionaryError NotADictionary(const QString& file)
 
 }  // namespace
 
+bool OnNetworkFileSystem(const QString& file)
+{
+    struct statfs info {};
+    if (statfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969:      // NFS
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x517B:      // SMB
+        return true;
+    default:
+        return false;
+    }
+}
+
 QByteArray JournalModePragma(const QString& file)
 {
-    const bool emptyDataSet =
-        QFileInfo(file).absoluteDir().dirName().compare(QLatin1String("EmptyAdvData"), Qt::CaseInsensitive) == 0;
-    return emptyDataSet ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL";
+    return JournalModePragma(file, OnNetworkFileSystem(file));
+}
+
+QByteArray JournalModePragma(const QString& file, bool onNetworkDrive)
+{
+    const QFileInfo info(file);
+    if (info.absoluteDir().dirName().compare(QLatin1String("EmptyAdvData"), Qt::CaseInsensitive) == 0)
+        return "PRAGMA journal_mode = DELETE";
+    if (!onNetworkDrive)
+        return "PRAGMA journal_mode = WAL";
+    // WAL keeps its index in shared memory, which computers sharing a network drive do not share.
+    static std::mutex mutex;
+    static QSet<QString> told;
+    bool first = false;
+    {
+        std::lock_guard lock(mutex);
+        first = !told.contains(info.absoluteFilePath());
+        told.insert(info.absoluteFilePath());
+    }
+    if (first)
+        Notice(QStringLiteral("The data folder %1 is on a network drive: it is opened without write-ahead logging. "
+                              "Several workstations should share a database server instead.")
+                   .arg(info.absolutePath()));
+    return "PRAGMA journal_mode = DELETE";
 }
 
 QString BareTableName(const QString& table)

@@ -144,9 +144,11 @@ private:
 };
 
 // The installation's empty data set (a folder named EmptyAdvData) is one self-contained file that
-// is copied, never a live data folder: it keeps the rollback journal. Every other data folder
-// runs in WAL mode.
+// is copied, never a live data folder: it keeps the rollback journal. So does a data folder on a
+// network file system (NFS, SMB/CIFS), where WAL cannot be shared between computers; the first
+// open of each such folder says so once. Every other data folder runs in WAL mode.
 QByteArray JournalModePragma(const QString& file);
+QByteArray JournalModePragma(const QString& file, bool onNetworkDrive);
 
 // The table name without ".adt" and surrounding blanks.
 QString BareTableName(const QString& table);

@@ -87,8 +87,11 @@ void DemoFormBuilder::NewPage(const QString& fileName, const QString& title) {
     page_ = document_.CreatePage();
     page_->SetFileName(fileName);
     page_->SetTitle(title);
+    // A block prints solid in its colour: the band's is a light grey, as its PCL shading, so
+    // that the heading reads on it.
     auto* band = Place<TDocBlock>(kFormLeft, 150, kFormWidth, 120);
     band->SetShading(TPCLFile::shGray011);
+    band->SetBlockColor(QColor(0xE0, 0xE0, 0xE0));
     auto* heading = Text(title, kFormLeft, 180, kFormWidth, 16, {fsBold});
     heading->SetJustify(JustifiedCenter);
     Place<TDocHLine>(kFormLeft, 300, kFormWidth, 6);
@@ -150,6 +153,23 @@ void DemoFormBuilder::MakeContractPage() {
     lines->IncludeSS = lines->IncludeME = lines->IncludeCA = lines->IncludeTX = true;
     lines->IncludeTotal = true;
     lines->TotalLabel = QStringLiteral("Total");
+    // Under the total, what was paid: a payment is stored negative, as it lowers the balance,
+    // and prints as the amount paid.
+    rowTop_ += 40 + 1000 + kRowStep;
+    Text(QStringLiteral("Payments"), kFormLeft, rowTop_, kLabelWidth, 10, {fsBold});
+    rowTop_ += kRowStep;
+    auto* payments = Place<TDocDataDuoList>(kFormLeft, rowTop_, kFormWidth, 300);
+    payments->SetLoopTable(&caseForm_.Module(QStringLiteral("Transactions"))->Table());
+    payments->SetField(Field("TransactionsDescription1"));
+    payments->SetField2(Field("TransactionsAmount"));
+    payments->SetPrintMask2(QStringLiteral("$#,##0.00;$#,##0.00"));
+    payments->ArList = true;
+    payments->IncludeList = true;
+    payments->IncludePY = true;
+    rowTop_ += 300 + kRowStep;
+    Row(QStringLiteral("Balance due"), [this] {
+        Data("ContractCurrentBalance", kFormLeft + kFormWidth - 600, 600, QStringLiteral("$#,##0.00"))->SetJustify(JustifiedRight);
+    });
 }
 
 bool DemoFormBuilder::Make(QString& error) {

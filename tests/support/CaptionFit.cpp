@@ -1,0 +1,222 @@
+#include "CaptionFit.h"
+#include "platform/component/ClassRegistry.h"
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <memory>
+
+namespace qor::test {
+
+namespace {
+
+QString Shown(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+int TextWidth(const QWidget& control, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : Shown(text).split(QLatin1Char('\n')))
+        widest = std::max(widest, control.fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
+// The room a control leaves its caption, and the caption; an empty caption is not checked.
+struct Room {
+    QString text;
+    int needed = 0;
+    int width = 0;
+};
+
+Room LabelRoom(const QLabel& label)
+{
+    if (label.wordWrap() || label.textFormat() == Qt::RichText || Qt::mightBeRichText(label.text()))
+        return {};
+    const int indent = label.indent() > 0 ? label.indent() : 0;
+    return {label.text(), TextWidth(label, label.text()) + indent + 2 * label.margin(), label.contentsRect().width()};
+}
+
+Room ButtonRoom(const QAbstractButton& button)
+{
+    const QStyle& style = *button.style();
+    int chrome = 0;
+    if (qobject_cast<const QCheckBox*>(&button))
+        chrome = style.pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &button)
+                 + style.pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &button);
+    else if (qobject_cast<const QRadioButton*>(&button))
+        chrome = style.pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &button)
+                 + style.pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &button);
+    else   // a push button draws its text inside its frame, centred, and cuts both ends
+        chrome = 2 * style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+    if (!button.icon().isNull())
+        chrome += button.iconSize().width() + 4;
+    return {button.text(), TextWidth(button, button.text()) + chrome, button.width()};
+}
+
+Room GroupRoom(const QGroupBox& group)
+{
+    const int chrome = group.isCheckable() ? group.style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6 : 0;
+    return {group.title(), TextWidth(group, group.title()) + chrome + 12, group.width()};
+}
+
+Room RoomOf(const QWidget& control)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&control))
+        return LabelRoom(*label);
+    if (qobject_cast<const QToolButton*>(&control))
+        return {};
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control))
+        return ButtonRoom(*button);
+    if (const auto* group = qobject_cast<const QGroupBox*>(&control))
+        return GroupRoom(*group);
+    return {};
+}
+
+// A box whose whole face is its content: a page number, a choice.
+bool IsValueBox(const QWidget& control)
+{
+    return qobject_cast<const QAbstractSpinBox*>(&control) || qobject_cast<const QComboBox*>(&control);
+}
+
+// Where the caption is drawn, in the parent's coordinates: what another control on top of it
+// covers is cut as surely as what runs past its own edge.
+QRect CaptionRect(const QWidget& control, const Room& room)
+{
+    QRect frame = control.geometry();
+    if (IsValueBox(control))
+        return frame;
+    const int width = std::min(room.needed, frame.width());
+    const int height = std::min(control.fontMetrics().height(), frame.height());
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    if (const auto* label = qobject_cast<const QLabel*>(&control))
+        align = label->alignment();
+    else if (qobject_cast<const QPushButton*>(&control))
+        align = Qt::AlignCenter;
+    else if (qobject_cast<const QGroupBox*>(&control))
+        align = Qt::AlignLeft | Qt::AlignTop;
+    int top = frame.y() + (frame.height() - height) / 2;
+    if (align & Qt::AlignTop)
+        top = frame.y();
+    else if (align & Qt::AlignBottom)
+        top = frame.bottom() + 1 - height;
+    int left = frame.x();
+    if (align & Qt::AlignRight)
+        left = frame.right() + 1 - width;
+    else if (align & Qt::AlignHCenter)
+        left = frame.x() + (frame.width() - width) / 2;
+    return QRect(left, top, width, height);
+}
+
+// The first sibling drawn over the rectangle (a later sibling lies on top), or null.
+const QWidget* CoveredBy(const QWidget& control, const QRect& rect)
+{
+    const QWidget* parent = control.parentWidget();
+    if (!parent || qobject_cast<const QStackedWidget*>(parent))
+        return nullptr;
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(&control)) + 1; i < siblings.size(); ++i) {
+        const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+        // A control lying wholly under another is not on the screen at all.
+        if (sibling && !sibling->isWindow() && !sibling->isHidden() && !sibling->geometry().contains(control.geometry())
+            && sibling->geometry().intersects(rect.adjusted(1, 1, -1, -1)))
+            return sibling;
+    }
+    return nullptr;
+}
+
+// Layouts are run without showing the form, so that no show handler runs.
+void LayOut(QWidget& widget)
+{
+    if (QLayout* layout = widget.layout())
+        layout->activate();
+    for (QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            LayOut(*child);
+}
+
+// Shown on one of the form's pages: nothing between the control and the form is hidden, but
+// for the pages a page control is not showing now.
+bool ShownOnSomePage(const QWidget& control, const QWidget& form)
+{
+    for (const QWidget* widget = &control; widget && widget != &form; widget = widget->parentWidget()) {
+        if (widget->isWindow())
+            return false;
+        if (widget->isHidden() && !qobject_cast<const QStackedWidget*>(widget->parentWidget()))
+            return false;
+    }
+    return true;
+}
+
+QString NameOf(const QWidget& form, const QWidget& control)
+{
+    const QString name = control.objectName().isEmpty() ? QString::fromLatin1(control.metaObject()->className())
+                                                         : control.objectName();
+    return QString::fromLatin1(form.metaObject()->className()) + QLatin1Char('.') + name;
+}
+
+}  // namespace
+
+QStringList CutCaptions(QWidget& form)
+{
+    LayOut(form);
+    QStringList cut;
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (!ShownOnSomePage(*control, form))
+            continue;
+        Room room = RoomOf(*control);
+        if (IsValueBox(*control))
+            room = {control->objectName(), control->width(), control->width()};
+        if (Shown(room.text).trimmed().isEmpty())
+            continue;
+        if (room.needed > room.width)
+            cut << QStringLiteral("%1 \"%2\": needs %3 px, has %4")
+                       .arg(NameOf(form, *control), Shown(room.text))
+                       .arg(room.needed)
+                       .arg(room.width);
+        else if (const QWidget* cover = CoveredBy(*control, CaptionRect(*control, room)))
+            cut << QStringLiteral("%1 \"%2\": covered by %3").arg(NameOf(form, *control), Shown(room.text),
+                                                                 NameOf(form, *cover));
+    }
+    return cut;
+}
+
+QStringList RegisteredForms()
+{
+    QStringList forms;
+    ClassRegistry& registry = ClassRegistry::Instance();
+    for (const QString& name : registry.ClassNames()) {
+        const RegisteredClass* entry = registry.Find(name);
+        if (entry && entry->metaObject && entry->metaObject->inherits(&QDialog::staticMetaObject))
+            forms << name;
+    }
+    return forms;
+}
+
+QStringList CutCaptionsOfRegisteredForms(const QStringList& skip)
+{
+    QStringList cut;
+    for (const QString& name : RegisteredForms()) {
+        if (skip.contains(name))
+            continue;
+        std::unique_ptr<QObject> made(ClassRegistry::Instance().Create(name, nullptr));
+        if (auto* form = qobject_cast<QWidget*>(made.get()))
+            cut << CutCaptions(*form);
+    }
+    return cut;
+}
+
+}  // namespace qor::test
