@@ -393,12 +393,13 @@ void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Varia
     }
 }
 
-void PgConnection::ExecuteScript(const QByteArray& sql)
+int PgConnection::ExecuteScript(const QByteArray& sql)
 {
     EnsureLink();
     Result result(PQexec(conn_, sql.constData()));
     ++roundTrips_;
     CheckResult(result.get(), sql);
+    return QByteArray(PQcmdTuples(result.get())).toInt();
 }
 
 QStringList PgConnection::TakeNotifications()

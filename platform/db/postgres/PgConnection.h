@@ -58,8 +58,9 @@ public:
     // never stands whole in this process. Costs two exchanges more than QueryEach.
     void QueryInWindows(const QByteArray& sql, const std::vector<Variant>& params,
                         const std::function<bool(const RowReader& row)>& visit);
-    // Statements without parameters, run as one text (DDL, SET, LISTEN).
-    void ExecuteScript(const QByteArray& sql);
+    // Statements without parameters, run as one text (DDL, SET, LISTEN); the rows the last one
+    // changed.
+    int ExecuteScript(const QByteArray& sql);
     // The statement as the server describes it, prepared and kept.
     const PreparedStatement& Describe(const QByteArray& sql);
     // Drops the kept statements, whose results may describe a structure that is gone.

@@ -279,11 +279,15 @@ void PgDatabase::QueryNativeEach(const QString& sql, const std::vector<Variant>&
     connection_->QueryInWindows(Native(sql), params, visit);
 }
 
-// Temporary tables live in the session's own schema, which the server names pg_temp.
+// Temporary tables live in the session's own schema, which the server names pg_temp. Their
+// names are new at every query, so a statement without values is sent as it is, in one
+// exchange, rather than prepared for a second use that never comes.
 int PgDatabase::ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params)
 {
     QString sql = nativeSql;
     sql.replace(QLatin1String(" temp."), QLatin1String(" pg_temp."));
+    if (params.empty())
+        return connection_->ExecuteScript(NativeToServer(sql, Lookup()).toUtf8());
     return connection_->Execute(Native(sql), params);
 }
 
@@ -391,7 +395,7 @@ void PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCo
     if (select.isEmpty())
         return;
     try {
-        connection_->Execute("INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
+        connection_->ExecuteScript("INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
     } catch (...) {
         try { connection_->ExecuteScript("DROP TABLE IF EXISTS pg_temp." + PgName(table)); } catch (...) {}
         throw;
