@@ -9,10 +9,10 @@
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
 #include "support/ScriptedUi.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using qor::db::test::FixtureFolder;
 
@@ -24,6 +24,19 @@ std::unique_ptr<TAdsTable> TableOn(TAdsConnection& connection, const QString& na
     table->SetTableName(name);
     return table;
 }
+
+// The fixture tables on each engine.
+class ConnectionDataSetsOnEngines : public ::testing::TestWithParam<qor::test::Engine> {
+protected:
+    void SetUp() override {
+        location = qor::test::NewDataLocation(GetParam(), folder.Path());
+        db = qor::db::Database::Open(location, qor::db::test::FixtureTables());
+    }
+
+    qor::test::TempFolder folder;
+    QString location;
+    std::shared_ptr<qor::db::Database> db;
+};
 
 TEST(ConnectionDataSets, DisconnectClosesTheDataSetsAndReopeningReadsTheNewDatabase) {
     FixtureFolder first("first");
@@ -60,20 +73,19 @@ TEST(ConnectionDataSets, AConnectionThatGoesAwayLeavesItsDataSetsClosedWithoutIt
     EXPECT_THROW(places->Open(), EDatabaseError);
 }
 
-TEST(ConnectionDataSets, AMissingTableIsMadeAgainOnlyWhenTheDictionaryAllowsIt) {
-    FixtureFolder folder;
-    folder.Db().Execute("insert into Places (Id, Name) values (1, 'Oak')");
-    folder.Db().SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 1);
-    folder.Db().DeleteTableFile("Places");
+TEST_P(ConnectionDataSetsOnEngines, AMissingTableIsMadeAgainOnlyWhenTheDictionaryAllowsIt) {
+    db->Execute("insert into Places (Id, Name) values (1, 'Oak')");
+    db->SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 1);
+    db->DeleteTableFile("Places");
     auto places = std::make_unique<TAdsTable>();
-    places->SetDatabase(folder.Shared());
+    places->SetDatabase(db);
     places->SetTableName("Places");
     places->Open();
     EXPECT_TRUE(places->IsEmpty());
     places->Close();
 
-    folder.Db().SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 0);
-    folder.Db().DeleteTableFile("Places");
+    db->SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 0);
+    db->DeleteTableFile("Places");
     try {
         places->Open();
         FAIL() << "opened a table that is gone";
@@ -84,26 +96,22 @@ TEST(ConnectionDataSets, AMissingTableIsMadeAgainOnlyWhenTheDictionaryAllowsIt) 
 
     // Gone by another program's hand after this one opened it: an opening does not go by what
     // it saw before.
-    folder.Db().SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 1);
+    db->SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 1);
     places->Open();
     places->Close();
-    folder.Db().SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 0);
-    sqlite3* elsewhere = nullptr;
-    ASSERT_EQ(sqlite3_open(folder.Db().FilePath().toUtf8().constData(), &elsewhere), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(elsewhere, "DROP TABLE Places", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(elsewhere);
+    db->SetTableProperty("Places", qor::db::TablePropertyAutoCreate, 0);
+    qor::test::SeparateSession(location)->ExecuteNative("DROP TABLE Places");
     EXPECT_THROW(places->Open(), EADSDatabaseError);
     EXPECT_FALSE(places->Active());
 }
 
-TEST(ConnectionDataSets, AddIndexCanMakeThePrimaryIndex) {
-    FixtureFolder folder;
-    folder.Db().Execute("insert into Places (Id, Name) values (1, 'Oak'), (2, 'Ash')");
+TEST_P(ConnectionDataSetsOnEngines, AddIndexCanMakeThePrimaryIndex) {
+    db->Execute("insert into Places (Id, Name) values (1, 'Oak'), (2, 'Ash')");
     auto places = std::make_unique<TAdsTable>();
-    places->SetDatabase(folder.Shared());
+    places->SetDatabase(db);
     places->SetTableName("Places");
     places->AddIndex("NAME", "Name", ixPrimary | ixCaseInsensitive);
-    EXPECT_EQ(folder.Db().TableDefinition("Places")->primaryIndex, "NAME");
+    EXPECT_EQ(db->TableDefinition("Places")->primaryIndex, "NAME");
     places->Open();
     EXPECT_EQ(places->FieldByName("Name")->AsString(), "Ash");
     const TIndexDef* index = places->IndexDefs().Find("NAME");
@@ -111,7 +119,7 @@ TEST(ConnectionDataSets, AddIndexCanMakeThePrimaryIndex) {
     EXPECT_TRUE(index->Options & ixPrimary);
     places->Close();
     places->AddIndex("BYID", "Id", 0);
-    EXPECT_EQ(folder.Db().TableDefinition("Places")->primaryIndex, "NAME");
+    EXPECT_EQ(db->TableDefinition("Places")->primaryIndex, "NAME");
 }
 
 // A table name that carries a folder names the table of that folder's database, whatever the
@@ -180,11 +188,10 @@ TEST(ConnectionDataSets, AMissingDataFolderIsRefusedAndNothingIsMade) {
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
-TEST(ConnectionDataSets, EngineErrorsAreShownByTheirOwnDisplay) {
-    FixtureFolder folder;
-    folder.Db().Execute("insert into Person (PersonID, LastName) values (1, 'Smith')");
+TEST_P(ConnectionDataSetsOnEngines, EngineErrorsAreShownByTheirOwnDisplay) {
+    db->Execute("insert into Person (PersonID, LastName) values (1, 'Smith')");
     try {
-        folder.Db().Execute("insert into Person (PersonID, LastName) values (1, 'Jones')");
+        db->Execute("insert into Person (PersonID, LastName) values (1, 'Jones')");
         FAIL() << "a duplicate key went in";
     } catch (const EDBEngineError& error) {
         qor::test::Script().ExpectEngineError("Person record 1");
@@ -194,5 +201,7 @@ TEST(ConnectionDataSets, EngineErrorsAreShownByTheirOwnDisplay) {
             << shown.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConnectionDataSetsOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);
 
 }  // namespace

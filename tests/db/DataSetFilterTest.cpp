@@ -6,9 +6,7 @@ using namespace qor::test;
 
 class DataSetFilters : public EngineDataSetFixture {};
 
-class DataSetDialectFilters : public DataSetFilters {};
-
-TEST_P(DataSetDialectFilters, FilterTextsInTheServerDialect) {
+TEST_P(DataSetFilters, FilterTextsInTheServerDialect) {
     AddPeople();
     auto table = Table("People", "Last First");
     table->Open();
@@ -195,5 +193,3 @@ TEST_P(DataSetFilters, IndexesAreListedWhileClosedAndRedefinedOnAnExclusiveTable
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetFilters, qor::test::AllEngines(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, DataSetDialectFilters, qor::test::EnginesWithServerDialect(),
-                         qor::test::EngineTestName);

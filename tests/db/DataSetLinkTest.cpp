@@ -264,9 +264,7 @@ TEST_P(DataSetLinks, FieldDataLinkShowsEditsAndWritesBack) {
     EXPECT_EQ(link.Field(), nullptr);
 }
 
-class DataSetDialectLinks : public DataSetLinks {};
-
-TEST_P(DataSetDialectLinks, QueryResultFromOneTableIsWrittenBack) {
+TEST_P(DataSetLinks, QueryResultFromOneTableIsWrittenBack) {
     AddPeople();
     TAdsQuery query;
     query.SetDatabase(db);
@@ -416,5 +414,3 @@ TEST_P(DataSetLinks, ARecordDeletedOrEditedElsewhereIsNotLostSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetLinks, qor::test::AllEngines(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, DataSetDialectLinks, qor::test::EnginesWithServerDialect(),
-                         qor::test::EngineTestName);

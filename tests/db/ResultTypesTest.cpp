@@ -31,10 +31,11 @@ protected:
     }
 };
 
-// Written in the server dialect (its grouping and total()).
-class ResultTypesInTheDialect : public ResultTypes {};
+// Written with SQLite's own forms (total(), columns outside the grouping), which the server
+// refuses.
+class ResultTypesOfSqliteForms : public ResultTypes {};
 
-TEST_P(ResultTypesInTheDialect, RenamedAndComputedColumnsKeepTheTypeOfTheirValue) {
+TEST_P(ResultTypesOfSqliteForms, RenamedAndComputedColumnsKeepTheTypeOfTheirValue) {
     AddPeople();
     AddOrder(1, "2023-12-31", 10);
     AddOrder(1, "2024-01-01", 2.5);
@@ -86,6 +87,6 @@ TEST_P(ResultTypes, RenamedColumnOfALiveResultIsNotTakenForTheColumnOfItsName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ResultTypes, AllEngines(), EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, ResultTypesInTheDialect, EnginesWithServerDialect(), EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ResultTypesOfSqliteForms, ::testing::Values(Engine::Sqlite), EngineTestName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/TAdsTable.h"
+#include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/rtl/Currency.h"
@@ -405,6 +406,19 @@ TEST_F(ServerEngineTest, AWalkCostsExchangesPerWindowNotPerRow)
     EXPECT_LT(walked - opened, 40u) << "open: " << opened - beforeOpen << ", walk: " << walked - opened;
     ASSERT_TRUE(table.Locate("Name", Variant("Place 2999")));
     EXPECT_LT(server.RoundTrips() - walked, 10u);
+    // A count through a record filter reads every row, window by window, while the filter may
+    // ask the database meanwhile.
+    int asked = 0;
+    table.OnFilterRecord = [&](TDataSet* set, bool& accept) {
+        accept = set->FieldByName("Id")->AsInteger() % 2 == 0;
+        if (set->FieldByName("Id")->AsInteger() % 1000 == 0)
+            asked += static_cast<int>(RowsIn(*db, "Places WHERE Id > 2990"));
+    };
+    table.SetFiltered(true);
+    const uint64_t beforeCount = server.RoundTrips();
+    EXPECT_EQ(table.RecordCount(), 1500);
+    EXPECT_EQ(asked, 30);
+    EXPECT_LT(server.RoundTrips() - beforeCount, 20u);
 }
 
 // The server ends a transaction whose statement failed; a commit of it must not pass for one.
@@ -441,4 +455,15 @@ TEST_F(ServerEngineTest, ALostSessionHoldingATableIsNotMadeAgainSilently)
     EXPECT_TRUE(lost.message.contains(target.Display()));
     use.reset();
     EXPECT_EQ(RowsIn(*db, "Person"), 0);
+}
+
+// Several statements in one text run in turn, each with its share of the values.
+TEST_F(ServerEngineTest, SeveralStatementsInOneTextRunInTurn)
+{
+    EXPECT_EQ(db->Execute("insert into Places (Id, Name) values (?, ?); update Places set Bond = ? where Id = ?;",
+                          {Variant(7), Variant("Chapel; of Rest"), Variant("B"), Variant(7)}),
+              2);
+    const ResultSet row = db->QueryNative("SELECT Name, Bond FROM Places WHERE Id = 7");
+    EXPECT_EQ(row.rows.at(0).at(0).AsString(), "Chapel; of Rest");
+    EXPECT_EQ(row.rows.at(0).at(1).AsString(), "B");
 }

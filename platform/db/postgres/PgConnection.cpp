@@ -264,30 +264,47 @@ void PgConnection::ForgetStatements()
     }
 }
 
+struct PgConnection::Parameters {
+    std::vector<ParameterValue> converted;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    int Count() const { return static_cast<int>(values.size()); }
+};
+
+PgConnection::Parameters PgConnection::Convert(const PreparedStatement& statement, const std::vector<Variant>& params,
+                                               bool trimTexts, const QByteArray& sql)
+{
+    const size_t count = statement.paramTypes.size();
+    if (params.size() < count)
+        throw EADSDatabaseError(QStringLiteral("Too few values for the statement's parameters."),
+                                EADSDatabaseError::SqlSyntax, QString::fromUtf8(sql));
+    Parameters converted;
+    converted.converted.reserve(count);
+    converted.values.assign(count, nullptr);
+    converted.lengths.assign(count, 0);
+    converted.formats.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const ParameterValue& value =
+            converted.converted.emplace_back(ParameterFor(params[i], statement.paramTypes[i], trimTexts));
+        if (value.text) {
+            converted.values[i] = value.text->constData();
+            converted.lengths[i] = static_cast<int>(value.text->size());
+            converted.formats[i] = value.binary ? 1 : 0;
+        }
+    }
+    return converted;
+}
+
 PGresult* PgConnection::Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
                             const PreparedStatement** described)
 {
     const PreparedStatement& statement = Describe(sql);
     if (described)
         *described = &statement;
-    const size_t count = statement.paramTypes.size();
-    if (params.size() < count)
-        throw EADSDatabaseError(QStringLiteral("Too few values for the statement's parameters."),
-                                EADSDatabaseError::SqlSyntax, QString::fromUtf8(sql));
-    std::vector<ParameterValue> converted;
-    converted.reserve(count);
-    std::vector<const char*> values(count, nullptr);
-    std::vector<int> lengths(count, 0), formats(count, 0);
-    for (size_t i = 0; i < count; ++i) {
-        converted.push_back(ParameterFor(params[i], statement.paramTypes[i], trimTexts));
-        if (converted.back().text) {
-            values[i] = converted.back().text->constData();
-            lengths[i] = static_cast<int>(converted.back().text->size());
-            formats[i] = converted.back().binary ? 1 : 0;
-        }
-    }
-    PGresult* result = PQexecPrepared(conn_, statement.name.constData(), static_cast<int>(count), values.data(),
-                                      lengths.data(), formats.data(), 0);
+    const Parameters converted = Convert(statement, params, trimTexts, sql);
+    PGresult* result = PQexecPrepared(conn_, statement.name.constData(), converted.Count(), converted.values.data(),
+                                      converted.lengths.data(), converted.formats.data(), 0);
     ++roundTrips_;
     Result owned(result);
     CheckResult(result, sql);
@@ -333,12 +350,56 @@ int PgConnection::QueryEach(const QByteArray& sql, const std::vector<Variant>& p
     return count;
 }
 
-void PgConnection::ExecuteScript(const QByteArray& sql)
+// Outside a transaction the cursor is kept past the implicit commit (the server holds the
+// result); inside one it lives as long as the transaction.
+void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Variant>& params,
+                                  const std::function<bool(const RowReader& row)>& visit)
+{
+    constexpr int kWindow = 1000;
+    const PreparedStatement& statement = Describe(sql);
+    const std::vector<unsigned int> types = statement.paramTypes;
+    const Parameters converted = Convert(statement, params, false, sql);
+    const QByteArray cursor = "qor_scan_" + QByteArray::number(++nextCursor_);
+    const QByteArray declare = "DECLARE " + cursor + " NO SCROLL CURSOR" + (depth_ == 0 ? " WITH HOLD" : "") + " FOR "
+                             + NumberedParameters(sql);
+    Result declared(PQexecParams(conn_, declare.constData(), converted.Count(), types.data(), converted.values.data(),
+                                 converted.lengths.data(), converted.formats.data(), 0));
+    ++roundTrips_;
+    CheckResult(declared.get(), sql);
+    struct Closer {
+        PgConnection& connection;
+        QByteArray cursor;
+        ~Closer()
+        {
+            if (PQstatus(connection.conn_) == CONNECTION_OK && PQtransactionStatus(connection.conn_) != PQTRANS_INERROR) {
+                Result closed(PQexec(connection.conn_, ("CLOSE " + cursor).constData()));
+                ++connection.roundTrips_;
+            }
+        }
+    } closer{*this, cursor};
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(kWindow) + " FROM " + cursor;
+    for (;;) {
+        Result window(PQexec(conn_, fetch.constData()));
+        ++roundTrips_;
+        CheckResult(window.get(), sql);
+        ResultRow row(window.get());
+        const int count = PQntuples(window.get());
+        for (row.row = 0; row.row < count; ++row.row) {
+            if (!visit(row))
+                return;
+        }
+        if (count < kWindow)
+            return;
+    }
+}
+
+int PgConnection::ExecuteScript(const QByteArray& sql)
 {
     EnsureLink();
     Result result(PQexec(conn_, sql.constData()));
     ++roundTrips_;
     CheckResult(result.get(), sql);
+    return QByteArray(PQcmdTuples(result.get())).toInt();
 }
 
 QStringList PgConnection::TakeNotifications()

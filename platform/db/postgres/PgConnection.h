@@ -54,8 +54,13 @@ public:
     // call's own, so visit may run other statements.
     int QueryEach(const QByteArray& sql, const std::vector<Variant>& params,
                   const std::function<bool(const RowReader& row)>& visit, bool trimTexts = false);
-    // Statements without parameters, run as one text (DDL, SET, LISTEN).
-    void ExecuteScript(const QByteArray& sql);
+    // The same through a cursor of the server, read in windows, so that a result of any size
+    // never stands whole in this process. Costs two exchanges more than QueryEach.
+    void QueryInWindows(const QByteArray& sql, const std::vector<Variant>& params,
+                        const std::function<bool(const RowReader& row)>& visit);
+    // Statements without parameters, run as one text (DDL, SET, LISTEN); the rows the last one
+    // changed.
+    int ExecuteScript(const QByteArray& sql);
     // The statement as the server describes it, prepared and kept.
     const PreparedStatement& Describe(const QByteArray& sql);
     // Drops the kept statements, whose results may describe a structure that is gone.
@@ -90,6 +95,10 @@ private:
     void Prepare(PreparedStatement& statement, const QByteArray& text);
     pg_result* Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
                    const PreparedStatement** described);
+    // The parameters in the text form of the statement's parameter types.
+    struct Parameters;
+    Parameters Convert(const PreparedStatement& statement, const std::vector<Variant>& params, bool trimTexts,
+                       const QByteArray& sql);
     void CheckResult(pg_result* result, const QByteArray& sql);
     void EnsureLink();
     [[noreturn]] void RaiseLinkLost();
@@ -98,6 +107,7 @@ private:
     pg_conn* conn_ = nullptr;
     QHash<QByteArray, PreparedStatement> prepared_;
     int nextStatement_ = 0;
+    int nextCursor_ = 0;
     int depth_ = 0;
     bool lost_ = false;  // the session ended inside the transactions still open
     int heldLocks_ = 0;

@@ -175,7 +175,19 @@ int PgDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
     if (ParseProcedureCall(sql))
         return RunProcedure(sql);
     const QByteArray text = Adapted(sql);
-    return RunWrite(text, params, true);
+    if (!text.contains(';'))
+        return RunWrite(text, params, true);
+    // Several statements, as a data folder takes them: each in turn, with its share of the values.
+    int changes = 0;
+    size_t next = 0;
+    for (const QString& statement : SplitStatements(QString::fromUtf8(text))) {
+        const QByteArray piece = statement.toUtf8();
+        const size_t count = connection_->Describe(piece).paramTypes.size();
+        const size_t end = std::min(params.size(), next + count);
+        changes += RunWrite(piece, std::vector<Variant>(params.begin() + next, params.begin() + end), true);
+        next = end;
+    }
+    return changes;
 }
 
 ResultSet PgDatabase::Query(const QString& sql, const std::vector<Variant>& params)
@@ -260,17 +272,22 @@ bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const st
     return true;
 }
 
+// A scan may read a whole table: it goes through a cursor, window by window.
 void PgDatabase::QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                                  const std::function<bool(const RowReader& row)>& visit)
 {
-    connection_->QueryEach(Native(sql), params, visit);
+    connection_->QueryInWindows(Native(sql), params, visit);
 }
 
-// Temporary tables live in the session's own schema, which the server names pg_temp.
+// Temporary tables live in the session's own schema, which the server names pg_temp. Their
+// names are new at every query, so a statement without values is sent as it is, in one
+// exchange, rather than prepared for a second use that never comes.
 int PgDatabase::ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params)
 {
     QString sql = nativeSql;
     sql.replace(QLatin1String(" temp."), QLatin1String(" pg_temp."));
+    if (params.empty())
+        return connection_->ExecuteScript(NativeToServer(sql, Lookup()).toUtf8());
     return connection_->Execute(Native(sql), params);
 }
 
@@ -378,7 +395,7 @@ void PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCo
     if (select.isEmpty())
         return;
     try {
-        connection_->Execute("INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
+        connection_->ExecuteScript("INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
     } catch (...) {
         try { connection_->ExecuteScript("DROP TABLE IF EXISTS pg_temp." + PgName(table)); } catch (...) {}
         throw;

@@ -304,4 +304,27 @@ QString NativeToServer(const QString& sql, const TableLookup& lookup)
     return server.contains(QLatin1String("ORDER"), Qt::CaseInsensitive) ? NullsAsLowest(server) : server;
 }
 
+QStringList SplitStatements(const QString& sql)
+{
+    QStringList statements;
+    QString current;
+    int depth = 0;
+    for (const SqlToken& token : TokenizeSql(sql)) {
+        if (token.text == QLatin1String("("))
+            ++depth;
+        else if (token.text == QLatin1String(")"))
+            --depth;
+        if (depth == 0 && token.text == QLatin1String(";")) {
+            if (!current.trimmed().isEmpty())
+                statements << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += token.text;
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
 }  // namespace qor::db::postgres

@@ -15,4 +15,8 @@ namespace qor::db::postgres {
 // stands for (the server's own row id column is no field).
 QString NativeToServer(const QString& sql, const TableLookup& lookup = {});
 
+// The statements of a text separated by ";" (outside quotes, comments and brackets), without
+// the blank ones.
+QStringList SplitStatements(const QString& sql);
+
 }  // namespace qor::db::postgres
