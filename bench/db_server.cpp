@@ -186,7 +186,9 @@ private:
 
 const std::string PeopleSelect =
     "SELECT rowid, id, lastname, firstname, city, birthdate, amount, active, visits FROM people ";
-const std::string PeopleOrder = " ORDER BY lastname, firstname, rowid";
+// The order of the engine's index on the name (nulls first, as SQLite orders them), which a careful
+// user would write so that the index serves it.
+const std::string PeopleOrder = " ORDER BY lastname NULLS FIRST, firstname NULLS FIRST, rowid";
 
 void ReportTrips(benchmark::State& state, qor::db::Database& db, uint64_t before)
 {

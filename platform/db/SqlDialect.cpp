@@ -790,7 +790,7 @@ private:
         if (!Rewritten(name))
             return false;
         if (server_)
-            return RewriteServerCall(name, CallArguments(open, close), out);
+            return RewriteServerCall(name, open, close, out);
         const std::vector<std::pair<int, int>> args = CallArguments(open, close);
         const size_t count = args.size();
         auto withArguments = [&](QLatin1String function) {
@@ -880,9 +880,11 @@ private:
         return "date";
     }
 
-    // The server's form of the calls RewriteCall turns into SQLite's.
-    bool RewriteServerCall(const QString& name, const std::vector<std::pair<int, int>>& args, QString& out)
+    // The server's form of the calls RewriteCall turns into SQLite's. Kept out of line: nested
+    // calls recurse through RewriteCall, whose frame must stay small for deep nesting.
+    [[gnu::noinline]] bool RewriteServerCall(const QString& name, int open, int close, QString& out)
     {
+        const std::vector<std::pair<int, int>> args = CallArguments(open, close);
         const size_t count = args.size();
         auto call = [&](QLatin1String function, bool asText) {
             out += function;
