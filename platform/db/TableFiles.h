@@ -7,7 +7,10 @@
 //  - copying a table from another folder (the empty data set) replaces that table;
 //  - the database itself is copied only where the target has none, or through the engine's
 //    backup when it replaces one, never over a live file and never with its "-wal" or "-shm";
-//  - a backup of a data folder is a consistent copy.
+//  - a backup of a data folder is a consistent copy;
+//  - a data folder on a database server is its target text (qorserver://…): it holds the
+//    database and its tables, no other files, and copies between it and a folder go table by
+//    table in one transaction on the target.
 // Failures are returned with a message; nothing here loses data on a failed step.
 #include <QDateTime>
 #include <QString>
