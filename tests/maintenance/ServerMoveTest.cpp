@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/TableFiles.h"
 #include "tests/data/InstallTree.h"
+#include "tests/support/DatabaseContents.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
 #include "tests/support/TestEngines.h"
@@ -17,6 +18,9 @@ using qor::db::Database;
 using qor::db::FieldDef;
 using qor::db::TableDef;
 using qor::test::InstallTree;
+using qor::test::SameLines;
+
+QStringList Contents(const QString& location) { return qor::test::DatabaseContents(location); }
 
 FieldDef Field(const char* name, TAdsFieldType type, int length = 0, int decimals = 0)
 {
@@ -78,50 +82,6 @@ void Fill(Database& db)
     db.DeleteTableFile("Absent");
 }
 
-QString Shown(const Variant& value)
-{
-    return value.IsNull() ? QString("<null>") : value.AsString();
-}
-
-// What a data folder or server database holds, table by table and row by row.
-QStringList Contents(const QString& location)
-{
-    auto db = Database::Open(location, false);
-    QStringList lines;
-    for (const QString& table : db->TableNames()) {
-        const auto def = db->TableDefinition(table);
-        const bool made = db->TableExists(table);
-        lines << QString("%1 made=%2 autocreate=%3").arg(def->name).arg(made).arg(db->TableProperty(table, 203));
-        QStringList columns;
-        for (const FieldDef& field : def->fields) {
-            lines << QString("  %1 %2 %3 %4").arg(field.name).arg(field.type).arg(field.length).arg(field.decimals);
-            columns << '"' + field.name + '"';
-            if (made && field.type == aftAutoInc) lines << QString("  next id %1").arg(db->NextAutoIncrement(table));
-        }
-        for (const auto& index : def->indexes)
-            lines << QString("  index %1 %2 ci=%3").arg(index.name, index.expression).arg(index.caseInsensitive);
-        if (!made) continue;
-        for (const auto& row : db->QueryNative("SELECT " + columns.join(", ") + " FROM \"" + def->name +
-                                               "\" ORDER BY rowid").rows) {
-            QStringList values;
-            for (const Variant& value : row) values << Shown(value);
-            lines << "  " + values.join(" | ");
-        }
-    }
-    return lines;
-}
-
-// The first line that differs, for a failure message short enough to read.
-::testing::AssertionResult Same(const QStringList& actual, const QStringList& expected)
-{
-    for (qsizetype i = 0; i < std::max(actual.size(), expected.size()); ++i) {
-        if (actual.value(i) != expected.value(i))
-            return ::testing::AssertionFailure() << "line " << i << ": " << actual.value(i).left(300).toStdString()
-                                                 << "\n expected: " << expected.value(i).left(300).toStdString();
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class ServerMoveTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -146,11 +106,11 @@ TEST_F(ServerMoveTest, AFolderGoesOntoAServerAndBackWithEveryRowAndCounter)
 {
     const QStringList original = Contents(Folder());
     ASSERT_TRUE(CopyAllDataFiles(Folder(), server, &log)) << Lines().join('\n').toStdString();
-    EXPECT_TRUE(Same(Contents(server), original));
+    EXPECT_TRUE(SameLines(Contents(server), original));
 
     const QString back = tree.File("Back");
     ASSERT_TRUE(CopyAllDataFiles(server, back, &log)) << Lines().join('\n').toStdString();
-    EXPECT_TRUE(Same(Contents(back), original));
+    EXPECT_TRUE(SameLines(Contents(back), original));
 
     // The counters carried on: the next row takes the ID after the deleted ones on both sides.
     for (const QString& location : {server, back}) {
@@ -166,7 +126,7 @@ TEST_F(ServerMoveTest, AServerCopyReplacesWhatTheServerHeld)
     auto target = Database::Open(server, std::vector<TableDef>{OldTable()});
     target->Execute("insert into Old (ID, Name) values (1, 'x')");
     ASSERT_TRUE(CopyAllDataFiles(Folder(), server, &log)) << Lines().join('\n').toStdString();
-    EXPECT_TRUE(Same(Contents(server), Contents(Folder())));
+    EXPECT_TRUE(SameLines(Contents(server), Contents(Folder())));
     EXPECT_FALSE(target->TableExists("Old"));
 }
 
@@ -180,7 +140,7 @@ TEST_F(ServerMoveTest, ACopyThatFailsLeavesTheServerAsItWas)
     Database::Open(Folder(), false)->ExecuteNative("UPDATE \"Kinds\" SET \"Born\" = 'not a date' WHERE \"ID\" = 30");
 
     EXPECT_FALSE(CopyAllDataFiles(Folder(), server, &log));
-    EXPECT_TRUE(Same(Contents(server), before));
+    EXPECT_TRUE(SameLines(Contents(server), before));
     EXPECT_TRUE(Lines().join('\n').contains("not a date")) << Lines().join('\n').toStdString();
     EXPECT_EQ(Database::Open(server, false)->Query("select Name from Old").rows.at(0).at(0).AsString(), "kept");
 }
