@@ -163,6 +163,9 @@ bool QorAdsDictionary::CreateMissingTables(QLabel* label, QORDBRichEdit* log) {
         const std::unique_ptr<TStringList> tables = GetTableList();
         auto table = std::make_unique<QORTable>(this);
         table->SetAdsConnection(CreateAdsConnection(table.get()));
+        // A missing table is made by whoever the dictionary is connected as: on a server only
+        // the administrator may make tables, not the data role of the working connection.
+        if (!Username().trimmed().isEmpty()) table->AdsConnection()->SetUsername(Username());
         for (const QString& name : tables->ToQStringList()) {
             table->Close();
             table->SetTableName(name);
