@@ -1,8 +1,7 @@
 #pragma once
 // A program folder whose alias QOR names a data folder made from the system's schema (or from
 // chosen tables), with the shared connections made and connected, and a clean table-framework
-// state for each test. OnEngines<Fixture> runs a fixture's tests on a data folder and on a
-// database of the run's server, reached as a workstation reaches it: a remote alias in ads.ini.
+// state for each test; OnEngines<MaintenanceFixture> runs them on a server database too.
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
 #include "foundation/QORDBRichEdit.h"
@@ -11,8 +10,7 @@
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
-#include "tests/support/TestEngines.h"
-#include "tests/support/TestServer.h"
+#include "tests/maintenance/EngineData.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -27,7 +25,7 @@ protected:
     // Starts over on a data folder (or server database) holding only these tables.
     void OpenData(const std::vector<db::TableDef>& tables) {
         location = NewDataLocation(DataEngine(), DataFolder());
-        tree.WriteAdsIni(AliasesOf(location));
+        tree.WriteAdsIni(DataAliases(location));
         db = db::Database::Open(location, tables);
         anchor = std::make_unique<QORTable>();  // makes the shared connections
         QORTable::AdssysConnection->SetConnected(true);
@@ -36,15 +34,6 @@ protected:
 
     QString DataFolder() const { return tree.File("Data"); }
 
-    // A server database is a remote alias over the loopback port; the roles' passwords come
-    // from the run's password file.
-    static QString AliasesOf(const QString& location) {
-        const auto server = db::ServerTarget::FromText(location);
-        if (!server) return "[Databases]\r\nQOR=" + location + ";A\r\n";
-        const QString port = QString::number(Server().port);
-        return "[Databases]\r\nQOR=//127.0.0.1/" + server->database + "/qor.add;D\r\n[QOR_info]\r\nServerType=Remote\r\n"
-               "[127.0.0.1]\r\nLAN_IP=127.0.0.1\r\nLAN_PORT=" + port + "\r\n";
-    }
     QString Value(const QString& sql) {
         const auto rows = db->QueryNative(sql).rows;
         return rows.empty() ? QString("<none>") : rows.at(0).at(0).AsString();
@@ -73,10 +62,5 @@ protected:
     std::unique_ptr<QORTable> anchor;
 };
 
-template <typename Fixture>
-class OnEngines : public Fixture, public ::testing::WithParamInterface<Engine> {
-protected:
-    Engine DataEngine() const override { return this->GetParam(); }
-};
 
 }  // namespace qor::test
