@@ -6,7 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/TAdsTable.h"
 #include "tests/data/InstallTree.h"
-#include "tests/maintenance/EngineData.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
-#include "tests/maintenance/EngineData.h"
+#include "tests/support/EngineData.h"
 #include <gtest/gtest.h>
 #include <memory>
 

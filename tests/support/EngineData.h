@@ -1,5 +1,5 @@
 #pragma once
-// The maintenance tests on both engines: a data folder, or a database of the run's server reached
+// Data tests on both engines: a data folder, or a database of the run's server reached
 // as a workstation reaches it, through a remote alias over the loopback port (the roles'
 // passwords come from the run's password file).
 #include "platform/db/ServerTarget.h"
