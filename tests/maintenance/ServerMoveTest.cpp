@@ -6,6 +6,7 @@
 #include "platform/db/TableFiles.h"
 #include "tests/data/InstallTree.h"
 #include "tests/support/DatabaseContents.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
 #include "tests/support/TestEngines.h"
@@ -175,6 +176,28 @@ TEST_F(ServerMoveTest, ATableCopiedOntoAServerKeepsTheServersCounter)
     EXPECT_EQ(qor::db::MatchDataFiles(server, "k*.adt"), QStringList{"Kinds.adt"});
     EXPECT_TRUE(qor::db::DataFileExists(server + "/Plain.adt"));
     EXPECT_FALSE(qor::db::DataFileExists(server + "/Absent.adt"));
+}
+
+}  // namespace
+
+namespace {
+
+// A new main data set on a server: the alias QOR is a remote alias of an empty server database.
+// The empty tables go onto the server, and no folder is made on disk for it.
+TEST(ServerNewData, FillDataDirPutsTheEmptyTablesOntoTheServer)
+{
+    InstallTree tree;
+    qor::test::TableStateGuard guard;
+    const QString empty = tree.Root() + "/EmptyAdvData";
+    QDir().mkpath(empty);
+    Database::Open(empty, MovedTables())->Execute("insert into Plain (Code) values ('seed')");
+    const QString server = qor::test::NewServerDatabase().ToText();
+    tree.WriteAdsIni(qor::test::DataAliases(server));
+    QORDBRichEdit log;
+
+    EXPECT_TRUE(FillDataDir(qfoReplace, &log)) << qor::test::LogLines(log).join('\n').toStdString();
+    EXPECT_TRUE(SameLines(Contents(server), Contents(empty)));
+    EXPECT_FALSE(QFileInfo::exists("/127.0.0.1"));
 }
 
 }  // namespace
