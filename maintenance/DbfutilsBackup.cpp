@@ -127,7 +127,7 @@ TablePieces PiecesOfTable(const QString& dataFile)
         return pieces;
     pieces.data = true;
     try {
-        const auto definition = qor::db::Database::Open(QFileInfo(dataFile).path(), false)
+        const auto definition = qor::db::Database::Open(qor::db::DataFileFolder(dataFile), false)
                                     ->TableDefinition(GetFileNameNoExt(dataFile));
         if (!definition)
             return pieces;
@@ -140,9 +140,10 @@ TablePieces PiecesOfTable(const QString& dataFile)
     return pieces;
 }
 
+// A table of a server's data set is named inside its target text, as inside a folder.
 QString TableFilePath(const QString& tableName)
 {
-    return QFileInfo(tableName).isAbsolute() ? tableName : InDataDir(tableName);
+    return QFileInfo(tableName).isAbsolute() ? tableName : PathSplice(MainDataLocation(), tableName);
 }
 
 }  // namespace

@@ -53,12 +53,6 @@ bool HasDatabase(const QString& folder)
     }
 }
 
-// The folder of a path: for a server, the target text before the name appended to it.
-QString FolderOf(const QString& path)
-{
-    const int slash = path.lastIndexOf(u'/');
-    return ServerTarget::FromText(path.left(slash)) ? path.left(slash) : QFileInfo(path).path();
-}
 
 std::shared_ptr<Database> OpenOrMake(const QString& folder)
 {
@@ -175,9 +169,15 @@ bool IsEngineCompanionFile(const QString& name)
         || lower.endsWith(QLatin1String("-journal")) || lower == QLatin1String(".qorlocks");
 }
 
+QString DataFileFolder(const QString& path)
+{
+    const int slash = path.lastIndexOf(u'/');
+    return ServerTarget::FromText(path.left(slash)) ? path.left(slash) : QFileInfo(path).path();
+}
+
 bool DataFileExists(const QString& path)
 {
-    const QString folder = FolderOf(path);
+    const QString folder = DataFileFolder(path);
     if (!IsTableFileName(path))
         return IsServer(folder) ? IsDictionaryFileName(path) && HasDatabase(folder) : QFileInfo::exists(path);
     if (!HasDatabase(folder))
@@ -191,7 +191,7 @@ bool DataFileExists(const QString& path)
 
 QDateTime DataFileTime(const QString& path)
 {
-    if (IsServer(FolderOf(path)))
+    if (IsServer(DataFileFolder(path)))
         return QDateTime();  // a server keeps no times of change
     if (!IsTableFileName(path))
         return QFileInfo(path).lastModified();
@@ -259,10 +259,10 @@ bool DeleteDataFile(const QString& path, QString* error)
     if (IsTableFileName(path)) {
         if (!DataFileExists(path))
             return true;
-        return Guarded(error, [&] { OpenExisting(FolderOf(path))->DeleteTableFile(TableOf(path)); });
+        return Guarded(error, [&] { OpenExisting(DataFileFolder(path))->DeleteTableFile(TableOf(path)); });
     }
-    if (IsServer(FolderOf(path)))
-        return Fail(error, QStringLiteral("The database of %1 is not deleted from here.").arg(FolderOf(path)));
+    if (IsServer(DataFileFolder(path)))
+        return Fail(error, QStringLiteral("The database of %1 is not deleted from here.").arg(DataFileFolder(path)));
     if (IsDictionaryFileName(path) && Database::IsOpenInProcess(path))
         return Fail(error, QStringLiteral("%1 is in use.").arg(path));
     bool removed = !info.exists() || QFile::remove(path);

@@ -23,6 +23,10 @@ bool IsDictionaryFileName(const QString& name);  // .add
 // The engine's own companions of a database file, which are never copied or listed.
 bool IsEngineCompanionFile(const QString& name);
 
+// The folder a data file's path names: for a table of a server's data set, the server's target
+// text before the table's name.
+QString DataFileFolder(const QString& path);
+
 // Whether the file exists: a table file when its folder's dictionary has the table and the table
 // is there; any other file on disk.
 bool DataFileExists(const QString& path);

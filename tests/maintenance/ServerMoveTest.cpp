@@ -200,4 +200,23 @@ TEST(ServerNewData, FillDataDirPutsTheEmptyTablesOntoTheServer)
     EXPECT_FALSE(QFileInfo::exists("/127.0.0.1"));
 }
 
+// Deleting a table's three files on a server's data set takes the table, keeps its entry.
+TEST(ServerNewData, QorDeleteDbfDeletesATableOfTheServer)
+{
+    InstallTree tree;
+    qor::test::TableStateGuard guard;
+    const QString server = qor::test::NewServerDatabase().ToText();
+    Database::Open(server, MovedTables());
+    tree.WriteAdsIni(qor::test::DataAliases(server));
+    QORDBRichEdit log;
+
+    EXPECT_TRUE(QorDeleteDbf("Kinds", &log)) << qor::test::LogLines(log).join('\n').toStdString();
+    const QStringList lines = qor::test::LogLines(log);
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString& line : lines) EXPECT_TRUE(line.endsWith(": deleted")) << line.toStdString();
+    auto db = Database::Open(server, false);
+    EXPECT_FALSE(db->TableExists("Kinds"));
+    EXPECT_TRUE(db->TableDefinition("Kinds"));
+}
+
 }  // namespace
