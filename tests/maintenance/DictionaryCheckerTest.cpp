@@ -255,4 +255,30 @@ TEST_F(DictionaryChecker, AToolStartedAgainWhileItRunsRefuses) {
 
 }  // namespace
 
+// The data role may not change the dictionary of a server: the check says so for the table and
+// goes on, rather than stopping with the server's error.
+class DictionaryCheckerOnServer : public qor::test::OnEngines<DictionaryToolsTest> {};
+
+TEST_P(DictionaryCheckerOnServer, TheDataRoleIsToldItMayNotSwitchTheFlagOn) {
+    auto db = MakeData({CheckedTable("Funeral"), CheckedTable("Person")});
+    db->SetTableProperty("Person", QorAdsDictionary::TableAutoCreate, 0);
+    db->SetTableProperty("Funeral", QorAdsDictionary::TableAutoCreate, 1);
+    QorAdsDictionary dictionary;
+    dictionary.SetUsername("Trevalin");
+    QORDBRichEdit log;
+    EXPECT_FALSE(dictionary.VerifyTableExistances(nullptr, &log));
+    const QStringList lines = LogLines(log);
+    ASSERT_GE(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.at(1), "\tFuneral: 0 records");
+    EXPECT_TRUE(lines.at(2).startsWith("\t") && lines.at(2).contains("Person - ") &&
+                lines.at(2).contains("permission denied"))
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(LineColor(log, 2), CheckerTestRed);
+    EXPECT_TRUE(lines.contains("One or more errors were detected.")) << lines.join('\n').toStdString();
+    EXPECT_EQ(db->TableProperty("Person", QorAdsDictionary::TableAutoCreate), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, DictionaryCheckerOnServer, ::testing::Values(qor::test::Engine::Postgres),
+                         qor::test::EngineTestName);
+
 INSTANTIATE_TEST_SUITE_P(Engines, DictionaryCheckerOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);
