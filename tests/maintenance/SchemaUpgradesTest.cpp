@@ -33,6 +33,7 @@ struct CountedUpgrade {
 class SchemaUpgrades : public DictionaryToolsTest {
 protected:
     QStringList FieldNames(const QString& table) {
+        db->DataVersion();  // the upgrades ran on the shared connections: another session on a server
         QStringList names;
         for (const auto& field : db->TableDefinition(table)->fields) names << field.name;
         return names;
