@@ -2,6 +2,8 @@
 #include "data/Aliaslookup.h"
 #include "data/QorAlias.h"
 #include "foundation/Qorpaths.h"
+#include "platform/db/TAdsServerTypes.h"
+#include "platform/rtl/Exception.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,6 +27,16 @@ QString ResolvedLocalFolder(const QString& folder) {
 }  // namespace
 
 QString InDataDir(const QString& name) { return PathSplice(RemoveDictionaryName(GetAlias(QStringLiteral("QOR"))), name); }
+
+QString MainDataLocation() {
+    const auto alias = qor::db::ResolveAlias(QStringLiteral("QOR"));
+    if (!alias || alias->serverType == stADS_LOCAL) return InDataDir();
+    try {
+        return qor::db::ConnectionTarget(QStringLiteral("QOR"), QString(), TAdsServerTypes(), QStringLiteral("ADSSYS"));
+    } catch (const Exception&) {
+        return InDataDir();  // an alias without its server: the copy names it as it stands
+    }
+}
 
 QString InBdeDataDir(const QString& name) { return PathSplice(GetBdeAlias(QStringLiteral("QOR"), true), name); }
 

@@ -6,6 +6,10 @@
 
 // The folder of the alias QOR; "not found" as the folder when ads.ini lacks it.
 QString InDataDir(const QString& name = QString());
+// Where the main data set is kept: the folder of the alias QOR, or, for a remote or Internet
+// alias, its server database as the administrator reaches it (the target text the table-file
+// layer takes in place of a folder). A server's alias path is no folder to make or copy into.
+QString MainDataLocation();
 // The folder of the legacy alias QOR (errors shown).
 QString InBdeDataDir(const QString& name = QString());
 // The folder of the alias QorLocal, else DefaultLocalDataDir(). A folder with ".." is taken from

@@ -227,8 +227,8 @@ bool FillMiscDir(QorFileOverwrite policy, QWidget* log) {
 }
 
 bool CopyEmptyData(const QString& mask, QorFileOverwrite policy, QORDBRichEdit* log) {
-    const QString destination = InDataDir();
-    if (RefusedForMissingAlias(destination, log)) return false;
+    if (RefusedForMissingAlias(InDataDir(), log)) return false;
+    const QString destination = MainDataLocation();
     const MatchedNames matched = MatchNames(InEmptyDataDir(), mask);
     const std::vector<bool> existed = ExistingDestinations(matched, destination);
     bool result = true;

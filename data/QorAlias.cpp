@@ -6,6 +6,7 @@
 #include "foundation/Qorstrings.h"
 #include "foundation/Qorsystem.h"
 #include "platform/db/TAdsConnection.h"
+#include "platform/db/TAdsServerTypes.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/UiServices.h"
 #include <QDir>
@@ -63,7 +64,10 @@ TAdsServerType ServerStr2Type(const QString& word) {
 // Windows installations wrote it) still yields its server part.
 QString Url2Path(const QString& ip) { return QStringLiteral("//") + ip + ServerDictionary; }
 
+// A dictionary in another share than "qor" still yields its server alone: the server's section
+// (its port) is found whatever the share is called.
 QString Path2Url(const QString& path) {
+    if (qor::db::IsServerPath(path)) return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), 2, 2);
     QString url = Replace(path, ServerDictionary, QString());
     url = Replace(url, QStringLiteral("\\qor\\qor.add"), QString());
     return url.remove(QLatin1Char('/')).remove(QLatin1Char('\\'));

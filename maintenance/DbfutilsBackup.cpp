@@ -13,6 +13,7 @@
 #include "foundation/Qorstatus.h"
 #include "foundation/Qorstrings.h"
 #include "platform/db/Database.h"
+#include "platform/db/ServerTarget.h"
 #include "platform/db/TableFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/UiServices.h"
@@ -25,9 +26,24 @@ const QString kBackupCaption = QStringLiteral("Trevalin");
 
 enum BackupChoice { BackupAbort = 0, BackupNew = 1, BackupKeepOld = 2 };
 
+// A data folder on a database server is named by its target text, and holds no files.
+bool IsServerFolder(const QString& folder)
+{
+    return qor::db::ServerTarget::FromText(folder).has_value();
+}
+
 bool IsBackupDataFolder(const QString& folder)
 {
-    return QFileInfo(qor::db::Database::DatabaseFileOf(folder)).isFile();
+    return IsServerFolder(folder) || QFileInfo(qor::db::Database::DatabaseFileOf(folder)).isFile();
+}
+
+bool DestinationExists(const QString& destination)
+{
+    if (IsServerFolder(destination))
+        return true;  // the copy itself reports a server it cannot reach
+    if (!QFileInfo(destination).isDir())
+        QDir().mkdir(destination);
+    return QFileInfo(destination).isDir();
 }
 
 // The database of a data folder goes over as one consistent copy made by the engine's backup,
@@ -111,7 +127,7 @@ TablePieces PiecesOfTable(const QString& dataFile)
         return pieces;
     pieces.data = true;
     try {
-        const auto definition = qor::db::Database::Open(QFileInfo(dataFile).path(), false)
+        const auto definition = qor::db::Database::Open(qor::db::DataFileFolder(dataFile), false)
                                     ->TableDefinition(GetFileNameNoExt(dataFile));
         if (!definition)
             return pieces;
@@ -124,9 +140,10 @@ TablePieces PiecesOfTable(const QString& dataFile)
     return pieces;
 }
 
+// A table of a server's data set is named inside its target text, as inside a folder.
 QString TableFilePath(const QString& tableName)
 {
-    return QFileInfo(tableName).isAbsolute() ? tableName : InDataDir(tableName);
+    return QFileInfo(tableName).isAbsolute() ? tableName : PathSplice(MainDataLocation(), tableName);
 }
 
 }  // namespace
@@ -136,20 +153,20 @@ bool CopyAllDataFiles(const QString& source, const QString& destination, QORDBRi
     if (log)
         ShowTextNormal(log, QStringLiteral("Copying data files from \"") + source + QStringLiteral("\" to \"") +
                                 destination);
+    // A server keeps no docs folder: its side of a copy is the database alone.
+    const bool withDocs = !IsServerFolder(source) && !IsServerFolder(destination);
     const QString docs = PathSplice(destination, QStringLiteral("docs"));
-    if (!QFileInfo(destination).isDir())
-        QDir().mkdir(destination);
-    if (!QFileInfo(docs).isDir())
-        QDir().mkdir(docs);
-    if (!QFileInfo(destination).isDir()) {
+    if (!DestinationExists(destination)) {
         const QString text = QStringLiteral("Unable to create ") + destination + QStringLiteral(". Copy failed");
         if (log)
             ShowTextBold(log, text);
         qor::ui().ShowMessage(text);
         return false;
     }
+    if (withDocs && !QFileInfo(docs).isDir())
+        QDir().mkdir(docs);
     bool result = CopyDataFolderFiles(source, destination, log);
-    if (QFileInfo(docs).isDir()) {
+    if (withDocs && QFileInfo(docs).isDir()) {
         const QString sourceDocs = qor::SubFolderAnyCase(RemoveTrailingBackslash(source), QStringLiteral("docs"));
         result = CopyFiles(PathSplice(sourceDocs, QStringLiteral("*.*")), docs, qfoReplace, log, true) && result;
     }

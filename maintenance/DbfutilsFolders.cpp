@@ -7,6 +7,7 @@
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorstatus.h"
 #include "foundation/SupportTelephone.h"
+#include "platform/db/ServerTarget.h"
 #include "platform/db/TableFiles.h"
 #include "platform/ui/UiServices.h"
 #include <QDir>
@@ -57,22 +58,27 @@ QString MaskIn(const QString& folder, const QString& mask)
     return PathSplice(folder, QString(mask).replace(QLatin1Char('\\'), QLatin1Char('/')));
 }
 
-// The main data folder, or empty while the alias QOR is missing: a folder named after the
-// missing alias must not be made under the current folder.
+// The main data folder (or server database), or empty while the alias QOR is missing: a folder
+// named after the missing alias must not be made under the current folder.
 QString MainDataFolder()
 {
-    const QString folder = InDataDir();
-    return qor::NamesMissingAlias(folder) ? QString() : folder;
+    return qor::NamesMissingAlias(InDataDir()) ? QString() : MainDataLocation();
+}
+
+// A server database stands where the folder would be: there is nothing to make on disk.
+bool IsServerLocation(const QString& folder)
+{
+    return qor::db::ServerTarget::FromText(folder).has_value();
 }
 
 bool FolderExists(const QString& folder)
 {
-    return !folder.isEmpty() && QFileInfo(folder).isDir();
+    return !folder.isEmpty() && (IsServerLocation(folder) || QFileInfo(folder).isDir());
 }
 
 bool MakeFolderWithParents(const QString& folder)
 {
-    return !folder.isEmpty() && QDir().mkpath(folder) && FolderExists(folder);
+    return FolderExists(folder) || (!folder.isEmpty() && QDir().mkpath(folder) && FolderExists(folder));
 }
 
 QString CopyingLine(const QString& what, const QString& source, const QString& destination)
@@ -259,7 +265,7 @@ void CopyDefaultFiles(const QString& folder, QorFileOverwrite policy, QORDBRichE
 {
     MakeFolderWithParents(folder);
     CopyDefaultDataFiles(policy, log);
-    if (!MainDataFolder().isEmpty())
+    if (!MainDataFolder().isEmpty() && !IsServerLocation(MainDataFolder()))
         QDir().mkdir(InDataDir(QStringLiteral("Vespra")));
     CopyFiles(MaskIn(InstallSubFolder(InExeDir(), QStringLiteral("Vespra")), QStringLiteral("*.*")), InVespraDir(),
               policy, log, true);

@@ -50,6 +50,26 @@ QString CheckerCountLine(const QString& name, QORTable& table) {
     return "\t" + name + ": " + QString::number(table.RecordCount()) + " records";
 }
 
+void ReportCheckerError(const QString& name, QLabel* label, QORDBRichEdit* log) {
+    const std::exception_ptr error = std::current_exception();
+    const QString text = qor::DictionaryErrorPrefix(error) + name + " - " + ErrorText(error);
+    ShowText(label, CheckerRed, text);
+    ShowText(log, CheckerRed, {fsBold}, "\t" + text);
+}
+
+// The flag is the dictionary's: on a server only the administrator may write it, and a data
+// role's refusal is reported as the table's error rather than ending the check.
+bool SwitchAutoCreateOn(QorAdsDictionary& dictionary, const QString& name, QLabel* label, QORDBRichEdit* log) {
+    try {
+        if (dictionary.GetTableProperty(name, QorAdsDictionary::TableAutoCreate) == 0)
+            dictionary.SetTableProperty(name, QorAdsDictionary::TableAutoCreate, 1);
+        return true;
+    } catch (const std::exception&) {
+        ReportCheckerError(name, label, log);
+        return false;
+    }
+}
+
 // Opens one table of the check; a failure is reported and answers false.
 bool OpenCheckedTable(QORTable& table, const QString& name, QLabel* label, QORDBRichEdit* log) {
     try {
@@ -57,10 +77,7 @@ bool OpenCheckedTable(QORTable& table, const QString& name, QLabel* label, QORDB
         ShowText(log, CheckerGreen, {fsBold}, CheckerCountLine(name, table));
         return true;
     } catch (const std::exception&) {
-        const std::exception_ptr error = std::current_exception();
-        const QString text = qor::DictionaryErrorPrefix(error) + name + " - " + ErrorText(error);
-        ShowText(label, CheckerRed, text);
-        ShowText(log, CheckerRed, {fsBold}, "\t" + text);
+        ReportCheckerError(name, label, log);
         return false;
     }
 }
@@ -128,8 +145,8 @@ bool QorAdsDictionary::VerifyTableExistances(QLabel* label, QORDBRichEdit* log) 
             table->SetTableName(name);
             ShowText(label, CheckerNavy, name);
             ChangeLine(log, progress, "\t" + name);
-            if (GetTableProperty(name, TableAutoCreate) == 0) SetTableProperty(name, TableAutoCreate, 1);
-            if (!OpenCheckedTable(*table, name, label, log)) result = false;
+            if (!SwitchAutoCreateOn(*this, name, label, log)) result = false;
+            else if (!OpenCheckedTable(*table, name, label, log)) result = false;
             if (table->Active() && table->TableExists()) {
                 const QString line = CheckerCountLine(name, *table);
                 ShowText(label, CheckerPurple, line);
@@ -163,6 +180,9 @@ bool QorAdsDictionary::CreateMissingTables(QLabel* label, QORDBRichEdit* log) {
         const std::unique_ptr<TStringList> tables = GetTableList();
         auto table = std::make_unique<QORTable>(this);
         table->SetAdsConnection(CreateAdsConnection(table.get()));
+        // A missing table is made by whoever the dictionary is connected as: on a server only
+        // the administrator may make tables, not the data role of the working connection.
+        if (!Username().trimmed().isEmpty()) table->AdsConnection()->SetUsername(Username());
         for (const QString& name : tables->ToQStringList()) {
             table->Close();
             table->SetTableName(name);

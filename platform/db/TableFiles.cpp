@@ -1,7 +1,9 @@
 #include "platform/db/TableFiles.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseCopy.h"
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/ServerTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,14 +25,38 @@ QString TableOf(const QString& name)
     return QFileInfo(name).completeBaseName();
 }
 
-bool HasDatabase(const QString& folder)
+// A data folder on a database server is its target text: it has a database and tables, no files.
+bool IsServer(const QString& folder)
 {
-    return QFileInfo(QDir(folder).filePath(kDatabaseFile)).isFile();
+    return ServerTarget::FromText(folder).has_value();
+}
+
+QString DatabaseOf(const QString& folder)
+{
+    return IsServer(folder) ? folder : QDir(folder).filePath(kDatabaseFile);
 }
 
 std::shared_ptr<Database> OpenExisting(const QString& folder)
 {
-    return Database::Open(QDir(folder).filePath(kDatabaseFile), false);
+    return Database::Open(DatabaseOf(folder), false);
+}
+
+// A server that cannot be reached, or whose database has no dictionary, has none to offer.
+bool HasDatabase(const QString& folder)
+{
+    if (!IsServer(folder))
+        return QFileInfo(DatabaseOf(folder)).isFile();
+    try {
+        return OpenExisting(folder) != nullptr;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+
+std::shared_ptr<Database> OpenOrMake(const QString& folder)
+{
+    return HasDatabase(folder) ? OpenExisting(folder) : Database::Open(DatabaseOf(folder), std::vector<TableDef>());
 }
 
 bool Fail(QString* error, const QString& message)
@@ -58,17 +84,39 @@ bool CopyTable(const QString& sourceFolder, const QString& name, const QString& 
     if (!HasDatabase(sourceFolder))
         return Fail(error, QStringLiteral("%1 has no data dictionary.").arg(sourceFolder));
     return Guarded(error, [&] {
-        const QString targetFile = QDir(targetFolder).filePath(kDatabaseFile);
-        auto target = HasDatabase(targetFolder) ? OpenExisting(targetFolder)
-                                                : Database::Open(targetFile, std::vector<TableDef>());
+        auto target = OpenOrMake(targetFolder);
         if (!overwrite && target->TableExists(TableOf(name)))
             throw EDatabaseError(QStringLiteral("The table %1 exists in %2.").arg(TableOf(name), targetFolder));
-        target->ReplaceTableFrom(QDir(sourceFolder).filePath(kDatabaseFile), TableOf(name));
+        if (IsServer(sourceFolder) || IsServer(targetFolder))
+            CopyTableContent(*OpenExisting(sourceFolder), TableOf(name), *target);
+        else
+            target->ReplaceTableFrom(DatabaseOf(sourceFolder), TableOf(name));
     });
+}
+
+// Between a data folder and a server, or two servers: table by table in one transaction on the
+// target. A target made for the copy goes again when the copy fails.
+bool CopyDatabaseAcrossEngines(const QString& sourceFolder, const QString& targetFolder, bool overwrite,
+                               QString* error)
+{
+    if (!HasDatabase(sourceFolder))
+        return Fail(error, QStringLiteral("%1 has no data dictionary.").arg(sourceFolder));
+    const bool targetHad = HasDatabase(targetFolder);
+    if (targetHad && !overwrite)
+        return Fail(error, QStringLiteral("%1 exists.").arg(DatabaseOf(targetFolder)));
+    const bool copied = Guarded(error, [&] {
+        auto target = OpenOrMake(targetFolder);
+        CopyDatabaseContent(*OpenExisting(sourceFolder), *target);
+    });
+    if (!copied && !targetHad && !IsServer(targetFolder))
+        DeleteDataFile(DatabaseOf(targetFolder));
+    return copied;
 }
 
 bool CopyDatabase(const QString& sourceFolder, const QString& targetFolder, bool overwrite, QString* error)
 {
+    if (IsServer(sourceFolder) || IsServer(targetFolder))
+        return CopyDatabaseAcrossEngines(sourceFolder, targetFolder, overwrite, error);
     const QString sourceFile = QDir(sourceFolder).filePath(kDatabaseFile);
     if (!QFileInfo(sourceFile).isFile())
         return Fail(error, QStringLiteral("%1 does not exist.").arg(sourceFile));
@@ -86,6 +134,8 @@ bool CopyDatabase(const QString& sourceFolder, const QString& targetFolder, bool
 bool CopyPlainFile(const QString& sourceFolder, const QString& name, const QString& targetFolder, bool overwrite,
                    QString* error)
 {
+    if (IsServer(sourceFolder) || IsServer(targetFolder))
+        return Fail(error, QStringLiteral("%1 is no table and cannot be kept on a database server.").arg(name));
     const QString source = QDir(sourceFolder).filePath(name);
     const QString target = QDir(targetFolder).filePath(name);
     if (QFileInfo::exists(target)) {
@@ -119,15 +169,21 @@ bool IsEngineCompanionFile(const QString& name)
         || lower.endsWith(QLatin1String("-journal")) || lower == QLatin1String(".qorlocks");
 }
 
+QString DataFileFolder(const QString& path)
+{
+    const int slash = path.lastIndexOf(u'/');
+    return ServerTarget::FromText(path.left(slash)) ? path.left(slash) : QFileInfo(path).path();
+}
+
 bool DataFileExists(const QString& path)
 {
-    const QFileInfo info(path);
+    const QString folder = DataFileFolder(path);
     if (!IsTableFileName(path))
-        return info.exists();
-    if (!HasDatabase(info.path()))
+        return IsServer(folder) ? IsDictionaryFileName(path) && HasDatabase(folder) : QFileInfo::exists(path);
+    if (!HasDatabase(folder))
         return false;
     try {
-        return OpenExisting(info.path())->TableExists(TableOf(path));
+        return OpenExisting(folder)->TableExists(TableOf(path));
     } catch (const Exception&) {
         return false;
     }
@@ -135,6 +191,8 @@ bool DataFileExists(const QString& path)
 
 QDateTime DataFileTime(const QString& path)
 {
+    if (IsServer(DataFileFolder(path)))
+        return QDateTime();  // a server keeps no times of change
     if (!IsTableFileName(path))
         return QFileInfo(path).lastModified();
     if (!DataFileExists(path))
@@ -152,10 +210,15 @@ QStringList MatchDataFiles(const QString& folder, const QString& mask)
     const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask.trimmed()),
                                      QRegularExpression::CaseInsensitiveOption);
     QStringList candidates;
-    const QDir dir(folder);
-    for (const QString& file : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (!IsEngineCompanionFile(file))
-            candidates << file;
+    if (IsServer(folder)) {
+        if (HasDatabase(folder))
+            candidates << kDatabaseFile;
+    } else {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (!IsEngineCompanionFile(file))
+                candidates << file;
+        }
     }
     if (HasDatabase(folder)) {
         try {
@@ -181,7 +244,7 @@ bool CopyDataFile(const QString& sourceFolder, const QString& name, const QStrin
 {
     if (IsEngineCompanionFile(name))
         return Fail(error, QStringLiteral("%1 belongs to the database engine and is never copied.").arg(name));
-    if (!QDir().mkpath(targetFolder))
+    if (!IsServer(targetFolder) && !QDir().mkpath(targetFolder))
         return Fail(error, QStringLiteral("%1 cannot be created.").arg(targetFolder));
     if (IsDictionaryFileName(name))
         return CopyDatabase(sourceFolder, targetFolder, overwrite, error);
@@ -196,8 +259,10 @@ bool DeleteDataFile(const QString& path, QString* error)
     if (IsTableFileName(path)) {
         if (!DataFileExists(path))
             return true;
-        return Guarded(error, [&] { OpenExisting(info.path())->DeleteTableFile(TableOf(path)); });
+        return Guarded(error, [&] { OpenExisting(DataFileFolder(path))->DeleteTableFile(TableOf(path)); });
     }
+    if (IsServer(DataFileFolder(path)))
+        return Fail(error, QStringLiteral("The database of %1 is not deleted from here.").arg(DataFileFolder(path)));
     if (IsDictionaryFileName(path) && Database::IsOpenInProcess(path))
         return Fail(error, QStringLiteral("%1 is in use.").arg(path));
     bool removed = !info.exists() || QFile::remove(path);
@@ -210,10 +275,14 @@ bool DeleteDataFile(const QString& path, QString* error)
 
 bool BackupDataFolder(const QString& sourceFolder, const QString& targetFolder, QString* error)
 {
-    if (!QDir().mkpath(targetFolder))
+    if (!IsServer(targetFolder) && !QDir().mkpath(targetFolder))
         return Fail(error, QStringLiteral("%1 cannot be created.").arg(targetFolder));
+    if (IsServer(sourceFolder) && !HasDatabase(sourceFolder))
+        return Fail(error, QStringLiteral("%1 has no data dictionary.").arg(sourceFolder));
     if (HasDatabase(sourceFolder) && !CopyDatabase(sourceFolder, targetFolder, true, error))
         return false;
+    if (IsServer(sourceFolder))
+        return true;
     const QDir dir(sourceFolder);
     for (const QString& file : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
         if (IsEngineCompanionFile(file) || IsDictionaryFileName(file))

@@ -7,7 +7,10 @@
 //  - copying a table from another folder (the empty data set) replaces that table;
 //  - the database itself is copied only where the target has none, or through the engine's
 //    backup when it replaces one, never over a live file and never with its "-wal" or "-shm";
-//  - a backup of a data folder is a consistent copy.
+//  - a backup of a data folder is a consistent copy;
+//  - a data folder on a database server is its target text (qorserver://…): it holds the
+//    database and its tables, no other files, and copies between it and a folder go table by
+//    table in one transaction on the target.
 // Failures are returned with a message; nothing here loses data on a failed step.
 #include <QDateTime>
 #include <QString>
@@ -19,6 +22,10 @@ bool IsTableFileName(const QString& name);       // .adt, .adi, .adm
 bool IsDictionaryFileName(const QString& name);  // .add
 // The engine's own companions of a database file, which are never copied or listed.
 bool IsEngineCompanionFile(const QString& name);
+
+// The folder a data file's path names: for a table of a server's data set, the server's target
+// text before the table's name.
+QString DataFileFolder(const QString& path);
 
 // Whether the file exists: a table file when its folder's dictionary has the table and the table
 // is there; any other file on disk.

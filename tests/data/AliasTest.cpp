@@ -26,6 +26,8 @@ TEST(AliasWords, ServerTypesAndDictionaryPaths) {
     EXPECT_EQ(Path2Url(Url2Path("10.0.0.7")), "10.0.0.7");
     EXPECT_EQ(Path2Url("\\\\Server\\QOR\\QOR.ADD"), "Server");  // as Windows installations wrote it
     EXPECT_EQ(Path2Url("//Server/QOR/QOR.ADD"), "Server");
+    EXPECT_EQ(Path2Url("//10.0.0.7/funeral/qor.add"), "10.0.0.7");  // another share of the server
+    EXPECT_EQ(Path2Url("\\\\10.0.0.7\\funeral\\qor.add"), "10.0.0.7");
 
     const std::tuple<QString (*)(const QString&), QString, QString> cases[] = {
         {AddDictionarySuffix, "/Data", "/Data;A"},

@@ -8,6 +8,7 @@
 #include "platform/db/TAdsConnection.h"
 #include "platform/db/TDataSource.h"
 #include "platform/dbf/TTable.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/dbf/DbfPatch.h"
 #include "tests/support/TableState.h"
@@ -41,14 +42,15 @@ db::TableDef MembersTable(const QString& name) {
 class TableImport : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + tree.File("Data") + ";A\r\n");
-        QDir().mkpath(tree.File("Data"));
+        const QString location = NewDataLocation(DataEngine(), tree.File("Data"));
+        tree.WriteAdsIni(DataAliases(location));
         QDir().mkpath(Legacy());
-        db = db::Database::Open(tree.File("Data"), {MembersTable("Members"), MembersTable("Archive")});
+        db = db::Database::Open(location, {MembersTable("Members"), MembersTable("Archive")});
         db->ExecuteNative("INSERT INTO Members (ID, Name, CustomGroup) VALUES (100, 'Old', 'Keep')");
         members.SetTableName("Members");
     }
 
+    virtual Engine DataEngine() const { return Engine::Sqlite; }
     QString Legacy() const { return tree.File("Legacy"); }
     void CopyLegacy(const QString& fixture, const QString& as) const {
         QFile::copy(QStringLiteral(QOR_TEST_DATA "/dbf/fixtures/") + fixture, Legacy() + "/" + as);
@@ -76,7 +78,10 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(TableImport, GroupColumnLandsInCustomGroupAndTheLayoutStays) {
+// The main path of the import and the record copy also on a database of the run's server.
+using TableImportOnEngines = OnEngines<TableImport>;
+
+TEST_P(TableImportOnEngines, GroupColumnLandsInCustomGroupAndTheLayoutStays) {
     CopyLegacy("people.dbf", "people.dbf");
     const QStringList layout = FieldNames();
     members.ImportFromDbf(Legacy(), "people.dbf", "Members", &log);
@@ -134,7 +139,7 @@ TEST_F(TableImport, ReportTableImportsNothing) {
     EXPECT_EQ(Rows(), QStringList{"100 Old Keep"});
 }
 
-TEST_F(TableImport, ErrorOrAbortHalfwayLeavesTheTableAsItWas) {
+TEST_P(TableImportOnEngines, ErrorOrAbortHalfwayLeavesTheTableAsItWas) {
     CopyLegacy("people.dbf", "people.dbf");
     struct Stop {
         const char* how;
@@ -178,7 +183,7 @@ TEST_F(TableImport, StartingAgainWhileRunningIsRefused) {
     EXPECT_EQ(Rows(), (QStringList{"1 Ann Choir", "2 Bob Elders", "3 Cy"}));
 }
 
-TEST_F(TableImport, CopyAllRecordsReopensEveryThousandAndReports) {
+TEST_P(TableImportOnEngines, CopyAllRecordsReopensEveryThousandAndReports) {
     db->ExecuteNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
                       "INSERT INTO Archive (ID, Name) SELECT i, 'Name ' || i FROM n");
     db->ExecuteNative("DELETE FROM Members");
@@ -216,7 +221,7 @@ TEST_F(TableImport, CopyAllRecordsAbortedHalfwayRollsBack) {
     EXPECT_TRUE(LogLines(log).contains("\tCopy aborted - stopped on request at record 1 of 3. Nothing was copied."));
 }
 
-TEST_F(TableImport, SeedTableCopiedFromTheProgramFolder) {
+TEST_P(TableImportOnEngines, SeedTableCopiedFromTheProgramFolder) {
     {
         auto seed = db::Database::Open(tree.Bin(), {MembersTable("Members")});
         seed->ExecuteNative("INSERT INTO Members (ID, Name) VALUES (7, 'Seed')");
@@ -339,4 +344,6 @@ TEST_F(TableImport, UpdateFromLinksFillsAddsAndRestoresTheLink) {
 }
 
 }  // namespace
+INSTANTIATE_TEST_SUITE_P(Engines, TableImportOnEngines, AllEngines(), EngineTestName);
+
 }  // namespace qor::test

@@ -2,7 +2,11 @@
 // the installation, the demo user, the data folder and the dictionary; later runs find them all
 // and log on with the password the first one kept.
 #include "platform/db/Database.h"
+#include "platform/db/TableFiles.h"
+#include "platform/rtl/TIniFile.h"
+#include "tests/support/DatabaseContents.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestServer.h"
 #include <QDate>
 #include <QImage>
 #include <QRectF>
@@ -32,7 +36,9 @@ struct HostRun {
 // The host's environment: no alias file from outside, and a display or none.
 QProcessEnvironment HostEnvironment(bool display) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"adsini_path", "ADSINI_PATH", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    // The server's password file and CA reach the host only through its Security.ini.
+    for (const char* name : {"adsini_path", "ADSINI_PATH", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
+                             "PGPASSFILE", "PGSSLROOTCERT"})
         environment.remove(name);
     if (display) environment.insert("QT_QPA_PLATFORM", "offscreen");
     return environment;
@@ -799,3 +805,68 @@ TEST(HostBatch, ACaseRunStoppedAtAnyMomentLeavesNoPartOfItsCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo data folder's dictionary on a new database of the run's server.
+QString DemoDataOnServer(const QString& data) {
+    const QString server = qor::test::NewServerDatabase().ToText();
+    QString error;
+    EXPECT_TRUE(qor::db::CopyDataFile(data + "/Bin/data", "qor.add", server, true, &error)) << error.toStdString();
+    return server;
+}
+
+// The demo folder's alias QOR made a remote alias of that database, over the loopback port, with
+// the password file and CA of the run's server named in the installation's settings.
+void PointAliasAtServer(const QString& data, const QString& server) {
+    const auto target = qor::db::ServerTarget::FromText(server);
+    ASSERT_TRUE(target);
+    TIniFile ads(data + "/Bin/ads.ini");
+    ads.WriteString("Databases", "QOR", "//127.0.0.1/" + target->database + "/qor.add;D");
+    ads.WriteString("QOR_info", "ServerType", "Remote");
+    ads.WriteString("127.0.0.1", "LAN_IP", "127.0.0.1");
+    ads.WriteString("127.0.0.1", "LAN_PORT", QString::number(qor::test::Server().port));
+    TIniFile security(data + "/Bin/Security.ini");
+    security.WriteString("Database Server", "PassFile", qor::test::Server().passFile);
+    security.WriteString("Database Server", "CAFile", qor::test::Server().caFile);
+}
+
+}  // namespace
+
+// The demo data folder, with a case in it, onto the server and back: every table, row, memo and
+// counter as it was.
+TEST(HostServer, TheDemoDataFolderGoesOntoTheServerAndBackUnchanged) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
+    const QStringList original = qor::test::DatabaseContents(data + "/Bin/data");
+    const QString server = DemoDataOnServer(data);
+    EXPECT_TRUE(qor::test::SameLines(qor::test::DatabaseContents(server), original));
+    QString error;
+    ASSERT_TRUE(qor::db::CopyDataFile(server, "qor.add", temp.File("back"), true, &error)) << error.toStdString();
+    EXPECT_TRUE(qor::test::SameLines(qor::test::DatabaseContents(temp.File("back")), original));
+}
+
+// The case run on a data folder whose alias QOR is a remote alias of the server: the case is
+// entered, posted and printed as on a folder, and the server holds it.
+TEST(HostServer, ACaseRunOnTheServerEntersAndPrintsItsCase) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
+    const QString server = DemoDataOnServer(data);
+    PointAliasAtServer(data, server);
+
+    const HostRun run = RunHost(data, {"--case"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
+    const QString caseNo = QString("%1-0002").arg(QDate::currentDate().year());
+    EXPECT_TRUE(run.output.contains("Funeral case: " + caseNo + " (at-need series)\n")) << run.output.toStdString();
+    for (const QString& expected : {QString("Totals: contract 4760.00, services 2500.00, merchandise 1800.00, "
+                                            "cash advances 195.00, tax 265.00, payments -1000.00, balance 3760.00"),
+                                    QString("Needs posting: no"), QString("Bookkeeping export: 14 lines")})
+        EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
+    for (const char* name : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"})
+        EXPECT_GT(PdfPageCount(data + "/" + name + " " + caseNo + ".pdf"), 0) << name;
+    EXPECT_FALSE(run.output.contains(qor::test::Server().passFile)) << run.output.toStdString();
+    auto db = qor::db::Database::Open(server, false);
+    EXPECT_EQ(db->Query("select count(*) from Funeral").rows.at(0).at(0).AsInteger(), 2);
+}

@@ -26,6 +26,13 @@ const QColor CheckerTestGreen(0, 128, 0);
 const QColor CheckerTestPurple(128, 0, 128);
 
 using DictionaryChecker = DictionaryToolsTest;
+// The main path of the checks also on a database of the run's server.
+using DictionaryCheckerOnEngines = qor::test::OnEngines<DictionaryToolsTest>;
+
+// A table the server can hold as well (a field named RowId would be the server's own row id).
+qor::db::TableDef CheckedTable(const QString& name) {
+    return qor::test::ToolTable(name, {qor::test::ToolField("ID", aftInteger), qor::test::ToolField("Name", aftCharacter, 40)});
+}
 
 TEST_F(DictionaryChecker, WithoutTheAliasOnlyTheAliasLineIsWritten) {
     MakeData({SimpleTable("Person")});
@@ -53,12 +60,13 @@ TEST_F(DictionaryChecker, AnEmptyDictionaryChecksNothing) {
     EXPECT_EQ(QDir::currentPath(), tree.Bin());
 }
 
-TEST_F(DictionaryChecker, EveryTableIsCountedWithItsAutoCreateFlagOn) {
-    auto db = MakeData({SimpleTable("Funeral"), SimpleTable("Person")});
+TEST_P(DictionaryCheckerOnEngines, EveryTableIsCountedWithItsAutoCreateFlagOn) {
+    auto db = MakeData({CheckedTable("Funeral"), CheckedTable("Person")});
     db->Execute("insert into Person (ID, Name) values (1, 'A')");
     db->SetTableProperty("Person", QorAdsDictionary::TableAutoCreate, 0);
     db->SetTableProperty("Funeral", QorAdsDictionary::TableAutoCreate, 2);  // on, and not written again
     QorAdsDictionary dictionary;
+    dictionary.SetUsername("ADSSYS");  // the technician's checks change the dictionary as its administrator
     dictionary.Connect();
     QORDBRichEdit log;
     QLabel label;
@@ -108,8 +116,8 @@ TEST_F(DictionaryChecker, ErrorsAreIntroducedByTheirClass) {
     for (const auto& [error, prefix] : cases) EXPECT_EQ(qor::DictionaryErrorPrefix(error), prefix);
 }
 
-TEST_F(DictionaryChecker, MissingTablesAreMadeAndEmptySeedTablesRefilled) {
-    auto db = MakeData({VerseShapedTable("Verses"), VerseShapedTable("prayerverse"), SimpleTable("Person")});
+TEST_P(DictionaryCheckerOnEngines, MissingTablesAreMadeAndEmptySeedTablesRefilled) {
+    auto db = MakeData({VerseShapedTable("Verses"), VerseShapedTable("prayerverse"), CheckedTable("Person")});
     AddVerse(*db, "prayerverse", "kept");
     db->DeleteTableFile("Person");
     auto seed = MakeFolder(tree.Bin(), {VerseShapedTable("verses"), VerseShapedTable("prayerverse")});
@@ -118,6 +126,7 @@ TEST_F(DictionaryChecker, MissingTablesAreMadeAndEmptySeedTablesRefilled) {
         AddVerse(*seed, "prayerverse", name);
     }
     QorAdsDictionary dictionary;
+    dictionary.SetUsername("ADSSYS");  // the technician's checks change the dictionary as its administrator
     QORDBRichEdit log;
     QLabel label;
     EXPECT_TRUE(dictionary.CreateMissingTables(&label, &log));
@@ -245,3 +254,31 @@ TEST_F(DictionaryChecker, AToolStartedAgainWhileItRunsRefuses) {
 }
 
 }  // namespace
+
+// The data role may not change the dictionary of a server: the check says so for the table and
+// goes on, rather than stopping with the server's error.
+class DictionaryCheckerOnServer : public qor::test::OnEngines<DictionaryToolsTest> {};
+
+TEST_P(DictionaryCheckerOnServer, TheDataRoleIsToldItMayNotSwitchTheFlagOn) {
+    auto db = MakeData({CheckedTable("Funeral"), CheckedTable("Person")});
+    db->SetTableProperty("Person", QorAdsDictionary::TableAutoCreate, 0);
+    db->SetTableProperty("Funeral", QorAdsDictionary::TableAutoCreate, 1);
+    QorAdsDictionary dictionary;
+    dictionary.SetUsername("Trevalin");
+    QORDBRichEdit log;
+    EXPECT_FALSE(dictionary.VerifyTableExistances(nullptr, &log));
+    const QStringList lines = LogLines(log);
+    ASSERT_GE(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.at(1), "\tFuneral: 0 records");
+    EXPECT_TRUE(lines.at(2).startsWith("\t") && lines.at(2).contains("Person - ") &&
+                lines.at(2).contains("permission denied"))
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(LineColor(log, 2), CheckerTestRed);
+    EXPECT_TRUE(lines.contains("One or more errors were detected.")) << lines.join('\n').toStdString();
+    EXPECT_EQ(db->TableProperty("Person", QorAdsDictionary::TableAutoCreate), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, DictionaryCheckerOnServer, ::testing::Values(qor::test::Engine::Postgres),
+                         qor::test::EngineTestName);
+
+INSTANTIATE_TEST_SUITE_P(Engines, DictionaryCheckerOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);

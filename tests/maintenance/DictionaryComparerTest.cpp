@@ -33,9 +33,9 @@ protected:
         const QString suffix = QString::number(++sides);
         for (auto& [dictionary, folder, table] : {std::tuple{&own, "Mine" + suffix, mine},
                                                   std::tuple{&other, "Theirs" + suffix, theirs}}) {
-            MakeFolder(tree.File(folder), {table});
+            const QString location = MakeOther(folder, {table});
             dictionary->Disconnect();
-            dictionary->SetConnectPath(tree.File(folder));
+            dictionary->SetConnectPath(location);
             dictionary->Connect();
         }
     }
@@ -50,7 +50,10 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(DictionaryComparer, IdenticalTablesHaveNoDifferences) {
+// The main path of the comparison also between databases of the run's server.
+using DictionaryComparerOnEngines = qor::test::OnEngines<DictionaryComparer>;
+
+TEST_P(DictionaryComparerOnEngines, IdenticalTablesHaveNoDifferences) {
     MakeSides(PersonTable(20, 20), PersonTable(20, 20));
     EXPECT_TRUE(own.FieldsMatch("Person", "Name", &other));
     EXPECT_EQ(own.FieldDifferences("Person", &other, &log), "");
@@ -58,7 +61,7 @@ TEST_F(DictionaryComparer, IdenticalTablesHaveNoDifferences) {
     EXPECT_EQ(LogLines(log), QStringList{"Comparing Indexes"});
 }
 
-TEST_F(DictionaryComparer, DifferingFieldsGiveChangeEntriesWithTheOtherSidesValues) {
+TEST_P(DictionaryComparerOnEngines, DifferingFieldsGiveChangeEntriesWithTheOtherSidesValues) {
     MakeSides(PersonTable(20, 20), PersonTable(30, 20));
     EXPECT_FALSE(own.FieldsMatch("Person", "Name", &other));
     EXPECT_EQ(own.FieldDifferences("Person", &other, nullptr), "Name, Name, character, 30, 0");
@@ -78,7 +81,7 @@ TEST_F(DictionaryComparer, AnUnknownTypeCodeLeavesItsPlaceEmpty) {
     EXPECT_EQ(own.FieldDifferences("Ledger", &other, nullptr), "Amount, Amount, , 10, 2");
 }
 
-TEST_F(DictionaryComparer, MissingIndexesAreListedInLowerCaseWithTheLog) {
+TEST_P(DictionaryComparerOnEngines, MissingIndexesAreListedInLowerCaseWithTheLog) {
     qor::db::TableDef theirs = PersonTable(20, 20);
     theirs.indexes = {ComparerIndex("id", "ID"), ComparerIndex("ByDate", "City"), ComparerIndex("ByName", "Name")};
     MakeSides(PersonTable(20, 20), theirs);
@@ -154,3 +157,5 @@ TEST(DictionaryEntries, TypeDescriptions) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, DictionaryComparerOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);

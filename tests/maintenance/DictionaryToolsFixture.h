@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/TAdsTable.h"
 #include "tests/data/InstallTree.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
 #include <gtest/gtest.h>
@@ -63,12 +64,22 @@ private:
 class DictionaryToolsTest : public ::testing::Test {
 protected:
     void SetUp() override { tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n"); }
+    virtual Engine DataEngine() const { return Engine::Sqlite; }
 
     QString DataFolder() const { return tree.File("Data"); }
 
-    // The data folder of the alias QOR, made of the given tables.
+    // The data folder (or server database) of the alias QOR, made of the given tables.
     std::shared_ptr<db::Database> MakeData(const std::vector<db::TableDef>& tables) {
-        return MakeFolder(DataFolder(), tables);
+        if (DataEngine() == Engine::Sqlite) return MakeFolder(DataFolder(), tables);
+        const QString location = NewDataLocation(DataEngine(), DataFolder());
+        tree.WriteAdsIni(DataAliases(location));
+        return db::Database::Open(location, tables);
+    }
+    // Another data folder or server database of the test's engine; the text a connect path takes.
+    QString MakeOther(const QString& folderName, const std::vector<db::TableDef>& tables) {
+        const QString location = NewDataLocation(DataEngine(), tree.File(folderName));
+        db::Database::Open(location, tables);
+        return location;
     }
     static std::shared_ptr<db::Database> MakeFolder(const QString& folder, const std::vector<db::TableDef>& tables) {
         QDir().mkpath(folder);

@@ -17,7 +17,10 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(IdChanges, APositiveDeltaWalksFromTheHighestValue) {
+// The main path of the tool also on a database of the run's server.
+using IdChangesOnEngines = qor::test::OnEngines<IdChanges>;
+
+TEST_P(IdChangesOnEngines, APositiveDeltaWalksFromTheHighestValue) {
     AddPlaces("(5, 'A', 0, ''), (15, 'B', 0, '')");  // from the lowest, 5 + 10 would meet 15
     auto places = OpenTable("Places", "ID");
     places->ProgressMemo = &log;
@@ -76,7 +79,7 @@ TEST_F(IdChanges, LinkedFieldOnAnUnrestrictedTableEndsAtItsBound) {
     EXPECT_EQ(Values("SELECT Name FROM Places ORDER BY ID"), "A,B,C");
 }
 
-TEST_F(IdChanges, ReplaceAllCountsVisitedAndChangedRecords) {
+TEST_P(IdChangesOnEngines, ReplaceAllCountsVisitedAndChangedRecords) {
     AddPlaces("(5, 'A', 0, ''), (6, 'B', 3, ''), (7, 'C', 0, '')");
     auto places = OpenTable("Places", "ID");
     places->ProgressMemo = &log;
@@ -116,3 +119,5 @@ TEST_F(IdChanges, TestChangeAnswersAndLeavesTheRecordAsItWas) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, IdChangesOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);

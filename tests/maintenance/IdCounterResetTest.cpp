@@ -42,7 +42,10 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(IdCounterReset, SlowResetMovesTheCounterToTheAnswer) {
+// The main path of the tool also on a database of the run's server.
+using IdCounterResetOnEngines = qor::test::OnEngines<IdCounterReset>;
+
+TEST_P(IdCounterResetOnEngines, SlowResetMovesTheCounterToTheAnswer) {
     Answer("500");
     EXPECT_EQ(ResetNextNumber(QorPrompt, &log), 500);
     EXPECT_EQ(LogLines(log), (QStringList{"", "Resetting the autoincrement --------------------------", "",
@@ -71,7 +74,7 @@ TEST_F(IdCounterReset, SlowResetMovesOnlyByItsOwnRecordWithoutATarget) {
     }
 }
 
-TEST_F(IdCounterReset, FastResetPutsTheNextIdAboveTheHighest) {
+TEST_P(IdCounterResetOnEngines, FastResetPutsTheNextIdAboveTheHighest) {
     ClientEngineScope scope(std::make_unique<FailingClientEngine>());
     EXPECT_EQ(ResetNextNumberFast(QorNoPrompt, &log), 900);
     EXPECT_EQ(LogLines(log).mid(3), (QStringList{"Highest ID: 900", "Next ID was: 121", "** End Of Process **"}));
@@ -129,3 +132,5 @@ TEST_F(IdCounterReset, FastResetFailsToTheCallerWhileAnotherConnectionHoldsTheCo
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, IdCounterResetOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -1,7 +1,7 @@
 #pragma once
 // A program folder whose alias QOR names a data folder made from the system's schema (or from
 // chosen tables), with the shared connections made and connected, and a clean table-framework
-// state for each test.
+// state for each test; OnEngines<MaintenanceFixture> runs them on a server database too.
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
 #include "foundation/QORDBRichEdit.h"
@@ -10,6 +10,7 @@
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/EngineData.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -19,17 +20,20 @@ class MaintenanceFixture : public ::testing::Test {
 protected:
     void SetUp() override { OpenData(db::Schema()); }
 
-    // Starts over on a data folder holding only these tables.
+    virtual Engine DataEngine() const { return Engine::Sqlite; }
+
+    // Starts over on a data folder (or server database) holding only these tables.
     void OpenData(const std::vector<db::TableDef>& tables) {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
-        QDir().mkpath(DataFolder());
-        db = db::Database::Open(DataFolder(), tables);
+        location = NewDataLocation(DataEngine(), DataFolder());
+        tree.WriteAdsIni(DataAliases(location));
+        db = db::Database::Open(location, tables);
         anchor = std::make_unique<QORTable>();  // makes the shared connections
         QORTable::AdssysConnection->SetConnected(true);
         QORTable::TrevalinConnection->SetConnected(true);
     }
 
     QString DataFolder() const { return tree.File("Data"); }
+
     QString Value(const QString& sql) {
         const auto rows = db->QueryNative(sql).rows;
         return rows.empty() ? QString("<none>") : rows.at(0).at(0).AsString();
@@ -53,8 +57,10 @@ protected:
 
     InstallTree tree;
     TableStateGuard guard;
+    QString location;
     std::shared_ptr<db::Database> db;
     std::unique_ptr<QORTable> anchor;
 };
+
 
 }  // namespace qor::test

@@ -33,7 +33,10 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(Renumbering, ShiftsEveryListedColumnAndLogsTheListInOrder) {
+// The main path of the tool also on a database of the run's server.
+using RenumberingOnEngines = qor::test::OnEngines<Renumbering>;
+
+TEST_P(RenumberingOnEngines, ShiftsEveryListedColumnAndLogsTheListInOrder) {
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
     EXPECT_EQ(Snapshot(), "1007,1008|000000001031|1007|000000001031|1007|1008|1008");
 
@@ -70,8 +73,15 @@ TEST_F(Renumbering, ShiftsSmallerThanTheSpreadOfUniqueColumnsApply) {
     EXPECT_EQ(Values("SELECT ID FROM Atneed ORDER BY DeceasedID"), "000000000032,000000000033");
 }
 
-TEST_F(Renumbering, AStatementFailingHalfwayLeavesEveryTableAsItWas) {
-    db->ExecuteNative("CREATE TRIGGER AtneedReadOnly BEFORE UPDATE ON Atneed BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+TEST_P(RenumberingOnEngines, AStatementFailingHalfwayLeavesEveryTableAsItWas) {
+    if (GetParam() == qor::test::Engine::Postgres) {
+        db->ExecuteNative("CREATE FUNCTION atneed_read_only() RETURNS trigger LANGUAGE plpgsql AS "
+                          "'BEGIN RAISE EXCEPTION ''read-only''; END'");
+        db->ExecuteNative("CREATE TRIGGER AtneedReadOnly BEFORE UPDATE ON Atneed FOR EACH ROW EXECUTE FUNCTION "
+                          "atneed_read_only()");
+    } else {
+        db->ExecuteNative("CREATE TRIGGER AtneedReadOnly BEFORE UPDATE ON Atneed BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    }
     const QString before = Snapshot();
     Script().ExpectMessage("Sql execution error");
     EXPECT_FALSE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
@@ -131,3 +141,5 @@ TEST_F(Renumbering, OneRecordGetsANewValueAndUnknownNamesChangeNothing) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, RenumberingOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -29,6 +29,9 @@ protected:
     int posts = 0;
 };
 
+// The main path of the tool also on a database of the run's server.
+using ResaveOnEngines = qor::test::OnEngines<Resave>;
+
 TEST_F(Resave, AnEmptyTableReportsRecordZeroOfZero) {
     auto places = std::make_unique<QORTable>();
     places->SetTableName("Places");
@@ -38,7 +41,7 @@ TEST_F(Resave, AnEmptyTableReportsRecordZeroOfZero) {
     EXPECT_FALSE(places->Active());  // left as it was found
 }
 
-TEST_F(Resave, SoundRecordsArePostedOnceEachAndKeepTheirValues) {
+TEST_P(ResaveOnEngines, SoundRecordsArePostedOnceEachAndKeepTheirValues) {
     AddPlaces("(5, 'A'), (6, 'B'), (7, 'C')");
     auto places = OpenTable("Places", "ID");
     CountPosts(*places);
@@ -50,7 +53,7 @@ TEST_F(Resave, SoundRecordsArePostedOnceEachAndKeepTheirValues) {
     EXPECT_TRUE(places->Active());
 }
 
-TEST_F(Resave, ALongMemoIsKeptWhole) {
+TEST_P(ResaveOnEngines, ALongMemoIsKeptWhole) {
     const QString notes(9000, QChar('n'));
     db->ExecuteNative("INSERT INTO Places (ID, Notes) VALUES (5, ?)", {Variant(notes)});
     auto places = OpenTable("Places", "ID");
@@ -74,3 +77,5 @@ TEST_F(Resave, ARecordThatCannotBeSavedIsReportedCountedAndKept) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ResaveOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -33,6 +33,7 @@ struct CountedUpgrade {
 class SchemaUpgrades : public DictionaryToolsTest {
 protected:
     QStringList FieldNames(const QString& table) {
+        db->DataVersion();  // the upgrades ran on the shared connections: another session on a server
         QStringList names;
         for (const auto& field : db->TableDefinition(table)->fields) names << field.name;
         return names;
@@ -43,6 +44,9 @@ protected:
     std::shared_ptr<qor::db::Database> db;
     QORDBRichEdit log;
 };
+
+// The main path of the upgrades also on a database of the run's server.
+using SchemaUpgradesOnEngines = qor::test::OnEngines<SchemaUpgrades>;
 
 TEST_F(SchemaUpgrades, TheAddListHoldsOnlyTheMissingFieldsInOrder) {
     db = MakeData({OlderTable("Vespra", 1, {"prayercardfront"}), OlderTable("Service", 1)});
@@ -57,7 +61,7 @@ TEST_F(SchemaUpgrades, TheAddListHoldsOnlyTheMissingFieldsInOrder) {
     EXPECT_EQ(qor::MissingUpgradeFields(vespra, texts), "PrayerCardFront, memo; MemorialFront, memo; MemorialBack, memo");
 }
 
-TEST_F(SchemaUpgrades, CountedStepsAddTheirFieldsOnceAndKeepTheRows) {
+TEST_P(SchemaUpgradesOnEngines, CountedStepsAddTheirFieldsOnceAndKeepTheRows) {
     const std::vector<CountedUpgrade> steps{
         {UpgradeService, "Service", 1, {"Xml"}},
         {UpgradeVespra, "Vespra", 1, {"PrayerCardFront", "MemorialFront", "MemorialBack"}},
@@ -147,3 +151,5 @@ TEST_F(SchemaUpgrades, TheDetailsStepPutsTheCallersDataSetBack) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, SchemaUpgradesOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);

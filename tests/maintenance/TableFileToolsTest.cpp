@@ -23,13 +23,16 @@ protected:
     QORDBRichEdit log;
 };
 
+// The main path of the tool also on a database of the run's server.
+using TableFileToolsOnEngines = qor::test::OnEngines<TableFileTools>;
+
 TEST_F(TableFileTools, ReindexWithNothingCheckedWritesOnlyTheFrame) {
     Fill({"Person.adt", "Places.adt"});
     SqlReindexFiles(&list, &log);
     EXPECT_EQ(LogLines(log), (QStringList{"Reindexing files", "", "Reindexing Complete", ""}));
 }
 
-TEST_F(TableFileTools, ReindexRunsTheCheckedTablesOfTheDictionaryOnly) {
+TEST_P(TableFileToolsOnEngines, ReindexRunsTheCheckedTablesOfTheDictionaryOnly) {
     Fill({"+Person.adt", "Places.adt", "+Person'); Delete from Person; --"});
     db->ExecuteNative("INSERT INTO Person (PersonID) VALUES (1)");
     SqlReindexFiles(&list, &log);
@@ -48,14 +51,14 @@ TEST_F(TableFileTools, AFailedReindexIsWrittenInRed) {
     EXPECT_EQ(LineColor(log, 1), QColor(Qt::red));
 }
 
-TEST_F(TableFileTools, PackRunsTheCheckedTables) {
+TEST_P(TableFileToolsOnEngines, PackRunsTheCheckedTables) {
     Fill({"Person.adt", "+Places.adt"});
     SqlPackFiles(&list, &log);
     EXPECT_EQ(LogLines(log), (QStringList{"", "Packing & Reindexing files", "", "Packing & Reindexing: Places.adt - done",
                                           "Packing & Reindexing Complete", ""}));
 }
 
-TEST_F(TableFileTools, EmptyKeysAreRemoved) {
+TEST_P(TableFileToolsOnEngines, EmptyKeysAreRemoved) {
     db->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (NULL, 'a'), (NULL, 'b'), (0, 'c'), (7, 'd')");
     EXPECT_EQ(SqlRemoveEmptyInteger("Person", "PersonId", &log), 3);
     EXPECT_EQ(Values("SELECT LastName FROM Person"), "d");
@@ -67,3 +70,5 @@ TEST_F(TableFileTools, EmptyKeysAreRemoved) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableFileToolsOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);

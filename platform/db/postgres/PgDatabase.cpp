@@ -422,10 +422,23 @@ void PgDatabase::TypeResultColumn(const QString& table, FieldDef& field)
     }
 }
 
+void PgDatabase::Commit()
+{
+    connection_->Commit();
+    if (connection_->Depth() == 0)
+        structureChangedInTransaction_ = false;
+}
+
+// Tables made or dropped inside the transaction are gone or back: definitions read meanwhile
+// must not outlive it.
 void PgDatabase::Rollback()
 {
     connection_->Rollback();
     ++dataVersion_;  // rows read inside the transaction may be gone
+    if (structureChangedInTransaction_)
+        StructureChanged();
+    if (connection_->Depth() == 0)
+        structureChangedInTransaction_ = false;
 }
 
 void PgDatabase::TakeNotifications()
@@ -454,6 +467,7 @@ uint64_t PgDatabase::SeenDataVersion()
 
 void PgDatabase::StructureChanged()
 {
+    structureChangedInTransaction_ = structureChangedInTransaction_ || connection_->Depth() > 0;
     ++version_;
     ++dataVersion_;
     definitions_.clear();

@@ -46,7 +46,7 @@ public:
     int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {}) override;
 
     void Begin() override { connection_->Begin(); }
-    void Commit() override { connection_->Commit(); }
+    void Commit() override;
     void Rollback() override;
     int TransactionDepth() const override { return connection_->Depth(); }
 
@@ -122,6 +122,7 @@ private:
     int64_t lastInsertId_ = 0;
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;
+    bool structureChangedInTransaction_ = false;
 };
 
 }  // namespace qor::db::postgres

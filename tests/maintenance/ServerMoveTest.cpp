@@ -1,0 +1,222 @@
+// Moving a data folder onto the run's database server and back with the data-folder copy, and
+// copies that fail on the way leaving their destination as it was.
+#include "foundation/QORDBRichEdit.h"
+#include "maintenance/Dbfutils.h"
+#include "platform/db/Database.h"
+#include "platform/db/TableFiles.h"
+#include "tests/data/InstallTree.h"
+#include "tests/support/DatabaseContents.h"
+#include "tests/support/EngineData.h"
+#include "tests/support/ScriptedUi.h"
+#include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
+#include "tests/support/TestServer.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+using qor::db::Database;
+using qor::db::FieldDef;
+using qor::db::TableDef;
+using qor::test::InstallTree;
+using qor::test::SameLines;
+
+QStringList Contents(const QString& location) { return qor::test::DatabaseContents(location); }
+
+FieldDef Field(const char* name, TAdsFieldType type, int length = 0, int decimals = 0)
+{
+    FieldDef field;
+    field.name = name;
+    field.type = type;
+    field.length = length;
+    field.decimals = decimals;
+    return field;
+}
+
+// Every kind of field the system stores, an auto-increment counter, indexes of both cases.
+std::vector<TableDef> MovedTables()
+{
+    TableDef kinds;
+    kinds.name = "Kinds";
+    kinds.fields = {Field("ID", aftAutoInc),        Field("Name", aftCharacter, 30), Field("Nick", aftCiCharacter, 20),
+                    Field("Notes", aftMemo),        Field("Picture", aftBinary),     Field("Born", aftDate),
+                    Field("AtTime", aftTime),       Field("Stamp", aftTimestamp),    Field("Paid", aftMoney),
+                    Field("Rate", aftDouble, 0, 2), Field("Count", aftInteger),      Field("Done", aftLogical)};
+    kinds.indexes.push_back({"Name", "Name", false, false, false, false});
+    kinds.indexes.push_back({"Nick", "Nick", false, false, true, false});
+    kinds.primaryIndex = "Name";
+    TableDef plain;
+    plain.name = "Plain";
+    plain.fields = {Field("Code", aftCharacter, 10), Field("Body", aftMemo)};
+    TableDef absent = plain;
+    absent.name = "Absent";  // a dictionary entry whose table is not made
+    return {kinds, plain, absent};
+}
+
+TableDef OldTable()
+{
+    TableDef old;
+    old.name = "Old";
+    old.fields = {Field("ID", aftInteger), Field("Name", aftCharacter, 10)};
+    return old;
+}
+
+void Fill(Database& db)
+{
+    for (int i = 1; i <= 40; ++i) {
+        const bool empty = i % 7 == 0;
+        const auto value = [&](Variant v) { return empty ? Variant() : v; };
+        db.Execute("insert into Kinds (Name, Nick, Notes, Picture, Born, AtTime, Stamp, Paid, Rate, Count, Done) "
+                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {Variant(QString("Name %1 \u00e9\u00df").arg(40 - i)), value(QString("nIcK%1").arg(i % 5)),
+                    value(QString("line one\r\nline two of %1 \u20ac").arg(i)),
+                    value(QString::fromLatin1(QByteArray("\x00\x01\xff\x80 bytes", 10) + QByteArray::number(i))),
+                    value(QString("19%1-0%2-1%3").arg(50 + i).arg(1 + i % 9).arg(i % 10)),
+                    value(QString("1%1:3%2:0%3").arg(i % 10).arg(i % 10).arg(i % 10)),
+                    value(QString("2024-02-29 23:59:%1").arg(10 + i)), value(Variant(1234.5678 + i)),
+                    value(Variant(i / 3.0)), value(Variant(i * 1000003)), value(Variant(i % 2 == 0))});
+        db.Execute("insert into Plain (Code, Body) values (?, ?)",
+                   {Variant(QString("C%1").arg(i)), Variant(QString(i * 50, QChar('a' + i % 26)))});
+    }
+    // Deleted rows leave the counter ahead of the highest ID still there.
+    db.Execute("delete from Kinds where ID > 35 or ID = 12");
+    db.DeleteTableFile("Absent");
+}
+
+class ServerMoveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + Folder() + ";A\r\n");
+        QDir().mkpath(Folder());
+        auto db = Database::Open(Folder(), MovedTables());
+        Fill(*db);
+        server = qor::test::NewServerDatabase().ToText();
+    }
+
+    QString Folder() const { return tree.File("Main"); }
+    QStringList Lines() const { return qor::test::LogLines(log); }
+
+    InstallTree tree;
+    qor::test::TableStateGuard guard;
+    QORDBRichEdit log;
+    QString server;
+};
+
+TEST_F(ServerMoveTest, AFolderGoesOntoAServerAndBackWithEveryRowAndCounter)
+{
+    const QStringList original = Contents(Folder());
+    ASSERT_TRUE(CopyAllDataFiles(Folder(), server, &log)) << Lines().join('\n').toStdString();
+    EXPECT_TRUE(SameLines(Contents(server), original));
+
+    const QString back = tree.File("Back");
+    ASSERT_TRUE(CopyAllDataFiles(server, back, &log)) << Lines().join('\n').toStdString();
+    EXPECT_TRUE(SameLines(Contents(back), original));
+
+    // The counters carried on: the next row takes the ID after the deleted ones on both sides.
+    for (const QString& location : {server, back}) {
+        auto db = Database::Open(location, false);
+        db->Execute("insert into Kinds (Name) values ('new')");
+        EXPECT_EQ(db->Query("select ID from Kinds where Name = 'new'").rows.at(0).at(0).AsInteger(), 41);
+        EXPECT_EQ(db->Query("select count(*) from Kinds").rows.at(0).at(0).AsInteger(), 35);
+    }
+}
+
+TEST_F(ServerMoveTest, AServerCopyReplacesWhatTheServerHeld)
+{
+    auto target = Database::Open(server, std::vector<TableDef>{OldTable()});
+    target->Execute("insert into Old (ID, Name) values (1, 'x')");
+    ASSERT_TRUE(CopyAllDataFiles(Folder(), server, &log)) << Lines().join('\n').toStdString();
+    EXPECT_TRUE(SameLines(Contents(server), Contents(Folder())));
+    EXPECT_FALSE(target->TableExists("Old"));
+}
+
+// A row the server cannot take (a date that is none) stops the copy after other tables went
+// over: the server keeps what it had, and the copy says it failed and why.
+TEST_F(ServerMoveTest, ACopyThatFailsLeavesTheServerAsItWas)
+{
+    auto target = Database::Open(server, std::vector<TableDef>{OldTable()});
+    target->Execute("insert into Old (ID, Name) values (1, 'kept')");
+    const QStringList before = Contents(server);
+    Database::Open(Folder(), false)->ExecuteNative("UPDATE \"Kinds\" SET \"Born\" = 'not a date' WHERE \"ID\" = 30");
+
+    EXPECT_FALSE(CopyAllDataFiles(Folder(), server, &log));
+    EXPECT_TRUE(SameLines(Contents(server), before));
+    EXPECT_TRUE(Lines().join('\n').contains("not a date")) << Lines().join('\n').toStdString();
+    EXPECT_EQ(Database::Open(server, false)->Query("select Name from Old").rows.at(0).at(0).AsString(), "kept");
+}
+
+// The same on the way back: a folder whose table is in use keeps every table as it was.
+TEST_F(ServerMoveTest, ACopyBackThatFailsLeavesTheFolderAsItWas)
+{
+    ASSERT_TRUE(CopyAllDataFiles(Folder(), server, &log));
+    Database::Open(server, false)->Execute("update Plain set Body = 'changed on the server'");
+    const QStringList before = Contents(Folder());
+    {
+        auto other = qor::test::SeparateSession(Folder());  // another program on the folder
+        auto use = other->UseTable("Plain", true);
+        EXPECT_FALSE(CopyAllDataFiles(server, Folder(), &log));
+    }
+    EXPECT_EQ(Contents(Folder()), before);
+}
+
+// One table of the empty data set onto a server keeps the server's counter, as on a folder.
+TEST_F(ServerMoveTest, ATableCopiedOntoAServerKeepsTheServersCounter)
+{
+    ASSERT_TRUE(CopyAllDataFiles(Folder(), server, &log));
+    auto target = Database::Open(server, false);
+    target->Execute("insert into Kinds (Name) values ('late')");  // takes ID 41
+    const QString empty = tree.File("Empty");
+    QDir().mkpath(empty);
+    Database::Open(empty, MovedTables());
+    QString error;
+    ASSERT_TRUE(qor::db::CopyDataFile(empty, "Kinds.adt", server, true, &error)) << error.toStdString();
+    EXPECT_EQ(target->Query("select count(*) from Kinds").rows.at(0).at(0).AsInteger(), 0);
+    EXPECT_EQ(target->NextAutoIncrement("Kinds"), 42);
+    EXPECT_EQ(qor::db::MatchDataFiles(server, "k*.adt"), QStringList{"Kinds.adt"});
+    EXPECT_TRUE(qor::db::DataFileExists(server + "/Plain.adt"));
+    EXPECT_FALSE(qor::db::DataFileExists(server + "/Absent.adt"));
+}
+
+}  // namespace
+
+namespace {
+
+// A new main data set on a server: the alias QOR is a remote alias of an empty server database.
+// The empty tables go onto the server, and no folder is made on disk for it.
+TEST(ServerNewData, FillDataDirPutsTheEmptyTablesOntoTheServer)
+{
+    InstallTree tree;
+    qor::test::TableStateGuard guard;
+    const QString empty = tree.Root() + "/EmptyAdvData";
+    QDir().mkpath(empty);
+    Database::Open(empty, MovedTables())->Execute("insert into Plain (Code) values ('seed')");
+    const QString server = qor::test::NewServerDatabase().ToText();
+    tree.WriteAdsIni(qor::test::DataAliases(server));
+    QORDBRichEdit log;
+
+    EXPECT_TRUE(FillDataDir(qfoReplace, &log)) << qor::test::LogLines(log).join('\n').toStdString();
+    EXPECT_TRUE(SameLines(Contents(server), Contents(empty)));
+    EXPECT_FALSE(QFileInfo::exists("/127.0.0.1"));
+}
+
+// Deleting a table's three files on a server's data set takes the table, keeps its entry.
+TEST(ServerNewData, QorDeleteDbfDeletesATableOfTheServer)
+{
+    InstallTree tree;
+    qor::test::TableStateGuard guard;
+    const QString server = qor::test::NewServerDatabase().ToText();
+    Database::Open(server, MovedTables());
+    tree.WriteAdsIni(qor::test::DataAliases(server));
+    QORDBRichEdit log;
+
+    EXPECT_TRUE(QorDeleteDbf("Kinds", &log)) << qor::test::LogLines(log).join('\n').toStdString();
+    const QStringList lines = qor::test::LogLines(log);
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString& line : lines) EXPECT_TRUE(line.endsWith(": deleted")) << line.toStdString();
+    auto db = Database::Open(server, false);
+    EXPECT_FALSE(db->TableExists("Kinds"));
+    EXPECT_TRUE(db->TableDefinition("Kinds"));
+}
+
+}  // namespace
