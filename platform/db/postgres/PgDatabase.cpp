@@ -648,6 +648,15 @@ void PgDatabase::UnlockRow(const QString& table, int64_t rowId)
     }
 }
 
+// A transaction lock in a key space of its own (the pairs under 2), so that it goes with the
+// commit or rollback of the transaction whose number it guards, or with a session that dies.
+void PgDatabase::LockSeries(const QString& series)
+{
+    if (connection_->Depth() == 0)
+        throw EADSDatabaseError(QStringLiteral("A series is locked only inside a transaction."), EADSDatabaseError::Other);
+    connection_->Query("SELECT pg_advisory_xact_lock(2, hashtext(lower(?)))", {Variant(series)}, false, false);
+}
+
 std::unique_ptr<TableUse> PgDatabase::UseForStructureChange(const QString& table)
 {
     if (locks_.HeldExclusivelyHere(table))
