@@ -1,0 +1,146 @@
+// Several workstations on one server database at once, each a process of its own
+// (qor_workstation) entering cases through the record tables: the numbers they draw, the totals
+// they store and the locks they leave.
+#include "data/QorAlias.h"
+#include "platform/db/Database.h"
+#include "records/UniqueNumbers.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestServer.h"
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using qor::db::Database;
+
+constexpr int kWorkstations = 8;
+constexpr int kCasesEach = 25;
+
+// What a case enters (the sample host's case run): a deceased and two relatives, one at-need
+// contract, whose lines (with the two sales taxes) leave this balance.
+constexpr int kPeoplePerCase = 3;
+constexpr double kContractAmount = 4760;
+constexpr double kBalance = 3760;
+
+QString WorkstationProgram() { return QCoreApplication::applicationDirPath() + "/qor_workstation"; }
+
+// A server database made from the schema as the administrator makes it for a funeral home,
+// and a program folder whose alias QOR names it for the data role, as a workstation has it.
+class ServerWorkstations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qor::db::ServerTarget target = qor::test::NewServerDatabase(QStringLiteral("ADSSYS"));
+        admin = Database::Open(target.ToText());
+        admin->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
+        // As the upgrade makes them on an installation's data.
+        EXPECT_TRUE(qor::EnsureUniqueValues(*admin, "Funeral", "FuneralNo").isEmpty());
+        EXPECT_TRUE(qor::EnsureUniqueValues(*admin, "Atneed", "ContractNo").isEmpty());
+        // The alias as the alias editor writes a remote one: the share names the database.
+        const QString path = "//127.0.0.1/" + target.database + "/qor.add";
+        temp.Write("Prog/ads.ini", ("[Databases]\r\nQOR=" + path + ";D\r\n[QOR_info]\r\nUsername=Trevalin\r\n"
+                                    "ServerType=Remote\r\n[" + Path2Url(path) + "]\r\nLAN_IP=127.0.0.1\r\nLAN_PORT=" +
+                                    QString::number(qor::test::Server().port) + "\r\n")
+                                       .toUtf8());
+    }
+
+    QString ProgramFolder() const { return temp.File("Prog"); }
+
+    std::unique_ptr<QProcess> StartWorkstation(int station, int cases) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(WorkstationProgram(), {ProgramFolder(), QString::number(cases),
+                                              temp.File(QStringLiteral("Exports%1").arg(station))});
+        EXPECT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
+        return process;
+    }
+
+    // Runs one workstation to its end; its output.
+    QString RunWorkstation(int station, int cases) {
+        auto process = StartWorkstation(station, cases);
+        process->waitForFinished(-1);
+        const QString output = QString::fromUtf8(process->readAll());
+        EXPECT_EQ(process->exitCode(), 0) << output.toStdString();
+        return output;
+    }
+
+    std::string Column(const QString& sql) {
+        QStringList values;
+        for (const auto& row : admin->QueryNative(sql).rows) values << row.at(0).AsString();
+        return values.join(' ').toStdString();
+    }
+    int Count(const QString& sql) { return admin->QueryNative(sql).rows.at(0).at(0).AsInteger(); }
+
+    // Advisory locks held on this database by any session but the checking one.
+    int LocksLeft() {
+        return Count("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                     "WHERE l.locktype = 'advisory' AND d.datname = current_database() AND l.pid <> pg_backend_pid()");
+    }
+
+    // The server notices a killed workstation's session when it next reads from it; wait for that.
+    int LocksLeftOnceSessionsEnd() {
+        QElapsedTimer waited;
+        waited.start();
+        int locks = LocksLeft();
+        while (locks > 0 && waited.elapsed() < 10000) {
+            QThread::msleep(20);
+            locks = LocksLeft();
+        }
+        return locks;
+    }
+
+    // Every case whole: its numbers in one series without a gap, one contract under the case's
+    // number with the right totals and lines, its people and its funeral; every ID once.
+    void ExpectWholeCases(int cases) {
+        const QString year = QString::number(QDate::currentDate().year());
+        QStringList expected;
+        for (int n = 1; n <= cases; ++n) expected << year + QStringLiteral("-%1").arg(n, 4, 10, QChar('0'));
+        EXPECT_EQ(Column("SELECT FuneralNo FROM Funeral ORDER BY FuneralNo"), expected.join(' ').toStdString());
+        EXPECT_EQ(Column("SELECT ContractNo FROM Atneed ORDER BY ContractNo"), expected.join(' ').toStdString());
+        EXPECT_EQ(Column("SELECT LastFuneralNo FROM System"), expected.last().toStdString());
+        EXPECT_EQ(Count("SELECT count(*) FROM Atneed a JOIN Funeral f ON f.DeceasedID = a.DeceasedID "
+                        "AND f.FuneralNo = a.ContractNo"),
+                  cases);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Atneed WHERE OriginalCharge <> %1 OR CurrentBalance <> %2")
+                            .arg(kContractAmount).arg(kBalance)),
+                  0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Atneed a WHERE (SELECT sum(x.Amount) FROM AnXactions x "
+                                       "WHERE x.ID = a.ID) <> %1").arg(kBalance)),
+                  0);
+        EXPECT_EQ(Count("SELECT count(*) FROM AnXactions x WHERE NOT EXISTS (SELECT 1 FROM Atneed a WHERE a.ID = x.ID)"),
+                  0);
+        EXPECT_EQ(Count("SELECT count(DISTINCT PersonID) FROM Person"), cases * kPeoplePerCase);
+        EXPECT_EQ(Count("SELECT count(*) FROM Person"), cases * kPeoplePerCase);
+        EXPECT_EQ(Count("SELECT count(*) FROM Person p JOIN Atneed a ON CAST(a.ID AS integer) = p.PersonID"), 0);
+        EXPECT_EQ(Count("SELECT count(*) FROM PersonEr"), cases * 3);
+    }
+
+    qor::test::TempFolder temp;
+    std::shared_ptr<Database> admin;
+};
+
+// Eight workstations enter twenty-five cases each at the same time. The first case of the home,
+// which also makes its places, director and sale codes, is entered before they start.
+TEST_F(ServerWorkstations, CasesEnteredAtOnceTakeEveryNumberOnce) {
+    RunWorkstation(0, 1);
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int station = 1; station <= kWorkstations; ++station) stations.push_back(StartWorkstation(station, kCasesEach));
+    for (auto& process : stations) {
+        process->waitForFinished(-1);
+        const QString output = QString::fromUtf8(process->readAll());
+        EXPECT_EQ(process->exitCode(), 0) << output.toStdString();
+        EXPECT_EQ(output.count(QStringLiteral("CASE ")), kCasesEach) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("DIALOG"))) << output.toStdString();
+    }
+    ExpectWholeCases(1 + kWorkstations * kCasesEach);
+    EXPECT_EQ(LocksLeft(), 0);
+}
+
+}  // namespace
