@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -23,6 +25,11 @@ using qor::db::Database;
 
 constexpr int kWorkstations = 8;
 constexpr int kCasesEach = 25;
+// Workstations killed at a random moment of their work. The run keeps this number modest for its
+// time; QOR_KILL_TRIALS asks for more by hand (100 in the note of the change).
+constexpr int kKillTrials = 30;
+// The moments to kill at: from the program's start to past the end of its first case.
+constexpr int kLatestKillMs = 900;
 
 // What a case enters (the sample host's case run): a deceased and two relatives, one at-need
 // contract, whose lines (with the two sales taxes) leave this balance.
@@ -120,6 +127,9 @@ protected:
         EXPECT_EQ(Count("SELECT count(*) FROM Person"), cases * kPeoplePerCase);
         EXPECT_EQ(Count("SELECT count(*) FROM Person p JOIN Atneed a ON CAST(a.ID AS integer) = p.PersonID"), 0);
         EXPECT_EQ(Count("SELECT count(*) FROM PersonEr"), cases * 3);
+        for (const char* table : {"Details", "Disposition", "Military"})
+            EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), cases) << table;
+        EXPECT_EQ(Count("SELECT count(*) FROM NextNumber"), 0);
     }
 
     qor::test::TempFolder temp;
@@ -141,6 +151,36 @@ TEST_F(ServerWorkstations, CasesEnteredAtOnceTakeEveryNumberOnce) {
     }
     ExpectWholeCases(1 + kWorkstations * kCasesEach);
     EXPECT_EQ(LocksLeft(), 0);
+}
+
+// Workstations killed (SIGKILL) at random moments of entering cases: every case is there whole or
+// not at all, the numbers go on without a gap, and a killed workstation holds no lock.
+TEST_F(ServerWorkstations, AWorkstationKilledMidCaseLeavesNoHalfCaseAndNoLock) {
+    RunWorkstation(0, 1);
+    const int trials = qEnvironmentVariableIsSet("QOR_KILL_TRIALS") ? qEnvironmentVariableIntValue("QOR_KILL_TRIALS")
+                                                                    : kKillTrials;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int kept = 1;
+    int killed = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        auto process = StartWorkstation(trial + 1, 2);
+        const int moment = random.bounded(kLatestKillMs);
+        if (!process->waitForFinished(moment)) {
+            process->kill();
+            ++killed;
+        }
+        process->waitForFinished(-1);
+        kept += QString::fromUtf8(process->readAll()).count(QStringLiteral("CASE "));
+        ASSERT_EQ(LocksLeftOnceSessionsEnd(), 0) << "trial " << trial << " killed at " << moment << " ms, seed " << seed;
+    }
+    const int cases = Count("SELECT count(*) FROM Funeral");
+    EXPECT_GE(cases, kept) << "seed " << seed;
+    std::printf("%d of %d workstations killed; %d cases kept (seed %u)\n", killed, trials, cases, seed);
+    ExpectWholeCases(cases);
+    // The data goes on as before: the next workstation's case takes the next number.
+    RunWorkstation(0, 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM Funeral"), cases + 1);
 }
 
 }  // namespace
