@@ -3,6 +3,11 @@
 // they store and the locks they leave.
 #include "data/QorAlias.h"
 #include "platform/db/Database.h"
+#include "platform/db/TField.h"
+#include "platform/rtl/ProgramFolder.h"
+#include "records/Qorpersontable.h"
+#include "tests/support/ScriptedUi.h"
+#include "tests/support/TableState.h"
 #include "records/UniqueNumbers.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestServer.h"
@@ -85,20 +90,23 @@ protected:
     }
     int Count(const QString& sql) { return admin->QueryNative(sql).rows.at(0).at(0).AsInteger(); }
 
-    // Advisory locks held on this database by any session but the checking one.
-    int LocksLeft() {
-        return Count("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
-                     "WHERE l.locktype = 'advisory' AND d.datname = current_database() AND l.pid <> pg_backend_pid()");
+    // Advisory locks held on this database by any session but the checking one; records only
+    // (their locks have one 64-bit key, where table uses and series have two numbers).
+    int LocksLeft(bool recordsOnly = false) {
+        return Count(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                                    "WHERE l.locktype = 'advisory' AND d.datname = current_database() "
+                                    "AND l.pid <> pg_backend_pid()") +
+                     (recordsOnly ? " AND l.objsubid = 1" : ""));
     }
 
     // The server notices a killed workstation's session when it next reads from it; wait for that.
-    int LocksLeftOnceSessionsEnd() {
+    int LocksLeftOnceSessionsEnd(bool recordsOnly = false) {
         QElapsedTimer waited;
         waited.start();
-        int locks = LocksLeft();
+        int locks = LocksLeft(recordsOnly);
         while (locks > 0 && waited.elapsed() < 10000) {
             QThread::msleep(20);
-            locks = LocksLeft();
+            locks = LocksLeft(recordsOnly);
         }
         return locks;
     }
@@ -181,6 +189,51 @@ TEST_F(ServerWorkstations, AWorkstationKilledMidCaseLeavesNoHalfCaseAndNoLock) {
     // The data goes on as before: the next workstation's case takes the next number.
     RunWorkstation(0, 1);
     EXPECT_EQ(Count("SELECT count(*) FROM Funeral"), cases + 1);
+}
+
+// A person in edit on one workstation is refused to another with the edit's message until the
+// first posts (the other then reads the posted name at its refresh), cancels, or is killed.
+TEST_F(ServerWorkstations, ARecordInEditIsRefusedToAnotherWorkstationUntilItsEditEnds) {
+    RunWorkstation(0, 1);
+    const int person = Count("SELECT min(PersonID) FROM Person");
+    // This process is a workstation of the same funeral home.
+    qunsetenv("adsini_path");
+    qor::SetProgramFolder(ProgramFolder());
+    qor::test::TableStateGuard state;
+    QORPersonTable people;
+    ASSERT_TRUE(people.Open());
+    ASSERT_TRUE(people.Locate(QStringLiteral("PersonID"), Variant(person)));
+    for (const QString ending : {"post", "cancel", "kill"}) {
+        SCOPED_TRACE(ending.toStdString());
+        QProcess editor;
+        editor.setProcessChannelMode(QProcess::MergedChannels);
+        editor.start(WorkstationProgram(), {ProgramFolder(), "--edit", QString::number(person)});
+        QString said;
+        while (!said.contains("EDITING") && editor.waitForReadyRead(-1)) said += QString::fromUtf8(editor.readAll());
+        ASSERT_TRUE(said.contains("EDITING")) << said.toStdString();
+
+        qor::test::Script().ExpectMessage("[dsBrowse]: The record is locked by another user: Person");
+        people.Edit();
+        EXPECT_EQ(people.State(), dsBrowse);
+
+        if (ending == "kill") {
+            editor.kill();
+            editor.waitForFinished(-1);
+            EXPECT_EQ(LocksLeftOnceSessionsEnd(true), 0);
+        } else {
+            editor.write((ending + "\n").toUtf8());
+            editor.waitForFinished(-1);
+            EXPECT_EQ(editor.exitCode(), 0) << QString::fromUtf8(editor.readAll()).toStdString();
+        }
+        people.Refresh();
+        if (ending == "post") {
+            EXPECT_EQ(people.FieldByName("LastName")->AsString(), "Edited");
+        }
+        people.Edit();
+        EXPECT_EQ(people.State(), dsEdit);
+        people.Cancel();
+    }
+    EXPECT_EQ(people.FieldByName("LastName")->AsString(), "Edited");
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 //   qor_workstation <program folder> <cases> [<export folder>]
 // Prints "CASE <number>" for each case kept, "FAILED" and the case's log for one that was not,
 // "DIALOG ..." for every dialog the record tables showed; exits 0 when every case was kept.
+//   qor_workstation <program folder> --edit <person ID>
+// Puts the person in edit state with the last name "Edited", prints "EDITING", and posts or
+// cancels when standard input says "post" or "cancel" ("POSTED", "CANCELLED").
 #include "DemoCase.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/BatchUiServices.h"
 #include "platform/ui/UiServices.h"
+#include "platform/db/TField.h"
+#include "records/Qorpersontable.h"
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
@@ -19,6 +24,26 @@ namespace {
 void Print(const QString& line) {
     std::fputs(qPrintable(line + "\n"), stdout);
     std::fflush(stdout);
+}
+
+int EditPerson(int personId) {
+    QORPersonTable people;
+    if (!people.Open() || !people.Locate(QStringLiteral("PersonID"), Variant(personId))) return 1;
+    people.Edit();
+    if (!people.IsPostable()) return 1;
+    people.FieldByName("LastName")->SetAsString(QStringLiteral("Edited"));
+    Print(QStringLiteral("EDITING"));
+    char line[64] = {};
+    if (!std::fgets(line, sizeof line, stdin)) return 1;
+    if (QByteArray(line).trimmed() == "post") {
+        people.Post();
+        if (people.PostFailed()) return 1;
+        Print(QStringLiteral("POSTED"));
+    } else {
+        people.Cancel();
+        Print(QStringLiteral("CANCELLED"));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -33,9 +58,10 @@ int main(int argc, char** argv) {
     }
     qunsetenv("adsini_path");
     qor::SetProgramFolder(args[1]);
+    qor::SetUi(std::make_unique<qor::BatchUiServices>([](const QString& line) { Print("DIALOG " + line); }));
+    if (args[2] == QLatin1String("--edit") && args.size() > 3) return EditPerson(args[3].toInt());
     const int cases = args[2].toInt();
     const QString exports = args.size() > 3 ? args[3] : QDir(args[1]).filePath("Exports");
-    qor::SetUi(std::make_unique<qor::BatchUiServices>([](const QString& line) { Print("DIALOG " + line); }));
     int failed = 0;
     for (int i = 0; i < cases; ++i) {
         QORDBRichEdit log;
