@@ -3,6 +3,7 @@
 // they store and the locks they leave.
 #include "data/QorAlias.h"
 #include "platform/db/Database.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "records/Qorpersontable.h"
@@ -234,6 +235,30 @@ TEST_F(ServerWorkstations, ARecordInEditIsRefusedToAnotherWorkstationUntilItsEdi
         people.Cancel();
     }
     EXPECT_EQ(people.FieldByName("LastName")->AsString(), "Edited");
+}
+
+// A table restructured by another workstation (the administrator's) while this one has it open
+// is refused (a structure change needs the table free); once this one has closed it, the
+// change goes through and this one's next open and write are made for the new structure.
+TEST_F(ServerWorkstations, AStructureChangedElsewhereIsReadAfreshBeforeWriting) {
+    qunsetenv("adsini_path");
+    qor::SetProgramFolder(ProgramFolder());
+    qor::test::TableStateGuard state;
+    QORTable details;
+    details.SetTableName(QStringLiteral("Details"));
+    ASSERT_TRUE(details.Open());
+    EXPECT_THROW(admin->Restructure("Details", "Remarks, character, 20", "DeathCounty", ""), EADSDatabaseError);
+    details.Close();
+    admin->Restructure("Details", "Remarks, character, 20", "DeathCounty", "");
+    ASSERT_TRUE(details.Open());
+    EXPECT_NE(details.FindField("Remarks"), nullptr);
+    EXPECT_EQ(details.FindField("DeathCounty"), nullptr);
+    details.Insert();
+    details.FieldByName("Remarks")->SetAsString(QStringLiteral("Written"));
+    details.FieldByName("DeceasedID")->SetAsInteger(7);
+    details.Post();
+    EXPECT_FALSE(details.PostFailed());
+    EXPECT_EQ(Column("SELECT Remarks FROM Details WHERE DeceasedID = 7"), "Written");
 }
 
 }  // namespace
