@@ -9,6 +9,7 @@
 #include "records/Qorpersontable.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
 #include "records/UniqueNumbers.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestServer.h"
@@ -51,7 +52,8 @@ class ServerWorkstations : public ::testing::Test {
 protected:
     void SetUp() override {
         qor::db::ServerTarget target = qor::test::NewServerDatabase(QStringLiteral("ADSSYS"));
-        admin = Database::Open(target.ToText());
+        location = target.ToText();
+        admin = Database::Open(location);
         admin->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
         // As the upgrade makes them on an installation's data.
         EXPECT_TRUE(qor::EnsureUniqueValues(*admin, "Funeral", "FuneralNo").isEmpty());
@@ -67,10 +69,13 @@ protected:
     QString ProgramFolder() const { return temp.File("Prog"); }
 
     std::unique_ptr<QProcess> StartWorkstation(int station, int cases) {
+        return Start({ProgramFolder(), QString::number(cases), temp.File(QStringLiteral("Exports%1").arg(station))});
+    }
+
+    std::unique_ptr<QProcess> Start(const QStringList& arguments) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(WorkstationProgram(), {ProgramFolder(), QString::number(cases),
-                                              temp.File(QStringLiteral("Exports%1").arg(station))});
+        process->start(WorkstationProgram(), arguments);
         EXPECT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
         return process;
     }
@@ -143,6 +148,7 @@ protected:
 
     qor::test::TempFolder temp;
     std::shared_ptr<Database> admin;
+    QString location;
 };
 
 // Eight workstations enter twenty-five cases each at the same time. The first case of the home,
@@ -162,8 +168,25 @@ TEST_F(ServerWorkstations, CasesEnteredAtOnceTakeEveryNumberOnce) {
     EXPECT_EQ(LocksLeft(), 0);
 }
 
-// Workstations killed (SIGKILL) at random moments of entering cases: every case is there whole or
-// not at all, the numbers go on without a gap, and a killed workstation holds no lock.
+// The fields of a table as the dictionary lists them and as the server made them, read by a
+// session of its own.
+std::pair<QStringList, QStringList> CatalogueAndColumns(const QString& location, const QString& table) {
+    auto session = qor::test::SeparateSession(location);
+    QStringList catalogue;
+    for (const auto& field : session->TableDefinition(table)->fields) catalogue << field.name.toLower();
+    QStringList columns;
+    for (const auto& row : session->QueryNative("SELECT column_name FROM information_schema.columns WHERE table_name = ? "
+                                                "AND column_name <> 'rowid' ORDER BY ordinal_position",
+                                                {Variant(table.toLower())}).rows)
+        columns << row.at(0).AsString();
+    catalogue.sort();
+    columns.sort();
+    return {catalogue, columns};
+}
+
+// Workstations killed (SIGKILL) at random moments of entering cases, or of restructuring a table
+// as the administrator: every case is there whole or not at all, the numbers go on without a gap,
+// the dictionary lists the fields the table has, and a killed workstation holds no lock.
 TEST_F(ServerWorkstations, AWorkstationKilledMidCaseLeavesNoHalfCaseAndNoLock) {
     RunWorkstation(0, 1);
     const int trials = qEnvironmentVariableIsSet("QOR_KILL_TRIALS") ? qEnvironmentVariableIntValue("QOR_KILL_TRIALS")
@@ -173,20 +196,28 @@ TEST_F(ServerWorkstations, AWorkstationKilledMidCaseLeavesNoHalfCaseAndNoLock) {
     int kept = 1;
     int killed = 0;
     for (int trial = 0; trial < trials; ++trial) {
-        auto process = StartWorkstation(trial + 1, 2);
+        const bool restructure = trial % 4 == 3;
+        auto process = restructure ? Start({ProgramFolder(), "--restructure", "5"}) : StartWorkstation(trial + 1, 2);
         const int moment = random.bounded(kLatestKillMs);
-        if (!process->waitForFinished(moment)) {
+        const bool finished = process->waitForFinished(moment);
+        if (!finished) {
             process->kill();
             ++killed;
         }
         process->waitForFinished(-1);
-        kept += QString::fromUtf8(process->readAll()).count(QStringLiteral("CASE "));
+        const QString output = QString::fromUtf8(process->readAll());
+        if (finished) {
+            EXPECT_EQ(process->exitCode(), 0) << output.toStdString();
+        }
+        kept += output.count(QStringLiteral("CASE "));
         ASSERT_EQ(LocksLeftOnceSessionsEnd(), 0) << "trial " << trial << " killed at " << moment << " ms, seed " << seed;
     }
     const int cases = Count("SELECT count(*) FROM Funeral");
     EXPECT_GE(cases, kept) << "seed " << seed;
     std::printf("%d of %d workstations killed; %d cases kept (seed %u)\n", killed, trials, cases, seed);
     ExpectWholeCases(cases);
+    const auto [catalogue, columns] = CatalogueAndColumns(location, QStringLiteral("Details"));
+    EXPECT_EQ(catalogue.join(' ').toStdString(), columns.join(' ').toStdString());
     // The data goes on as before: the next workstation's case takes the next number.
     RunWorkstation(0, 1);
     EXPECT_EQ(Count("SELECT count(*) FROM Funeral"), cases + 1);

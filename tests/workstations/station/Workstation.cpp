@@ -7,12 +7,17 @@
 //   qor_workstation <program folder> --edit <person ID>
 // Puts the person in edit state with the last name "Edited", prints "EDITING", and posts or
 // cancels when standard input says "post" or "cancel" ("POSTED", "CANCELLED").
+//   qor_workstation <program folder> --restructure <rounds>
+// As the administrator, adds the field Extra to Details and takes it away again, each round;
+// prints "ADDED" and "DROPPED" as each change is made.
 #include "DemoCase.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/BatchUiServices.h"
 #include "platform/ui/UiServices.h"
 #include "platform/db/TField.h"
+#include "data/QORTable.h"
+#include "data/QorAdsConnection.h"
 #include "records/Qorpersontable.h"
 #include <QApplication>
 #include <QDir>
@@ -46,6 +51,20 @@ int EditPerson(int personId) {
     return 0;
 }
 
+int RestructureDetails(int rounds) {
+    QORTable details;
+    details.SetTableName(QStringLiteral("Details"));
+    details.CheckConnection();
+    details.SetAdsConnection(QORTable::AdssysConnection);
+    for (int round = 0; round < rounds; ++round) {
+        if (!details.QorRestructure(QStringLiteral("Extra, character, 20"), QString(), QString(), nullptr)) return 1;
+        Print(QStringLiteral("ADDED"));
+        if (!details.QorRestructure(QString(), QStringLiteral("Extra"), QString(), nullptr)) return 1;
+        Print(QStringLiteral("DROPPED"));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +79,7 @@ int main(int argc, char** argv) {
     qor::SetProgramFolder(args[1]);
     qor::SetUi(std::make_unique<qor::BatchUiServices>([](const QString& line) { Print("DIALOG " + line); }));
     if (args[2] == QLatin1String("--edit") && args.size() > 3) return EditPerson(args[3].toInt());
+    if (args[2] == QLatin1String("--restructure") && args.size() > 3) return RestructureDetails(args[3].toInt());
     const int cases = args[2].toInt();
     const QString exports = args.size() > 3 ? args[3] : QDir(args[1]).filePath("Exports");
     int failed = 0;
