@@ -32,9 +32,9 @@ using qor::db::Database;
 
 constexpr int kWorkstations = 8;
 constexpr int kCasesEach = 25;
-// Workstations killed at a random moment of their work. The run keeps this number modest for its
-// time; QOR_KILL_TRIALS asks for more by hand (100 in the note of the change).
-constexpr int kKillTrials = 30;
+// Workstations killed at a random moment of their work (about 45 s under the sanitizers);
+// QOR_KILL_TRIALS sets another number for a run by hand.
+constexpr int kKillTrials = 100;
 // The moments to kill at: from the program's start to past the end of its first case.
 constexpr int kLatestKillMs = 900;
 

@@ -51,16 +51,21 @@ int EditPerson(int personId) {
     return 0;
 }
 
+// A change an earlier, killed run left half-way (the field added, not yet taken away) is where
+// this one goes on from.
 int RestructureDetails(int rounds) {
     QORTable details;
     details.SetTableName(QStringLiteral("Details"));
     details.CheckConnection();
     details.SetAdsConnection(QORTable::AdssysConnection);
-    for (int round = 0; round < rounds; ++round) {
-        if (!details.QorRestructure(QStringLiteral("Extra, character, 20"), QString(), QString(), nullptr)) return 1;
-        Print(QStringLiteral("ADDED"));
-        if (!details.QorRestructure(QString(), QStringLiteral("Extra"), QString(), nullptr)) return 1;
-        Print(QStringLiteral("DROPPED"));
+    for (int step = 0; step < 2 * rounds; ++step) {
+        if (!details.Open()) return 1;
+        const bool added = details.FindField(QStringLiteral("Extra")) != nullptr;
+        details.Close();
+        const bool done = added ? details.QorRestructure(QString(), QStringLiteral("Extra"), QString(), nullptr)
+                                : details.QorRestructure(QStringLiteral("Extra, character, 20"), QString(), QString(), nullptr);
+        if (!done) return 1;
+        Print(added ? QStringLiteral("DROPPED") : QStringLiteral("ADDED"));
     }
     return 0;
 }
