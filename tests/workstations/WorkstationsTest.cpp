@@ -6,6 +6,7 @@
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/ProgramFolder.h"
+#include "records/QORFuneralTable.h"
 #include "records/Qorpersontable.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
@@ -266,6 +267,28 @@ TEST_F(ServerWorkstations, ARecordInEditIsRefusedToAnotherWorkstationUntilItsEdi
         people.Cancel();
     }
     EXPECT_EQ(people.FieldByName("LastName")->AsString(), "Edited");
+}
+
+// Cases another workstation enters while this one has the case list open are there at this
+// one's next walk, without a refresh.
+TEST_F(ServerWorkstations, RowsPostedElsewhereAreSeenAtTheNextMove) {
+    RunWorkstation(0, 1);
+    qunsetenv("adsini_path");
+    qor::SetProgramFolder(ProgramFolder());
+    qor::test::TableStateGuard state;
+    QORFuneralTable funerals;
+    funerals.SetIndexName(QStringLiteral("FUNERAL NO"));
+    ASSERT_TRUE(funerals.Open());
+    const auto walk = [&funerals] {
+        QStringList numbers;
+        for (funerals.First(); !funerals.Eof(); funerals.Next()) numbers << funerals.FieldByName("FuneralNo")->AsString();
+        return numbers.join(' ').toStdString();
+    };
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(walk(), (year + "-0001").toStdString());
+    RunWorkstation(1, 2);
+    EXPECT_EQ(walk(), (year + "-0001 " + year + "-0002 " + year + "-0003").toStdString());
+    EXPECT_EQ(funerals.RecordCount(), 3);
 }
 
 // A table restructured by another workstation (the administrator's) while this one has it open
