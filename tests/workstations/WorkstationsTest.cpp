@@ -245,6 +245,7 @@ TEST_F(ServerWorkstations, ARecordInEditIsRefusedToAnotherWorkstationUntilItsEdi
         while (!said.contains("EDITING") && editor.waitForReadyRead(-1)) said += QString::fromUtf8(editor.readAll());
         ASSERT_TRUE(said.contains("EDITING")) << said.toStdString();
 
+        EXPECT_TRUE(people.RecordLocked());
         qor::test::Script().ExpectMessage("[dsBrowse]: The record is locked by another user: Person");
         people.Edit();
         EXPECT_EQ(people.State(), dsBrowse);
@@ -258,6 +259,7 @@ TEST_F(ServerWorkstations, ARecordInEditIsRefusedToAnotherWorkstationUntilItsEdi
             editor.waitForFinished(-1);
             EXPECT_EQ(editor.exitCode(), 0) << QString::fromUtf8(editor.readAll()).toStdString();
         }
+        EXPECT_FALSE(people.RecordLocked());
         people.Refresh();
         if (ending == "post") {
             EXPECT_EQ(people.FieldByName("LastName")->AsString(), "Edited");
