@@ -7,7 +7,8 @@
 namespace qor {
 
 AdminTransaction::AdminTransaction(const QString& operation) : operation_(operation) {
-    QorAdsConnection* connection = QORTable::AdssysConnection;
+    connection_ = QorAdsConnection::GroupConnection();
+    QorAdsConnection* connection = connection_;
     if (!connection) return;  // the statements fail and TryExecute reports why
     try {
         if (!connection->IsConnected()) connection->SetConnected(true);
@@ -38,7 +39,8 @@ bool AdminTransaction::Commit() {
         return false;
     }
     try {
-        QORTable::AdssysConnection->Commit();
+        if (!connection_) throw EDatabaseError(QStringLiteral("The connection was closed."));
+        connection_->Commit();
         begun_ = false;
         return true;
     } catch (...) {
@@ -52,8 +54,7 @@ bool AdminTransaction::Commit() {
 void AdminTransaction::Rollback() {
     begun_ = false;
     try {
-        if (QORTable::AdssysConnection && QORTable::AdssysConnection->TransactionActive())
-            QORTable::AdssysConnection->Rollback();
+        if (connection_ && connection_->TransactionActive()) connection_->Rollback();
     } catch (...) {
         DebugNote(operation_ + ": rollback failed: " + ErrorText(std::current_exception()));
     }

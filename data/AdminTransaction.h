@@ -1,9 +1,11 @@
 #pragma once
-// One transaction around a group of writes on the administrator connection: statements run
-// through QorAdsConnection::TryExecute and posts of tables on the shared connections (which
-// reach the same database handle). Either every step lands or none does: the first failed
+// One transaction around a group of writes: statements run through QorAdsConnection::TryExecute
+// and posts of tables on the shared connections, all in the transaction of the group connection
+// (QorAdsConnection::GroupConnection). Either every step lands or none does: the first failed
 // step skips the rest, and the group is rolled back unless Commit finds nothing failed.
 // Inside an outer transaction the group becomes a savepoint of it.
+#include "data/QorAdsConnection.h"
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -34,6 +36,7 @@ private:
     void Rollback();
 
     QString operation_;
+    QPointer<QorAdsConnection> connection_;  // gone with a connection freed meanwhile
     bool begun_ = false;
     bool failed_ = false;
 };

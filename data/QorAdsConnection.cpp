@@ -142,7 +142,9 @@ int QorAdsConnection::TryExecute(const QString& sql, QWidget* log) {
     try {
         if (!QORTable::AdssysConnection)
             throw EDatabaseError(QStringLiteral("There is no administrator connection."));
-        result = QORTable::AdssysConnection->Execute(sql);
+        QorAdsConnection* connection = QORTable::AdssysConnection;
+        if (QorAdsConnection* group = GroupConnection(); group && group->TransactionActive()) connection = group;
+        result = connection->Execute(sql);
     } catch (...) {
         LastTryExecuteError() = CurrentExceptionMessage();
         const QString text = "Sql execution error: \n" + sql + "\n" + LastTryExecuteError();
@@ -151,6 +153,10 @@ int QorAdsConnection::TryExecute(const QString& sql, QWidget* log) {
         result = -1;
     }
     return result;
+}
+
+QorAdsConnection* QorAdsConnection::GroupConnection() {
+    return QORTable::TrevalinConnection ? QORTable::TrevalinConnection : QORTable::AdssysConnection;
 }
 
 QorAdsConnection* CreateAdsConnection(QObject* owner) {

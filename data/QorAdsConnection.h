@@ -25,9 +25,14 @@ public:
     bool Start(QWidget* log, const QString& alias);
     // Reconnects on the current alias, restoring the connected state it had.
     bool Restart(QWidget* log);
-    // Runs one statement on the administrator connection: the rows affected, or -1 after
-    // "Sql execution error: " is logged.
+    // Runs one statement on the administrator connection (inside a transaction of the group
+    // connection, there): the rows affected, or -1 after "Sql execution error: " is logged.
     static int TryExecute(const QString& sql, QWidget* log);
+    // The connection a group of writes (AdminTransaction) runs its transaction on: the shared data
+    // connection, through which the tables post. On a server the two shared connections are two
+    // sessions, and a group is one transaction only in the session its posts run in; a statement
+    // of TryExecute made while that connection is in a transaction runs there, as part of it.
+    static QorAdsConnection* GroupConnection();
     // The error text of the last TryExecute that failed, for callers that word the failure
     // on their own line; empty until one fails.
     static QString LastExecuteError();

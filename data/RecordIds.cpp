@@ -145,11 +145,15 @@ bool WriteSeriesNumber(const QString& fieldName, const QString& value, bool mayG
     if (!connection) return false;
     // Reading the stored number and writing the new one in one transaction keeps a slower
     // workstation from putting the series back behind a number another one has saved.
+    bool begun = false;
     try {
         if (!connection->IsConnected()) connection->SetConnected(true);
         connection->BeginTransaction();
+        begun = true;
+        connection->Db().LockSeries(fieldName);
     } catch (...) {
         ShowLogMessage("Saving " + fieldName + ": " + ErrorText(std::current_exception()));
+        if (begun) try { connection->Rollback(); } catch (...) {}
         return false;
     }
     bool saved = false;

@@ -201,6 +201,9 @@ void QORFuneralTable::DoBeforePost() {
         return;
     const bool drawn = !drawnNumber_.isEmpty() && number->AsString().compare(drawnNumber_, Qt::CaseInsensitive) == 0;
     const Series series = SeriesOfNewNumber(number->AsString());
+    // Held to the end of the post's transaction: a workstation posting a case of the same series
+    // waits here, then finds this case's number taken and draws the next one.
+    ConnectedDb().LockSeries(SeriesField(series));
     if (drawn) DrawFreeNumberIfTaken(series);
     SaveNewFuneralNo(series == AtneedSeries);
 }

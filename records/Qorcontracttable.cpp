@@ -128,6 +128,9 @@ void QORContractTable::DrawFreeNumberIfTaken()
     TField* number = FindField(QStringLiteral("ContractNo"));
     if (!number || drawnNumber_.isEmpty() || number->AsString() != drawnNumber_)
         return;  // a number typed by hand is the user's; the unique index refuses a repeat
+    // Held to the end of the post's transaction, so that two workstations never both find the
+    // same number free.
+    ConnectedDb().LockSeries(Table().sqlName + QStringLiteral(".ContractNo"));
     QString free = number->AsString();
     while (!free.isEmpty() && qor::ValueInUse(ConnectedDb(), Table().sqlName, number->FieldName(), free))
         free = qor::NextContractNo(free);

@@ -166,6 +166,15 @@ public:
     // own record locks are the only ones a data folder has.)
     virtual bool LockRow(const QString& table, int64_t rowId) { (void)table; (void)rowId; return true; }
     virtual void UnlockRow(const QString& table, int64_t rowId) { (void)table; (void)rowId; }
+    // Whether another workstation holds the record (LockRow); nothing is held by asking.
+    // (The default: none does.)
+    virtual bool RowLockedElsewhere(const QString& table, int64_t rowId) { (void)table; (void)rowId; return false; }
+
+    // Taken by a writer before it reads the last number of a series (a counter row, the greatest
+    // number in use) to draw the next one, and held to the end of its transaction, so that two
+    // workstations never read the same last number; the other waits. Only inside a transaction.
+    // (The default takes nothing: a data folder's write transactions already exclude each other.)
+    virtual void LockSeries(const QString& series) { (void)series; }
 
     // A consistent copy of the whole database into a new file (any existing file is replaced).
     virtual void BackupTo(const QString& targetFile);

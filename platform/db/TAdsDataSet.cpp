@@ -591,8 +591,10 @@ void TAdsDataSet::UnlockRecord() {
 
 bool TAdsDataSet::AdsIsRecordLocked() const {
     if (!Active() || !HasRecord() || LockName().isEmpty()) return false;
-    const TAdsDataSet* holder = RecordLocks().value(LockKey(Db().FilePath(), LockName(), LockRowId(CurrentRow().rowId)), nullptr);
-    return holder && holder != this;
+    const int64_t rowId = LockRowId(CurrentRow().rowId);
+    if (const TAdsDataSet* holder = RecordLocks().value(LockKey(Db().FilePath(), LockName(), rowId), nullptr))
+        return holder != this;
+    return Db().RowLockedElsewhere(LockName(), rowId);
 }
 
 // ---- writing

@@ -679,6 +679,25 @@ void PgDatabase::UnlockRow(const QString& table, int64_t rowId)
     }
 }
 
+// Taken and given back at once when free; a lock this session holds itself counts as free.
+bool PgDatabase::RowLockedElsewhere(const QString& table, int64_t rowId)
+{
+    const Variant name(BareTableName(table));
+    const ResultSet held = connection_->Query("SELECT CASE WHEN pg_try_advisory_lock(" + RowKey +
+                                                  ") THEN NOT pg_advisory_unlock(" + RowKey + ") ELSE true END",
+                                              {name, Variant(rowId), name, Variant(rowId)}, false, false);
+    return !held.rows.empty() && held.rows[0][0].AsInteger() != 0;
+}
+
+// A transaction lock in a key space of its own (the pairs under 2), so that it goes with the
+// commit or rollback of the transaction whose number it guards, or with a session that dies.
+void PgDatabase::LockSeries(const QString& series)
+{
+    if (connection_->Depth() == 0)
+        throw EADSDatabaseError(QStringLiteral("A series is locked only inside a transaction."), EADSDatabaseError::Other);
+    connection_->Query("SELECT pg_advisory_xact_lock(2, hashtext(lower(?)))", {Variant(series)}, false, false);
+}
+
 std::unique_ptr<TableUse> PgDatabase::UseForStructureChange(const QString& table)
 {
     if (locks_.HeldExclusivelyHere(table))

@@ -78,6 +78,8 @@ public:
     std::unique_ptr<TableUse> UseTable(const QString& table, bool exclusive) override;
     bool LockRow(const QString& table, int64_t rowId) override;
     void UnlockRow(const QString& table, int64_t rowId) override;
+    bool RowLockedElsewhere(const QString& table, int64_t rowId) override;
+    void LockSeries(const QString& series) override;
     void DeleteTableFile(const QString& table) override;
 
     // The exchanges with the server so far (for measuring what an operation costs).

@@ -1,0 +1,320 @@
+// Several workstations on one server database at once, each a process of its own
+// (qor_workstation) entering cases through the record tables: the numbers they draw, the totals
+// they store and the locks they leave.
+#include "data/QorAlias.h"
+#include "platform/db/Database.h"
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/TField.h"
+#include "platform/rtl/ProgramFolder.h"
+#include "records/QORFuneralTable.h"
+#include "records/Qorpersontable.h"
+#include "tests/support/ScriptedUi.h"
+#include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
+#include "records/UniqueNumbers.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestServer.h"
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using qor::db::Database;
+
+constexpr int kWorkstations = 8;
+constexpr int kCasesEach = 25;
+// Workstations killed at a random moment of their work (about 45 s under the sanitizers);
+// QOR_KILL_TRIALS sets another number for a run by hand.
+constexpr int kKillTrials = 100;
+// The moments to kill at: from the program's start to past the end of its first case.
+constexpr int kLatestKillMs = 900;
+
+// What a case enters (the sample host's case run): a deceased and two relatives, one at-need
+// contract, whose lines (with the two sales taxes) leave this balance.
+constexpr int kPeoplePerCase = 3;
+constexpr double kContractAmount = 4760;
+constexpr double kBalance = 3760;
+
+QString WorkstationProgram() { return QCoreApplication::applicationDirPath() + "/qor_workstation"; }
+
+// A server database made from the schema as the administrator makes it for a funeral home,
+// and a program folder whose alias QOR names it for the data role, as a workstation has it.
+class ServerWorkstations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qor::db::ServerTarget target = qor::test::NewServerDatabase(QStringLiteral("ADSSYS"));
+        location = target.ToText();
+        admin = Database::Open(location);
+        admin->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
+        // As the upgrade makes them on an installation's data.
+        EXPECT_TRUE(qor::EnsureUniqueValues(*admin, "Funeral", "FuneralNo").isEmpty());
+        EXPECT_TRUE(qor::EnsureUniqueValues(*admin, "Atneed", "ContractNo").isEmpty());
+        // The alias as the alias editor writes a remote one: the share names the database.
+        const QString path = "//127.0.0.1/" + target.database + "/qor.add";
+        temp.Write("Prog/ads.ini", ("[Databases]\r\nQOR=" + path + ";D\r\n[QOR_info]\r\nUsername=Trevalin\r\n"
+                                    "ServerType=Remote\r\n[" + Path2Url(path) + "]\r\nLAN_IP=127.0.0.1\r\nLAN_PORT=" +
+                                    QString::number(qor::test::Server().port) + "\r\n")
+                                       .toUtf8());
+    }
+
+    QString ProgramFolder() const { return temp.File("Prog"); }
+
+    std::unique_ptr<QProcess> StartWorkstation(int station, int cases) {
+        return Start({ProgramFolder(), QString::number(cases), temp.File(QStringLiteral("Exports%1").arg(station))});
+    }
+
+    std::unique_ptr<QProcess> Start(const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(WorkstationProgram(), arguments);
+        EXPECT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
+        return process;
+    }
+
+    // Runs one workstation to its end; its output.
+    QString RunWorkstation(int station, int cases) {
+        auto process = StartWorkstation(station, cases);
+        process->waitForFinished(-1);
+        const QString output = QString::fromUtf8(process->readAll());
+        EXPECT_EQ(process->exitCode(), 0) << output.toStdString();
+        return output;
+    }
+
+    std::string Column(const QString& sql) {
+        QStringList values;
+        for (const auto& row : admin->QueryNative(sql).rows) values << row.at(0).AsString();
+        return values.join(' ').toStdString();
+    }
+    int Count(const QString& sql) { return admin->QueryNative(sql).rows.at(0).at(0).AsInteger(); }
+
+    // Advisory locks held on this database by any session but the checking one; records only
+    // (their locks have one 64-bit key, where table uses and series have two numbers).
+    int LocksLeft(bool recordsOnly = false) {
+        return Count(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                                    "WHERE l.locktype = 'advisory' AND d.datname = current_database() "
+                                    "AND l.pid <> pg_backend_pid()") +
+                     (recordsOnly ? " AND l.objsubid = 1" : ""));
+    }
+
+    // The server notices a killed workstation's session when it next reads from it; wait for that.
+    int LocksLeftOnceSessionsEnd(bool recordsOnly = false) {
+        QElapsedTimer waited;
+        waited.start();
+        int locks = LocksLeft(recordsOnly);
+        while (locks > 0 && waited.elapsed() < 10000) {
+            QThread::msleep(20);
+            locks = LocksLeft(recordsOnly);
+        }
+        return locks;
+    }
+
+    // Every case whole: its numbers in one series without a gap, one contract under the case's
+    // number with the right totals and lines, its people and its funeral; every ID once.
+    void ExpectWholeCases(int cases) {
+        const QString year = QString::number(QDate::currentDate().year());
+        QStringList expected;
+        for (int n = 1; n <= cases; ++n) expected << year + QStringLiteral("-%1").arg(n, 4, 10, QChar('0'));
+        EXPECT_EQ(Column("SELECT FuneralNo FROM Funeral ORDER BY FuneralNo"), expected.join(' ').toStdString());
+        EXPECT_EQ(Column("SELECT ContractNo FROM Atneed ORDER BY ContractNo"), expected.join(' ').toStdString());
+        EXPECT_EQ(Column("SELECT LastFuneralNo FROM System"), expected.last().toStdString());
+        EXPECT_EQ(Count("SELECT count(*) FROM Atneed a JOIN Funeral f ON f.DeceasedID = a.DeceasedID "
+                        "AND f.FuneralNo = a.ContractNo"),
+                  cases);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Atneed WHERE OriginalCharge <> %1 OR CurrentBalance <> %2")
+                            .arg(kContractAmount).arg(kBalance)),
+                  0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Atneed a WHERE (SELECT sum(x.Amount) FROM AnXactions x "
+                                       "WHERE x.ID = a.ID) <> %1").arg(kBalance)),
+                  0);
+        EXPECT_EQ(Count("SELECT count(*) FROM AnXactions x WHERE NOT EXISTS (SELECT 1 FROM Atneed a WHERE a.ID = x.ID)"),
+                  0);
+        EXPECT_EQ(Count("SELECT count(DISTINCT PersonID) FROM Person"), cases * kPeoplePerCase);
+        EXPECT_EQ(Count("SELECT count(*) FROM Person"), cases * kPeoplePerCase);
+        EXPECT_EQ(Count("SELECT count(*) FROM Person p JOIN Atneed a ON CAST(a.ID AS integer) = p.PersonID"), 0);
+        EXPECT_EQ(Count("SELECT count(*) FROM PersonEr"), cases * 3);
+        for (const char* table : {"Details", "Disposition", "Military"})
+            EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), cases) << table;
+        EXPECT_EQ(Count("SELECT count(*) FROM NextNumber"), 0);
+    }
+
+    qor::test::TempFolder temp;
+    std::shared_ptr<Database> admin;
+    QString location;
+};
+
+// Eight workstations enter twenty-five cases each at the same time. The first case of the home,
+// which also makes its places, director and sale codes, is entered before they start.
+TEST_F(ServerWorkstations, CasesEnteredAtOnceTakeEveryNumberOnce) {
+    RunWorkstation(0, 1);
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int station = 1; station <= kWorkstations; ++station) stations.push_back(StartWorkstation(station, kCasesEach));
+    for (auto& process : stations) {
+        process->waitForFinished(-1);
+        const QString output = QString::fromUtf8(process->readAll());
+        EXPECT_EQ(process->exitCode(), 0) << output.toStdString();
+        EXPECT_EQ(output.count(QStringLiteral("CASE ")), kCasesEach) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("DIALOG"))) << output.toStdString();
+    }
+    ExpectWholeCases(1 + kWorkstations * kCasesEach);
+    EXPECT_EQ(LocksLeft(), 0);
+}
+
+// The fields of a table as the dictionary lists them and as the server made them, read by a
+// session of its own.
+std::pair<QStringList, QStringList> CatalogueAndColumns(const QString& location, const QString& table) {
+    auto session = qor::test::SeparateSession(location);
+    QStringList catalogue;
+    for (const auto& field : session->TableDefinition(table)->fields) catalogue << field.name.toLower();
+    QStringList columns;
+    for (const auto& row : session->QueryNative("SELECT column_name FROM information_schema.columns WHERE table_name = ? "
+                                                "AND column_name <> 'rowid' ORDER BY ordinal_position",
+                                                {Variant(table.toLower())}).rows)
+        columns << row.at(0).AsString();
+    catalogue.sort();
+    columns.sort();
+    return {catalogue, columns};
+}
+
+// Workstations killed (SIGKILL) at random moments of entering cases, or of restructuring a table
+// as the administrator: every case is there whole or not at all, the numbers go on without a gap,
+// the dictionary lists the fields the table has, and a killed workstation holds no lock.
+TEST_F(ServerWorkstations, AWorkstationKilledMidCaseLeavesNoHalfCaseAndNoLock) {
+    RunWorkstation(0, 1);
+    const int trials = qEnvironmentVariableIsSet("QOR_KILL_TRIALS") ? qEnvironmentVariableIntValue("QOR_KILL_TRIALS")
+                                                                    : kKillTrials;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int kept = 1;
+    int killed = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        const bool restructure = trial % 4 == 3;
+        auto process = restructure ? Start({ProgramFolder(), "--restructure", "5"}) : StartWorkstation(trial + 1, 2);
+        const int moment = random.bounded(kLatestKillMs);
+        const bool finished = process->waitForFinished(moment);
+        if (!finished) {
+            process->kill();
+            ++killed;
+        }
+        process->waitForFinished(-1);
+        const QString output = QString::fromUtf8(process->readAll());
+        if (finished) {
+            EXPECT_EQ(process->exitCode(), 0) << output.toStdString();
+        }
+        kept += output.count(QStringLiteral("CASE "));
+        ASSERT_EQ(LocksLeftOnceSessionsEnd(), 0) << "trial " << trial << " killed at " << moment << " ms, seed " << seed;
+    }
+    const int cases = Count("SELECT count(*) FROM Funeral");
+    EXPECT_GE(cases, kept) << "seed " << seed;
+    std::printf("%d of %d workstations killed; %d cases kept (seed %u)\n", killed, trials, cases, seed);
+    ExpectWholeCases(cases);
+    const auto [catalogue, columns] = CatalogueAndColumns(location, QStringLiteral("Details"));
+    EXPECT_EQ(catalogue.join(' ').toStdString(), columns.join(' ').toStdString());
+    // The data goes on as before: the next workstation's case takes the next number.
+    RunWorkstation(0, 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM Funeral"), cases + 1);
+}
+
+// A person in edit on one workstation is refused to another with the edit's message until the
+// first posts (the other then reads the posted name at its refresh), cancels, or is killed.
+TEST_F(ServerWorkstations, ARecordInEditIsRefusedToAnotherWorkstationUntilItsEditEnds) {
+    RunWorkstation(0, 1);
+    const int person = Count("SELECT min(PersonID) FROM Person");
+    // This process is a workstation of the same funeral home.
+    qunsetenv("adsini_path");
+    qor::SetProgramFolder(ProgramFolder());
+    qor::test::TableStateGuard state;
+    QORPersonTable people;
+    ASSERT_TRUE(people.Open());
+    ASSERT_TRUE(people.Locate(QStringLiteral("PersonID"), Variant(person)));
+    for (const QString ending : {"post", "cancel", "kill"}) {
+        SCOPED_TRACE(ending.toStdString());
+        QProcess editor;
+        editor.setProcessChannelMode(QProcess::MergedChannels);
+        editor.start(WorkstationProgram(), {ProgramFolder(), "--edit", QString::number(person)});
+        QString said;
+        while (!said.contains("EDITING") && editor.waitForReadyRead(-1)) said += QString::fromUtf8(editor.readAll());
+        ASSERT_TRUE(said.contains("EDITING")) << said.toStdString();
+
+        EXPECT_TRUE(people.RecordLocked());
+        qor::test::Script().ExpectMessage("[dsBrowse]: The record is locked by another user: Person");
+        people.Edit();
+        EXPECT_EQ(people.State(), dsBrowse);
+
+        if (ending == "kill") {
+            editor.kill();
+            editor.waitForFinished(-1);
+            EXPECT_EQ(LocksLeftOnceSessionsEnd(true), 0);
+        } else {
+            editor.write((ending + "\n").toUtf8());
+            editor.waitForFinished(-1);
+            EXPECT_EQ(editor.exitCode(), 0) << QString::fromUtf8(editor.readAll()).toStdString();
+        }
+        EXPECT_FALSE(people.RecordLocked());
+        people.Refresh();
+        if (ending == "post") {
+            EXPECT_EQ(people.FieldByName("LastName")->AsString(), "Edited");
+        }
+        people.Edit();
+        EXPECT_EQ(people.State(), dsEdit);
+        people.Cancel();
+    }
+    EXPECT_EQ(people.FieldByName("LastName")->AsString(), "Edited");
+}
+
+// Cases another workstation enters while this one has the case list open are there at this
+// one's next walk, without a refresh.
+TEST_F(ServerWorkstations, RowsPostedElsewhereAreSeenAtTheNextMove) {
+    RunWorkstation(0, 1);
+    qunsetenv("adsini_path");
+    qor::SetProgramFolder(ProgramFolder());
+    qor::test::TableStateGuard state;
+    QORFuneralTable funerals;
+    funerals.SetIndexName(QStringLiteral("FUNERAL NO"));
+    ASSERT_TRUE(funerals.Open());
+    const auto walk = [&funerals] {
+        QStringList numbers;
+        for (funerals.First(); !funerals.Eof(); funerals.Next()) numbers << funerals.FieldByName("FuneralNo")->AsString();
+        return numbers.join(' ').toStdString();
+    };
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(walk(), (year + "-0001").toStdString());
+    RunWorkstation(1, 2);
+    EXPECT_EQ(walk(), (year + "-0001 " + year + "-0002 " + year + "-0003").toStdString());
+    EXPECT_EQ(funerals.RecordCount(), 3);
+}
+
+// A table restructured by another workstation (the administrator's) while this one has it open
+// is refused (a structure change needs the table free); once this one has closed it, the
+// change goes through and this one's next open and write are made for the new structure.
+TEST_F(ServerWorkstations, AStructureChangedElsewhereIsReadAfreshBeforeWriting) {
+    qunsetenv("adsini_path");
+    qor::SetProgramFolder(ProgramFolder());
+    qor::test::TableStateGuard state;
+    QORTable details;
+    details.SetTableName(QStringLiteral("Details"));
+    ASSERT_TRUE(details.Open());
+    EXPECT_THROW(admin->Restructure("Details", "Remarks, character, 20", "DeathCounty", ""), EADSDatabaseError);
+    details.Close();
+    admin->Restructure("Details", "Remarks, character, 20", "DeathCounty", "");
+    ASSERT_TRUE(details.Open());
+    EXPECT_NE(details.FindField("Remarks"), nullptr);
+    EXPECT_EQ(details.FindField("DeathCounty"), nullptr);
+    details.Insert();
+    details.FieldByName("Remarks")->SetAsString(QStringLiteral("Written"));
+    details.FieldByName("DeceasedID")->SetAsInteger(7);
+    details.Post();
+    EXPECT_FALSE(details.PostFailed());
+    EXPECT_EQ(Column("SELECT Remarks FROM Details WHERE DeceasedID = 7"), "Written");
+}
+
+}  // namespace
