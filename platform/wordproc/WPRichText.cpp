@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <algorithm>
@@ -39,7 +40,14 @@ WPRichText::WPRichText(QWidget* parent) : QWidget(parent) {
     ApplyPageSection();
 }
 
-WPRichText::~WPRichText() = default;
+// The presenter clears its display formats as it leaves the document, and a laid-out document
+// would lay every cleared paragraph out again only to be destroyed: the layout goes first,
+// without telling the presenter, which would otherwise format the whole text anew.
+WPRichText::~WPRichText() {
+    const QSignalBlocker quiet(&document_);
+    document_.setDocumentLayout(nullptr);
+    presenter_.reset();
+}
 
 QTextDocument& WPRichText::Document() {
     ApplyHeldFormat();
