@@ -548,8 +548,10 @@ QTextCharFormat WPRichText::FormatOfCharacter(int position) {
     const QTextBlock block = document_.findBlock(position);
     if (position == block.position() + block.length() - 1)
         return block.next().isValid() ? block.next().charFormat() : block.charFormat();
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-        if (it.fragment().contains(position)) return it.fragment().charFormat();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.contains(position)) return fragment.charFormat();
+    }
     return block.charFormat();
 }
 
