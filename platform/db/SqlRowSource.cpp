@@ -287,8 +287,7 @@ QString SqlRowSource::RunSql(const Piece& where, bool forward, int limit, Seek s
         text = CachedSql(offset > 0 ? SelectAt : forward ? SelectUp : SelectDown, build);
     } else {
         // A walk on from a row asks the same few shapes over and over, with other values.
-        const QString shape = QString::number(static_cast<int>(seek) * 4 + (forward ? 2 : 0) + (offset > 0 ? 1 : 0)) +
-                              '|' + where.sql;
+        const PieceShape shape{static_cast<int>(seek) * 4 + (forward ? 2 : 0) + (offset > 0 ? 1 : 0), where.sql};
         auto found = pieceSql_.find(shape);
         if (found == pieceSql_.end()) {
             constexpr int keptPieceTexts = 64;

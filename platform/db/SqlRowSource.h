@@ -112,7 +112,9 @@ private:
     QString orderForward_;   // the order of a forward walk, and of a backward one
     QString orderBackward_;
     QHash<uint64_t, QString> sql_;  // statement texts that depend on no row, for the current conditions
-    QHash<QString, QString> pieceSql_;  // statement texts of walks on from a row, by their shape
+    // The way a walk on from a row reads (seek, direction, offset) and its own condition.
+    using PieceShape = std::pair<int, QString>;
+    QHash<PieceShape, QString> pieceSql_;  // statement texts of walks on from a row, by their shape
     QHash<QString, QString> scanSql_;   // texts of scans of some columns, by the columns read
     std::vector<Row> spare_;  // rows given back, whose lists keep their room for the next reads
     struct Primed {

@@ -1099,7 +1099,9 @@ void TDataSet::SetFiltered(bool filtered) {
 
 std::vector<Match> TDataSet::MatchesFor(const QString& keyFields, const std::vector<Variant>& keyValues,
                                         TLocateOptions options) const {
-    const QStringList names = keyFields.split(';', Qt::SkipEmptyParts);
+    // Most finds name one field: its name is taken as it stands, without splitting.
+    const QStringList names = keyFields.contains(u';') || keyFields.isEmpty() ? keyFields.split(';', Qt::SkipEmptyParts)
+                                                                              : QStringList{keyFields};
     if (names.size() != static_cast<int>(keyValues.size()))
         throw EDatabaseError("Locate: " + QString::number(names.size()) + " fields but " +
                              QString::number(keyValues.size()) + " values");

@@ -33,6 +33,19 @@ bool WPSelectionCoversParagraphs(const QTextCursor& caret) {
     return caret.selectionEnd() == last.position() + last.length() - 1;
 }
 
+// A walk over the characters sets one size on one after another: the change is made once
+// per size, and a held change that continues compares as the same format at once.
+QTextCharFormat SizeChange(float points) {
+    thread_local float madeFor = 0;
+    thread_local QTextCharFormat change;
+    if (points != madeFor) {
+        change = QTextCharFormat();
+        change.setFontPointSize(points);
+        madeFor = points;
+    }
+    return change;
+}
+
 }  // namespace
 
 QTextCharFormat TWPSetModeControl::CharFormat() const {
@@ -84,9 +97,7 @@ float TWPSetModeControl::GetSize() const {
 
 void TWPSetModeControl::SetSize(float points) {
     if (points <= 0) return;
-    QTextCharFormat format;
-    format.setFontPointSize(points);
-    MergeCharFormat(format);
+    MergeCharFormat(SizeChange(points));
 }
 
 int TWPSetModeControl::GetColor() const {

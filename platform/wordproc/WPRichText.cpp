@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <algorithm>
@@ -39,7 +40,14 @@ WPRichText::WPRichText(QWidget* parent) : QWidget(parent) {
     ApplyPageSection();
 }
 
-WPRichText::~WPRichText() = default;
+// The presenter clears its display formats as it leaves the document, and a laid-out document
+// would lay every cleared paragraph out again only to be destroyed: the layout goes first,
+// without telling the presenter, which would otherwise format the whole text anew.
+WPRichText::~WPRichText() {
+    const QSignalBlocker quiet(&document_);
+    document_.setDocumentLayout(nullptr);
+    presenter_.reset();
+}
 
 QTextDocument& WPRichText::Document() {
     ApplyHeldFormat();
@@ -540,8 +548,10 @@ QTextCharFormat WPRichText::FormatOfCharacter(int position) {
     const QTextBlock block = document_.findBlock(position);
     if (position == block.position() + block.length() - 1)
         return block.next().isValid() ? block.next().charFormat() : block.charFormat();
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-        if (it.fragment().contains(position)) return it.fragment().charFormat();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.contains(position)) return fragment.charFormat();
+    }
     return block.charFormat();
 }
 
