@@ -195,5 +195,5 @@ TEST_P(DataSetFilters, IndexesAreListedWhileClosedAndRedefinedOnAnExclusiveTable
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetFilters, qor::test::AllEngines(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, DataSetDialectFilters, qor::test::EnginesWithServerDialect(),
+INSTANTIATE_TEST_SUITE_P(Engines, DataSetDialectFilters, qor::test::AllEngines(),
                          qor::test::EngineTestName);

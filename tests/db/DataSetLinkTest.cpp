@@ -416,5 +416,5 @@ TEST_P(DataSetLinks, ARecordDeletedOrEditedElsewhereIsNotLostSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetLinks, qor::test::AllEngines(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, DataSetDialectLinks, qor::test::EnginesWithServerDialect(),
+INSTANTIATE_TEST_SUITE_P(Engines, DataSetDialectLinks, qor::test::AllEngines(),
                          qor::test::EngineTestName);

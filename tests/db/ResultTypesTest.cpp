@@ -31,7 +31,8 @@ protected:
     }
 };
 
-// Written in the server dialect (its grouping and total()).
+// Written with SQLite's loose grouping (a column neither grouped nor summed) and its total(),
+// which the system's own texts never use and the server refuses: on SQLite only.
 class ResultTypesInTheDialect : public ResultTypes {};
 
 TEST_P(ResultTypesInTheDialect, RenamedAndComputedColumnsKeepTheTypeOfTheirValue) {
@@ -86,6 +87,6 @@ TEST_P(ResultTypes, RenamedColumnOfALiveResultIsNotTakenForTheColumnOfItsName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ResultTypes, AllEngines(), EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, ResultTypesInTheDialect, EnginesWithServerDialect(), EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ResultTypesInTheDialect, ::testing::Values(Engine::Sqlite), EngineTestName);
 
 }  // namespace

@@ -25,9 +25,6 @@ std::unique_ptr<db::Database> SeparateSession(const QString& location);
 bool IndexIsMade(db::Database& db, const QString& physicalName);
 
 inline auto AllEngines() { return ::testing::Values(Engine::Sqlite, Engine::Postgres); }
-// The engines whose adapter of the system's server dialect is complete, for the suites that
-// write filters and queries in that dialect; the server joins them once its adapter is in.
-inline auto EnginesWithServerDialect() { return ::testing::Values(Engine::Sqlite); }
 std::string EngineTestName(const ::testing::TestParamInfo<Engine>& info);
 
 }  // namespace qor::test
