@@ -17,7 +17,7 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(IdChanges, APositiveDeltaWalksFromTheHighestValue) {
+TEST_P(IdChanges, APositiveDeltaWalksFromTheHighestValue) {
     AddPlaces("(5, 'A', 0, ''), (15, 'B', 0, '')");  // from the lowest, 5 + 10 would meet 15
     auto places = OpenTable("Places", "ID");
     places->ProgressMemo = &log;
@@ -27,7 +27,7 @@ TEST_F(IdChanges, APositiveDeltaWalksFromTheHighestValue) {
     EXPECT_EQ(LogLines(log), QStringList{"Adjusting Places->ID: 2 of 2"});
 }
 
-TEST_F(IdChanges, ANegativeDeltaShiftsUpwardsOrIsRefusedWhole) {
+TEST_P(IdChanges, ANegativeDeltaShiftsUpwardsOrIsRefusedWhole) {
     AddPlaces("(5, 'A', 0, ''), (12, 'B', 0, ''), (30, 'C', 0, '')");
     auto places = OpenTable("Places", "ID");
     places->ProgressMemo = &log;
@@ -41,7 +41,10 @@ TEST_F(IdChanges, ANegativeDeltaShiftsUpwardsOrIsRefusedWhole) {
     EXPECT_EQ(LogLines(log).last(), "Adjusting Places->ID: 3 of 3");
 }
 
-TEST_F(IdChanges, AFailedPostRollsTheWholeShiftBack) {
+// On SQLite for now: its failing step is a SQLite trigger.
+class IdChangesOnSqlite : public IdChanges {};
+
+TEST_P(IdChangesOnSqlite, AFailedPostRollsTheWholeShiftBack) {
     AddPlaces("(5, 'A', 0, ''), (15, 'B', 0, '')");
     db->ExecuteNative("CREATE TRIGGER NoFifteen BEFORE UPDATE ON Places WHEN NEW.ID = 15 "
                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -54,7 +57,7 @@ TEST_F(IdChanges, AFailedPostRollsTheWholeShiftBack) {
     EXPECT_EQ(places->FieldByName("ID")->AsInteger(), 5);  // the cursor shows the rows as stored
 }
 
-TEST_F(IdChanges, LinkedFieldEmptiesARestrictedView) {
+TEST_P(IdChanges, LinkedFieldEmptiesARestrictedView) {
     AddPlaces("(5, 'A', 0, ''), (6, 'A', 0, ''), (7, 'B', 0, '')");
     auto places = OpenTable("Places", "ID");
     places->ProgressMemo = &log;
@@ -64,7 +67,7 @@ TEST_F(IdChanges, LinkedFieldEmptiesARestrictedView) {
     EXPECT_EQ(LogLines(log).last(), "Places (Name = A) 2 of 2");
 }
 
-TEST_F(IdChanges, LinkedFieldOnAnUnrestrictedTableEndsAtItsBound) {
+TEST_P(IdChanges, LinkedFieldOnAnUnrestrictedTableEndsAtItsBound) {
     AddPlaces("(5, 'A', 1, ''), (6, 'B', 2, ''), (7, 'C', 3, '')");
     auto places = OpenTable("Places", "ID");
     Script().ExpectMessage("changed records stay in view; stopped after 3 of 3 records");
@@ -76,7 +79,7 @@ TEST_F(IdChanges, LinkedFieldOnAnUnrestrictedTableEndsAtItsBound) {
     EXPECT_EQ(Values("SELECT Name FROM Places ORDER BY ID"), "A,B,C");
 }
 
-TEST_F(IdChanges, ReplaceAllCountsVisitedAndChangedRecords) {
+TEST_P(IdChanges, ReplaceAllCountsVisitedAndChangedRecords) {
     AddPlaces("(5, 'A', 0, ''), (6, 'B', 3, ''), (7, 'C', 0, '')");
     auto places = OpenTable("Places", "ID");
     places->ProgressMemo = &log;
@@ -87,7 +90,7 @@ TEST_F(IdChanges, ReplaceAllCountsVisitedAndChangedRecords) {
     EXPECT_EQ(LogLines(log), QStringList{"Adjusting (Places): 3 (2) of 3"});
 }
 
-TEST_F(IdChanges, ReplaceIdKeepsTheOldIdWhereTheTableHasIt) {
+TEST_P(IdChanges, ReplaceIdKeepsTheOldIdWhereTheTableHasIt) {
     db->ExecuteNative("INSERT INTO Professional (ID, OldID, LastFirstMiddle) VALUES (5, 0, 'Smith, John')");
     db->ExecuteNative("INSERT INTO Person (PersonID, OldPersonID, LastFirstMiddle) VALUES (7, 0, 'Abbott, Ann')");
     auto professionals = OpenTable("Professional", "ID");
@@ -102,7 +105,7 @@ TEST_F(IdChanges, ReplaceIdKeepsTheOldIdWhereTheTableHasIt) {
                                           "\tAbbott, Ann - Changing Id from 7 to 70"}));
 }
 
-TEST_F(IdChanges, TestChangeAnswersAndLeavesTheRecordAsItWas) {
+TEST_P(IdChanges, TestChangeAnswersAndLeavesTheRecordAsItWas) {
     AddPlaces("(5, 'A', 0, '12345')");
     auto places = OpenTable("Places", "ID");
     TField* zip = places->FieldByName("Zip");
@@ -116,3 +119,6 @@ TEST_F(IdChanges, TestChangeAnswersAndLeavesTheRecordAsItWas) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, IdChanges, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, IdChangesOnSqlite, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

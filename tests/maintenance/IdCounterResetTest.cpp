@@ -42,7 +42,7 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(IdCounterReset, SlowResetMovesTheCounterToTheAnswer) {
+TEST_P(IdCounterReset, SlowResetMovesTheCounterToTheAnswer) {
     Answer("500");
     EXPECT_EQ(ResetNextNumber(QorPrompt, &log), 500);
     EXPECT_EQ(LogLines(log), (QStringList{"", "Resetting the autoincrement --------------------------", "",
@@ -52,7 +52,7 @@ TEST_F(IdCounterReset, SlowResetMovesTheCounterToTheAnswer) {
     EXPECT_EQ(NextCounter(), 501);
 }
 
-TEST_F(IdCounterReset, SlowResetMovesOnlyByItsOwnRecordWithoutATarget) {
+TEST_P(IdCounterReset, SlowResetMovesOnlyByItsOwnRecordWithoutATarget) {
     struct Case {
         QorUsePrompt prompt;
         QString answer;
@@ -71,7 +71,7 @@ TEST_F(IdCounterReset, SlowResetMovesOnlyByItsOwnRecordWithoutATarget) {
     }
 }
 
-TEST_F(IdCounterReset, FastResetPutsTheNextIdAboveTheHighest) {
+TEST_P(IdCounterReset, FastResetPutsTheNextIdAboveTheHighest) {
     ClientEngineScope scope(std::make_unique<FailingClientEngine>());
     EXPECT_EQ(ResetNextNumberFast(QorNoPrompt, &log), 900);
     EXPECT_EQ(LogLines(log).mid(3), (QStringList{"Highest ID: 900", "Next ID was: 121", "** End Of Process **"}));
@@ -85,13 +85,16 @@ public:
     int WriteRecord(TAdsTable&) override { return 0; }
 };
 
-TEST_F(IdCounterReset, FastResetReportsACounterLeftBelowTheHighestId) {
+TEST_P(IdCounterReset, FastResetReportsACounterLeftBelowTheHighestId) {
     ClientEngineScope scope(std::make_unique<IdleWriteClientEngine>());
     Script().ExpectMessage("The next ID (121) is not above the highest ID in use (900).");
     EXPECT_EQ(ResetNextNumberFast(QorNoPrompt, &log), 900);
 }
 
-TEST_F(IdCounterReset, FastResetLeavesTheCounterWhenAnEngineStepFails) {
+// On SQLite for now: on the server the counter is a sequence, which a failed step does not roll back: it ends one past.
+class IdCounterResetOnSqlite : public IdCounterReset {};
+
+TEST_P(IdCounterResetOnSqlite, FastResetLeavesTheCounterWhenAnEngineStepFails) {
     struct Case {
         ClientEngineStep step;
         QString message;
@@ -118,7 +121,7 @@ TEST_F(IdCounterReset, FastResetLeavesTheCounterWhenAnEngineStepFails) {
     }
 }
 
-TEST_F(IdCounterReset, FastResetFailsToTheCallerWhileAnotherConnectionHoldsTheCounter) {
+TEST_P(IdCounterReset, FastResetFailsToTheCallerWhileAnotherConnectionHoldsTheCounter) {
     QORTable other;
     other.SetAdsConnection(CreateAdsConnection(&other));
     other.SetTableName("NextNumber");
@@ -129,3 +132,6 @@ TEST_F(IdCounterReset, FastResetFailsToTheCallerWhileAnotherConnectionHoldsTheCo
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, IdCounterReset, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, IdCounterResetOnSqlite, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

@@ -10,25 +10,28 @@
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace qor::test {
 
-class MaintenanceFixture : public ::testing::Test {
+// On each engine in turn: instantiate with AllEngines().
+class MaintenanceFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override { OpenData(db::Schema()); }
 
-    // Starts over on a data folder holding only these tables.
+    // Starts over on a new data folder or server database holding only these tables.
     void OpenData(const std::vector<db::TableDef>& tables) {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
-        QDir().mkpath(DataFolder());
-        db = db::Database::Open(DataFolder(), tables);
+        location = NewDataLocation(GetParam(), DataFolder());
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        db = db::Database::Open(location, tables);
         anchor = std::make_unique<QORTable>();  // makes the shared connections
         QORTable::AdssysConnection->SetConnected(true);
         QORTable::TrevalinConnection->SetConnected(true);
     }
 
+    // The data folder of the SQLite engine (the server keeps no folder).
     QString DataFolder() const { return tree.File("Data"); }
     QString Value(const QString& sql) {
         const auto rows = db->QueryNative(sql).rows;
@@ -53,6 +56,7 @@ protected:
 
     InstallTree tree;
     TableStateGuard guard;
+    QString location;
     std::shared_ptr<db::Database> db;
     std::unique_ptr<QORTable> anchor;
 };

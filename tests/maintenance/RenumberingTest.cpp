@@ -33,7 +33,7 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(Renumbering, ShiftsEveryListedColumnAndLogsTheListInOrder) {
+TEST_P(Renumbering, ShiftsEveryListedColumnAndLogsTheListInOrder) {
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
     EXPECT_EQ(Snapshot(), "1007,1008|000000001031|1007|000000001031|1007|1008|1008");
 
@@ -55,12 +55,12 @@ TEST_F(Renumbering, ShiftsEveryListedColumnAndLogsTheListInOrder) {
     EXPECT_EQ(lines.mid(5 + expected.size()), (QStringList{"", "** Renumbering Finished **", ""}));
 }
 
-TEST_F(Renumbering, ANegativeOffsetShiftsDown) {
+TEST_P(Renumbering, ANegativeOffsetShiftsDown) {
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, -5, &log));
     EXPECT_EQ(Snapshot(), "2,3|000000000026|2|000000000026|2|3|3");
 }
 
-TEST_F(Renumbering, ShiftsSmallerThanTheSpreadOfUniqueColumnsApply) {
+TEST_P(Renumbering, ShiftsSmallerThanTheSpreadOfUniqueColumnsApply) {
     db->ExecuteNative("INSERT INTO Atneed (ID, DeceasedID) VALUES ('000000000032', 8)");
     for (const int offset : {1, -1, 1}) {
         SCOPED_TRACE(offset);
@@ -70,7 +70,10 @@ TEST_F(Renumbering, ShiftsSmallerThanTheSpreadOfUniqueColumnsApply) {
     EXPECT_EQ(Values("SELECT ID FROM Atneed ORDER BY DeceasedID"), "000000000032,000000000033");
 }
 
-TEST_F(Renumbering, AStatementFailingHalfwayLeavesEveryTableAsItWas) {
+// On SQLite for now: its failing step is a SQLite trigger.
+class RenumberingOnSqlite : public Renumbering {};
+
+TEST_P(RenumberingOnSqlite, AStatementFailingHalfwayLeavesEveryTableAsItWas) {
     db->ExecuteNative("CREATE TRIGGER AtneedReadOnly BEFORE UPDATE ON Atneed BEGIN SELECT RAISE(ABORT, 'read-only'); END");
     const QString before = Snapshot();
     Script().ExpectMessage("Sql execution error");
@@ -85,7 +88,7 @@ TEST_F(Renumbering, AStatementFailingHalfwayLeavesEveryTableAsItWas) {
     EXPECT_EQ(LineColor(log, failed + 2), QColor(Qt::red));
 }
 
-TEST_F(Renumbering, AMissingTableIsSkippedAndTheOthersRun) {
+TEST_P(Renumbering, AMissingTableIsSkippedAndTheOthersRun) {
     db->DropTable("RB");
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
     EXPECT_TRUE(LogLines(log).contains("Renumbering PersonId in RB - not found, skipped"));
@@ -93,14 +96,15 @@ TEST_F(Renumbering, AMissingTableIsSkippedAndTheOthersRun) {
     EXPECT_EQ(Value("SELECT PersonID FROM Person WHERE LastName = 'Abbott'"), "1007");
 }
 
-TEST_F(Renumbering, TextIdsKeepTheirWidthAndGrowWhenTheyMust) {
+TEST_P(Renumbering, TextIdsKeepTheirWidthAndGrowWhenTheyMust) {
     db->ExecuteNative("INSERT INTO PnXactions (ID, DeceasedID) VALUES ('000000000031', 1), ('95', 2), ('', 3)");
     EXPECT_EQ(SqlRenumberString(nullptr, "PnXactions", "Id", 10, &log), 2);
     EXPECT_EQ(Values("SELECT ID FROM PnXactions ORDER BY DeceasedID"), "000000000041,105,");
     EXPECT_EQ(LogLines(log), QStringList{"Renumbering Id in PnXactions - done"});
 }
 
-TEST_F(Renumbering, ATextIdThatIsNotANumberFailsTheRun) {
+// Also on SQLite only: on the server the text is refused by the cast before the run's own check, with another message.
+TEST_P(RenumberingOnSqlite, ATextIdThatIsNotANumberFailsTheRun) {
     db->ExecuteNative("INSERT INTO Preneed (PreneedID, DeceasedID) VALUES ('00000000012A', 8)");
     const QString before = Snapshot();
     Script().ExpectMessage("1 values are not whole numbers");
@@ -110,14 +114,14 @@ TEST_F(Renumbering, ATextIdThatIsNotANumberFailsTheRun) {
     EXPECT_TRUE(LogLines(log).contains("Renumbering PreneedID in Preneed - failed: 1 values are not whole numbers"));
 }
 
-TEST_F(Renumbering, ARunStartedWhileOneRunsIsRefused) {
+TEST_P(Renumbering, ARunStartedWhileOneRunsIsRefused) {
     const qor::MaintenanceToolRun running("Renumbering");
     Script().ExpectMessage("Renumbering is still running");
     EXPECT_FALSE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
     EXPECT_EQ(Value("SELECT PersonID FROM Person WHERE LastName = 'Abbott'"), "7");
 }
 
-TEST_F(Renumbering, OneRecordGetsANewValueAndUnknownNamesChangeNothing) {
+TEST_P(Renumbering, OneRecordGetsANewValueAndUnknownNamesChangeNothing) {
     EXPECT_EQ(SqlIdRenumber("Places", "OldID", 99, 0), 0);
     db->ExecuteNative("INSERT INTO Places (ID, OldID) VALUES (5, 0), (6, 0)");
     EXPECT_EQ(SqlIdRenumber("Places", "OldID", 99, 5), 1);
@@ -131,3 +135,6 @@ TEST_F(Renumbering, OneRecordGetsANewValueAndUnknownNamesChangeNothing) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, Renumbering, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, RenumberingOnSqlite, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

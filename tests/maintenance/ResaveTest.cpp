@@ -29,7 +29,7 @@ protected:
     int posts = 0;
 };
 
-TEST_F(Resave, AnEmptyTableReportsRecordZeroOfZero) {
+TEST_P(Resave, AnEmptyTableReportsRecordZeroOfZero) {
     auto places = std::make_unique<QORTable>();
     places->SetTableName("Places");
     places->Resave(&log);
@@ -38,7 +38,7 @@ TEST_F(Resave, AnEmptyTableReportsRecordZeroOfZero) {
     EXPECT_FALSE(places->Active());  // left as it was found
 }
 
-TEST_F(Resave, SoundRecordsArePostedOnceEachAndKeepTheirValues) {
+TEST_P(Resave, SoundRecordsArePostedOnceEachAndKeepTheirValues) {
     AddPlaces("(5, 'A'), (6, 'B'), (7, 'C')");
     auto places = OpenTable("Places", "ID");
     CountPosts(*places);
@@ -50,7 +50,7 @@ TEST_F(Resave, SoundRecordsArePostedOnceEachAndKeepTheirValues) {
     EXPECT_TRUE(places->Active());
 }
 
-TEST_F(Resave, ALongMemoIsKeptWhole) {
+TEST_P(Resave, ALongMemoIsKeptWhole) {
     const QString notes(9000, QChar('n'));
     db->ExecuteNative("INSERT INTO Places (ID, Notes) VALUES (5, ?)", {Variant(notes)});
     auto places = OpenTable("Places", "ID");
@@ -58,7 +58,7 @@ TEST_F(Resave, ALongMemoIsKeptWhole) {
     EXPECT_EQ(Value("SELECT Notes FROM Places"), notes);
 }
 
-TEST_F(Resave, ARecordThatCannotBeSavedIsReportedCountedAndKept) {
+TEST_P(Resave, ARecordThatCannotBeSavedIsReportedCountedAndKept) {
     AddPlaces("(5, 'A'), (6, 'B'), (7, 'C')");
     RefusingPlaces places;
     places.SetTableName("Places");
@@ -74,3 +74,5 @@ TEST_F(Resave, ARecordThatCannotBeSavedIsReportedCountedAndKept) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, Resave, qor::test::AllEngines(), qor::test::EngineTestName);

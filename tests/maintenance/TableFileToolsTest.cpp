@@ -23,13 +23,13 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(TableFileTools, ReindexWithNothingCheckedWritesOnlyTheFrame) {
+TEST_P(TableFileTools, ReindexWithNothingCheckedWritesOnlyTheFrame) {
     Fill({"Person.adt", "Places.adt"});
     SqlReindexFiles(&list, &log);
     EXPECT_EQ(LogLines(log), (QStringList{"Reindexing files", "", "Reindexing Complete", ""}));
 }
 
-TEST_F(TableFileTools, ReindexRunsTheCheckedTablesOfTheDictionaryOnly) {
+TEST_P(TableFileTools, ReindexRunsTheCheckedTablesOfTheDictionaryOnly) {
     Fill({"+Person.adt", "Places.adt", "+Person'); Delete from Person; --"});
     db->ExecuteNative("INSERT INTO Person (PersonID) VALUES (1)");
     SqlReindexFiles(&list, &log);
@@ -41,21 +41,21 @@ TEST_F(TableFileTools, ReindexRunsTheCheckedTablesOfTheDictionaryOnly) {
     EXPECT_EQ(Count("SELECT count(*) FROM Person"), 1);
 }
 
-TEST_F(TableFileTools, AFailedReindexIsWrittenInRed) {
+TEST_P(TableFileTools, AFailedReindexIsWrittenInRed) {
     Script().ExpectMessage("Sql execution error");
     EXPECT_EQ(SqlReindexFile("NoSuchTable.adt", &log), -1);
     EXPECT_EQ(LogLines(log), (QStringList{"Reindexing: NoSuchTable.adt", "Reindexing: NoSuchTable.adt - failed"}));
     EXPECT_EQ(LineColor(log, 1), QColor(Qt::red));
 }
 
-TEST_F(TableFileTools, PackRunsTheCheckedTables) {
+TEST_P(TableFileTools, PackRunsTheCheckedTables) {
     Fill({"Person.adt", "+Places.adt"});
     SqlPackFiles(&list, &log);
     EXPECT_EQ(LogLines(log), (QStringList{"", "Packing & Reindexing files", "", "Packing & Reindexing: Places.adt - done",
                                           "Packing & Reindexing Complete", ""}));
 }
 
-TEST_F(TableFileTools, EmptyKeysAreRemoved) {
+TEST_P(TableFileTools, EmptyKeysAreRemoved) {
     db->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (NULL, 'a'), (NULL, 'b'), (0, 'c'), (7, 'd')");
     EXPECT_EQ(SqlRemoveEmptyInteger("Person", "PersonId", &log), 3);
     EXPECT_EQ(Values("SELECT LastName FROM Person"), "d");
@@ -67,3 +67,5 @@ TEST_F(TableFileTools, EmptyKeysAreRemoved) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableFileTools, qor::test::AllEngines(), qor::test::EngineTestName);
