@@ -103,7 +103,8 @@ TEST_P(Renumbering, TextIdsKeepTheirWidthAndGrowWhenTheyMust) {
     EXPECT_EQ(LogLines(log), QStringList{"Renumbering Id in PnXactions - done"});
 }
 
-// Also on SQLite only: on the server the text is refused by the cast before the run's own check, with another message.
+// Also on SQLite only: on the server the text is refused by the cast before the run's own
+// check, with another message.
 TEST_P(RenumberingOnSqlite, ATextIdThatIsNotANumberFailsTheRun) {
     db->ExecuteNative("INSERT INTO Preneed (PreneedID, DeceasedID) VALUES ('00000000012A', 8)");
     const QString before = Snapshot();
