@@ -14,11 +14,11 @@
 
 namespace qor::test {
 
-// On each engine in turn: instantiate with AllEngines().
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
 class QueryFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        location = NewDataLocation(GetParam(), tree.File("Data"));
+        location = NewDataLocation(EngineOfTest(*this), tree.File("Data"));
         tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
         db = db::Database::Open(location);
         AddFunerals();

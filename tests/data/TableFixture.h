@@ -65,14 +65,14 @@ inline std::vector<db::TableDef> TableFixtureTables() {
     return {person, places, orders, stock};
 }
 
-// On each engine in turn: instantiate with AllEngines() (or one engine, saying why).
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).(or one engine, saying why).
 class TableFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override { OpenData(TableFixtureTables()); }
 
     // A new data folder or server database made from tables, named in ads.ini as the alias QOR.
     void OpenData(const std::vector<db::TableDef>& tables) {
-        location = NewDataLocation(GetParam(), DataFolder());
+        location = NewDataLocation(EngineOfTest(*this), DataFolder());
         tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
         db = db::Database::Open(location, tables);
     }

@@ -16,14 +16,14 @@
 
 namespace qor::test {
 
-// On each engine in turn: instantiate with AllEngines().
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
 class MaintenanceFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override { OpenData(db::Schema()); }
 
     // Starts over on a new data folder or server database holding only these tables.
     void OpenData(const std::vector<db::TableDef>& tables) {
-        location = NewDataLocation(GetParam(), DataFolder());
+        location = NewDataLocation(EngineOfTest(*this), DataFolder());
         tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
         db = db::Database::Open(location, tables);
         anchor = std::make_unique<QORTable>();  // makes the shared connections

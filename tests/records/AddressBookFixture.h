@@ -14,7 +14,7 @@
 
 namespace qor::test {
 
-// On each engine in turn: instantiate with AllEngines().
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
 class AddressBookFixture : public ::testing::TestWithParam<Engine> {
 protected:
     // The tables of the data folder; a test of a missing or older table changes the list.
@@ -26,7 +26,7 @@ protected:
     }
 
     void SetUp() override {
-        location = NewDataLocation(GetParam(), tree.File("Data"));
+        location = NewDataLocation(EngineOfTest(*this), tree.File("Data"));
         tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
         db = db::Database::Open(location, Tables());
         // IDs drawn for new rows stay clear of the ones the tests write.

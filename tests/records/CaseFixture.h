@@ -13,11 +13,11 @@
 
 namespace qor::test {
 
-// On each engine in turn: instantiate with AllEngines().
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
 class CaseFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        location = NewDataLocation(GetParam(), DataFolder());
+        location = NewDataLocation(EngineOfTest(*this), DataFolder());
         tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
         db = db::Database::Open(location);
         db->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");

@@ -15,14 +15,14 @@
 
 namespace qor::test {
 
-// On each engine in turn: instantiate with AllEngines().
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
 class ContractFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsSet("adsini_path")) savedAdsIniPath_ = qgetenv("adsini_path");
         qunsetenv("adsini_path");
-        location = NewDataLocation(GetParam(), DataFolder());
+        location = NewDataLocation(EngineOfTest(*this), DataFolder());
         folder_.Write("ads.ini", "[Databases]\r\nQOR=" + location.toUtf8() + ";A\r\n");
         db = db::Database::Open(location, db::Schema());
         for (const char* row : {"'SS-01', 10, 'Services', TRUE, TRUE", "'ME-01', 20, 'Casket', TRUE, FALSE",

@@ -30,11 +30,11 @@ struct LinkRow {
     int personId;
 };
 
-// On each engine in turn: instantiate with AllEngines().
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
 class ErFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        location = NewDataLocation(GetParam(), tree.File("Data"));
+        location = NewDataLocation(EngineOfTest(*this), tree.File("Data"));
         tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
         db = db::Database::Open(location);
         db->ExecuteNative("INSERT INTO Person (PersonID, LastName, FirstName, MiddleName, LastFirstMiddle, City, State, "
