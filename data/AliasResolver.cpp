@@ -3,6 +3,7 @@
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/DatabaseNotices.h"
+#include "platform/db/ServerTarget.h"
 #include <QDir>
 
 namespace qor {
@@ -16,7 +17,8 @@ std::optional<db::AliasTarget> ResolveAdsAlias(const QString& alias) {
     target.host = entry->IpAddress;
     target.port = entry->Port;
     target.user = entry->UserName;
-    if (target.serverType == stADS_LOCAL && QDir::isRelativePath(target.path))
+    // A server's target text is no path: made absolute it would name a folder of the program.
+    if (target.serverType == stADS_LOCAL && QDir::isRelativePath(target.path) && !db::ServerTarget::FromText(target.path))
         target.path = QDir::cleanPath(QDir(InExeDir()).absoluteFilePath(target.path));
     return target;
 }

@@ -17,7 +17,7 @@ QStringList Lines(const QORDBRichEdit& log) {
     return lines;
 }
 
-TEST_F(ConnectionComponent, PresetsAndCreate) {
+TEST_P(ConnectionComponent, PresetsAndCreate) {
     QorAdsConnection plain;
     EXPECT_EQ(plain.AliasName(), "QOR");
     EXPECT_EQ(plain.AdsServerTypes(), (TAdsServerTypes{stADS_REMOTE, stADS_LOCAL, stADS_AIS}));
@@ -34,7 +34,7 @@ TEST_F(ConnectionComponent, PresetsAndCreate) {
     EXPECT_FALSE(made->IsConnected());
 }
 
-TEST_F(ConnectionComponent, ConnectsFromTheProgramFolderAndNotesIt) {
+TEST_P(ConnectionComponent, ConnectsFromTheProgramFolderAndNotesIt) {
     QorAdsConnection connection;
     connection.SetName("Main");
     QDir::setCurrent(tree.File(""));
@@ -48,7 +48,7 @@ TEST_F(ConnectionComponent, ConnectsFromTheProgramFolderAndNotesIt) {
     EXPECT_EQ(tree.Read(qor::DebugFilePath()), notes);
 }
 
-TEST_F(ConnectionComponent, StartReportsIntoTheLog) {
+TEST_P(ConnectionComponent, StartReportsIntoTheLog) {
     QORDBRichEdit log;
     QorAdsConnection connection;
     EXPECT_TRUE(connection.Start(&log, ""));
@@ -59,7 +59,7 @@ TEST_F(ConnectionComponent, StartReportsIntoTheLog) {
                                        path + ": Connected"}));
 }
 
-TEST_F(ConnectionComponent, StartOnAnUnknownAliasFailsWithItsLabel) {
+TEST_P(ConnectionComponent, StartOnAnUnknownAliasFailsWithItsLabel) {
     QORDBRichEdit log;
     QorAdsConnection connection;
     Script().ExpectMessage("Adscnnct exception");
@@ -74,7 +74,7 @@ TEST_F(ConnectionComponent, StartOnAnUnknownAliasFailsWithItsLabel) {
     EXPECT_GT(lines.lastIndexOf("Adscnnct exception"), first);
 }
 
-TEST_F(ConnectionComponent, RestartKeepsTheConnectedState) {
+TEST_P(ConnectionComponent, RestartKeepsTheConnectedState) {
     QorAdsConnection connection;
     EXPECT_FALSE(connection.Restart(nullptr));
     EXPECT_FALSE(connection.IsConnected());
@@ -83,7 +83,7 @@ TEST_F(ConnectionComponent, RestartKeepsTheConnectedState) {
     EXPECT_EQ(connection.AliasName(), "QOR");
 }
 
-TEST_F(ConnectionComponent, TryExecuteCountsRowsOrLogsAndReturnsMinusOne) {
+TEST_P(ConnectionComponent, TryExecuteCountsRowsOrLogsAndReturnsMinusOne) {
     QORDBRichEdit log;
     Script().ExpectMessage("Sql execution error: \nupdate Person");  // no table made the connections yet
     EXPECT_EQ(QorAdsConnection::TryExecute("update Person set City = 'x'", &log), -1);
@@ -101,3 +101,5 @@ TEST_F(ConnectionComponent, TryExecuteCountsRowsOrLogsAndReturnsMinusOne) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConnectionComponent, qor::test::AllEngines(), qor::test::EngineTestName);

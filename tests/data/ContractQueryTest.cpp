@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(ContractQueries, AgedBalanceCountsUpToTheDayAndFollowsTheContract) {
+TEST_P(ContractQueries, AgedBalanceCountsUpToTheDayAndFollowsTheContract) {
     auto contracts = Contracts();
     QorAdsQuery* year = contracts->AgedBalance(EncodeDate(2023, 12, 31));
     EXPECT_EQ(year->parent(), contracts.get());
@@ -58,7 +58,7 @@ TEST_F(ContractQueries, AgedBalanceCountsUpToTheDayAndFollowsTheContract) {
     EXPECT_EQ(month->FieldByName("ID")->AsString(), "000000000002");
 }
 
-TEST_F(ContractQueries, SubtotalsSplitIntoOriginalAndAdditionalLines) {
+TEST_P(ContractQueries, SubtotalsSplitIntoOriginalAndAdditionalLines) {
     auto contracts = Contracts();
     QorAdsQuery* january = contracts->Subtotal(EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 31), "TX%", "");
     EXPECT_EQ(PerContract(*contracts, *january, "Amount"), QStringList({"5", "300", ""}));
@@ -76,7 +76,7 @@ TEST_F(ContractQueries, SubtotalsSplitIntoOriginalAndAdditionalLines) {
     EXPECT_EQ(PerContract(*contracts, *everything, "Amount"), QStringList({"1124", "25", ""}));
 }
 
-TEST_F(ContractQueries, PreneedContractsGetPreneedDetailsLinkedByPreneedId) {
+TEST_P(ContractQueries, PreneedContractsGetPreneedDetailsLinkedByPreneedId) {
     auto contracts = Contracts(IsPreneed);
     EXPECT_EQ(Column(*contracts, "ContractNo"), QStringList({"P-5", "P-7"}));
     QorAdsQuery* balance = contracts->AgedBalance(EncodeDate(2024, 1, 1));
@@ -86,7 +86,7 @@ TEST_F(ContractQueries, PreneedContractsGetPreneedDetailsLinkedByPreneedId) {
     EXPECT_EQ(PerContract(*contracts, *sold, "Amount"), QStringList({"700", ""}));
 }
 
-TEST_F(ContractQueries, PatternsAreValuesAndAFailedDetailLeavesNothingBehind) {
+TEST_P(ContractQueries, PatternsAreValuesAndAFailedDetailLeavesNothingBehind) {
     auto contracts = Contracts();
     QorAdsQuery* literal = contracts->Subtotal(0, 0, "", "TX%') or (1=1");
     EXPECT_EQ(PerContract(*contracts, *literal, "Amount"), QStringList({"1124", "25", ""}));
@@ -98,3 +98,5 @@ TEST_F(ContractQueries, PatternsAreValuesAndAFailedDetailLeavesNothingBehind) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ContractQueries, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -8,17 +8,19 @@
 #include "platform/db/Database.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace qor::test {
 
-class QueryFixture : public ::testing::Test {
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
+class QueryFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + tree.File("Data") + ";A\r\n");
-        QDir().mkpath(tree.File("Data"));
-        db = db::Database::Open(tree.File("Data"));
+        location = NewDataLocation(EngineOfTest(*this), tree.File("Data"));
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        db = db::Database::Open(location);
         AddFunerals();
         AddContracts();
         AddTransactions();
@@ -44,6 +46,7 @@ protected:
 
     InstallTree tree;
     TableStateGuard guard;
+    QString location;
     std::shared_ptr<db::Database> db;
 
 private:
@@ -71,7 +74,7 @@ private:
                           "(7, 'Fox', 'Flo', NULL)");
         const char* preneed = "INSERT INTO Preneed (PreneedID, ContractNo, DeceasedID, DeceasedName, SaleDate, "
                               "CurrentBalance, OriginalCharge, FundingType, Status, BadDebt) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, FALSE)";
         const std::vector<std::vector<Variant>> plans = {
             {"000000000004", "P-4", 4, "O'Brien, Pat", "2022-06-30", 0.0, 900.0, "Insurance", "Serviced"},
             {"000000000005", "P-5", 5, "Dunn, Dee", "2023-12-31", 120.0, 700.0, "Trust 'A'", "Active"},

@@ -12,7 +12,7 @@ namespace {
 
 class Queries : public QueryFixture {};
 
-TEST_F(Queries, ClauseBuilderAppendsItsClausesInStatementOrder) {
+TEST_P(Queries, ClauseBuilderAppendsItsClausesInStatementOrder) {
     auto query = MakeQuery();
     EXPECT_EQ(query->AndWhere("a = 1"), "(a = 1)");
     EXPECT_EQ(query->AndWhere(""), "(a = 1)");
@@ -39,7 +39,7 @@ TEST_F(Queries, ClauseBuilderAppendsItsClausesInStatementOrder) {
     EXPECT_TRUE(query->WhereClause.isEmpty());
 }
 
-TEST_F(Queries, BuiltStatementReturnsItsRowsInTheOrderAsked) {
+TEST_P(Queries, BuiltStatementReturnsItsRowsInTheOrderAsked) {
     auto query = MakeQuery();
     query->Select("contract.ContractNo");
     query->OrderBy("contract.saledate");
@@ -54,7 +54,7 @@ TEST_F(Queries, BuiltStatementReturnsItsRowsInTheOrderAsked) {
 }
 
 // Sort names that are no column of the statement's tables never reach the engine.
-TEST_F(Queries, SortNamesThatAreNoColumnsAreRefused) {
+TEST_P(Queries, SortNamesThatAreNoColumnsAreRefused) {
     const QString unsafe[] = {"SaleDate; delete from Atneed", "SaleDate, (select 1)", "NoSuchField",
                               "1", "SaleDate desc --", ""};
     for (const QString& order : unsafe) {
@@ -77,7 +77,7 @@ TEST_F(Queries, SortNamesThatAreNoColumnsAreRefused) {
     EXPECT_EQ(funerals->RecordCount(), 6);
 }
 
-TEST_F(Queries, PreneedQueryIsRewrittenAtEveryOpen) {
+TEST_P(Queries, PreneedQueryIsRewrittenAtEveryOpen) {
     const QString sql = "select a.BillingType from AtNeed AS a where contract.ID = 5";
     auto preneed = MakeQuery(sql);
     preneed->ContractType = IsPreneed;
@@ -111,7 +111,7 @@ TEST_F(Queries, PreneedQueryIsRewrittenAtEveryOpen) {
     EXPECT_EQ(Column(*atneed, "BillingType"), QStringList({"Monthly", "Monthly", "Monthly", "Quarterly"}));
 }
 
-TEST_F(Queries, FuneralListFiltersByStatusAndDeathDatesAcrossMonthAndYearEnds) {
+TEST_P(Queries, FuneralListFiltersByStatusAndDeathDatesAcrossMonthAndYearEnds) {
     auto query = MakeQuery();
     const struct {
         QString order;
@@ -139,7 +139,7 @@ TEST_F(Queries, FuneralListFiltersByStatusAndDeathDatesAcrossMonthAndYearEnds) {
     EXPECT_EQ(death->DisplayFormat(), "mm/dd/yyyy");
 }
 
-TEST_F(Queries, AtneedListPutsTheSortFieldFirstAndFiltersAccounts) {
+TEST_P(Queries, AtneedListPutsTheSortFieldFirstAndFiltersAccounts) {
     auto query = MakeQuery();
     query->ArQuery("SaleDate", "All Accounts", EncodeDate(2023, 12, 31), EncodeDate(2024, 1, 31));
     EXPECT_EQ(query->Fields()[0]->FieldName(), "SaleDate");
@@ -170,7 +170,7 @@ TEST_F(Queries, AtneedListPutsTheSortFieldFirstAndFiltersAccounts) {
     EXPECT_EQ(query->FieldByName("LocationId")->AsInteger(), 1);
 }
 
-TEST_F(Queries, PreneedListTakesQuotedValuesAsTheyAre) {
+TEST_P(Queries, PreneedListTakesQuotedValuesAsTheyAre) {
     auto query = MakeQuery();
     query->PnQuery("SaleDate", "Balances Due", "All", "All", EncodeDate(2023, 12, 31), EncodeDate(2024, 1, 1));
     EXPECT_EQ(Column(*query, "ContractNo"), QStringList({"P-5", "P-7"}));
@@ -185,7 +185,7 @@ TEST_F(Queries, PreneedListTakesQuotedValuesAsTheyAre) {
     EXPECT_EQ(query->FieldByName("DeathDate")->AsDateTime(), EncodeDate(2024, 1, 31));
 }
 
-TEST_F(Queries, BalanceTotalWalksAllRowsAndKeepsTheRecord) {
+TEST_P(Queries, BalanceTotalWalksAllRowsAndKeepsTheRecord) {
     auto query = MakeQuery();
     query->ArQuery("ContractNo", "All Accounts", 0, 0);
     query->Next();
@@ -200,7 +200,7 @@ TEST_F(Queries, BalanceTotalWalksAllRowsAndKeepsTheRecord) {
     EXPECT_EQ(textBalance->ArTotalBalance(), Currency());
 }
 
-TEST_F(Queries, DeleteAsksFirstAndComparesRecords) {
+TEST_P(Queries, DeleteAsksFirstAndComparesRecords) {
     auto query = MakeQuery("select * from Funeral where FuneralNo = 'F-101'");
     query->Open();
     Script().ExpectMessage("Confirm Deletion", IDNO);
@@ -238,3 +238,5 @@ TEST_F(Queries, DeleteAsksFirstAndComparesRecords) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, Queries, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -45,18 +45,26 @@ std::vector<qor::db::TableDef> IdTables() {
 class RecordIds : public TableFixture {
 protected:
     void SetUp() override {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
-        QDir().mkpath(DataFolder());
-        db = qor::db::Database::Open(DataFolder(), IdTables());
+        OpenData(IdTables());
         db->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
     }
     int Count(const QString& sql) { return db->QueryNative(sql).rows.at(0).at(0).AsInteger(); }
+    // A row trigger in each engine's own language: when is "BEFORE INSERT ON t" or the like.
+    void Trigger(const QString& name, const QString& when, const QString& sqliteBody, const QString& serverBody) {
+        if (GetParam() == qor::test::Engine::Sqlite) {
+            db->ExecuteNative("CREATE TRIGGER " + name + " " + when + " BEGIN " + sqliteBody + " END");
+            return;
+        }
+        db->ExecuteNative("CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + serverBody +
+                          " RETURN NULL; END $$");
+        db->ExecuteNative("CREATE TRIGGER " + name + " " + when + " FOR EACH ROW EXECUTE FUNCTION " + name + "()");
+    }
     QString Stored(const QString& field) {
         return db->QueryNative("SELECT " + field + " FROM System").rows.at(0).at(0).AsString();
     }
 };
 
-TEST_F(RecordIds, NewIdsIncreaseAndTheCounterTableStaysEmpty) {
+TEST_P(RecordIds, NewIdsIncreaseAndTheCounterTableStaysEmpty) {
     const int first = GetNewID();
     const int second = GetNewID();
     EXPECT_GT(first, 0);
@@ -64,7 +72,7 @@ TEST_F(RecordIds, NewIdsIncreaseAndTheCounterTableStaysEmpty) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM NextNumber"), 0);
 }
 
-TEST_F(RecordIds, NoIdIsHandedOutTwiceAfterRowsAreDeleted) {
+TEST_P(RecordIds, NoIdIsHandedOutTwiceAfterRowsAreDeleted) {
     std::set<int> ids;
     for (int i = 0; i < 20; ++i) {
         const int id = GetNewID();
@@ -74,10 +82,11 @@ TEST_F(RecordIds, NoIdIsHandedOutTwiceAfterRowsAreDeleted) {
     }
 }
 
-TEST_F(RecordIds, AFailedPostGivesNoIdAndDeletesNoOtherRow) {
+TEST_P(RecordIds, AFailedPostGivesNoIdAndDeletesNoOtherRow) {
     // A row left behind by another workstation stays; the counter cannot post (read-only file).
     db->ExecuteNative("INSERT INTO NextNumber (NextNumber) VALUES (500)");
-    db->ExecuteNative("CREATE TRIGGER refuse BEFORE INSERT ON NextNumber BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Trigger("refuse", "BEFORE INSERT ON NextNumber", "SELECT RAISE(ABORT, 'disk full');",
+            "RAISE EXCEPTION 'disk full';");
     Script().ExpectEngineError("").ExpectMessage("Unable to get a new record ID");
     EXPECT_EQ(GetNewID(), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM NextNumber WHERE NextNumber = 500"), 1);
@@ -98,7 +107,7 @@ TEST(RecordIdChild, DrawIds) {
     file.write(ids.join('\n').toUtf8());
 }
 
-TEST_F(RecordIds, TwoProcessesNeverDrawTheSameId) {
+TEST_P(RecordIds, TwoProcessesNeverDrawTheSameId) {
     QProcess children[2];
     for (int i = 0; i < 2; ++i) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -138,7 +147,7 @@ TEST(NextInSeries, IncrementsTheLastDigitRun) {
     for (const auto& c : cases) EXPECT_EQ(NextInSeries(c.text), c.next) << c.text;
 }
 
-TEST_F(RecordIds, NewAutonumberStartsOrContinuesTheSeriesWithoutSaving) {
+TEST_P(RecordIds, NewAutonumberStartsOrContinuesTheSeriesWithoutSaving) {
     Script().SetNow(EncodeDate(2026, 5, 1));
     EXPECT_EQ(GetNewAutonumber("LastFuneralNo", ""), "2026-0001");
     EXPECT_EQ(GetNewAutonumber("LastPreneedNo", "P"), "P2026-0001");
@@ -150,7 +159,7 @@ TEST_F(RecordIds, NewAutonumberStartsOrContinuesTheSeriesWithoutSaving) {
     EXPECT_EQ(GetNewAutonumber("NoSuchField", ""), "");
 }
 
-TEST_F(RecordIds, SaveNewAutonumberNeverMovesTheSeriesBack) {
+TEST_P(RecordIds, SaveNewAutonumberNeverMovesTheSeriesBack) {
     SaveNewAutonumber("LastFuneralNo", "2026-0005");
     EXPECT_EQ(Stored("LastFuneralNo"), "2026-0005");
     SaveNewAutonumber("LastFuneralNo", "2026-0003");  // a slower workstation
@@ -174,12 +183,18 @@ TEST(RecordIdChild, SaveSeries) {
         SaveNewAutonumber("LastFuneralNo", QString("2026-%1").arg(number, 4, 10, QChar('0')));
 }
 
-TEST_F(RecordIds, TwoProcessesNeverMoveTheSeriesBack) {
+// Two workstations saving the series at once: on SQLite for now. On the server the second
+// one's edit of the System row is refused at once as locked, rather than waiting its turn as
+// the data folder's write transaction does; that belongs to the work on several workstations.
+class SeriesOfTwoProcesses : public RecordIds {};
+
+TEST_P(SeriesOfTwoProcesses, TwoProcessesNeverMoveTheSeriesBack) {
     // Every change of the stored number is kept, so that a save that read the number before
     // the other workstation wrote a higher one, and wrote after it, shows.
     db->ExecuteNative("CREATE TABLE SeriesChanges (Before TEXT, After TEXT)");
-    db->ExecuteNative("CREATE TRIGGER keep_series AFTER UPDATE OF LastFuneralNo ON System BEGIN "
-                      "INSERT INTO SeriesChanges VALUES (old.LastFuneralNo, new.LastFuneralNo); END");
+    Trigger("keep_series", "AFTER UPDATE OF LastFuneralNo ON System",
+            "INSERT INTO SeriesChanges VALUES (old.LastFuneralNo, new.LastFuneralNo);",
+            "INSERT INTO SeriesChanges VALUES (old.LastFuneralNo, new.LastFuneralNo);");
     QProcess children[2];
     for (int i = 0; i < 2; ++i) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -203,7 +218,7 @@ TEST_F(RecordIds, TwoProcessesNeverMoveTheSeriesBack) {
                                    << backwards.front().at(1).AsString().toStdString();
 }
 
-TEST_F(RecordIds, HighestIdOverEveryIdTable) {
+TEST_P(RecordIds, HighestIdOverEveryIdTable) {
     EXPECT_EQ(GetHighestID(nullptr), 0);
     AddPerson("Smith", "John");
     db->ExecuteNative("INSERT INTO Places (ID) VALUES (40)");
@@ -213,7 +228,7 @@ TEST_F(RecordIds, HighestIdOverEveryIdTable) {
     EXPECT_EQ(FindHighValue(nullptr, "Places", "ID"), 40);
 }
 
-TEST_F(RecordIds, HighestValueLeavesTheTableAsItWas) {
+TEST_P(RecordIds, HighestValueLeavesTheTableAsItWas) {
     db->ExecuteNative("INSERT INTO Places (ID) VALUES (3), (9), (4)");
     auto places = Table("Places", "Places");
     places->SetIndexName("ID");
@@ -230,14 +245,14 @@ TEST(ContractIdString, IsTwelveDigits) {
     EXPECT_EQ(QORTable::MakeContractIdString(0), "000000000000");
 }
 
-TEST_F(RecordIds, IdInUseCountsDistinctCasesLeavingOneOut) {
+TEST_P(RecordIds, IdInUseCountsDistinctCasesLeavingOneOut) {
     db->ExecuteNative("INSERT INTO PersonEr (PersonId, DeceasedId) VALUES (17, 12), (17, 12), (17, 30), (17, 31), (18, 40)");
     EXPECT_EQ(SqlIdInUse("PersonEr", "PersonId", 17, 0), 3);
     EXPECT_EQ(SqlIdInUse("PersonEr", "PersonId", 17, 12), 2);
     EXPECT_EQ(SqlIdInUse("PersonEr", "PersonId", 99, 0), 0);
 }
 
-TEST_F(RecordIds, IdInUseRefusesNamesTheDictionaryLacks) {
+TEST_P(RecordIds, IdInUseRefusesNamesTheDictionaryLacks) {
     const char* const bad[][2] = {{"NoTable", "PersonId"},
                                   {"PersonEr", "NoField"},
                                   {"PersonEr", "PersonId = PersonId or 1"},
@@ -250,7 +265,7 @@ TEST_F(RecordIds, IdInUseRefusesNamesTheDictionaryLacks) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Person"), 1);
 }
 
-TEST_F(RecordIds, StatusNamesTheDataSourceState) {
+TEST_P(RecordIds, StatusNamesTheDataSourceState) {
     EXPECT_EQ(GetStatus(nullptr), "null datasource");
     auto places = Table("Places", "Places");
     TDataSource source;
@@ -263,3 +278,7 @@ TEST_F(RecordIds, StatusNamesTheDataSourceState) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecordIds, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, SeriesOfTwoProcesses, ::testing::Values(qor::test::Engine::Sqlite),
+                         qor::test::EngineTestName);

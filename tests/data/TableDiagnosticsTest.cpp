@@ -17,20 +17,20 @@ namespace {
 
 using TableDiagnostics = TableFixture;
 
-TEST_F(TableDiagnostics, MissingTableIsReportedOnlyForANullTable) {
+TEST_P(TableDiagnostics, MissingTableIsReportedOnlyForANullTable) {
     Script().ExpectMessage("Missing Table: Labels");
     EXPECT_TRUE(MissingTableMsg("Labels", nullptr));
     auto people = Table("Person", "People");
     EXPECT_FALSE(MissingTableMsg("Person", people.get()));
 }
 
-TEST_F(TableDiagnostics, FieldExistsAnswersFalseSilentlyForAMissingTable) {
+TEST_P(TableDiagnostics, FieldExistsAnswersFalseSilentlyForAMissingTable) {
     EXPECT_TRUE(FieldExists("LastName", "Person"));
     EXPECT_FALSE(FieldExists("NoField", "Person"));
     EXPECT_FALSE(FieldExists("LastName", "NoSuchTable"));
 }
 
-TEST_F(TableDiagnostics, CreateMissingTableWritesFileOkAndLeavesTheTableClosed) {
+TEST_P(TableDiagnostics, CreateMissingTableWritesFileOkAndLeavesTheTableClosed) {
     auto people = Table("Person", "People");
     QORDBRichEdit log;
     QLabel label;
@@ -40,7 +40,7 @@ TEST_F(TableDiagnostics, CreateMissingTableWritesFileOkAndLeavesTheTableClosed) 
     EXPECT_FALSE(people->Active());
 }
 
-TEST_F(TableDiagnostics, PackFailureIsWrittenInRed) {
+TEST_P(TableDiagnostics, PackFailureIsWrittenInRed) {
     QORDBRichEdit log;
     auto people = Table("Person", "People");
     ASSERT_TRUE(people->Open());  // connects the shared connections
@@ -53,7 +53,7 @@ TEST_F(TableDiagnostics, PackFailureIsWrittenInRed) {
     EXPECT_EQ(qor::test::LineColor(log, LogLines(log).size() - 1), QColor(Qt::red));
 }
 
-TEST_F(TableDiagnostics, OpenTablesShowsAFailureAndOpensTheOthers) {
+TEST_P(TableDiagnostics, OpenTablesShowsAFailureAndOpensTheOthers) {
     QObject form;
     auto* people = new QORTable(&form);
     people->SetName("People");
@@ -71,7 +71,7 @@ TEST_F(TableDiagnostics, OpenTablesShowsAFailureAndOpensTheOthers) {
     EXPECT_FALSE(people->Active());
 }
 
-TEST_F(TableDiagnostics, FieldTablesListEachDataSetOnce) {
+TEST_P(TableDiagnostics, FieldTablesListEachDataSetOnce) {
     QObject form;
     auto* people = new QORTable(&form);
     people->SetName("People");
@@ -91,7 +91,7 @@ TEST_F(TableDiagnostics, FieldTablesListEachDataSetOnce) {
     EXPECT_EQ(none->Count(), 0);
 }
 
-TEST_F(TableDiagnostics, FieldListsNameEveryFieldUnderTheCaption) {
+TEST_P(TableDiagnostics, FieldListsNameEveryFieldUnderTheCaption) {
     auto places = Table("Places", "Places");
     ASSERT_TRUE(places->Open());
     Script().ExpectMessage("Check FieldList[] in Places\nID\nName\nCity\nState\n");
@@ -102,7 +102,7 @@ TEST_F(TableDiagnostics, FieldListsNameEveryFieldUnderTheCaption) {
 
 // Data modules are the application's; each one's tables open, and a failing one is shown
 // without keeping the others closed.
-TEST_F(TableDiagnostics, OpenAllDMsOpensTheTablesOfEveryDataModule) {
+TEST_P(TableDiagnostics, OpenAllDMsOpensTheTablesOfEveryDataModule) {
     auto shared = std::make_unique<TDataModule>(QCoreApplication::instance());
     auto* people = new QORTable(shared.get());
     people->SetName("People");
@@ -123,3 +123,5 @@ TEST_F(TableDiagnostics, OpenAllDMsOpensTheTablesOfEveryDataModule) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableDiagnostics, qor::test::AllEngines(), qor::test::EngineTestName);

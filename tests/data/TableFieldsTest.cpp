@@ -30,7 +30,7 @@ struct NameRecord {
 
 Variant Value(const char* text) { return *text ? Variant(QString::fromUtf8(text)) : Variant(); }
 
-TEST_F(TableFields, NameAndAddressTextsOfRecords) {
+TEST_P(TableFields, NameAndAddressTextsOfRecords) {
     const NameRecord records[] = {
         {"", "Smith", "Jr.", "John", "Q", "", "12 Elm St", "", "Salem", "Marion", "OR", "97301"},
         {"Mrs.", "Smith", "", "Mary", "Ann", "Jones", "", "Apt 4", "", "", "OR", ""},
@@ -83,7 +83,7 @@ TEST_F(TableFields, NameAndAddressTextsOfRecords) {
     EXPECT_TRUE(people->Eof());
 }
 
-TEST_F(TableFields, AddingFieldsFollowsTheSwitchAndTheCountyField) {
+TEST_P(TableFields, AddingFieldsFollowsTheSwitchAndTheCountyField) {
     auto people = Table("Person", "People");
     people->AddAddressFields();
     EXPECT_EQ(people->FieldCount(), 8);  // Person's County is not a field before open
@@ -113,7 +113,7 @@ TEST_F(TableFields, AddingFieldsFollowsTheSwitchAndTheCountyField) {
     EXPECT_EQ(people->FindField("Total")->DisplayWidth(), 12);
 }
 
-TEST_F(TableFields, LfmIdAndPlacesName) {
+TEST_P(TableFields, LfmIdAndPlacesName) {
     db->ExecuteNative("INSERT INTO Person (LastName, FirstName, LastFirstMiddle) VALUES ('Smith', 'John', 'Smith, John')");
     db->ExecuteNative("INSERT INTO Places (ID, Name) VALUES (3, '  Oak Hill')");
     auto people = Table("Person", "People");
@@ -127,7 +127,7 @@ TEST_F(TableFields, LfmIdAndPlacesName) {
     EXPECT_EQ(places->MakeFMLnoSuffix(), "  Oak Hill");
 }
 
-TEST_F(TableFields, GettersCacheAndReportMissingFields) {
+TEST_P(TableFields, GettersCacheAndReportMissingFields) {
     AddPerson("Smith", "John");
     auto people = Table("Person", "People");
     ASSERT_TRUE(people->Open());
@@ -155,7 +155,7 @@ TEST_F(TableFields, GettersCacheAndReportMissingFields) {
     EXPECT_EQ(stock->GetCost(), stock->FieldByName("Cost"));
 }
 
-TEST_F(TableFields, StatusSettersAndVisibility) {
+TEST_P(TableFields, StatusSettersAndVisibility) {
     AddPerson("Smith", "John");
     auto people = Table("Person", "People");
     EXPECT_EQ(people->GetStatus(), "dsInactive");
@@ -181,7 +181,7 @@ TEST_F(TableFields, StatusSettersAndVisibility) {
     EXPECT_TRUE(people->FieldByName("City")->Visible());
 }
 
-TEST_F(TableFields, CopyingFields) {
+TEST_P(TableFields, CopyingFields) {
     AddPerson("Smith", "John");
     db->ExecuteNative("INSERT INTO Places (ID, Name, City) VALUES (4, 'Oak Hill', 'Salem')");
     auto people = Table("Person", "People");
@@ -212,7 +212,7 @@ TEST_F(TableFields, CopyingFields) {
     places->Cancel();
 }
 
-TEST_F(TableFields, DelimitedLines) {
+TEST_P(TableFields, DelimitedLines) {
     db->ExecuteNative("INSERT INTO Places (ID, Name, City) VALUES (7, 'Oak, Hill', NULL)");
     auto places = Table("Places", "Places");
     EXPECT_EQ(MakeCommaDelimited(places.get()), "");
@@ -221,7 +221,7 @@ TEST_F(TableFields, DelimitedLines) {
     EXPECT_EQ(MakeSemicolonDelimited(places.get()), "7;Oak; Hill;;");
 }
 
-TEST_F(TableFields, MasterLinksFollowTheMaster) {
+TEST_P(TableFields, MasterLinksFollowTheMaster) {
     AddPerson("Smith", "John");
     AddPerson("Jones", "Mary");
     db->ExecuteNative("INSERT INTO Orders (ID, PersonID, Amount) VALUES (1, 1, 10), (2, 1, 20), (3, 2, 30)");
@@ -258,7 +258,7 @@ TEST_F(TableFields, MasterLinksFollowTheMaster) {
     orders->RemoveMaster();
 }
 
-TEST_F(TableFields, ApplyFilter) {
+TEST_P(TableFields, ApplyFilter) {
     AddPerson("Smith", "John");
     AddPerson("Jones", "Mary");
     auto people = Table("Person", "People");
@@ -273,3 +273,5 @@ TEST_F(TableFields, ApplyFilter) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableFields, qor::test::AllEngines(), qor::test::EngineTestName);

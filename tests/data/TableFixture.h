@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -64,14 +65,19 @@ inline std::vector<db::TableDef> TableFixtureTables() {
     return {person, places, orders, stock};
 }
 
-class TableFixture : public ::testing::Test {
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).(or one engine, saying why).
+class TableFixture : public ::testing::TestWithParam<Engine> {
 protected:
-    void SetUp() override {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
-        QDir().mkpath(DataFolder());
-        db = db::Database::Open(DataFolder(), TableFixtureTables());
+    void SetUp() override { OpenData(TableFixtureTables()); }
+
+    // A new data folder or server database made from tables, named in ads.ini as the alias QOR.
+    void OpenData(const std::vector<db::TableDef>& tables) {
+        location = NewDataLocation(EngineOfTest(*this), DataFolder());
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        db = db::Database::Open(location, tables);
     }
 
+    // The data folder of the SQLite engine (the server keeps no folder).
     QString DataFolder() const { return tree.File("Data"); }
 
     void AddPerson(const QString& last, const QString& first, const QString& middle = QString(),
@@ -92,6 +98,7 @@ protected:
 
     InstallTree tree;
     TableStateGuard guard;
+    QString location;
     std::shared_ptr<db::Database> db;
 };
 

@@ -27,7 +27,7 @@ protected:
     std::unique_ptr<QORTable> people;
 };
 
-TEST_F(TableGuards, SaveActiveOpensAndClosesAgainAlsoWhenAnExceptionEndsTheScope) {
+TEST_P(TableGuards, SaveActiveOpensAndClosesAgainAlsoWhenAnExceptionEndsTheScope) {
     {
         SaveActive guard(people.get(), QorOpen);
         EXPECT_TRUE(people->Active());
@@ -50,7 +50,7 @@ TEST_F(TableGuards, SaveActiveOpensAndClosesAgainAlsoWhenAnExceptionEndsTheScope
     EXPECT_TRUE(people->Active());
 }
 
-TEST_F(TableGuards, SaveActivePutsExclusiveBackAndReopensShared) {
+TEST_P(TableGuards, SaveActivePutsExclusiveBackAndReopensShared) {
     ASSERT_TRUE(people->Open());
     people->Next();
     {
@@ -66,7 +66,7 @@ TEST_F(TableGuards, SaveActivePutsExclusiveBackAndReopensShared) {
     EXPECT_TRUE(other->Open());
 }
 
-TEST_F(TableGuards, SaveActiveWithoutChangeTouchesNothing) {
+TEST_P(TableGuards, SaveActiveWithoutChangeTouchesNothing) {
     ASSERT_TRUE(people->Open());
     people->Last();
     const int recNo = people->RecNo();
@@ -77,7 +77,7 @@ TEST_F(TableGuards, SaveActiveWithoutChangeTouchesNothing) {
     EXPECT_FALSE(none.Open("Nothing"));
 }
 
-TEST_F(TableGuards, SaveActiveOpenReportsATableThatCannotOpen) {
+TEST_P(TableGuards, SaveActiveOpenReportsATableThatCannotOpen) {
     QObject form;
     form.setObjectName("PersonForm");
     auto missing = Table("NoSuchTable", "Missing", &form);
@@ -86,7 +86,7 @@ TEST_F(TableGuards, SaveActiveOpenReportsATableThatCannotOpen) {
     EXPECT_FALSE(guard.Open("Loading"));
 }
 
-TEST_F(TableGuards, SaveTableStatePostsWhatTheScopeLeftInEdit) {
+TEST_P(TableGuards, SaveTableStatePostsWhatTheScopeLeftInEdit) {
     ASSERT_TRUE(people->Open());
     {
         SaveTableState guard(people.get());
@@ -108,7 +108,7 @@ TEST_F(TableGuards, SaveTableStatePostsWhatTheScopeLeftInEdit) {
     EXPECT_EQ(db->QueryNative("SELECT COUNT(*) FROM Person WHERE FirstName = 'Thrown'").rows.at(0).at(0).AsInteger(), 1);
 }
 
-TEST_F(TableGuards, SaveTableStateEditsThePostedRecordOfAnInsertingTable) {
+TEST_P(TableGuards, SaveTableStateEditsThePostedRecordOfAnInsertingTable) {
     ASSERT_TRUE(people->Open());
     people->Insert();
     people->FieldByName("LastName")->SetAsString("Newman");
@@ -122,7 +122,7 @@ TEST_F(TableGuards, SaveTableStateEditsThePostedRecordOfAnInsertingTable) {
     { SaveTableState guard(nullptr); }
 }
 
-TEST_F(TableGuards, SaveTableFilterPutsTheFilterBack) {
+TEST_P(TableGuards, SaveTableFilterPutsTheFilterBack) {
     ASSERT_TRUE(people->Open());
     people->SetFilterText("LastName = 'Smith'");
     people->SetFiltered(true);
@@ -139,7 +139,7 @@ TEST_F(TableGuards, SaveTableFilterPutsTheFilterBack) {
     EXPECT_EQ(people->RecordCount(), 1);
 }
 
-TEST_F(TableGuards, SaveTableMasterRestoresLinkIndexAndFilter) {
+TEST_P(TableGuards, SaveTableMasterRestoresLinkIndexAndFilter) {
     db->ExecuteNative("INSERT INTO Orders (ID, PersonID) VALUES (1, 1), (2, 1), (3, 2)");
     ASSERT_TRUE(people->Open());
     auto orders = Table("Orders", "Orders");
@@ -167,7 +167,7 @@ TEST_F(TableGuards, SaveTableMasterRestoresLinkIndexAndFilter) {
     EXPECT_EQ(orders->RecordCount(), linked);
 }
 
-TEST_F(TableGuards, SaveDisplayFormatShowsTheOtherFormatForTheScope) {
+TEST_P(TableGuards, SaveDisplayFormatShowsTheOtherFormatForTheScope) {
     db->ExecuteNative("UPDATE Person SET DeathDate = '2026-03-04'");
     ASSERT_TRUE(people->Open());
     auto* date = qobject_cast<TDateField*>(people->FieldByName("DeathDate"));
@@ -185,3 +185,5 @@ TEST_F(TableGuards, SaveDisplayFormatShowsTheOtherFormatForTheScope) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableGuards, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -27,7 +27,7 @@ TEST(IndexOptions, NamesTheOptionsInTheirOrder) {
     EXPECT_EQ(IndexOptionsString(0), "");
 }
 
-TEST_F(TableIndexes, IndexNamesAreFoundWithoutRegardToCase) {
+TEST_P(TableIndexes, IndexNamesAreFoundWithoutRegardToCase) {
     EXPECT_TRUE(people->IndexExists("lastname"));
     EXPECT_GE(people->IndexOfIndex("SSN"), 0);
     EXPECT_FALSE(people->IndexExists("Nope"));
@@ -39,12 +39,12 @@ TEST_F(TableIndexes, IndexNamesAreFoundWithoutRegardToCase) {
     EXPECT_TRUE(lines.contains("\t\tLastName;FirstName")) << lines.join('|').toStdString();
 }
 
-TEST_F(TableIndexes, DeletingAMissingTagWritesOneLine) {
+TEST_P(TableIndexes, DeletingAMissingTagWritesOneLine) {
     people->DeleteIndex("Nope", &log);
     EXPECT_EQ(LogLines(log), QStringList{"Person - Deleting Index: Nope"});
 }
 
-TEST_F(TableIndexes, DeleteIndexFinishesAndKeepsTheTableShared) {
+TEST_P(TableIndexes, DeleteIndexFinishesAndKeepsTheTableShared) {
     ASSERT_TRUE(people->Open());
     people->DeleteIndex("SSN", &log);
     EXPECT_EQ(LogLines(log).last(), "Person - Deleting Index Index: SSN - Finished");
@@ -53,7 +53,7 @@ TEST_F(TableIndexes, DeleteIndexFinishesAndKeepsTheTableShared) {
     EXPECT_FALSE(people->Exclusive());
 }
 
-TEST_F(TableIndexes, DefineIndexRedefinesTheTagOnAnOpenSharedTable) {
+TEST_P(TableIndexes, DefineIndexRedefinesTheTagOnAnOpenSharedTable) {
     ASSERT_TRUE(people->Open());
     people->QorDefineIndex("LastName", "LastName", 0, &log);
     EXPECT_EQ(LogLines(log).last(), "Person - Adjusting Index: LastName - Finished");
@@ -63,7 +63,7 @@ TEST_F(TableIndexes, DefineIndexRedefinesTheTagOnAnOpenSharedTable) {
     EXPECT_EQ(people->IndexDefs().Find("LastName")->Fields, "LastName");
 }
 
-TEST_F(TableIndexes, DefineIndexFailsWhileAnotherUserHoldsTheTable) {
+TEST_P(TableIndexes, DefineIndexFailsWhileAnotherUserHoldsTheTable) {
     auto other = Table("Person", "Other");
     ASSERT_TRUE(other->Open());
     ASSERT_TRUE(people->Open());
@@ -76,7 +76,7 @@ TEST_F(TableIndexes, DefineIndexFailsWhileAnotherUserHoldsTheTable) {
     EXPECT_FALSE(people->Exclusive());
 }
 
-TEST_F(TableIndexes, RestructureAddsAFieldAndReopens) {
+TEST_P(TableIndexes, RestructureAddsAFieldAndReopens) {
     ASSERT_TRUE(people->Open());
     EXPECT_TRUE(people->QorRestructure("Phone, character, 20", "", "", &log));
     EXPECT_EQ(LogLines(log).first(), "Person: Restructuring fields");
@@ -84,7 +84,7 @@ TEST_F(TableIndexes, RestructureAddsAFieldAndReopens) {
     EXPECT_NE(people->FindField("Phone"), nullptr);
 }
 
-TEST_F(TableIndexes, RestructureFailureIsLoggedInRedAndReturnsFalse) {
+TEST_P(TableIndexes, RestructureFailureIsLoggedInRedAndReturnsFalse) {
     ASSERT_TRUE(people->Open());
     Script().ExpectMessage("People Field Restructure - ");
     EXPECT_FALSE(people->QorRestructure("", "", "NoSuchField, Other, character, 5", &log));
@@ -95,7 +95,7 @@ TEST_F(TableIndexes, RestructureFailureIsLoggedInRedAndReturnsFalse) {
     EXPECT_TRUE(people->Active());
 }
 
-TEST_F(TableIndexes, RestructureFailsWhileAnotherUserHoldsTheTable) {
+TEST_P(TableIndexes, RestructureFailsWhileAnotherUserHoldsTheTable) {
     auto other = Table("Person", "Other");
     ASSERT_TRUE(other->Open());
     ASSERT_TRUE(people->Open());
@@ -110,3 +110,5 @@ TEST_F(TableIndexes, RestructureFailsWhileAnotherUserHoldsTheTable) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableIndexes, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -13,7 +13,7 @@ namespace {
 
 using TableLifecycle = TableFixture;
 
-TEST_F(TableLifecycle, FullNameForms) {
+TEST_P(TableLifecycle, FullNameForms) {
     TComponent form;
     form.SetName("PersonEdit");
     TComponent unnamed;
@@ -29,7 +29,7 @@ TEST_F(TableLifecycle, FullNameForms) {
     }
 }
 
-TEST_F(TableLifecycle, SharedConnectionsAreMadeOnceAndShared) {
+TEST_P(TableLifecycle, SharedConnectionsAreMadeOnceAndShared) {
     EXPECT_EQ(QORTable::TrevalinConnection, nullptr);
     auto first = Table("Person", "First");
     QorAdsConnection* trevalin = QORTable::TrevalinConnection;
@@ -58,7 +58,7 @@ TEST_F(TableLifecycle, SharedConnectionsAreMadeOnceAndShared) {
     EXPECT_EQ(QDir::currentPath(), QDir(tree.Bin()).canonicalPath());
 }
 
-TEST_F(TableLifecycle, SetAliasRestartsTheSharedConnectionsOnTheNewData) {
+TEST_P(TableLifecycle, SetAliasRestartsTheSharedConnectionsOnTheNewData) {
     AddPerson("Old", "Data");
     auto table = Table("Person", "People");
     ASSERT_TRUE(table->Open());
@@ -78,12 +78,11 @@ TEST_F(TableLifecycle, SetAliasRestartsTheSharedConnectionsOnTheNewData) {
     EXPECT_EQ(table->FieldByName("LastName")->AsString(), "New");
 }
 
-TEST_F(TableLifecycle, SetTableLocationMovesTheConnection) {
-    const QString other = tree.File("Other");
-    QDir().mkpath(other);
+TEST_P(TableLifecycle, SetTableLocationMovesTheConnection) {
+    const QString other = qor::test::NewDataLocation(GetParam(), tree.File("Other"));
     qor::db::Database::Open(other, qor::test::TableFixtureTables())
         ->ExecuteNative("INSERT INTO Places (ID, Name) VALUES (7, 'Oak Hill')");
-    tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\nOther=" + other + ";A\r\n");
+    tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\nOther=" + other + ";A\r\n");
     auto places = Table("Places", "Places");
     places->MakeConnection();
     ASSERT_NE(places->AdsConnection(), QORTable::TrevalinConnection);
@@ -95,7 +94,7 @@ TEST_F(TableLifecycle, SetTableLocationMovesTheConnection) {
     EXPECT_EQ(places->FieldByName("Name")->AsString(), "Oak Hill");
 }
 
-TEST_F(TableLifecycle, AFailedOpenIsLoggedAndLeavesTheTableClosed) {
+TEST_P(TableLifecycle, AFailedOpenIsLoggedAndLeavesTheTableClosed) {
     auto table = Table("Nowhere", "Missing");
     Script().ExpectMessage("Error Opening Missing");
     EXPECT_FALSE(table->Open());
@@ -105,7 +104,7 @@ TEST_F(TableLifecycle, AFailedOpenIsLoggedAndLeavesTheTableClosed) {
     EXPECT_TRUE(tree.Read(qor::TrevalinLogPath()).startsWith("Error Opening Missing"));
 }
 
-TEST_F(TableLifecycle, CheckTableComplainsAboutAClosedTable) {
+TEST_P(TableLifecycle, CheckTableComplainsAboutAClosedTable) {
     auto table = Table("Person", "People");
     Script().ExpectMessage("table not active: 'People'");
     EXPECT_FALSE(table->CheckTable());
@@ -114,7 +113,7 @@ TEST_F(TableLifecycle, CheckTableComplainsAboutAClosedTable) {
     EXPECT_TRUE(table->CheckTable());
 }
 
-TEST_F(TableLifecycle, LoadingNamesTheTableFileAndRetargetsTheCaseTables) {
+TEST_P(TableLifecycle, LoadingNamesTheTableFileAndRetargetsTheCaseTables) {
     struct Case { QString tableName; QString file; QString idField; };
     for (const Case& c : {Case{"Person", "Person.adt", "ID"}, Case{"Details.adt", "Details.adt", "DeceasedID"},
                           Case{"MILITARY", "MILITARY.adt", "DeceasedID"}, Case{"disposition", "disposition.adt", "DeceasedID"}}) {
@@ -125,7 +124,7 @@ TEST_F(TableLifecycle, LoadingNamesTheTableFileAndRetargetsTheCaseTables) {
     }
 }
 
-TEST_F(TableLifecycle, DateFieldsShowMonthDayYearAndSwitchesTrace) {
+TEST_P(TableLifecycle, DateFieldsShowMonthDayYearAndSwitchesTrace) {
     db->ExecuteNative("INSERT INTO Person (LastName, DeathDate) VALUES ('Smith', '2007-03-05')");
     auto table = Table("Person", "People");
     auto* death = new TDateField(table.get());
@@ -142,7 +141,7 @@ TEST_F(TableLifecycle, DateFieldsShowMonthDayYearAndSwitchesTrace) {
     EXPECT_FALSE(table->Active());
 }
 
-TEST_F(TableLifecycle, ControlsAndSmallOperations) {
+TEST_P(TableLifecycle, ControlsAndSmallOperations) {
     AddPerson("Smith", "John");
     auto table = Table("Person", "People");
     ASSERT_TRUE(table->Open());
@@ -170,7 +169,7 @@ TEST_F(TableLifecycle, ControlsAndSmallOperations) {
     EXPECT_EQ(table->property("PictureMasks").toStringList(), masks.ToQStringList());
 }
 
-TEST_F(TableLifecycle, SystemTableReadsTheRegistrantAsItsNames) {
+TEST_P(TableLifecycle, SystemTableReadsTheRegistrantAsItsNames) {
     QORSystemTable system;
     EXPECT_EQ(system.TableName(), "system.adt");
     EXPECT_EQ(system.FirstMiddleLastFieldName, "Registrant");
@@ -180,3 +179,5 @@ TEST_F(TableLifecycle, SystemTableReadsTheRegistrantAsItsNames) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableLifecycle, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -23,7 +23,7 @@ protected:
 };
 
 // The record the user typed stays in the table, still editable, and the caller can tell.
-TEST_F(TablePost, AUniqueKeyViolationKeepsTheRecordInEditState) {
+TEST_P(TablePost, AUniqueKeyViolationKeepsTheRecordInEditState) {
     people->IDFieldName = "PersonID";
     people->FirstMiddleLastFieldName = "FirstName";
     people->Edit();
@@ -53,7 +53,7 @@ TEST_F(TablePost, AUniqueKeyViolationKeepsTheRecordInEditState) {
               "Johnny");
 }
 
-TEST_F(TablePost, CancelAfterAFailedPostLeavesTheStoredRecord) {
+TEST_P(TablePost, CancelAfterAFailedPostLeavesTheStoredRecord) {
     people->Insert();
     people->FieldByName("LastName")->SetAsString("Doe");
     people->FieldByName("SSN")->SetAsString("111-11-1111");
@@ -67,7 +67,7 @@ TEST_F(TablePost, CancelAfterAFailedPostLeavesTheStoredRecord) {
     EXPECT_EQ(db->QueryNative("SELECT COUNT(*) FROM Person").rows.at(0).at(0).AsInteger(), 2);
 }
 
-TEST_F(TablePost, BeforePostRebuildsLastFirstMiddleAndRemembersTheName) {
+TEST_P(TablePost, BeforePostRebuildsLastFirstMiddleAndRemembersTheName) {
     people->Edit();
     people->FieldByName("Suffix")->SetAsString("Jr.");
     people->Post();
@@ -84,7 +84,7 @@ TEST_F(TablePost, BeforePostRebuildsLastFirstMiddleAndRemembersTheName) {
     people->Post();
 }
 
-TEST_F(TablePost, QorPostCancelsAnUnchangedRecord) {
+TEST_P(TablePost, QorPostCancelsAnUnchangedRecord) {
     people->Edit();
     people->QorPost();
     EXPECT_EQ(people->State(), dsBrowse);
@@ -95,7 +95,7 @@ TEST_F(TablePost, QorPostCancelsAnUnchangedRecord) {
     EXPECT_EQ(people->FieldByName("LastFirstMiddle")->AsString(), "Smith, John R");
 }
 
-TEST_F(TablePost, AFailedEditIsLoggedAndLeavesBrowseState) {
+TEST_P(TablePost, AFailedEditIsLoggedAndLeavesBrowseState) {
     auto other = Table("Person", "Other");
     ASSERT_TRUE(other->Open());
     other->Edit();  // holds the first record
@@ -107,7 +107,7 @@ TEST_F(TablePost, AFailedEditIsLoggedAndLeavesBrowseState) {
 
 // A refusal that is not the engine's names the table, its state and index, and the key of the
 // record, so that the log tells which record was not stored.
-TEST_F(TablePost, ARefusedPostNamesTheRecordByItsKey) {
+TEST_P(TablePost, ARefusedPostNamesTheRecordByItsKey) {
     people->SetIndexFieldNames("LastName");
     ASSERT_TRUE(people->Locate("LastName", Variant("Smith"), {}));
     people->BeforePost = [](TDataSet*) { throw EDatabaseError("the ledger is closed"); };
@@ -120,7 +120,7 @@ TEST_F(TablePost, ARefusedPostNamesTheRecordByItsKey) {
     people->Cancel();
 }
 
-TEST_F(TablePost, BadIdChecks) {
+TEST_P(TablePost, BadIdChecks) {
     QORTable::BadIDChecking = true;
     people->IDFieldName = "PersonID";
     EXPECT_FALSE(people->BadID(true));
@@ -135,7 +135,7 @@ TEST_F(TablePost, BadIdChecks) {
     EXPECT_FALSE(places->BadID(true));
 }
 
-TEST_F(TablePost, DeleteAllReportsEachRecord) {
+TEST_P(TablePost, DeleteAllReportsEachRecord) {
     AddPerson("Brown", "Bob");
     QORDBRichEdit logControl;
     QORDBRichEdit* log = &logControl;
@@ -149,7 +149,7 @@ TEST_F(TablePost, DeleteAllReportsEachRecord) {
     EXPECT_EQ(log->LineCount(), 3);
 }
 
-TEST_F(TablePost, DeleteByKeyAndOnConfirm) {
+TEST_P(TablePost, DeleteByKeyAndOnConfirm) {
     db->ExecuteNative("INSERT INTO Orders (ID, PersonID) VALUES (1, 5), (2, 5), (3, 6)");
     auto orders = Table("Orders", "Orders");
     ASSERT_TRUE(orders->Open());
@@ -166,7 +166,7 @@ TEST_F(TablePost, DeleteByKeyAndOnConfirm) {
     EXPECT_FALSE(orders->DeleteOnConfirm("", ""));
 }
 
-TEST_F(TablePost, ErrorCountIsReportedIntoTheLog) {
+TEST_P(TablePost, ErrorCountIsReportedIntoTheLog) {
     QORDBRichEdit logControl;
     QORDBRichEdit* log = &logControl;
     people->ReportErrors(log);
@@ -179,3 +179,5 @@ TEST_F(TablePost, ErrorCountIsReportedIntoTheLog) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TablePost, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -26,7 +26,7 @@ protected:
     std::unique_ptr<QORTable> orders;
 };
 
-TEST_F(TableRecords, MoveDownExchangesTheOrderValuesAndFollowsTheRecord) {
+TEST_P(TableRecords, MoveDownExchangesTheOrderValuesAndFollowsTheRecord) {
     orders->First();
     orders->MoveDown("PersonID");
     EXPECT_EQ(Order(), "2,1,3");
@@ -35,7 +35,7 @@ TEST_F(TableRecords, MoveDownExchangesTheOrderValuesAndFollowsTheRecord) {
     EXPECT_EQ(orders->State(), dsBrowse);
 }
 
-TEST_F(TableRecords, MovesPastEitherEndOrWithABadDirectionChangeNothing) {
+TEST_P(TableRecords, MovesPastEitherEndOrWithABadDirectionChangeNothing) {
     orders->First();
     orders->MoveUp("PersonID");
     orders->Last();
@@ -47,7 +47,7 @@ TEST_F(TableRecords, MovesPastEitherEndOrWithABadDirectionChangeNothing) {
     EXPECT_EQ(orders->FieldByName("ID")->AsInteger(), 3);
 }
 
-TEST_F(TableRecords, UpdateIntEditsAFoundRecordOrStartsANewOne) {
+TEST_P(TableRecords, UpdateIntEditsAFoundRecordOrStartsANewOne) {
     EXPECT_TRUE(orders->UpdateInt(2));
     EXPECT_EQ(orders->State(), dsEdit);
     EXPECT_EQ(orders->FieldByName("ID")->AsInteger(), 2);
@@ -58,7 +58,7 @@ TEST_F(TableRecords, UpdateIntEditsAFoundRecordOrStartsANewOne) {
     EXPECT_FALSE(orders->NoRecords());
 }
 
-TEST_F(TableRecords, CopyRecordFromReportsAFieldThatDoesNotConvertAndCopiesTheRest) {
+TEST_P(TableRecords, CopyRecordFromReportsAFieldThatDoesNotConvertAndCopiesTheRest) {
     AddPerson("Smith", "John");
     auto people = Table("Person", "People");
     ASSERT_TRUE(people->Open());
@@ -96,7 +96,7 @@ TEST_F(TableRecords, CopyRecordFromReportsAFieldThatDoesNotConvertAndCopiesTheRe
     orders->Cancel();
 }
 
-TEST_F(TableRecords, CloneNeedsEveryAddressField) {
+TEST_P(TableRecords, CloneNeedsEveryAddressField) {
     AddPerson("Smith", "John");
     auto people = Table("Person", "People");
     ASSERT_TRUE(people->Open());
@@ -105,7 +105,7 @@ TEST_F(TableRecords, CloneNeedsEveryAddressField) {
     EXPECT_EQ(people->State(), dsBrowse);
 }
 
-TEST_F(TableRecords, NameAndAddressLines) {
+TEST_P(TableRecords, NameAndAddressLines) {
     db->ExecuteNative("INSERT INTO Places (ID, Name, City, State) VALUES (1, 'Chapel', 'Springfield', 'IL')");
     auto places = Table("Places", "Places");
     ASSERT_TRUE(places->Open());
@@ -117,7 +117,7 @@ TEST_F(TableRecords, NameAndAddressLines) {
 
 // Copies name fields one by one: a field either side lacks ("AKA" here) is passed over and the
 // others are still copied.
-TEST_F(TableRecords, NameCopyPassesOverAFieldEitherSideLacks) {
+TEST_P(TableRecords, NameCopyPassesOverAFieldEitherSideLacks) {
     AddPerson("Smith", "John", "Q", "Jr");
     AddPerson("Doe", "Jane");
     db->ExecuteNative("UPDATE Person SET Prefix = 'Mr.', MaidenName = 'Jones' WHERE LastName = 'Smith'");
@@ -135,7 +135,7 @@ TEST_F(TableRecords, NameCopyPassesOverAFieldEitherSideLacks) {
     target->Cancel();
 }
 
-TEST_F(TableRecords, AddressLinesSkipAnEmptySecondLine) {
+TEST_P(TableRecords, AddressLinesSkipAnEmptySecondLine) {
     db->ExecuteNative("INSERT INTO Person (LastName, Address1, Address2, City) VALUES ('Smith', '1 Main St', '', 'Springfield')");
     auto people = Table("Person", "People");
     ASSERT_TRUE(people->Open());
@@ -144,7 +144,7 @@ TEST_F(TableRecords, AddressLinesSkipAnEmptySecondLine) {
     EXPECT_EQ(lines.ToQStringList(), (QStringList{"1 Main St", "Springfield"}));
 }
 
-TEST_F(TableRecords, FindVarRecSearchesAnotherIndexAndKeepsTheTablesOwn) {
+TEST_P(TableRecords, FindVarRecSearchesAnotherIndexAndKeepsTheTablesOwn) {
     AddPerson("Smith", "John", "", "", "111");
     AddPerson("Adams", "Amy", "", "", "222");
     auto people = Table("Person", "People");
@@ -160,3 +160,5 @@ TEST_F(TableRecords, FindVarRecSearchesAnotherIndexAndKeepsTheTablesOwn) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableRecords, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -10,13 +10,13 @@ namespace {
 class TableValidation : public TableFixture {
 protected:
     void SetUp() override {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
-        QDir().mkpath(DataFolder());
         qor::db::TableDef notes;
         notes.name = "Notes";
         notes.fields = {Column("ID", aftInteger), Column("Memo", aftMemo), Column("Born", aftDate),
                         Column("Stamp", aftTimestamp)};
-        db = qor::db::Database::Open(DataFolder(), [&] { auto t = qor::test::TableFixtureTables(); t.push_back(notes); return t; }());
+        auto tables = qor::test::TableFixtureTables();
+        tables.push_back(notes);
+        OpenData(tables);
         table = Table("Notes", "Notes");
     }
     void TearDown() override { table.reset(); }
@@ -29,7 +29,7 @@ protected:
     std::unique_ptr<QORTable> table;
 };
 
-TEST_F(TableValidation, ZeroDateIsClearedRealDateLeftAlone) {
+TEST_P(TableValidation, ZeroDateIsClearedRealDateLeftAlone) {
     Row("", "1899-12-30", "1899-12-30 00:00:00");
     table->TestDateField(table->FieldByName("Stamp"));  // date-time: left alone
     EXPECT_EQ(table->State(), dsBrowse);
@@ -44,7 +44,7 @@ TEST_F(TableValidation, ZeroDateIsClearedRealDateLeftAlone) {
     EXPECT_EQ(table->State(), dsBrowse);
 }
 
-TEST_F(TableValidation, PostingTurnsZeroDatesIntoNull) {
+TEST_P(TableValidation, PostingTurnsZeroDatesIntoNull) {
     Row("", "1899-12-30");
     table->Edit();
     table->FieldByName("ID")->SetAsInteger(2);
@@ -52,7 +52,7 @@ TEST_F(TableValidation, PostingTurnsZeroDatesIntoNull) {
     EXPECT_TRUE(db->QueryNative("SELECT Born FROM Notes").rows.at(0).at(0).IsNull());
 }
 
-TEST_F(TableValidation, OversizedMemoIsCutWithinTheByteLimit) {
+TEST_P(TableValidation, OversizedMemoIsCutWithinTheByteLimit) {
     Row(QString(300, 'x'), "");
     Script().ExpectMessage("Memo is too big. [300 bytes]\nTruncating to 255 bytes.");
     table->TestField(table->FieldByName("Memo"), 255);
@@ -68,7 +68,7 @@ TEST_F(TableValidation, OversizedMemoIsCutWithinTheByteLimit) {
     EXPECT_EQ(table->FieldByName("Memo")->AsString(), QString(127, QChar(0xE9)));
 }
 
-TEST_F(TableValidation, NoSizeCheckWithMaximumZero) {
+TEST_P(TableValidation, NoSizeCheckWithMaximumZero) {
     Row(QString(300, 'x'), "1899-12-30");
     table->TestField(table->FieldByName("Memo"), 0);
     EXPECT_EQ(table->State(), dsBrowse);
@@ -76,7 +76,11 @@ TEST_F(TableValidation, NoSizeCheckWithMaximumZero) {
     EXPECT_TRUE(table->FieldByName("Born")->IsNull());
 }
 
-TEST_F(TableValidation, UnreadableValueIsReportedAndCleared) {
+// A value the column cannot hold is only there in a data folder: the server's date column
+// refuses it when it is written.
+class UnreadableValues : public TableValidation {};
+
+TEST_P(UnreadableValues, UnreadableValueIsReportedAndCleared) {
     Row("", "not a date");
     Script().ExpectMessage("Corrupt field\n");
     table->TestField(table->FieldByName("Born"), 0);
@@ -87,3 +91,6 @@ TEST_F(TableValidation, UnreadableValueIsReportedAndCleared) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableValidation, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, UnreadableValues, ::testing::Values(qor::test::Engine::Sqlite), qor::test::EngineTestName);

@@ -1,14 +1,14 @@
 // The system's own SQL texts, in the server dialect, run against fixture rows in a data folder
 // made from the system's schema: date ranges across month and year ends, Empty() on null and
 // empty values, booleans, top, the name expressions, updates from joined tables, renumbering
-// and values with a quote.
+// and values with a quote. On each engine.
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/SqlDialect.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestEngines.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace qor::db;
@@ -31,12 +31,11 @@ QString PrefixFirstMiddleLast(const QString& p)
 const QString kCityState = CommaCat("City", "State");
 const QString kPlaceBonds = "('Funeral Home', 'Cemetery', 'Service Location')";
 
-class DialectPartsTest : public ::testing::Test {
+class DialectPartsTest : public ::testing::TestWithParam<qor::test::Engine> {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(temp.File("data"));
-        db = Database::Open(temp.File("data"));
+        db = Database::Open(qor::test::NewDataLocation(GetParam(), temp.File("data")));
         db->Execute("insert into Funeral (DeceasedID, DeceasedName, DeathDate, FuneralNo, HasPreneed, IsAtneed) values "
                     "(1, 'Smith, John', '9/15/2008', '2008-0001', True, True), "
                     "(2, 'O''Brien, Mary', '10/1/2008', '2008-0002', False, True), "
@@ -84,7 +83,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DialectPartsTest, DateRangesAcrossMonthAndYearEnds)
+TEST_P(DialectPartsTest, DateRangesAcrossMonthAndYearEnds)
 {
     struct Case {
         const char* where;
@@ -103,7 +102,7 @@ TEST_F(DialectPartsTest, DateRangesAcrossMonthAndYearEnds)
         EXPECT_EQ(Ids(QString("select DeceasedID from Funeral where %1 order by DeceasedID").arg(c.where)), c.ids) << c.where;
 }
 
-TEST_F(DialectPartsTest, FuneralCountsAndTheLatestCase)
+TEST_P(DialectPartsTest, FuneralCountsAndTheLatestCase)
 {
     auto count = [&](const char* where) {
         return Ids(QString("select top 1 Count(*) as FuneralCount from Funeral where %1").arg(where)).at(0);
@@ -119,7 +118,7 @@ TEST_F(DialectPartsTest, FuneralCountsAndTheLatestCase)
     EXPECT_EQ(sale.rows.at(0).at(0).AsString(), "C1");
 }
 
-TEST_F(DialectPartsTest, EmptyOnNullAndEmptyValues)
+TEST_P(DialectPartsTest, EmptyOnNullAndEmptyValues)
 {
     EXPECT_EQ(Texts("select LastName from Person where Empty(MiddleName) and not Empty(LastName) order by LastName"),
               QStringList({"O'Brien", "Smith"}));
@@ -130,7 +129,7 @@ TEST_F(DialectPartsTest, EmptyOnNullAndEmptyValues)
     EXPECT_EQ(Ids("select DeceasedID from Funeral where Empty(DeceasedName)"), std::vector<int>({4}));
 }
 
-TEST_F(DialectPartsTest, NameExpressionsAndRelativeFilters)
+TEST_P(DialectPartsTest, NameExpressionsAndRelativeFilters)
 {
     EXPECT_EQ(Texts("select " + PrefixFirstMiddleLast("Person") + " from Person order by PersonID"),
               QStringList({"Mr. John Smith, Jr", "Mary O'Brien", "Q Jones", "<null>"}));
@@ -156,7 +155,7 @@ TEST_F(DialectPartsTest, NameExpressionsAndRelativeFilters)
               QStringList({"3"}));
 }
 
-TEST_F(DialectPartsTest, CannedListsOfCasesAndContracts)
+TEST_P(DialectPartsTest, CannedListsOfCasesAndContracts)
 {
     EXPECT_EQ(Texts("Select FuneralNo, DeceasedName, DeathDate, CustomGroup, ServiceClass, ServiceType, IsAtneed, "
                     "HasPreneed, DeceasedId from Funeral where IsAtneed = True and DeathDate >= '9/1/2008' and "
@@ -181,7 +180,7 @@ TEST_F(DialectPartsTest, CannedListsOfCasesAndContracts)
               std::vector<int>({1}));
 }
 
-TEST_F(DialectPartsTest, ContractSumsBySaleCodePatterns)
+TEST_P(DialectPartsTest, ContractSumsBySaleCodePatterns)
 {
     const ResultSet sums = db->Query(
         "Select xactions.ID, contract.ID, sum(Amount) as Due\n"
@@ -203,7 +202,7 @@ TEST_F(DialectPartsTest, ContractSumsBySaleCodePatterns)
     EXPECT_TRUE(Ids("select ID from AnXactions where SaleCode like 'sv%'").empty());
 }
 
-TEST_F(DialectPartsTest, PersonCopiesAndMerges)
+TEST_P(DialectPartsTest, PersonCopiesAndMerges)
 {
     db->Execute("insert into PersonEr (DeceasedID, PersonID, Bond) values (12, 12, 'Informant')");
     db->Execute("update Person set City = 'Springfield Township Heights', State = 'Illinois North' where PersonID = 1");
@@ -237,7 +236,7 @@ TEST_F(DialectPartsTest, PersonCopiesAndMerges)
     EXPECT_EQ(db->Execute("update Person set personid = 13 where personid = 4"), 1);
 }
 
-TEST_F(DialectPartsTest, CaseNumbersReachLinksAndContracts)
+TEST_P(DialectPartsTest, CaseNumbersReachLinksAndContracts)
 {
     db->Execute("update Funeral set FuneralNo = '2008-0101' where DeceasedID = 1");
     const QString atneed = "Update Atneed set Atneed.FuneralNo = Funeral.FuneralNo from Funeral inner join Atneed on "
@@ -257,7 +256,7 @@ TEST_F(DialectPartsTest, CaseNumbersReachLinksAndContracts)
     EXPECT_EQ(Texts("select DeathDate from Funeral where DeceasedID = 3"), QStringList({"<null>"}));
 }
 
-TEST_F(DialectPartsTest, PlacesRebuiltMergedAndCopied)
+TEST_P(DialectPartsTest, PlacesRebuiltMergedAndCopied)
 {
     db->Execute("insert into PersonEr (DeceasedID, PersonID, Bond, SearchName) values "
                 "(2, 9, 'Service Location', 'Oak Hill Cemetery and Chapel of the Pines'), (3, 8, 'Service Location', 'Elm')");
@@ -290,7 +289,7 @@ TEST_F(DialectPartsTest, PlacesRebuiltMergedAndCopied)
     EXPECT_EQ(db->Execute("Delete from Places where Id is null or Id = 0 or Name is null"), 0);
 }
 
-TEST_F(DialectPartsTest, DeletionsOfEmptyKeysAndBadRows)
+TEST_P(DialectPartsTest, DeletionsOfEmptyKeysAndBadRows)
 {
     db->Execute("insert into Person (PersonID, LastName) values (0, 'Zero'), (null, 'Nobody')");
     EXPECT_EQ(db->Execute("Delete from Person where PersonId is null or PersonId = 0 or (FirstName is null and "
@@ -299,7 +298,7 @@ TEST_F(DialectPartsTest, DeletionsOfEmptyKeysAndBadRows)
     EXPECT_EQ(db->Execute("Delete from AnXactions where ID is null or ID = 0"), 1);
 }
 
-TEST_F(DialectPartsTest, IdsShiftedByAnOffset)
+TEST_P(DialectPartsTest, IdsShiftedByAnOffset)
 {
     EXPECT_EQ(db->Execute("Update Person set PersonId = PersonId + 1000"), 4);
     EXPECT_EQ(db->Execute("Update Atneed set DeceasedId = DeceasedId + 1000"), 3);
@@ -314,7 +313,7 @@ TEST_F(DialectPartsTest, IdsShiftedByAnOffset)
     EXPECT_EQ(db->Execute("Update Places set ID = 5 where Id = 3"), 0);
 }
 
-TEST_F(DialectPartsTest, ValuesWithAQuote)
+TEST_P(DialectPartsTest, ValuesWithAQuote)
 {
     EXPECT_EQ(Ids("select PersonID from Person where LastName = 'O''Brien'"), std::vector<int>({2}));
     EXPECT_EQ(Ids("select PersonID from Person where LastName = ?", {QString("O'Brien")}), std::vector<int>({2}));
@@ -323,14 +322,22 @@ TEST_F(DialectPartsTest, ValuesWithAQuote)
     EXPECT_EQ(Texts("select Location from Atneed where ID = '10'"), QStringList({hostile}));
     EXPECT_EQ(Ids("select count(*) from Person").at(0), 4);
 
-    // A NUL inside a value neither ends the statement nor the value.
+    // A NUL inside a value neither ends the statement nor the value. The server's text holds
+    // no NUL: there the value is refused, never stored cut short at it.
     const QString withNul = QString("Lee") + QChar(u'\0') + "'s";
+    if (GetParam() == qor::test::Engine::Postgres) {
+        EXPECT_THROW(db->Execute("update Atneed set Location = " + QuoteSqlText(withNul) + " where ID = '10'"),
+                     EADSDatabaseError);
+        EXPECT_THROW(db->Execute("update Atneed set Location = ? where ID = '10'", {withNul}), EADSDatabaseError);
+        EXPECT_EQ(Texts("select Location from Atneed where ID = '10'"), QStringList({hostile}));
+        return;
+    }
     db->Execute("update Atneed set Location = " + QuoteSqlText(withNul) + " where ID = '10'");
     EXPECT_EQ(Texts("select Location from Atneed where ID = '10'"), QStringList({withNul}));
     EXPECT_EQ(Texts("select ID from Atneed where Location = " + QuoteSqlText(withNul)), QStringList({"10"}));
 }
 
-TEST_F(DialectPartsTest, PackAndReindexProcedures)
+TEST_P(DialectPartsTest, PackAndReindexProcedures)
 {
     EXPECT_EQ(db->Execute("Execute Procedure sp_PackTable('Person.adt')"), 0);
     EXPECT_EQ(db->Execute("Execute Procedure sp_PackTable('places')"), 0);
@@ -344,3 +351,5 @@ TEST_F(DialectPartsTest, PackAndReindexProcedures)
     }
     EXPECT_EQ(Ids("select count(*) from Person").at(0), 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DialectPartsTest, qor::test::AllEngines(), qor::test::EngineTestName);

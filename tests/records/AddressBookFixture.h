@@ -8,12 +8,14 @@
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace qor::test {
 
-class AddressBookFixture : public ::testing::Test {
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
+class AddressBookFixture : public ::testing::TestWithParam<Engine> {
 protected:
     // The tables of the data folder; a test of a missing or older table changes the list.
     virtual std::vector<db::TableDef> Tables() const {
@@ -24,9 +26,9 @@ protected:
     }
 
     void SetUp() override {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + tree.File("Data") + ";A\r\n");
-        QDir().mkpath(tree.File("Data"));
-        db = db::Database::Open(tree.File("Data"), Tables());
+        location = NewDataLocation(EngineOfTest(*this), tree.File("Data"));
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        db = db::Database::Open(location, Tables());
         // IDs drawn for new rows stay clear of the ones the tests write.
         db->SetAutoIncrementAtLeast("NextNumber", 1000);
     }
@@ -88,6 +90,7 @@ protected:
 
     InstallTree tree;
     TableStateGuard guard;
+    QString location;
     std::shared_ptr<db::Database> db;
 };
 

@@ -38,7 +38,7 @@ protected:
     QStringList Links() const { return Rows("SELECT PersonID, Bond, PersonName, SearchName, CityState FROM PersonEr ORDER BY rowid"); }
 };
 
-TEST_F(PlacesMerge, LinkRowsMoveAndTheirCopiesAreRefreshed) {
+TEST_P(PlacesMerge, LinkRowsMoveAndTheirCopiesAreRefreshed) {
     const QString stale = "|stale|stale|stale";
     const QString oak = "|Oak Chapel|Oak Chapel|Springfield, IL";
     const QString mary = "|St. Mary's|St. Mary's|Salem, OR";
@@ -62,7 +62,7 @@ TEST_F(PlacesMerge, LinkRowsMoveAndTheirCopiesAreRefreshed) {
     }
 }
 
-TEST_F(PlacesMerge, ContractsMoveAndTheirLocationIsRefreshed) {
+TEST_P(PlacesMerge, ContractsMoveAndTheirLocationIsRefreshed) {
     const std::vector<MergeCase> cases{
         {20, 40, 3, {"A1|10|stale", "A2|20|St. Mary's", "P1|20|St. Mary's", "P2|20|St. Mary's"}},
         {0, 40, 2, {"A1|10|Oak Chapel", "A2|40|stale", "P1|40|stale", "P2|20|St. Mary's"}},
@@ -86,7 +86,7 @@ TEST_F(PlacesMerge, ContractsMoveAndTheirLocationIsRefreshed) {
 // Places 40 and 60 were lost; their link rows remain. Rebuilding takes a bond other than
 // "Service Location" first and the link row's trimmed search name, cut to 38 characters, as its
 // name. Place 30 gets the bond of its link row too.
-TEST_F(PlacesMerge, LostPlacesAreRebuiltFromTheirLinkRows) {
+TEST_P(PlacesMerge, LostPlacesAreRebuiltFromTheirLinkRows) {
     db->ExecuteNative("INSERT INTO PersonEr (DeceasedID, PersonID, Bond, SearchName) VALUES "
                       "(1, 60, 'Service Location', '  Riverside Memorial Gardens and Mausoleum  '), "
                       "(2, 60, 'Cemetery', '  Riverside Memorial Gardens and Mausoleum  ')");
@@ -104,7 +104,7 @@ TEST_F(PlacesMerge, LostPlacesAreRebuiltFromTheirLinkRows) {
 }
 
 // A NUL stored inside a name or city travels whole into every copy made by a statement.
-TEST_F(PlacesMerge, CopiesKeepANulInTheSourceColumns) {
+TEST_P(PlacesMerge, CopiesKeepANulInTheSourceColumns) {
     const QString nul(QChar(u'\0'));
     db->ExecuteNative("UPDATE Places SET Name = ?, City = ? WHERE ID = 20",
                       {Variant("St. Mary" + nul + "s"), Variant("Sa" + nul + "lem")});
@@ -119,7 +119,7 @@ TEST_F(PlacesMerge, CopiesKeepANulInTheSourceColumns) {
     EXPECT_EQ(Rows("SELECT Name FROM Places WHERE ID = 60"), QStringList{"River" + nul + "side"});
 }
 
-TEST_F(PlacesMerge, EmptyPlacesAreRemoved) {
+TEST_P(PlacesMerge, EmptyPlacesAreRemoved) {
     db->ExecuteNative("INSERT INTO Places (ID, Name) VALUES (0, 'Zero'), (NULL, 'No ID'), (70, NULL)");
     EXPECT_EQ(SqlRemoveEmptyPlaces(nullptr), 3);
     EXPECT_EQ(Rows("SELECT ID FROM Places ORDER BY ID"), QStringList({"10", "20", "30"}));
@@ -144,7 +144,7 @@ protected:
     }
 };
 
-TEST_F(PlacesMergeWithoutBooks, AMergeFailingHalfwayChangesNothing) {
+TEST_P(PlacesMergeWithoutBooks, AMergeFailingHalfwayChangesNothing) {
     const QStringList before = Snapshot();
     Script().ExpectMessage("Sql execution error");
     EXPECT_EQ(SqlPlacesUpdateEr(20, 40), -1);
@@ -161,7 +161,7 @@ protected:
     }
 };
 
-TEST_F(ContractMergeWithoutPreneed, AContractMergeFailingHalfwayChangesNothing) {
+TEST_P(ContractMergeWithoutPreneed, AContractMergeFailingHalfwayChangesNothing) {
     AddPlace(20, "Cemetery", "St. Mary's");
     AddProf(50, "Director", "", "John", "Smith");
     db->ExecuteNative("INSERT INTO Atneed (ID, LocationID, Location, DirectorID, Director) VALUES "
@@ -192,7 +192,7 @@ protected:
     }
 };
 
-TEST_F(ProfessionalMerge, LinkRowsMoveAndTheirCopiesCarryThePrefix) {
+TEST_P(ProfessionalMerge, LinkRowsMoveAndTheirCopiesCarryThePrefix) {
     const QString stale = "|stale|stale|stale";
     const QString john = "|Mr. John O'Neil, Jr.|O'Neil, Jr., John|Dayton, OH";
     const QString ann = "|Rev. Ann Lee|Lee, Ann|Dayton, OH";
@@ -214,7 +214,7 @@ TEST_F(ProfessionalMerge, LinkRowsMoveAndTheirCopiesCarryThePrefix) {
     }
 }
 
-TEST_F(ProfessionalMerge, ContractsMoveAndTheirDirectorIsRefreshed) {
+TEST_P(ProfessionalMerge, ContractsMoveAndTheirDirectorIsRefreshed) {
     AddContract("Atneed", "A1", 0, 51);
     AddContract("Atneed", "A2", 0, 60);
     AddContract("Preneed", "P1", 0, 60);
@@ -224,7 +224,7 @@ TEST_F(ProfessionalMerge, ContractsMoveAndTheirDirectorIsRefreshed) {
               QStringList({"A1|51|stale", "A2|50|O'Neil, Jr., John", "P1|50|O'Neil, Jr., John"}));
 }
 
-TEST_F(ProfessionalMerge, AnIdChangeByStatementAndRemovingEmptyRows) {
+TEST_P(ProfessionalMerge, AnIdChangeByStatementAndRemovingEmptyRows) {
     EXPECT_EQ(SqlProfessionalChangeId(55, 52), 1);
     db->ExecuteNative("INSERT INTO Professional (ID, MiddleName) VALUES (70, 'Middle')");
     db->ExecuteNative("INSERT INTO Professional (ID, LastName) VALUES (0, 'Zero')");
@@ -233,7 +233,7 @@ TEST_F(ProfessionalMerge, AnIdChangeByStatementAndRemovingEmptyRows) {
     EXPECT_EQ(Rows("SELECT ID FROM Professional ORDER BY ID"), QStringList({"50", "51", "55", "70"}));
 }
 
-TEST_F(ProfessionalMerge, LostProfessionalsAreRebuiltFromTheirLinkRows) {
+TEST_P(ProfessionalMerge, LostProfessionalsAreRebuiltFromTheirLinkRows) {
     db->ExecuteNative("UPDATE PersonEr SET SearchName = ' Brown, Amy ' WHERE PersonID = 60");
     SqlProfFromEr(nullptr);
     EXPECT_EQ(Rows("SELECT Bond, LastFirstMiddle FROM Professional WHERE ID = 60"),
@@ -241,3 +241,8 @@ TEST_F(ProfessionalMerge, LostProfessionalsAreRebuiltFromTheirLinkRows) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, PlacesMerge, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PlacesMergeWithoutBooks, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ContractMergeWithoutPreneed, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ProfessionalMerge, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(ArTotalsTest, SumsEveryLineByItsCode) {
+TEST_P(ArTotalsTest, SumsEveryLineByItsCode) {
     AddLines(kContract);
     auto lines = Lines();
     ArTotals totals;
@@ -98,7 +98,7 @@ TEST_F(ArTotalsTest, SumsEveryLineByItsCode) {
 }
 
 // A field the transaction table lacks is one fault: it is reported once, not once a line.
-TEST_F(ArTotalsTest, AMissingFieldIsReportedOncePerWalk) {
+TEST_P(ArTotalsTest, AMissingFieldIsReportedOncePerWalk) {
     AddLines(kContract);
     db->Restructure("AnXactions", "", "Detail", "");
     auto table = Lines();
@@ -111,7 +111,7 @@ TEST_F(ArTotalsTest, AMissingFieldIsReportedOncePerWalk) {
     EXPECT_EQ(CurrToStr(totals.Balance), CurrToStr(Money("131453.90")));
 }
 
-TEST_F(ArTotalsTest, AsOfDateStopsAtMonthAndYearEnds) {
+TEST_P(ArTotalsTest, AsOfDateStopsAtMonthAndYearEnds) {
     AddLines(kContract);
     auto lines = Lines();
     const struct {
@@ -137,7 +137,7 @@ TEST_F(ArTotalsTest, AsOfDateStopsAtMonthAndYearEnds) {
     }
 }
 
-TEST_F(ArTotalsTest, APaidUpContractGetsItsFinalPaymentDate) {
+TEST_P(ArTotalsTest, APaidUpContractGetsItsFinalPaymentDate) {
     const Line paidUp[] = {{"SS-01", "1500.25", "2026-01-10", true},
                            {"PY-01", "-1000.25", "2026-02-10"},
                            {"PN-01", "500.00", "2026-03-10"}};
@@ -149,7 +149,7 @@ TEST_F(ArTotalsTest, APaidUpContractGetsItsFinalPaymentDate) {
     EXPECT_EQ(totals.FinalPaymentDate, EncodeDate(2026, 3, 10));
 }
 
-TEST_F(ArTotalsTest, AnOverpaidContractHasANegativeBalance) {
+TEST_P(ArTotalsTest, AnOverpaidContractHasANegativeBalance) {
     const Line overpaid[] = {{"SS-01", "100.00", "2026-01-10", true}, {"PY-01", "-150.00", "2026-01-11"}};
     AddLines(overpaid);
     ArTotals totals;
@@ -158,7 +158,7 @@ TEST_F(ArTotalsTest, AnOverpaidContractHasANegativeBalance) {
     EXPECT_EQ(totals.FinalPaymentDate, 0);
 }
 
-TEST_F(ArTotalsTest, SkipsPaymentsAndPreneedLinesWhenAsked) {
+TEST_P(ArTotalsTest, SkipsPaymentsAndPreneedLinesWhenAsked) {
     AddLines(kContract);
     auto lines = Lines();
     ArTotals totals;
@@ -174,7 +174,7 @@ TEST_F(ArTotalsTest, SkipsPaymentsAndPreneedLinesWhenAsked) {
     EXPECT_EQ(totals.AddTransaction(nullptr), -1);
 }
 
-TEST_F(ArTotalsTest, SumsByCodePrefix) {
+TEST_P(ArTotalsTest, SumsByCodePrefix) {
     AddLines(kContract);
     ArTotals totals;
     totals.AddTransactions(Lines().get());
@@ -199,7 +199,7 @@ TEST_F(ArTotalsTest, SumsByCodePrefix) {
     EXPECT_EQ(totals.Detail("CE"), "Detail 40");
 }
 
-TEST_F(ArTotalsTest, MarginAndShareOfTheFuneralHomeTotalAreCut) {
+TEST_P(ArTotalsTest, MarginAndShareOfTheFuneralHomeTotalAreCut) {
     const Line lines[] = {{"ME-01", "300.00", "2026-01-10", true, true, false, false, "200.00"},
                           {"SS-01", "600.00", "2026-01-10", true, true, false, false, "0"},
                           {"CA-01", "0.00", "2026-01-10", true, true, false, false, "10.00"}};
@@ -216,7 +216,7 @@ TEST_F(ArTotalsTest, MarginAndShareOfTheFuneralHomeTotalAreCut) {
     EXPECT_EQ(empty.Margin("ME"), Currency());
 }
 
-TEST_F(ArTotalsTest, ClearLeavesNothingOfTheLastContract) {
+TEST_P(ArTotalsTest, ClearLeavesNothingOfTheLastContract) {
     AddLines(kContract);
     const Line other[] = {{"SS-01", "10.00", "2026-01-10", true}};
     AddLines(other, "000000000002");
@@ -294,3 +294,5 @@ TEST(ArTotal, AddAndClear) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArTotalsTest, qor::test::AllEngines(), qor::test::EngineTestName);

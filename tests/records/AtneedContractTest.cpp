@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(AtneedContracts, ListFilterShowsEachKindOfContract)
+TEST_P(AtneedContracts, ListFilterShowsEachKindOfContract)
 {
     AddRow("1", "Abel", "2024-12-31", 0.00, false, false, "Normal");
     AddRow("2", "Baker", "2025-01-01", 100.00, false, false, "Insurance");
@@ -93,7 +93,7 @@ TEST_F(AtneedContracts, ListFilterShowsEachKindOfContract)
     }
 }
 
-TEST_F(AtneedContracts, AMissingFieldIsReportedOncePerFilterRunAndHidesNothing)
+TEST_P(AtneedContracts, AMissingFieldIsReportedOncePerFilterRunAndHidesNothing)
 {
     db->DropTable("Atneed");
     qor::db::TableDef old;
@@ -115,7 +115,7 @@ TEST_F(AtneedContracts, AMissingFieldIsReportedOncePerFilterRunAndHidesNothing)
     EXPECT_EQ(Visible(*table), "Abel Baker Cole");
 }
 
-TEST_F(AtneedContracts, NewContractTakesItsCaseAndSaleDateFromTheMasterRow)
+TEST_P(AtneedContracts, NewContractTakesItsCaseAndSaleDateFromTheMasterRow)
 {
     Sql("INSERT INTO Funeral (FuneralNo, DeceasedID, DeceasedName, DeathDate, SaleDate) "
         "VALUES ('2025-0007', 77, 'Doe, John', '2025-05-02', '2025-05-09')");
@@ -154,7 +154,7 @@ TEST_F(AtneedContracts, NewContractTakesItsCaseAndSaleDateFromTheMasterRow)
     }
 }
 
-TEST_F(AtneedContracts, TotalsAreWrittenPerContractAlsoFromAClosedTransactionTable)
+TEST_P(AtneedContracts, TotalsAreWrittenPerContractAlsoFromAClosedTransactionTable)
 {
     AddRow("000000000001", "Abel", "2025-03-01", 0, false, false, "Normal");
     AddRow("000000000002", "Baker", "2025-03-01", 0, false, false, "Normal");
@@ -195,7 +195,7 @@ TEST_F(AtneedContracts, TotalsAreWrittenPerContractAlsoFromAClosedTransactionTab
 
 // The totals lists still hold the contract read before: a contract whose transactions cannot
 // be read must not get them.
-TEST_F(AtneedContracts, TotalsFromATransactionTableThatWillNotOpenWriteNothing)
+TEST_P(AtneedContracts, TotalsFromATransactionTableThatWillNotOpenWriteNothing)
 {
     AddRow("000000000001", "Abel", "2025-03-01", 0, false, false, "Normal");
     AddRow("000000000002", "Baker", "2025-03-01", 0, false, false, "Normal");
@@ -216,7 +216,7 @@ TEST_F(AtneedContracts, TotalsFromATransactionTableThatWillNotOpenWriteNothing)
               "- 0.0");
 }
 
-TEST_F(AtneedContracts, FuneralCopyKeepsAGivenContractNumber)
+TEST_P(AtneedContracts, FuneralCopyKeepsAGivenContractNumber)
 {
     Sql("INSERT INTO Funeral (FuneralNo, DeceasedID, DeceasedName, DeathDate, OldFuneralID) "
         "VALUES ('2025-0007', 77, 'Doe, John', '2025-05-02', 31)");
@@ -253,3 +253,5 @@ TEST(ContractChoiceLists, BillingAndFundingTypes)
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, AtneedContracts, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

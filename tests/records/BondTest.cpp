@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<QORBondTable> table;
 };
 
-TEST_F(BondTable, BondFilterShowsTheRowsOfThatBondAsTyped) {
+TEST_P(BondTable, BondFilterShowsTheRowsOfThatBondAsTyped) {
     AddLink({100, "Friend's", "Al Quote"});
     ASSERT_TRUE(table->Open());
     struct Case {
@@ -86,7 +86,7 @@ TEST_F(BondTable, BondFilterShowsTheRowsOfThatBondAsTyped) {
     }
 }
 
-TEST_F(BondTable, SpouseBondShowsRelativesWhoseRelationshipNamesASpouse) {
+TEST_P(BondTable, SpouseBondShowsRelativesWhoseRelationshipNamesASpouse) {
     table->SetBond("spouse");  // on a closed table too
     EXPECT_EQ(table->Filter(),
               "Bond = 'spouse' and (Relationship = 'Wife' or Relationship = 'wife' or Relationship = 'WIFE' or "
@@ -99,7 +99,7 @@ TEST_F(BondTable, SpouseBondShowsRelativesWhoseRelationshipNamesASpouse) {
     EXPECT_EQ(Column(*table, "PersonName"), QStringList({"Vic Doe"}));
 }
 
-TEST_F(BondTable, OpeningSwitchesFilteringByTheExactBond) {
+TEST_P(BondTable, OpeningSwitchesFilteringByTheExactBond) {
     struct Case {
         const char* bond;
         bool filtered;
@@ -115,7 +115,7 @@ TEST_F(BondTable, OpeningSwitchesFilteringByTheExactBond) {
     }
 }
 
-TEST_F(BondTable, PostingStampsTheTablesBond) {
+TEST_P(BondTable, PostingStampsTheTablesBond) {
     table->SetBond("Informant");
     ASSERT_TRUE(table->Open());
     table->Insert();
@@ -135,7 +135,7 @@ TEST_F(BondTable, PostingStampsTheTablesBond) {
     EXPECT_EQ(Stored("SELECT Bond FROM PersonEr WHERE PersonName = 'Lee New'"), "Clergy");
 }
 
-TEST_F(BondTable, AMissingBondFieldIsReportedOnlyWhenAskedFor) {
+TEST_P(BondTable, AMissingBondFieldIsReportedOnlyWhenAskedFor) {
     table->SetTableName("Relationships");
     table->SetIndexName("");
     ASSERT_TRUE(table->Open());  // opening says nothing
@@ -144,3 +144,5 @@ TEST_F(BondTable, AMissingBondFieldIsReportedOnlyWhenAskedFor) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, BondTable, qor::test::AllEngines(), qor::test::EngineTestName);

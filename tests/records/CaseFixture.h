@@ -7,21 +7,24 @@
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace qor::test {
 
-class CaseFixture : public ::testing::Test {
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
+class CaseFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
-        QDir().mkpath(DataFolder());
-        db = db::Database::Open(DataFolder());
+        location = NewDataLocation(EngineOfTest(*this), DataFolder());
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        db = db::Database::Open(location);
         db->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
         Script().SetNow(EncodeDate(2026, 3, 15) + 0.5);
     }
 
+    // The data folder of the SQLite engine (the server keeps no folder).
     QString DataFolder() const { return tree.File("Data"); }
     QString Value(const QString& sql, const std::vector<Variant>& params = {}) {
         const auto rows = db->QueryNative(sql, params).rows;
@@ -32,6 +35,7 @@ protected:
 
     InstallTree tree;
     TableStateGuard guard;
+    QString location;
     std::shared_ptr<db::Database> db;
 };
 

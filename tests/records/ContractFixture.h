@@ -6,6 +6,7 @@
 #include "platform/db/Schema.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
 #include "tests/support/TempFolder.h"
 #include <QDir>
 #include <gtest/gtest.h>
@@ -14,18 +15,19 @@
 
 namespace qor::test {
 
-class ContractFixture : public ::testing::Test {
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
+class ContractFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsSet("adsini_path")) savedAdsIniPath_ = qgetenv("adsini_path");
         qunsetenv("adsini_path");
-        QDir().mkpath(DataFolder());
-        folder_.Write("ads.ini", "[Databases]\r\nQOR=" + DataFolder().toUtf8() + ";A\r\n");
-        db = db::Database::Open(DataFolder(), db::Schema());
-        for (const char* row : {"'SS-01', 10, 'Services', 1, 1", "'ME-01', 20, 'Casket', 1, 0",
-                                "'CA-01', 30, 'Cash advance', 0, 0", "'PY-01', 40, 'Payment', 0, 0",
-                                "'TX-01', 900, 'Sales tax', 0, 0", "'TX-02', 910, 'Local tax', 0, 0"})
+        location = NewDataLocation(EngineOfTest(*this), DataFolder());
+        folder_.Write("ads.ini", "[Databases]\r\nQOR=" + location.toUtf8() + ";A\r\n");
+        db = db::Database::Open(location, db::Schema());
+        for (const char* row : {"'SS-01', 10, 'Services', TRUE, TRUE", "'ME-01', 20, 'Casket', TRUE, FALSE",
+                                "'CA-01', 30, 'Cash advance', FALSE, FALSE", "'PY-01', 40, 'Payment', FALSE, FALSE",
+                                "'TX-01', 900, 'Sales tax', FALSE, FALSE", "'TX-02', 910, 'Local tax', FALSE, FALSE"})
             Sql(QStringLiteral("INSERT INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) VALUES (") +
                 row + ")");
     }
@@ -34,6 +36,7 @@ protected:
         if (savedAdsIniPath_) qputenv("adsini_path", *savedAdsIniPath_);
     }
 
+    // The data folder of the SQLite engine (the server keeps no folder).
     QString DataFolder() const { return folder_.File("Data"); }
     void Sql(const QString& statement) { db->ExecuteNative(statement); }
     Variant Value(const QString& query)
@@ -69,6 +72,7 @@ protected:
 
     TempFolder folder_;
     TableStateGuard guard;
+    QString location;
     std::shared_ptr<db::Database> db;
 
 private:

@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(ContractTable, TheKindNamesTheTableOnlyForContractKinds)
+TEST_P(ContractTable, TheKindNamesTheTableOnlyForContractKinds)
 {
     const std::pair<QORContractType, const char*> cases[] = {{IsPreneed, "Preneed.adt"},
                                                              {IsStockNumber, "Preneed.adt"},
@@ -39,7 +39,7 @@ TEST_F(ContractTable, TheKindNamesTheTableOnlyForContractKinds)
     }
 }
 
-TEST_F(ContractTable, NewContractsFollowTheGreatestNumberInView)
+TEST_P(ContractTable, NewContractsFollowTheGreatestNumberInView)
 {
     AddContract("000000000901", "2025-0007");
     AddContract("000000000902", "2025-0007Z");
@@ -59,7 +59,7 @@ TEST_F(ContractTable, NewContractsFollowTheGreatestNumberInView)
 
 // When the counter gives no ID, the contract would be stored as 000000000000 and found by no
 // transaction: the post is refused and what was typed stays in the row.
-TEST_F(ContractTable, ANewContractWithoutAnIdIsNotStored)
+TEST_P(ContractTable, ANewContractWithoutAnIdIsNotStored)
 {
     Sql("CREATE TRIGGER refuse BEFORE INSERT ON NextNumber BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     auto contracts = Contracts();
@@ -76,7 +76,7 @@ TEST_F(ContractTable, ANewContractWithoutAnIdIsNotStored)
 
 // Two workstations insert a contract of the same case before either posts: both draw the
 // same number, and the one that posts second takes the next free one.
-TEST_F(ContractTable, TwoWorkstationsDrawingTogetherGetDifferentNumbers)
+TEST_P(ContractTable, TwoWorkstationsDrawingTogetherGetDifferentNumbers)
 {
     AddContract("000000000901", "2025-0007");
     auto first = Contracts();
@@ -115,7 +115,7 @@ TEST(ContractNumberChild, AddContracts)
     }
 }
 
-TEST_F(ContractTable, TwoProcessesDrawDifferentContractNumbers)
+TEST_P(ContractTable, TwoProcessesDrawDifferentContractNumbers)
 {
     AddContract("000000000901", "2025-0007");
     QProcess children[2];
@@ -137,7 +137,7 @@ TEST_F(ContractTable, TwoProcessesDrawDifferentContractNumbers)
 
 // A number is unique whatever writes it: one typed by hand that another contract holds is
 // refused, and so is a row written past the table.
-TEST_F(ContractTable, AContractNumberIsNeverStoredTwice)
+TEST_P(ContractTable, AContractNumberIsNeverStoredTwice)
 {
     AddContract("000000000901", "2025-0007");
     auto contracts = Contracts();
@@ -151,7 +151,7 @@ TEST_F(ContractTable, AContractNumberIsNeverStoredTwice)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Atneed WHERE ContractNo = '2025-0007'"), 1);
 }
 
-TEST_F(ContractTable, ANewContractOnAnEmptyViewWithoutACaseHasNoNumber)
+TEST_P(ContractTable, ANewContractOnAnEmptyViewWithoutACaseHasNoNumber)
 {
     auto contracts = Contracts();
     contracts->Insert();
@@ -159,7 +159,7 @@ TEST_F(ContractTable, ANewContractOnAnEmptyViewWithoutACaseHasNoNumber)
     contracts->Cancel();
 }
 
-TEST_F(ContractTable, StandardServiceNumbersAndIdsComeFromTwoDrawings)
+TEST_P(ContractTable, StandardServiceNumbersAndIdsComeFromTwoDrawings)
 {
     auto contracts = Contracts();
     contracts->StdService = true;
@@ -173,7 +173,7 @@ TEST_F(ContractTable, StandardServiceNumbersAndIdsComeFromTwoDrawings)
 }
 
 // An ID that is no number above 0 would be stored as 000000000000: it is refused instead.
-TEST_F(ContractTable, RecordIdsAreStoredAsTwelveDigits)
+TEST_P(ContractTable, RecordIdsAreStoredAsTwelveDigits)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"123", "000000000123"}, {"abc", ""}, {" 45", "000000000045"}, {"000000000009", "000000000009"}};
@@ -192,7 +192,7 @@ TEST_F(ContractTable, RecordIdsAreStoredAsTwelveDigits)
     }
 }
 
-TEST_F(ContractTable, DateInRangeHonoursOnlyTheBoundsThatAreSet)
+TEST_P(ContractTable, DateInRangeHonoursOnlyTheBoundsThatAreSet)
 {
     AddContract("000000000001", "A", "2025-03-01");
     Sql("INSERT INTO Atneed (ID, ContractNo) VALUES ('000000000002', 'B')");  // no sale date
@@ -219,7 +219,7 @@ TEST_F(ContractTable, DateInRangeHonoursOnlyTheBoundsThatAreSet)
     }
 }
 
-TEST_F(ContractTable, ContractAndNameShowsNumberAndDeceased)
+TEST_P(ContractTable, ContractAndNameShowsNumberAndDeceased)
 {
     AddContract("000000000001", "2025-0007");
     auto contracts = Contracts();
@@ -255,7 +255,7 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(MovingContracts, EveryContractOfTheOldPlaceMoves)
+TEST_P(MovingContracts, EveryContractOfTheOldPlaceMoves)
 {
     auto contracts = Contracts();
     auto place = Source("Places", 12);
@@ -267,7 +267,7 @@ TEST_F(MovingContracts, EveryContractOfTheOldPlaceMoves)
     EXPECT_EQ(log.LastLine(), "\tChanging Location ID in Atneed.adt: New Chapel from 5 to 12 - 2 records");
 }
 
-TEST_F(MovingContracts, EveryContractOfTheOldDirectorMoves)
+TEST_P(MovingContracts, EveryContractOfTheOldDirectorMoves)
 {
     Sql("UPDATE Professional SET LastFirstMiddle = 'Brown, Cy' WHERE ID = 14");
     auto contracts = Contracts();
@@ -277,7 +277,7 @@ TEST_F(MovingContracts, EveryContractOfTheOldDirectorMoves)
     EXPECT_EQ(Stored("DirectorID", "C"), "9");
 }
 
-TEST_F(MovingContracts, NothingHappensWithoutADifferentTarget)
+TEST_P(MovingContracts, NothingHappensWithoutADifferentTarget)
 {
     auto contracts = Contracts();
     auto samePlace = Source("Places", 5);
@@ -291,7 +291,7 @@ TEST_F(MovingContracts, NothingHappensWithoutADifferentTarget)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Atneed WHERE LocationID = 12"), 0);
 }
 
-TEST_F(MovingContracts, AFailingPostEndsTheRunInsteadOfRepeatingIt)
+TEST_P(MovingContracts, AFailingPostEndsTheRunInsteadOfRepeatingIt)
 {
     Sql("CREATE TRIGGER refuse BEFORE UPDATE ON Atneed BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     auto contracts = Contracts();
@@ -326,7 +326,7 @@ protected:
     }
 };
 
-TEST_F(ShiftingIds, OnlyReferencesThatNameARecordMove)
+TEST_P(ShiftingIds, OnlyReferencesThatNameARecordMove)
 {
     for (int offset : {1000, -1000}) {
         SCOPED_TRACE(offset);
@@ -347,7 +347,7 @@ TEST_F(ShiftingIds, OnlyReferencesThatNameARecordMove)
     }
 }
 
-TEST_F(ShiftingIds, AZeroOffsetWritesNothing)
+TEST_P(ShiftingIds, AZeroOffsetWritesNothing)
 {
     auto contracts = Contracts();
     QORDBRichEdit log;
@@ -363,7 +363,7 @@ TEST_F(ShiftingIds, AZeroOffsetWritesNothing)
 
 namespace {
 
-TEST_F(ContractTable, ANewContractTakesTheCaseNumberFirst)
+TEST_P(ContractTable, ANewContractTakesTheCaseNumberFirst)
 {
     Sql("INSERT INTO Funeral (FuneralNo, DeceasedID) VALUES ('2025-0007', 77)");
     QORFuneralTable funeral;  // closed: the number is read all the same, and it stays closed
@@ -378,7 +378,7 @@ TEST_F(ContractTable, ANewContractTakesTheCaseNumberFirst)
     contracts->Cancel();
 }
 
-TEST_F(ContractTable, APayorLinkRowCarriesTheContractAndThePayor)
+TEST_P(ContractTable, APayorLinkRowCarriesTheContractAndThePayor)
 {
     AddContract("000000000012", "2025-0007", "2025-03-01", ", FuneralNo", ", '2025-0007'");
     Sql("INSERT INTO Payor (PayorID, FirstName, LastName, City, State) VALUES (31, 'Mary', 'Doe', 'Macon', 'GA')");
@@ -400,3 +400,7 @@ TEST_F(ContractTable, APayorLinkRowCarriesTheContractAndThePayor)
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ContractTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, MovingContracts, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ShiftingIds, qor::test::AllEngines(), qor::test::EngineTestName);

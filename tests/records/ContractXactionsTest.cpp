@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<QORArXactionTable> lines;
 };
 
-TEST_F(ContractLines, ALineFromTheSaleCodeListIsTiedToTheContract)
+TEST_P(ContractLines, ALineFromTheSaleCodeListIsTiedToTheContract)
 {
     EXPECT_TRUE(contracts->AddTransaction(lines.get(), "ME-01", Currency(1234.5), EncodeDate(2025, 3, 2)));
     const auto row = db->QueryNative("SELECT ID, ContractNo, DeceasedID, Date, Description1, Taxable1, Amount "
@@ -90,7 +90,7 @@ TEST_F(ContractLines, ALineFromTheSaleCodeListIsTiedToTheContract)
     EXPECT_EQ(contracts->recalculated, 1);
 }
 
-TEST_F(ContractLines, ALineWithoutSaleCodeAmountOrDateLeavesNoRow)
+TEST_P(ContractLines, ALineWithoutSaleCodeAmountOrDateLeavesNoRow)
 {
     struct Failing {
         const char* what;
@@ -113,7 +113,7 @@ TEST_F(ContractLines, ALineWithoutSaleCodeAmountOrDateLeavesNoRow)
     EXPECT_EQ(contracts->recalculated, 0);
 }
 
-TEST_F(ContractLines, AZeroAmountAddsNothing)
+TEST_P(ContractLines, AZeroAmountAddsNothing)
 {
     EXPECT_FALSE(contracts->AddTransactionNonZero(lines.get(), "CA-01", "Flowers", Currency(0.001), EncodeDate(2025, 3, 2)));
     EXPECT_EQ(contracts->recalculated, 0);
@@ -122,7 +122,7 @@ TEST_F(ContractLines, AZeroAmountAddsNothing)
     EXPECT_EQ(Text("SELECT Description1 FROM AnXactions"), "Flowers");
 }
 
-TEST_F(ContractLines, StandardServiceLinesAlwaysTakeTheSaleDate)
+TEST_P(ContractLines, StandardServiceLinesAlwaysTakeTheSaleDate)
 {
     Sql("INSERT INTO StdService (ID, ContractNo, DeceasedID, SaleDate) VALUES ('000000000020', 'Std5', 77, "
         "'2025-04-01')");
@@ -138,7 +138,7 @@ TEST_F(ContractLines, StandardServiceLinesAlwaysTakeTheSaleDate)
     stdLines.Cancel();
 }
 
-TEST_F(ContractLines, CopiedLinesKeepTheirDatesOnlyWhenAsked)
+TEST_P(ContractLines, CopiedLinesKeepTheirDatesOnlyWhenAsked)
 {
     AddLine("ME-01", 100, "2025-02-10", false, false, false, true, "000000000099");
     AddLine("SS-01", 50, "2025-02-11", false, false, false, true, "000000000099");
@@ -155,7 +155,7 @@ TEST_F(ContractLines, CopiedLinesKeepTheirDatesOnlyWhenAsked)
     }
 }
 
-TEST_F(ContractLines, TotalsListsSplitAtTheCutOffDates)
+TEST_P(ContractLines, TotalsListsSplitAtTheCutOffDates)
 {
     AddLine("TX-01", 10, "2024-12-31");
     AddLine("TX-02", 4, "2025-02-01");
@@ -171,7 +171,7 @@ TEST_F(ContractLines, TotalsListsSplitAtTheCutOffDates)
 
 // ---- Sales tax ---------------------------------------------------------------------------------
 
-TEST_F(ContractLines, TaxEntriesReplaceUnpostedOnesAndNeverRepeatPostedTax)
+TEST_P(ContractLines, TaxEntriesReplaceUnpostedOnesAndNeverRepeatPostedTax)
 {
     AddLine("SS-01", 3000, "2025-03-01", true, true);
     AddLine("ME-01", 999, "2025-03-01");  // not taxable
@@ -195,7 +195,7 @@ TEST_F(ContractLines, TaxEntriesReplaceUnpostedOnesAndNeverRepeatPostedTax)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE SaleCode = 'TX-02'"), 1);
 }
 
-TEST_F(ContractLines, TaxEntriesOffTheContractStayBesideTheNewOnes)
+TEST_P(ContractLines, TaxEntriesOffTheContractStayBesideTheNewOnes)
 {
     AddLine("SS-01", 100, "2025-03-01", true, false, false, false);  // off the contract, still taxed
     AddLine("TX-01", 9, "2025-03-01", false, false, false, false);
@@ -204,7 +204,7 @@ TEST_F(ContractLines, TaxEntriesOffTheContractStayBesideTheNewOnes)
               QStringList({"TX-01 9.00 2025-03-01 2025-0007", "TX-01 5.00 2025-03-05 2025-0007"}));
 }
 
-TEST_F(ContractLines, NoTaxableItemsLeaveNoTaxEntry)
+TEST_P(ContractLines, NoTaxableItemsLeaveNoTaxEntry)
 {
     AddLine("ME-01", 500);
     AddLine("TX-02", 3);
@@ -213,7 +213,7 @@ TEST_F(ContractLines, NoTaxableItemsLeaveNoTaxEntry)
     EXPECT_EQ(Lines(), QStringList{"ME-01 500.00 2025-03-01 2025-0007"});
 }
 
-TEST_F(ContractLines, TaxNeedsACurrentContract)
+TEST_P(ContractLines, TaxNeedsACurrentContract)
 {
     Sql("DELETE FROM Atneed");
     contracts->Close();
@@ -224,7 +224,7 @@ TEST_F(ContractLines, TaxNeedsACurrentContract)
 
 // A run is all or nothing: an entry that cannot be stored leaves the earlier entries in place
 // rather than a contract with part of its tax.
-TEST_F(ContractLines, ATaxEntryThatCannotBeStoredKeepsTheEarlierEntries)
+TEST_P(ContractLines, ATaxEntryThatCannotBeStoredKeepsTheEarlierEntries)
 {
     AddLine("SS-01", 100, "2025-03-01", true, true);
     AddLine("TX-01", 4, "2025-03-01");
@@ -262,7 +262,7 @@ TEST_F(ContractLines, ATaxEntryThatCannotBeStoredKeepsTheEarlierEntries)
 
 // ---- Number and sale date ------------------------------------------------------------------------
 
-TEST_F(ContractLines, ANewNumberAndSaleDateReachTheContractsRows)
+TEST_P(ContractLines, ANewNumberAndSaleDateReachTheContractsRows)
 {
     AddLine("SS-01", 100, "2025-03-01");                          // on the sale date: moves
     AddLine("ME-01", 50, "2025-03-02");                           // a day later: keeps its date
@@ -281,7 +281,7 @@ TEST_F(ContractLines, ANewNumberAndSaleDateReachTheContractsRows)
 
 // A link row that refuses the new number undoes the whole change: the contract and its lines
 // keep the number they had.
-TEST_F(ContractLines, ANumberThatARowRefusesChangesNothing)
+TEST_P(ContractLines, ANumberThatARowRefusesChangesNothing)
 {
     AddLine("SS-01", 100, "2025-03-01");
     Sql("INSERT INTO PersonEr (DeceasedID, Bond, ContractID, ContractNo) VALUES (77, 'Payor', '000000000012', "
@@ -297,7 +297,7 @@ TEST_F(ContractLines, ANumberThatARowRefusesChangesNothing)
     EXPECT_FALSE(contracts->IsPostable());
 }
 
-TEST_F(ContractLines, AContractBeingInsertedTouchesNoOtherTable)
+TEST_P(ContractLines, AContractBeingInsertedTouchesNoOtherTable)
 {
     AddLine("SS-01", 100, "2025-03-01");
     contracts->Insert();
@@ -307,3 +307,5 @@ TEST_F(ContractLines, AContractBeingInsertedTouchesNoOtherTable)
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ContractLines, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

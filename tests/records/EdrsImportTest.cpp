@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(EdrsImport, ReadsEveryFieldOfTheRecordLineInWindows1252) {
+TEST_P(EdrsImport, ReadsEveryFieldOfTheRecordLineInWindows1252) {
     std::unique_ptr<TStringList> fields(KyEdrsRead(Golden("edrs-full.txt"), nullptr));
     ASSERT_EQ(fields->Count(), 91);  // the empty funeral home name at the end is still a field
     EXPECT_EQ((*fields)[0], QString::fromUtf8("José"));
@@ -68,7 +68,7 @@ TEST_F(EdrsImport, ReadsEveryFieldOfTheRecordLineInWindows1252) {
     EXPECT_EQ(reused[2], QString::fromUtf8("Lefèvre"));
 }
 
-TEST_F(EdrsImport, AFullRecordLandsInThePeoplePlacesAndCaseTables) {
+TEST_P(EdrsImport, AFullRecordLandsInThePeoplePlacesAndCaseTables) {
     std::unique_ptr<TStringList> fields(KyEdrsRead(Golden("edrs-full.txt"), nullptr));
     NewPersonData deceased;
     KyEdrsDeceased(deceased, *fields);
@@ -100,7 +100,7 @@ TEST_F(EdrsImport, AFullRecordLandsInThePeoplePlacesAndCaseTables) {
     EXPECT_EQ(Text("SELECT VetStatus FROM Military WHERE DeceasedID = ?", {Variant(id)}), "Yes");
 }
 
-TEST_F(EdrsImport, PlacesAndDirectorOfAFullRecord) {
+TEST_P(EdrsImport, PlacesAndDirectorOfAFullRecord) {
     std::unique_ptr<TStringList> fields(KyEdrsRead(Golden("edrs-full.txt"), nullptr));
     NewPlaceData place;
     KyEdrsHospital(place, *fields);
@@ -138,7 +138,7 @@ TEST_F(EdrsImport, PlacesAndDirectorOfAFullRecord) {
               QStringList({"Father", QString::fromUtf8("Andrés"), "", "O'Brien"}));
 }
 
-TEST_F(EdrsImport, AShortLineIsReportedAndItsMissingFieldsAreEmpty) {
+TEST_P(EdrsImport, AShortLineIsReportedAndItsMissingFieldsAreEmpty) {
     Script().ExpectMessage("holds 42 of 91 fields; the missing fields are imported as empty");
     std::unique_ptr<TStringList> fields(KyEdrsRead(Golden("edrs-short.txt"), nullptr));
     NewPersonData deceased;
@@ -162,7 +162,7 @@ TEST_F(EdrsImport, AShortLineIsReportedAndItsMissingFieldsAreEmpty) {
     EXPECT_EQ(Count("Military", 7), 0);
 }
 
-TEST_F(EdrsImport, UnreadableOrMalformedFilesRaiseAClearError) {
+TEST_P(EdrsImport, UnreadableOrMalformedFilesRaiseAClearError) {
     const struct {
         const char* name;
         QByteArray content;  // null: no file
@@ -195,7 +195,7 @@ TEST_F(EdrsImport, UnreadableOrMalformedFilesRaiseAClearError) {
     }
 }
 
-TEST_F(EdrsImport, TheLastTrueRaceFlagDecidesAndNoneKeepsTheRowsRace) {
+TEST_P(EdrsImport, TheLastTrueRaceFlagDecidesAndNoneKeepsTheRowsRace) {
     const struct {
         std::initializer_list<int> flags;
         const char* race;
@@ -214,7 +214,7 @@ TEST_F(EdrsImport, TheLastTrueRaceFlagDecidesAndNoneKeepsTheRowsRace) {
     EXPECT_EQ(Count("Details", 3), 1);
 }
 
-TEST_F(EdrsImport, WritersEditTheOneRowAndLeaveOtherFieldsAlone) {
+TEST_P(EdrsImport, WritersEditTheOneRowAndLeaveOtherFieldsAlone) {
     Exec("INSERT INTO Details (DeceasedID, StateFileNo, Occupation) VALUES (5, 'SF-9', 'Baker')");
     Exec("INSERT INTO Disposition (DeceasedID, BurialDate) VALUES (5, '2010-03-20')");
     KyEdrsDetails(5, Record({{30, "Teacher"}, {42, "\"Cuban"}}));
@@ -226,7 +226,7 @@ TEST_F(EdrsImport, WritersEditTheOneRowAndLeaveOtherFieldsAlone) {
     EXPECT_EQ(Columns("SELECT Method, BurialDate FROM Disposition WHERE DeceasedID = 5"), "Cremation|2010-03-20");
 }
 
-TEST_F(EdrsImport, OnlyATrueVeteranFlagWritesTheMilitaryRow) {
+TEST_P(EdrsImport, OnlyATrueVeteranFlagWritesTheMilitaryRow) {
     const struct {
         const char* flag;
         int rows;
@@ -246,7 +246,7 @@ TEST_F(EdrsImport, OnlyATrueVeteranFlagWritesTheMilitaryRow) {
 }
 
 // The export writes "City,ST" as well as "City, ST": no letter of the state may be lost.
-TEST_F(EdrsImport, APlaceWithOrWithoutABlankAfterTheCommaKeepsItsState) {
+TEST_P(EdrsImport, APlaceWithOrWithoutABlankAfterTheCommaKeepsItsState) {
     for (const char* cityState : {"Springfield,IL", "Springfield, IL", "\"Springfield,IL\""}) {
         SCOPED_TRACE(cityState);
         NewPlaceData place;
@@ -259,7 +259,7 @@ TEST_F(EdrsImport, APlaceWithOrWithoutABlankAfterTheCommaKeepsItsState) {
 
 // A file whose lines all end in a CR alone is a file of lines; in a file of CR LF or LF lines a CR
 // alone stays in its field.
-TEST_F(EdrsImport, LineEndsOfEveryKindAndALoneCrInsideAField) {
+TEST_P(EdrsImport, LineEndsOfEveryKindAndALoneCrInsideAField) {
     const struct {
         const char* name;
         QByteArray content;
@@ -289,7 +289,7 @@ TEST_F(EdrsImport, LineEndsOfEveryKindAndALoneCrInsideAField) {
     }
 }
 
-TEST_F(EdrsImport, CemeteryPlaceWithoutACommaIsAllCity) {
+TEST_P(EdrsImport, CemeteryPlaceWithoutACommaIsAllCity) {
     NewPlaceData place;
     place.ID = 9;
     KyEdrsCemetery(place, Record({{85, "Hope"}, {86, "\"Springfield\""}}));
@@ -297,3 +297,5 @@ TEST_F(EdrsImport, CemeteryPlaceWithoutACommaIsAllCity) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, EdrsImport, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

@@ -8,6 +8,7 @@
 #include "platform/db/TField.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -29,19 +30,20 @@ struct LinkRow {
     int personId;
 };
 
-class ErFixture : public ::testing::Test {
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
+class ErFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + tree.File("Data") + ";A\r\n");
-        QDir().mkpath(tree.File("Data"));
-        db = db::Database::Open(tree.File("Data"));
+        location = NewDataLocation(EngineOfTest(*this), tree.File("Data"));
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        db = db::Database::Open(location);
         db->ExecuteNative("INSERT INTO Person (PersonID, LastName, FirstName, MiddleName, LastFirstMiddle, City, State, "
                           "DeathDate, OldPersonID) VALUES (100, 'Doe', 'John', 'Q', 'Doe, John Q', 'Salem', 'OR', "
                           "'2024-03-05', 0), (200, 'Roe', 'Ann', '', 'Roe, Ann', 'Bend', 'OR', '2023-07-01', 0), "
                           "(300, 'Doe', 'Jane', '', 'Doe, Jane', 'Eugene', 'OR', NULL, 0)");
         db->ExecuteNative("INSERT INTO Funeral (FuneralNo, DeceasedID, DeceasedName, DeathDate, IsAtneed) VALUES "
-                          "('2024-0007', 100, 'Doe, John Q', '2024-03-05', 1), "
-                          "('2023-0042', 200, 'Roe, Ann', '2023-07-01', 1)");
+                          "('2024-0007', 100, 'Doe, John Q', '2024-03-05', TRUE), "
+                          "('2023-0042', 200, 'Roe, Ann', '2023-07-01', TRUE)");
     }
 
     void AddLink(const LinkRow& row) {
@@ -101,6 +103,7 @@ protected:
 
     InstallTree tree;
     TableStateGuard guard;
+    QString location;
     std::shared_ptr<db::Database> db;
 };
 

@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<QORErTable> links;
 };
 
-TEST_F(ErOrder, MovingUpExchangesWithThePreviousRowAndFollowsTheRow) {
+TEST_P(ErOrder, MovingUpExchangesWithThePreviousRowAndFollowsTheRow) {
     OpenCase({{"A", 10}, {"B", 20}, {"C", 30}});
     GoTo("B");
     links->MoveOrderUp();
@@ -44,7 +44,7 @@ TEST_F(ErOrder, MovingUpExchangesWithThePreviousRowAndFollowsTheRow) {
     EXPECT_EQ(Stored("SELECT ObitOrderStr FROM PersonEr WHERE PersonName = 'A'"), "000000020");
 }
 
-TEST_F(ErOrder, MovingDownExchangesWithTheNextRow) {
+TEST_P(ErOrder, MovingDownExchangesWithTheNextRow) {
     OpenCase({{"A", 10}, {"B", 20}, {"C", 30}});
     GoTo("B");
     links->MoveOrderDown();
@@ -52,7 +52,7 @@ TEST_F(ErOrder, MovingDownExchangesWithTheNextRow) {
     EXPECT_EQ(Orders(), QStringList({"A=10", "C=20", "B=30"}));
 }
 
-TEST_F(ErOrder, NothingMovesPastEitherEnd) {
+TEST_P(ErOrder, NothingMovesPastEitherEnd) {
     OpenCase({{"A", 10}, {"B", 20}, {"C", 30}});
     links->First();
     links->MoveOrderUp();
@@ -64,7 +64,7 @@ TEST_F(ErOrder, NothingMovesPastEitherEnd) {
     EXPECT_EQ(Stored("SELECT ObitOrder FROM PersonEr WHERE PersonName = 'Other Case'"), "1");
 }
 
-TEST_F(ErOrder, MovesWorkFromWhereAPostPutTheRow) {
+TEST_P(ErOrder, MovesWorkFromWhereAPostPutTheRow) {
     OpenCase({{"A", 10}, {"B", 20}, {"C", 30}});
     GoTo("A");
     links->Edit();
@@ -76,7 +76,7 @@ TEST_F(ErOrder, MovesWorkFromWhereAPostPutTheRow) {
     EXPECT_EQ(Orders(), QStringList({"B=20", "A=30", "C=40"}));
 }
 
-TEST_F(ErOrder, OrdersCloserThanTwoAreRenumberedBeforeTheMove) {
+TEST_P(ErOrder, OrdersCloserThanTwoAreRenumberedBeforeTheMove) {
     OpenCase({{"A", 10}, {"B", 11}, {"C", 11}, {"D", 12}});
     GoTo("D");
     links->MoveOrderUp();
@@ -84,14 +84,14 @@ TEST_F(ErOrder, OrdersCloserThanTwoAreRenumberedBeforeTheMove) {
     EXPECT_EQ(Orders(), QStringList({"A=10", "B=20", "D=30", "C=40"}));
 }
 
-TEST_F(ErOrder, ReorderNumbersTheRowsInViewByTens) {
+TEST_P(ErOrder, ReorderNumbersTheRowsInViewByTens) {
     OpenCase({{"A", 5}, {"B", 7}, {"C", 9}});
     links->Reorder();
     EXPECT_EQ(Orders(), QStringList({"A=10", "B=20", "C=30"}));
     EXPECT_EQ(Stored("SELECT ObitOrder FROM PersonEr WHERE PersonName = 'Other Case'"), "1");
 }
 
-TEST_F(ErOrder, AppendGoesAStepAfterTheLastRow) {
+TEST_P(ErOrder, AppendGoesAStepAfterTheLastRow) {
     OpenCase({{"A", 10}, {"B", 20}, {"C", 30}});
     EXPECT_EQ(links->HighestObitOrder(), 30.0f);
     EXPECT_EQ(Current(), "C");
@@ -160,7 +160,7 @@ protected:
     std::unique_ptr<QORErTable> links;
 };
 
-TEST_F(ErFilter, BondAndDeathDatesMakeTheFilter) {
+TEST_P(ErFilter, BondAndDeathDatesMakeTheFilter) {
     const TDateTime jan2005 = EncodeDate(2005, 1, 1);
     const TDateTime jan2024 = EncodeDate(2024, 1, 1);
     struct Case {
@@ -191,7 +191,7 @@ TEST_F(ErFilter, BondAndDeathDatesMakeTheFilter) {
     EXPECT_EQ(links->RecordCount(), 0);
 }
 
-TEST_F(ErFilter, SpouseBondShowsRelativesWithASpouseRelationship) {
+TEST_P(ErFilter, SpouseBondShowsRelativesWithASpouseRelationship) {
     AddLink({100, "Spouse", "Not A Relative", "Wife"});
     links->SetBond("Spouse");
     EXPECT_EQ(links->Filter(),
@@ -202,7 +202,7 @@ TEST_F(ErFilter, SpouseBondShowsRelativesWithASpouseRelationship) {
     EXPECT_EQ(Column(*links, "PersonName"), QStringList({"Mary Doe", "Sue Doe", "Tom Doe", "Zed Roe"}));
 }
 
-TEST_F(ErFilter, KindFiltersShowEveryBondOfTheKindAndKeepTheBond) {
+TEST_P(ErFilter, KindFiltersShowEveryBondOfTheKindAndKeepTheBond) {
     links->SetBond("Informant");
     links->PlacesOnly();
     EXPECT_EQ(Column(*links, "PersonName"), QStringList({"Oak Hill"}));
@@ -213,7 +213,7 @@ TEST_F(ErFilter, KindFiltersShowEveryBondOfTheKindAndKeepTheBond) {
     EXPECT_EQ(links->GetBond(), "Informant");
 }
 
-TEST_F(ErFilter, DIDLinkLimitsTheTableToOneKeyOfItsIndex) {
+TEST_P(ErFilter, DIDLinkLimitsTheTableToOneKeyOfItsIndex) {
     links->SetIndexName("DECEASEDID");
     links->DIDLink("200");
     EXPECT_EQ(Column(*links, "PersonName"), QStringList({"Zed Roe"}));
@@ -221,7 +221,7 @@ TEST_F(ErFilter, DIDLinkLimitsTheTableToOneKeyOfItsIndex) {
     EXPECT_EQ(links->RecordCount(), 13);
 }
 
-TEST_F(ErFilter, CalculatedNamesJoinTheirParts) {
+TEST_P(ErFilter, CalculatedNamesJoinTheirParts) {
     links->Close();
     for (const char* name : {"NameRelation", "NameCity", "NameRelationCity"})
         links->AddStringField(name, 120, QString::fromLatin1(name));
@@ -237,3 +237,6 @@ TEST_F(ErFilter, CalculatedNamesJoinTheirParts) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ErOrder, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ErFilter, qor::test::AllEngines(), qor::test::EngineTestName);

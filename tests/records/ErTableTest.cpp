@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<QORTable> funerals;
 };
 
-TEST_F(ErTable, ConstructionNamesTheTableAndItsNameFields) {
+TEST_P(ErTable, ConstructionNamesTheTableAndItsNameFields) {
     EXPECT_EQ(links->TableName(), "PersonEr.adt");
     EXPECT_EQ(links->IDFieldName, "DeceasedID");
     EXPECT_EQ(links->FirstMiddleLastFieldName, "PersonName");
@@ -65,7 +65,7 @@ TEST_F(ErTable, ConstructionNamesTheTableAndItsNameFields) {
     EXPECT_EQ(links->LastFirstMiddleFieldName, "SearchName");
 }
 
-TEST_F(ErTable, PostStampsOrderContractIdSearchNameAndDisplayRelationship) {
+TEST_P(ErTable, PostStampsOrderContractIdSearchNameAndDisplayRelationship) {
     ASSERT_TRUE(links->Open());
     PostNew("Al One", {{"ObitOrder", -3.0}, {"ContractID", "47"}, {"Bond", "Relative"}, {"Relationship", "Nephew"}});
     PostNew("Bo Two", {{"ObitOrder", 12.0}, {"ContractID", "ab"}, {"Bond", "Relative"}});
@@ -88,7 +88,7 @@ TEST_F(ErTable, PostStampsOrderContractIdSearchNameAndDisplayRelationship) {
     for (const Case& c : cases) EXPECT_EQ(Of(c.name, c.field), c.value) << c.name << "." << c.field;
 }
 
-TEST_F(ErTable, ARowOfNoValidDeceasedIsReportedAndNotStored) {
+TEST_P(ErTable, ARowOfNoValidDeceasedIsReportedAndNotStored) {
     ASSERT_TRUE(links->Open());
     for (const Variant& id : {Variant(), Variant(0), Variant(-4)}) {
         links->Insert();
@@ -110,7 +110,7 @@ TEST_F(ErTable, ARowOfNoValidDeceasedIsReportedAndNotStored) {
     EXPECT_EQ(Of("Has Case", "DeceasedID"), "200");
 }
 
-TEST_F(ErTable, DeceasedAndFuneralCopiesComeFromTheirTables) {
+TEST_P(ErTable, DeceasedAndFuneralCopiesComeFromTheirTables) {
     ASSERT_TRUE(links->Open());
     links->Insert();
     links->FieldByName("PersonName")->SetAsString("Al One");
@@ -140,7 +140,7 @@ TEST_F(ErTable, DeceasedAndFuneralCopiesComeFromTheirTables) {
     links->Cancel();
 }
 
-TEST_F(ErTable, EveryPostCopiesTheDeceasedAndFuneralOfTheTablesSetForThem) {
+TEST_P(ErTable, EveryPostCopiesTheDeceasedAndFuneralOfTheTablesSetForThem) {
     QORPersonTable deceased;
     ASSERT_TRUE(deceased.Open());
     ASSERT_TRUE(deceased.FindInt(200));
@@ -155,7 +155,7 @@ TEST_F(ErTable, EveryPostCopiesTheDeceasedAndFuneralOfTheTablesSetForThem) {
     links->FuneralTable = nullptr;
 }
 
-TEST_F(ErTable, SetPersonCopiesTheEntityOnlyWhenBothHaveARow) {
+TEST_P(ErTable, SetPersonCopiesTheEntityOnlyWhenBothHaveARow) {
     ASSERT_TRUE(links->Open());
     auto places = Table("Places", "ID");
     ASSERT_TRUE(places->Open());
@@ -175,7 +175,7 @@ TEST_F(ErTable, SetPersonCopiesTheEntityOnlyWhenBothHaveARow) {
     links->SetDeceased(nullptr);
 }
 
-TEST_F(ErTable, SetPlaceCreatesAMissingPlaceOfTheRowsName) {
+TEST_P(ErTable, SetPlaceCreatesAMissingPlaceOfTheRowsName) {
     AddLink({100, "Cemetery", "Oak Hill"});
     AddLink({100, "Florist", ""});
     auto places = Table("Places.adt", "ID");
@@ -193,7 +193,7 @@ TEST_F(ErTable, SetPlaceCreatesAMissingPlaceOfTheRowsName) {
     EXPECT_EQ(Of("Oak Hill", "PersonName"), "Oak Hill");
 }
 
-TEST_F(ErTable, MakeNewErFillsTheRowAndTheTablesBondWins) {
+TEST_P(ErTable, MakeNewErFillsTheRowAndTheTablesBondWins) {
     links->SetBond("Informant");
     ASSERT_TRUE(links->Open());
     People()->FindInt(300);
@@ -223,7 +223,7 @@ TEST_F(ErTable, MakeNewErFillsTheRowAndTheTablesBondWins) {
     EXPECT_EQ(Of("Typed Name", "PersonID"), "");
 }
 
-TEST_F(ErTable, MakeNewFuneralStartsBothRowsForTheCaller) {
+TEST_P(ErTable, MakeNewFuneralStartsBothRowsForTheCaller) {
     auto funeral = Table("Funeral", "DeceasedID");
     ASSERT_TRUE(funeral->Open());
     ASSERT_TRUE(links->Open());
@@ -239,7 +239,7 @@ TEST_F(ErTable, MakeNewFuneralStartsBothRowsForTheCaller) {
     links->Cancel();
 }
 
-TEST_F(ErTable, LocatesIgnoreCase) {
+TEST_P(ErTable, LocatesIgnoreCase) {
     AddRelatives();
     AddLink({100, "Relative", "Gus Doe", "Brother", false, false, false, false, false, 0, 300});
     ASSERT_TRUE(links->Open());
@@ -274,7 +274,7 @@ protected:
     std::unique_ptr<QORTable> place;
 };
 
-TEST_F(ChangePerson, MovesEveryRowOfTheFormerIdAndCountsThem) {
+TEST_P(ChangePerson, MovesEveryRowOfTheFormerIdAndCountsThem) {
     AddPlace(77, 310);
     ASSERT_TRUE(links->Open());
     QORDBRichEdit log;
@@ -285,7 +285,7 @@ TEST_F(ChangePerson, MovesEveryRowOfTheFormerIdAndCountsThem) {
     EXPECT_EQ(qor::test::LogLines(log), QStringList({"\tChanging Person ID in PersonEr.adt: Oak Hill - 3 records"}));
 }
 
-TEST_F(ChangePerson, TheSameIdOrNoFormerIdMovesNothing) {
+TEST_P(ChangePerson, TheSameIdOrNoFormerIdMovesNothing) {
     struct Case {
         int oldId;
         int newId;
@@ -308,7 +308,7 @@ protected:
     }
 };
 
-TEST_F(ErSql, ChangeErPersonIdMovesOneBondOrAllAndQuotesTheBond) {
+TEST_P(ErSql, ChangeErPersonIdMovesOneBondOrAllAndQuotesTheBond) {
     for (const char* bond : {"Relative", "Informant", "Pay'or"})
         AddLink({100, bond, "Old Name", QString(), false, false, false, false, false, 0, 77});
     EXPECT_EQ(SqlChangeErPersonId(81, 77, "Pay'or", nullptr), 1);
@@ -318,7 +318,7 @@ TEST_F(ErSql, ChangeErPersonIdMovesOneBondOrAllAndQuotesTheBond) {
     EXPECT_EQ(Count("PersonID = 82"), 2);
 }
 
-TEST_F(ErSql, RemoveBadErDeletesRowsOfNoCaseOrNoName) {
+TEST_P(ErSql, RemoveBadErDeletesRowsOfNoCaseOrNoName) {
     AddLink({100, "Relative", "Kept"});
     AddLink({0, "Relative", "No case"});
     db->ExecuteNative("INSERT INTO PersonEr (DeceasedID, Bond, PersonID) VALUES (100, 'Relative', 0), "
@@ -332,3 +332,7 @@ TEST_F(ErSql, RemoveBadErDeletesRowsOfNoCaseOrNoName) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ErTable, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ChangePerson, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ErSql, qor::test::AllEngines(), qor::test::EngineTestName);

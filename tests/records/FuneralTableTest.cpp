@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(FuneralTable, NumbersNewCasesFromTheSeriesTheyWereDrawnFrom) {
+TEST_P(FuneralTable, NumbersNewCasesFromTheSeriesTheyWereDrawnFrom) {
     const struct {
         const char* what;
         const char* lastFuneral;
@@ -79,7 +79,7 @@ TEST_F(FuneralTable, NumbersNewCasesFromTheSeriesTheyWereDrawnFrom) {
     }
 }
 
-TEST_F(FuneralTable, ProposingANumberWritesNothing) {
+TEST_P(FuneralTable, ProposingANumberWritesNothing) {
     SetSeries("2026-0041", "");
     auto table = OpenFunerals();
     EXPECT_EQ(table->GetNewFuneralNo(true), "2026-0042");
@@ -89,7 +89,7 @@ TEST_F(FuneralTable, ProposingANumberWritesNothing) {
     EXPECT_EQ(System("LastFuneralNo"), "2026-0041");
 }
 
-TEST_F(FuneralTable, ACaseWithoutANumberLeavesBothSeries) {
+TEST_P(FuneralTable, ACaseWithoutANumberLeavesBothSeries) {
     SetSeries("2026-0041", "P2026-0007");
     auto table = OpenFunerals();
     table->Insert();
@@ -101,7 +101,7 @@ TEST_F(FuneralTable, ACaseWithoutANumberLeavesBothSeries) {
     EXPECT_EQ(System("LastPreneedNo"), "P2026-0007");
 }
 
-TEST_F(FuneralTable, TwoTablesProposingTheSameNumberStoreTwoNumbers) {
+TEST_P(FuneralTable, TwoTablesProposingTheSameNumberStoreTwoNumbers) {
     SetSeries("2026-0041", "");
     auto first = OpenFunerals("First");
     auto second = OpenFunerals("Second");
@@ -119,7 +119,7 @@ TEST_F(FuneralTable, TwoTablesProposingTheSameNumberStoreTwoNumbers) {
     EXPECT_EQ(System("LastFuneralNo"), "2026-0043");
 }
 
-TEST_F(FuneralTable, ATypedNumberThatIsTakenIsRefusedAndTheSeriesStays) {
+TEST_P(FuneralTable, ATypedNumberThatIsTakenIsRefusedAndTheSeriesStays) {
     SetSeries("2026-0041", "");
     auto table = OpenFunerals();
     PostNewCase(*table, 1, true, true);
@@ -154,7 +154,7 @@ TEST(FuneralNumberChild, PostCases) {
     }
 }
 
-TEST_F(FuneralTable, TwoProcessesNeverStoreTheSameNumber) {
+TEST_P(FuneralTable, TwoProcessesNeverStoreTheSameNumber) {
     SetSeries("2026-0000", "");
     QProcess children[2];
     for (int i = 0; i < 2; ++i) {
@@ -176,7 +176,7 @@ TEST_F(FuneralTable, TwoProcessesNeverStoreTheSameNumber) {
     EXPECT_EQ(System("LastFuneralNo"), "2026-0400");
 }
 
-TEST_F(FuneralTable, FilterJoinsTheDateRangeAndTheStatus) {
+TEST_P(FuneralTable, FilterJoinsTheDateRangeAndTheStatus) {
     auto table = OpenFunerals();
     const TDateTime from = EncodeDate(2026, 1, 1), to = EncodeDate(2026, 1, 31);
     const struct {
@@ -198,7 +198,7 @@ TEST_F(FuneralTable, FilterJoinsTheDateRangeAndTheStatus) {
     }
 }
 
-TEST_F(FuneralTable, StatusStreamsByNameAndRebuildsTheFilter) {
+TEST_P(FuneralTable, StatusStreamsByNameAndRebuildsTheFilter) {
     auto table = OpenFunerals();
     const QMetaProperty property =
         table->metaObject()->property(table->metaObject()->indexOfProperty("PreneedFilter"));
@@ -208,7 +208,7 @@ TEST_F(FuneralTable, StatusStreamsByNameAndRebuildsTheFilter) {
     EXPECT_EQ(table->Filter(), "IsAtneed = True");
 }
 
-TEST_F(FuneralTable, FilterKeepsTheCasesOfTheStatus) {
+TEST_P(FuneralTable, FilterKeepsTheCasesOfTheStatus) {
     db->ExecuteNative("INSERT INTO Funeral (DeceasedID, IsAtneed, HasPreneed, DeathDate) VALUES "
                       "(1, 1, 1, '2026-01-05'), (2, 1, 0, '2026-01-06'), (3, 0, 1, '2025-12-30')");
     auto table = OpenFunerals();
@@ -239,7 +239,7 @@ protected:
     std::unique_ptr<QORFuneralTable> funerals;
 };
 
-TEST_F(FuneralCopies, OneCaseOrEveryCaseWithAFuneral) {
+TEST_P(FuneralCopies, OneCaseOrEveryCaseWithAFuneral) {
     EXPECT_EQ(SqlFuneralUpdateEr(2), 1);
     EXPECT_EQ(Numbers("PersonEr"), "old,2026-0002,old");
     EXPECT_EQ(SqlFuneralUpdateContracts(2), 2);
@@ -250,7 +250,7 @@ TEST_F(FuneralCopies, OneCaseOrEveryCaseWithAFuneral) {
     EXPECT_EQ(Numbers("Preneed"), "2026-0001,2026-0002,old");
 }
 
-TEST_F(FuneralCopies, AnEditedNumberIsCopiedWithoutTouchingTheSeries) {
+TEST_P(FuneralCopies, AnEditedNumberIsCopiedWithoutTouchingTheSeries) {
     SetSeries("2026-0002", "");
     auto& table = funerals;
     table->Refresh();
@@ -263,7 +263,7 @@ TEST_F(FuneralCopies, AnEditedNumberIsCopiedWithoutTouchingTheSeries) {
     EXPECT_EQ(System("LastFuneralNo"), "2026-0002");
 }
 
-TEST_F(FuneralCopies, AnUnchangedNumberIsNotCopied) {
+TEST_P(FuneralCopies, AnUnchangedNumberIsNotCopied) {
     auto& table = funerals;
     table->Refresh();
     ASSERT_TRUE(table->LocateInt("DeceasedID", 2));
@@ -273,7 +273,7 @@ TEST_F(FuneralCopies, AnUnchangedNumberIsNotCopied) {
     EXPECT_EQ(Numbers("PersonEr"), "old,old,old");
 }
 
-TEST_F(FuneralTable, FindFuneralRecordWithAndWithoutATable) {
+TEST_P(FuneralTable, FindFuneralRecordWithAndWithoutATable) {
     db->ExecuteNative("INSERT INTO Funeral (DeceasedID, FuneralNo) VALUES (7, '2026-0007')");
     EXPECT_TRUE(FindFuneralRecord(7, nullptr));
     EXPECT_FALSE(FindFuneralRecord(8, nullptr));
@@ -302,7 +302,7 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(FuneralUpgrade, OldLayoutGetsTheCurrentFieldsAndKeepsEveryRow) {
+TEST_P(FuneralUpgrade, OldLayoutGetsTheCurrentFieldsAndKeepsEveryRow) {
     MakeOldFuneral("2020-0002");
     UpgradeFuneral(&log);
     const auto def = db->TableDefinition("Funeral");
@@ -329,7 +329,7 @@ TEST_F(FuneralUpgrade, OldLayoutGetsTheCurrentFieldsAndKeepsEveryRow) {
                  EDatabaseError);
 }
 
-TEST_F(FuneralUpgrade, DuplicateNumbersAreListedInsteadOfFailing) {
+TEST_P(FuneralUpgrade, DuplicateNumbersAreListedInsteadOfFailing) {
     MakeOldFuneral("2020-0001");
     UpgradeFuneral(&log);
     const QStringList lines = LogLines(log);
@@ -339,7 +339,7 @@ TEST_F(FuneralUpgrade, DuplicateNumbersAreListedInsteadOfFailing) {
     EXPECT_EQ(db->TableDefinition("Funeral")->FindField("FuneralNo")->length, 15);
 }
 
-TEST_F(FuneralUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone) {
+TEST_P(FuneralUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone) {
     db->DropTable("Funeral");
     UpgradeFuneral(&log);
     const QStringList lines = LogLines(log);
@@ -349,3 +349,7 @@ TEST_F(FuneralUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, FuneralTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, FuneralCopies, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, FuneralUpgrade, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

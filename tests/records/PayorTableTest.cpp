@@ -37,7 +37,7 @@ protected:
 
 // When the counter gives no ID, the payor would be stored as 0 and found by no link row: the
 // post is refused and what was typed stays in the row.
-TEST_F(PayorTable, ANewPayorWithoutAnIdIsNotStored) {
+TEST_P(PayorTable, ANewPayorWithoutAnIdIsNotStored) {
     db->ExecuteNative("CREATE TRIGGER refuse BEFORE INSERT ON NextNumber BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     QORPayorTable payors;
     ASSERT_TRUE(payors.Open());
@@ -52,7 +52,7 @@ TEST_F(PayorTable, ANewPayorWithoutAnIdIsNotStored) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM Payor"), "0");
 }
 
-TEST_F(PayorTable, APayorMadeFromAPersonKeepsFirstAndMiddleNameTogether) {
+TEST_P(PayorTable, APayorMadeFromAPersonKeepsFirstAndMiddleNameTogether) {
     AddPerson(41, "John", "Quincy", "Public");
     auto persons = OpenPersons();
     QORPayorTable payors;
@@ -76,7 +76,7 @@ TEST_F(PayorTable, APayorMadeFromAPersonKeepsFirstAndMiddleNameTogether) {
     EXPECT_EQ(Value("SELECT Name || '|' || SortName FROM Payor"), "Dr. John Quincy Public, Jr.|Public, Jr., John Quincy");
 }
 
-TEST_F(PayorTable, AddPayorWithoutAnIdTakesTheCurrentPerson) {
+TEST_P(PayorTable, AddPayorWithoutAnIdTakesTheCurrentPerson) {
     auto persons = OpenPersons();
     QORPayorTable payors;
     ASSERT_TRUE(payors.Open());
@@ -94,7 +94,7 @@ TEST_F(PayorTable, AddPayorWithoutAnIdTakesTheCurrentPerson) {
     EXPECT_EQ(Value("SELECT FirstName || '|' || Name FROM Payor"), "Ann|Ann Lee");
 }
 
-TEST_F(PayorTable, APersonNotFoundIsReportedAndThePayorLeftAlone) {
+TEST_P(PayorTable, APersonNotFoundIsReportedAndThePayorLeftAlone) {
     AddPerson(41, "John", "", "Public");
     auto persons = OpenPersons();
     QORPayorTable payors;
@@ -109,7 +109,7 @@ public:
     using QORPayorTable::QORPayorTable;
 };
 
-TEST_F(PayorTable, ADerivedTableLeavesTheIdToItsCaller) {
+TEST_P(PayorTable, ADerivedTableLeavesTheIdToItsCaller) {
     DerivedPayorTable payors;
     ASSERT_TRUE(payors.Open());
     payors.Insert();
@@ -146,7 +146,7 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(PayorUpgrade, AddsTheMissingNameFieldsInPlaceAndKeepsEveryRow) {
+TEST_P(PayorUpgrade, AddsTheMissingNameFieldsInPlaceAndKeepsEveryRow) {
     const struct {
         bool withFirstMiddleLast;
         const char* restructured;
@@ -170,7 +170,7 @@ TEST_F(PayorUpgrade, AddsTheMissingNameFieldsInPlaceAndKeepsEveryRow) {
     }
 }
 
-TEST_F(PayorUpgrade, OpeningAPayorTableUpgradesOnlyAnOldLayout) {
+TEST_P(PayorUpgrade, OpeningAPayorTableUpgradesOnlyAnOldLayout) {
     MakeOldPayor(true);
     QORPayorTable payors;
     payors.ProgressMemo = &log;
@@ -186,7 +186,7 @@ TEST_F(PayorUpgrade, OpeningAPayorTableUpgradesOnlyAnOldLayout) {
     EXPECT_EQ(payors.RecordCount(), 2);
 }
 
-TEST_F(PayorUpgrade, ATableThatWillNotOpenIsReportedInRed) {
+TEST_P(PayorUpgrade, ATableThatWillNotOpenIsReportedInRed) {
     db->DropTable("Payor");
     UpgradePayor(&log);
     const QStringList lines = LogLines(log);
@@ -196,3 +196,6 @@ TEST_F(PayorUpgrade, ATableThatWillNotOpenIsReportedInRed) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, PayorTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PayorUpgrade, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

@@ -44,7 +44,7 @@ protected:
     QString Shown(QORTable& table, const char* field) { return table.FieldByName(field)->DisplayText(); }
 };
 
-TEST_F(PersonAges, TextsOfTheAgeAtDeath) {
+TEST_P(PersonAges, TextsOfTheAgeAtDeath) {
     struct Case {
         const char* birth;
         const char* death;
@@ -95,7 +95,7 @@ TEST_F(PersonAges, TextsOfTheAgeAtDeath) {
     }
 }
 
-TEST_F(PersonAges, CurrentAgeRunsToTheDateOfDeathOrToToday) {
+TEST_P(PersonAges, CurrentAgeRunsToTheDateOfDeathOrToToday) {
     Script().SetNow(EncodeDate(2024, 6, 15) + 0.75);
     AddPerson(1, "Living", "Lee", "1950-06-16");
     AddPerson(2, "Dead", "Dee", "1940-03-15", "2010-03-14");
@@ -109,7 +109,7 @@ TEST_F(PersonAges, CurrentAgeRunsToTheDateOfDeathOrToToday) {
     }
 }
 
-TEST_F(PersonAges, ChangingADateWritesTheAgePartsIntoIntegerFields) {
+TEST_P(PersonAges, ChangingADateWritesTheAgePartsIntoIntegerFields) {
     Exec("INSERT INTO AgedPerson (PersonID, LastName, DeathDate) VALUES (1, 'Aged', '2010-03-14')");
     QORPersonTable aged;
     aged.SetTableName("AgedPerson");
@@ -126,3 +126,5 @@ TEST_F(PersonAges, ChangingADateWritesTheAgePartsIntoIntegerFields) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, PersonAges, qor::test::AllEngines(), qor::test::EngineTestName);

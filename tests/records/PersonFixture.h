@@ -7,22 +7,25 @@
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace qor::test {
 
-class PersonFixture : public ::testing::Test {
+// On each engine in turn: instantiate with AllEngines() (through TEST_F: a data folder).
+class PersonFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + DataFolder() + ";A\r\n");
-        QDir().mkpath(DataFolder());
-        db = db::Database::Open(DataFolder(), Tables());
+        location = NewDataLocation(EngineOfTest(*this), DataFolder());
+        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        db = db::Database::Open(location, Tables());
     }
 
     // The system's tables; a test may add its own.
     virtual std::vector<db::TableDef> Tables() const { return db::Schema(); }
 
+    // The data folder of the SQLite engine (the server keeps no folder).
     QString DataFolder() const { return tree.File("Data"); }
 
     void Exec(const QString& sql, const std::vector<Variant>& params = {}) { db->ExecuteNative(sql, params); }
@@ -65,6 +68,7 @@ protected:
 
     InstallTree tree;
     TableStateGuard guard;
+    QString location;
     std::shared_ptr<db::Database> db;
 };
 

@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(PersonSql, LinkRowsOfThePersonTakeItsNamesAndPlace) {
+TEST_P(PersonSql, LinkRowsOfThePersonTakeItsNamesAndPlace) {
     EXPECT_EQ(SqlPersonUpdateErPerson(12, 0), 2);
     EXPECT_EQ(Text("SELECT SearchName || '|' || PersonName || '|' || CityState FROM PersonEr WHERE Bond = 'Spouse'"),
               "Lee, Ann|Ann Lee|Springfield, IL");
@@ -62,7 +62,7 @@ TEST_F(PersonSql, LinkRowsOfThePersonTakeItsNamesAndPlace) {
     EXPECT_EQ(Text("SELECT PersonName FROM PersonEr WHERE PersonID = 5"), "Mr. John Q O'Brien, Jr.");
 }
 
-TEST_F(PersonSql, CopiesKeepANulInTheSourceColumns) {
+TEST_P(PersonSql, CopiesKeepANulInTheSourceColumns) {
     const QString nul(QChar(u'\0'));
     Exec("UPDATE Person SET FirstName = ?, LastFirstMiddle = ?, City = ? WHERE PersonID = 12",
          {Variant("A" + nul + "nn"), Variant("Lee, A" + nul + "nn"), Variant("Spring" + nul + "field")});
@@ -73,14 +73,14 @@ TEST_F(PersonSql, CopiesKeepANulInTheSourceColumns) {
     EXPECT_EQ(Text("SELECT DeceasedName FROM Funeral WHERE DeceasedID = 12"), "Lee, A" + nul + "nn");
 }
 
-TEST_F(PersonSql, LinkRowsOfTheCaseTakeTheDeceasedsNameAndDateOfDeath) {
+TEST_P(PersonSql, LinkRowsOfTheCaseTakeTheDeceasedsNameAndDateOfDeath) {
     EXPECT_EQ(SqlPersonUpdateErDeceased(9, 0), 1);
     EXPECT_EQ(Text("SELECT DeceasedName || '|' || DeathDate FROM PersonEr WHERE DeceasedID = 9"),
               "Obrien, Jon|2024-02-28");
     EXPECT_EQ(Count("PersonEr", "DeceasedName = 'old'"), 3);
 }
 
-TEST_F(PersonSql, IdZeroCopiesForEveryPersonAndFoldsNothing) {
+TEST_P(PersonSql, IdZeroCopiesForEveryPersonAndFoldsNothing) {
     EXPECT_EQ(SqlPersonUpdateErPerson(0, 9), 4);
     EXPECT_EQ(SqlPersonUpdateErDeceased(0, 9), 4);
     EXPECT_EQ(SqlPersonUpdateFuneral(0, 9), 3);
@@ -92,7 +92,7 @@ TEST_F(PersonSql, IdZeroCopiesForEveryPersonAndFoldsNothing) {
     EXPECT_EQ(Count("Payor", "PersonID = 9"), 1);
 }
 
-TEST_F(PersonSql, CityAndStateAreCutToTheColumnsForty) {
+TEST_P(PersonSql, CityAndStateAreCutToTheColumnsForty) {
     Exec("UPDATE Person SET City = 'Llanfairpwllgwyngyllgogerychwy', State = 'Gwynedd Wales UK' WHERE PersonID = 12");
     SqlPersonUpdateErPerson(12, 0);
     EXPECT_EQ(Text("SELECT CityState FROM PersonEr WHERE Bond = 'Spouse'"),
@@ -100,7 +100,7 @@ TEST_F(PersonSql, CityAndStateAreCutToTheColumnsForty) {
 }
 
 // The transaction table that receives a contract's fold follows the table name in any case.
-TEST_F(PersonSql, ContractFoldReachesItsOwnTransactionTable) {
+TEST_P(PersonSql, ContractFoldReachesItsOwnTransactionTable) {
     EXPECT_EQ(SqlPersonUpdateContract("PRENEED", 5, 9), 2);
     EXPECT_EQ(Count("Preneed", "DeceasedID = 5 AND DeceasedName = 'O''Brien, Jr., John Q'"), 2);
     EXPECT_EQ(Count("PnXactions", "DeceasedID = 9"), 0);
@@ -112,7 +112,7 @@ TEST_F(PersonSql, ContractFoldReachesItsOwnTransactionTable) {
     EXPECT_EQ(Count("AnXactions", "DeceasedID = 9"), 0);
 }
 
-TEST_F(PersonSql, MergeFoldsEveryCaseTableButPayor) {
+TEST_P(PersonSql, MergeFoldsEveryCaseTableButPayor) {
     EXPECT_TRUE(SqlPersonUpdateAll(5, 9));
     for (const char* table : {"Funeral", "Atneed", "Preneed", "AnXactions", "PnXactions"}) {
         SCOPED_TRACE(table);
@@ -129,7 +129,7 @@ TEST_F(PersonSql, MergeFoldsEveryCaseTableButPayor) {
     EXPECT_EQ(Count("Payor", "PersonID = 9"), 1) << "payor rows are merged by their own call";
 }
 
-TEST_F(PersonSql, PayorRowsOfAPersonTakeItsValues) {
+TEST_P(PersonSql, PayorRowsOfAPersonTakeItsValues) {
     EXPECT_EQ(SqlPersonUpdateOther(5, 9), 2);
     EXPECT_EQ(Count("Payor", "PersonID = 9"), 0);
     EXPECT_EQ(Text("SELECT Name || '|' || SortName || '|' || Address1 || '|' || Phone || '|' || EMail || '|' || SSN "
@@ -138,7 +138,7 @@ TEST_F(PersonSql, PayorRowsOfAPersonTakeItsValues) {
 }
 
 // A statement that fails after others of the merge have run must leave every table as before.
-TEST_F(PersonSql, MergeThatFailsHalfwayChangesNothing) {
+TEST_P(PersonSql, MergeThatFailsHalfwayChangesNothing) {
     Exec("CREATE TRIGGER refuse BEFORE UPDATE OF DeceasedName ON PersonEr BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const QString before = All();
     Script().ExpectMessage("Sql execution error");
@@ -147,7 +147,7 @@ TEST_F(PersonSql, MergeThatFailsHalfwayChangesNothing) {
     EXPECT_EQ(All(), before);
 }
 
-TEST_F(PersonSql, FailedDirectCopyRaisesAfterUndoingItsFold) {
+TEST_P(PersonSql, FailedDirectCopyRaisesAfterUndoingItsFold) {
     Exec("CREATE TRIGGER refuse BEFORE UPDATE OF Name ON Payor BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const QString before = All();
     Script().ExpectMessage("Merging person 9 into person 5 failed");
@@ -155,14 +155,14 @@ TEST_F(PersonSql, FailedDirectCopyRaisesAfterUndoingItsFold) {
     EXPECT_EQ(All(), before);
 }
 
-TEST_F(PersonSql, ContractTableNameCannotCarryMoreSql) {
+TEST_P(PersonSql, ContractTableNameCannotCarryMoreSql) {
     const QString before = All();
     Script().ExpectMessage("is not a contract table");
     EXPECT_EQ(SqlPersonUpdateContract("Atneed set DeceasedName = 'x'; --", 5, 0), -1);
     EXPECT_EQ(All(), before);
 }
 
-TEST_F(PersonSql, ChangeIdMovesOnlyThePersonRow) {
+TEST_P(PersonSql, ChangeIdMovesOnlyThePersonRow) {
     SqlPersonChangeId(40, 12, nullptr);
     EXPECT_EQ(Count("Person", "PersonID = 40 AND LastName = 'Lee'"), 1);
     EXPECT_EQ(Count("PersonEr", "PersonID = 12"), 2);
@@ -170,7 +170,7 @@ TEST_F(PersonSql, ChangeIdMovesOnlyThePersonRow) {
     EXPECT_EQ(Count("Person", "PersonID = 40"), 1);
 }
 
-TEST_F(PersonSql, EmptyPersonsAreRemovedWithAStatusLine) {
+TEST_P(PersonSql, EmptyPersonsAreRemovedWithAStatusLine) {
     Exec("INSERT INTO Person (PersonID, FirstName, MiddleName, LastName, Address1) VALUES "
          "(0, 'Zero', NULL, NULL, NULL), (NULL, 'Null', NULL, NULL, NULL), (20, NULL, NULL, NULL, '2 Oak St'), "
          "(21, NULL, 'Only', NULL, NULL), (22, NULL, NULL, 'Last', NULL)");
@@ -185,3 +185,5 @@ TEST_F(PersonSql, EmptyPersonsAreRemovedWithAStatusLine) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, PersonSql, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

@@ -55,7 +55,7 @@ public:
     using QORPersonTable::QORPersonTable;
 };
 
-TEST_F(PersonTable, InsertedPersonHasANewIdAtOnce) {
+TEST_P(PersonTable, InsertedPersonHasANewIdAtOnce) {
     auto people = People();
     people->Open();
     people->Insert();
@@ -73,7 +73,7 @@ TEST_F(PersonTable, InsertedPersonHasANewIdAtOnce) {
     derived.Cancel();
 }
 
-TEST_F(PersonTable, ChangedNameReachesEveryCopyOfTheCase) {
+TEST_P(PersonTable, ChangedNameReachesEveryCopyOfTheCase) {
     AddCase();
     auto people = OpenOn(7);
     people->Edit();
@@ -91,7 +91,7 @@ TEST_F(PersonTable, ChangedNameReachesEveryCopyOfTheCase) {
 
 // A post compares with the values the last edit started from: only a change of the name or the
 // date of death runs the copies.
-TEST_F(PersonTable, OnlyNameOrDateOfDeathChangesPropagate) {
+TEST_P(PersonTable, OnlyNameOrDateOfDeathChangesPropagate) {
     struct Case {
         const char* name;
         const char* field;
@@ -122,7 +122,7 @@ TEST_F(PersonTable, OnlyNameOrDateOfDeathChangesPropagate) {
     }
 }
 
-TEST_F(PersonTable, WithoutUpdateReferencesAPostRunsNothingAfterwards) {
+TEST_P(PersonTable, WithoutUpdateReferencesAPostRunsNothingAfterwards) {
     AddCase();
     auto people = OpenOn(7);
     people->UpdateReferences = false;
@@ -143,7 +143,7 @@ TEST_F(PersonTable, WithoutUpdateReferencesAPostRunsNothingAfterwards) {
 }
 
 // The edit start is shared by every person table of the process.
-TEST_F(PersonTable, EditStartIsSharedBetweenPersonTables) {
+TEST_P(PersonTable, EditStartIsSharedBetweenPersonTables) {
     AddCase();
     auto first = OpenOn(7);
     auto second = OpenOn(8);
@@ -161,7 +161,7 @@ TEST_F(PersonTable, EditStartIsSharedBetweenPersonTables) {
 
 // A failed copy must not be reported as a failed post of the row that was stored, and must
 // leave no copy half refreshed.
-TEST_F(PersonTable, FailedPropagationIsReportedAndUndone) {
+TEST_P(PersonTable, FailedPropagationIsReportedAndUndone) {
     struct Case {
         const char* name;
         const char* trigger;
@@ -195,7 +195,7 @@ TEST_F(PersonTable, FailedPropagationIsReportedAndUndone) {
     }
 }
 
-TEST_F(PersonTable, RowWithoutAValidIdIsReportedAndNotStored) {
+TEST_P(PersonTable, RowWithoutAValidIdIsReportedAndNotStored) {
     Exec("INSERT INTO Person (PersonID, LastName, FirstName, LastFirstMiddle) VALUES (0, 'Zero', 'Zed', 'Zero, Zed')");
     auto people = People("LASTFIRSTMIDDLE");
     people->Open();
@@ -209,7 +209,7 @@ TEST_F(PersonTable, RowWithoutAValidIdIsReportedAndNotStored) {
     people->Cancel();
 }
 
-TEST_F(PersonTable, ObituaryNameCarriesTheMaidenName) {
+TEST_P(PersonTable, ObituaryNameCarriesTheMaidenName) {
     struct Case {
         const char* first;
         const char* middle;
@@ -240,7 +240,7 @@ TEST_F(PersonTable, ObituaryNameCarriesTheMaidenName) {
     }
 }
 
-TEST_F(PersonTable, CalculatedFieldsComeOnlyWithAutoCreateFields) {
+TEST_P(PersonTable, CalculatedFieldsComeOnlyWithAutoCreateFields) {
     auto people = People();
     people->Open();
     for (const char* name : {"ObitMaiden", "AgeYears", "AgeFull", "FirstMiddleLast", "CityStateZip"})
@@ -254,7 +254,7 @@ TEST_F(PersonTable, CalculatedFieldsComeOnlyWithAutoCreateFields) {
     EXPECT_EQ(plain->FindField("AgeFull"), nullptr);
 }
 
-TEST_F(PersonTable, HebrewDateOfDeathMovesToTheNextDayAfterSundown) {
+TEST_P(PersonTable, HebrewDateOfDeathMovesToTheNextDayAfterSundown) {
     Exec("INSERT INTO Person (PersonID, LastName, DeathDate, DeathAfterSundown) VALUES "
          "(1, 'Before', '2024-01-01', 0), (2, 'After', '2024-01-01', 1), (3, 'Living', NULL, 1)");
     auto people = People();
@@ -271,7 +271,7 @@ TEST_F(PersonTable, HebrewDateOfDeathMovesToTheNextDayAfterSundown) {
     EXPECT_TRUE(dayOf.startsWith("Tebeth 20 5784")) << dayOf.toStdString();
 }
 
-TEST_F(PersonTable, UpdateContractWritesTheNameIntoThePersonsContracts) {
+TEST_P(PersonTable, UpdateContractWritesTheNameIntoThePersonsContracts) {
     AddCase();
     auto people = OpenOn(7);
     auto contracts = std::make_unique<QORTable>();
@@ -285,7 +285,7 @@ TEST_F(PersonTable, UpdateContractWritesTheNameIntoThePersonsContracts) {
     EXPECT_EQ(contracts->RecordCount(), 2);
 }
 
-TEST_F(PersonTable, CloneStartsAHouseholdMemberAtTheSameAddress) {
+TEST_P(PersonTable, CloneStartsAHouseholdMemberAtTheSameAddress) {
     AddCase();
     auto people = OpenOn(7);
     ASSERT_TRUE(people->Clone());
@@ -300,7 +300,7 @@ TEST_F(PersonTable, CloneStartsAHouseholdMemberAtTheSameAddress) {
     people->Cancel();
 }
 
-TEST_F(PersonTable, NewPersonIsFilledFromTheTransferRecord) {
+TEST_P(PersonTable, NewPersonIsFilledFromTheTransferRecord) {
     NewPersonData person;
     person.Clear();
     EXPECT_EQ(person.Bond, "0");
@@ -333,7 +333,7 @@ TEST_F(PersonTable, NewPersonIsFilledFromTheTransferRecord) {
     people->Cancel();
 }
 
-TEST_F(PersonTable, FindPersonBySsnElseNearestName) {
+TEST_P(PersonTable, FindPersonBySsnElseNearestName) {
     AddPerson(1, "Adams", "Al");
     AddPerson(2, "Baker", "Bea");
     AddPerson(3, "Carter", "Cy");
@@ -360,7 +360,7 @@ TEST_F(PersonTable, FindPersonBySsnElseNearestName) {
 }
 
 // The people editor lives above this layer and registers itself under its class name.
-TEST_F(PersonTable, FormEditOpensThePeopleEditorOnTheTable) {
+TEST_P(PersonTable, FormEditOpensThePeopleEditorOnTheTable) {
     auto people = People();
     // The editors layer registers the real form in this program; the hook is tested without it.
     qor::RegisterTableForm("TPersonEdit", {});
@@ -376,10 +376,12 @@ TEST_F(PersonTable, FormEditOpensThePeopleEditorOnTheTable) {
     qor::RegisterTableForm("TPersonEdit", {});
 }
 
-TEST_F(PersonTable, RegisteredOnTheTablesPage) {
+TEST_P(PersonTable, RegisteredOnTheTablesPage) {
     const auto* registered = qor::ClassRegistry::Instance().Find("QORPersonTable");
     ASSERT_NE(registered, nullptr);
     EXPECT_EQ(registered->page, "QOR Tables");
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, PersonTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

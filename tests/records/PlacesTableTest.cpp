@@ -41,7 +41,7 @@ protected:
     std::unique_ptr<QORPlacesTable> places;
 };
 
-TEST_F(PlacesTable, ARenameRefreshesTheLinkRowsOfPlaceBonds) {
+TEST_P(PlacesTable, ARenameRefreshesTheLinkRowsOfPlaceBonds) {
     Rename("St. Mary's Cemetery");
     EXPECT_EQ(LinksOf(20), QStringList({"Cemetery|St. Mary's Cemetery|St. Mary's Cemetery|Salem, OR",
                                         "Informant|stale|stale|stale"}));
@@ -50,7 +50,7 @@ TEST_F(PlacesTable, ARenameRefreshesTheLinkRowsOfPlaceBonds) {
     EXPECT_EQ(places->FieldByName("ID")->AsInteger(), 20);
 }
 
-TEST_F(PlacesTable, NoRefreshWithoutARenameOrWithReferencesOff) {
+TEST_P(PlacesTable, NoRefreshWithoutARenameOrWithReferencesOff) {
     ASSERT_TRUE(places->Locate("ID", Variant(20)));
     places->Edit();
     places->FieldByName("City")->SetAsString("Eugene");
@@ -60,7 +60,7 @@ TEST_F(PlacesTable, NoRefreshWithoutARenameOrWithReferencesOff) {
     EXPECT_EQ(LinksOf(20), QStringList({"Cemetery|stale|stale|stale", "Informant|stale|stale|stale"}));
 }
 
-TEST_F(PlacesTable, TheRefreshWritesItsCountIntoTheLog) {
+TEST_P(PlacesTable, TheRefreshWritesItsCountIntoTheLog) {
     QORDBRichEdit log;
     ASSERT_TRUE(places->Locate("ID", Variant(20)));
     places->UpdateEr(&log);
@@ -73,7 +73,7 @@ TEST_F(PlacesTable, TheRefreshWritesItsCountIntoTheLog) {
 
 // A link row that refuses its post is reported and left as it was; the place is stored and
 // the other link rows are still refreshed.
-TEST_F(PlacesTable, ALinkRowThatRefusesItsPostDoesNotStopTheRefresh) {
+TEST_P(PlacesTable, ALinkRowThatRefusesItsPostDoesNotStopTheRefresh) {
     AddEr(20, "Cemetery");
     db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE ON PersonEr WHEN OLD.rowid = 1 "
                       "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
@@ -87,7 +87,7 @@ TEST_F(PlacesTable, ALinkRowThatRefusesItsPostDoesNotStopTheRefresh) {
         EXPECT_FALSE(shown.text.contains("Error Posting Places")) << shown.text.toStdString();
 }
 
-TEST_F(PlacesTable, UpdateAllRefreshesEveryPlace) {
+TEST_P(PlacesTable, UpdateAllRefreshesEveryPlace) {
     places->UpdateAllEr(nullptr);
     EXPECT_EQ(Rows("SELECT PersonName FROM PersonEr ORDER BY rowid"),
               QStringList({"St. Mary's", "stale", "Oak Chapel"}));
@@ -95,7 +95,7 @@ TEST_F(PlacesTable, UpdateAllRefreshesEveryPlace) {
 
 // A place whose ID is lost would be linked to nothing: it is reported and not stored, and
 // what was typed stays in the row.
-TEST_F(PlacesTable, ARowWithoutAValidIdIsNotStored) {
+TEST_P(PlacesTable, ARowWithoutAValidIdIsNotStored) {
     places->Insert();
     EXPECT_GE(places->FieldByName("ID")->AsInteger(), 1000);
     places->FieldByName("ID")->SetAsInteger(0);
@@ -108,7 +108,7 @@ TEST_F(PlacesTable, ARowWithoutAValidIdIsNotStored) {
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Places"), QStringList{"2"});
 }
 
-TEST_F(PlacesTable, NewPlacesGetAnIdAndTheTableBond) {
+TEST_P(PlacesTable, NewPlacesGetAnIdAndTheTableBond) {
     places->SetBond("Church");
     places->Insert();
     places->FieldByName("Name")->SetAsString("First Church");
@@ -144,7 +144,7 @@ protected:
     QORContractTable preneed;
 };
 
-TEST_F(PlacesIdChange, TheNewIdReachesTheContractsAndNotTheLinkRows) {
+TEST_P(PlacesIdChange, TheNewIdReachesTheContractsAndNotTheLinkRows) {
     QORDBRichEdit log;
     places->ChangeId(25, nullptr, &atneed, &preneed, &log);
     EXPECT_EQ(Rows("SELECT ID, OldID FROM Places WHERE Name = 'St. Mary''s'"), QStringList{"25|20"});
@@ -153,7 +153,7 @@ TEST_F(PlacesIdChange, TheNewIdReachesTheContractsAndNotTheLinkRows) {
     EXPECT_EQ(qor::test::LogLines(log).value(0), "\tSt. Mary's - Changing Id from 20 to 25");
 }
 
-TEST_F(PlacesIdChange, TheSameIdOrNoRowChangesNothing) {
+TEST_P(PlacesIdChange, TheSameIdOrNoRowChangesNothing) {
     const QStringList before = Snapshot();
     places->ChangeId(20, nullptr, &atneed, &preneed, nullptr);
     QORPlacesTable closed;
@@ -162,7 +162,7 @@ TEST_F(PlacesIdChange, TheSameIdOrNoRowChangesNothing) {
 }
 
 // The ID of another place: the post is refused by the unique index and nothing moves.
-TEST_F(PlacesIdChange, AChangeThatFailsLeavesEverythingAsItWas) {
+TEST_P(PlacesIdChange, AChangeThatFailsLeavesEverythingAsItWas) {
     const QStringList before = Snapshot();
     Script().ExpectEngineError("");
     places->ChangeId(10, nullptr, &atneed, &preneed, nullptr);
@@ -185,7 +185,7 @@ protected:
     }
 };
 
-TEST_F(PlacesIdChangeWithoutPreneedIndex, AChangeFailingHalfwayLeavesEverythingAsItWas) {
+TEST_P(PlacesIdChangeWithoutPreneedIndex, AChangeFailingHalfwayLeavesEverythingAsItWas) {
     const QStringList before = Snapshot();
     Script().ExpectMessage("Changing the ID of St. Mary's");
     places->ChangeId(25, nullptr, &atneed, &preneed, nullptr);
@@ -194,7 +194,7 @@ TEST_F(PlacesIdChangeWithoutPreneedIndex, AChangeFailingHalfwayLeavesEverythingA
     EXPECT_EQ(places->State(), dsBrowse);
 }
 
-TEST_F(PlacesTable, FindingAndUpdatingAnImportedPlace) {
+TEST_P(PlacesTable, FindingAndUpdatingAnImportedPlace) {
     NewPlaceData data;
     data.ID = 10;
     EXPECT_TRUE(places->FindPlace(data));
@@ -234,7 +234,7 @@ protected:
     }
 };
 
-TEST_F(PlacesUpgrade, TheLogoFieldIsAddedAndEveryRowKept) {
+TEST_P(PlacesUpgrade, TheLogoFieldIsAddedAndEveryRowKept) {
     AddPlace(10, "Funeral Home", "Oak Chapel");
     AddPlace(20, "Cemetery", "St. Mary's");
     ASSERT_EQ(db->TableDefinition("Places")->FindField("LogoImage"), nullptr);
@@ -253,7 +253,7 @@ TEST_F(PlacesUpgrade, TheLogoFieldIsAddedAndEveryRowKept) {
     EXPECT_EQ(qor::test::LogLines(again), QStringList({"Checking Places", "Checking Places - Done"}));
 }
 
-TEST_F(PlacesUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone) {
+TEST_P(PlacesUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone) {
     db->DropTable("Places");
     QORDBRichEdit log;
     UpgradePlaces(&log);
@@ -264,3 +264,8 @@ TEST_F(PlacesUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, PlacesTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PlacesIdChange, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PlacesIdChangeWithoutPreneedIndex, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PlacesUpgrade, qor::test::AllEngines(), qor::test::EngineTestName);

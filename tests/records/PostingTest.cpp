@@ -87,7 +87,7 @@ protected:
 
 const char* const kPostedBefore = "Posted before";
 
-TEST_F(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
+TEST_P(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
     const QString all = "Funeral service, \"deluxe\"|Casket\tbronze|Posted before|Payment\r\nthank you|Unknown|"
                         "Service \u2013 caf\u00e9|Vault";
     const QString withAccounts = "Funeral service, \"deluxe\"|Casket\tbronze|Posted before|Payment\r\nthank you|"
@@ -116,7 +116,7 @@ TEST_F(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
     }
 }
 
-TEST_F(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
+TEST_P(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
     QDir().mkpath(tree.File("Export"));
     Post(BookkeepingBatch);
     const QStringList lines = LogLines(log);
@@ -141,7 +141,7 @@ TEST_F(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
 
 // A separator, quote or line break in a contract number or account would shift the fields of
 // its line or forge a line; such a row is reported and left for a later run, unaltered.
-TEST_F(Posting, CodesThatWouldShiftAFieldOrLineAreLeftOut) {
+TEST_P(Posting, CodesThatWouldShiftAFieldOrLineAreLeftOut) {
     const struct {
         const char* name;
         QORBookkeepingType type;
@@ -179,7 +179,7 @@ TEST_F(Posting, CodesThatWouldShiftAFieldOrLineAreLeftOut) {
     }
 }
 
-TEST_F(Posting, ABatchWithoutTheTotalAccountIsNotPosted) {
+TEST_P(Posting, ABatchWithoutTheTotalAccountIsNotPosted) {
     db->ExecuteNative("DELETE FROM books WHERE SaleCode = 'AA'");
     QDir().mkpath(tree.File("Export"));
     Post(BookkeepingBatch);
@@ -188,7 +188,7 @@ TEST_F(Posting, ABatchWithoutTheTotalAccountIsNotPosted) {
     EXPECT_TRUE(LogLines(log).contains("Missing Sales Code Translation: AA for 2026-0001"));
 }
 
-TEST_F(Posting, ASecondRunExportsNothingAndKeepsTheFirstFile) {
+TEST_P(Posting, ASecondRunExportsNothingAndKeepsTheFirstFile) {
     QDir().mkpath(tree.File("Export"));
     Post(BookkeepingComma);
     const QString posted = PostedRows();
@@ -198,7 +198,7 @@ TEST_F(Posting, ASecondRunExportsNothingAndKeepsTheFirstFile) {
     EXPECT_TRUE(LogLines(log).contains("Nothing to post; " + Export() + " was left as it was."));
 }
 
-TEST_F(Posting, AnExistingExportIsReplacedOnlyWhenTheUserAgrees) {
+TEST_P(Posting, AnExistingExportIsReplacedOnlyWhenTheUserAgrees) {
     for (const int answer : {IDNO, IDYES}) {
         WriteExport("old export\r\n");
         Script().ExpectMessage("already exists. Replace it?", answer);
@@ -211,7 +211,7 @@ TEST_F(Posting, AnExistingExportIsReplacedOnlyWhenTheUserAgrees) {
 
 // A run that fails leaves every row unposted and the old export as it was, whether the file
 // cannot be written or marking a row fails after the file was written.
-TEST_F(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
+TEST_P(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
     const struct {
         const char* name;
         bool unwritable;    // the temporary file cannot be made
@@ -239,7 +239,7 @@ TEST_F(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
 
 // The export that cannot be put in place is a failed run, whatever was written: nothing is
 // marked posted and the run says so.
-TEST_F(Posting, AnExportThatCannotBePutInPlaceIsAFailedRun) {
+TEST_P(Posting, AnExportThatCannotBePutInPlaceIsAFailedRun) {
     QDir().mkpath(Export() + "/occupied");  // a folder where the export would go
     Script().ExpectMessage("already exists. Replace it?", IDYES);
     qor::BookkeepingRun run(xactions);
@@ -250,7 +250,7 @@ TEST_F(Posting, AnExportThatCannotBePutInPlaceIsAFailedRun) {
     QDir(Export()).removeRecursively();
 }
 
-TEST_F(Posting, ResetSetsEveryFlagByTheDateWithTheFilterOff) {
+TEST_P(Posting, ResetSetsEveryFlagByTheDateWithTheFilterOff) {
     xactions.Open();
     xactions.ApplyFilter("SaleCode = 'PM-01'");
     xactions.ResetPosting(EncodeDate(2026, 3, 2));
@@ -274,3 +274,5 @@ TEST(IifLines, JournalEntriesAndZeroAmounts) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, Posting, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(PreneedContracts, ListFilterShowsEachKindOfContract)
+TEST_P(PreneedContracts, ListFilterShowsEachKindOfContract)
 {
     AddRow("000000000001", "Abel", "2024-12-31", 100.00, "Trust");
     AddRow("000000000002", "Baker", "2025-01-01", 0.00, "Insurance");
@@ -76,7 +76,7 @@ TEST_F(PreneedContracts, ListFilterShowsEachKindOfContract)
     }
 }
 
-TEST_F(PreneedContracts, OnlyAChangedFundingFilterReopensTheTable)
+TEST_P(PreneedContracts, OnlyAChangedFundingFilterReopensTheTable)
 {
     AddRow("000000000001", "Abel", "2025-01-01", 100.00, "Trust");
     auto table = Table();
@@ -94,7 +94,7 @@ TEST_F(PreneedContracts, OnlyAChangedFundingFilterReopensTheTable)
     EXPECT_TRUE(table->IsEmpty());
 }
 
-TEST_F(PreneedContracts, TotalsAreWrittenPerContractAlsoFromAClosedTransactionTable)
+TEST_P(PreneedContracts, TotalsAreWrittenPerContractAlsoFromAClosedTransactionTable)
 {
     AddRow("000000000001", "Abel", "2025-01-10", 0, "Trust");
     AddRow("000000000002", "Baker", "2025-01-15", 0, "Insurance");
@@ -128,7 +128,7 @@ TEST_F(PreneedContracts, TotalsAreWrittenPerContractAlsoFromAClosedTransactionTa
               "0.0 2000.0 2025-04-30");
 }
 
-TEST_F(PreneedContracts, DirectorAndLocationCopies)
+TEST_P(PreneedContracts, DirectorAndLocationCopies)
 {
     AddRow("000000000001", "Abel", "2025-01-10", 0, "Trust");
     Sql("INSERT INTO Professional (Bond, ID, LastFirstMiddle) VALUES ('Director', 55, 'Smith, Al')");
@@ -217,7 +217,7 @@ const char* const kUpgradedRows = "000000000001:Abel, Ann:Abel, Bo:11:Smith, Al:
                                   "000000000002:Baker, Cy:-:12:Jones, Di:Hall:0.0:0.0|"
                                   "000000000003:Cole, Ed:Cole, Fay:-:-:-:-:-";
 
-TEST_F(PreneedUpgrade, OldLayoutGetsThePresentNamesKeepingEveryRowAndIndex)
+TEST_P(PreneedUpgrade, OldLayoutGetsThePresentNamesKeepingEveryRowAndIndex)
 {
     MakeOldPreneed({"Name", "ContractTotal", "UnfundedAmount", "PayorName", "CounselorName", "CounselorID",
                     "LocationName"});
@@ -255,7 +255,7 @@ TEST_F(PreneedUpgrade, OldLayoutGetsThePresentNamesKeepingEveryRowAndIndex)
     EXPECT_EQ(Rows(), kUpgradedRows);
 }
 
-TEST_F(PreneedUpgrade, OnlyTheOldNamesStillPresentAreChanged)
+TEST_P(PreneedUpgrade, OnlyTheOldNamesStillPresentAreChanged)
 {
     MakeOldPreneed({"Name", "CounselorID"});
     UpgradePreneed(&log);
@@ -272,7 +272,7 @@ TEST_F(PreneedUpgrade, OnlyTheOldNamesStillPresentAreChanged)
     EXPECT_EQ(qor::test::LogLines(log).last(), "Checking Preneed Fields - Done");
 }
 
-TEST_F(PreneedUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone)
+TEST_P(PreneedUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone)
 {
     db->DropTable("Preneed");
     UpgradePreneed(&log);
@@ -283,3 +283,6 @@ TEST_F(PreneedUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone)
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, PreneedContracts, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PreneedUpgrade, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<QORProfessionalTable> professionals;
 };
 
-TEST_F(ProfessionalTable, ANameChangeRefreshesTheLinkRowsOfProfessionalBonds) {
+TEST_P(ProfessionalTable, ANameChangeRefreshesTheLinkRowsOfProfessionalBonds) {
     QORDBRichEdit log;
     professionals->FilterStatusBar = &log;
     Change("Suffix", "Jr.");
@@ -54,7 +54,7 @@ TEST_F(ProfessionalTable, ANameChangeRefreshesTheLinkRowsOfProfessionalBonds) {
 
 // A link row that refuses its post is reported and left as it was; the professional is
 // stored and the other link rows are still refreshed.
-TEST_F(ProfessionalTable, ALinkRowThatRefusesItsPostDoesNotStopTheRefresh) {
+TEST_P(ProfessionalTable, ALinkRowThatRefusesItsPostDoesNotStopTheRefresh) {
     AddEr(50, "Embalmer");
     db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE ON PersonEr WHEN OLD.rowid = 1 "
                       "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
@@ -68,13 +68,13 @@ TEST_F(ProfessionalTable, ALinkRowThatRefusesItsPostDoesNotStopTheRefresh) {
         EXPECT_FALSE(shown.text.contains("Error Posting")) << shown.text.toStdString();
 }
 
-TEST_F(ProfessionalTable, APrefixOrCityChangeStartsNoRefresh) {
+TEST_P(ProfessionalTable, APrefixOrCityChangeStartsNoRefresh) {
     Change("Prefix", "Dr.");
     Change("City", "Lexington");
     EXPECT_EQ(LinksOf(50), QStringList({"Director|stale|stale|stale", "Spouse|stale|stale|stale"}));
 }
 
-TEST_F(ProfessionalTable, ARowWithoutAValidIdIsNotStored) {
+TEST_P(ProfessionalTable, ARowWithoutAValidIdIsNotStored) {
     professionals->Edit();
     professionals->FieldByName("ID")->Clear();
     Script().ExpectMessage("A Bad ID data error").ExpectMessage("The professional was not stored");
@@ -84,7 +84,7 @@ TEST_F(ProfessionalTable, ARowWithoutAValidIdIsNotStored) {
     EXPECT_EQ(Rows("SELECT ID FROM Professional ORDER BY ID"), QStringList({"50", "51"}));
 }
 
-TEST_F(ProfessionalTable, TheNewIdReachesTheContractsAndNotTheLinkRows) {
+TEST_P(ProfessionalTable, TheNewIdReachesTheContractsAndNotTheLinkRows) {
     AddContract("Atneed", "000000000001", 0, 50);
     AddContract("Preneed", "000000000002", 0, 50);
     AddContract("Preneed", "000000000003", 0, 51);
@@ -101,7 +101,7 @@ TEST_F(ProfessionalTable, TheNewIdReachesTheContractsAndNotTheLinkRows) {
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM PersonEr WHERE PersonID = 50"), QStringList{"2"});
 }
 
-TEST_F(ProfessionalTable, FindingAnImportedProfessional) {
+TEST_P(ProfessionalTable, FindingAnImportedProfessional) {
     struct Case {
         const char* what;
         int id;
@@ -134,7 +134,7 @@ TEST_F(ProfessionalTable, FindingAnImportedProfessional) {
     }
 }
 
-TEST_F(ProfessionalTable, UpdatingFromAnImportedRecordDoesNotPost) {
+TEST_P(ProfessionalTable, UpdatingFromAnImportedRecordDoesNotPost) {
     NewProfData data;
     data.FirstName = "Jon";
     data.LastName = "O'Neill";
@@ -153,3 +153,5 @@ TEST_F(ProfessionalTable, UpdatingFromAnImportedRecordDoesNotPost) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProfessionalTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

@@ -22,7 +22,7 @@ protected:
 
 // Names sort by SearchName, which the fixture fills with the name; Zed Roe is the spouse of
 // the other case.
-TEST_F(Relatives, EachGroupShowsItsRelatives) {
+TEST_P(Relatives, EachGroupShowsItsRelatives) {
     struct Case {
         QORRelativesOptions option;
         bool spouse, parents;
@@ -58,7 +58,7 @@ TEST_F(Relatives, EachGroupShowsItsRelatives) {
     }
 }
 
-TEST_F(Relatives, FilterTextsAreTheDocumentedOnes) {
+TEST_P(Relatives, FilterTextsAreTheDocumentedOnes) {
     relatives->ListIncludesSpouse = false;
     relatives->SetRelativesOption(AllRelatives);
     EXPECT_EQ(relatives->Filter(),
@@ -76,7 +76,7 @@ TEST_F(Relatives, FilterTextsAreTheDocumentedOnes) {
               "'wife' or lower(Relationship) = 'spouse') and Deceased = false");
 }
 
-TEST_F(Relatives, OnlySetRelativesOptionAppliesAtOnce) {
+TEST_P(Relatives, OnlySetRelativesOptionAppliesAtOnce) {
     relatives->SetRelativesOption(Pallbearers);
     EXPECT_EQ(relatives->Filter(), "Bond = 'Relative' and Pallbearer = true");
     relatives->ApplyFilter(QStringLiteral("Bond = 'Payor'"));
@@ -88,14 +88,14 @@ TEST_F(Relatives, OnlySetRelativesOptionAppliesAtOnce) {
     EXPECT_EQ(relatives->Filter(), "Bond = 'Relative' and OnObit = true and Usher = true");
 }
 
-TEST_F(Relatives, AnOpenedTableShowsItsGroupWhateverItsBond) {
+TEST_P(Relatives, AnOpenedTableShowsItsGroupWhateverItsBond) {
     relatives->RelativesOption = Father;
     ASSERT_TRUE(relatives->Open());
     EXPECT_TRUE(relatives->Filtered());
     EXPECT_EQ(Shown(), QStringList({"Bill Doe"}));
 }
 
-TEST_F(Relatives, NewRelativesAreOnTheObituaryAndLiving) {
+TEST_P(Relatives, NewRelativesAreOnTheObituaryAndLiving) {
     relatives->SetBond("Relative");
     ASSERT_TRUE(relatives->Open());
     relatives->Insert();
@@ -109,7 +109,7 @@ TEST_F(Relatives, NewRelativesAreOnTheObituaryAndLiving) {
               "100Relative");
 }
 
-TEST_F(Relatives, ObituaryNameFollowsTheSwitches) {
+TEST_P(Relatives, ObituaryNameFollowsTheSwitches) {
     db->ExecuteNative("UPDATE PersonEr SET CityState = 'Salem, OR' WHERE PersonName IN ('Bill Doe', 'Kim Doe')");
     ASSERT_TRUE(relatives->Open());
     ASSERT_NE(relatives->FindField("NameOnObit"), nullptr);
@@ -147,7 +147,7 @@ public:
     using QORRelativesTable::QORRelativesTable;
 };
 
-TEST_F(Relatives, ASubclassGetsNoObituaryNameField) {
+TEST_P(Relatives, ASubclassGetsNoObituaryNameField) {
     OwnRelatives own;
     ASSERT_TRUE(own.Open());
     EXPECT_EQ(own.FindField("NameOnObit"), nullptr);
@@ -156,7 +156,7 @@ TEST_F(Relatives, ASubclassGetsNoObituaryNameField) {
     EXPECT_EQ(plain.FindField("NameOnObit"), nullptr);
 }
 
-TEST_F(Relatives, MakeRelativeFilterJoinsItsConditionsInAFixedOrder) {
+TEST_P(Relatives, MakeRelativeFilterJoinsItsConditionsInAFixedOrder) {
     EXPECT_EQ(MakeRelativeFilter({}), "Bond = 'Relative'");
     EXPECT_EQ(MakeRelativeFilter({IncludeLiving, IncludeOnObit}),
               "Bond = 'Relative' and OnObit = True and Deceased = False");
@@ -184,3 +184,5 @@ TEST_F(Relatives, MakeRelativeFilterJoinsItsConditionsInAFixedOrder) {
 }  // namespace
 
 #include "RelativesTest.moc"
+
+INSTANTIATE_TEST_SUITE_P(Engines, Relatives, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);

@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(RoleFilter, EachBondShowsItsOwnEntries) {
+TEST_P(RoleFilter, EachBondShowsItsOwnEntries) {
     AddPlace(10, "Funeral Home", "Oak Chapel");
     AddPlace(11, "Cemetery", "St. Mary's");
     AddPlace(12, "Cemetery", "Greenlawn");
@@ -52,3 +52,5 @@ TEST_F(RoleFilter, EachBondShowsItsOwnEntries) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, RoleFilter, qor::test::AllEngines(), qor::test::EngineTestName);

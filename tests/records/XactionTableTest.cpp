@@ -30,12 +30,14 @@ protected:
         return table;
     }
     QString Column(const QString& field, const QString& order = "rowid") {
-        return Value("SELECT group_concat(v, ',') FROM (SELECT ifnull(" + field + ", '-') AS v FROM AnXactions ORDER BY " +
-                     order + ")");
+        QStringList values;
+        for (const auto& row : db->QueryNative("SELECT " + field + " FROM AnXactions ORDER BY " + order).rows)
+            values << (row.at(0).IsNull() ? QString("-") : row.at(0).AsString());
+        return values.join(',');
     }
 };
 
-TEST_F(XactionTable, ContractTypeChoosesTheTable) {
+TEST_P(XactionTable, ContractTypeChoosesTheTable) {
     QORArXactionTable table;
     EXPECT_EQ(table.TableName(), "AnXactions.adt");
     const struct {
@@ -59,7 +61,7 @@ TEST_F(XactionTable, ContractTypeChoosesTheTable) {
     EXPECT_EQ(ContractTableName(IsStockNumber), "");
 }
 
-TEST_F(XactionTable, SaleCodeTextsOfTheCurrentLine) {
+TEST_P(XactionTable, SaleCodeTextsOfTheCurrentLine) {
     const struct {
         const char* code;
         const char* saleClass;
@@ -93,7 +95,7 @@ TEST_F(XactionTable, SaleCodeTextsOfTheCurrentLine) {
     }
 }
 
-TEST_F(XactionTable, AmountsByClassSubclassAndCode) {
+TEST_P(XactionTable, AmountsByClassSubclassAndCode) {
     AddLine("1", "SS-01", 125.5);
     auto table = OpenLines();
     EXPECT_EQ(table->SalesClassAmount("S"), Currency(125.5));
@@ -104,7 +106,7 @@ TEST_F(XactionTable, AmountsByClassSubclassAndCode) {
     EXPECT_EQ(table->SaleCodeAmount("ss-01"), Currency());
 }
 
-TEST_F(XactionTable, PostNormalisesIdAmountsAndSortOrder) {
+TEST_P(XactionTable, PostNormalisesIdAmountsAndSortOrder) {
     const struct {
         const char* id;
         double amount;
@@ -145,7 +147,7 @@ TEST(SortOrderText, FormatsWithOneDecimal) {
     for (const auto& c : cases) EXPECT_EQ(SortOrderText(c.value), c.text) << c.value;
 }
 
-TEST_F(XactionTable, StandardServiceLinesAreNeverPostedToTheBooks) {
+TEST_P(XactionTable, StandardServiceLinesAreNeverPostedToTheBooks) {
     db->ExecuteNative("INSERT INTO StdXactions (ID, Posted) VALUES ('1', 1)");
     QORArXactionTable table;
     table.SetContractType(IsStdService);
@@ -156,7 +158,7 @@ TEST_F(XactionTable, StandardServiceLinesAreNeverPostedToTheBooks) {
     EXPECT_EQ(Value("SELECT Posted FROM StdXactions"), "0");
 }
 
-TEST_F(XactionTable, TotalAndAgedBalance) {
+TEST_P(XactionTable, TotalAndAgedBalance) {
     AddLine("1", "SS-01", 100, "2026-03-01", 10);
     AddLine("1", "PN-01", 50, "2026-03-02", 20);
     AddLine("1", "PM-01", 20, "2026-03-03", 30);
@@ -173,18 +175,18 @@ TEST_F(XactionTable, TotalAndAgedBalance) {
     EXPECT_EQ(table->GetTotal(), Currency(1070));
 }
 
-TEST_F(XactionTable, ReorderNumbersByTensInTheSameOrder) {
+TEST_P(XactionTable, ReorderNumbersByTensInTheSameOrder) {
     const double orders[] = {5, 7, 100, 101, 300};
     for (int i = 0; i < 5; ++i) AddLine("1", QString("SS-0%1").arg(i), 1, "2026-03-01", orders[i]);
     auto table = OpenLines();
     table->Reorder();
     EXPECT_EQ(Column("SaleCode", "SortOrder"), "SS-00,SS-01,SS-02,SS-03,SS-04");
-    EXPECT_EQ(Column("SortOrder", "SortOrder"), "10.0,20.0,30.0,40.0,50.0");
+    EXPECT_EQ(Column("SortOrder", "SortOrder"), "10,20,30,40,50");
 }
 
 // A line that refuses its new place leaves every line where it was, and the table's own
 // after-post handler works again afterwards.
-TEST_F(XactionTable, ReorderThatALineRefusesChangesNothing) {
+TEST_P(XactionTable, ReorderThatALineRefusesChangesNothing) {
     const double orders[] = {5, 7, 100};
     for (int i = 0; i < 3; ++i) AddLine("1", QString("SS-0%1").arg(i), 1, "2026-03-01", orders[i]);
     db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE OF SortOrder ON AnXactions WHEN OLD.SaleCode = 'SS-01' "
@@ -196,7 +198,7 @@ TEST_F(XactionTable, ReorderThatALineRefusesChangesNothing) {
     Script().ExpectMessage("were not renumbered");
     table->Reorder();
     EXPECT_FALSE(table->IsPostable());
-    EXPECT_EQ(Column("SortOrder", "rowid"), "5.0,7.0,100.0");
+    EXPECT_EQ(Column("SortOrder", "rowid"), "5,7,100");
     EXPECT_EQ(afterPosts, 0);
     table->First();
     table->Edit();
@@ -205,7 +207,7 @@ TEST_F(XactionTable, ReorderThatALineRefusesChangesNothing) {
     EXPECT_EQ(afterPosts, 1);
 }
 
-TEST_F(XactionTable, ChangeIdsLeavesMissingIdsMissing) {
+TEST_P(XactionTable, ChangeIdsLeavesMissingIdsMissing) {
     AddLine("6", "SS-01", 1);
     db->ExecuteNative("UPDATE AnXactions SET DeceasedID = NULL");
     AddLine("7", "SS-02", 1);
@@ -217,7 +219,7 @@ TEST_F(XactionTable, ChangeIdsLeavesMissingIdsMissing) {
 }
 
 // A row that refuses its post has been reported; the rows after it still move.
-TEST_F(XactionTable, RowLoopsGoOnAfterARefusedRow) {
+TEST_P(XactionTable, RowLoopsGoOnAfterARefusedRow) {
     const struct {
         const char* name;
         std::function<void(QORArXactionTable&)> run;
@@ -243,7 +245,7 @@ TEST_F(XactionTable, RowLoopsGoOnAfterARefusedRow) {
     }
 }
 
-TEST_F(XactionTable, ChangeIdsShiftsContractAndDeceasedIds) {
+TEST_P(XactionTable, ChangeIdsShiftsContractAndDeceasedIds) {
     AddLine("6", "SS-01", 1);
     AddLine("7", "SS-02", 1);
     auto table = OpenLines("ID");
@@ -265,14 +267,14 @@ protected:
     void SetUp() override {
         XactionTable::SetUp();
         db->ExecuteNative("INSERT INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) VALUES "
-                          "('ME-01', 12.6, 'Casket', 1, 0)");
+                          "('ME-01', 12.6, 'Casket', TRUE, FALSE)");
         AddLine("1", "SS-01", 1);
         db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Old', Description2 = 'Two', Detail = 'D', Cost = 5, "
                           "Vendor = 9");
     }
 };
 
-TEST_F(SaleCodeList, ResetSaleCodeFillsTheLine) {
+TEST_P(SaleCodeList, ResetSaleCodeFillsTheLine) {
     auto table = OpenLines();
     table->Edit();
     EXPECT_TRUE(table->ResetSaleCode("ME-01"));
@@ -283,7 +285,7 @@ TEST_F(SaleCodeList, ResetSaleCodeFillsTheLine) {
               "ME-01|Casket|-|10|13.0|---");
 }
 
-TEST_F(SaleCodeList, AnUnlistedCodeLeavesTheLine) {
+TEST_P(SaleCodeList, AnUnlistedCodeLeavesTheLine) {
     auto table = OpenLines();
     table->Edit();
     EXPECT_FALSE(table->ResetSaleCode("ZZ-99"));
@@ -291,7 +293,7 @@ TEST_F(SaleCodeList, AnUnlistedCodeLeavesTheLine) {
     EXPECT_EQ(table->FieldByName("SaleCode")->AsString(), "SS-01");
 }
 
-TEST_F(SaleCodeList, ANewLineTakesTodayAndTheDefaultCode) {
+TEST_P(SaleCodeList, ANewLineTakesTodayAndTheDefaultCode) {
     auto table = OpenLines();
     table->DefaultCode = "ME-01";
     table->Insert();
@@ -301,7 +303,7 @@ TEST_F(SaleCodeList, ANewLineTakesTodayAndTheDefaultCode) {
     table->Cancel();
 }
 
-TEST_F(XactionTable, UpdateFromContractCopiesIdsAndMarksOnContract) {
+TEST_P(XactionTable, UpdateFromContractCopiesIdsAndMarksOnContract) {
     db->ExecuteNative("INSERT INTO Atneed (ID, ContractNo, DeceasedID, SaleDate) VALUES ('000000000044', '2026-0001', "
                       "12, '2026-03-02')");
     QORTable contract;
@@ -327,7 +329,7 @@ TEST_F(XactionTable, UpdateFromContractCopiesIdsAndMarksOnContract) {
     }
 }
 
-TEST_F(XactionTable, DefaultEmptyDatesFillsOnlyUndatedLines) {
+TEST_P(XactionTable, DefaultEmptyDatesFillsOnlyUndatedLines) {
     AddLine("1", "SS-01", 1, "2026-01-05", 10);
     AddLine("1", "SS-02", 1, "", 20);
     auto table = OpenLines("ID");
@@ -342,7 +344,7 @@ protected:
     QORDBRichEdit log;
 };
 
-TEST_F(StockUpgrade, RebuildsAStockIndexOnOtherFields) {
+TEST_P(StockUpgrade, RebuildsAStockIndexOnOtherFields) {
     db->DeleteIndex("Stock", "STOCK");
     qor::db::IndexDef old;
     old.name = "Stock";
@@ -363,3 +365,7 @@ TEST_F(StockUpgrade, RebuildsAStockIndexOnOtherFields) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, XactionTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, SaleCodeList, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, StockUpgrade, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -25,6 +25,17 @@ std::unique_ptr<db::Database> SeparateSession(const QString& location);
 bool IndexIsMade(db::Database& db, const QString& physicalName);
 
 inline auto AllEngines() { return ::testing::Values(Engine::Sqlite, Engine::Postgres); }
+// For the suites whose own set-ups and checks are still written in SQLite's language (its
+// triggers, ifnull, group_concat, 1 and 0 for logicals), until they are made engine-neutral.
+inline auto EnginesOfSqliteSql() { return ::testing::Values(Engine::Sqlite); }
+// The engine a data fixture works on: the parameter of a value-parameterised test, else SQLite
+// (the test programs that use a data fixture through TEST_F run on data folders).
+template <class Fixture>
+Engine EngineOfTest(const Fixture& fixture) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info && info->value_param() ? fixture.GetParam() : Engine::Sqlite;
+}
+
 std::string EngineTestName(const ::testing::TestParamInfo<Engine>& info);
 
 }  // namespace qor::test

@@ -1,5 +1,6 @@
 #include "platform/db/postgres/PgValues.h"
 
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/StoredDates.h"
 
 #include <QLocale>
@@ -36,6 +37,11 @@ QByteArray CurrencyText(const Currency& value)
 
 QByteArray TextOf(const QString& text, bool trim)
 {
+    // The server's text holds no NUL, and libpq would end the value at one: refused, never
+    // stored cut short.
+    if (text.contains(QChar(u'\0')))
+        throw EADSDatabaseError(QStringLiteral("A text holding a NUL character cannot be stored on the database server."),
+                                EADSDatabaseError::Other);
     qsizetype length = text.size();
     while (trim && length > 0 && text[length - 1] == u' ')
         --length;
