@@ -182,6 +182,9 @@ public:
     // The requests this handle has sent to a database server and waited for, for measures; 0 for
     // an engine in the process.
     virtual uint64_t RoundTrips() const { return 0; }
+    // Whether several ordered reads are better sent as one statement that gives their rows one
+    // after the other (each exchange waits on a server), than one by one.
+    virtual bool JoinsOrderedReads() const { return false; }
 
     // Whether this process has the database of the folder or file open.
     static bool IsOpenInProcess(const QString& folderOrFile);

@@ -306,6 +306,25 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
     return ReadRows(text, params, nullptr, limit);
 }
 
+// The pieces of a walk on from a row as one statement, nearest first: each piece is its own
+// ordered, limited read, and the rows of the next are wanted only where the earlier ones fall
+// short, which the outer limit gives. A read of one piece's shape stays a plain range on the
+// index.
+std::vector<Row> SqlRowSource::RunJoined(std::vector<Piece>& pieces, bool forward, int limit, Seek seek) {
+    std::vector<Variant> params;
+    QString text;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        std::vector<Variant> own;
+        const QString piece = RunSql(pieces[i], forward, limit, seek, 0, own);
+        if (i > 0) text += " UNION ALL ";
+        text += "SELECT * FROM (" + piece + ") AS piece" + QString::number(i);
+        params.insert(params.end(), own.begin(), own.end());
+    }
+    text += " LIMIT ?";
+    params.push_back(Variant(limit));
+    return ReadRows(text, params, nullptr, limit);
+}
+
 bool SqlRowSource::PrimeFirstRows(int limit) {
     primed_.reset();
     std::vector<Variant> params;
@@ -388,8 +407,13 @@ std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
         return Run(all, forward, limit, Seek::Bounds);
     }
     const Seek seek = Ascending(forward) ? Seek::FromRowUp : Seek::FromRowDown;
+    std::vector<Piece> pieces = PiecesAfter(*from, forward, inclusive);
+    if (pieces.size() > 1 && db_.JoinsOrderedReads()) {
+        for (Piece& piece : pieces) AddExtra(piece, extra);
+        return RunJoined(pieces, forward, limit, seek);
+    }
     std::vector<Row> rows;
-    for (Piece& piece : PiecesAfter(*from, forward, inclusive)) {
+    for (Piece& piece : pieces) {
         AddExtra(piece, extra);
         std::vector<Row> more = Run(piece, forward, limit - static_cast<int>(rows.size()), seek);
         if (rows.empty()) rows = std::move(more);

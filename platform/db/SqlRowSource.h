@@ -87,6 +87,7 @@ private:
     const QString& CachedSql(uint64_t key, const std::function<QString()>& build);
     QString RunSql(const Piece& where, bool forward, int limit, Seek seek, int offset, std::vector<Variant>& params);
     std::vector<Row> Run(const Piece& where, bool forward, int limit, Seek seek, int offset = 0);
+    std::vector<Row> RunJoined(std::vector<Piece>& pieces, bool forward, int limit, Seek seek);
     int CountWhere(const Piece& where, Seek seek);
     Row SpareRow();
     std::vector<Row> ReadRows(const QString& sql, const std::vector<Variant>& params,

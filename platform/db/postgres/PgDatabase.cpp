@@ -440,9 +440,12 @@ void PgDatabase::TakeNotifications()
 
 // Other sessions' commits arrive as notifications. Asking the database is one empty exchange,
 // which brings every notification sent before it; what this session has seen costs none.
+// Inside a transaction the session's own writes are counted as they are made and what has
+// arrived is read without waiting, so a run of edits costs no exchange for the check.
 uint64_t PgDatabase::DataVersion()
 {
-    connection_->Sync();
+    if (connection_->Depth() == 0)
+        connection_->Sync();
     return SeenDataVersion();
 }
 

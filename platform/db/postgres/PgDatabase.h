@@ -82,6 +82,7 @@ public:
 
     // The exchanges with the server so far (for measuring what an operation costs).
     uint64_t RoundTrips() const override { return connection_->RoundTrips(); }
+    bool JoinsOrderedReads() const override { return true; }
 
 private:
     TableLookup Lookup();
