@@ -21,7 +21,7 @@ uint64_t NextConditionsVersion() {
 
 // Keys of the statement texts that do not depend on a row: a select of the first rows in
 // either direction, with or without an offset, the count, and the reads of one row.
-enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility, ScanAll };
+enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility, ScanAll, UpdatedRow };
 
 }  // namespace
 
@@ -372,12 +372,20 @@ Row SqlRowSource::SpareRow() {
 // expected: how many rows the read may give at most, so that the list does not grow step by step.
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
                                         std::vector<bool>* visible, int expected, bool* structureKept) {
+    written_.reset();
     std::vector<Row> rows;
     constexpr int reservedRowsAtMost = 1024;
     rows.reserve(static_cast<size_t>(std::clamp(expected, 1, reservedRowsAtMost)));
+    const std::function<void(const RowReader&)> take = Taker(rows, visible);
+    if (structureKept) *structureKept = db_.QueryNativeRowsEachIfStructureKept(sql, params, take);
+    else db_.QueryNativeRowsEach(sql, params, take);
+    return rows;
+}
+
+std::function<void(const RowReader&)> SqlRowSource::Taker(std::vector<Row>& rows, std::vector<bool>* visible) {
     const int columns = static_cast<int>(columns_.size());
     const int keys = KeyCount();
-    auto take = [&](const RowReader& reader) {
+    return [this, &rows, visible, columns, keys](const RowReader& reader) {
         Row& row = rows.emplace_back(SpareRow());
         row.rowId = reader.Column(0).AsInt64();
         row.values.reserve(columns + spareSlots_);
@@ -390,9 +398,6 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
         }
         if (visible) visible->push_back(reader.Column(1 + columns + selectedKeys_).AsInteger() != 0);
     };
-    if (structureKept) *structureKept = db_.QueryNativeRowsEachIfStructureKept(sql, params, take);
-    else db_.QueryNativeRowsEach(sql, params, take);
-    return rows;
 }
 
 std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
@@ -444,17 +449,46 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool visibleOnly) {
     return std::move(found.front());
 }
 
-// One read that tells both the row's values and whether it meets the conditions.
+// Whether a row meets the conditions, as a column read with it.
+QString SqlRowSource::VisibilityColumn() const {
+    std::vector<Variant> unused;
+    const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
+    return condition.isEmpty() ? QString("1") : "((" + condition + ") IS TRUE)";
+}
+
+int SqlRowSource::UpdateRow(const QString& updateSql, const std::vector<Variant>& params, int64_t rowId) {
+    written_.reset();
+    if (!db_.ReturnsWrittenRows()) return db_.ExecuteNative(updateSql, params);
+    const qsizetype from = selectFrom_.lastIndexOf(" FROM ");
+    const QString& sql = CachedSql(UpdatedRow, [&] {
+        return " RETURNING " + selectFrom_.mid(7, from - 7) + ", " + VisibilityColumn();
+    });
+    std::vector<Variant> all;
+    Condition(Piece{}, Seek::Bounds, all, false);
+    all.insert(all.begin(), params.begin(), params.end());
+    std::vector<Row> rows;
+    std::vector<bool> visibility;
+    const int updated = db_.ExecuteNativeReturning(updateSql + sql, all, Taker(rows, &visibility));
+    if (rows.size() == 1 && rows.front().rowId == rowId)
+        written_ = Written{std::move(rows.front()), visibility.front(), conditionsVersion_, db_.SeenDataVersion()};
+    return updated;
+}
+
+// One read that tells both the row's values and whether it meets the conditions; none for the
+// row an update just handed back while nothing changed since.
 std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool* visible) {
+    if (std::optional<Written> written = std::exchange(written_, std::nullopt);
+        written && written->row.rowId == rowId && written->conditions == conditionsVersion_ &&
+        written->dataVersion == db_.SeenDataVersion()) {
+        *visible = written->visible;
+        return std::move(written->row);
+    }
     std::vector<Variant> params;
     Condition(Piece{}, Seek::Bounds, params, false);
     params.push_back(Variant(static_cast<int64_t>(rowId)));
     const QString& sql = CachedSql(RowWithVisibility, [&] {
-        std::vector<Variant> unused;
-        const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
         QString select = selectFrom_;
-        select.insert(select.lastIndexOf(" FROM "),
-                      ", " + (condition.isEmpty() ? QString("1") : "((" + condition + ") IS TRUE)"));
+        select.insert(select.lastIndexOf(" FROM "), ", " + VisibilityColumn());
         return select + " WHERE rowid = ?";
     });
     std::vector<bool> visibility;

@@ -223,6 +223,16 @@ int PgDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& pa
     return RunWrite(Native(sql), params, false);
 }
 
+int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
+                                       const std::function<void(const RowReader& row)>& take)
+{
+    ++dataVersion_;
+    return connection_->QueryEach(Native(sql), params, [&](const RowReader& row) {
+        take(row);
+        return true;
+    });
+}
+
 ResultSet PgDatabase::QueryNative(const QString& sql, const std::vector<Variant>& params)
 {
     const QByteArray text = Native(sql);
