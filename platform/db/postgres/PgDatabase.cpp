@@ -400,12 +400,15 @@ void PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCo
         ddl += ", " + PgName(fields[f].name) + ' ' + type;
         filled += (filled.isEmpty() ? "" : ", ") + PgName(fields[f].name);
     }
-    connection_->ExecuteScript(ddl + ")");
+    ddl += ')';
     resultTables_.insert(table.toLower());
-    if (select.isEmpty())
+    if (select.isEmpty()) {
+        connection_->ExecuteScript(ddl);
         return;
+    }
+    // The table is made and filled in one exchange.
     try {
-        connection_->ExecuteScript("INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
+        connection_->ExecuteScript(ddl + "; INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
     } catch (...) {
         try { connection_->ExecuteScript("DROP TABLE IF EXISTS pg_temp." + PgName(table)); } catch (...) {}
         throw;
