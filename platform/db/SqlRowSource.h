@@ -68,6 +68,8 @@ public:
     uint64_t DataVersion() override;
     uint64_t SeenDataVersion() override;
     uint64_t ConditionsVersion() const override { return conditionsVersion_; }
+    int WindowGrowth() const override;
+    int LargestWindow() const override;
 
 private:
     struct Piece {

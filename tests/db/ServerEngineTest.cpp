@@ -451,7 +451,7 @@ TEST_F(ServerEngineTest, LongWalksAndEditsInATransactionCostFewExchanges)
     const uint64_t afterWalk = server.RoundTrips();
     ASSERT_EQ(walked.size(), expected.size());
     for (size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(walked[i], std::get<2>(expected[i])) << "row " << i;
-    EXPECT_LE(afterWalk - opened, 12u);
+    EXPECT_LE(afterWalk - opened, 8u);
 
     Transaction transaction(*db);
     table.First();
