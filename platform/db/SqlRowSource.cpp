@@ -104,11 +104,11 @@ int SqlRowSource::ColumnOfTerm(const QString& term) const {
 }
 
 uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
+uint64_t SqlRowSource::SeenDataVersion() { return db_.SeenDataVersion(); }
 
 // An engine that joins reads pays for each in exchanges with its server rather than in work.
 int SqlRowSource::WindowGrowth() const { return db_.JoinsOrderedReads() ? 4 : RowSource::WindowGrowth(); }
 int SqlRowSource::LargestWindow() const { return db_.JoinsOrderedReads() ? 8192 : RowSource::LargestWindow(); }
-uint64_t SqlRowSource::SeenDataVersion() { return db_.SeenDataVersion(); }
 
 QString SqlRowSource::OrderText(bool forward) const {
     const QString direction = Ascending(forward) ? " ASC" : " DESC";

@@ -273,7 +273,6 @@ void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
     }
 }
 
-
 const PreparedStatement& PgConnection::Describe(const QByteArray& sql)
 {
     EnsureLink();
