@@ -177,6 +177,11 @@ void Database::TypeResultColumn(const QString& table, FieldDef& field) {
     if (field.type == aftCharacter) field.length = std::max(row[3].AsInteger(), 1);
 }
 
+int Database::ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
+                                     const std::function<void(const RowReader& row)>&) {
+    return ExecuteNative(sql, params);
+}
+
 uint64_t Database::DataVersion() {
     static uint64_t calls = 0;
     return ++calls;

@@ -191,6 +191,15 @@ public:
     // The requests this handle has sent to a database server and waited for, for measures; 0 for
     // an engine in the process.
     virtual uint64_t RoundTrips() const { return 0; }
+    // Whether several ordered reads are better sent as one statement that gives their rows one
+    // after the other (each exchange waits on a server), than one by one.
+    virtual bool JoinsOrderedReads() const { return false; }
+    // Whether a write may hand back rows (RETURNING), through ExecuteNativeReturning.
+    virtual bool ReturnsWrittenRows() const { return false; }
+    // A write in the engine's own dialect whose returned rows are shown to take; the rows it
+    // changed. (The default runs it as ExecuteNative and shows none.)
+    virtual int ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
+                                       const std::function<void(const RowReader& row)>& take);
 
     // Whether this process has the database of the folder or file open.
     static bool IsOpenInProcess(const QString& folderOrFile);

@@ -66,6 +66,10 @@ public:
     virtual uint64_t SeenDataVersion() = 0;
     // Changes with every change of the conditions (filter, range, link values).
     virtual uint64_t ConditionsVersion() const = 0;
+    // How a walk in one direction widens its windows, and up to how many rows: a source whose
+    // every read waits on a server reads fewer, larger windows.
+    virtual int WindowGrowth() const { return 2; }
+    virtual int LargestWindow() const { return 1024; }
 };
 
 }  // namespace qor::db

@@ -21,7 +21,7 @@ uint64_t NextConditionsVersion() {
 
 // Keys of the statement texts that do not depend on a row: a select of the first rows in
 // either direction, with or without an offset, the count, and the reads of one row.
-enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility, ScanAll };
+enum Shape : uint64_t { SelectUp = 1, SelectDown, SelectAt, CountAll, RowAlone, RowVisible, RowWithVisibility, ScanAll, UpdatedRow };
 
 }  // namespace
 
@@ -105,6 +105,10 @@ int SqlRowSource::ColumnOfTerm(const QString& term) const {
 
 uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
 uint64_t SqlRowSource::SeenDataVersion() { return db_.SeenDataVersion(); }
+
+// An engine that joins reads pays for each in exchanges with its server rather than in work.
+int SqlRowSource::WindowGrowth() const { return db_.JoinsOrderedReads() ? 4 : RowSource::WindowGrowth(); }
+int SqlRowSource::LargestWindow() const { return db_.JoinsOrderedReads() ? 8192 : RowSource::LargestWindow(); }
 
 QString SqlRowSource::OrderText(bool forward) const {
     const QString direction = Ascending(forward) ? " ASC" : " DESC";
@@ -305,6 +309,25 @@ std::vector<Row> SqlRowSource::Run(const Piece& where, bool forward, int limit, 
     return ReadRows(text, params, nullptr, limit);
 }
 
+// The pieces of a walk on from a row as one statement, nearest first: each piece is its own
+// ordered, limited read, and the rows of the next are wanted only where the earlier ones fall
+// short, which the outer limit gives. A read of one piece's shape stays a plain range on the
+// index.
+std::vector<Row> SqlRowSource::RunJoined(std::vector<Piece>& pieces, bool forward, int limit, Seek seek) {
+    std::vector<Variant> params;
+    QString text;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        std::vector<Variant> own;
+        const QString piece = RunSql(pieces[i], forward, limit, seek, 0, own);
+        if (i > 0) text += " UNION ALL ";
+        text += "SELECT * FROM (" + piece + ") AS piece" + QString::number(i);
+        params.insert(params.end(), own.begin(), own.end());
+    }
+    text += " LIMIT ?";
+    params.push_back(Variant(limit));
+    return ReadRows(text, params, nullptr, limit);
+}
+
 bool SqlRowSource::PrimeFirstRows(int limit) {
     primed_.reset();
     std::vector<Variant> params;
@@ -352,12 +375,20 @@ Row SqlRowSource::SpareRow() {
 // expected: how many rows the read may give at most, so that the list does not grow step by step.
 std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Variant>& params,
                                         std::vector<bool>* visible, int expected, bool* structureKept) {
+    written_.reset();
     std::vector<Row> rows;
     constexpr int reservedRowsAtMost = 1024;
     rows.reserve(static_cast<size_t>(std::clamp(expected, 1, reservedRowsAtMost)));
+    const std::function<void(const RowReader&)> take = Taker(rows, visible);
+    if (structureKept) *structureKept = db_.QueryNativeRowsEachIfStructureKept(sql, params, take);
+    else db_.QueryNativeRowsEach(sql, params, take);
+    return rows;
+}
+
+std::function<void(const RowReader&)> SqlRowSource::Taker(std::vector<Row>& rows, std::vector<bool>* visible) {
     const int columns = static_cast<int>(columns_.size());
     const int keys = KeyCount();
-    auto take = [&](const RowReader& reader) {
+    return [this, &rows, visible, columns, keys](const RowReader& reader) {
         Row& row = rows.emplace_back(SpareRow());
         row.rowId = reader.Column(0).AsInt64();
         row.values.reserve(columns + spareSlots_);
@@ -370,9 +401,6 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
         }
         if (visible) visible->push_back(reader.Column(1 + columns + selectedKeys_).AsInteger() != 0);
     };
-    if (structureKept) *structureKept = db_.QueryNativeRowsEachIfStructureKept(sql, params, take);
-    else db_.QueryNativeRowsEach(sql, params, take);
-    return rows;
 }
 
 std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
@@ -387,8 +415,13 @@ std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,
         return Run(all, forward, limit, Seek::Bounds);
     }
     const Seek seek = Ascending(forward) ? Seek::FromRowUp : Seek::FromRowDown;
+    std::vector<Piece> pieces = PiecesAfter(*from, forward, inclusive);
+    if (pieces.size() > 1 && db_.JoinsOrderedReads()) {
+        for (Piece& piece : pieces) AddExtra(piece, extra);
+        return RunJoined(pieces, forward, limit, seek);
+    }
     std::vector<Row> rows;
-    for (Piece& piece : PiecesAfter(*from, forward, inclusive)) {
+    for (Piece& piece : pieces) {
         AddExtra(piece, extra);
         std::vector<Row> more = Run(piece, forward, limit - static_cast<int>(rows.size()), seek);
         if (rows.empty()) rows = std::move(more);
@@ -419,17 +452,46 @@ std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool visibleOnly) {
     return std::move(found.front());
 }
 
-// One read that tells both the row's values and whether it meets the conditions.
+// Whether a row meets the conditions, as a column read with it.
+QString SqlRowSource::VisibilityColumn() const {
+    std::vector<Variant> unused;
+    const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
+    return condition.isEmpty() ? QString("1") : "((" + condition + ") IS TRUE)";
+}
+
+int SqlRowSource::UpdateRow(const QString& updateSql, const std::vector<Variant>& params, int64_t rowId) {
+    written_.reset();
+    if (!db_.ReturnsWrittenRows()) return db_.ExecuteNative(updateSql, params);
+    const qsizetype from = selectFrom_.lastIndexOf(" FROM ");
+    const QString& sql = CachedSql(UpdatedRow, [&] {
+        return " RETURNING " + selectFrom_.mid(7, from - 7) + ", " + VisibilityColumn();
+    });
+    std::vector<Variant> all;
+    Condition(Piece{}, Seek::Bounds, all, false);
+    all.insert(all.begin(), params.begin(), params.end());
+    std::vector<Row> rows;
+    std::vector<bool> visibility;
+    const int updated = db_.ExecuteNativeReturning(updateSql + sql, all, Taker(rows, &visibility));
+    if (rows.size() == 1 && rows.front().rowId == rowId)
+        written_ = Written{std::move(rows.front()), visibility.front(), conditionsVersion_, db_.SeenDataVersion()};
+    return updated;
+}
+
+// One read that tells both the row's values and whether it meets the conditions; none for the
+// row an update just handed back while nothing changed since.
 std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool* visible) {
+    if (std::optional<Written> written = std::exchange(written_, std::nullopt);
+        written && written->row.rowId == rowId && written->conditions == conditionsVersion_ &&
+        written->dataVersion == db_.SeenDataVersion()) {
+        *visible = written->visible;
+        return std::move(written->row);
+    }
     std::vector<Variant> params;
     Condition(Piece{}, Seek::Bounds, params, false);
     params.push_back(Variant(static_cast<int64_t>(rowId)));
     const QString& sql = CachedSql(RowWithVisibility, [&] {
-        std::vector<Variant> unused;
-        const QString condition = Condition(Piece{}, Seek::Bounds, unused, true);
         QString select = selectFrom_;
-        select.insert(select.lastIndexOf(" FROM "),
-                      ", " + (condition.isEmpty() ? QString("1") : "((" + condition + ") IS TRUE)"));
+        select.insert(select.lastIndexOf(" FROM "), ", " + VisibilityColumn());
         return select + " WHERE rowid = ?";
     });
     std::vector<bool> visibility;

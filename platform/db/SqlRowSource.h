@@ -46,6 +46,13 @@ public:
     // when it changed (nothing is kept). The rows serve that Fetch while nothing changed.
     bool PrimeFirstRows(int limit);
 
+    // Whether the source's rows are those of the table as written (quoted as the source has it).
+    bool ReadsTable(const QString& sqlTable) const { return table_ == sqlTable; }
+    // An update of one row of the table (ending in its WHERE) run so that the engine hands the
+    // row back as written, with whether it meets the conditions, where the engine can: the
+    // next FetchRow of it with its visibility then costs no read. The rows it changed.
+    int UpdateRow(const QString& updateSql, const std::vector<Variant>& params, int64_t rowId);
+
     std::vector<Row> Fetch(const Row* from, bool forward, int limit,
                            const std::vector<Match>& extra = {}, bool inclusive = false) override;
     std::vector<Row> FetchAt(int offset, int limit) override;
@@ -61,6 +68,8 @@ public:
     uint64_t DataVersion() override;
     uint64_t SeenDataVersion() override;
     uint64_t ConditionsVersion() const override { return conditionsVersion_; }
+    int WindowGrowth() const override;
+    int LargestWindow() const override;
 
 private:
     struct Piece {
@@ -87,8 +96,11 @@ private:
     const QString& CachedSql(uint64_t key, const std::function<QString()>& build);
     QString RunSql(const Piece& where, bool forward, int limit, Seek seek, int offset, std::vector<Variant>& params);
     std::vector<Row> Run(const Piece& where, bool forward, int limit, Seek seek, int offset = 0);
+    std::vector<Row> RunJoined(std::vector<Piece>& pieces, bool forward, int limit, Seek seek);
     int CountWhere(const Piece& where, Seek seek);
     Row SpareRow();
+    std::function<void(const RowReader&)> Taker(std::vector<Row>& rows, std::vector<bool>* visible);
+    QString VisibilityColumn() const;
     std::vector<Row> ReadRows(const QString& sql, const std::vector<Variant>& params,
                               std::vector<bool>* visible = nullptr, int expected = 1,
                               bool* structureKept = nullptr);
@@ -124,6 +136,13 @@ private:
         uint64_t dataVersion = 0;
     };
     std::optional<Primed> primed_;
+    struct Written {
+        Row row;
+        bool visible = false;
+        uint64_t conditions = 0;
+        uint64_t dataVersion = 0;
+    };
+    std::optional<Written> written_;  // the row an update handed back
 };
 
 }  // namespace qor::db

@@ -645,7 +645,10 @@ int64_t TAdsDataSet::WriteRow(const QString& sqlTable, const QStringList& column
         return Db().LastInsertId();
     }
     values.push_back(Variant(static_cast<int64_t>(rowId)));
-    const int updated = Db().ExecuteNative(sql, values);
+    // A row of the cursor's own table comes back as written with the update where the engine
+    // can, so that placing it after the post reads nothing.
+    const int updated = source_ && source_->ReadsTable(sqlTable) ? source_->UpdateRow(sql, values, rowId)
+                                                                 : Db().ExecuteNative(sql, values);
     if (updated == 0) throw EDatabaseError("The record has been deleted by another user: " + sqlTable);
     return rowId;
 }

@@ -434,6 +434,11 @@ void TDataSet::SetFieldValues(const QString& name, const Variant& value) { Field
 
 // ---- moving
 
+int TDataSet::WiderWindow() {
+    const qor::db::RowSource& source = Source();
+    return std::min(windowSize_ * source.WindowGrowth(), source.LargestWindow());
+}
+
 bool TDataSet::StepForward() {
     steppedOn_ = true;
     if (position_ + 1 < static_cast<int>(window_.size())) {
@@ -443,7 +448,7 @@ bool TDataSet::StepForward() {
     }
     if (!hasRecord_) return false;
     if (windowEndsForward_ && WindowCurrent(false)) return false;
-    windowSize_ = std::min(windowSize_ * 2, LargestWindow);
+    windowSize_ = WiderWindow();
     if (const std::optional<bool> moved = StepOverFirstRowsAgain()) return *moved;
     bool end = false;
     std::vector<Row> rows = FetchAccepted(&current_, true, windowSize_, {}, false, &end);
@@ -487,7 +492,7 @@ bool TDataSet::StepBackward() {
     }
     if (!hasRecord_) return false;
     if (windowEndsBackward_ && WindowCurrent(false)) return false;
-    windowSize_ = std::min(windowSize_ * 2, LargestWindow);
+    windowSize_ = WiderWindow();
     bool end = false;
     std::vector<Row> rows = FetchAccepted(&current_, false, windowSize_, {}, false, &end);
     if (rows.empty()) return false;

@@ -256,6 +256,7 @@ private:
     void ReturnCurrent();
     void RestoreWindowSlot();
     bool WindowCurrent(bool ask);
+    int WiderWindow();
     void SetEmpty();
     bool StepForward();
     bool StepBackward();

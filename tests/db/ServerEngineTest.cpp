@@ -17,6 +17,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace qor::db;
 using qor::test::NewServerDatabase;
 using qor::test::OverLoopback;
@@ -419,6 +422,50 @@ TEST_F(ServerEngineTest, AWalkCostsExchangesPerWindowNotPerRow)
     EXPECT_EQ(table.RecordCount(), 1500);
     EXPECT_EQ(asked, 30);
     EXPECT_LT(server.RoundTrips() - beforeCount, 20u);
+}
+
+// A walk on an index of two terms, many rows sharing each name, reads each window in one
+// exchange, in the index's order; edits in a transaction cost the record lock and the write.
+TEST_F(ServerEngineTest, LongWalksAndEditsInATransactionCostFewExchanges)
+{
+    std::vector<std::tuple<QString, QString, int>> expected;
+    db->Begin();
+    for (int i = 1; i <= 3000; ++i) {
+        const QString last = QString("L%1").arg(i % 50, 2, 10, QChar('0'));
+        const QString first = QString("F%1").arg(i % 20, 2, 10, QChar('0'));
+        db->ExecuteNative("INSERT INTO Person (LastName, FirstName, OldId) VALUES (?, ?, ?)",
+                          {Variant(last), Variant(first), Variant(i)});
+        expected.emplace_back(last, first, i);
+    }
+    db->Commit();
+    std::sort(expected.begin(), expected.end());
+    auto& server = dynamic_cast<postgres::PgDatabase&>(*db);
+    TAdsTable table;
+    table.SetDatabase(db);
+    table.SetTableName("Person");
+    table.SetIndexName("LastName");
+    table.Open();
+    const uint64_t opened = server.RoundTrips();
+    std::vector<int> walked;
+    for (table.First(); !table.Eof(); table.Next()) walked.push_back(table.FieldByName("OldId")->AsInteger());
+    const uint64_t afterWalk = server.RoundTrips();
+    ASSERT_EQ(walked.size(), expected.size());
+    for (size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(walked[i], std::get<2>(expected[i])) << "row " << i;
+    EXPECT_LE(afterWalk - opened, 8u);
+
+    Transaction transaction(*db);
+    table.First();
+    const uint64_t beforeEdits = server.RoundTrips();
+    for (int i = 0; i < 100; ++i) {
+        table.Edit();
+        table.FieldByName("MiddleName")->SetAsString(QString("M%1").arg(i));
+        table.Post();
+        table.Next();
+    }
+    const uint64_t edits = server.RoundTrips() - beforeEdits;
+    transaction.Commit();
+    EXPECT_LE(edits, 2u * 100 + 10) << "per edit: the record lock and the update; and a few windows";
+    EXPECT_EQ(RowsIn(*db, "Person WHERE MiddleName LIKE 'M%'"), 100);
 }
 
 // The server ends a transaction whose statement failed; a commit of it must not pass for one.

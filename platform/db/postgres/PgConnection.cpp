@@ -220,23 +220,56 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
     throw EADSDatabaseError(message, EngineCode(code), QString::fromUtf8(sql));
 }
 
+namespace {
+
+// Making a statement and asking what it takes and gives are sent together and answered in one
+// exchange. The answers in order (the description's is an aborted one when the making failed);
+// fewer when the link failed, which the caller's check of a missing answer reports.
+std::vector<Result> PrepareAndDescribe(PGconn* conn, const QByteArray& name, const QByteArray& numbered)
+{
+    std::vector<Result> answers;
+    const bool sent = PQenterPipelineMode(conn) == 1
+                   && PQsendPrepare(conn, name.constData(), numbered.constData(), 0, nullptr) == 1
+                   && PQsendDescribePrepared(conn, name.constData()) == 1 && PQpipelineSync(conn) == 1;
+    if (sent) {
+        // Each answer is followed by a null that ends it; the sync's own answer ends the exchange.
+        for (int nulls = 0; nulls < 2;) {
+            PGresult* result = PQgetResult(conn);
+            if (!result) {
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                PQclear(result);
+                break;
+            }
+            answers.emplace_back(result);
+        }
+    }
+    PQexitPipelineMode(conn);
+    return answers;
+}
+
+}  // namespace
+
 void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
 {
     statement.name = "qor_" + QByteArray::number(++nextStatement_);
     const QByteArray numbered = NumberedParameters(text);
-    Result prepared(PQprepare(conn_, statement.name.constData(), numbered.constData(), 0, nullptr));
+    std::vector<Result> answers = PrepareAndDescribe(conn_, statement.name, numbered);
     ++roundTrips_;
-    CheckResult(prepared.get(), text);
-    Result described(PQdescribePrepared(conn_, statement.name.constData()));
-    ++roundTrips_;
-    CheckResult(described.get(), text);
-    for (int i = 0; i < PQnparams(described.get()); ++i)
-        statement.paramTypes.push_back(PQparamtype(described.get(), i));
-    for (int c = 0; c < PQnfields(described.get()); ++c) {
-        statement.columns << QString::fromUtf8(PQfname(described.get(), c));
-        statement.columnTypes.push_back(PQftype(described.get(), c));
-        statement.columnTables.push_back(PQftable(described.get(), c));
-        statement.columnNumbers.push_back(PQftablecol(described.get(), c));
+    answers.resize(2);
+    CheckResult(answers[0].get(), text);
+    CheckResult(answers[1].get(), text);
+    const PGresult* described = answers[1].get();
+    for (int i = 0; i < PQnparams(described); ++i)
+        statement.paramTypes.push_back(PQparamtype(described, i));
+    for (int c = 0; c < PQnfields(described); ++c) {
+        statement.columns << QString::fromUtf8(PQfname(described, c));
+        statement.columnTypes.push_back(PQftype(described, c));
+        statement.columnTables.push_back(PQftable(described, c));
+        statement.columnNumbers.push_back(PQftablecol(described, c));
     }
 }
 

@@ -223,6 +223,16 @@ int PgDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& pa
     return RunWrite(Native(sql), params, false);
 }
 
+int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
+                                       const std::function<void(const RowReader& row)>& take)
+{
+    ++dataVersion_;
+    return connection_->QueryEach(Native(sql), params, [&](const RowReader& row) {
+        take(row);
+        return true;
+    });
+}
+
 ResultSet PgDatabase::QueryNative(const QString& sql, const std::vector<Variant>& params)
 {
     const QByteArray text = Native(sql);
@@ -390,12 +400,15 @@ void PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCo
         ddl += ", " + PgName(fields[f].name) + ' ' + type;
         filled += (filled.isEmpty() ? "" : ", ") + PgName(fields[f].name);
     }
-    connection_->ExecuteScript(ddl + ")");
+    ddl += ')';
     resultTables_.insert(table.toLower());
-    if (select.isEmpty())
+    if (select.isEmpty()) {
+        connection_->ExecuteScript(ddl);
         return;
+    }
+    // The table is made and filled in one exchange.
     try {
-        connection_->ExecuteScript("INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
+        connection_->ExecuteScript(ddl + "; INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
     } catch (...) {
         try { connection_->ExecuteScript("DROP TABLE IF EXISTS pg_temp." + PgName(table)); } catch (...) {}
         throw;
@@ -453,9 +466,12 @@ void PgDatabase::TakeNotifications()
 
 // Other sessions' commits arrive as notifications. Asking the database is one empty exchange,
 // which brings every notification sent before it; what this session has seen costs none.
+// Inside a transaction the session's own writes are counted as they are made and what has
+// arrived is read without waiting, so a run of edits costs no exchange for the check.
 uint64_t PgDatabase::DataVersion()
 {
-    connection_->Sync();
+    if (connection_->Depth() == 0)
+        connection_->Sync();
     return SeenDataVersion();
 }
 

@@ -84,6 +84,10 @@ public:
 
     // The exchanges with the server so far (for measuring what an operation costs).
     uint64_t RoundTrips() const override { return connection_->RoundTrips(); }
+    bool JoinsOrderedReads() const override { return true; }
+    bool ReturnsWrittenRows() const override { return true; }
+    int ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
+                               const std::function<void(const RowReader& row)>& take) override;
 
 private:
     TableLookup Lookup();
