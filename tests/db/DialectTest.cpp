@@ -9,19 +9,9 @@ using namespace qor::db;
 
 namespace {
 
-std::shared_ptr<const TableDef> Lookup(const QString& name)
-{
-    static const std::vector<TableDef> tables = test::FixtureTables();
-    for (const TableDef& table : tables) {
-        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
-            return std::make_shared<TableDef>(table);
-    }
-    return nullptr;
-}
-
 QString Adapt(const QString& sql, const QStringList& context = {})
 {
-    return AdaptSql(sql, Lookup, context);
+    return AdaptSql(sql, test::FixtureLookup, context);
 }
 
 }  // namespace

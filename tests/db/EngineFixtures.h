@@ -62,6 +62,17 @@ inline std::vector<TableDef> FixtureTables()
     return {person, xactions, atneed, funeral, places, nextNumber};
 }
 
+// The fixture table of that name (any letter case), as the dialect adapter looks tables up.
+inline std::shared_ptr<const TableDef> FixtureLookup(const QString& name)
+{
+    static const std::vector<TableDef> tables = FixtureTables();
+    for (const TableDef& table : tables) {
+        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
+            return std::make_shared<TableDef>(table);
+    }
+    return nullptr;
+}
+
 // A data folder with the fixture tables, in the test's own temporary folder.
 class FixtureFolder {
 public:

@@ -10,19 +10,9 @@ using namespace qor::db;
 
 namespace {
 
-std::shared_ptr<const TableDef> Lookup(const QString& name)
-{
-    static const std::vector<TableDef> tables = test::FixtureTables();
-    for (const TableDef& table : tables) {
-        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
-            return std::make_shared<TableDef>(table);
-    }
-    return nullptr;
-}
-
 QString Adapt(const QString& sql, const QStringList& context = {})
 {
-    return postgres::AdaptSqlForServer(sql, Lookup, context);
+    return postgres::AdaptSqlForServer(sql, test::FixtureLookup, context);
 }
 
 struct Case {
