@@ -201,6 +201,15 @@ std::shared_ptr<const TableDef> Database::TableToOpenCheckedAtFirstRead(const QS
     return TableToOpen(table);
 }
 
+std::shared_ptr<const TableDef> Database::RequireTable(const QString& table)
+{
+    auto def = TableDefinition(table);
+    if (!def)
+        throw EADSDatabaseError(QStringLiteral("The table %1 is not in the data dictionary.").arg(table),
+                                EADSDatabaseError::TableNotFound);
+    return def;
+}
+
 void Database::DropTable(const QString&) { NotSupported("DropTable"); }
 int Database::TableProperty(const QString&, int) { NotSupported("TableProperty"); }
 void Database::SetTableProperty(const QString&, int, int) { NotSupported("SetTableProperty"); }

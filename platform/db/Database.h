@@ -201,6 +201,9 @@ public:
     virtual int ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
                                        const std::function<void(const RowReader& row)>& take);
 
+    // The definition of a dictionary table; raises TableNotFound when the dictionary has none.
+    std::shared_ptr<const TableDef> RequireTable(const QString& table);
+
     // Whether this process has the database of the folder or file open.
     static bool IsOpenInProcess(const QString& folderOrFile);
 };

@@ -41,4 +41,24 @@ private:
     int PositionOf(const QString& table);
 };
 
+// A catalogue whose statements run on one engine's connection.
+template <class Connection>
+class ConnectionCatalogue : public DictionaryCatalogue {
+public:
+    explicit ConnectionCatalogue(Connection& connection) : connection_(connection) {}
+
+protected:
+    int Run(const QByteArray& sql, const std::vector<Variant>& params = {}) override
+    {
+        return connection_.Execute(sql, params);
+    }
+    ResultSet Rows(const QByteArray& sql, const std::vector<Variant>& params = {}) override
+    {
+        return connection_.Query(sql, params);
+    }
+    void InTransaction(const std::function<void()>& work) override { connection_.InTransaction(work); }
+
+    Connection& connection_;
+};
+
 }  // namespace qor::db

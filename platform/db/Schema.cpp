@@ -1,5 +1,6 @@
 #include "platform/db/Schema.h"
 
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/schema/SchemaBuilder.h"
 
 namespace qor::db {
@@ -57,6 +58,18 @@ const TableDef* FindTableDef(const QString& name)
             return &table;
     }
     return nullptr;
+}
+
+TableDef WithoutIndex(const TableDef& table, const QString& indexName)
+{
+    if (!table.FindIndex(indexName))
+        throw EADSDatabaseError(QStringLiteral("The table %1 has no index %2.").arg(table.name, indexName),
+                                EADSDatabaseError::StructureError);
+    TableDef next = table;
+    std::erase_if(next.indexes, [&](const IndexDef& i) { return i.name.compare(indexName, Qt::CaseInsensitive) == 0; });
+    if (next.primaryIndex.compare(indexName, Qt::CaseInsensitive) == 0)
+        next.primaryIndex.clear();
+    return next;
 }
 
 }  // namespace qor::db

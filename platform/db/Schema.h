@@ -37,6 +37,10 @@ struct TableDef {
     const IndexDef* FindIndex(const QString& name) const;   // case-insensitive
 };
 
+// The definition without the index of that name (any case), which stops being the primary index;
+// raises StructureError (EADSDatabaseError) when the table has no such index.
+TableDef WithoutIndex(const TableDef& table, const QString& indexName);
+
 // Every table of the system.
 const std::vector<TableDef>& Schema();
 // The table of that name (with or without ".adt", any case); nullptr when unknown.

@@ -1,6 +1,7 @@
 #include "platform/db/postgres/PgConnection.h"
 
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/RunInTransaction.h"
 #include "platform/db/postgres/PgValues.h"
 
 #include <libpq-fe.h>
@@ -502,14 +503,7 @@ void PgConnection::Rollback()
 
 void PgConnection::InTransaction(const std::function<void()>& work)
 {
-    Begin();
-    try {
-        work();
-    } catch (...) {
-        try { Rollback(); } catch (...) {}
-        throw;
-    }
-    Commit();
+    RunInTransaction(*this, work);
 }
 
 }  // namespace qor::db::postgres

@@ -546,15 +546,6 @@ std::shared_ptr<const TableDef> PgDatabase::TableToOpen(const QString& table)
     return def;
 }
 
-std::shared_ptr<const TableDef> PgDatabase::RequireTable(const QString& table)
-{
-    auto def = TableDefinition(table);
-    if (!def)
-        throw EADSDatabaseError(QStringLiteral("The table %1 is not in the data dictionary.").arg(table),
-                                EADSDatabaseError::TableNotFound);
-    return def;
-}
-
 void PgDatabase::CreatePhysical(const TableDef& def)
 {
     connection_->ExecuteScript(CreateTableScript(def, def.name));

@@ -103,7 +103,6 @@ private:
     void StructureChanged();
     // Runs DDL work in a transaction and tells the other sessions that the structure changed.
     void ChangeStructure(const std::function<void()>& work);
-    std::shared_ptr<const TableDef> RequireTable(const QString& table);
     std::unique_ptr<TableUse> UseForStructureChange(const QString& table);
     bool PhysicalTableExists(const QString& table);
     void CreatePhysical(const TableDef& def);

@@ -176,14 +176,8 @@ void PgDatabase::AddIndex(const QString& table, const IndexDef& index)
 void PgDatabase::DeleteIndex(const QString& table, const QString& indexName)
 {
     const auto current = RequireTable(table);
+    const TableDef next = WithoutIndex(*current, indexName);
     const IndexDef* index = current->FindIndex(indexName);
-    if (!index)
-        throw EADSDatabaseError(QStringLiteral("The table %1 has no index %2.").arg(current->name, indexName),
-                                EADSDatabaseError::StructureError);
-    TableDef next = *current;
-    std::erase_if(next.indexes, [&](const IndexDef& i) { return i.name.compare(indexName, Qt::CaseInsensitive) == 0; });
-    if (next.primaryIndex.compare(indexName, Qt::CaseInsensitive) == 0)
-        next.primaryIndex.clear();
     auto use = UseForStructureChange(current->name);
     ChangeStructure([&] {
         connection_->ExecuteScript("DROP INDEX IF EXISTS " + PhysicalIndexName(current->name, index->name));

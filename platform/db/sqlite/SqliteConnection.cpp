@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/SqliteConnection.h"
 
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/RunInTransaction.h"
 #include "platform/db/StoredDates.h"
 #include "platform/db/sqlite/SqliteFunctions.h"
 
@@ -530,14 +531,7 @@ void SqliteConnection::Rollback()
 
 void SqliteConnection::InTransaction(const std::function<void()>& work)
 {
-    Begin();
-    try {
-        work();
-    } catch (...) {
-        try { Rollback(); } catch (...) {}
-        throw;
-    }
-    Commit();
+    RunInTransaction(*this, work);
 }
 
 }  // namespace qor::db::sqlite

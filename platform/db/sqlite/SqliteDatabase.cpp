@@ -374,15 +374,6 @@ bool SqliteDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, cons
     return false;
 }
 
-std::shared_ptr<const TableDef> SqliteDatabase::RequireTable(const QString& table)
-{
-    auto def = TableDefinition(table);
-    if (!def)
-        throw EADSDatabaseError(QStringLiteral("The table %1 is not in the data dictionary.").arg(table),
-                                EADSDatabaseError::TableNotFound);
-    return def;
-}
-
 void SqliteDatabase::CreatePhysical(const TableDef& def)
 {
     connection_.ExecuteScript(CreateTableSql(def, def.name));
@@ -445,7 +436,6 @@ int SqliteDatabase::TableProperty(const QString& table, int property)
 
 void SqliteDatabase::SetTableProperty(const QString& table, int property, int value)
 {
-    RequireTable(table);
     dictionary_.SetProperty(RequireTable(table)->name, QString::number(property), QString::number(value));
 }
 

@@ -101,7 +101,6 @@ private:
     int RunProcedure(const QString& sql);
     void StructureChanged();
     void ForgetDefinitionsIfChangedElsewhere();
-    std::shared_ptr<const TableDef> RequireTable(const QString& table);
     void CreatePhysical(const TableDef& def);
     void CreateIndexes(const TableDef& def);
     void DropIndexes(const TableDef& def);

@@ -5,24 +5,15 @@
 
 namespace qor::db::sqlite {
 
-class SqliteDictionary : public DictionaryCatalogue {
+class SqliteDictionary : public ConnectionCatalogue<SqliteConnection> {
 public:
-    explicit SqliteDictionary(SqliteConnection& connection) : connection_(connection) {}
+    using ConnectionCatalogue::ConnectionCatalogue;
 
     static bool IsMetaTable(const QString& name);
     void CreateMetaTables() override;
     bool HasMetaTables() override;
 
 protected:
-    int Run(const QByteArray& sql, const std::vector<Variant>& params = {}) override
-    {
-        return connection_.Execute(sql, params);
-    }
-    ResultSet Rows(const QByteArray& sql, const std::vector<Variant>& params = {}) override
-    {
-        return connection_.Query(sql, params);
-    }
-    void InTransaction(const std::function<void()>& work) override { connection_.InTransaction(work); }
     QByteArray StoredColumnsSql() const override { return "SELECT name FROM pragma_table_info(?) ORDER BY cid"; }
     QByteArray ReplaceTableSql() const override
     {
@@ -32,9 +23,6 @@ protected:
     {
         return "INSERT OR REPLACE INTO qor_dd_properties (table_name, property, value) VALUES (?, ?, ?)";
     }
-
-private:
-    SqliteConnection& connection_;
 };
 
 }  // namespace qor::db::sqlite

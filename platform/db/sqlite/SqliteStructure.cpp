@@ -209,14 +209,8 @@ void SqliteDatabase::AddIndex(const QString& table, const IndexDef& index)
 void SqliteDatabase::DeleteIndex(const QString& table, const QString& indexName)
 {
     const auto current = RequireTable(table);
+    const TableDef next = WithoutIndex(*current, indexName);
     const IndexDef* index = current->FindIndex(indexName);
-    if (!index)
-        throw EADSDatabaseError(QStringLiteral("The table %1 has no index %2.").arg(current->name, indexName),
-                                EADSDatabaseError::StructureError);
-    TableDef next = *current;
-    std::erase_if(next.indexes, [&](const IndexDef& i) { return i.name.compare(indexName, Qt::CaseInsensitive) == 0; });
-    if (next.primaryIndex.compare(indexName, Qt::CaseInsensitive) == 0)
-        next.primaryIndex.clear();
     auto use = locks_.AcquireForStructureChange(current->name);
     connection_.ForgetStatements();
     connection_.InTransaction([&] {
