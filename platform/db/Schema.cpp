@@ -15,7 +15,8 @@ std::vector<TableDef> BuildSchema()
     return tables;
 }
 
-// Table files are named with or without their extension in every letter case.
+}  // namespace
+
 QString BareTableName(const QString& name)
 {
     QString bare = name.trimmed();
@@ -23,8 +24,6 @@ QString BareTableName(const QString& name)
         bare.chop(4);
     return bare;
 }
-
-}  // namespace
 
 const FieldDef* TableDef::FindField(const QString& fieldName) const
 {

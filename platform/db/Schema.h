@@ -46,4 +46,8 @@ const std::vector<TableDef>& Schema();
 // The table of that name (with or without ".adt", any case); nullptr when unknown.
 const TableDef* FindTableDef(const QString& name);
 
+// The table name without ".adt" and surrounding blanks: table files are named with or without
+// their extension in every letter case.
+QString BareTableName(const QString& table);
+
 }  // namespace qor::db
