@@ -71,4 +71,16 @@ TableDef WithoutIndex(const TableDef& table, const QString& indexName)
     return next;
 }
 
+TableDef WithIndex(const TableDef& table, const IndexDef& index)
+{
+    if (index.name.trimmed().isEmpty() || table.FindIndex(index.name))
+        throw EADSDatabaseError(QStringLiteral("The table %1 has an index %2 already.").arg(table.name, index.name),
+                                EADSDatabaseError::StructureError);
+    TableDef next = table;
+    next.indexes.push_back(index);
+    if (index.primary)
+        next.primaryIndex = index.name;
+    return next;
+}
+
 }  // namespace qor::db
