@@ -64,6 +64,7 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
                        const std::vector<TableDef>* createFrom)
     : target_(target), connection_(std::make_shared<PgConnection>(target, settings))
 {
+    connection_->SetMessageNames([this](const QString& table) { return KnownDefinition(table); });
     try {
         if (!dictionary_.HasMetaTables()) {
             if (!createFrom)
@@ -93,7 +94,9 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
 
 PgDatabase::~PgDatabase()
 {
-    connection_->SetAfterReconnect(nullptr);  // the connection may outlive this in a table use's release
+    // The connection may outlive this in a table use's release.
+    connection_->SetAfterReconnect(nullptr);
+    connection_->SetMessageNames(nullptr);
 }
 
 void PgDatabase::Listen()
@@ -530,6 +533,11 @@ std::shared_ptr<const TableDef> PgDatabase::TableDefinition(const QString& table
     if (def)
         definitions_.insert(key, def);
     return def;
+}
+
+std::shared_ptr<const TableDef> PgDatabase::KnownDefinition(const QString& table) const
+{
+    return definitions_.value(table.toLower());
 }
 
 std::shared_ptr<const TableDef> PgDatabase::TableToOpen(const QString& table)

@@ -91,6 +91,8 @@ public:
 
 private:
     TableLookup Lookup();
+    // The definition read before, if any, without asking the server.
+    std::shared_ptr<const TableDef> KnownDefinition(const QString& table) const;
     QByteArray Native(const QString& sql);
     QByteArray Adapted(const QString& sql);
     // The result's column names as SQLite gives them (see ResultColumnSources).
