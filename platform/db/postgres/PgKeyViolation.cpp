@@ -1,37 +1,20 @@
 #include "platform/db/postgres/PgKeyViolation.h"
 
+#include "platform/db/postgres/PgDdl.h"
+
 #include <QRegularExpression>
 
 namespace qor::db::postgres {
 namespace {
 
-// The key's terms as the detail lists them, split at the commas outside brackets and quotes.
+// The key's terms as the detail lists them ("Key (a, b)=(1, 2) already exists.").
 QStringList KeyTerms(const QString& detail)
 {
     static const QString head = QStringLiteral("Key (");
     const int end = detail.indexOf(QLatin1String(")=("));
     if (!detail.startsWith(head) || end < 0)
         return {};
-    QStringList terms;
-    QString term;
-    int depth = 0;
-    bool quoted = false;
-    for (const QChar c : detail.mid(head.size(), end - head.size())) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && c == u'(')
-            ++depth;
-        else if (!quoted && c == u')')
-            --depth;
-        if (!quoted && depth == 0 && c == u',') {
-            terms << term.trimmed();
-            term.clear();
-            continue;
-        }
-        term += c;
-    }
-    terms << term.trimmed();
-    return terms;
+    return SplitTerms(detail.mid(head.size(), end - head.size()));
 }
 
 // The column a key term is: a name, quoted or not, or a name under the server's casts and
@@ -53,13 +36,8 @@ QString FieldName(const TableDef* def, const QString& column)
         if (field.name.compare(column, Qt::CaseInsensitive) == 0)
             return field.name;
     }
-    if (column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0) {
-        for (const FieldDef& field : def->fields) {
-            if (field.type == aftAutoInc)
-                return field.name;
-        }
-    }
-    return column;
+    const FieldDef* autoInc = AutoIncField(*def);
+    return autoInc && column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ? autoInc->name : column;
 }
 
 }  // namespace
