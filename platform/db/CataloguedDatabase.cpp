@@ -83,4 +83,9 @@ std::shared_ptr<const TableDef> CataloguedDatabase::OpenedDefinition(const QStri
     return nullptr;
 }
 
+std::shared_ptr<const TableDef> CataloguedDatabase::KnownDefinition(const QString& table) const
+{
+    return definitions_.value(BareTableName(table).toLower());
+}
+
 }  // namespace qor::db

@@ -35,6 +35,8 @@ protected:
     void ForgetDefinitions();
     // The definition of a table already seen to exist at the current structure, else nullptr.
     std::shared_ptr<const TableDef> OpenedDefinition(const QString& table) const;
+    // The definition already read, without asking the engine (nullptr when it was not read).
+    std::shared_ptr<const TableDef> KnownDefinition(const QString& table) const;
 
 private:
     QHash<QString, std::shared_ptr<const TableDef>> definitions_;  // by lower-case name

@@ -880,6 +880,15 @@ private:
         return "date";
     }
 
+    // A value as a whole number the way a data folder converts it: the number a text begins
+    // with ("12A" is 12, "abc" 0), where the server's own cast refuses such a text outright.
+    static bool EmitServerInteger(const QString& value, QString& out)
+    {
+        out += "(CASE WHEN (" + value + ") IS NULL THEN NULL ELSE CAST(coalesce(substring(CAST((" + value +
+               ") AS text) from '^\\s*([-+]?[0-9]+)'), '0') AS bigint) END)";
+        return true;
+    }
+
     // The server's form of the calls RewriteCall turns into SQLite's. Kept out of line: nested
     // calls recurse through RewriteCall, whose frame must stay small for deep nesting.
     [[gnu::noinline]] bool RewriteServerCall(const QString& name, int open, int close, QString& out)
@@ -937,6 +946,8 @@ private:
             const char* type = ConvertTarget(args[1]);
             if (!type)
                 return false;
+            if (std::strcmp(type, "INTEGER") == 0)
+                return EmitServerInteger(Trimmed(args[0]), out);
             out += QLatin1String("CAST((");
             EmitTrimmed(args[0], out);
             out += QLatin1String(") AS ");

@@ -48,6 +48,17 @@ std::pair<QString, QString> ServerAndShare(const QString& path)
     return {parts.value(0), parts.value(1)};
 }
 
+// A dictionary's user names take any case, the server's role names only their own: the
+// installation's two roles keep their one spelling whatever case the caller wrote.
+QString ServerRole(const QString& user)
+{
+    for (const QLatin1String role : {QLatin1String("ADSSYS"), QLatin1String("Trevalin")}) {
+        if (user.compare(role, Qt::CaseInsensitive) == 0)
+            return role;
+    }
+    return user;
+}
+
 QString ServerTargetText(const AliasTarget& target, const QString& user, const QString& source)
 {
     const auto [pathHost, share] = ServerAndShare(target.path);
@@ -58,7 +69,7 @@ QString ServerTargetText(const AliasTarget& target, const QString& user, const Q
     if (!portOk || server.port <= 0 || server.port > 65535)
         server.port = target.serverType == stADS_AIS ? DefaultInternetPort : DefaultLanPort;
     server.database = share;
-    server.user = user.trimmed().isEmpty() ? target.user.trimmed() : user.trimmed();
+    server.user = ServerRole(user.trimmed().isEmpty() ? target.user.trimmed() : user.trimmed());
     server.tls = target.serverType == stADS_AIS ? ServerTarget::Tls::Verify : ServerTarget::Tls::Prefer;
     if (server.host.isEmpty() || server.database.isEmpty())
         throw Adscnnct::AdsError(QStringLiteral("%1 names no server and share (\\\\server\\share\\qor.add).").arg(source),

@@ -202,6 +202,46 @@ TEST_P(ConnectionDataSetsOnEngines, EngineErrorsAreShownByTheirOwnDisplay) {
     }
 }
 
+// The system's messages name a refused key by table and field as the dictionary spells them,
+// whichever engine refused it: an ID, the auto-increment, a key of two fields, an index made by
+// a statement on a case-insensitive field, and a refusal inside a transaction.
+TEST_P(ConnectionDataSetsOnEngines, AUniqueKeyRefusedNamesTheDictionarysTableAndFields) {
+    db->AddIndex("Places", qor::db::test::Index("NameBond", "Name;Bond", true));
+    db->ExecuteNative("CREATE UNIQUE INDEX funeral_funeralno_unique ON Funeral (FuneralNo)");
+    const struct {
+        const char* first;
+        const char* second;
+        bool inTransaction;
+        const char* message;
+    } cases[] = {
+        {"insert into Atneed (ID) values (1)", "insert into Atneed (ID) values (1)", false,
+         "UNIQUE constraint failed: Atneed.ID"},
+        {"insert into Person (PersonID, LastName) values (5, 'A')", "insert into Person (PersonID, LastName) values (5, 'B')",
+         false, "UNIQUE constraint failed: Person.PersonID"},
+        {"insert into Places (Id, Name, Bond) values (1, 'Oak', 'Church')",
+         "insert into Places (Id, Name, Bond) values (2, 'Oak', 'Church')", false,
+         "UNIQUE constraint failed: Places.Name, Places.Bond"},
+        {"insert into Funeral (DeceasedID, FuneralNo) values (1, '2026-A')",
+         "insert into Funeral (DeceasedID, FuneralNo) values (2, '2026-a')", false,
+         "UNIQUE constraint failed: Funeral.FuneralNo"},
+        {"insert into Atneed (ID) values (2)", "update Atneed set ID = 2 where ID = 1", true,
+         "UNIQUE constraint failed: Atneed.ID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        db->Execute(c.first);
+        if (c.inTransaction) db->Begin();
+        try {
+            db->Execute(c.second);
+            ADD_FAILURE() << "a repeated key went in";
+        } catch (const EADSDatabaseError& error) {
+            EXPECT_TRUE(error.IsUniqueKeyViolation());
+            EXPECT_EQ(error.Message, QString(c.message));
+        }
+        if (c.inTransaction) db->Rollback();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionDataSetsOnEngines, qor::test::AllEngines(), qor::test::EngineTestName);
 
 }  // namespace

@@ -319,6 +319,10 @@ TEST(ConnectionTest, ServerAliasesAndPathsLeadToTheServer)
         {"Web", "", all, "", {"example.org", 6263, "qor", "Trevalin", Tls::Verify}},
         {"", "\\\\192.168.1.5\\qor\\qor.add", all, "ADSSYS", {"192.168.1.5", 6262, "qor", "ADSSYS", Tls::Prefer}},
         {"", "\\\\10.0.0.8\\funeral\\qor.add", {stADS_AIS}, "ADSSYS", {"10.0.0.8", 7443, "funeral", "ADSSYS", Tls::Verify}},
+        // The dictionary's user names take any case; the server's roles keep the installation's spelling.
+        {"Lan", "", all, "Adssys", {"192.168.1.5", 7001, "qor", "ADSSYS", Tls::Prefer}},
+        {"Lan", "", all, "TREVALIN", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Prefer}},
+        {"Lan", "", all, "Clerk", {"192.168.1.5", 7001, "qor", "Clerk", Tls::Prefer}},
     };
     for (const Case& c : cases) {
         const QString text = ConnectionTarget(c.alias, c.path, c.types, c.user);

@@ -313,6 +313,21 @@ TEST_P(DialectPartsTest, IdsShiftedByAnOffset)
     EXPECT_EQ(db->Execute("Update Places set ID = 5 where Id = 3"), 0);
 }
 
+// A contract ID that is not all digits reads as the number it begins with, 0 without one, on
+// both engines: the renumbering counts such IDs by converting them and back.
+TEST_P(DialectPartsTest, TextsThatAreNotAllDigitsConvertToTheNumberTheyBeginWith)
+{
+    db->Execute("update Atneed set ID = '00000000012A' where ID = '10'");
+    db->Execute("update Atneed set ID = ' -7x' where ID = '20'");
+    db->Execute("update Atneed set ID = 'abc' where ID = '30'");
+    EXPECT_EQ(Texts("select convert(ID, SQL_INTEGER) from Atneed order by DeceasedID"), QStringList({"12", "-7", "0"}));
+    EXPECT_EQ(Texts("select count(*) from Atneed where ID <> convert(convert(ID, SQL_INTEGER), SQL_CHAR)"),
+              QStringList({"3"}));
+    EXPECT_EQ(Texts("select convert(DeathDate, SQL_CHAR) from Person where convert(null, SQL_INTEGER) is null and "
+                    "PersonID = 1"),
+              QStringList({"2008-09-15"}));
+}
+
 TEST_P(DialectPartsTest, ValuesWithAQuote)
 {
     EXPECT_EQ(Ids("select PersonID from Person where LastName = 'O''Brien'"), std::vector<int>({2}));

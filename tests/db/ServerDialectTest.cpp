@@ -48,7 +48,8 @@ const Case kCases[] = {
      "select coalesce(Balance, 0), (CASE WHEN (2) > 0 THEN left(CAST((LastName) AS text), (2)::integer) ELSE '' END), "
      "(CASE WHEN (3) > 0 THEN right(CAST((LastName) AS text), (3)::integer) ELSE '' END) from Person"},
     {"select convert(PersonID, SQL_CHAR), convert(OldId, SQL_INTEGER), convert(Balance, SQL_DOUBLE) from Person",
-     "select CAST((PersonID) AS text), CAST((OldId) AS bigint), CAST((Balance) AS double precision) from Person"},
+     "select CAST((PersonID) AS text), (CASE WHEN (OldId) IS NULL THEN NULL ELSE CAST(coalesce(substring(CAST((OldId) "
+     "AS text) from '^\\s*([-+]?[0-9]+)'), '0') AS bigint) END), CAST((Balance) AS double precision) from Person"},
     {"select * from Person where Empty(DeathDate)",
      "select * from Person where ((DeathDate) IS NULL OR rtrim(CAST((DeathDate) AS text)) = '')"},
     {"select top 2 LastName from Person order by LastName", "select LastName from Person order by LastName LIMIT 2"},

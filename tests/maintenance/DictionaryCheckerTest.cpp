@@ -16,7 +16,6 @@ using qor::test::DictionaryToolsTest;
 using qor::test::LineColor;
 using qor::test::LogLines;
 using qor::test::Script;
-using qor::test::SimpleTable;
 using qor::test::VerseShapedTable;
 
 namespace {
@@ -26,7 +25,7 @@ const QColor CheckerTestGreen(0, 128, 0);
 const QColor CheckerTestPurple(128, 0, 128);
 
 using DictionaryChecker = DictionaryToolsTest;
-// The main path of the checks also on a database of the run's server.
+// Every check on a data folder and on a database of the run's server.
 using DictionaryCheckerOnEngines = qor::test::OnEngines<DictionaryToolsTest>;
 
 // A table the server can hold as well (a field named RowId would be the server's own row id).
@@ -34,12 +33,12 @@ qor::db::TableDef CheckedTable(const QString& name) {
     return qor::test::ToolTable(name, {qor::test::ToolField("ID", aftInteger), qor::test::ToolField("Name", aftCharacter, 40)});
 }
 
-TEST_F(DictionaryChecker, WithoutTheAliasOnlyTheAliasLineIsWritten) {
-    MakeData({SimpleTable("Person")});
-    tree.WriteAdsIni("[Databases]\r\nOther=" + DataFolder() + ";A\r\n");
+TEST_P(DictionaryCheckerOnEngines, WithoutTheAliasOnlyTheAliasLineIsWritten) {
+    MakeData({CheckedTable("Person")});
+    tree.WriteAdsIni("[Databases]\r\nOther=" + DataLocation() + ";A\r\n");
     for (const bool connected : {false, true}) {
         QorAdsDictionary dictionary;
-        dictionary.SetConnectPath(DataFolder());
+        dictionary.SetConnectPath(DataLocation());
         dictionary.SetConnected(connected);
         QORDBRichEdit log;
         QLabel label;
@@ -50,7 +49,7 @@ TEST_F(DictionaryChecker, WithoutTheAliasOnlyTheAliasLineIsWritten) {
     }
 }
 
-TEST_F(DictionaryChecker, AnEmptyDictionaryChecksNothing) {
+TEST_P(DictionaryCheckerOnEngines, AnEmptyDictionaryChecksNothing) {
     MakeData({});
     QorAdsDictionary dictionary;
     QORDBRichEdit log;
@@ -83,10 +82,10 @@ TEST_P(DictionaryCheckerOnEngines, EveryTableIsCountedWithItsAutoCreateFlagOn) {
     EXPECT_TRUE(dictionary.IsConnected());
 }
 
-TEST_F(DictionaryChecker, ATableThatFailsToOpenIsReportedOnceWithTheSummary) {
-    auto db = MakeData({SimpleTable("Funeral"), SimpleTable("Person")});
+TEST_P(DictionaryCheckerOnEngines, ATableThatFailsToOpenIsReportedOnceWithTheSummary) {
+    auto db = MakeData({CheckedTable("Funeral"), CheckedTable("Person")});
     IniWriteString(qor::RoderavAvudIniPath(), "Support", "Telephone", "555-0100");
-    const qor::test::ExclusiveTableHold held(DataFolder(), "Person");
+    const qor::test::ExclusiveTableHold held(DataLocation(), "Person");
 
     QorAdsDictionary dictionary;
     QORDBRichEdit log;
@@ -144,9 +143,9 @@ TEST_P(DictionaryCheckerOnEngines, MissingTablesAreMadeAndEmptySeedTablesRefille
     EXPECT_FALSE(dictionary.IsConnected());
 }
 
-TEST_F(DictionaryChecker, CreateMissingTablesSaysWhenATableDidNotOpen) {
-    MakeData({SimpleTable("Funeral"), SimpleTable("Person")});
-    const qor::test::ExclusiveTableHold held(DataFolder(), "Person");
+TEST_P(DictionaryCheckerOnEngines, CreateMissingTablesSaysWhenATableDidNotOpen) {
+    MakeData({CheckedTable("Funeral"), CheckedTable("Person")});
+    const qor::test::ExclusiveTableHold held(DataLocation(), "Person");
     Script().ExpectMessage("Error Opening");
     QorAdsDictionary dictionary;
     QORDBRichEdit log;
@@ -154,8 +153,8 @@ TEST_F(DictionaryChecker, CreateMissingTablesSaysWhenATableDidNotOpen) {
     EXPECT_TRUE(LogLines(log).contains("\tPerson file was missing. Creation failed."));
 }
 
-TEST_F(DictionaryChecker, CreateAllTablesWritesNothing) {
-    MakeData({SimpleTable("Person")});
+TEST_P(DictionaryCheckerOnEngines, CreateAllTablesWritesNothing) {
+    MakeData({CheckedTable("Person")});
     QorAdsDictionary dictionary;
     QORDBRichEdit log;
     QLabel label;
@@ -164,8 +163,8 @@ TEST_F(DictionaryChecker, CreateAllTablesWritesNothing) {
     EXPECT_EQ(label.text(), "");
 }
 
-TEST_F(DictionaryChecker, AnEmptySystemTableAsksForAnUpgrade) {
-    auto db = MakeData({SimpleTable("System")});
+TEST_P(DictionaryCheckerOnEngines, AnEmptySystemTableAsksForAnUpgrade) {
+    auto db = MakeData({CheckedTable("System")});
     QorAdsDictionary dictionary;
     QORDBRichEdit log;
     Script().ExpectMessage("you may need to upgrade data before you see your existing data");
@@ -177,8 +176,8 @@ TEST_F(DictionaryChecker, AnEmptySystemTableAsksForAnUpgrade) {
     EXPECT_TRUE(dictionary.CheckSystemTable(nullptr, nullptr));  // no message this time
 }
 
-TEST_F(DictionaryChecker, ReattachConnectsAsTheAdministrator) {
-    MakeData({SimpleTable("Person")});
+TEST_P(DictionaryCheckerOnEngines, ReattachConnectsAsTheAdministrator) {
+    MakeData({CheckedTable("Person")});
     QorAdsDictionary dictionary;
     dictionary.SetUsername("Trevalin");
     dictionary.Connect();
@@ -187,10 +186,10 @@ TEST_F(DictionaryChecker, ReattachConnectsAsTheAdministrator) {
     EXPECT_EQ(dictionary.Username(), "ADSSYS");
 }
 
-TEST_F(DictionaryChecker, NewTablesAreTheOtherSidesTablesThisOneLacks) {
-    MakeData({SimpleTable("Person"), SimpleTable("Funeral")});
+TEST_P(DictionaryCheckerOnEngines, NewTablesAreTheOtherSidesTablesThisOneLacks) {
+    MakeData({CheckedTable("Person"), CheckedTable("Funeral")});
     const QString other = tree.File("Other");
-    MakeFolder(other, {SimpleTable("FUNERAL"), SimpleTable("person")});
+    MakeFolder(other, {CheckedTable("FUNERAL"), CheckedTable("person")});
     QorAdsDictionary dictionary;
     QORDBRichEdit log;
     const int children = dictionary.children().size();
@@ -199,7 +198,7 @@ TEST_F(DictionaryChecker, NewTablesAreTheOtherSidesTablesThisOneLacks) {
     EXPECT_EQ(dictionary.children().size(), children);
 
     const QString newer = tree.File("Newer");
-    MakeFolder(newer, {SimpleTable("Person"), SimpleTable("Labels"), SimpleTable("Books")});
+    MakeFolder(newer, {CheckedTable("Person"), CheckedTable("Labels"), CheckedTable("Books")});
     log.ClearLines();
     const std::unique_ptr<TStringList> added = dictionary.GetNewTables(newer, &log);
     EXPECT_EQ(added->ToQStringList(), (QStringList{"books", "labels"}));
@@ -207,11 +206,12 @@ TEST_F(DictionaryChecker, NewTablesAreTheOtherSidesTablesThisOneLacks) {
     EXPECT_EQ(LogLines(log), (QStringList{"Person", "Labels", "Books", "new tables:", "books", "labels"}));
 }
 
-TEST_F(DictionaryChecker, AddingATableFile) {
-    auto db = MakeData({SimpleTable("Person")});
+TEST_P(DictionaryCheckerOnEngines, AddingATableFile) {
+    auto db = MakeData({CheckedTable("Person")});
     const QString other = tree.File("Other");
-    MakeFolder(other, {SimpleTable("Extra")});
+    MakeFolder(other, {CheckedTable("Extra")})->Execute("insert into Extra (ID, Name) values (7, 'kept')");
     QorAdsDictionary dictionary;
+    dictionary.SetUsername("ADSSYS");  // adding a table changes the dictionary: its administrator's work
     dictionary.Connect();
 
     Script().ExpectCancel(qor::DialogKind::OpenFile);
@@ -221,14 +221,15 @@ TEST_F(DictionaryChecker, AddingATableFile) {
     Script().ExpectOpenFile(other + "/Extra.adt");
     EXPECT_TRUE(dictionary.QorAddTable());
     EXPECT_TRUE(db->TableExists("Extra"));
+    EXPECT_EQ(db->Query("select Name from Extra where ID = 7").rows.size(), 1u);
 
     Script().ExpectMessage("Error trying to add " + other + "/Extra.adt to data dictionary:\n");
     EXPECT_FALSE(dictionary.QorAddTable(other + "/Extra.adt"));
     EXPECT_EQ(db->TableNames().size(), 2);
 }
 
-TEST_F(DictionaryChecker, SetTableAutoCreateSwitchesTheGivenTablesFlagOn) {
-    auto db = MakeData({SimpleTable("Person"), SimpleTable("Funeral")});
+TEST_P(DictionaryCheckerOnEngines, SetTableAutoCreateSwitchesTheGivenTablesFlagOn) {
+    auto db = MakeData({CheckedTable("Person"), CheckedTable("Funeral")});
     db->SetTableProperty("Person", QorAdsDictionary::TableAutoCreate, 0);
     db->SetTableProperty("Funeral", QorAdsDictionary::TableAutoCreate, 0);
     const int children = QCoreApplication::instance()->children().size();
@@ -239,8 +240,8 @@ TEST_F(DictionaryChecker, SetTableAutoCreateSwitchesTheGivenTablesFlagOn) {
     EXPECT_EQ(QCoreApplication::instance()->children().size(), children);
 }
 
-TEST_F(DictionaryChecker, AToolStartedAgainWhileItRunsRefuses) {
-    MakeData({SimpleTable("Person")});
+TEST_P(DictionaryCheckerOnEngines, AToolStartedAgainWhileItRunsRefuses) {
+    MakeData({CheckedTable("Person")});
     QorAdsDictionary dictionary;
     QORDBRichEdit log;
     {

@@ -50,7 +50,7 @@ protected:
     QORDBRichEdit log;
 };
 
-// The main path of the comparison also between databases of the run's server.
+// Every comparison between data folders and between databases of the run's server.
 using DictionaryComparerOnEngines = qor::test::OnEngines<DictionaryComparer>;
 
 TEST_P(DictionaryComparerOnEngines, IdenticalTablesHaveNoDifferences) {
@@ -74,7 +74,7 @@ TEST_P(DictionaryComparerOnEngines, DifferingFieldsGiveChangeEntriesWithTheOther
               "Name, Name, character, 30, 0;City, City, character, 25, 0");
 }
 
-TEST_F(DictionaryComparer, AnUnknownTypeCodeLeavesItsPlaceEmpty) {
+TEST_P(DictionaryComparerOnEngines, AnUnknownTypeCodeLeavesItsPlaceEmpty) {
     MakeSides(ToolTable("Ledger", {ToolField("Amount", aftDouble, 10, 2)}),
               ToolTable("Ledger", {ToolField("Amount", aftMoney, 10, 2)}));
     EXPECT_EQ(other.GetFieldType("Ledger", "Amount"), "");
@@ -108,7 +108,7 @@ TEST_F(DictionaryComparer, ANullOtherDictionaryMatchesWithoutReading) {
     EXPECT_EQ(log.LineCount(), 0);
 }
 
-TEST_F(DictionaryComparer, AFieldThisSideLacksReachesTheCaller) {
+TEST_P(DictionaryComparerOnEngines, AFieldThisSideLacksReachesTheCaller) {
     qor::db::TableDef theirs = PersonTable(20, 20);
     theirs.fields.push_back(ToolField("Zip", aftCharacter, 10));
     MakeSides(PersonTable(20, 20), theirs);

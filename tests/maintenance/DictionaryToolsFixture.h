@@ -71,10 +71,12 @@ protected:
     // The data folder (or server database) of the alias QOR, made of the given tables.
     std::shared_ptr<db::Database> MakeData(const std::vector<db::TableDef>& tables) {
         if (DataEngine() == Engine::Sqlite) return MakeFolder(DataFolder(), tables);
-        const QString location = NewDataLocation(DataEngine(), DataFolder());
+        location = NewDataLocation(DataEngine(), DataFolder());
         tree.WriteAdsIni(DataAliases(location));
         return db::Database::Open(location, tables);
     }
+    // The connect path of the data MakeData made: the data folder or the server database.
+    QString DataLocation() const { return location.isEmpty() ? DataFolder() : location; }
     // Another data folder or server database of the test's engine; the text a connect path takes.
     QString MakeOther(const QString& folderName, const std::vector<db::TableDef>& tables) {
         const QString location = NewDataLocation(DataEngine(), tree.File(folderName));
@@ -94,6 +96,7 @@ protected:
 
     InstallTree tree;
     TableStateGuard guard;
+    QString location;
 };
 
 }  // namespace qor::test

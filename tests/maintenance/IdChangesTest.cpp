@@ -2,6 +2,7 @@
 // replaced by another, a new ID for one record, and the trial write of a value.
 #include "MaintenanceFixture.h"
 #include "platform/db/TField.h"
+#include "tests/support/EngineSql.h"
 
 using qor::test::LineColor;
 using qor::test::LogLines;
@@ -17,7 +18,7 @@ protected:
     QORDBRichEdit log;
 };
 
-// The main path of the tool also on a database of the run's server.
+// The tool on a data folder and on a database of the run's server.
 using IdChangesOnEngines = qor::test::OnEngines<IdChanges>;
 
 TEST_P(IdChangesOnEngines, APositiveDeltaWalksFromTheHighestValue) {
@@ -30,7 +31,7 @@ TEST_P(IdChangesOnEngines, APositiveDeltaWalksFromTheHighestValue) {
     EXPECT_EQ(LogLines(log), QStringList{"Adjusting Places->ID: 2 of 2"});
 }
 
-TEST_F(IdChanges, ANegativeDeltaShiftsUpwardsOrIsRefusedWhole) {
+TEST_P(IdChangesOnEngines, ANegativeDeltaShiftsUpwardsOrIsRefusedWhole) {
     AddPlaces("(5, 'A', 0, ''), (12, 'B', 0, ''), (30, 'C', 0, '')");
     auto places = OpenTable("Places", "ID");
     places->ProgressMemo = &log;
@@ -44,10 +45,9 @@ TEST_F(IdChanges, ANegativeDeltaShiftsUpwardsOrIsRefusedWhole) {
     EXPECT_EQ(LogLines(log).last(), "Adjusting Places->ID: 3 of 3");
 }
 
-TEST_F(IdChanges, AFailedPostRollsTheWholeShiftBack) {
+TEST_P(IdChangesOnEngines, AFailedPostRollsTheWholeShiftBack) {
     AddPlaces("(5, 'A', 0, ''), (15, 'B', 0, '')");
-    db->ExecuteNative("CREATE TRIGGER NoFifteen BEFORE UPDATE ON Places WHEN NEW.ID = 15 "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    qor::test::CreateRefusingTrigger(*db, "NoFifteen", "BEFORE UPDATE ON Places", "refused", "NEW.ID = 15");
     auto places = OpenTable("Places", "ID");
     Script().ExpectEngineError("refused");
     Script().ExpectMessage("failed at record 2. Nothing was changed.");
@@ -57,7 +57,7 @@ TEST_F(IdChanges, AFailedPostRollsTheWholeShiftBack) {
     EXPECT_EQ(places->FieldByName("ID")->AsInteger(), 5);  // the cursor shows the rows as stored
 }
 
-TEST_F(IdChanges, LinkedFieldEmptiesARestrictedView) {
+TEST_P(IdChangesOnEngines, LinkedFieldEmptiesARestrictedView) {
     AddPlaces("(5, 'A', 0, ''), (6, 'A', 0, ''), (7, 'B', 0, '')");
     auto places = OpenTable("Places", "ID");
     places->ProgressMemo = &log;
@@ -67,7 +67,7 @@ TEST_F(IdChanges, LinkedFieldEmptiesARestrictedView) {
     EXPECT_EQ(LogLines(log).last(), "Places (Name = A) 2 of 2");
 }
 
-TEST_F(IdChanges, LinkedFieldOnAnUnrestrictedTableEndsAtItsBound) {
+TEST_P(IdChangesOnEngines, LinkedFieldOnAnUnrestrictedTableEndsAtItsBound) {
     AddPlaces("(5, 'A', 1, ''), (6, 'B', 2, ''), (7, 'C', 3, '')");
     auto places = OpenTable("Places", "ID");
     Script().ExpectMessage("changed records stay in view; stopped after 3 of 3 records");
@@ -90,7 +90,7 @@ TEST_P(IdChangesOnEngines, ReplaceAllCountsVisitedAndChangedRecords) {
     EXPECT_EQ(LogLines(log), QStringList{"Adjusting (Places): 3 (2) of 3"});
 }
 
-TEST_F(IdChanges, ReplaceIdKeepsTheOldIdWhereTheTableHasIt) {
+TEST_P(IdChangesOnEngines, ReplaceIdKeepsTheOldIdWhereTheTableHasIt) {
     db->ExecuteNative("INSERT INTO Professional (ID, OldID, LastFirstMiddle) VALUES (5, 0, 'Smith, John')");
     db->ExecuteNative("INSERT INTO Person (PersonID, OldPersonID, LastFirstMiddle) VALUES (7, 0, 'Abbott, Ann')");
     auto professionals = OpenTable("Professional", "ID");
@@ -105,7 +105,7 @@ TEST_F(IdChanges, ReplaceIdKeepsTheOldIdWhereTheTableHasIt) {
                                           "\tAbbott, Ann - Changing Id from 7 to 70"}));
 }
 
-TEST_F(IdChanges, TestChangeAnswersAndLeavesTheRecordAsItWas) {
+TEST_P(IdChangesOnEngines, TestChangeAnswersAndLeavesTheRecordAsItWas) {
     AddPlaces("(5, 'A', 0, '12345')");
     auto places = OpenTable("Places", "ID");
     TField* zip = places->FieldByName("Zip");

@@ -42,7 +42,7 @@ protected:
     QORDBRichEdit log;
 };
 
-// The main path of the tool also on a database of the run's server.
+// The tool on a data folder and on a database of the run's server.
 using IdCounterResetOnEngines = qor::test::OnEngines<IdCounterReset>;
 
 TEST_P(IdCounterResetOnEngines, SlowResetMovesTheCounterToTheAnswer) {
@@ -55,7 +55,7 @@ TEST_P(IdCounterResetOnEngines, SlowResetMovesTheCounterToTheAnswer) {
     EXPECT_EQ(NextCounter(), 501);
 }
 
-TEST_F(IdCounterReset, SlowResetMovesOnlyByItsOwnRecordWithoutATarget) {
+TEST_P(IdCounterResetOnEngines, SlowResetMovesOnlyByItsOwnRecordWithoutATarget) {
     struct Case {
         QorUsePrompt prompt;
         QString answer;
@@ -88,12 +88,15 @@ public:
     int WriteRecord(TAdsTable&) override { return 0; }
 };
 
-TEST_F(IdCounterReset, FastResetReportsACounterLeftBelowTheHighestId) {
+TEST_P(IdCounterResetOnEngines, FastResetReportsACounterLeftBelowTheHighestId) {
     ClientEngineScope scope(std::make_unique<IdleWriteClientEngine>());
     Script().ExpectMessage("The next ID (121) is not above the highest ID in use (900).");
     EXPECT_EQ(ResetNextNumberFast(QorNoPrompt, &log), 900);
 }
 
+// On a data folder only: on a server the counter table is written through the administrator's
+// session, apart from the data session that holds the reset's transaction, and a number drawn
+// from a server's counter is never given back.
 TEST_F(IdCounterReset, FastResetLeavesTheCounterWhenAnEngineStepFails) {
     struct Case {
         ClientEngineStep step;
@@ -121,7 +124,7 @@ TEST_F(IdCounterReset, FastResetLeavesTheCounterWhenAnEngineStepFails) {
     }
 }
 
-TEST_F(IdCounterReset, FastResetFailsToTheCallerWhileAnotherConnectionHoldsTheCounter) {
+TEST_P(IdCounterResetOnEngines, FastResetFailsToTheCallerWhileAnotherConnectionHoldsTheCounter) {
     QORTable other;
     other.SetAdsConnection(CreateAdsConnection(&other));
     other.SetTableName("NextNumber");

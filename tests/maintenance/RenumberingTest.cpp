@@ -33,7 +33,7 @@ protected:
     QORDBRichEdit log;
 };
 
-// The main path of the tool also on a database of the run's server.
+// The tool on a data folder and on a database of the run's server.
 using RenumberingOnEngines = qor::test::OnEngines<Renumbering>;
 
 TEST_P(RenumberingOnEngines, ShiftsEveryListedColumnAndLogsTheListInOrder) {
@@ -58,12 +58,12 @@ TEST_P(RenumberingOnEngines, ShiftsEveryListedColumnAndLogsTheListInOrder) {
     EXPECT_EQ(lines.mid(5 + expected.size()), (QStringList{"", "** Renumbering Finished **", ""}));
 }
 
-TEST_F(Renumbering, ANegativeOffsetShiftsDown) {
+TEST_P(RenumberingOnEngines, ANegativeOffsetShiftsDown) {
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, -5, &log));
     EXPECT_EQ(Snapshot(), "2,3|000000000026|2|000000000026|2|3|3");
 }
 
-TEST_F(Renumbering, ShiftsSmallerThanTheSpreadOfUniqueColumnsApply) {
+TEST_P(RenumberingOnEngines, ShiftsSmallerThanTheSpreadOfUniqueColumnsApply) {
     db->ExecuteNative("INSERT INTO Atneed (ID, DeceasedID) VALUES ('000000000032', 8)");
     for (const int offset : {1, -1, 1}) {
         SCOPED_TRACE(offset);
@@ -95,7 +95,7 @@ TEST_P(RenumberingOnEngines, AStatementFailingHalfwayLeavesEveryTableAsItWas) {
     EXPECT_EQ(LineColor(log, failed + 2), QColor(Qt::red));
 }
 
-TEST_F(Renumbering, AMissingTableIsSkippedAndTheOthersRun) {
+TEST_P(RenumberingOnEngines, AMissingTableIsSkippedAndTheOthersRun) {
     db->DropTable("RB");
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
     EXPECT_TRUE(LogLines(log).contains("Renumbering PersonId in RB - not found, skipped"));
@@ -103,14 +103,14 @@ TEST_F(Renumbering, AMissingTableIsSkippedAndTheOthersRun) {
     EXPECT_EQ(Value("SELECT PersonID FROM Person WHERE LastName = 'Abbott'"), "1007");
 }
 
-TEST_F(Renumbering, TextIdsKeepTheirWidthAndGrowWhenTheyMust) {
+TEST_P(RenumberingOnEngines, TextIdsKeepTheirWidthAndGrowWhenTheyMust) {
     db->ExecuteNative("INSERT INTO PnXactions (ID, DeceasedID) VALUES ('000000000031', 1), ('95', 2), ('', 3)");
     EXPECT_EQ(SqlRenumberString(nullptr, "PnXactions", "Id", 10, &log), 2);
     EXPECT_EQ(Values("SELECT ID FROM PnXactions ORDER BY DeceasedID"), "000000000041,105,");
     EXPECT_EQ(LogLines(log), QStringList{"Renumbering Id in PnXactions - done"});
 }
 
-TEST_F(Renumbering, ATextIdThatIsNotANumberFailsTheRun) {
+TEST_P(RenumberingOnEngines, ATextIdThatIsNotANumberFailsTheRun) {
     db->ExecuteNative("INSERT INTO Preneed (PreneedID, DeceasedID) VALUES ('00000000012A', 8)");
     const QString before = Snapshot();
     Script().ExpectMessage("1 values are not whole numbers");
@@ -120,14 +120,14 @@ TEST_F(Renumbering, ATextIdThatIsNotANumberFailsTheRun) {
     EXPECT_TRUE(LogLines(log).contains("Renumbering PreneedID in Preneed - failed: 1 values are not whole numbers"));
 }
 
-TEST_F(Renumbering, ARunStartedWhileOneRunsIsRefused) {
+TEST_P(RenumberingOnEngines, ARunStartedWhileOneRunsIsRefused) {
     const qor::MaintenanceToolRun running("Renumbering");
     Script().ExpectMessage("Renumbering is still running");
     EXPECT_FALSE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
     EXPECT_EQ(Value("SELECT PersonID FROM Person WHERE LastName = 'Abbott'"), "7");
 }
 
-TEST_F(Renumbering, OneRecordGetsANewValueAndUnknownNamesChangeNothing) {
+TEST_P(RenumberingOnEngines, OneRecordGetsANewValueAndUnknownNamesChangeNothing) {
     EXPECT_EQ(SqlIdRenumber("Places", "OldID", 99, 0), 0);
     db->ExecuteNative("INSERT INTO Places (ID, OldID) VALUES (5, 0), (6, 0)");
     EXPECT_EQ(SqlIdRenumber("Places", "OldID", 99, 5), 1);

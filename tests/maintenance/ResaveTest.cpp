@@ -29,10 +29,10 @@ protected:
     int posts = 0;
 };
 
-// The main path of the tool also on a database of the run's server.
+// The tool on a data folder and on a database of the run's server.
 using ResaveOnEngines = qor::test::OnEngines<Resave>;
 
-TEST_F(Resave, AnEmptyTableReportsRecordZeroOfZero) {
+TEST_P(ResaveOnEngines, AnEmptyTableReportsRecordZeroOfZero) {
     auto places = std::make_unique<QORTable>();
     places->SetTableName("Places");
     places->Resave(&log);
@@ -61,7 +61,7 @@ TEST_P(ResaveOnEngines, ALongMemoIsKeptWhole) {
     EXPECT_EQ(Value("SELECT Notes FROM Places"), notes);
 }
 
-TEST_F(Resave, ARecordThatCannotBeSavedIsReportedCountedAndKept) {
+TEST_P(ResaveOnEngines, ARecordThatCannotBeSavedIsReportedCountedAndKept) {
     AddPlaces("(5, 'A'), (6, 'B'), (7, 'C')");
     RefusingPlaces places;
     places.SetTableName("Places");

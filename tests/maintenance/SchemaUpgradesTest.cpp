@@ -45,10 +45,10 @@ protected:
     QORDBRichEdit log;
 };
 
-// The main path of the upgrades also on a database of the run's server.
+// The upgrades on a data folder and on a database of the run's server.
 using SchemaUpgradesOnEngines = qor::test::OnEngines<SchemaUpgrades>;
 
-TEST_F(SchemaUpgrades, TheAddListHoldsOnlyTheMissingFieldsInOrder) {
+TEST_P(SchemaUpgradesOnEngines, TheAddListHoldsOnlyTheMissingFieldsInOrder) {
     db = MakeData({OlderTable("Vespra", 1, {"prayercardfront"}), OlderTable("Service", 1)});
     QORTable vespra;
     vespra.SetTableName("Vespra");
@@ -89,7 +89,7 @@ TEST_P(SchemaUpgradesOnEngines, CountedStepsAddTheirFieldsOnceAndKeepTheRows) {
     }
 }
 
-TEST_F(SchemaUpgrades, TheSystemStepPutsItsFieldsAtTheirPositions) {
+TEST_P(SchemaUpgradesOnEngines, TheSystemStepPutsItsFieldsAtTheirPositions) {
     db = MakeData({OlderTable("System", 9)});
     AddRows("System");
     UpgradeSystem(&log);
@@ -109,7 +109,7 @@ TEST_F(SchemaUpgrades, TheSystemStepPutsItsFieldsAtTheirPositions) {
     EXPECT_EQ(LogLines(log), (QStringList{"Checking System Table Fields", "Checking System Table Fields - Done"}));
 }
 
-TEST_F(SchemaUpgrades, ATableThatCannotBeOpenedIsSaidSo) {
+TEST_P(SchemaUpgradesOnEngines, ATableThatCannotBeOpenedIsSaidSo) {
     db = MakeData({OlderTable("Person", 1)});
     UpgradeService(&log);
     const QStringList lines = LogLines(log);
@@ -124,7 +124,7 @@ TEST_F(SchemaUpgrades, ATableThatCannotBeOpenedIsSaidSo) {
     EXPECT_EQ(LogLines(log).value(2), "Checking System Table Fields - Done");
 }
 
-TEST_F(SchemaUpgrades, TheDetailsStepPutsTheCallersDataSetBack) {
+TEST_P(SchemaUpgradesOnEngines, TheDetailsStepPutsTheCallersDataSetBack) {
     db = MakeData({OlderTable("Details", 111)});
     AddRows("Details");
     UpgradeMe(nullptr, &log);

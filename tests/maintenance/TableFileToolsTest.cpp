@@ -23,10 +23,10 @@ protected:
     QORDBRichEdit log;
 };
 
-// The main path of the tool also on a database of the run's server.
+// The tool on a data folder and on a database of the run's server.
 using TableFileToolsOnEngines = qor::test::OnEngines<TableFileTools>;
 
-TEST_F(TableFileTools, ReindexWithNothingCheckedWritesOnlyTheFrame) {
+TEST_P(TableFileToolsOnEngines, ReindexWithNothingCheckedWritesOnlyTheFrame) {
     Fill({"Person.adt", "Places.adt"});
     SqlReindexFiles(&list, &log);
     EXPECT_EQ(LogLines(log), (QStringList{"Reindexing files", "", "Reindexing Complete", ""}));
@@ -44,7 +44,7 @@ TEST_P(TableFileToolsOnEngines, ReindexRunsTheCheckedTablesOfTheDictionaryOnly) 
     EXPECT_EQ(Count("SELECT count(*) FROM Person"), 1);
 }
 
-TEST_F(TableFileTools, AFailedReindexIsWrittenInRed) {
+TEST_P(TableFileToolsOnEngines, AFailedReindexIsWrittenInRed) {
     Script().ExpectMessage("Sql execution error");
     EXPECT_EQ(SqlReindexFile("NoSuchTable.adt", &log), -1);
     EXPECT_EQ(LogLines(log), (QStringList{"Reindexing: NoSuchTable.adt", "Reindexing: NoSuchTable.adt - failed"}));

@@ -2,6 +2,7 @@
 // the replaced entry to the kept one and their copies of the name are refreshed, all or nothing.
 #include "AddressBookFixture.h"
 #include "foundation/QORDBRichEdit.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "records/Qorplacestable.h"
 #include "records/Qorprofessionaltable.h"
 
@@ -106,6 +107,17 @@ TEST_P(PlacesMerge, LostPlacesAreRebuiltFromTheirLinkRows) {
 // A NUL stored inside a name or city travels whole into every copy made by a statement.
 TEST_P(PlacesMerge, CopiesKeepANulInTheSourceColumns) {
     const QString nul(QChar(u'\0'));
+    if (GetParam() == qor::test::Engine::Postgres) {
+        // The server's text holds no NUL: such a value is refused plainly and the row stays as it was.
+        try {
+            db->ExecuteNative("UPDATE Places SET Name = ? WHERE ID = 20", {Variant("St. Mary" + nul + "s")});
+            ADD_FAILURE() << "a NUL was taken";
+        } catch (const EADSDatabaseError& e) {
+            EXPECT_TRUE(e.Message.contains("NUL character")) << e.what();
+        }
+        EXPECT_EQ(Rows("SELECT Name FROM Places WHERE ID = 20"), QStringList{"St. Mary's"});
+        return;
+    }
     db->ExecuteNative("UPDATE Places SET Name = ?, City = ? WHERE ID = 20",
                       {Variant("St. Mary" + nul + "s"), Variant("Sa" + nul + "lem")});
     EXPECT_EQ(SqlPlacesUpdateEr(20, 0), 2);
@@ -242,7 +254,7 @@ TEST_P(ProfessionalMerge, LostProfessionalsAreRebuiltFromTheirLinkRows) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, PlacesMerge, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PlacesMerge, qor::test::AllEngines(), qor::test::EngineTestName);
 INSTANTIATE_TEST_SUITE_P(Engines, PlacesMergeWithoutBooks, qor::test::AllEngines(), qor::test::EngineTestName);
 INSTANTIATE_TEST_SUITE_P(Engines, ContractMergeWithoutPreneed, qor::test::AllEngines(), qor::test::EngineTestName);
 INSTANTIATE_TEST_SUITE_P(Engines, ProfessionalMerge, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -1,6 +1,7 @@
 // The death-registration import: reading the export file (Windows-1252, trailing empty fields,
 // short and malformed record lines) and what lands in the person, places and case tables.
 #include "PersonFixture.h"
+#include "tests/support/EngineSql.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TStringList.h"
 #include "records/Edrs.h"
@@ -242,7 +243,7 @@ TEST_P(EdrsImport, OnlyATrueVeteranFlagWritesTheMilitaryRow) {
     }
     Exec("INSERT INTO Military (DeceasedID, VetStatus) VALUES (200, 'No')");
     KyEdrsMilitary(200, Record({{32, "yes"}}));
-    EXPECT_EQ(Text("SELECT group_concat(VetStatus) FROM Military WHERE DeceasedID = 200"), "Yes");
+    EXPECT_EQ(qor::test::JoinedColumn(*db, "SELECT VetStatus FROM Military WHERE DeceasedID = 200"), "Yes");
 }
 
 // The export writes "City,ST" as well as "City, ST": no letter of the state may be lost.
@@ -298,4 +299,4 @@ TEST_P(EdrsImport, CemeteryPlaceWithoutACommaIsAllCity) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, EdrsImport, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, EdrsImport, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -1,6 +1,7 @@
 // The funeral table: case numbering from the two series, the case-list filter, the copies of a
 // changed case number, the upgrade of older tables and the lookup by deceased.
 #include "CaseFixture.h"
+#include "tests/support/EngineSql.h"
 #include "platform/db/schema/SchemaBuilder.h"
 #include "records/QORFuneralTable.h"
 #include "platform/rtl/ProgramFolder.h"
@@ -114,8 +115,7 @@ TEST_P(FuneralTable, TwoTablesProposingTheSameNumberStoreTwoNumbers) {
         table->Post();
         EXPECT_FALSE(table->PostFailed());
     }
-    EXPECT_EQ(Value("SELECT group_concat(FuneralNo, ',') FROM (SELECT FuneralNo FROM Funeral ORDER BY DeceasedID)"),
-              "2026-0042,2026-0043");
+    EXPECT_EQ(qor::test::JoinedColumn(*db, "SELECT FuneralNo FROM Funeral ORDER BY DeceasedID"), "2026-0042,2026-0043");
     EXPECT_EQ(System("LastFuneralNo"), "2026-0043");
 }
 
@@ -210,7 +210,7 @@ TEST_P(FuneralTable, StatusStreamsByNameAndRebuildsTheFilter) {
 
 TEST_P(FuneralTable, FilterKeepsTheCasesOfTheStatus) {
     db->ExecuteNative("INSERT INTO Funeral (DeceasedID, IsAtneed, HasPreneed, DeathDate) VALUES "
-                      "(1, 1, 1, '2026-01-05'), (2, 1, 0, '2026-01-06'), (3, 0, 1, '2025-12-30')");
+                      "(1, TRUE, TRUE, '2026-01-05'), (2, TRUE, FALSE, '2026-01-06'), (3, FALSE, TRUE, '2025-12-30')");
     auto table = OpenFunerals();
     table->SetPreneedFilter(QorAllPreneed);
     EXPECT_EQ(table->RecordCount(), 2);
@@ -233,8 +233,7 @@ protected:
                                   .arg(table));
     }
     QString Numbers(const QString& table) {
-        return Value("SELECT group_concat(FuneralNo, ',') FROM (SELECT FuneralNo FROM " + table +
-                     " ORDER BY DeceasedID)");
+        return qor::test::JoinedColumn(*db, "SELECT FuneralNo FROM " + table + " ORDER BY DeceasedID");
     }
     std::unique_ptr<QORFuneralTable> funerals;
 };
@@ -313,8 +312,10 @@ TEST_P(FuneralUpgrade, OldLayoutGetsTheCurrentFieldsAndKeepsEveryRow) {
     EXPECT_EQ(def->FindField("DeceasedName")->length, 40);
     EXPECT_EQ(def->FindField("FuneralNo")->length, 15);
     EXPECT_EQ(def->FindField("FuneralNo")->type, aftCiCharacter);
-    EXPECT_EQ(Value("SELECT group_concat(DeceasedID || ':' || ifnull(FuneralNo, '-') || ':' || ifnull(CustomGroup, '-') "
-                    "|| ':' || DeceasedName, '|') FROM (SELECT * FROM Funeral ORDER BY DeceasedID)"),
+    EXPECT_EQ(qor::test::JoinedColumn(*db,
+                                      "SELECT DeceasedID || ':' || coalesce(FuneralNo, '-') || ':' || "
+                                      "coalesce(CustomGroup, '-') || ':' || DeceasedName FROM Funeral ORDER BY DeceasedID",
+                                      "|"),
               "1:2020-0001:North:Abel, Ann|2:2020-0002:South:Baker, Bo|3:-:-:Cole, Cy");
     const QStringList lines = LogLines(log);
     EXPECT_EQ(lines.first(), "Checking Funeral");
@@ -350,6 +351,6 @@ TEST_P(FuneralUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, FuneralTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, FuneralCopies, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, FuneralUpgrade, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, FuneralTable, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, FuneralCopies, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, FuneralUpgrade, qor::test::AllEngines(), qor::test::EngineTestName);

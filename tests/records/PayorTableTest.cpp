@@ -1,6 +1,7 @@
 // The payor table: payors made from persons, names rebuilt at post, and the upgrade of older
 // Payor layouts.
 #include "CaseFixture.h"
+#include "tests/support/EngineSql.h"
 #include "platform/db/schema/SchemaBuilder.h"
 #include "records/Qorpayortable.h"
 #include "records/Qorpersontable.h"
@@ -29,8 +30,8 @@ protected:
         return persons;
     }
     QString PayorRow() {
-        return Value("SELECT PersonID || '|' || ifnull(Prefix, '-') || '|' || FirstName || '|' || "
-                     "ifnull(MiddleName, '-') || '|' || LastName || '|' || Name || '|' || SortName || '|' || "
+        return Value("SELECT PersonID || '|' || coalesce(Prefix, '-') || '|' || FirstName || '|' || "
+                     "coalesce(MiddleName, '-') || '|' || LastName || '|' || Name || '|' || SortName || '|' || "
                      "Address1 || '|' || City || '|' || Phone || '|' || Cell || '|' || SSN FROM Payor");
     }
 };
@@ -38,7 +39,7 @@ protected:
 // When the counter gives no ID, the payor would be stored as 0 and found by no link row: the
 // post is refused and what was typed stays in the row.
 TEST_P(PayorTable, ANewPayorWithoutAnIdIsNotStored) {
-    db->ExecuteNative("CREATE TRIGGER refuse BEFORE INSERT ON NextNumber BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON NextNumber", "disk full");
     QORPayorTable payors;
     ASSERT_TRUE(payors.Open());
     Script().ExpectEngineError("disk full").ExpectMessage("Unable to get a new record ID");
@@ -140,8 +141,9 @@ protected:
         return names;
     }
     QString Rows() {
-        return Value("SELECT group_concat(PayorID || ':' || PersonID || ':' || Name || ':' || SortName || ':' || City, "
-                     "'|') FROM (SELECT * FROM Payor ORDER BY PayorID)");
+        return qor::test::JoinedColumn(
+            *db, "SELECT PayorID || ':' || PersonID || ':' || Name || ':' || SortName || ':' || City FROM Payor ORDER BY PayorID",
+            "|");
     }
     QORDBRichEdit log;
 };
@@ -197,5 +199,5 @@ TEST_P(PayorUpgrade, ATableThatWillNotOpenIsReportedInRed) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, PayorTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, PayorUpgrade, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PayorTable, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PayorUpgrade, qor::test::AllEngines(), qor::test::EngineTestName);

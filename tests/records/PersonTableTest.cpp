@@ -1,6 +1,7 @@
 // The person table: new IDs, the obituary name and Hebrew date, the propagation after a post
 // (and when it must not run), the record operations and the transfer record.
 #include "PersonFixture.h"
+#include "tests/support/EngineSql.h"
 #include "data/QORTable.h"
 #include "data/TableForms.h"
 #include "platform/ui/UiServices.h"
@@ -164,23 +165,24 @@ TEST_P(PersonTable, EditStartIsSharedBetweenPersonTables) {
 TEST_P(PersonTable, FailedPropagationIsReportedAndUndone) {
     struct Case {
         const char* name;
+        const char* table;
         const char* trigger;
         const char* sqlError;  // TryExecute's own report, when the statement runs through it
     };
     const Case cases[] = {
-        {"funeral copy", "BEFORE UPDATE ON Funeral", nullptr},
-        {"last link copy", "BEFORE UPDATE OF DeceasedName ON PersonEr", "Sql execution error"},
+        {"funeral copy", "Funeral", "BEFORE UPDATE ON Funeral", nullptr},
+        {"last link copy", "PersonEr", "BEFORE UPDATE OF DeceasedName ON PersonEr", "Sql execution error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Exec("DROP TRIGGER IF EXISTS refuse");
+        for (const Case& other : cases) qor::test::DropTrigger(*db, "refuse", other.table);
         Exec("DELETE FROM Person");
         Exec("DELETE FROM Funeral");
         Exec("DELETE FROM Atneed");
         Exec("DELETE FROM Preneed");
         Exec("DELETE FROM PersonEr");
         AddCase();
-        Exec(QString("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(c.trigger));
+        qor::test::CreateRefusingTrigger(*db, "refuse", c.trigger, "refused");
         auto people = OpenOn(7);
         people->Edit();
         people->FieldByName("FirstName")->SetAsString("Anne");
@@ -256,7 +258,7 @@ TEST_P(PersonTable, CalculatedFieldsComeOnlyWithAutoCreateFields) {
 
 TEST_P(PersonTable, HebrewDateOfDeathMovesToTheNextDayAfterSundown) {
     Exec("INSERT INTO Person (PersonID, LastName, DeathDate, DeathAfterSundown) VALUES "
-         "(1, 'Before', '2024-01-01', 0), (2, 'After', '2024-01-01', 1), (3, 'Living', NULL, 1)");
+         "(1, 'Before', '2024-01-01', FALSE), (2, 'After', '2024-01-01', TRUE), (3, 'Living', NULL, TRUE)");
     auto people = People();
     AddStringField(people.get(), "HebrewDate", 20, "Hebrew Date");
     people->Open();
@@ -384,4 +386,4 @@ TEST_P(PersonTable, RegisteredOnTheTablesPage) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, PersonTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PersonTable, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -2,6 +2,7 @@
 // contracts, refused rows without a valid ID, look-up and update from an imported record, and
 // the upgrade of an older layout.
 #include "AddressBookFixture.h"
+#include "tests/support/EngineSql.h"
 #include "foundation/QORDBRichEdit.h"
 #include "records/Qorcontracttable.h"
 #include "records/Qorplacestable.h"
@@ -75,8 +76,7 @@ TEST_P(PlacesTable, TheRefreshWritesItsCountIntoTheLog) {
 // the other link rows are still refreshed.
 TEST_P(PlacesTable, ALinkRowThatRefusesItsPostDoesNotStopTheRefresh) {
     AddEr(20, "Cemetery");
-    db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE ON PersonEr WHEN OLD.rowid = 1 "
-                      "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE ON PersonEr", "row is locked", "OLD.rowid = 1");
     Script().ExpectEngineError("row is locked");
     Rename("St. Mary's Cemetery");
     EXPECT_FALSE(places->IsPostable());
@@ -265,7 +265,7 @@ TEST_P(PlacesUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, PlacesTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PlacesTable, qor::test::AllEngines(), qor::test::EngineTestName);
 INSTANTIATE_TEST_SUITE_P(Engines, PlacesIdChange, qor::test::AllEngines(), qor::test::EngineTestName);
 INSTANTIATE_TEST_SUITE_P(Engines, PlacesIdChangeWithoutPreneedIndex, qor::test::AllEngines(), qor::test::EngineTestName);
 INSTANTIATE_TEST_SUITE_P(Engines, PlacesUpgrade, qor::test::AllEngines(), qor::test::EngineTestName);

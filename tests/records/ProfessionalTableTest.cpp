@@ -1,6 +1,7 @@
 // The professional table: the copies in link rows after a name change, an ID change carried
 // into the contracts, and look-up and update from an imported record.
 #include "AddressBookFixture.h"
+#include "tests/support/EngineSql.h"
 #include "foundation/QORDBRichEdit.h"
 #include "records/Qorcontracttable.h"
 #include "records/Qorprofessionaltable.h"
@@ -56,8 +57,7 @@ TEST_P(ProfessionalTable, ANameChangeRefreshesTheLinkRowsOfProfessionalBonds) {
 // stored and the other link rows are still refreshed.
 TEST_P(ProfessionalTable, ALinkRowThatRefusesItsPostDoesNotStopTheRefresh) {
     AddEr(50, "Embalmer");
-    db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE ON PersonEr WHEN OLD.rowid = 1 "
-                      "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE ON PersonEr", "row is locked", "OLD.rowid = 1");
     Script().ExpectEngineError("row is locked");
     Change("Suffix", "Jr.");
     EXPECT_FALSE(professionals->IsPostable());
@@ -154,4 +154,4 @@ TEST_P(ProfessionalTable, UpdatingFromAnImportedRecordDoesNotPost) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, ProfessionalTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ProfessionalTable, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -1,5 +1,6 @@
 // The relatives groups, their obituary names and the free relatives filter.
 #include "ErFixture.h"
+#include "tests/support/EngineSql.h"
 #include "records/Qorrelativestable.h"
 
 using qor::test::ErFixture;
@@ -105,7 +106,7 @@ TEST_P(Relatives, NewRelativesAreOnTheObituaryAndLiving) {
     relatives->FieldByName("DeceasedID")->SetAsInteger(100);
     relatives->FieldByName("PersonName")->SetAsString("New Kid");
     relatives->Post();
-    EXPECT_EQ(Stored("SELECT OnObit || Deceased || Usher || Bond FROM PersonEr WHERE PersonName = 'New Kid'"),
+    EXPECT_EQ(qor::test::JoinedRow(*db, "SELECT OnObit, Deceased, Usher, Bond FROM PersonEr WHERE PersonName = 'New Kid'"),
               "100Relative");
 }
 
@@ -185,4 +186,4 @@ TEST_P(Relatives, MakeRelativeFilterJoinsItsConditionsInAFixedOrder) {
 
 #include "RelativesTest.moc"
 
-INSTANTIATE_TEST_SUITE_P(Engines, Relatives, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, Relatives, qor::test::AllEngines(), qor::test::EngineTestName);

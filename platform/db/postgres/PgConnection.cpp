@@ -2,6 +2,7 @@
 
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/RunInTransaction.h"
+#include "platform/db/postgres/PgKeyViolation.h"
 #include "platform/db/postgres/PgValues.h"
 
 #include <libpq-fe.h>
@@ -52,6 +53,11 @@ int EngineCode(const QByteArray& state)
     if (state.startsWith("42"))
         return EADSDatabaseError::SqlSyntax;
     return EADSDatabaseError::Other;
+}
+
+QString ErrorField(const PGresult* result, int field)
+{
+    return QString::fromUtf8(PQresultErrorField(result, field));
 }
 
 // Why a connection could not be made, in plain words naming the server. The server's own
@@ -212,8 +218,13 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
         RaiseLinkLost();
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const QString message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     const QByteArray code(state ? state : "");
+    if (code == "23505")
+        throw EADSDatabaseError(KeyViolationMessage(ErrorField(result, PG_DIAG_TABLE_NAME),
+                                                    ErrorField(result, PG_DIAG_CONSTRAINT_NAME),
+                                                    ErrorField(result, PG_DIAG_MESSAGE_DETAIL), messageNames_),
+                                EngineCode(code), QString::fromUtf8(sql));
+    const QString message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     if (code == "42703" || code == "42P01" || code == "0A000") {
         prepared_.remove(sql);  // its plan belongs to a structure that is gone
         throw StructureMismatchError(message, EngineCode(code), QString::fromUtf8(sql));

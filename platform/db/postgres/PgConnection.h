@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -84,6 +85,9 @@ public:
     void AddHeldLocks(int delta) { heldLocks_ += delta; }
     // Called after a session lost outside a transaction was made again (to listen again).
     void SetAfterReconnect(std::function<void()> work) { afterReconnect_ = std::move(work); }
+    // The definitions by which a refused unique key is named, as the dictionary spells its table
+    // and fields. It must answer without a statement: the failure is still being read.
+    void SetMessageNames(TableLookup names) { messageNames_ = std::move(names); }
     // The exchanges with the server so far, each a wait for its answer.
     uint64_t RoundTrips() const { return roundTrips_; }
 
@@ -113,6 +117,7 @@ private:
     int heldLocks_ = 0;
     uint64_t roundTrips_ = 0;
     std::function<void()> afterReconnect_;
+    TableLookup messageNames_;
 };
 
 }  // namespace qor::db::postgres

@@ -56,6 +56,7 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
                        const std::vector<TableDef>* createFrom)
     : target_(target), connection_(std::make_shared<PgConnection>(target, settings))
 {
+    connection_->SetMessageNames([this](const QString& table) { return KnownDefinition(table); });
     try {
         if (!dictionary_.HasMetaTables()) {
             if (!createFrom)
@@ -85,7 +86,9 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
 
 PgDatabase::~PgDatabase()
 {
-    connection_->SetAfterReconnect(nullptr);  // the connection may outlive this in a table use's release
+    // The connection may outlive this in a table use's release.
+    connection_->SetAfterReconnect(nullptr);
+    connection_->SetMessageNames(nullptr);
 }
 
 void PgDatabase::Listen()

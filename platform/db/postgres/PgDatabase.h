@@ -75,6 +75,7 @@ public:
     bool RowLockedElsewhere(const QString& table, int64_t rowId) override;
     void LockSeries(const QString& series) override;
     void DeleteTableFile(const QString& table) override;
+    void ReplaceTableFrom(const QString& sourceFile, const QString& table) override;
 
     // The exchanges with the server so far (for measuring what an operation costs).
     uint64_t RoundTrips() const override { return connection_->RoundTrips(); }

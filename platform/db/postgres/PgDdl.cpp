@@ -10,7 +10,8 @@ namespace {
 
 using sqlite::QuoteIdentifier;
 
-// Splits "a, upper(b) COLLATE NOCASE DESC" at the top-level commas.
+}  // namespace
+
 QStringList SplitTerms(const QString& terms)
 {
     QStringList parts;
@@ -35,8 +36,6 @@ QStringList SplitTerms(const QString& terms)
         parts << current.trimmed();
     return parts;
 }
-
-}  // namespace
 
 QByteArray PgName(const QString& name)
 {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qor::db::postgres {
@@ -13,6 +14,8 @@ namespace qor::db::postgres {
 // A table's or column's name on the server: lower case, so that the system's statements, which
 // name tables and fields without quotes in any case, reach them as written; always quoted.
 QByteArray PgName(const QString& name);
+// Key terms ("a, upper(b) COLLATE NOCASE DESC") split at the commas outside brackets and quotes.
+QStringList SplitTerms(const QString& terms);
 // The table's auto-increment field; nullptr when it has none.
 const FieldDef* AutoIncField(const TableDef& def);
 // The column type of a field.

@@ -1,10 +1,13 @@
 // Structure operations of the server database: restructure (inside one transaction), indexes,
 // pack, reindex, empty and the auto-increment counter.
+#include "platform/db/DatabaseCopy.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/FieldList.h"
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/db/postgres/PgDdl.h"
 #include "platform/db/sqlite/SqliteDdl.h"
+
+#include <QFileInfo>
 
 namespace qor::db::postgres {
 namespace {
@@ -230,6 +233,16 @@ void PgDatabase::SetAutoIncrementAtLeast(const QString& table, int64_t next)
         return;
     connection_->Query("SELECT setval(" + CounterOf(*RequireTable(table)) + "::regclass, ?)",
                        {Variant(static_cast<int64_t>(next - 1))});
+}
+
+// A table of a data folder taken into the server's dictionary, as a table file is added to
+// one: the copy runs in one transaction, so a failed one leaves the dictionary as it was.
+void PgDatabase::ReplaceTableFrom(const QString& sourceFile, const QString& table)
+{
+    if (!QFileInfo::exists(sourceFile))
+        throw EADSDatabaseError(QStringLiteral("The database %1 does not exist.").arg(sourceFile),
+                                EADSDatabaseError::CannotOpen);
+    CopyTableContent(*Database::Open(sourceFile, false), table, *this);
 }
 
 }  // namespace qor::db::postgres
