@@ -106,9 +106,11 @@ private:
     std::unique_ptr<TableUse> UseForStructureChange(const QString& table);
     bool PhysicalTableExists(const QString& table);
     void CreatePhysical(const TableDef& def);
+    void DropPhysical(const QString& table);
     void CreateIndexes(const TableDef& def, bool ifMissing);
     void InitializeNew(const std::vector<TableDef>& tables);
-    QByteArray CounterOf(const TableDef& def);
+    // The auto-increment field whose IDs the table's counter draws; raises when it has none.
+    static const FieldDef& CountedField(const TableDef& def);
     // The dictionary's table and field a server column is, by its table and column number.
     std::pair<QString, QString> ColumnOrigin(unsigned int table, int column);
     bool HasRowIds(const QString& table);

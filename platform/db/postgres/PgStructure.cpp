@@ -94,14 +94,13 @@ bool SameStorage(const FieldDef& from, const FieldDef& to)
 
 }  // namespace
 
-QByteArray PgDatabase::CounterOf(const TableDef& def)
+const FieldDef& PgDatabase::CountedField(const TableDef& def)
 {
     const FieldDef* field = AutoIncField(def);
     if (!field)
         throw EADSDatabaseError(QStringLiteral("The table %1 has no auto-increment field.").arg(def.name),
                                 EADSDatabaseError::StructureError);
-    return "pg_get_serial_sequence(" + sqlite::QuoteLiteral(QString::fromUtf8(PgName(def.name))) + ", "
-         + sqlite::QuoteLiteral(field->name.toLower()) + ")";
+    return *field;
 }
 
 void PgDatabase::Restructure(const QString& table, const QString& adds, const QString& deletes, const QString& changes)
@@ -120,8 +119,7 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
     QByteArray script;
     for (const IndexDef& index : current->indexes)
         script += "DROP INDEX IF EXISTS " + PhysicalIndexName(current->name, index.name) + ";";
-    script += "DROP TRIGGER IF EXISTS " + PgName(current->name.toLower() + QStringLiteral("$follow")) + " ON "
-            + name + ";";
+    script += "DROP TRIGGER IF EXISTS " + CounterTriggerName(current->name) + " ON " + name + ";";
     script += "DROP TRIGGER IF EXISTS " + PgName(current->name.toLower() + QStringLiteral("$changed")) + " ON "
             + name + ";";
     for (const QString& deleted : deletions) {
@@ -145,8 +143,12 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
             script += "ALTER TABLE " + name + " ALTER COLUMN " + col
                     + (def.isEmpty() ? QByteArray(" DROP DEFAULT;") : " SET DEFAULT " + def + ";");
     }
-    for (const FieldAddition& addition : additions)
+    for (const FieldAddition& addition : additions) {
         script += "ALTER TABLE " + name + " ADD COLUMN " + ColumnDefinition(addition.field) + ";";
+        // The rows there are take their row ids as IDs, which the counter then goes on from.
+        if (addition.field.type == aftAutoInc)
+            script += "UPDATE " + name + " SET " + PgName(addition.field.name) + " = rowid;";
+    }
     script += TableTriggersAndGrants(next, next.name);
     ChangeStructure([&] {
         connection_->ExecuteScript(script);
@@ -218,24 +220,24 @@ void PgDatabase::EmptyTable(const QString& table)
     RunWrite("DELETE FROM " + PgName(def->name), {}, false);
 }
 
+// Read inside the caller's transaction, this is the ID its next insert draws.
 int64_t PgDatabase::NextAutoIncrement(const QString& table)
 {
     const auto def = RequireTable(table);
-    const QByteArray counter = CounterOf(*def);
-    const QByteArray field = PgName(AutoIncField(*def)->name);
-    const ResultSet next = connection_->Query("SELECT greatest(coalesce(pg_sequence_last_value(" + counter
-                                              + "::regclass), 0), coalesce(max(" + field + "), 0)) + 1 FROM "
-                                              + PgName(def->name));
+    const QByteArray field = PgName(CountedField(*def).name);
+    const ResultSet next = connection_->Query(
+        "SELECT greatest(coalesce((SELECT last_drawn FROM qor_dd_counters WHERE table_name = "
+        + CounterName(def->name) + "), 0), coalesce(max(" + field + "), 0)) + 1 FROM " + PgName(def->name));
     return next.rows[0][0].AsInt64();
 }
 
 void PgDatabase::SetAutoIncrementAtLeast(const QString& table, int64_t next)
 {
-    const int64_t current = NextAutoIncrement(table);
-    if (next <= current)
-        return;
-    connection_->Query("SELECT setval(" + CounterOf(*RequireTable(table)) + "::regclass, ?)",
-                       {Variant(static_cast<int64_t>(next - 1))});
+    const auto def = RequireTable(table);
+    CountedField(*def);
+    connection_->Execute("INSERT INTO qor_dd_counters AS c (table_name, last_drawn) VALUES (" + CounterName(def->name)
+                           + ", ?) ON CONFLICT (table_name) DO UPDATE SET last_drawn = greatest(c.last_drawn, excluded.last_drawn)",
+                         {Variant(static_cast<int64_t>(next - 1))});
 }
 
 }  // namespace qor::db::postgres
