@@ -92,6 +92,35 @@ bool SameStorage(const FieldDef& from, const FieldDef& to)
     return from.type == to.type && (!IsText(to.type) || to.type == aftMemo || to.length == 0 || from.length <= to.length);
 }
 
+// Whether the auto-increment field held the table's IDs before the change already.
+bool HadItsIds(const TableDef& current, const std::vector<FieldAddition>& additions,
+               const std::vector<FieldChange>& changes, const FieldDef& counted)
+{
+    for (const FieldAddition& addition : additions) {
+        if (addition.field.name.compare(counted.name, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    QString source = counted.name;
+    for (const FieldChange& change : changes) {
+        if (change.field.name.compare(counted.name, Qt::CaseInsensitive) == 0)
+            source = change.oldName;
+    }
+    const FieldDef* before = current.FindField(source);
+    return before && before->type == aftAutoInc;
+}
+
+// A field that becomes the table's ID keeps the values it has; rows without one are numbered on
+// from the highest in their stored order, and each row id becomes its row's ID, as in a data
+// folder. The row ids (all positive) are first moved out of the way, so that no two rows meet.
+QByteArray IdsAsRowIds(const QByteArray& table, const QByteArray& id)
+{
+    return "UPDATE " + table + " SET rowid = -rowid;"
+         + "UPDATE " + table + " AS t SET " + id + " = n.top + n.place FROM (SELECT rowid AS old,"
+         + " row_number() OVER (ORDER BY rowid DESC) AS place, (SELECT coalesce(max(" + id + "), 0) FROM " + table
+         + ") AS top FROM " + table + " WHERE " + id + " IS NULL) AS n WHERE t.rowid = n.old;"
+         + "UPDATE " + table + " SET rowid = " + id + ";";
+}
+
 }  // namespace
 
 const FieldDef& PgDatabase::CountedField(const TableDef& def)
@@ -143,12 +172,10 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
             script += "ALTER TABLE " + name + " ALTER COLUMN " + col
                     + (def.isEmpty() ? QByteArray(" DROP DEFAULT;") : " SET DEFAULT " + def + ";");
     }
-    for (const FieldAddition& addition : additions) {
+    for (const FieldAddition& addition : additions)
         script += "ALTER TABLE " + name + " ADD COLUMN " + ColumnDefinition(addition.field) + ";";
-        // The rows there are take their row ids as IDs, which the counter then goes on from.
-        if (addition.field.type == aftAutoInc)
-            script += "UPDATE " + name + " SET " + PgName(addition.field.name) + " = rowid;";
-    }
+    if (const FieldDef* counted = AutoIncField(next); counted && !HadItsIds(*current, additions, changeList, *counted))
+        script += IdsAsRowIds(name, PgName(counted->name));
     script += TableTriggersAndGrants(next, next.name);
     ChangeStructure([&] {
         connection_->ExecuteScript(script);
