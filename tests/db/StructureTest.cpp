@@ -268,6 +268,10 @@ TEST_P(Structure, AutoIncrementNeverGoesBack)
     // An explicit value above the counter moves it on, as the fast ID reset relies on.
     db.Execute("insert into NextNumber (NextNumber) values (500)");
     EXPECT_EQ(newId(), 501);
+    // Several at once, gone again before the next draw: still never handed out.
+    db.Execute("insert into NextNumber (NextNumber) values (700), (600)");
+    db.Execute("delete from NextNumber where NextNumber >= 600");
+    EXPECT_EQ(newId(), 701);
     EXPECT_EQ(StructureErrorCode([&] { db.NextAutoIncrement("Places"); }), EADSDatabaseError::StructureError);
 }
 

@@ -105,17 +105,30 @@ QByteArray CounterScript(const TableDef& table, const QString& physicalName)
          + " ON CONFLICT (table_name) DO UPDATE SET last_drawn = greatest(c.last_drawn, excluded.last_drawn);";
 }
 
+namespace {
+
+QByteArray TriggerName(const QString& physicalName, const char* purpose)
+{
+    return PgName(physicalName.toLower() + u'$' + QLatin1String(purpose));
+}
+
+const char* const kTriggerPurposes[] = {"changed", "counter", "follow"};
+
+}  // namespace
+
 QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physicalName)
 {
     const QByteArray name = PgName(physicalName);
-    const QByteArray trigger = PgName(physicalName.toLower() + QStringLiteral("$changed"));
-    QByteArray sql = "CREATE TRIGGER " + trigger + " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + name
-                   + " FOR EACH STATEMENT EXECUTE FUNCTION qor_rows_changed();";
+    QByteArray sql = "CREATE TRIGGER " + TriggerName(physicalName, "changed") + " AFTER INSERT OR UPDATE OR DELETE OR "
+                     "TRUNCATE ON " + name + " FOR EACH STATEMENT EXECUTE FUNCTION qor_rows_changed();";
     if (const FieldDef* autoInc = AutoIncField(table)) {
-        // The row id is the ID, as in a data folder.
-        sql += "CREATE TRIGGER " + CounterTriggerName(physicalName) + " BEFORE INSERT OR UPDATE OF "
+        // The row id is the ID, as in a data folder. IDs written by hand move the counter once a
+        // statement, so that a copy of many rows does not write the counter row for each.
+        sql += "CREATE TRIGGER " + TriggerName(physicalName, "counter") + " BEFORE INSERT OR UPDATE OF "
              + PgName(autoInc->name) + " ON " + name + " FOR EACH ROW EXECUTE FUNCTION qor_counter_draw("
              + sqlite::QuoteLiteral(autoInc->name.toLower()) + ");";
+        sql += "CREATE TRIGGER " + TriggerName(physicalName, "follow") + " AFTER INSERT ON " + name
+             + " REFERENCING NEW TABLE AS added FOR EACH STATEMENT EXECUTE FUNCTION qor_counter_follows();";
     }
     sql += CounterScript(table, physicalName);
     sql += "GRANT SELECT, INSERT, UPDATE, DELETE ON " + name + " TO PUBLIC;";
@@ -123,9 +136,12 @@ QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physical
     return sql;
 }
 
-QByteArray CounterTriggerName(const QString& physicalName)
+QByteArray DropTableTriggersScript(const QString& physicalName)
 {
-    return PgName(physicalName.toLower() + QStringLiteral("$counter"));
+    QByteArray sql;
+    for (const char* purpose : kTriggerPurposes)
+        sql += "DROP TRIGGER IF EXISTS " + TriggerName(physicalName, purpose) + " ON " + PgName(physicalName) + ";";
+    return sql;
 }
 
 QByteArray CreateTableScript(const TableDef& table, const QString& physicalName)
@@ -169,7 +185,8 @@ std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& 
 // An ID is drawn with one update of the table's counter row inside the inserting transaction:
 // the row stays locked until commit, so that another session's draw waits and then goes on from
 // what was committed. A rollback gives the ID back, as a data folder's counter does, and no two
-// sessions get the same ID. An ID given by the writer moves the counter past it.
+// sessions get the same ID. An ID given by the writer moves the counter past it at the end of its
+// statement.
 QByteArray SupportFunctionsScript()
 {
     return "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
@@ -184,11 +201,17 @@ QByteArray SupportFunctionsScript()
            "    RAISE EXCEPTION 'The table % has no counter.', TG_TABLE_NAME;"
            "   END IF;"
            "   NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], id));"
-           "  ELSIF id IS NOT NULL AND (TG_OP = 'INSERT' OR id <> OLD.rowid) THEN"
+           "  ELSIF TG_OP = 'UPDATE' AND id <> OLD.rowid THEN"
            "   UPDATE qor_dd_counters SET last_drawn = id WHERE table_name = TG_TABLE_NAME AND last_drawn < id;"
            "  END IF;"
            "  NEW.rowid := id;"
            "  RETURN NEW;"
+           " END $$;"
+           "CREATE OR REPLACE FUNCTION qor_counter_follows() RETURNS trigger LANGUAGE plpgsql AS $$"
+           " BEGIN"
+           "  UPDATE qor_dd_counters SET last_drawn = a.top FROM (SELECT max(rowid) AS top FROM added) AS a"
+           "   WHERE table_name = TG_TABLE_NAME AND last_drawn < a.top;"
+           "  RETURN NULL;"
            " END $$;";
 }
 

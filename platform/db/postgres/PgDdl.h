@@ -23,8 +23,8 @@ QByteArray ColumnDefinition(const FieldDef& field);
 QByteArray CreateTableScript(const TableDef& table, const QString& physicalName);
 // The triggers, counter row and grants of a table, which a restructure makes again.
 QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physicalName);
-// The name of the trigger that draws a table's IDs from its counter row.
-QByteArray CounterTriggerName(const QString& physicalName);
+// Drops the triggers TableTriggersAndGrants makes.
+QByteArray DropTableTriggersScript(const QString& physicalName);
 // The key of a table's row in the counter table, as a literal.
 QByteArray CounterName(const QString& physicalName);
 // CREATE INDEX for an index whose key the engine can express; nothing for the others.

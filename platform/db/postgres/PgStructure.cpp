@@ -148,9 +148,7 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
     QByteArray script;
     for (const IndexDef& index : current->indexes)
         script += "DROP INDEX IF EXISTS " + PhysicalIndexName(current->name, index.name) + ";";
-    script += "DROP TRIGGER IF EXISTS " + CounterTriggerName(current->name) + " ON " + name + ";";
-    script += "DROP TRIGGER IF EXISTS " + PgName(current->name.toLower() + QStringLiteral("$changed")) + " ON "
-            + name + ";";
+    script += DropTableTriggersScript(current->name);
     for (const QString& deleted : deletions) {
         if (const FieldDef* field = current->FindField(deleted))
             script += "ALTER TABLE " + name + " DROP COLUMN " + PgName(field->name) + ";";
