@@ -256,13 +256,16 @@ int64_t PgDatabase::NextAutoIncrement(const QString& table)
     return next.rows[0][0].AsInt64();
 }
 
+// A counter that stands there already is neither written nor locked, so that other sessions' draws
+// need not wait for this transaction.
 void PgDatabase::SetAutoIncrementAtLeast(const QString& table, int64_t next)
 {
     const auto def = RequireTable(table);
     CountedField(*def);
-    connection_->Execute("INSERT INTO qor_dd_counters AS c (table_name, last_drawn) VALUES (" + CounterName(def->name)
-                           + ", ?) ON CONFLICT (table_name) DO UPDATE SET last_drawn = greatest(c.last_drawn, excluded.last_drawn)",
-                         {Variant(static_cast<int64_t>(next - 1))});
+    const Variant last(static_cast<int64_t>(next - 1));
+    connection_->Execute("UPDATE qor_dd_counters SET last_drawn = ? WHERE table_name = " + CounterName(def->name)
+                             + " AND last_drawn < ?",
+                         {last, last});
 }
 
 }  // namespace qor::db::postgres
