@@ -149,7 +149,8 @@ public:
     virtual void ReindexTable(const QString& table);
     virtual void EmptyTable(const QString& table);
     // The value the auto-increment field of the table gives the next row; it never goes back,
-    // not even when rows are deleted. SetAutoIncrementAtLeast moves it forward only.
+    // not even when rows are deleted, but a transaction rolled back gives back what it drew and
+    // what it moved. SetAutoIncrementAtLeast moves it forward only.
     virtual int64_t NextAutoIncrement(const QString& table);
     virtual void SetAutoIncrementAtLeast(const QString& table, int64_t next);
     // The ORDER BY terms that walk a table in the order of one of its indexes; empty when the

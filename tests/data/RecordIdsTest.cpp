@@ -1,6 +1,7 @@
 // Record IDs from the counter table, series numbers, the highest ID in use and the cases that
 // use an ID.
 #include "TableFixture.h"
+#include "data/AdminTransaction.h"
 #include "data/RecordIds.h"
 #include "tests/support/EngineSql.h"
 #include "platform/db/TDataSource.h"
@@ -122,6 +123,21 @@ TEST_P(RecordIds, TwoProcessesNeverDrawTheSameId) {
     }
     EXPECT_EQ(ids.size(), 1000u);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM NextNumber"), 0);
+}
+
+// An ID is drawn inside the group of writes that uses it: a group that is rolled back leaves no
+// gap in the IDs, as it leaves no rows.
+TEST_P(RecordIds, AnIdDrawnInAGroupThatIsRolledBackIsDrawnAgain) {
+    auto places = Table("Places");  // a form's table makes the shared connection first
+    ASSERT_TRUE(places->Open());
+    int drawn = 0;
+    {
+        qor::AdminTransaction group("Entering a case");
+        drawn = GetNewID();
+        ASSERT_GT(drawn, 0);
+    }  // never committed
+    EXPECT_EQ(GetNewID(), drawn);
+    EXPECT_EQ(GetNewID(), drawn + 1);
 }
 
 TEST(NextInSeries, IncrementsTheLastDigitRun) {

@@ -59,11 +59,8 @@ TEST_P(ClientEngineTest, StepsOutOfTurnOrOnTheWrongFieldFail) {
     EXPECT_EQ(db->TransactionDepth(), 0);
 }
 
-// The server's counters are sequences, which a rollback leaves where they are (no ID is handed
-// out twice either way); a data folder's counter goes back with the transaction.
-class ClientEngineRollback : public ClientEngineTest {};
-
-TEST_P(ClientEngineRollback, ACallerRollingBackUndoesTheMove) {
+// The counter moves inside the caller's transaction and goes back with it.
+TEST_P(ClientEngineTest, ACallerRollingBackUndoesTheMove) {
     db->Begin();
     EXPECT_EQ(MoveCounterTo(500), 0);
     EXPECT_EQ(db->NextAutoIncrement("People"), 501);
@@ -74,8 +71,6 @@ TEST_P(ClientEngineRollback, ACallerRollingBackUndoesTheMove) {
 class MarkedClientEngine : public qor::db::DatabaseClientEngine {};
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClientEngineTest, qor::test::AllEngines(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, ClientEngineRollback, ::testing::Values(qor::test::Engine::Sqlite),
-                         qor::test::EngineTestName);
 
 TEST(ClientEngineInstall, AnInstalledEngineServesUntilRemoved) {
     auto before = qor::db::SetClientEngine(std::make_unique<MarkedClientEngine>());

@@ -120,6 +120,62 @@ TEST_P(Restructure, KeepsRowsDefaultsIndexesAndTheCounter) {
     }
 }
 
+// A field that becomes the table's ID: a new one numbers the rows in their order from 1, a
+// changed one keeps its values; either way the counter goes on past them and a row appended
+// afterwards is found under the ID it was given.
+TEST_P(Restructure, AFieldThatBecomesTheIdNumbersTheRowsAndTheCounterGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* idField;
+        QString firstIds;   // the IDs of the first rows, in the order of their old IDs
+        int appended;       // the ID of a row appended afterwards
+    };
+    const Case cases[] = {
+        {"a new field, after the old ID went",
+         [&] {
+             db->Restructure("Things", "", "ID", "");
+             db->Restructure("Things", "Num, autoinc", "", "");
+         },
+         "Num", "1|2|3|4|5", 44},
+        {"an amount changed into the ID as the old ID goes",
+         [&] {
+             db->ExecuteNative("UPDATE Things SET Price = ID + 100");
+             db->Restructure("Things", "", "ID", "Price, Price, autoinc");
+         },
+         "Price", "101|102|104|105|106", 146},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fill();
+        db->ExecuteNative("DELETE FROM Things WHERE ID IN (3, 7)");  // gaps in the rows
+        const auto column = [&](const QString& field, const QString& order) {
+            QStringList values;
+            for (const auto& row : db->QueryNative(QString("SELECT %1 FROM Things ORDER BY %2").arg(field, order)).rows)
+                values << row[0].AsString();
+            return values;
+        };
+        const QStringList names = column("Name", "ID");
+        c.change();
+        const QStringList ids = column(c.idField, c.idField);
+        EXPECT_EQ(ids.mid(0, 5).join('|'), c.firstIds);
+        EXPECT_EQ(ids.size(), 43);
+        EXPECT_EQ(column("Name", c.idField), names);  // every row keeps its values
+        auto table = std::make_unique<TAdsTable>();
+        table->SetDatabase(db);
+        table->SetTableName("Things");
+        table->Open();
+        table->Append();
+        table->FieldByName("Name")->SetAsString("appended");
+        table->Post();
+        EXPECT_EQ(table->FieldByName(c.idField)->AsInteger(), c.appended);
+        EXPECT_EQ(table->FieldByName("Name")->AsString(), "appended");
+        table->Close();
+        EXPECT_EQ(db->QueryNative(QString("SELECT Name FROM Things WHERE %1 = ?").arg(c.idField), {Variant(c.appended)})
+                      .rows.at(0).at(0).AsString(), "appended");
+    }
+}
+
 // Columns added at a place in the record are stored last; everything that moves rows between
 // tables goes by name, so the values stay with their fields.
 TEST_P(Restructure, FieldsAddedInPlaceKeepTheirValuesThroughLaterRebuildsAndCopies) {

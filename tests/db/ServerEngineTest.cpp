@@ -260,6 +260,23 @@ TEST_F(ServerEngineTest, AutoIncrementValuesAreNeverHandedOutTwice)
     EXPECT_EQ(insert(), 500);
 }
 
+// Asking for a counter at least where it stands already writes nothing, so other workstations'
+// draws do not wait for the asking transaction.
+TEST_F(ServerEngineTest, ACounterPastTheValueAskedForIsNotHeldByTheTransactionThatAsks)
+{
+    db->SetAutoIncrementAtLeast("Person", 50);
+    auto other = SecondSession(target);
+    other->ExecuteNative("SET lock_timeout = '5s'");  // a wait fails instead of hanging the run
+    db->Begin();
+    db->SetAutoIncrementAtLeast("Person", 20);
+    EXPECT_NO_THROW(other->ExecuteNative("INSERT INTO Person (LastName) VALUES ('elsewhere')"));
+    EXPECT_EQ(other->LastInsertId(), 50);
+    db->SetAutoIncrementAtLeast("Person", 80);
+    EXPECT_EQ(db->NextAutoIncrement("Person"), 80);
+    db->Rollback();
+    EXPECT_EQ(db->NextAutoIncrement("Person"), 51);
+}
+
 // Two workstations: the second session is the data role's, a handle of its own.
 TEST_F(ServerEngineTest, TableUsesHoldAcrossSessions)
 {

@@ -5,9 +5,13 @@
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/FieldList.h"
 #include "platform/db/Schema.h"
+#include "platform/db/ServerTarget.h"
 
 #include <QFile>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace qor::db;
 using qor::db::test::FixtureFolder;
@@ -264,7 +268,60 @@ TEST_P(Structure, AutoIncrementNeverGoesBack)
     // An explicit value above the counter moves it on, as the fast ID reset relies on.
     db.Execute("insert into NextNumber (NextNumber) values (500)");
     EXPECT_EQ(newId(), 501);
+    // Several at once, gone again before the next draw: still never handed out.
+    db.Execute("insert into NextNumber (NextNumber) values (700), (600)");
+    db.Execute("delete from NextNumber where NextNumber >= 600");
+    EXPECT_EQ(newId(), 701);
     EXPECT_EQ(StructureErrorCode([&] { db.NextAutoIncrement("Places"); }), EADSDatabaseError::StructureError);
+}
+
+// Two workstations drawing IDs at once: the second waits until the first one's transaction ends,
+// then takes the ID the first gave back, or the one after the ID the first kept. No ID repeats
+// and none is skipped.
+TEST_P(Structure, IdsDrawnAtOnceNeitherRepeatNorSkip)
+{
+    Database& first = *database;
+    auto second = qor::test::SeparateSession(location);
+    const auto server = ServerTarget::FromText(location);
+    const int64_t secondSession = server ? second->QueryNative("SELECT pg_backend_pid()").rows[0][0].AsInt64() : 0;
+    // The server shows the wait; a data folder cannot, and its writer has had the time to begin.
+    const auto waitForTheSecond = [&] {
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (!server)
+                return std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (first.QueryNative("SELECT cardinality(pg_blocking_pids(?))", {Variant(secondSession)})
+                    .rows[0][0].AsInt64() > 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the second session never waited";
+    };
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        first.Begin();
+        first.Execute("insert into NextNumber default values");
+        const int64_t drawn = first.LastInsertId();
+        std::atomic<int64_t> drawnThere{0};
+        std::exception_ptr failure;
+        std::thread other([&] {
+            try {
+                second->Execute("insert into NextNumber default values");
+                drawnThere = second->LastInsertId();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        waitForTheSecond();
+        EXPECT_EQ(drawnThere, 0) << "drew while the first transaction was open";
+        if (commit)
+            first.Commit();
+        else
+            first.Rollback();
+        other.join();
+        ASSERT_FALSE(failure);
+        EXPECT_EQ(drawnThere, commit ? drawn + 1 : drawn);
+    }
+    EXPECT_EQ(Column(first, "select NextNumber from NextNumber order by NextNumber"), QStringList({"1", "2", "3"}));
 }
 
 TEST_P(Structure, ExclusiveUseCannotBeBroken)

@@ -508,6 +508,13 @@ void PgDatabase::CreatePhysical(const TableDef& def)
     CreateIndexes(def, false);
 }
 
+// The counter goes with the table, as a data folder's does: a table made again starts afresh.
+void PgDatabase::DropPhysical(const QString& table)
+{
+    connection_->ExecuteScript("DROP TABLE IF EXISTS " + PgName(table) + ";DELETE FROM qor_dd_counters WHERE table_name = "
+                               + CounterName(table));
+}
+
 void PgDatabase::CreateIndexes(const TableDef& def, bool ifMissing)
 {
     QByteArray script;
@@ -524,7 +531,7 @@ void PgDatabase::DropTable(const QString& table)
     const QString name = BareTableName(table);
     auto use = UseForStructureChange(name);
     ChangeStructure([&] {
-        connection_->ExecuteScript("DROP TABLE IF EXISTS " + PgName(name));
+        DropPhysical(name);
         dictionary_.Remove(name);
     });
 }
@@ -533,7 +540,7 @@ void PgDatabase::DeleteTableFile(const QString& table)
 {
     const QString name = BareTableName(table);
     auto use = UseForStructureChange(name);
-    ChangeStructure([&] { connection_->ExecuteScript("DROP TABLE IF EXISTS " + PgName(name)); });
+    ChangeStructure([&] { DropPhysical(name); });
 }
 
 int PgDatabase::TableProperty(const QString& table, int property)

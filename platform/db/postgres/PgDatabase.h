@@ -106,9 +106,11 @@ private:
     void TakeNotifications();
     void StructureChanged();
     std::unique_ptr<TableUse> UseForStructureChange(const QString& table);
+    void DropPhysical(const QString& table);
     void CreateIndexes(const TableDef& def, bool ifMissing);
     void InitializeNew(const std::vector<TableDef>& tables);
-    QByteArray CounterOf(const TableDef& def);
+    // The auto-increment field whose IDs the table's counter draws; raises when it has none.
+    static const FieldDef& CountedField(const TableDef& def);
     // The dictionary's table and field a server column is, by its table and column number.
     std::pair<QString, QString> ColumnOrigin(unsigned int table, int column);
     bool HasRowIds(const QString& table);
@@ -120,8 +122,8 @@ private:
     QHash<QString, QByteArray> native_;   // native texts in the server's form
     QHash<QString, QByteArray> adapted_;  // server-dialect texts in the server's form
     QHash<QPair<unsigned int, int>, std::pair<QString, QString>> origins_;
-    QSet<QString> resultTables_;
-    QSet<QPair<QString, int64_t>> sessionRowLocks_;  // records held outside a transaction  // lower-case names of this session's query results
+    QSet<QString> resultTables_;  // lower-case names of this session's query results
+    QSet<QPair<QString, int64_t>> sessionRowLocks_;  // records held outside a transaction
     int64_t lastInsertId_ = 0;
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;

@@ -24,8 +24,12 @@ QByteArray ColumnType(const FieldDef& field);
 QByteArray ColumnDefinition(const FieldDef& field);
 // CREATE TABLE with its triggers and the grants the data role needs, as one script.
 QByteArray CreateTableScript(const TableDef& table, const QString& physicalName);
-// The triggers and grants of a table, which a rebuild under another name makes again.
+// The triggers, counter row and grants of a table, which a restructure makes again.
 QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physicalName);
+// Drops the triggers TableTriggersAndGrants makes.
+QByteArray DropTableTriggersScript(const QString& physicalName);
+// The key of a table's row in the counter table, as a literal.
+QByteArray CounterName(const QString& physicalName);
 // CREATE INDEX for an index whose key the engine can express; nothing for the others.
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index);
 QByteArray PhysicalIndexName(const QString& table, const QString& index);

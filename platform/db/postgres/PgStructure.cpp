@@ -95,16 +95,44 @@ bool SameStorage(const FieldDef& from, const FieldDef& to)
     return from.type == to.type && (!IsText(to.type) || to.type == aftMemo || to.length == 0 || from.length <= to.length);
 }
 
+// Whether the auto-increment field held the table's IDs before the change already.
+bool HadItsIds(const TableDef& current, const std::vector<FieldAddition>& additions,
+               const std::vector<FieldChange>& changes, const FieldDef& counted)
+{
+    for (const FieldAddition& addition : additions) {
+        if (addition.field.name.compare(counted.name, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    QString source = counted.name;
+    for (const FieldChange& change : changes) {
+        if (change.field.name.compare(counted.name, Qt::CaseInsensitive) == 0)
+            source = change.oldName;
+    }
+    const FieldDef* before = current.FindField(source);
+    return before && before->type == aftAutoInc;
+}
+
+// A field that becomes the table's ID keeps the values it has; rows without one are numbered on
+// from the highest in their stored order, and each row id becomes its row's ID, as in a data
+// folder. The row ids (all positive) are first moved out of the way, so that no two rows meet.
+QByteArray IdsAsRowIds(const QByteArray& table, const QByteArray& id)
+{
+    return "UPDATE " + table + " SET rowid = -rowid;"
+         + "UPDATE " + table + " AS t SET " + id + " = n.top + n.place FROM (SELECT rowid AS old,"
+         + " row_number() OVER (ORDER BY rowid DESC) AS place, (SELECT coalesce(max(" + id + "), 0) FROM " + table
+         + ") AS top FROM " + table + " WHERE " + id + " IS NULL) AS n WHERE t.rowid = n.old;"
+         + "UPDATE " + table + " SET rowid = " + id + ";";
+}
+
 }  // namespace
 
-QByteArray PgDatabase::CounterOf(const TableDef& def)
+const FieldDef& PgDatabase::CountedField(const TableDef& def)
 {
     const FieldDef* field = AutoIncField(def);
     if (!field)
         throw EADSDatabaseError(QStringLiteral("The table %1 has no auto-increment field.").arg(def.name),
                                 EADSDatabaseError::StructureError);
-    return "pg_get_serial_sequence(" + sqlite::QuoteLiteral(QString::fromUtf8(PgName(def.name))) + ", "
-         + sqlite::QuoteLiteral(field->name.toLower()) + ")";
+    return *field;
 }
 
 void PgDatabase::Restructure(const QString& table, const QString& adds, const QString& deletes, const QString& changes)
@@ -123,10 +151,7 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
     QByteArray script;
     for (const IndexDef& index : current->indexes)
         script += "DROP INDEX IF EXISTS " + PhysicalIndexName(current->name, index.name) + ";";
-    script += "DROP TRIGGER IF EXISTS " + PgName(current->name.toLower() + QStringLiteral("$follow")) + " ON "
-            + name + ";";
-    script += "DROP TRIGGER IF EXISTS " + PgName(current->name.toLower() + QStringLiteral("$changed")) + " ON "
-            + name + ";";
+    script += DropTableTriggersScript(current->name);
     for (const QString& deleted : deletions) {
         if (const FieldDef* field = current->FindField(deleted))
             script += "ALTER TABLE " + name + " DROP COLUMN " + PgName(field->name) + ";";
@@ -150,6 +175,8 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
     }
     for (const FieldAddition& addition : additions)
         script += "ALTER TABLE " + name + " ADD COLUMN " + ColumnDefinition(addition.field) + ";";
+    if (const FieldDef* counted = AutoIncField(next); counted && !HadItsIds(*current, additions, changeList, *counted))
+        script += IdsAsRowIds(name, PgName(counted->name));
     script += TableTriggersAndGrants(next, next.name);
     ChangeStructure([&] {
         connection_->ExecuteScript(script);
@@ -215,24 +242,27 @@ void PgDatabase::EmptyTable(const QString& table)
     RunWrite("DELETE FROM " + PgName(def->name), {}, false);
 }
 
+// Read inside the caller's transaction, this is the ID its next insert draws.
 int64_t PgDatabase::NextAutoIncrement(const QString& table)
 {
     const auto def = RequireTable(table);
-    const QByteArray counter = CounterOf(*def);
-    const QByteArray field = PgName(AutoIncField(*def)->name);
-    const ResultSet next = connection_->Query("SELECT greatest(coalesce(pg_sequence_last_value(" + counter
-                                              + "::regclass), 0), coalesce(max(" + field + "), 0)) + 1 FROM "
-                                              + PgName(def->name));
+    const QByteArray field = PgName(CountedField(*def).name);
+    const ResultSet next = connection_->Query(
+        "SELECT greatest(coalesce((SELECT last_drawn FROM qor_dd_counters WHERE table_name = "
+        + CounterName(def->name) + "), 0), coalesce(max(" + field + "), 0)) + 1 FROM " + PgName(def->name));
     return next.rows[0][0].AsInt64();
 }
 
+// A counter that stands there already is neither written nor locked, so that other sessions' draws
+// need not wait for this transaction.
 void PgDatabase::SetAutoIncrementAtLeast(const QString& table, int64_t next)
 {
-    const int64_t current = NextAutoIncrement(table);
-    if (next <= current)
-        return;
-    connection_->Query("SELECT setval(" + CounterOf(*RequireTable(table)) + "::regclass, ?)",
-                       {Variant(static_cast<int64_t>(next - 1))});
+    const auto def = RequireTable(table);
+    CountedField(*def);
+    const Variant last(static_cast<int64_t>(next - 1));
+    connection_->Execute("UPDATE qor_dd_counters SET last_drawn = ? WHERE table_name = " + CounterName(def->name)
+                             + " AND last_drawn < ?",
+                         {last, last});
 }
 
 // A table of a data folder taken into the server's dictionary, as a table file is added to
