@@ -467,6 +467,27 @@ void PgConnection::Begin()
     ++depth_;
 }
 
+// The server takes a transaction's snapshot at its first statement, so one follows in the same
+// exchange.
+void PgConnection::BeginRead()
+{
+    if (depth_ > 0) {
+        Begin();
+        return;
+    }
+    try {
+        ExecuteScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1");
+    } catch (...) {
+        // The begin may have gone through where the read did not: no transaction stays open.
+        if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+            Result rolledBack(PQexec(conn_, "ROLLBACK"));
+            ++roundTrips_;
+        }
+        throw;
+    }
+    ++depth_;
+}
+
 void PgConnection::Commit()
 {
     if (depth_ == 0)

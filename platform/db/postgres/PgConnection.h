@@ -74,6 +74,10 @@ public:
     void Sync();
 
     void Begin();
+    // A read-only transaction whose snapshot is taken at once and kept to its end (see
+    // Database::BeginReadSnapshot); ended by Commit or Rollback. Inside a transaction, a
+    // savepoint.
+    void BeginRead();
     void Commit();
     void Rollback();
     int Depth() const { return depth_; }

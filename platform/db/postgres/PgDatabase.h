@@ -46,6 +46,8 @@ public:
     int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {}) override;
 
     void Begin() override { connection_->Begin(); }
+    void BeginReadSnapshot() override { connection_->BeginRead(); }
+    void EndReadSnapshot() override { Commit(); }
     void Commit() override;
     void Rollback() override;
     int TransactionDepth() const override { return connection_->Depth(); }
