@@ -436,7 +436,12 @@ int PgConnection::ExecuteScript(const QByteArray& sql)
     return QByteArray(PQcmdTuples(result.get())).toInt();
 }
 
-QStringList PgConnection::TakeNotifications()
+int PgConnection::BackendPid() const
+{
+    return conn_ && PQstatus(conn_) == CONNECTION_OK ? PQbackendPID(conn_) : 0;
+}
+
+QStringList PgConnection::TakeNotifications(int alsoOwnPid)
 {
     QStringList channels;
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
@@ -444,7 +449,7 @@ QStringList PgConnection::TakeNotifications()
     PQconsumeInput(conn_);
     const int own = PQbackendPID(conn_);
     while (PGnotify* notify = PQnotifies(conn_)) {
-        if (notify->be_pid != own)
+        if (notify->be_pid != own && (alsoOwnPid == 0 || notify->be_pid != alsoOwnPid))
             channels << QString::fromUtf8(notify->relname);
         PQfreemem(notify);
     }
