@@ -187,17 +187,22 @@ TEST_F(ServerWorkstations, PreneedNumbersDrawnAtOnceAreEachTakenOnce) {
     std::vector<std::unique_ptr<QProcess>> stations;
     for (int station = 0; station < kStations; ++station)
         stations.push_back(Start({ProgramFolder(), "--preneed", QString::number(kEach)}));
+    QStringList reported;  // by the workstations, as their users saw them
     for (auto& process : stations) {
-        process->waitForFinished(-1);
-        const QString output = QString::fromUtf8(process->readAll());
-        EXPECT_EQ(process->exitCode(), 0) << output.toStdString();
+        const QString output = Finish(*process);
         EXPECT_EQ(output.count(QStringLiteral("PRENEED ")), kEach) << output.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("DIALOG"))) << output.toStdString();
+        for (const QString& line : output.split(u'\n'))
+            if (line.startsWith(QStringLiteral("PRENEED "))) reported << line.mid(8);
     }
     const QString year = QString::number(QDate::currentDate().year());
     QStringList expected;
     for (int n = 1; n <= kStations * kEach; ++n) expected << "P" + year + QStringLiteral("-%1").arg(n, 4, 10, QChar('0'));
     const std::string numbers = expected.join(' ').toStdString();
+    reported.sort();
+    QStringList pairs;
+    for (const QString& number : expected) pairs << number + " " + number;
+    EXPECT_EQ(reported.join('\n').toStdString(), pairs.join('\n').toStdString());
     EXPECT_EQ(Column("SELECT FuneralNo FROM Funeral ORDER BY FuneralNo"), numbers);
     EXPECT_EQ(Column("SELECT ContractNo FROM Preneed ORDER BY ContractNo"), numbers);
     EXPECT_EQ(Column("SELECT LastPreneedNo FROM System"), expected.last().toStdString());

@@ -89,6 +89,7 @@ std::optional<std::pair<QString, QString>> EnterPreneed(int serial) {
     funerals.GetPreneed()->SetAsBoolean(true);
     funerals.Post();
     if (funerals.PostFailed()) return std::nullopt;
+    const QString caseNo = funerals.FieldByName("FuneralNo")->AsString();
     std::unique_ptr<TDataSource> caseSource(funerals.MakeDataSource());
     QORPnContractTable contracts;
     contracts.FuneralTable = &funerals;
@@ -98,8 +99,7 @@ std::optional<std::pair<QString, QString>> EnterPreneed(int serial) {
     contracts.UpdateFrom(&funerals);
     contracts.Post();
     if (contracts.PostFailed()) return std::nullopt;
-    const std::pair<QString, QString> numbers{funerals.FieldByName("FuneralNo")->AsString(),
-                                              contracts.FieldByName("ContractNo")->AsString()};
+    const std::pair<QString, QString> numbers{caseNo, contracts.FieldByName("ContractNo")->AsString()};
     if (!transaction->Commit()) return std::nullopt;
     return numbers;
 }
