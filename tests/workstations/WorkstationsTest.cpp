@@ -78,6 +78,27 @@ protected:
     // Runs one workstation to its end; its output.
     QString RunWorkstation(int station, int cases) { return Finish(*StartWorkstation(station, cases)); }
 
+    // This process as one more workstation of the funeral home.
+    void JoinAsWorkstation() const {
+        qunsetenv("adsini_path");
+        qor::SetProgramFolder(ProgramFolder());
+    }
+
+    // The case numbers of an open case list, walked from its first case.
+    static std::string Walk(QORFuneralTable& funerals) {
+        QStringList numbers;
+        for (funerals.First(); !funerals.Eof(); funerals.Next()) numbers << funerals.FieldByName("FuneralNo")->AsString();
+        return numbers.join(' ').toStdString();
+    }
+
+    // This year's first at-need case numbers.
+    static std::string CaseNumbers(int count) {
+        QStringList numbers;
+        for (int n = 1; n <= count; ++n)
+            numbers << QString::number(QDate::currentDate().year()) + QStringLiteral("-%1").arg(n, 4, 10, QChar('0'));
+        return numbers.join(' ').toStdString();
+    }
+
     qor::test::TempFolder temp;
 };
 
@@ -274,9 +295,7 @@ TEST_F(ServerWorkstations, AWorkstationKilledMidCaseLeavesNoHalfCaseAndNoLock) {
 TEST_F(ServerWorkstations, ARecordInEditIsRefusedToAnotherWorkstationUntilItsEditEnds) {
     RunWorkstation(0, 1);
     const int person = Count("SELECT min(PersonID) FROM Person");
-    // This process is a workstation of the same funeral home.
-    qunsetenv("adsini_path");
-    qor::SetProgramFolder(ProgramFolder());
+    JoinAsWorkstation();
     qor::test::TableStateGuard state;
     QORPersonTable people;
     ASSERT_TRUE(people.Open());
@@ -320,21 +339,14 @@ TEST_F(ServerWorkstations, ARecordInEditIsRefusedToAnotherWorkstationUntilItsEdi
 // one's next walk, without a refresh.
 TEST_F(ServerWorkstations, RowsPostedElsewhereAreSeenAtTheNextMove) {
     RunWorkstation(0, 1);
-    qunsetenv("adsini_path");
-    qor::SetProgramFolder(ProgramFolder());
+    JoinAsWorkstation();
     qor::test::TableStateGuard state;
     QORFuneralTable funerals;
     funerals.SetIndexName(QStringLiteral("FUNERAL NO"));
     ASSERT_TRUE(funerals.Open());
-    const auto walk = [&funerals] {
-        QStringList numbers;
-        for (funerals.First(); !funerals.Eof(); funerals.Next()) numbers << funerals.FieldByName("FuneralNo")->AsString();
-        return numbers.join(' ').toStdString();
-    };
-    const QString year = QString::number(QDate::currentDate().year());
-    EXPECT_EQ(walk(), (year + "-0001").toStdString());
+    EXPECT_EQ(Walk(funerals), CaseNumbers(1));
     RunWorkstation(1, 2);
-    EXPECT_EQ(walk(), (year + "-0001 " + year + "-0002 " + year + "-0003").toStdString());
+    EXPECT_EQ(Walk(funerals), CaseNumbers(3));
     EXPECT_EQ(funerals.RecordCount(), 3);
 }
 
@@ -342,8 +354,7 @@ TEST_F(ServerWorkstations, RowsPostedElsewhereAreSeenAtTheNextMove) {
 // is refused (a structure change needs the table free); once this one has closed it, the
 // change goes through and this one's next open and write are made for the new structure.
 TEST_F(ServerWorkstations, AStructureChangedElsewhereIsReadAfreshBeforeWriting) {
-    qunsetenv("adsini_path");
-    qor::SetProgramFolder(ProgramFolder());
+    JoinAsWorkstation();
     qor::test::TableStateGuard state;
     QORTable details;
     details.SetTableName(QStringLiteral("Details"));
@@ -378,41 +389,29 @@ protected:
 // waits, and comes at the first walk after this one's commit.
 TEST_P(Workstations, CasesCommittedElsewhereAreSeenInsideATransaction) {
     RunWorkstation(0, 1);
-    qunsetenv("adsini_path");
-    qor::SetProgramFolder(ProgramFolder());
+    JoinAsWorkstation();
     qor::test::TableStateGuard state;
     QORFuneralTable funerals;
     funerals.SetIndexName(QStringLiteral("FUNERAL NO"));
     ASSERT_TRUE(funerals.Open());
-    const auto walk = [&funerals] {
-        QStringList numbers;
-        for (funerals.First(); !funerals.Eof(); funerals.Next()) numbers << funerals.FieldByName("FuneralNo")->AsString();
-        return numbers.join(' ').toStdString();
-    };
-    const auto cases = [](int count) {
-        QStringList numbers;
-        for (int n = 1; n <= count; ++n)
-            numbers << QString::number(QDate::currentDate().year()) + QStringLiteral("-%1").arg(n, 4, 10, QChar('0'));
-        return numbers.join(' ').toStdString();
-    };
-    EXPECT_EQ(walk(), cases(1));
+    EXPECT_EQ(Walk(funerals), CaseNumbers(1));
     RunWorkstation(1, 1);
 
     qor::AdminTransaction own(QStringLiteral("Looking on"));
     ASSERT_FALSE(own.Failed());
-    EXPECT_EQ(walk(), cases(2));  // committed before this transaction began
+    EXPECT_EQ(Walk(funerals), CaseNumbers(2));  // committed before this transaction began
     auto other = StartWorkstation(2, 1);
     if (GetParam() == qor::test::Engine::Postgres) {
         Finish(*other);
-        EXPECT_EQ(walk(), cases(3));
+        EXPECT_EQ(Walk(funerals), CaseNumbers(3));
         EXPECT_EQ(funerals.RecordCount(), 3);
         EXPECT_TRUE(own.Commit());
     } else {
-        EXPECT_EQ(walk(), cases(2));
+        EXPECT_EQ(Walk(funerals), CaseNumbers(2));
         EXPECT_TRUE(own.Commit());
         Finish(*other);
     }
-    EXPECT_EQ(walk(), cases(3));
+    EXPECT_EQ(Walk(funerals), CaseNumbers(3));
     EXPECT_EQ(funerals.RecordCount(), 3);
 }
 
