@@ -65,6 +65,27 @@ bool CopyDataFolderFiles(const QString& source, const QString& destination, QORD
     return copied;
 }
 
+// A server keeps no files: a folder's own files and its documents stay in the folder, and the
+// log says which and where, in the lines a copy writes for files it did not copy.
+void ReportFilesLeftInFolder(const QString& folder, const QStringList& files, const QString& server,
+                             QORDBRichEdit* log)
+{
+    if (files.isEmpty())
+        return;
+    ShowText(log, QStringLiteral("Copying ") + PathSplice(folder, QStringLiteral("*.*")) + QStringLiteral(" to ") +
+                      server);
+    for (const QString& file : files)
+        ShowText(log, QColor(Qt::red), QStringLiteral("\t") + file + QStringLiteral(", not copied"));
+    ShowText(log, QStringLiteral("Copied 0 of ") + QString::number(files.size()));
+    ShowText(log, QStringLiteral("A database server keeps no files: ") + QString::number(files.size()) +
+                      QStringLiteral(" stay in ") + folder);
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 bool IsAcceptableBackupName(const QString& name)
 {
     return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
@@ -156,6 +177,7 @@ bool CopyAllDataFiles(const QString& source, const QString& destination, QORDBRi
     // A server keeps no docs folder: its side of a copy is the database alone.
     const bool withDocs = !IsServerFolder(source) && !IsServerFolder(destination);
     const QString docs = PathSplice(destination, QStringLiteral("docs"));
+    const QString sourceDocs = qor::SubFolderAnyCase(RemoveTrailingBackslash(source), QStringLiteral("docs"));
     if (!DestinationExists(destination)) {
         const QString text = QStringLiteral("Unable to create ") + destination + QStringLiteral(". Copy failed");
         if (log)
@@ -163,12 +185,14 @@ bool CopyAllDataFiles(const QString& source, const QString& destination, QORDBRi
         qor::ui().ShowMessage(text);
         return false;
     }
-    if (withDocs && !QFileInfo(docs).isDir())
+    if (!IsServerFolder(destination) && !QFileInfo(docs).isDir())
         QDir().mkdir(docs);
     bool result = CopyDataFolderFiles(source, destination, log);
-    if (withDocs && QFileInfo(docs).isDir()) {
-        const QString sourceDocs = qor::SubFolderAnyCase(RemoveTrailingBackslash(source), QStringLiteral("docs"));
+    if (withDocs && QFileInfo(docs).isDir())
         result = CopyFiles(PathSplice(sourceDocs, QStringLiteral("*.*")), docs, qfoReplace, log, true) && result;
+    if (result && IsServerFolder(destination)) {
+        ReportFilesLeftInFolder(source, qor::db::PlainFilesOf(source), destination, log);
+        ReportFilesLeftInFolder(sourceDocs, FilesIn(sourceDocs), destination, log);
     }
     return result;
 }

@@ -84,6 +84,11 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual int TransactionDepth() const = 0;
+    // A read transaction: every read until EndReadSnapshot sees the database as it stood when it
+    // began, whatever other connections commit meanwhile; writes are refused or wait. Inside a
+    // transaction already open, the reads see what that one sees. (The default pins nothing.)
+    virtual void BeginReadSnapshot() {}
+    virtual void EndReadSnapshot() {}
 
     // The dictionary as stored in this file: names, field types, sizes and index definitions,
     // also of tables restructured since the schema was made.
@@ -221,6 +226,18 @@ public:
 private:
     Database& db_;
     bool done_ = false;
+};
+
+// Ends the read snapshot it began, however the scope is left.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database& db) : db_(db) { db_.BeginReadSnapshot(); }
+    ~ReadSnapshot() { try { db_.EndReadSnapshot(); } catch (...) {} }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Database& db_;
 };
 
 }  // namespace qor::db

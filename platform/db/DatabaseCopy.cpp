@@ -99,23 +99,29 @@ void RefuseCopyOntoItself(Database& source, Database& target)
 
 }  // namespace
 
-void CopyDatabaseContent(Database& source, Database& target)
+void CopyDatabaseContent(Database& source, Database& target,
+                         const std::function<void(const QString& table)>& tableCopied)
 {
     RefuseCopyOntoItself(source, target);
+    ReadSnapshot snapshot(source);
     std::vector<SourceTable> tables;
     for (const QString& name : source.TableNames())
         tables.push_back(ReadSourceTable(source, name));
     Transaction transaction(target);
     for (const QString& name : target.TableNames())
         target.DropTable(name);
-    for (const SourceTable& table : tables)
+    for (const SourceTable& table : tables) {
         PutTable(source, table, table.autoCreate, table.nextId, target);
+        if (tableCopied)
+            tableCopied(table.def->name);
+    }
     transaction.Commit();
 }
 
 void CopyTableContent(Database& source, const QString& table, Database& target)
 {
     RefuseCopyOntoItself(source, target);
+    ReadSnapshot snapshot(source);
     const SourceTable copied = ReadSourceTable(source, table);
     Transaction transaction(target);
     int64_t keptId = 0;

@@ -281,16 +281,25 @@ bool BackupDataFolder(const QString& sourceFolder, const QString& targetFolder, 
         return Fail(error, QStringLiteral("%1 has no data dictionary.").arg(sourceFolder));
     if (HasDatabase(sourceFolder) && !CopyDatabase(sourceFolder, targetFolder, true, error))
         return false;
-    if (IsServer(sourceFolder))
+    if (IsServer(sourceFolder) || IsServer(targetFolder))
         return true;
-    const QDir dir(sourceFolder);
-    for (const QString& file : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (IsEngineCompanionFile(file) || IsDictionaryFileName(file))
-            continue;
+    for (const QString& file : PlainFilesOf(sourceFolder)) {
         if (!CopyPlainFile(sourceFolder, file, targetFolder, true, error))
             return false;
     }
     return true;
+}
+
+QStringList PlainFilesOf(const QString& folder)
+{
+    QStringList files;
+    if (IsServer(folder))
+        return files;
+    for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!IsEngineCompanionFile(file) && !IsDictionaryFileName(file))
+            files << file;
+    }
+    return files;
 }
 
 }  // namespace qor::db

@@ -50,7 +50,12 @@ bool CopyDataFile(const QString& sourceFolder, const QString& name, const QStrin
 bool DeleteDataFile(const QString& path, QString* error = nullptr);
 
 // A consistent copy of the folder's database, and a copy of its other files, into the target
-// folder (made when missing).
+// folder (made when missing). A server takes the database alone: the other files stay where
+// they are.
 bool BackupDataFolder(const QString& sourceFolder, const QString& targetFolder, QString* error = nullptr);
+
+// The files of a data folder other than its database and the engine's companions (none on a
+// server).
+QStringList PlainFilesOf(const QString& folder);
 
 }  // namespace qor::db

@@ -404,6 +404,34 @@ TEST_F(ServerEngineTest, RecordLocksHoldAcrossWorkstations)
     there->Cancel();
 }
 
+// Inside a transaction, a record another workstation's transaction holds is waited for, as a
+// data folder's writer waits for the write lock: that transaction ends in a moment, and its locks
+// may be let go one after the other. Outside one, a held record is refused at once.
+TEST_F(ServerEngineTest, ARecordHeldByAnotherTransactionIsWaitedForInsideOne)
+{
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+    const int64_t row = db->QueryNative("SELECT rowid FROM Places").rows.at(0).at(0).AsInt64();
+    auto elsewhere = std::make_unique<postgres::PgDatabase>(target, InstalledServerSettings(), nullptr);
+    elsewhere->Begin();
+    ASSERT_TRUE(elsewhere->LockRow("Places", row));
+    QThread* ending = QThread::create([&] {
+        QThread::msleep(300);
+        elsewhere->Commit();
+    });
+    ending->start();
+    db->Begin();
+    EXPECT_TRUE(db->LockRow("Places", row));
+    db->Commit();
+    ending->wait();
+    delete ending;
+
+    ASSERT_TRUE(elsewhere->LockRow("Places", row));  // held in edit, outside a transaction
+    EXPECT_FALSE(db->LockRow("Places", row));
+    elsewhere->UnlockRow("Places", row);
+    EXPECT_TRUE(db->LockRow("Places", row));
+    db->UnlockRow("Places", row);
+}
+
 // A walk reads windows of rows: its exchanges with the server grow with the windows, not the rows.
 TEST_F(ServerEngineTest, AWalkCostsExchangesPerWindowNotPerRow)
 {

@@ -11,6 +11,8 @@
 #include "tests/support/TableState.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/TestServer.h"
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,6 +160,35 @@ TEST_F(ServerMoveTest, ACopyBackThatFailsLeavesTheFolderAsItWas)
         EXPECT_FALSE(CopyAllDataFiles(server, Folder(), &log));
     }
     EXPECT_EQ(Contents(Folder()), before);
+}
+
+// A server keeps the database alone: the folder's own files (a letter) and its documents stay in
+// the folder, and the log names each one and where it stays. The way back makes the folder's
+// docs folder, with nothing from the server to put in it.
+TEST_F(ServerMoveTest, FilesAndDocumentsThatAServerCannotKeepStayInTheFolderAndAreNamed)
+{
+    const QString docs = Folder() + "/docs";
+    QDir().mkpath(docs);
+    for (const QString& file : {Folder() + "/Smith.ltr", docs + "/Demo Case 1.page", docs + "/Chapel.bmp"}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("kept");
+    }
+    ASSERT_TRUE(CopyAllDataFiles(Folder(), server, &log)) << Lines().join('\n').toStdString();
+    EXPECT_TRUE(SameLines(Contents(server), Contents(Folder())));
+    const QStringList lines = Lines();
+    for (const QString& expected :
+         {QString("\tSmith.ltr, not copied"), "A database server keeps no files: 1 stay in " + Folder(),
+          QString("\tDemo Case 1.page, not copied"), QString("\tChapel.bmp, not copied"),
+          "A database server keeps no files: 2 stay in " + docs})
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString() << "\n" << lines.join('\n').toStdString();
+    for (const QString& file : {Folder() + "/Smith.ltr", docs + "/Demo Case 1.page", docs + "/Chapel.bmp"})
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+
+    const QString back = tree.File("Back");
+    ASSERT_TRUE(CopyAllDataFiles(server, back, &log)) << Lines().join('\n').toStdString();
+    EXPECT_TRUE(SameLines(Contents(back), Contents(Folder())));
+    EXPECT_TRUE(QFileInfo(back + "/docs").isDir());
 }
 
 // One table of the empty data set onto a server keeps the server's counter, as on a folder.

@@ -1,6 +1,7 @@
 // Several workstations on one server database at once, each a process of its own
 // (qor_workstation) entering cases through the record tables: the numbers they draw, the totals
 // they store and the locks they leave.
+#include "data/AdminTransaction.h"
 #include "data/QorAlias.h"
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
@@ -10,6 +11,7 @@
 #include "records/Qorpersontable.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/TestEngines.h"
 #include "records/UniqueNumbers.h"
 #include "tests/support/TempFolder.h"
@@ -47,9 +49,62 @@ constexpr double kBalance = 3760;
 
 QString WorkstationProgram() { return QCoreApplication::applicationDirPath() + "/qor_workstation"; }
 
+// Workstation processes whose program folder (Prog, in the test's own folder) holds the ads.ini
+// of their funeral home.
+class WorkstationPrograms {
+protected:
+    QString ProgramFolder() const { return temp.File("Prog"); }
+
+    std::unique_ptr<QProcess> StartWorkstation(int station, int cases) {
+        return Start({ProgramFolder(), QString::number(cases), temp.File(QStringLiteral("Exports%1").arg(station))});
+    }
+
+    std::unique_ptr<QProcess> Start(const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(WorkstationProgram(), arguments);
+        EXPECT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
+        return process;
+    }
+
+    // Waits for a workstation to end; its output.
+    QString Finish(QProcess& process) {
+        process.waitForFinished(-1);
+        const QString output = QString::fromUtf8(process.readAll());
+        EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+        return output;
+    }
+
+    // Runs one workstation to its end; its output.
+    QString RunWorkstation(int station, int cases) { return Finish(*StartWorkstation(station, cases)); }
+
+    // This process as one more workstation of the funeral home.
+    void JoinAsWorkstation() const {
+        qunsetenv("adsini_path");
+        qor::SetProgramFolder(ProgramFolder());
+    }
+
+    // The case numbers of an open case list, walked from its first case.
+    static std::string Walk(QORFuneralTable& funerals) {
+        QStringList numbers;
+        for (funerals.First(); !funerals.Eof(); funerals.Next()) numbers << funerals.FieldByName("FuneralNo")->AsString();
+        return numbers.join(' ').toStdString();
+    }
+
+    // This year's first at-need case numbers.
+    static std::string CaseNumbers(int count) {
+        QStringList numbers;
+        for (int n = 1; n <= count; ++n)
+            numbers << QString::number(QDate::currentDate().year()) + QStringLiteral("-%1").arg(n, 4, 10, QChar('0'));
+        return numbers.join(' ').toStdString();
+    }
+
+    qor::test::TempFolder temp;
+};
+
 // A server database made from the schema as the administrator makes it for a funeral home,
 // and a program folder whose alias QOR names it for the data role, as a workstation has it.
-class ServerWorkstations : public ::testing::Test {
+class ServerWorkstations : public ::testing::Test, protected WorkstationPrograms {
 protected:
     void SetUp() override {
         qor::db::ServerTarget target = qor::test::NewServerDatabase(QStringLiteral("ADSSYS"));
@@ -65,29 +120,6 @@ protected:
                                     "ServerType=Remote\r\n[" + Path2Url(path) + "]\r\nLAN_IP=127.0.0.1\r\nLAN_PORT=" +
                                     QString::number(qor::test::Server().port) + "\r\n")
                                        .toUtf8());
-    }
-
-    QString ProgramFolder() const { return temp.File("Prog"); }
-
-    std::unique_ptr<QProcess> StartWorkstation(int station, int cases) {
-        return Start({ProgramFolder(), QString::number(cases), temp.File(QStringLiteral("Exports%1").arg(station))});
-    }
-
-    std::unique_ptr<QProcess> Start(const QStringList& arguments) {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(WorkstationProgram(), arguments);
-        EXPECT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
-        return process;
-    }
-
-    // Runs one workstation to its end; its output.
-    QString RunWorkstation(int station, int cases) {
-        auto process = StartWorkstation(station, cases);
-        process->waitForFinished(-1);
-        const QString output = QString::fromUtf8(process->readAll());
-        EXPECT_EQ(process->exitCode(), 0) << output.toStdString();
-        return output;
     }
 
     std::string Column(const QString& sql) {
@@ -147,7 +179,6 @@ protected:
         EXPECT_EQ(Count("SELECT count(*) FROM NextNumber"), 0);
     }
 
-    qor::test::TempFolder temp;
     std::shared_ptr<Database> admin;
     QString location;
 };
@@ -166,6 +197,41 @@ TEST_F(ServerWorkstations, CasesEnteredAtOnceTakeEveryNumberOnce) {
         EXPECT_FALSE(output.contains(QStringLiteral("DIALOG"))) << output.toStdString();
     }
     ExpectWholeCases(1 + kWorkstations * kCasesEach);
+    EXPECT_EQ(LocksLeft(), 0);
+}
+
+// Workstations enter preneed arrangements at the same time: the preneed series gives every case
+// its own number without a gap, and each contract takes its case's number once.
+TEST_F(ServerWorkstations, PreneedNumbersDrawnAtOnceAreEachTakenOnce) {
+    constexpr int kStations = 6;
+    constexpr int kEach = 8;
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int station = 0; station < kStations; ++station)
+        stations.push_back(Start({ProgramFolder(), "--preneed", QString::number(kEach)}));
+    QStringList reported;  // by the workstations, as their users saw them
+    for (auto& process : stations) {
+        const QString output = Finish(*process);
+        EXPECT_EQ(output.count(QStringLiteral("PRENEED ")), kEach) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("DIALOG"))) << output.toStdString();
+        for (const QString& line : output.split(u'\n'))
+            if (line.startsWith(QStringLiteral("PRENEED "))) reported << line.mid(8);
+    }
+    const QString year = QString::number(QDate::currentDate().year());
+    QStringList expected;
+    for (int n = 1; n <= kStations * kEach; ++n) expected << "P" + year + QStringLiteral("-%1").arg(n, 4, 10, QChar('0'));
+    const std::string numbers = expected.join(' ').toStdString();
+    reported.sort();
+    QStringList pairs;
+    for (const QString& number : expected) pairs << number + " " + number;
+    EXPECT_EQ(reported.join('\n').toStdString(), pairs.join('\n').toStdString());
+    EXPECT_EQ(Column("SELECT FuneralNo FROM Funeral ORDER BY FuneralNo"), numbers);
+    EXPECT_EQ(Column("SELECT ContractNo FROM Preneed ORDER BY ContractNo"), numbers);
+    EXPECT_EQ(Column("SELECT LastPreneedNo FROM System"), expected.last().toStdString());
+    EXPECT_EQ(Column("SELECT LastFuneralNo FROM System"), "");
+    EXPECT_EQ(Count("SELECT count(DISTINCT PreneedID) FROM Preneed"), kStations * kEach);
+    EXPECT_EQ(Count("SELECT count(*) FROM Preneed p JOIN Funeral f ON f.DeceasedID = p.DeceasedID "
+                    "AND f.FuneralNo = p.ContractNo AND f.FuneralNo = p.FuneralNo AND NOT f.IsAtneed AND f.HasPreneed"),
+              kStations * kEach);
     EXPECT_EQ(LocksLeft(), 0);
 }
 
@@ -229,9 +295,7 @@ TEST_F(ServerWorkstations, AWorkstationKilledMidCaseLeavesNoHalfCaseAndNoLock) {
 TEST_F(ServerWorkstations, ARecordInEditIsRefusedToAnotherWorkstationUntilItsEditEnds) {
     RunWorkstation(0, 1);
     const int person = Count("SELECT min(PersonID) FROM Person");
-    // This process is a workstation of the same funeral home.
-    qunsetenv("adsini_path");
-    qor::SetProgramFolder(ProgramFolder());
+    JoinAsWorkstation();
     qor::test::TableStateGuard state;
     QORPersonTable people;
     ASSERT_TRUE(people.Open());
@@ -275,21 +339,14 @@ TEST_F(ServerWorkstations, ARecordInEditIsRefusedToAnotherWorkstationUntilItsEdi
 // one's next walk, without a refresh.
 TEST_F(ServerWorkstations, RowsPostedElsewhereAreSeenAtTheNextMove) {
     RunWorkstation(0, 1);
-    qunsetenv("adsini_path");
-    qor::SetProgramFolder(ProgramFolder());
+    JoinAsWorkstation();
     qor::test::TableStateGuard state;
     QORFuneralTable funerals;
     funerals.SetIndexName(QStringLiteral("FUNERAL NO"));
     ASSERT_TRUE(funerals.Open());
-    const auto walk = [&funerals] {
-        QStringList numbers;
-        for (funerals.First(); !funerals.Eof(); funerals.Next()) numbers << funerals.FieldByName("FuneralNo")->AsString();
-        return numbers.join(' ').toStdString();
-    };
-    const QString year = QString::number(QDate::currentDate().year());
-    EXPECT_EQ(walk(), (year + "-0001").toStdString());
+    EXPECT_EQ(Walk(funerals), CaseNumbers(1));
     RunWorkstation(1, 2);
-    EXPECT_EQ(walk(), (year + "-0001 " + year + "-0002 " + year + "-0003").toStdString());
+    EXPECT_EQ(Walk(funerals), CaseNumbers(3));
     EXPECT_EQ(funerals.RecordCount(), 3);
 }
 
@@ -297,8 +354,7 @@ TEST_F(ServerWorkstations, RowsPostedElsewhereAreSeenAtTheNextMove) {
 // is refused (a structure change needs the table free); once this one has closed it, the
 // change goes through and this one's next open and write are made for the new structure.
 TEST_F(ServerWorkstations, AStructureChangedElsewhereIsReadAfreshBeforeWriting) {
-    qunsetenv("adsini_path");
-    qor::SetProgramFolder(ProgramFolder());
+    JoinAsWorkstation();
     qor::test::TableStateGuard state;
     QORTable details;
     details.SetTableName(QStringLiteral("Details"));
@@ -316,5 +372,49 @@ TEST_F(ServerWorkstations, AStructureChangedElsewhereIsReadAfreshBeforeWriting) 
     EXPECT_FALSE(details.PostFailed());
     EXPECT_EQ(Column("SELECT Remarks FROM Details WHERE DeceasedID = 7"), "Written");
 }
+
+// Workstations of a funeral home whose alias QOR names a data folder or a server database.
+class Workstations : public ::testing::TestWithParam<qor::test::Engine>, protected WorkstationPrograms {
+protected:
+    void SetUp() override {
+        const QString location = qor::test::NewDataLocation(GetParam(), temp.File("Data"));
+        Database::Open(location)->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
+        temp.Write("Prog/ads.ini", qor::test::DataAliases(location).toUtf8());
+    }
+};
+
+// A workstation inside a transaction of its own (a group of writes) sees at its next walk of an
+// open case list the cases other workstations committed, as it does outside one. A data folder
+// lets no other workstation commit while this one holds its write transaction: the other's case
+// waits, and comes at the first walk after this one's commit.
+TEST_P(Workstations, CasesCommittedElsewhereAreSeenInsideATransaction) {
+    RunWorkstation(0, 1);
+    JoinAsWorkstation();
+    qor::test::TableStateGuard state;
+    QORFuneralTable funerals;
+    funerals.SetIndexName(QStringLiteral("FUNERAL NO"));
+    ASSERT_TRUE(funerals.Open());
+    EXPECT_EQ(Walk(funerals), CaseNumbers(1));
+    RunWorkstation(1, 1);
+
+    qor::AdminTransaction own(QStringLiteral("Looking on"));
+    ASSERT_FALSE(own.Failed());
+    EXPECT_EQ(Walk(funerals), CaseNumbers(2));  // committed before this transaction began
+    auto other = StartWorkstation(2, 1);
+    if (GetParam() == qor::test::Engine::Postgres) {
+        Finish(*other);
+        EXPECT_EQ(Walk(funerals), CaseNumbers(3));
+        EXPECT_EQ(funerals.RecordCount(), 3);
+        EXPECT_TRUE(own.Commit());
+    } else {
+        EXPECT_EQ(Walk(funerals), CaseNumbers(2));
+        EXPECT_TRUE(own.Commit());
+        Finish(*other);
+    }
+    EXPECT_EQ(Walk(funerals), CaseNumbers(3));
+    EXPECT_EQ(funerals.RecordCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Workstations, qor::test::AllEngines(), qor::test::EngineTestName);
 
 }  // namespace

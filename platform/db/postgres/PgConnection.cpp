@@ -447,7 +447,12 @@ int PgConnection::ExecuteScript(const QByteArray& sql)
     return QByteArray(PQcmdTuples(result.get())).toInt();
 }
 
-QStringList PgConnection::TakeNotifications()
+int PgConnection::BackendPid() const
+{
+    return conn_ && PQstatus(conn_) == CONNECTION_OK ? PQbackendPID(conn_) : 0;
+}
+
+QStringList PgConnection::TakeNotifications(int alsoOwnPid)
 {
     QStringList channels;
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
@@ -455,7 +460,7 @@ QStringList PgConnection::TakeNotifications()
     PQconsumeInput(conn_);
     const int own = PQbackendPID(conn_);
     while (PGnotify* notify = PQnotifies(conn_)) {
-        if (notify->be_pid != own)
+        if (notify->be_pid != own && (alsoOwnPid == 0 || notify->be_pid != alsoOwnPid))
             channels << QString::fromUtf8(notify->relname);
         PQfreemem(notify);
     }
@@ -475,6 +480,27 @@ void PgConnection::Sync()
 void PgConnection::Begin()
 {
     ExecuteScript(depth_ == 0 ? QByteArray("BEGIN") : "SAVEPOINT qor_sp" + QByteArray::number(depth_));
+    ++depth_;
+}
+
+// The server takes a transaction's snapshot at its first statement, so one follows in the same
+// exchange.
+void PgConnection::BeginRead()
+{
+    if (depth_ > 0) {
+        Begin();
+        return;
+    }
+    try {
+        ExecuteScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1");
+    } catch (...) {
+        // The begin may have gone through where the read did not: no transaction stays open.
+        if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+            Result rolledBack(PQexec(conn_, "ROLLBACK"));
+            ++roundTrips_;
+        }
+        throw;
+    }
     ++depth_;
 }
 

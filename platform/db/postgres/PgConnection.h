@@ -67,14 +67,20 @@ public:
     // Drops the kept statements, whose results may describe a structure that is gone.
     void ForgetStatements();
 
-    // Notifications that arrived meanwhile from other sessions, read without a round trip;
-    // their channels.
-    QStringList TakeNotifications();
+    // Notifications that arrived meanwhile from other sessions (but the one of alsoOwnPid),
+    // read without a round trip; their channels.
+    QStringList TakeNotifications(int alsoOwnPid = 0);
+    // The server's process of this session (0 without one).
+    int BackendPid() const;
     // One empty exchange, after which every notification sent before it has arrived. A link
     // that is gone is left for the next statement to report.
     void Sync();
 
     void Begin();
+    // A read-only transaction whose snapshot is taken at once and kept to its end (see
+    // Database::BeginReadSnapshot); ended by Commit or Rollback. Inside a transaction, a
+    // savepoint.
+    void BeginRead();
     void Commit();
     void Rollback();
     int Depth() const { return depth_; }

@@ -54,7 +54,7 @@ public:
 
 PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& settings,
                        const std::vector<TableDef>* createFrom)
-    : target_(target), connection_(std::make_shared<PgConnection>(target, settings))
+    : target_(target), settings_(settings), connection_(std::make_shared<PgConnection>(target, settings))
 {
     connection_->SetMessageNames([this](const QString& table) { return KnownDefinition(table); });
     try {
@@ -430,6 +430,22 @@ void PgDatabase::TypeResultColumn(const QString& table, FieldDef& field)
     }
 }
 
+void PgDatabase::Begin()
+{
+    if (connection_->Depth() == 0)
+        Watch();
+    connection_->Begin();
+}
+
+void PgDatabase::Watch()
+{
+    if (watcher_)
+        return;
+    auto watcher = std::make_unique<PgConnection>(target_, settings_);
+    watcher->ExecuteScript("LISTEN qor_data; LISTEN qor_structure");
+    watcher_ = std::move(watcher);
+}
+
 void PgDatabase::Commit()
 {
     connection_->Commit();
@@ -449,9 +465,17 @@ void PgDatabase::Rollback()
         structureChangedInTransaction_ = false;
 }
 
+// Outside a transaction this session hears every commit itself; what the watcher heard then is
+// the same news.
 void PgDatabase::TakeNotifications()
 {
-    for (const QString& channel : connection_->TakeNotifications()) {
+    QStringList channels = connection_->TakeNotifications();
+    if (watcher_) {
+        const QStringList watched = watcher_->TakeNotifications(connection_->BackendPid());
+        if (connection_->Depth() > 0)
+            channels += watched;
+    }
+    for (const QString& channel : std::as_const(channels)) {
         if (channel == StructureChannel)
             StructureChanged();
         else
@@ -590,16 +614,28 @@ std::unique_ptr<TableUse> PgDatabase::UseTable(const QString& table, bool exclus
 // none.
 namespace {
 const QByteArray RowKey = "(hashtext(lower(?))::bigint << 32) | (?::bigint & 4294967295)";
+// Tries 2 ms apart for a record held by another transaction: about as long as a data folder's
+// writer waits for the write lock.
+constexpr int RowWaitTries = 7500;
 }
 
 // Inside a transaction the lock is the transaction's, as the server's own lock on an updated row
-// is: it goes with the commit or rollback, and letting it go costs no exchange.
+// is: it goes with the commit or rollback, and letting it go costs no exchange. There a record
+// held by another workstation is waited for a while, as a data folder's writer waits for the
+// file's write lock: the other may be inside a short transaction of its own, or ending one (the
+// server lets a transaction's locks go one by one, so one waited on may be free before this one).
+// Outside a transaction a record held elsewhere is refused at once.
 bool PgDatabase::LockRow(const QString& table, int64_t rowId)
 {
     const bool inTransaction = connection_->Depth() > 0;
-    const QByteArray call = inTransaction ? "pg_try_advisory_xact_lock(" : "pg_try_advisory_lock(";
+    const Variant name(BareTableName(table));
     const ResultSet granted =
-        connection_->Query("SELECT " + call + RowKey + ")", {Variant(BareTableName(table)), Variant(rowId)}, false, false);
+        inTransaction
+            ? connection_->Query("SELECT pg_try_advisory_xact_lock(" + RowKey + ") OR EXISTS (SELECT 1 FROM "
+                                 "generate_series(1, ?) WHERE pg_sleep(0.002) IS NOT NULL AND "
+                                 "pg_try_advisory_xact_lock(" + RowKey + "))",
+                                 {name, Variant(rowId), Variant(RowWaitTries), name, Variant(rowId)}, false, false)
+            : connection_->Query("SELECT pg_try_advisory_lock(" + RowKey + ")", {name, Variant(rowId)}, false, false);
     if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
         return false;
     if (!inTransaction) {

@@ -45,7 +45,9 @@ public:
     void TypeResultColumn(const QString& table, FieldDef& field) override;
     int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {}) override;
 
-    void Begin() override { connection_->Begin(); }
+    void Begin() override;
+    void BeginReadSnapshot() override { connection_->BeginRead(); }
+    void EndReadSnapshot() override { Commit(); }
     void Commit() override;
     void Rollback() override;
     int TransactionDepth() const override { return connection_->Depth(); }
@@ -103,6 +105,8 @@ private:
     int RunWrite(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
     int RunProcedure(const QString& sql);
     void Listen();
+    // Opens the watching session once (see watcher_).
+    void Watch();
     void TakeNotifications();
     void StructureChanged();
     std::unique_ptr<TableUse> UseForStructureChange(const QString& table);
@@ -116,7 +120,12 @@ private:
     bool HasRowIds(const QString& table);
 
     ServerTarget target_;
+    ServerSettings settings_;
     std::shared_ptr<PgConnection> connection_;
+    // A second session that only listens, made at the first transaction: the server holds back
+    // the notifications of a session inside a transaction until it ends, while what others
+    // commit meanwhile is what this one's next read sees.
+    std::unique_ptr<PgConnection> watcher_;
     PgDictionary dictionary_{*connection_};
     TableLocks locks_{QString()};
     QHash<QString, QByteArray> native_;   // native texts in the server's form

@@ -504,6 +504,23 @@ void SqliteConnection::Begin()
     ++depth_;
 }
 
+// A deferred transaction takes its snapshot at its first read, so one read follows at once.
+void SqliteConnection::BeginRead()
+{
+    if (depth_ > 0) {
+        Begin();
+        return;
+    }
+    ExecuteScript("BEGIN DEFERRED");
+    ++depth_;
+    try {
+        ExecuteScript("SELECT count(*) FROM sqlite_schema");
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
 void SqliteConnection::Commit()
 {
     if (depth_ == 0)

@@ -71,6 +71,9 @@ public:
     void ForgetStatements();
 
     void Begin();
+    // A read transaction whose snapshot is taken at once (see Database::BeginReadSnapshot);
+    // ended by Commit or Rollback. Inside a transaction, a savepoint.
+    void BeginRead();
     void Commit();
     void Rollback();
     int Depth() const { return depth_; }

@@ -51,6 +51,8 @@ public:
     }
 
     void Begin() override { connection_.Begin(); }
+    void BeginReadSnapshot() override { connection_.BeginRead(); }
+    void EndReadSnapshot() override { connection_.Commit(); }
     void Commit() override { connection_.Commit(); }
     void Rollback() override { connection_.Rollback(); }
     int TransactionDepth() const override { return connection_.Depth(); }

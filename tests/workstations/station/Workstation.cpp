@@ -7,6 +7,10 @@
 //   qor_workstation <program folder> --edit <person ID>
 // Puts the person in edit state with the last name "Edited", prints "EDITING", and posts or
 // cancels when standard input says "post" or "cancel" ("POSTED", "CANCELLED").
+//   qor_workstation <program folder> --preneed <arrangements>
+// Enters preneed arrangements, each a person, a case numbered from the preneed series and its
+// preneed contract in one transaction; prints "PRENEED <case number> <contract number>" for each
+// one kept, "FAILED" for one that was not.
 //   qor_workstation <program folder> --restructure <rounds>
 // As the administrator, adds the field Extra to Details and takes it away again, each round;
 // prints "ADDED" and "DROPPED" as each change is made.
@@ -16,13 +20,18 @@
 #include "platform/ui/BatchUiServices.h"
 #include "platform/ui/UiServices.h"
 #include "platform/db/TField.h"
+#include "data/AdminTransaction.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
+#include "platform/db/TDataSource.h"
+#include "records/QORFuneralTable.h"
+#include "records/QORPnContractTable.h"
 #include "records/Qorpersontable.h"
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -49,6 +58,63 @@ int EditPerson(int personId) {
         Print(QStringLiteral("CANCELLED"));
     }
     return 0;
+}
+
+int AddPerson(const QString& last, const QString& first) {
+    QORPersonTable people;
+    if (!people.Open()) return 0;
+    people.Insert();
+    const int id = people.FieldByName("PersonID")->AsInteger();
+    people.FieldByName("LastName")->SetAsString(last);
+    people.FieldByName("FirstName")->SetAsString(first);
+    people.Post();
+    return people.PostFailed() ? 0 : id;
+}
+
+// The contract takes its number from the case, as the contract editor draws it. The case and
+// contract numbers, or nothing when the arrangement was not kept.
+std::optional<std::pair<QString, QString>> EnterPreneed(int serial) {
+    // Before the tables, so that it ends after them; begun once the shared connections exist.
+    std::optional<qor::AdminTransaction> transaction;
+    QORFuneralTable funerals;
+    if (!funerals.Open()) return std::nullopt;
+    transaction.emplace(QStringLiteral("Preneed"));
+    const QString first = QStringLiteral("Planner %1").arg(serial);
+    const int person = AddPerson(QStringLiteral("Prearranged"), first);
+    if (person <= 0) return std::nullopt;
+    funerals.InsertNewFuneral(false);
+    funerals.FieldByName("DeceasedID")->SetAsInteger(person);
+    funerals.FieldByName("DeceasedName")->SetAsString(QStringLiteral("Prearranged, ") + first);
+    funerals.GetAtneed()->SetAsBoolean(false);
+    funerals.GetPreneed()->SetAsBoolean(true);
+    funerals.Post();
+    if (funerals.PostFailed()) return std::nullopt;
+    const QString caseNo = funerals.FieldByName("FuneralNo")->AsString();
+    std::unique_ptr<TDataSource> caseSource(funerals.MakeDataSource());
+    QORPnContractTable contracts;
+    contracts.FuneralTable = &funerals;
+    contracts.SetMaster(QStringLiteral("DECEASEDID"), caseSource.get(), QStringLiteral("DeceasedID"));
+    if (!contracts.Open()) return std::nullopt;
+    contracts.Insert();
+    contracts.UpdateFrom(&funerals);
+    contracts.Post();
+    if (contracts.PostFailed()) return std::nullopt;
+    const std::pair<QString, QString> numbers{caseNo, contracts.FieldByName("ContractNo")->AsString()};
+    if (!transaction->Commit()) return std::nullopt;
+    return numbers;
+}
+
+int EnterPreneeds(int count) {
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        if (const auto numbers = EnterPreneed(i)) {
+            Print("PRENEED " + numbers->first + " " + numbers->second);
+        } else {
+            ++failed;
+            Print(QStringLiteral("FAILED"));
+        }
+    }
+    return failed == 0 ? 0 : 1;
 }
 
 // A change an earlier, killed run left half-way (the field added, not yet taken away) is where
@@ -84,6 +150,7 @@ int main(int argc, char** argv) {
     qor::SetProgramFolder(args[1]);
     qor::SetUi(std::make_unique<qor::BatchUiServices>([](const QString& line) { Print("DIALOG " + line); }));
     if (args[2] == QLatin1String("--edit") && args.size() > 3) return EditPerson(args[3].toInt());
+    if (args[2] == QLatin1String("--preneed") && args.size() > 3) return EnterPreneeds(args[3].toInt());
     if (args[2] == QLatin1String("--restructure") && args.size() > 3) return RestructureDetails(args[3].toInt());
     const int cases = args[2].toInt();
     const QString exports = args.size() > 3 ? args[3] : QDir(args[1]).filePath("Exports");
