@@ -144,9 +144,9 @@ QString ResultStorageType(TAdsFieldType type) {
 }  // namespace
 
 // The SQLite forms: a column without a type keeps each value's own, which TypeResultColumn reads.
-void Database::CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
-                                 const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
-                                 const QString& select) {
+int Database::CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
+                                const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
+                                const QString& select) {
     QStringList ddl{QuoteSqlName(baseIdColumn) + " INTEGER"};
     QStringList filled;
     if (live) filled << QuoteSqlName(baseIdColumn);
@@ -156,9 +156,9 @@ void Database::CreateResultTable(const QString& table, const QString& baseIdColu
     }
     const QString name = QuoteSqlName(table);
     ExecuteTemporary("CREATE TABLE temp." + name + " (" + ddl.join(", ") + ")");
-    if (select.isEmpty()) return;
+    if (select.isEmpty()) return 0;
     try {
-        ExecuteTemporary("INSERT INTO temp." + name + " (" + filled.join(", ") + ") " + select);
+        return ExecuteTemporary("INSERT INTO temp." + name + " (" + filled.join(", ") + ") " + select);
     } catch (...) {
         try { ExecuteTemporary("DROP TABLE IF EXISTS temp." + name); } catch (...) {}
         throw;

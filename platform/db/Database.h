@@ -110,9 +110,10 @@ public:
     // statement (select, in the engine's own dialect; none leaves it empty): a row id in the
     // result's order, the column baseIdColumn (which takes select's first column when live), then
     // the fields, those not typed with the type their values give (see TypeResultColumn).
-    virtual void CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
-                                   const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
-                                   const QString& select);
+    // Returns the rows it holds.
+    virtual int CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
+                                  const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
+                                  const QString& select);
     // The type of a result column made without one, from the values it holds: any text makes it
     // character (as long as its longest value), else any fraction a double, else an integer.
     virtual void TypeResultColumn(const QString& table, FieldDef& field);

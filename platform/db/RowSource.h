@@ -16,6 +16,10 @@ struct Row {
     int64_t rowId = 0;
     std::vector<Variant> values;
     std::vector<Variant> keys;
+    // A row read but not yet converted: values and keys are empty until its source completes
+    // it (RowSource::Complete).
+    std::shared_ptr<const KeptRows> unread;
+    int unreadRow = 0;
 };
 
 // A condition on one column or key term, used to find rows.
@@ -39,6 +43,13 @@ public:
     virtual std::vector<Row> Fetch(const Row* from, bool forward, int limit,
                                    const std::vector<Match>& extra = {}, bool inclusive = false) = 0;
     virtual std::vector<Row> FetchAt(int offset, int limit) = 0;
+    // The same as Fetch without extra conditions, where the rows may come unread (only their
+    // row ids known): a walk reads windows of which it may look at a few rows only.
+    virtual std::vector<Row> FetchUnread(const Row* from, bool forward, int limit) {
+        return Fetch(from, forward, limit);
+    }
+    // Converts an unread row's values and keys; nothing for a row already read.
+    virtual void Complete(Row& row) { (void)row; }
     // The row with that id; with visibleOnly, only when it meets the conditions.
     virtual std::optional<Row> FetchRow(int64_t rowId, bool visibleOnly) = 0;
     // The row with that id, and in the same read whether it meets the conditions.

@@ -357,6 +357,7 @@ void SqlRowSource::Recycle(std::vector<Row>&& rows) {
     for (Row& row : rows) {
         row.values.clear();
         row.keys.clear();
+        row.unread.reset();
     }
     spare_ = std::move(rows);
 }
@@ -386,21 +387,68 @@ std::vector<Row> SqlRowSource::ReadRows(const QString& sql, const std::vector<Va
 }
 
 std::function<void(const RowReader&)> SqlRowSource::Taker(std::vector<Row>& rows, std::vector<bool>* visible) {
+    const bool unread = unread_ && !visible;
+    return [this, &rows, visible, unread](const RowReader& reader) {
+        Row& row = rows.emplace_back(SpareRow());
+        if (unread) {
+            if (std::shared_ptr<const KeptRows> kept = reader.Keep()) {
+                row.rowId = reader.Column(0).AsInt64();
+                row.unread = std::move(kept);
+                row.unreadRow = reader.Index();
+                return;
+            }
+        }
+        Fill(row, reader);
+        if (visible) {
+            const int columns = static_cast<int>(columns_.size());
+            visible->push_back(reader.Column(1 + columns + selectedKeys_).AsInteger() != 0);
+        }
+    };
+}
+
+void SqlRowSource::Fill(Row& row, const RowReader& reader) const {
     const int columns = static_cast<int>(columns_.size());
     const int keys = KeyCount();
-    return [this, &rows, visible, columns, keys](const RowReader& reader) {
-        Row& row = rows.emplace_back(SpareRow());
-        row.rowId = reader.Column(0).AsInt64();
-        row.values.reserve(columns + spareSlots_);
-        for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));
-        row.keys.reserve(keys);
-        int selected = 1 + columns;
-        for (int key = 0; key < keys; ++key) {
-            const int column = keyColumns_[key];
-            row.keys.push_back(column >= 0 ? row.values[column] : reader.Column(selected++));
-        }
-        if (visible) visible->push_back(reader.Column(1 + columns + selectedKeys_).AsInteger() != 0);
+    row.rowId = reader.Column(0).AsInt64();
+    row.values.reserve(columns + spareSlots_);
+    for (int column = 1; column <= columns; ++column) row.values.push_back(reader.Column(column));
+    row.keys.reserve(keys);
+    int selected = 1 + columns;
+    for (int key = 0; key < keys; ++key) {
+        const int column = keyColumns_[key];
+        row.keys.push_back(column >= 0 ? row.values[column] : reader.Column(selected++));
+    }
+}
+
+// An unread row is converted from the read it kept, as Fill would have at the time.
+void SqlRowSource::Complete(Row& row) {
+    if (!row.unread) return;
+    class KeptRow : public RowReader {
+    public:
+        KeptRow(const KeptRows& rows, int index, int count) : rows_(rows), index_(index), count_(count) {}
+        int ColumnCount() const override { return count_; }
+        Variant Column(int column) const override { return rows_.Column(index_, column); }
+
+    private:
+        const KeptRows& rows_;
+        int index_;
+        int count_;
     };
+    const std::shared_ptr<const KeptRows> kept = std::move(row.unread);
+    row.unread.reset();
+    Fill(row, KeptRow(*kept, row.unreadRow, 1 + static_cast<int>(columns_.size()) + selectedKeys_));
+}
+
+// A walk's windows: the engine may keep the read and leave each row to be converted once the
+// walk reaches it.
+std::vector<Row> SqlRowSource::FetchUnread(const Row* from, bool forward, int limit) {
+    const bool before = std::exchange(unread_, true);
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{unread_, before};
+    return Fetch(from, forward, limit);
 }
 
 std::vector<Row> SqlRowSource::Fetch(const Row* from, bool forward, int limit,

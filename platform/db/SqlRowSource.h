@@ -56,6 +56,8 @@ public:
     std::vector<Row> Fetch(const Row* from, bool forward, int limit,
                            const std::vector<Match>& extra = {}, bool inclusive = false) override;
     std::vector<Row> FetchAt(int offset, int limit) override;
+    std::vector<Row> FetchUnread(const Row* from, bool forward, int limit) override;
+    void Complete(Row& row) override;
     std::optional<Row> FetchRow(int64_t rowId, bool visibleOnly) override;
     std::optional<Row> FetchRow(int64_t rowId, bool* visible) override;
     int Count() override;
@@ -100,6 +102,7 @@ private:
     int CountWhere(const Piece& where, Seek seek);
     Row SpareRow();
     std::function<void(const RowReader&)> Taker(std::vector<Row>& rows, std::vector<bool>* visible);
+    void Fill(Row& row, const RowReader& reader) const;
     QString VisibilityColumn() const;
     std::vector<Row> ReadRows(const QString& sql, const std::vector<Variant>& params,
                               std::vector<bool>* visible = nullptr, int expected = 1,
@@ -129,6 +132,7 @@ private:
     QHash<PieceShape, QString> pieceSql_;  // statement texts of walks on from a row, by their shape
     QHash<QString, QString> scanSql_;   // texts of scans of some columns, by the columns read
     std::vector<Row> spare_;  // rows given back, whose lists keep their room for the next reads
+    bool unread_ = false;     // the reads under way may leave their rows unread
     struct Primed {
         std::vector<Row> rows;
         int limit = 0;

@@ -448,7 +448,7 @@ void TAdsDataSet::SetMasterSource(TDataSource* source) {
 }
 
 void TAdsDataSet::UpdateOpeningWindow() {
-    SetOpeningWindow(MasterSource() || rangeActive_ || scopeActive_ ? DetailOpeningWindow : DefaultOpeningWindow);
+    SetOpeningWindow(MasterSource() || rangeActive_ || scopeActive_ ? DetailOpeningWindow : OwnOpeningWindow());
 }
 
 void TAdsDataSet::SetMasterFields(const QString& fields) {

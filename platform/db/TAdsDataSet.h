@@ -97,6 +97,9 @@ protected:
         bool structureCheckedAtFirstRead = false;
     };
     virtual SourceTable PrepareSource() = 0;
+    // The rows a data set of its own (no master, range or scope) reads when it opens.
+    virtual int OwnOpeningWindow() const { return DefaultOpeningWindow; }
+    void UpdateOpeningWindow();
     virtual void ReleaseSource() {}
     // A database the data set's own settings name, ahead of the one given and the connection's
     // (a table name that carries a folder); nullptr for none.
@@ -156,7 +159,6 @@ private:
     std::vector<Variant> MasterFixedKeys() const;
     bool RebindMasterValues(std::vector<Variant>& values);
     void ChangeOrder(const QString& indexName, const QString& indexFieldNames);
-    void UpdateOpeningWindow();
 
     TAdsConnection* connection_ = nullptr;
     std::shared_ptr<qor::db::Database> database_;

@@ -192,7 +192,7 @@ void TAdsQuery::FillResultTable(const Result& result) {
     auto def = ResultDefinition(result, untyped, baseColumns);
     std::vector<bool> typed(def->fields.size(), true);
     for (int f : untyped) typed[f] = false;
-    Db().CreateResultTable(def->name, BaseIdColumn, result.live, def->fields, typed, result.select);
+    const int rows = Db().CreateResultTable(def->name, BaseIdColumn, result.live, def->fields, typed, result.select);
     const QString table = QuoteSqlName(def->name);
     try {
         for (int f : untyped) Db().TypeResultColumn(def->name, def->fields[f]);
@@ -204,7 +204,16 @@ void TAdsQuery::FillResultTable(const Result& result) {
     resultDef_ = def;
     baseDef_ = result.live ? result.baseDef : nullptr;
     baseColumns_ = baseColumns;
+    // Where every read is an exchange with a server, a result of known size that fits one
+    // window of a walk is read whole at once: walking it from a short first read would take an
+    // exchange per growing window. One row more than it holds tells the read that it reached
+    // the end, so that a walk past the last row asks nothing more.
+    constexpr int wholeResultAtMost = 1024;
+    wholeOpening_ = Db().JoinsOrderedReads() && rows >= DefaultOpeningWindow && rows <= wholeResultAtMost ? rows + 1 : 0;
+    UpdateOpeningWindow();
 }
+
+int TAdsQuery::OwnOpeningWindow() const { return wholeOpening_ > 0 ? wholeOpening_ : DefaultOpeningWindow; }
 
 void TAdsQuery::DropResultTable(const QString& table) {
     try { Db().ExecuteTemporary("DROP TABLE IF EXISTS temp." + table); } catch (const EDatabaseError&) {}
@@ -224,6 +233,8 @@ void TAdsQuery::ReleaseSource() {
     resultTable_.clear();
     resultDef_.reset();
     baseDef_.reset();
+    wholeOpening_ = 0;
+    UpdateOpeningWindow();
 }
 
 QString TAdsQuery::LockName() const { return baseDef_ ? baseDef_->name : QString(); }

@@ -33,6 +33,7 @@ public:
 
 protected:
     SourceTable PrepareSource() override;
+    int OwnOpeningWindow() const override;
     void ReleaseSource() override;
     QString LockName() const override;
     int64_t LockRowId(int64_t rowId) const override { return BaseRowId(rowId); }
@@ -56,4 +57,5 @@ private:
     std::shared_ptr<const qor::db::TableDef> resultDef_;
     std::shared_ptr<const qor::db::TableDef> baseDef_;  // the one table of a live result
     QStringList baseColumns_;       // per result column: the base table's quoted column, or empty
+    int wholeOpening_ = 0;          // the rows an opening reads: the whole result when it is small; 0 for the default
 };

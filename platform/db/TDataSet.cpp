@@ -194,7 +194,7 @@ void TDataSet::OpenCursor(int firstRows) {
     steppedOn_ = false;
     windowSize_ = firstRows > 0 ? firstRows : openingWindow_;
     bool end = false;
-    std::vector<Row> rows = FetchAccepted(nullptr, true, windowSize_, {}, false, &end);
+    std::vector<Row> rows = FetchWindow(nullptr, true, windowSize_, &end);
     if (rows.empty()) SetEmpty();
     else { SetWindow(std::move(rows), 0, true, end); recNo_ = 1; }
     bof_ = true;
@@ -272,6 +272,16 @@ std::vector<Row> TDataSet::FetchAccepted(const Row* from, bool forward, int limi
     }
 }
 
+// A window of a walk, whose rows are read as the walk reaches them (see BorrowCurrent). A
+// record filter looks at every row at once.
+std::vector<Row> TDataSet::FetchWindow(const Row* from, bool forward, int limit, bool* reachedEnd) {
+    if (RecordFilterActive()) return FetchAccepted(from, forward, limit, {}, false, reachedEnd);
+    MarkRead();
+    std::vector<Row> rows = Source().FetchUnread(from, forward, limit);
+    *reachedEnd = static_cast<int>(rows.size()) < limit;
+    return rows;
+}
+
 void TDataSet::Prepare(Row& row) {
     if (static_cast<int>(row.values.size()) != slotCount_) row.values.resize(slotCount_);
     CalculateFields(row);
@@ -320,6 +330,7 @@ void TDataSet::BorrowCurrent(int position) {
     ReturnCurrent();
     position_ = position;
     Row& slot = window_[position_];
+    Source().Complete(slot);
     borrowedColumns_ = slot.values.size();
     current_ = std::move(slot);
     currentBorrowed_ = true;
@@ -451,7 +462,7 @@ bool TDataSet::StepForward() {
     windowSize_ = WiderWindow();
     if (const std::optional<bool> moved = StepOverFirstRowsAgain()) return *moved;
     bool end = false;
-    std::vector<Row> rows = FetchAccepted(&current_, true, windowSize_, {}, false, &end);
+    std::vector<Row> rows = FetchWindow(&current_, true, windowSize_, &end);
     if (rows.empty()) return false;
     SetWindow(std::move(rows), 0, false, end);
     return true;
@@ -494,7 +505,7 @@ bool TDataSet::StepBackward() {
     if (windowEndsBackward_ && WindowCurrent(false)) return false;
     windowSize_ = WiderWindow();
     bool end = false;
-    std::vector<Row> rows = FetchAccepted(&current_, false, windowSize_, {}, false, &end);
+    std::vector<Row> rows = FetchWindow(&current_, false, windowSize_, &end);
     if (rows.empty()) return false;
     std::reverse(rows.begin(), rows.end());
     const int last = static_cast<int>(rows.size()) - 1;
@@ -541,7 +552,7 @@ void TDataSet::Last() {
     DoBeforeScroll();
     windowSize_ = FirstWindow;
     bool end = false;
-    std::vector<Row> rows = FetchAccepted(nullptr, false, windowSize_, {}, false, &end);
+    std::vector<Row> rows = FetchWindow(nullptr, false, windowSize_, &end);
     if (rows.empty()) {
         SetEmpty();
     } else {

@@ -244,6 +244,7 @@ private:
     void DestroyDefaultFields();
     bool RecordFilterActive() const { return filtered_ && OnFilterRecord != nullptr; }
     void MarkRead();
+    std::vector<qor::db::Row> FetchWindow(const qor::db::Row* from, bool forward, int limit, bool* reachedEnd);
     std::vector<qor::db::Row> FetchAccepted(const qor::db::Row* from, bool forward, int limit,
                                             const std::vector<qor::db::Match>& extra = {},
                                             bool inclusive = false, bool* reachedEnd = nullptr);

@@ -4,6 +4,7 @@
 #include "EngineFixtures.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
+#include "platform/db/TAdsQuery.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <tuple>
 
 using namespace qor::db;
@@ -212,6 +215,45 @@ TEST_F(ServerEngineTest, ValuesComeBackInTheStoredForm)
     const QString asciiCase = memo.left(10).toUpper();
     EXPECT_EQ(db->QueryNative("SELECT count(*) FROM Kinds WHERE substr(Memo, 1, 10) COLLATE NOCASE = ?",
                               {Variant(asciiCase)}).rows.at(0).at(0), Variant(1));
+}
+
+// Whole numbers keep their kind and value up to the limits of 64 bits, and doubles read back as
+// the server wrote them, special values included.
+TEST_F(ServerEngineTest, NumbersReadBackExactlyAtTheirLimits)
+{
+    struct Case {
+        const char* expression;
+        Variant expected;  // null: the double below
+        double real = 0;
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"CAST(-2147483648 AS bigint)", Variant(static_cast<int>(INT32_MIN))},
+        {"CAST(2147483647 AS bigint)", Variant(static_cast<int>(INT32_MAX))},
+        {"CAST(2147483648 AS bigint)", Variant(static_cast<int64_t>(2147483648LL))},
+        {"CAST(-123456789012345678 AS bigint)", Variant(static_cast<int64_t>(-123456789012345678LL))},
+        {"CAST(9223372036854775807 AS bigint)", Variant(std::numeric_limits<int64_t>::max())},
+        {"CAST(-9223372036854775807 AS bigint) - 1", Variant(std::numeric_limits<int64_t>::min())},
+        {"CAST(0 AS smallint)", Variant(0)},
+        {"CAST(0.1 AS double precision)", Variant(), 0.1},
+        {"CAST('1.7976931348623157e308' AS double precision)", Variant(), std::numeric_limits<double>::max()},
+        {"CAST('4.9e-324' AS double precision)", Variant(), std::numeric_limits<double>::denorm_min()},
+        {"CAST('-Infinity' AS double precision)", Variant(), -infinity},
+        {"CAST(123.4500 AS numeric(19,4))", Variant(), 123.45},
+        {"CAST(-0.0001 AS numeric(19,4))", Variant(), -0.0001},
+        {"CAST(-922337203685477.5807 AS numeric(19,4))", Variant(), -922337203685477.5807},
+    };
+    for (const Case& c : cases) {
+        const Variant value = db->QueryNative(QString("SELECT ") + c.expression).rows.at(0).at(0);
+        if (c.expected.IsNull()) {
+            EXPECT_EQ(value.kind(), Variant::Double) << c.expression;
+            EXPECT_EQ(value.AsFloat(), c.real) << c.expression;
+        } else {
+            EXPECT_EQ(value.kind(), c.expected.kind()) << c.expression;
+            EXPECT_EQ(value, c.expected) << c.expression;
+        }
+    }
+    EXPECT_TRUE(std::isnan(db->QueryNative("SELECT CAST('NaN' AS double precision)").rows.at(0).at(0).AsFloat()));
 }
 
 TEST_F(ServerEngineTest, NestedTransactionsAreSavepoints)
@@ -511,6 +553,39 @@ TEST_F(ServerEngineTest, LongWalksAndEditsInATransactionCostFewExchanges)
     transaction.Commit();
     EXPECT_LE(edits, 2u * 100 + 10) << "per edit: the record lock and the update; and a few windows";
     EXPECT_EQ(RowsIn(*db, "Person WHERE MiddleName LIKE 'M%'"), 100);
+}
+
+// A query's result that fits one window is read whole when the query opens: opening and walking
+// it costs making the result, one read and dropping it, however many rows it holds. A larger
+// result is walked window by window. Either way every row comes once, in the result's order.
+TEST_F(ServerEngineTest, ASmallQueryResultIsReadInOneExchange)
+{
+    db->Begin();
+    for (int i = 1; i <= 1500; ++i)
+        db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, ?)", {Variant(i), Variant(QString("Place %1").arg(i))});
+    db->Commit();
+    auto& server = dynamic_cast<postgres::PgDatabase&>(*db);
+    struct Case {
+        int last;         // the query reads ids 1..last
+        uint64_t trips;   // at most, for the second opening (the first also learns the columns)
+    };
+    for (const Case c : {Case{5, 4}, Case{300, 4}, Case{1024, 4}, Case{1500, 12}}) {
+        for (int opening = 1; opening <= 2; ++opening) {
+            const uint64_t before = server.RoundTrips();
+            TAdsQuery query;
+            query.SetDatabase(db);
+            query.SQL().Add(QString("select Id, Name from Places where Id <= %1 order by Id").arg(c.last));
+            query.Open();
+            int expected = 0;
+            for (query.First(); !query.Eof(); query.Next()) {
+                ASSERT_EQ(query.FieldByName("Id")->AsInteger(), ++expected);
+                ASSERT_EQ(query.FieldByName("Name")->AsString(), QString("Place %1").arg(expected));
+            }
+            EXPECT_EQ(expected, c.last);
+            query.Close();
+            if (opening == 2) EXPECT_LE(server.RoundTrips() - before, c.trips) << c.last << " rows";
+        }
+    }
 }
 
 // The server ends a transaction whose statement failed; a commit of it must not pass for one.

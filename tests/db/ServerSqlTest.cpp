@@ -25,8 +25,12 @@ TEST(ServerSql, PortableStatementsBecomeTheServersOwn)
         {R"(SELECT 1 FROM t WHERE substr("A", 1, ?) COLLATE NOCASE = ? AND 'x COLLATE NOCASE' = "B")",
          R"(SELECT 1 FROM t WHERE (substr("a", 1, ?))::citext = ? AND 'x COLLATE NOCASE' = "b")"},
         {R"(SELECT a FROM t ORDER BY "A" COLLATE NOCASE DESC, rowid DESC LIMIT ? OFFSET ?)",
-         R"(SELECT a FROM t ORDER BY ("a")::citext DESC NULLS LAST, rowid DESC NULLS LAST LIMIT ? OFFSET ?)"},
+         R"(SELECT a FROM t ORDER BY ("a")::citext DESC NULLS LAST, rowid DESC LIMIT ? OFFSET ?)"},
         {"SELECT a FROM t ORDER BY a, b ASC, c NULLS LAST", "SELECT a FROM t ORDER BY a NULLS FIRST, b ASC NULLS FIRST, c NULLS LAST"},
+        // The row id, never null, keeps the place its primary key and the indexes that end in it have.
+        {"SELECT a FROM t ORDER BY a, rowid ASC", "SELECT a FROM t ORDER BY a NULLS FIRST, rowid ASC"},
+        {"SELECT a FROM t ORDER BY rowid LIMIT 1", "SELECT a FROM t ORDER BY rowid LIMIT 1"},
+        {"SELECT a FROM t ORDER BY rowid + 1, t.rowid", "SELECT a FROM t ORDER BY rowid + 1 NULLS FIRST, t.rowid NULLS FIRST"},
         {"select * from Places where Id > 1", R"(select "id", "name", "bond" from Places where Id > 1)"},
         {"select p.*, count(*) from Places p, Person x",
          R"(select p."id", p."name", p."bond", count(*) from Places p, Person x)"},

@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 #include <memory>
+#include <vector>
 
 namespace qor::db::postgres {
 namespace {
@@ -18,23 +19,50 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
+// A result's values in the stored form, by row and column. The column types are taken once
+// per result, not once per value.
+class ResultValues : public KeptRows {
+public:
+    explicit ResultValues(std::shared_ptr<PGresult> result) : result_(std::move(result)), columns_(PQnfields(result_.get()))
+    {
+        types_.reserve(columns_);
+        for (int c = 0; c < columns_; ++c)
+            types_.push_back(PQftype(result_.get(), c));
+    }
+    int ColumnCount() const { return columns_; }
+    Variant Value(int row, int column) const
+    {
+        if (column < 0 || column >= columns_)
+            return Variant();
+        // Only an empty value may be a null one.
+        const int length = PQgetlength(result_.get(), row, column);
+        if (length == 0 && PQgetisnull(result_.get(), row, column))
+            return Variant();
+        return StoredValue(PQgetvalue(result_.get(), row, column), length, types_[column]);
+    }
+    Variant Column(int row, int column) const override { return Value(row, column); }
+
+private:
+    std::shared_ptr<PGresult> result_;
+    int columns_;
+    std::vector<unsigned int> types_;
+};
+
 // The row a result stands on, its columns converted as they are asked for.
 class ResultRow : public RowReader {
 public:
-    explicit ResultRow(const PGresult* result) : result_(result), columns_(PQnfields(result)) {}
-    int row = 0;
-    int ColumnCount() const override { return columns_; }
-    Variant Column(int column) const override
+    explicit ResultRow(Result result)
+        : values_(std::make_shared<ResultValues>(std::shared_ptr<PGresult>(result.release(), ResultFree())))
     {
-        if (column < 0 || column >= columns_ || PQgetisnull(result_, row, column))
-            return Variant();
-        return StoredValue(PQgetvalue(result_, row, column), PQgetlength(result_, row, column),
-                           PQftype(result_, column));
     }
+    int row = 0;
+    int ColumnCount() const override { return values_->ColumnCount(); }
+    Variant Column(int column) const override { return values_->Value(row, column); }
+    std::shared_ptr<const KeptRows> Keep() const override { return values_; }
+    int Index() const override { return row; }
 
 private:
-    const PGresult* result_;
-    int columns_;
+    std::shared_ptr<const ResultValues> values_;
 };
 
 // The server's error codes (SQLSTATE) as the engine codes the system tells apart.
@@ -369,8 +397,8 @@ ResultSet PgConnection::Query(const QByteArray& sql, const std::vector<Variant>&
     Result result(Run(sql, params, trimTexts, &described));
     if (named)
         rows.columns = described->columns;
-    ResultRow row(result.get());
     const int count = PQntuples(result.get());
+    ResultRow row(std::move(result));
     rows.rows.reserve(count);
     for (row.row = 0; row.row < count; ++row.row) {
         std::vector<Variant> values;
@@ -386,8 +414,8 @@ int PgConnection::QueryEach(const QByteArray& sql, const std::vector<Variant>& p
                             const std::function<bool(const RowReader& row)>& visit, bool trimTexts)
 {
     Result result(Run(sql, params, trimTexts, nullptr));
-    ResultRow row(result.get());
     const int count = PQntuples(result.get());
+    ResultRow row(std::move(result));
     for (row.row = 0; row.row < count; ++row.row) {
         if (!visit(row))
             break;
@@ -427,8 +455,8 @@ void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Varia
         Result window(PQexec(conn_, fetch.constData()));
         ++roundTrips_;
         CheckResult(window.get(), sql);
-        ResultRow row(window.get());
         const int count = PQntuples(window.get());
+        ResultRow row(std::move(window));
         for (row.row = 0; row.row < count; ++row.row) {
             if (!visit(row))
                 return;

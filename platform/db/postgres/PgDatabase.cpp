@@ -377,9 +377,9 @@ QByteArray ResultColumnType(unsigned int type)
 // The rows are copied inside the server by one statement; the row id numbers them in the order
 // the statement gives them. A column without a dictionary type takes the one the server gives
 // the statement's column.
-void PgDatabase::CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
-                                   const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
-                                   const QString& select)
+int PgDatabase::CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
+                                  const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
+                                  const QString& select)
 {
     const PreparedStatement* described = select.isEmpty() ? nullptr : &connection_->Describe(Native(select));
     const int first = live ? 1 : 0;
@@ -399,11 +399,11 @@ void PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCo
     resultTables_.insert(table.toLower());
     if (select.isEmpty()) {
         connection_->ExecuteScript(ddl);
-        return;
+        return 0;
     }
     // The table is made and filled in one exchange.
     try {
-        connection_->ExecuteScript(ddl + "; INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
+        return connection_->ExecuteScript(ddl + "; INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
     } catch (...) {
         try { connection_->ExecuteScript("DROP TABLE IF EXISTS pg_temp." + PgName(table)); } catch (...) {}
         throw;

@@ -39,9 +39,9 @@ public:
     QString AdaptSql(const QString& sql, const QStringList& contextTables = {}) override;
     QStringList ResultColumns(const QString& nativeSql) override;
     std::vector<ResultColumnSource> ResultColumnSources(const QString& nativeSql) override;
-    void CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
-                           const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
-                           const QString& select) override;
+    int CreateResultTable(const QString& table, const QString& baseIdColumn, bool live,
+                          const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
+                          const QString& select) override;
     void TypeResultColumn(const QString& table, FieldDef& field) override;
     int ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params = {}) override;
 

@@ -41,23 +41,29 @@ size_t OperandStart(const std::vector<SqlToken>& tokens, size_t end)
 }
 
 // Every ORDER BY term gets the place of nulls SQLite gives them: before every value when
-// ascending, after every value when descending.
+// ascending, after every value when descending. The row id is never null: its term keeps the
+// server's own place, the one of the primary key and of the indexes that end in it, so that an
+// index serves the whole order rather than leaving the last term to a sort.
 QString NullsAsLowest(const QString& sql)
 {
     QString result;
     int depth = 0;
     int orderDepth = -1;  // the bracket depth of the ORDER BY being read; -1 outside one
     bool hasNulls = false, hasContent = false, lastDesc = false;
+    int termTokens = 0;
+    bool rowIdTerm = false;  // the term is the bare row id, with or without its direction
     QString previousWord;
     // The place goes right after the term, before the blanks that end it.
     auto endTerm = [&] {
-        if (hasContent && !hasNulls) {
+        const bool rowId = rowIdTerm && termTokens <= 2;
+        if (hasContent && !hasNulls && !rowId) {
             qsizetype end = result.size();
             while (end > 0 && result[end - 1].isSpace())
                 --end;
             result.insert(end, lastDesc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
         }
-        hasNulls = hasContent = lastDesc = false;
+        hasNulls = hasContent = lastDesc = rowIdTerm = false;
+        termTokens = 0;
     };
     for (const SqlToken& token : TokenizeSql(sql)) {
         const bool word = token.kind == SqlTokenKind::Word;
@@ -81,13 +87,19 @@ QString NullsAsLowest(const QString& sql)
         if (IsSpace(token))
             continue;
         if (orderDepth == depth && token.text != QLatin1String(",")) {
+            if (!hasContent)
+                rowIdTerm = word && Is(token, "rowid");
+            else if (!Is(token, "ASC") && !Is(token, "DESC"))
+                rowIdTerm = false;
+            ++termTokens;
             hasContent = true;
             hasNulls = hasNulls || Is(token, "NULLS");
             lastDesc = Is(token, "DESC");
         }
         if (word && Is(token, "BY") && previousWord.compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0) {
             orderDepth = depth;
-            hasContent = hasNulls = lastDesc = false;
+            hasContent = hasNulls = lastDesc = rowIdTerm = false;
+            termTokens = 0;
         }
         previousWord = word ? token.text : QString();
     }

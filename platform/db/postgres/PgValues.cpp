@@ -4,6 +4,7 @@
 #include "platform/db/StoredDates.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace qor::db::postgres {
@@ -90,13 +91,40 @@ Variant BytesFromHex(const char* text, int length)
     return Variant(bytes);
 }
 
+// The server writes whole numbers as plain digits after an optional minus; anything else is
+// left to the general reading.
 Variant WholeValue(const char* text, int length)
 {
+    const bool negative = length > 0 && text[0] == '-';
+    constexpr int kSafeDigits = 18;  // no overflow below 19 digits
+    const int digits = length - (negative ? 1 : 0);
+    if (digits > 0 && digits <= kSafeDigits) {
+        int64_t v = 0;
+        const char* end = text + length;
+        const char* p = text + (negative ? 1 : 0);
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            v = v * 10 + (*p - '0');
+        if (p == end) {
+            v = negative ? -v : v;
+            if (v >= INT32_MIN && v <= INT32_MAX)
+                return Variant(static_cast<int>(v));
+            return Variant(v);
+        }
+    }
     bool ok = false;
     const qint64 v = QByteArray::fromRawData(text, length).toLongLong(&ok);
     if (v >= INT32_MIN && v <= INT32_MAX)
         return Variant(static_cast<int>(v));
     return Variant(static_cast<int64_t>(v));
+}
+
+double DoubleValue(const char* text, int length)
+{
+    double v = 0;
+    const std::from_chars_result read = std::from_chars(text, text + length, v);
+    if (read.ec == std::errc() && read.ptr == text + length)
+        return v;
+    return QByteArray::fromRawData(text, length).toDouble();
 }
 
 }  // namespace
@@ -148,7 +176,7 @@ Variant StoredValue(const char* text, int length, unsigned type)
     case pgtype::Oid: return WholeValue(text, length);
     case pgtype::Float4:
     case pgtype::Float8:
-    case pgtype::Numeric: return Variant(QByteArray::fromRawData(text, length).toDouble());
+    case pgtype::Numeric: return Variant(DoubleValue(text, length));
     case pgtype::Bytea: return BytesFromHex(text, length);
     default: return Variant(QString::fromUtf8(text, length));
     }
