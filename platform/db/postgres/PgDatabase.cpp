@@ -89,11 +89,23 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
     }
     Listen();
     connection_->SetAfterReconnect([this] { Listen(); });
+    connection_->SetNameSpelling([this](const QString& table, QStringList columns) {
+        const auto def = TableDefinition(table);
+        if (!def)
+            return std::make_pair(table, columns);
+        for (QString& column : columns) {
+            if (const FieldDef* field = def->FindField(column))
+                column = field->name;
+        }
+        return std::make_pair(def->name, columns);
+    });
 }
 
 PgDatabase::~PgDatabase()
 {
-    connection_->SetAfterReconnect(nullptr);  // the connection may outlive this in a table use's release
+    // The connection may outlive this in a table use's release.
+    connection_->SetAfterReconnect(nullptr);
+    connection_->SetNameSpelling(nullptr);
 }
 
 void PgDatabase::Listen()
@@ -172,6 +184,7 @@ QByteArray PgDatabase::Adapted(const QString& sql)
 
 int PgDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     if (ParseProcedureCall(sql))
         return RunProcedure(sql);
     const QByteArray text = Adapted(sql);
@@ -192,6 +205,7 @@ int PgDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
 
 ResultSet PgDatabase::Query(const QString& sql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     if (ParseProcedureCall(sql)) {
         RunProcedure(sql);
         return ResultSet();
@@ -220,12 +234,14 @@ int PgDatabase::RunProcedure(const QString& sql)
 
 int PgDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     return RunWrite(Native(sql), params, false);
 }
 
 int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
                                        const std::function<void(const RowReader& row)>& take)
 {
+    const auto guard = connection_->CallerStatements();
     ++dataVersion_;
     return connection_->QueryEach(Native(sql), params, [&](const RowReader& row) {
         take(row);
@@ -235,6 +251,7 @@ int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Var
 
 ResultSet PgDatabase::QueryNative(const QString& sql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     const QByteArray text = Native(sql);
     return Named(text, connection_->Query(text, params, false, false));
 }
@@ -248,12 +265,14 @@ ResultSet PgDatabase::Named(const QByteArray& serverSql, ResultSet rows)
 
 std::vector<std::vector<Variant>> PgDatabase::QueryNativeRows(const QString& sql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     return connection_->Query(Native(sql), params, false, false).rows;
 }
 
 void PgDatabase::QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
                                      const std::function<void(const RowReader& row)>& take)
 {
+    const auto guard = connection_->CallerStatements();
     connection_->QueryEach(Native(sql), params, [&](const RowReader& row) {
         take(row);
         return true;
@@ -286,6 +305,7 @@ bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const st
 void PgDatabase::QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                                  const std::function<bool(const RowReader& row)>& visit)
 {
+    const auto guard = connection_->CallerStatements();
     connection_->QueryInWindows(Native(sql), params, visit);
 }
 
@@ -294,6 +314,7 @@ void PgDatabase::QueryNativeEach(const QString& sql, const std::vector<Variant>&
 // exchange, rather than prepared for a second use that never comes.
 int PgDatabase::ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     QString sql = nativeSql;
     sql.replace(QLatin1String(" temp."), QLatin1String(" pg_temp."));
     if (params.empty())
@@ -324,6 +345,7 @@ std::pair<QString, QString> PgDatabase::ColumnOrigin(unsigned int table, int col
 
 std::vector<ResultColumnSource> PgDatabase::ResultColumnSources(const QString& nativeSql)
 {
+    const auto guard = connection_->CallerStatements();
     return SourcesOf(Native(nativeSql));
 }
 
@@ -386,6 +408,7 @@ void PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCo
                                    const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
                                    const QString& select)
 {
+    const auto guard = connection_->CallerStatements();
     const PreparedStatement* described = select.isEmpty() ? nullptr : &connection_->Describe(Native(select));
     const int first = live ? 1 : 0;
     QByteArray ddl = "CREATE TEMP TABLE " + PgName(table)
@@ -417,6 +440,7 @@ void PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCo
 
 void PgDatabase::TypeResultColumn(const QString& table, FieldDef& field)
 {
+    const auto guard = connection_->CallerStatements();
     const QByteArray column = PgName(field.name);
     const ResultSet kind = connection_->Query(
         "SELECT (SELECT a.atttypid::integer FROM pg_attribute a WHERE a.attrelid = to_regclass(?) AND a.attname = ?),"
