@@ -140,11 +140,7 @@ QString QorAdsConnection::LastExecuteError() { return LastTryExecuteError(); }
 int QorAdsConnection::TryExecute(const QString& sql, QWidget* log) {
     int result = -1;
     try {
-        if (!QORTable::AdssysConnection)
-            throw EDatabaseError(QStringLiteral("There is no administrator connection."));
-        QorAdsConnection* connection = QORTable::AdssysConnection;
-        if (QorAdsConnection* group = GroupConnection(); group && group->TransactionActive()) connection = group;
-        result = connection->Execute(sql);
+        result = StatementConnection().Execute(sql);
     } catch (...) {
         LastTryExecuteError() = CurrentExceptionMessage();
         const QString text = "Sql execution error: \n" + sql + "\n" + LastTryExecuteError();
@@ -157,6 +153,12 @@ int QorAdsConnection::TryExecute(const QString& sql, QWidget* log) {
 
 QorAdsConnection* QorAdsConnection::GroupConnection() {
     return QORTable::TrevalinConnection ? QORTable::TrevalinConnection : QORTable::AdssysConnection;
+}
+
+QorAdsConnection& QorAdsConnection::StatementConnection() {
+    if (!QORTable::AdssysConnection) throw EDatabaseError(QStringLiteral("There is no administrator connection."));
+    if (QorAdsConnection* group = GroupConnection(); group && group->TransactionActive()) return *group;
+    return *QORTable::AdssysConnection;
 }
 
 QorAdsConnection* CreateAdsConnection(QObject* owner) {

@@ -33,6 +33,10 @@ public:
     // sessions, and a group is one transaction only in the session its posts run in; a statement
     // of TryExecute made while that connection is in a transaction runs there, as part of it.
     static QorAdsConnection* GroupConnection();
+    // The connection a statement of the system runs on: the group connection while a group of
+    // writes is open there, so that the statement is part of the group and sees its writes;
+    // else the administrator connection. Raises when there is none.
+    static QorAdsConnection& StatementConnection();
     // The error text of the last TryExecute that failed, for callers that word the failure
     // on their own line; empty until one fails.
     static QString LastExecuteError();

@@ -23,10 +23,14 @@ QString Id(int id) { return QString::number(id); }
 
 int TryExecute(const QString& sql) { return QorAdsConnection::TryExecute(sql, nullptr); }
 
-// Statements that report their failure to the caller as the connection's error.
-int ExecuteDirect(const QString& sql) {
-    if (!QORTable::AdssysConnection) throw EDatabaseError(QStringLiteral("There is no administrator connection."));
-    return QORTable::AdssysConnection->Execute(sql);
+// Statements that report their failure to the caller as the connection's error. Inside a group
+// they run where TryExecute runs them: on a server the two shared connections are two sessions,
+// and only the group's own session sees the rows its folds moved.
+int ExecuteDirect(const QString& sql) { return QorAdsConnection::StatementConnection().Execute(sql); }
+
+bool GroupOpen() {
+    const QorAdsConnection* group = QorAdsConnection::GroupConnection();
+    return group && group->TransactionActive();
 }
 
 // The statements of one merge or refresh as one administrator transaction (a savepoint inside
@@ -36,7 +40,7 @@ class StatementGroup {
 public:
     explicit StatementGroup(QString failureText)
         : failureText_(std::move(failureText)),
-          outermost_(!QORTable::AdssysConnection || !QORTable::AdssysConnection->TransactionActive()),
+          outermost_(!GroupOpen()),
           transaction_(failureText_) {}
 
     bool Failed() const { return transaction_.Failed(); }

@@ -36,11 +36,9 @@ void EnsureUniqueValuesOnce(db::Database& db, const QString& table, const QStrin
     if (checked.contains(key)) return;
     checked.insert(key);
     try {
-        // Its own savepoint inside a caller's transaction: a server takes a failed statement (a
-        // workstation's role may not make indexes) for the end of the whole transaction.
-        db::Transaction transaction(db);
+        // Inside a caller's transaction a refused statement (a workstation's role may not make
+        // indexes) undoes itself alone, and the caller's work goes on.
         EnsureUniqueValues(db, table, column);
-        transaction.Commit();
     } catch (...) {
         DebugNote("Unique index on " + table + "." + column + ": " + ErrorText(std::current_exception()));
     }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <tuple>
 
 using namespace qor::db;
@@ -588,19 +589,49 @@ TEST_F(ServerEngineTest, ASmallQueryResultIsReadInOneExchange)
     }
 }
 
-// The server ends a transaction whose statement failed; a commit of it must not pass for one.
+// A deadlock ends the whole transaction of the session the server picks to break it, whatever
+// savepoint its statement stood in; a commit of that transaction must not pass for one.
 TEST_F(ServerEngineTest, ACommitAfterAFailedStatementIsNoSuccess)
 {
     db->AddIndex("Places", test::Index("Unique Name", "Name", true));
     db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
-    db->Begin();
-    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Grove')");
-    EXPECT_EQ(ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (3, 'Chapel')"); }).code,
-              EADSDatabaseError::UniqueKeyViolation);
-    EXPECT_NE(ServerFailure([&] { db->Commit(); }).code, 0);
-    db->Rollback();
-    EXPECT_EQ(RowsIn(*db, "Places"), 1);
+    auto other = SecondSession(target);
+    struct Outcome {
+        bool lockRefused = false;
+        bool committed = false;
+    };
+    // Each session writes a row and holds one series, then waits for the other's.
+    const auto crossing = [](Database& session, int id, const QString& mine, const QString& theirs) {
+        Outcome outcome;
+        session.Begin();
+        session.ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, ?)", {Variant(id), Variant(mine)});
+        session.LockSeries(mine);
+        QThread::msleep(200);
+        try {
+            session.LockSeries(theirs);
+        } catch (const EADSDatabaseError& error) {
+            EXPECT_EQ(error.ACEErrorCode, EADSDatabaseError::TableLocked) << error.Message.toStdString();
+            outcome.lockRefused = true;
+        }
+        try {
+            session.Commit();
+            outcome.committed = true;
+        } catch (const EADSDatabaseError&) {
+            session.Rollback();
+        }
+        return outcome;
+    };
+    Outcome theirs;
+    std::thread second([&] { theirs = crossing(*other, 3, "Lodge", "Grove"); });
+    const Outcome ours = crossing(*db, 2, "Grove", "Lodge");
+    second.join();
+    EXPECT_NE(ours.lockRefused, theirs.lockRefused) << "one of the two is picked to break the deadlock";
+    EXPECT_EQ(ours.committed, !ours.lockRefused);
+    EXPECT_EQ(theirs.committed, !theirs.lockRefused);
+    EXPECT_EQ(RowsIn(*db, "Places"), 2);
+    EXPECT_EQ(db->TransactionDepth(), 0);
     // Inside a savepoint the caller's rollback of it keeps the outer transaction.
+    db->ExecuteNative("DELETE FROM Places WHERE Id > 1");
     db->Begin();
     db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Grove')");
     db->Begin();

@@ -373,6 +373,40 @@ TEST_F(ServerWorkstations, AStructureChangedElsewhereIsReadAfreshBeforeWriting) 
     EXPECT_EQ(Column("SELECT Remarks FROM Details WHERE DeceasedID = 7"), "Written");
 }
 
+// A person folded into another inside a group of writes, as the address book's replace does it:
+// the copies of the kept person's name reach the case rows the folds moved to it, and a group
+// that is undone leaves no copy behind. On a server the data and administrator connections are
+// two sessions, and only the group's own sees the rows it moved.
+TEST_F(ServerWorkstations, APersonFoldedInsideAGroupIsCopiedIntoTheRowsItMoved) {
+    qunsetenv("adsini_path");
+    qor::SetProgramFolder(ProgramFolder());
+    qor::test::TableStateGuard state;
+    admin->ExecuteNative("INSERT INTO Person (PersonID, FirstName, LastName, LastFirstMiddle, DeathDate) VALUES "
+                         "(5, 'John', 'Obrien', 'Obrien, John', '2024-03-01'), "
+                         "(9, 'Jon', 'Obrien', 'Obrien, Jon', '2024-02-28')");
+    QORTable().CheckConnection();
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "undone");
+        admin->ExecuteNative("DELETE FROM Funeral");
+        admin->ExecuteNative("DELETE FROM Payor");
+        for (const int id : {5, 9}) {
+            admin->ExecuteNative("INSERT INTO Funeral (FuneralNo, DeceasedID, DeceasedName) VALUES (?, ?, 'old')",
+                                 {Variant(QString("F%1").arg(id)), Variant(id)});
+            admin->ExecuteNative("INSERT INTO Payor (PayorID, PersonID, SortName) VALUES (?, ?, 'old')",
+                                 {Variant(100 + id), Variant(id)});
+        }
+        qor::AdminTransaction group(QStringLiteral("Replacing person 9 with person 5"));
+        EXPECT_EQ(SqlPersonUpdateFuneral(5, 9), 2);
+        EXPECT_EQ(SqlPersonUpdateOther(5, 9), 2);
+        if (!kept) group.Fail();
+        EXPECT_EQ(group.Commit(), kept);
+        const std::string copied = kept ? "Obrien, John Obrien, John" : "old old";
+        EXPECT_EQ(Column("SELECT DeceasedName FROM Funeral ORDER BY FuneralNo"), copied);
+        EXPECT_EQ(Column("SELECT SortName FROM Payor ORDER BY PayorID"), copied);
+        EXPECT_EQ(Column("SELECT DeceasedID FROM Funeral ORDER BY FuneralNo"), kept ? "5 5" : "5 9");
+    }
+}
+
 // Workstations of a funeral home whose alias QOR names a data folder or a server database.
 class Workstations : public ::testing::TestWithParam<qor::test::Engine>, protected WorkstationPrograms {
 protected:

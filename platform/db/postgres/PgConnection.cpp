@@ -85,7 +85,8 @@ int EngineCode(const QByteArray& state)
 
 QString ErrorField(const PGresult* result, int field)
 {
-    return QString::fromUtf8(PQresultErrorField(result, field));
+    const char* value = result ? PQresultErrorField(result, field) : nullptr;
+    return value ? QString::fromUtf8(value) : QString();
 }
 
 // Why a connection could not be made, in plain words naming the server. The server's own
@@ -262,16 +263,32 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
 
 namespace {
 
-// Making a statement and asking what it takes and gives are sent together and answered in one
-// exchange. The answers in order (the description's is an aborted one when the making failed);
-// fewer when the link failed, which the caller's check of a missing answer reports.
-std::vector<Result> PrepareAndDescribe(PGconn* conn, const QByteArray& name, const QByteArray& numbered)
+constexpr const char* kStatementSavepoint = "SAVEPOINT qor_stmt";
+constexpr const char* kStatementRelease = "RELEASE qor_stmt";
+
+bool Succeeded(const PGresult* result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+bool SendCommand(PGconn* conn, const char* sql)
+{
+    return PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+}
+
+// Commands sent together and answered in one exchange. The answers in order (after a failed
+// one the server skips the rest, each answered as aborted); fewer when the link failed, which
+// the caller's check of a missing answer reports.
+std::vector<Result> Pipelined(PGconn* conn, const std::function<bool()>& send)
 {
     std::vector<Result> answers;
-    const bool sent = PQenterPipelineMode(conn) == 1
-                   && PQsendPrepare(conn, name.constData(), numbered.constData(), 0, nullptr) == 1
-                   && PQsendDescribePrepared(conn, name.constData()) == 1 && PQpipelineSync(conn) == 1;
-    if (sent) {
+    if (PQenterPipelineMode(conn) != 1)
+        return answers;
+    // What was queued is synced and read even when a command could not be queued, so that the
+    // session leaves pipeline mode.
+    const bool sent = send();
+    if (PQpipelineSync(conn) == 1) {
         // Each answer is followed by a null that ends it; the sync's own answer ends the exchange.
         for (int nulls = 0; nulls < 2;) {
             PGresult* result = PQgetResult(conn);
@@ -288,21 +305,65 @@ std::vector<Result> PrepareAndDescribe(PGconn* conn, const QByteArray& name, con
         }
     }
     PQexitPipelineMode(conn);
+    if (!sent)
+        answers.clear();
     return answers;
 }
 
 }  // namespace
 
+struct PgConnection::Answers {
+    std::vector<Result> results;
+    PGresult* operator[](size_t i) const { return results[i].get(); }
+};
+
+// A failed command leaves the transaction refusing every statement until the savepoint taken
+// before it is rolled back to; a command that went through is released with the savepoint.
+PgConnection::Answers PgConnection::Exchange(const QByteArray& sql, size_t commands, const std::function<bool()>& send)
+{
+    const bool guard = Guarding();
+    std::vector<Result> answers = Pipelined(conn_, [&] {
+        return (!guard || SendCommand(conn_, kStatementSavepoint)) && send()
+            && (!guard || SendCommand(conn_, kStatementRelease));
+    });
+    ++roundTrips_;
+    answers.resize(commands + (guard ? 2 : 0));
+    if (guard) {
+        CheckResult(answers.front().get(), sql);  // fails only in a transaction that had ended before
+        answers.erase(answers.begin());
+        const Result released = std::move(answers.back());
+        answers.pop_back();
+        if (!Succeeded(released.get())) {
+            UndoStatement();
+            for (const Result& answer : answers)
+                CheckResult(answer.get(), sql);
+            CheckResult(released.get(), sql);
+        }
+    }
+    for (const Result& answer : answers)
+        CheckResult(answer.get(), sql);
+    return Answers{std::move(answers)};
+}
+
+// A link that is gone is left for the check of the failed statement to report.
+void PgConnection::UndoStatement()
+{
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return;
+    Result undone(PQexec(conn_, "ROLLBACK TO SAVEPOINT qor_stmt; RELEASE qor_stmt"));
+    ++roundTrips_;
+}
+
 void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
 {
     statement.name = "qor_" + QByteArray::number(++nextStatement_);
     const QByteArray numbered = NumberedParameters(text);
-    std::vector<Result> answers = PrepareAndDescribe(conn_, statement.name, numbered);
-    ++roundTrips_;
-    answers.resize(2);
-    CheckResult(answers[0].get(), text);
-    CheckResult(answers[1].get(), text);
-    const PGresult* described = answers[1].get();
+    // Making a statement and asking what it takes and gives go in one exchange.
+    const Answers answers = Exchange(text, 2, [&] {
+        return PQsendPrepare(conn_, statement.name.constData(), numbered.constData(), 0, nullptr) == 1
+            && PQsendDescribePrepared(conn_, statement.name.constData()) == 1;
+    });
+    const PGresult* described = answers[1];
     for (int i = 0; i < PQnparams(described); ++i)
         statement.paramTypes.push_back(PQparamtype(described, i));
     for (int c = 0; c < PQnfields(described); ++c) {
@@ -376,12 +437,11 @@ PGresult* PgConnection::Run(const QByteArray& sql, const std::vector<Variant>& p
     if (described)
         *described = &statement;
     const Parameters converted = Convert(statement, params, trimTexts, sql);
-    PGresult* result = PQexecPrepared(conn_, statement.name.constData(), converted.Count(), converted.values.data(),
-                                      converted.lengths.data(), converted.formats.data(), 0);
-    ++roundTrips_;
-    Result owned(result);
-    CheckResult(result, sql);
-    return owned.release();
+    Answers answers = Exchange(sql, 1, [&] {
+        return PQsendQueryPrepared(conn_, statement.name.constData(), converted.Count(), converted.values.data(),
+                                   converted.lengths.data(), converted.formats.data(), 0) == 1;
+    });
+    return answers.results.front().release();
 }
 
 int PgConnection::Execute(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
@@ -435,10 +495,10 @@ void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Varia
     const QByteArray cursor = "qor_scan_" + QByteArray::number(++nextCursor_);
     const QByteArray declare = "DECLARE " + cursor + " NO SCROLL CURSOR" + (depth_ == 0 ? " WITH HOLD" : "") + " FOR "
                              + NumberedParameters(sql);
-    Result declared(PQexecParams(conn_, declare.constData(), converted.Count(), types.data(), converted.values.data(),
-                                 converted.lengths.data(), converted.formats.data(), 0));
-    ++roundTrips_;
-    CheckResult(declared.get(), sql);
+    Exchange(sql, 1, [&] {
+        return PQsendQueryParams(conn_, declare.constData(), converted.Count(), types.data(), converted.values.data(),
+                                 converted.lengths.data(), converted.formats.data(), 0) == 1;
+    });
     struct Closer {
         PgConnection& connection;
         QByteArray cursor;
@@ -452,11 +512,9 @@ void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Varia
     } closer{*this, cursor};
     const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(kWindow) + " FROM " + cursor;
     for (;;) {
-        Result window(PQexec(conn_, fetch.constData()));
-        ++roundTrips_;
-        CheckResult(window.get(), sql);
-        const int count = PQntuples(window.get());
-        ResultRow row(std::move(window));
+        Answers window = Exchange(sql, 1, [&] { return SendCommand(conn_, fetch.constData()); });
+        const int count = PQntuples(window[0]);
+        ResultRow row(std::move(window.results.front()));
         for (row.row = 0; row.row < count; ++row.row) {
             if (!visit(row))
                 return;
@@ -469,6 +527,11 @@ void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Varia
 int PgConnection::ExecuteScript(const QByteArray& sql)
 {
     EnsureLink();
+    return Guarding() ? RunGuardedScript(sql) : RunScript(sql);
+}
+
+int PgConnection::RunScript(const QByteArray& sql)
+{
     Result result(PQexec(conn_, sql.constData()));
     ++roundTrips_;
     CheckResult(result.get(), sql);
@@ -478,6 +541,27 @@ int PgConnection::ExecuteScript(const QByteArray& sql)
 int PgConnection::BackendPid() const
 {
     return conn_ && PQstatus(conn_) == CONNECTION_OK ? PQbackendPID(conn_) : 0;
+}
+
+// The statements of a text cannot ride in a pipeline (each command there is one statement), so
+// the savepoint and its release go into the text. The server runs none after a failed one; its
+// answer is the last. The line break keeps the release out of a comment that ends the text.
+int PgConnection::RunGuardedScript(const QByteArray& sql)
+{
+    const QByteArray text = QByteArray(kStatementSavepoint) + ";\n" + sql + "\n;" + kStatementRelease;
+    std::vector<Result> answers;
+    if (PQsendQuery(conn_, text.constData()) == 1) {
+        while (PGresult* result = PQgetResult(conn_))
+            answers.emplace_back(result);
+    }
+    ++roundTrips_;
+    if (answers.empty() || !Succeeded(answers.back().get())) {
+        if (!answers.empty() && Succeeded(answers.front().get()))
+            UndoStatement();
+        CheckResult(answers.empty() ? nullptr : answers.back().get(), sql);
+    }
+    // The rows the last statement before the release changed.
+    return answers.size() < 2 ? 0 : QByteArray(PQcmdTuples(answers[answers.size() - 2].get())).toInt();
 }
 
 QStringList PgConnection::TakeNotifications(int alsoOwnPid)
@@ -505,9 +589,16 @@ void PgConnection::Sync()
     ++roundTrips_;
 }
 
+// Transaction control is never guarded: it is what the guard's savepoints stand inside.
+void PgConnection::Control(const QByteArray& sql)
+{
+    EnsureLink();
+    RunScript(sql);
+}
+
 void PgConnection::Begin()
 {
-    ExecuteScript(depth_ == 0 ? QByteArray("BEGIN") : "SAVEPOINT qor_sp" + QByteArray::number(depth_));
+    Control(depth_ == 0 ? QByteArray("BEGIN") : "SAVEPOINT qor_sp" + QByteArray::number(depth_));
     ++depth_;
 }
 
@@ -538,13 +629,13 @@ void PgConnection::Commit()
         throw EADSDatabaseError(QStringLiteral("Commit without a transaction."), EADSDatabaseError::Other);
     if (lost_)
         RaiseLinkLost();  // the caller's rollback closes the transaction, as after any failed commit
-    // After a failed statement the server takes COMMIT for ROLLBACK and calls it done; the caller
-    // must hear that nothing was committed.
+    // After a failed statement that no savepoint undid, the server takes COMMIT for ROLLBACK and
+    // calls it done; the caller must hear that nothing was committed.
     if (depth_ == 1 && PQtransactionStatus(conn_) == PQTRANS_INERROR)
         throw EADSDatabaseError(QStringLiteral("Nothing was committed: a statement of the transaction failed, and the "
                                                "database server %1 rolled the transaction back.").arg(target_.Display()),
                                 EADSDatabaseError::Other);
-    ExecuteScript(depth_ == 1 ? QByteArray("COMMIT") : "RELEASE qor_sp" + QByteArray::number(depth_ - 1));
+    Control(depth_ == 1 ? QByteArray("COMMIT") : "RELEASE qor_sp" + QByteArray::number(depth_ - 1));
     --depth_;
 }
 
@@ -559,15 +650,16 @@ void PgConnection::Rollback()
         return;
     }
     if (depth_ == 0) {
-        ExecuteScript("ROLLBACK");
+        Control("ROLLBACK");
     } else {
         const QByteArray name = "qor_sp" + QByteArray::number(depth_);
-        ExecuteScript("ROLLBACK TO " + name + "; RELEASE " + name);
+        Control("ROLLBACK TO " + name + "; RELEASE " + name);
     }
 }
 
 void PgConnection::InTransaction(const std::function<void()>& work)
 {
+    const StatementScope whole(*this, false);
     RunInTransaction(*this, work);
 }
 

@@ -4,6 +4,9 @@
 // form the data-set layer keeps (see PgValues), server errors raised as EADSDatabaseError, and
 // transactions as BEGIN with savepoints when nested. Every failure of the link itself names the
 // server, never the password, and a lost link is not made again behind the caller's back.
+// Inside a transaction, a statement run for a caller (see CallerStatements) fails alone, as
+// it does in a data folder: it rides between a savepoint and its release in the same exchange,
+// and only a failure costs one more, to roll back to the savepoint.
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
@@ -84,7 +87,28 @@ public:
     void Commit();
     void Rollback();
     int Depth() const { return depth_; }
+    // The work in a transaction of its own, or a savepoint of the open one, as one whole: its
+    // statements share that one, not one each.
     void InTransaction(const std::function<void()>& work);
+
+    // While the scope lives, exchanges made inside a transaction are guarded or not: guarded,
+    // each that fails is undone alone, and the transaction stays open for the next statement.
+    class StatementScope {
+    public:
+        StatementScope(PgConnection& connection, bool guarded) : connection_(connection), outer_(connection.guarded_)
+        {
+            connection_.guarded_ = guarded;
+        }
+        ~StatementScope() { connection_.guarded_ = outer_; }
+        StatementScope(const StatementScope&) = delete;
+        StatementScope& operator=(const StatementScope&) = delete;
+
+    private:
+        PgConnection& connection_;
+        bool outer_;
+    };
+    // The statements of a caller of the engine, each guarded.
+    [[nodiscard]] StatementScope CallerStatements() { return StatementScope(*this, true); }
 
     // Locks the session holds for its caller (table uses, records): while any is held, a lost
     // session is not made again, since the new one would hold none of them.
@@ -92,7 +116,7 @@ public:
     // Called after a session lost outside a transaction was made again (to listen again).
     void SetAfterReconnect(std::function<void()> work) { afterReconnect_ = std::move(work); }
     // The definitions by which a refused unique key is named, as the dictionary spells its table
-    // and fields. It must answer without a statement: the failure is still being read.
+    // and fields. It is asked once the failed statement has been read whole.
     void SetMessageNames(TableLookup names) { messageNames_ = std::move(names); }
     // The exchanges with the server so far, each a wait for its answer.
     uint64_t RoundTrips() const { return roundTrips_; }
@@ -110,6 +134,15 @@ private:
     Parameters Convert(const PreparedStatement& statement, const std::vector<Variant>& params, bool trimTexts,
                        const QByteArray& sql);
     void CheckResult(pg_result* result, const QByteArray& sql);
+    bool Guarding() const { return guarded_ && depth_ > 0 && !lost_; }
+    // Commands that send queues in pipeline mode, answered in one exchange (between a savepoint
+    // and its release when guarding); their answers in order, each checked.
+    struct Answers;
+    Answers Exchange(const QByteArray& sql, size_t commands, const std::function<bool()>& send);
+    int RunScript(const QByteArray& sql);
+    int RunGuardedScript(const QByteArray& sql);
+    void UndoStatement();
+    void Control(const QByteArray& sql);
     void EnsureLink();
     [[noreturn]] void RaiseLinkLost();
 
@@ -120,6 +153,7 @@ private:
     int nextCursor_ = 0;
     int depth_ = 0;
     bool lost_ = false;  // the session ended inside the transactions still open
+    bool guarded_ = false;  // statements are the caller's: each fails alone (StatementScope)
     int heldLocks_ = 0;
     uint64_t roundTrips_ = 0;
     std::function<void()> afterReconnect_;

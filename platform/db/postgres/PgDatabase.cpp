@@ -56,7 +56,17 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
                        const std::vector<TableDef>* createFrom)
     : target_(target), settings_(settings), connection_(std::make_shared<PgConnection>(target, settings))
 {
-    connection_->SetMessageNames([this](const QString& table) { return KnownDefinition(table); });
+    // A failed statement is undone before its failure is told, so the definition may be read then;
+    // where it cannot be (a transaction the failure ended), the server's names serve.
+    connection_->SetMessageNames([this](const QString& table) -> std::shared_ptr<const TableDef> {
+        if (auto known = KnownDefinition(table))
+            return known;
+        try {
+            return TableDefinition(table);
+        } catch (const EADSDatabaseError&) {
+            return nullptr;
+        }
+    });
     try {
         if (!dictionary_.HasMetaTables()) {
             if (!createFrom)
@@ -167,6 +177,7 @@ QByteArray PgDatabase::Adapted(const QString& sql)
 
 int PgDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     if (ParseProcedureCall(sql))
         return RunProcedure(sql);
     const QByteArray text = Adapted(sql);
@@ -187,6 +198,7 @@ int PgDatabase::Execute(const QString& sql, const std::vector<Variant>& params)
 
 ResultSet PgDatabase::Query(const QString& sql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     if (ParseProcedureCall(sql)) {
         RunProcedure(sql);
         return ResultSet();
@@ -215,12 +227,14 @@ int PgDatabase::RunProcedure(const QString& sql)
 
 int PgDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     return RunWrite(Native(sql), params, false);
 }
 
 int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
                                        const std::function<void(const RowReader& row)>& take)
 {
+    const auto guard = connection_->CallerStatements();
     ++dataVersion_;
     return connection_->QueryEach(Native(sql), params, [&](const RowReader& row) {
         take(row);
@@ -230,6 +244,7 @@ int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Var
 
 ResultSet PgDatabase::QueryNative(const QString& sql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     const QByteArray text = Native(sql);
     return Named(text, connection_->Query(text, params, false, false));
 }
@@ -243,12 +258,14 @@ ResultSet PgDatabase::Named(const QByteArray& serverSql, ResultSet rows)
 
 std::vector<std::vector<Variant>> PgDatabase::QueryNativeRows(const QString& sql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     return connection_->Query(Native(sql), params, false, false).rows;
 }
 
 void PgDatabase::QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
                                      const std::function<void(const RowReader& row)>& take)
 {
+    const auto guard = connection_->CallerStatements();
     connection_->QueryEach(Native(sql), params, [&](const RowReader& row) {
         take(row);
         return true;
@@ -281,6 +298,7 @@ bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const st
 void PgDatabase::QueryNativeEach(const QString& sql, const std::vector<Variant>& params,
                                  const std::function<bool(const RowReader& row)>& visit)
 {
+    const auto guard = connection_->CallerStatements();
     connection_->QueryInWindows(Native(sql), params, visit);
 }
 
@@ -289,6 +307,7 @@ void PgDatabase::QueryNativeEach(const QString& sql, const std::vector<Variant>&
 // exchange, rather than prepared for a second use that never comes.
 int PgDatabase::ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params)
 {
+    const auto guard = connection_->CallerStatements();
     QString sql = nativeSql;
     sql.replace(QLatin1String(" temp."), QLatin1String(" pg_temp."));
     if (params.empty())
@@ -319,6 +338,7 @@ std::pair<QString, QString> PgDatabase::ColumnOrigin(unsigned int table, int col
 
 std::vector<ResultColumnSource> PgDatabase::ResultColumnSources(const QString& nativeSql)
 {
+    const auto guard = connection_->CallerStatements();
     return SourcesOf(Native(nativeSql));
 }
 
@@ -381,6 +401,7 @@ int PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCol
                                   const std::vector<FieldDef>& fields, const std::vector<bool>& typed,
                                   const QString& select)
 {
+    const auto guard = connection_->CallerStatements();
     const PreparedStatement* described = select.isEmpty() ? nullptr : &connection_->Describe(Native(select));
     const int first = live ? 1 : 0;
     QByteArray ddl = "CREATE TEMP TABLE " + PgName(table)
@@ -412,6 +433,7 @@ int PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCol
 
 void PgDatabase::TypeResultColumn(const QString& table, FieldDef& field)
 {
+    const auto guard = connection_->CallerStatements();
     const QByteArray column = PgName(field.name);
     const ResultSet kind = connection_->Query(
         "SELECT (SELECT a.atttypid::integer FROM pg_attribute a WHERE a.attrelid = to_regclass(?) AND a.attname = ?),"

@@ -239,6 +239,7 @@ void PgDatabase::EmptyTable(const QString& table)
     const auto def = RequireTable(table);
     auto use = UseForStructureChange(def->name);
     // The auto-increment counter stays where it is: IDs are never handed out twice.
+    const auto guard = connection_->CallerStatements();
     RunWrite("DELETE FROM " + PgName(def->name), {}, false);
 }
 
