@@ -4,6 +4,7 @@
 #include "data/QORTable.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/EDatabaseError.h"
+#include "tests/support/EngineSql.h"
 
 using qor::test::PersonFixture;
 using qor::test::Script;
@@ -139,7 +140,7 @@ TEST_P(PersonSql, PayorRowsOfAPersonTakeItsValues) {
 
 // A statement that fails after others of the merge have run must leave every table as before.
 TEST_P(PersonSql, MergeThatFailsHalfwayChangesNothing) {
-    Exec("CREATE TRIGGER refuse BEFORE UPDATE OF DeceasedName ON PersonEr BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    qor::test::RefusingTrigger(*db, "refuse", "BEFORE UPDATE OF DeceasedName ON PersonEr", "refused");
     const QString before = All();
     Script().ExpectMessage("Sql execution error");
     Script().ExpectMessage("Merging person 9 into person 5 failed");
@@ -148,7 +149,7 @@ TEST_P(PersonSql, MergeThatFailsHalfwayChangesNothing) {
 }
 
 TEST_P(PersonSql, FailedDirectCopyRaisesAfterUndoingItsFold) {
-    Exec("CREATE TRIGGER refuse BEFORE UPDATE OF Name ON Payor BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    qor::test::RefusingTrigger(*db, "refuse", "BEFORE UPDATE OF Name ON Payor", "refused");
     const QString before = All();
     Script().ExpectMessage("Merging person 9 into person 5 failed");
     EXPECT_THROW(SqlPersonUpdateOther(5, 9), EDatabaseError);
@@ -176,8 +177,7 @@ TEST_P(PersonSql, EmptyPersonsAreRemovedWithAStatusLine) {
          "(21, NULL, 'Only', NULL, NULL), (22, NULL, NULL, 'Last', NULL)");
     QORDBRichEdit log;
     EXPECT_EQ(SqlRemoveEmptyPersons(&log), 3);
-    EXPECT_EQ(Text("SELECT group_concat(PersonID) FROM (SELECT PersonID FROM Person ORDER BY PersonID)"),
-              "5,9,12,21,22");
+    EXPECT_EQ(qor::test::RowsText(*db, "SELECT PersonID FROM Person ORDER BY PersonID", " ", ","), "5,9,12,21,22");
     const QStringList lines = log.toPlainText().split('\n');
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.at(1), "Removing empty records from Person -----------");
@@ -186,4 +186,4 @@ TEST_P(PersonSql, EmptyPersonsAreRemovedWithAStatusLine) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, PersonSql, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PersonSql, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -1,0 +1,29 @@
+#pragma once
+// What a data test writes in SQL of its own and the two engines spell differently: triggers
+// that stand in for a refusing or busy database, and checks that read rows as one text. Checks
+// read values through the engine (logicals as 1/0, money as a number, dates as ISO texts), so
+// that a test compares the same text on each engine instead of each engine's text casts.
+#include "platform/db/Database.h"
+
+#include <QString>
+
+namespace qor::test {
+
+// Whether the database is one on the run's server (else a data folder).
+bool OnServer(db::Database& db);
+
+// Every row of a query in the engine's own SQL: values joined by columnSeparator, rows by
+// rowSeparator, a null shown as nullText.
+QString RowsText(db::Database& db, const QString& sql, const QString& columnSeparator = QStringLiteral(" "),
+                 const QString& rowSeparator = QStringLiteral("|"), const QString& nullText = QStringLiteral("-"));
+
+// A row trigger in each engine's own language. event is "BEFORE UPDATE OF col ON t" or the
+// like; condition (empty for none) may name OLD and NEW. serverBody is PL/pgSQL statements.
+void CreateTrigger(db::Database& db, const QString& name, const QString& event, const QString& condition,
+                   const QString& sqliteBody, const QString& serverBody);
+// A trigger that refuses its event with message, as a locked row or a full disk would.
+void RefusingTrigger(db::Database& db, const QString& name, const QString& event, const QString& message,
+                     const QString& condition = {});
+void DropTrigger(db::Database& db, const QString& name, const QString& table);
+
+}  // namespace qor::test
