@@ -5,6 +5,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/EngineSql.h"
 #include <QCoreApplication>
 #include <QProcess>
 #include <set>
@@ -49,16 +50,6 @@ protected:
         db->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
     }
     int Count(const QString& sql) { return db->QueryNative(sql).rows.at(0).at(0).AsInteger(); }
-    // A row trigger in each engine's own language: when is "BEFORE INSERT ON t" or the like.
-    void Trigger(const QString& name, const QString& when, const QString& sqliteBody, const QString& serverBody) {
-        if (GetParam() == qor::test::Engine::Sqlite) {
-            db->ExecuteNative("CREATE TRIGGER " + name + " " + when + " BEGIN " + sqliteBody + " END");
-            return;
-        }
-        db->ExecuteNative("CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + serverBody +
-                          " RETURN NULL; END $$");
-        db->ExecuteNative("CREATE TRIGGER " + name + " " + when + " FOR EACH ROW EXECUTE FUNCTION " + name + "()");
-    }
     QString Stored(const QString& field) {
         return db->QueryNative("SELECT " + field + " FROM System").rows.at(0).at(0).AsString();
     }
@@ -85,8 +76,7 @@ TEST_P(RecordIds, NoIdIsHandedOutTwiceAfterRowsAreDeleted) {
 TEST_P(RecordIds, AFailedPostGivesNoIdAndDeletesNoOtherRow) {
     // A row left behind by another workstation stays; the counter cannot post (read-only file).
     db->ExecuteNative("INSERT INTO NextNumber (NextNumber) VALUES (500)");
-    Trigger("refuse", "BEFORE INSERT ON NextNumber", "SELECT RAISE(ABORT, 'disk full');",
-            "RAISE EXCEPTION 'disk full';");
+    qor::test::RefusingTrigger(*db, "refuse", "BEFORE INSERT ON NextNumber", "disk full");
     Script().ExpectEngineError("").ExpectMessage("Unable to get a new record ID");
     EXPECT_EQ(GetNewID(), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM NextNumber WHERE NextNumber = 500"), 1);
@@ -192,9 +182,9 @@ TEST_P(SeriesOfTwoProcesses, TwoProcessesNeverMoveTheSeriesBack) {
     // Every change of the stored number is kept, so that a save that read the number before
     // the other workstation wrote a higher one, and wrote after it, shows.
     db->ExecuteNative("CREATE TABLE SeriesChanges (Before TEXT, After TEXT)");
-    Trigger("keep_series", "AFTER UPDATE OF LastFuneralNo ON System",
-            "INSERT INTO SeriesChanges VALUES (old.LastFuneralNo, new.LastFuneralNo);",
-            "INSERT INTO SeriesChanges VALUES (old.LastFuneralNo, new.LastFuneralNo);");
+    qor::test::CreateTrigger(*db, "keep_series", "AFTER UPDATE OF LastFuneralNo ON System", {},
+                             "INSERT INTO SeriesChanges VALUES (old.LastFuneralNo, new.LastFuneralNo);",
+                             "INSERT INTO SeriesChanges VALUES (old.LastFuneralNo, new.LastFuneralNo);");
     QProcess children[2];
     for (int i = 0; i < 2; ++i) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -3,6 +3,7 @@
 #include "PersonFixture.h"
 #include "data/QORTable.h"
 #include "foundation/QORDBRichEdit.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/EDatabaseError.h"
 #include "tests/support/EngineSql.h"
 
@@ -63,10 +64,19 @@ TEST_P(PersonSql, LinkRowsOfThePersonTakeItsNamesAndPlace) {
     EXPECT_EQ(Text("SELECT PersonName FROM PersonEr WHERE PersonID = 5"), "Mr. John Q O'Brien, Jr.");
 }
 
+// The server's text holds no NUL: there the value is refused whole, never stored cut short.
 TEST_P(PersonSql, CopiesKeepANulInTheSourceColumns) {
     const QString nul(QChar(u'\0'));
-    Exec("UPDATE Person SET FirstName = ?, LastFirstMiddle = ?, City = ? WHERE PersonID = 12",
-         {Variant("A" + nul + "nn"), Variant("Lee, A" + nul + "nn"), Variant("Spring" + nul + "field")});
+    const QString update = "UPDATE Person SET FirstName = ?, LastFirstMiddle = ?, City = ? WHERE PersonID = 12";
+    const std::vector<Variant> values{Variant("A" + nul + "nn"), Variant("Lee, A" + nul + "nn"),
+                                      Variant("Spring" + nul + "field")};
+    if (GetParam() == qor::test::Engine::Postgres) {
+        const QString before = All();
+        EXPECT_THROW(Exec(update, values), EADSDatabaseError);
+        EXPECT_EQ(All(), before);
+        return;
+    }
+    Exec(update, values);
     EXPECT_EQ(SqlPersonUpdateErPerson(12, 0), 2);
     EXPECT_EQ(Text("SELECT SearchName || '|' || PersonName || '|' || CityState FROM PersonEr WHERE Bond = 'Spouse'"),
               "Lee, A" + nul + "nn|A" + nul + "nn Lee|Spring" + nul + "field, IL");
