@@ -15,7 +15,8 @@ std::vector<TableDef> BuildSchema()
     return tables;
 }
 
-// Table files are named with or without their extension in every letter case.
+}  // namespace
+
 QString BareTableName(const QString& name)
 {
     QString bare = name.trimmed();
@@ -23,8 +24,6 @@ QString BareTableName(const QString& name)
         bare.chop(4);
     return bare;
 }
-
-}  // namespace
 
 const FieldDef* TableDef::FindField(const QString& fieldName) const
 {
@@ -69,6 +68,18 @@ TableDef WithoutIndex(const TableDef& table, const QString& indexName)
     std::erase_if(next.indexes, [&](const IndexDef& i) { return i.name.compare(indexName, Qt::CaseInsensitive) == 0; });
     if (next.primaryIndex.compare(indexName, Qt::CaseInsensitive) == 0)
         next.primaryIndex.clear();
+    return next;
+}
+
+TableDef WithIndex(const TableDef& table, const IndexDef& index)
+{
+    if (index.name.trimmed().isEmpty() || table.FindIndex(index.name))
+        throw EADSDatabaseError(QStringLiteral("The table %1 has an index %2 already.").arg(table.name, index.name),
+                                EADSDatabaseError::StructureError);
+    TableDef next = table;
+    next.indexes.push_back(index);
+    if (index.primary)
+        next.primaryIndex = index.name;
     return next;
 }
 

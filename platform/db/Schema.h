@@ -40,10 +40,17 @@ struct TableDef {
 // The definition without the index of that name (any case), which stops being the primary index;
 // raises StructureError (EADSDatabaseError) when the table has no such index.
 TableDef WithoutIndex(const TableDef& table, const QString& indexName);
+// The definition with the index added (the primary index when it says so); raises StructureError
+// when the name is blank or the table has an index of that name.
+TableDef WithIndex(const TableDef& table, const IndexDef& index);
 
 // Every table of the system.
 const std::vector<TableDef>& Schema();
 // The table of that name (with or without ".adt", any case); nullptr when unknown.
 const TableDef* FindTableDef(const QString& name);
+
+// The table name without ".adt" and surrounding blanks: table files are named with or without
+// their extension in every letter case.
+QString BareTableName(const QString& table);
 
 }  // namespace qor::db

@@ -20,14 +20,6 @@ const QString StructureChannel = QStringLiteral("qor_structure");
 
 using sqlite::QuoteIdentifier;
 
-QString BareTableName(const QString& table)
-{
-    QString name = table.trimmed();
-    if (name.endsWith(QLatin1String(".adt"), Qt::CaseInsensitive))
-        name.chop(4);
-    return name;
-}
-
 bool ChangesStructure(const QByteArray& sql)
 {
     const QByteArray head = sql.trimmed().left(8).toUpper();
@@ -486,8 +478,7 @@ void PgDatabase::StructureChanged()
     structureChangedInTransaction_ = structureChangedInTransaction_ || connection_->Depth() > 0;
     ++version_;
     ++dataVersion_;
-    definitions_.clear();
-    openedTables_.clear();
+    ForgetDefinitions();
     adapted_.clear();
     native_.clear();  // a star stands for the fields of the time
     connection_->ForgetStatements();
@@ -502,48 +493,10 @@ void PgDatabase::ChangeStructure(const std::function<void()>& work)
     StructureChanged();
 }
 
-QStringList PgDatabase::TableNames()
-{
-    return dictionary_.TableNames();
-}
-
 bool PgDatabase::PhysicalTableExists(const QString& table)
 {
     return !connection_->Query("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) = lower(?)",
                                {BareTableName(table)}).rows.empty();
-}
-
-bool PgDatabase::TableExists(const QString& table)
-{
-    const QString bare = BareTableName(table);
-    return !PgDictionary::IsMetaTable(bare) && PhysicalTableExists(bare);
-}
-
-std::shared_ptr<const TableDef> PgDatabase::TableDefinition(const QString& table)
-{
-    TakeNotifications();
-    const QString key = BareTableName(table).toLower();
-    auto found = definitions_.constFind(key);
-    if (found != definitions_.constEnd())
-        return *found;
-    std::shared_ptr<const TableDef> def = dictionary_.Load(BareTableName(table));
-    if (def)
-        definitions_.insert(key, def);
-    return def;
-}
-
-std::shared_ptr<const TableDef> PgDatabase::TableToOpen(const QString& table)
-{
-    std::shared_ptr<const TableDef> def = TableDefinition(table);
-    if (!def)
-        return nullptr;
-    const QString key = def->name.toLower();
-    if (openedTables_.contains(key))
-        return def;
-    if (!TableExists(def->name) && !CreateMissingTable(def->name))
-        return nullptr;
-    openedTables_.insert(key);
-    return def;
 }
 
 void PgDatabase::CreatePhysical(const TableDef& def)
@@ -561,33 +514,6 @@ void PgDatabase::CreateIndexes(const TableDef& def, bool ifMissing)
     }
     if (!script.isEmpty())
         connection_->ExecuteScript(script);
-}
-
-void PgDatabase::CreateTable(const TableDef& def)
-{
-    const QString name = BareTableName(def.name);
-    if (name.isEmpty() || PgDictionary::IsMetaTable(name))
-        throw EADSDatabaseError(QStringLiteral("Bad table name \"%1\".").arg(def.name), EADSDatabaseError::StructureError);
-    if (TableDefinition(name) || PhysicalTableExists(name))
-        throw EADSDatabaseError(QStringLiteral("The table %1 exists already.").arg(name), EADSDatabaseError::StructureError);
-    TableDef stored = def;
-    stored.name = name;
-    ChangeStructure([&] {
-        CreatePhysical(stored);
-        dictionary_.Save(stored);
-        dictionary_.SetProperty(name, QString::number(TablePropertyAutoCreate), QStringLiteral("1"));
-    });
-}
-
-bool PgDatabase::CreateMissingTable(const QString& table)
-{
-    if (PhysicalTableExists(table))
-        return true;
-    auto def = TableDefinition(table);
-    if (!def || TableProperty(table, TablePropertyAutoCreate) == 0)
-        return false;
-    ChangeStructure([&] { CreatePhysical(*def); });
-    return true;
 }
 
 void PgDatabase::DropTable(const QString& table)

@@ -3,7 +3,7 @@
 // column forms and results as the SQLite engine, with table uses held as session advisory
 // locks (so that a workstation that dies holds none) and other sessions' changes learnt from
 // notifications.
-#include "platform/db/Database.h"
+#include "platform/db/CataloguedDatabase.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TableLocks.h"
 #include "platform/db/postgres/PgConnection.h"
@@ -15,7 +15,7 @@
 
 namespace qor::db::postgres {
 
-class PgDatabase : public Database {
+class PgDatabase : public CataloguedDatabase {
 public:
     // Connects; a database without the catalogue is given one made from createFrom, or refused
     // unchanged without it. Raises EADSDatabaseError naming the server.
@@ -50,16 +50,10 @@ public:
     void Rollback() override;
     int TransactionDepth() const override { return connection_->Depth(); }
 
-    QStringList TableNames() override;
-    bool TableExists(const QString& table) override;
-    std::shared_ptr<const TableDef> TableDefinition(const QString& table) override;
-    std::shared_ptr<const TableDef> TableToOpen(const QString& table) override;
     uint64_t StructureVersion() const override { return version_; }
     uint64_t DataVersion() override;
     uint64_t SeenDataVersion() override;
 
-    void CreateTable(const TableDef& def) override;
-    bool CreateMissingTable(const QString& table) override;
     void DropTable(const QString& table) override;
     int TableProperty(const QString& table, int property) override;
     void SetTableProperty(const QString& table, int property, int value) override;
@@ -89,6 +83,15 @@ public:
     int ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
                                const std::function<void(const RowReader& row)>& take) override;
 
+protected:
+    DictionaryCatalogue& Catalogue() override { return dictionary_; }
+    bool IsMetaTable(const QString& name) const override { return PgDictionary::IsMetaTable(name); }
+    bool PhysicalTableExists(const QString& table) override;
+    void CreatePhysical(const TableDef& def) override;
+    // Runs DDL work in a transaction and tells the other sessions that the structure changed.
+    void ChangeStructure(const std::function<void()>& work) override;
+    void NoteStructureChangedElsewhere() override { TakeNotifications(); }
+
 private:
     TableLookup Lookup();
     QByteArray Native(const QString& sql);
@@ -101,11 +104,7 @@ private:
     void Listen();
     void TakeNotifications();
     void StructureChanged();
-    // Runs DDL work in a transaction and tells the other sessions that the structure changed.
-    void ChangeStructure(const std::function<void()>& work);
     std::unique_ptr<TableUse> UseForStructureChange(const QString& table);
-    bool PhysicalTableExists(const QString& table);
-    void CreatePhysical(const TableDef& def);
     void CreateIndexes(const TableDef& def, bool ifMissing);
     void InitializeNew(const std::vector<TableDef>& tables);
     QByteArray CounterOf(const TableDef& def);
@@ -117,8 +116,6 @@ private:
     std::shared_ptr<PgConnection> connection_;
     PgDictionary dictionary_{*connection_};
     TableLocks locks_{QString()};
-    QHash<QString, std::shared_ptr<const TableDef>> definitions_;  // by lower-case name
-    QSet<QString> openedTables_;
     QHash<QString, QByteArray> native_;   // native texts in the server's form
     QHash<QString, QByteArray> adapted_;  // server-dialect texts in the server's form
     QHash<QPair<unsigned int, int>, std::pair<QString, QString>> origins_;

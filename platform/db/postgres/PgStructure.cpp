@@ -158,13 +158,7 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
 void PgDatabase::AddIndex(const QString& table, const IndexDef& index)
 {
     const auto current = RequireTable(table);
-    if (index.name.trimmed().isEmpty() || current->FindIndex(index.name))
-        throw EADSDatabaseError(QStringLiteral("The table %1 has an index %2 already.").arg(current->name, index.name),
-                                EADSDatabaseError::StructureError);
-    TableDef next = *current;
-    next.indexes.push_back(index);
-    if (index.primary)
-        next.primaryIndex = index.name;
+    const TableDef next = WithIndex(*current, index);
     auto use = UseForStructureChange(current->name);
     ChangeStructure([&] {
         if (auto sql = CreateIndexSql(next, index))

@@ -89,14 +89,6 @@ QByteArray JournalModePragma(const QString& file, bool onNetworkDrive)
     return "PRAGMA journal_mode = DELETE";
 }
 
-QString BareTableName(const QString& table)
-{
-    QString name = table.trimmed();
-    if (name.endsWith(QLatin1String(".adt"), Qt::CaseInsensitive))
-        name.chop(4);
-    return name;
-}
-
 SqliteDatabase::SqliteDatabase(const QString& file, const std::vector<TableDef>* createFrom)
     : connection_(file, createFrom != nullptr), locks_(LockFolderOf(file))
 {
@@ -262,8 +254,7 @@ int SqliteDatabase::RunProcedure(const QString& sql)
 void SqliteDatabase::StructureChanged()
 {
     ++version_;
-    definitions_.clear();
-    openedTables_.clear();
+    ForgetDefinitions();
     adapted_.clear();
     lastAdapted_ = nullptr;
     lastSql_.clear();
@@ -273,7 +264,7 @@ void SqliteDatabase::StructureChanged()
 
 // Another process may have changed the structure (a field dropped, a table rebuilt): the cached
 // definitions and the statements adapted to them go when the file's schema changed.
-void SqliteDatabase::ForgetDefinitionsIfChangedElsewhere()
+void SqliteDatabase::NoteStructureChangedElsewhere()
 {
     if (connection_.SchemaVersion() != schemaVersion_)
         StructureChanged();
@@ -308,60 +299,17 @@ uint64_t SqliteDatabase::SeenDataVersion()
     return dataVersion_;
 }
 
-QStringList SqliteDatabase::TableNames()
-{
-    return dictionary_.TableNames();
-}
-
 bool SqliteDatabase::PhysicalTableExists(const QString& table)
 {
     return !connection_.Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
                               {BareTableName(table)}).rows.empty();
 }
 
-bool SqliteDatabase::TableExists(const QString& table)
-{
-    const QString bare = BareTableName(table);
-    return !SqliteDictionary::IsMetaTable(bare) && PhysicalTableExists(bare);
-}
-
-std::shared_ptr<const TableDef> SqliteDatabase::TableDefinition(const QString& table)
-{
-    ForgetDefinitionsIfChangedElsewhere();
-    const QString key = BareTableName(table).toLower();
-    auto found = definitions_.constFind(key);
-    if (found != definitions_.constEnd())
-        return *found;
-    std::shared_ptr<const TableDef> def = dictionary_.Load(BareTableName(table));
-    if (def)
-        definitions_.insert(key, def);
-    return def;
-}
-
-// The definition's check of the schema cookie vouches for a table already seen to exist at that
-// cookie (any change of the structure, here or elsewhere, moves it): an opening looks in the
-// catalogue only the first time.
-std::shared_ptr<const TableDef> SqliteDatabase::TableToOpen(const QString& table)
-{
-    std::shared_ptr<const TableDef> def = TableDefinition(table);
-    if (!def)
-        return nullptr;
-    const QString key = def->name.toLower();
-    if (openedTables_.contains(key))
-        return def;
-    if (!TableExists(def->name) && !CreateMissingTable(def->name))
-        return nullptr;
-    openedTables_.insert(key);
-    return def;
-}
-
 // A table already opened at the cached schema cookie: the first read checks the cookie.
 std::shared_ptr<const TableDef> SqliteDatabase::TableToOpenCheckedAtFirstRead(const QString& table)
 {
-    const QString key = BareTableName(table).toLower();
-    const auto found = definitions_.constFind(key);
-    if (found != definitions_.constEnd() && openedTables_.contains((*found)->name.toLower()))
-        return *found;
+    if (auto def = OpenedDefinition(table))
+        return def;
     return TableToOpen(table);
 }
 
@@ -388,33 +336,10 @@ void SqliteDatabase::CreateIndexes(const TableDef& def)
     }
 }
 
-void SqliteDatabase::CreateTable(const TableDef& def)
+void SqliteDatabase::ChangeStructure(const std::function<void()>& work)
 {
-    const QString name = BareTableName(def.name);
-    if (name.isEmpty() || SqliteDictionary::IsMetaTable(name))
-        throw EADSDatabaseError(QStringLiteral("Bad table name \"%1\".").arg(def.name), EADSDatabaseError::StructureError);
-    if (TableDefinition(name) || PhysicalTableExists(name))
-        throw EADSDatabaseError(QStringLiteral("The table %1 exists already.").arg(name), EADSDatabaseError::StructureError);
-    TableDef stored = def;
-    stored.name = name;
-    connection_.InTransaction([&] {
-        CreatePhysical(stored);
-        dictionary_.Save(stored);
-        dictionary_.SetProperty(name, QString::number(TablePropertyAutoCreate), QStringLiteral("1"));
-    });
+    connection_.InTransaction(work);
     StructureChanged();
-}
-
-bool SqliteDatabase::CreateMissingTable(const QString& table)
-{
-    if (PhysicalTableExists(table))
-        return true;
-    auto def = TableDefinition(table);
-    if (!def || TableProperty(table, TablePropertyAutoCreate) == 0)
-        return false;
-    connection_.InTransaction([&] { CreatePhysical(*def); });
-    StructureChanged();
-    return true;
 }
 
 void SqliteDatabase::DropTable(const QString& table)

@@ -1,6 +1,6 @@
 #pragma once
 // The SQLite implementation of the database interface.
-#include "platform/db/Database.h"
+#include "platform/db/CataloguedDatabase.h"
 #include "platform/db/FieldList.h"
 #include "platform/db/TableLocks.h"
 #include "platform/db/sqlite/SqliteConnection.h"
@@ -12,7 +12,7 @@
 
 namespace qor::db::sqlite {
 
-class SqliteDatabase : public Database {
+class SqliteDatabase : public CataloguedDatabase {
 public:
     // Opens the file; a missing file is made from the tables when given. Without tables, a file
     // that lacks the dictionary's catalogue is refused unchanged. WAL mode is switched
@@ -55,17 +55,11 @@ public:
     void Rollback() override { connection_.Rollback(); }
     int TransactionDepth() const override { return connection_.Depth(); }
 
-    QStringList TableNames() override;
-    bool TableExists(const QString& table) override;
-    std::shared_ptr<const TableDef> TableToOpen(const QString& table) override;
     std::shared_ptr<const TableDef> TableToOpenCheckedAtFirstRead(const QString& table) override;
-    std::shared_ptr<const TableDef> TableDefinition(const QString& table) override;
     uint64_t StructureVersion() const override { return version_; }
     uint64_t DataVersion() override;
     uint64_t SeenDataVersion() override;
 
-    void CreateTable(const TableDef& def) override;
-    bool CreateMissingTable(const QString& table) override;
     void DropTable(const QString& table) override;
     int TableProperty(const QString& table, int property) override;
     void SetTableProperty(const QString& table, int property, int value) override;
@@ -87,6 +81,14 @@ public:
     void RestoreFrom(const QString& sourceFile) override;
     void DeleteTableFile(const QString& table) override;
 
+protected:
+    DictionaryCatalogue& Catalogue() override { return dictionary_; }
+    bool IsMetaTable(const QString& name) const override { return SqliteDictionary::IsMetaTable(name); }
+    bool PhysicalTableExists(const QString& table) override;
+    void CreatePhysical(const TableDef& def) override;
+    void ChangeStructure(const std::function<void()>& work) override;
+    // Another process may have changed the structure (a field dropped, a table rebuilt).
+    void NoteStructureChangedElsewhere() override;
 
 private:
     struct Adapted {
@@ -100,22 +102,17 @@ private:
     sqlite3_stmt* StatementOf(Adapted& adapted);
     int RunProcedure(const QString& sql);
     void StructureChanged();
-    void ForgetDefinitionsIfChangedElsewhere();
-    void CreatePhysical(const TableDef& def);
     void CreateIndexes(const TableDef& def);
     void DropIndexes(const TableDef& def);
     void RebuildTable(const TableDef& from, const TableDef& to, const QHash<QString, QString>& sourceOf);
     void AppendColumns(const TableDef& from, const TableDef& to, const std::vector<FieldAddition>& additions);
     void InitializeNew(const std::vector<TableDef>& tables);
-    bool PhysicalTableExists(const QString& table);
     int64_t StoredSequence(const QString& table);
     void RaiseSequence(const QString& table, int64_t value);
 
     SqliteConnection connection_;
     SqliteDictionary dictionary_{connection_};
     TableLocks locks_;
-    QHash<QString, std::shared_ptr<const TableDef>> definitions_;  // by lower-case name
-    QSet<QString> openedTables_;  // lower-case names of tables seen to exist at schemaVersion_
     QHash<QString, Adapted> adapted_;
     // The last text looked up: a caller that runs one statement text again and again passes
     // the same string, which is found again without hashing it.
@@ -148,8 +145,5 @@ private:
 // open of each such folder says so once. Every other data folder runs in WAL mode.
 QByteArray JournalModePragma(const QString& file);
 QByteArray JournalModePragma(const QString& file, bool onNetworkDrive);
-
-// The table name without ".adt" and surrounding blanks.
-QString BareTableName(const QString& table);
 
 }  // namespace qor::db::sqlite

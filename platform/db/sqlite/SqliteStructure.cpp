@@ -189,13 +189,7 @@ void SqliteDatabase::AppendColumns(const TableDef& from, const TableDef& to, con
 void SqliteDatabase::AddIndex(const QString& table, const IndexDef& index)
 {
     const auto current = RequireTable(table);
-    if (index.name.trimmed().isEmpty() || current->FindIndex(index.name))
-        throw EADSDatabaseError(QStringLiteral("The table %1 has an index %2 already.").arg(current->name, index.name),
-                                EADSDatabaseError::StructureError);
-    TableDef next = *current;
-    next.indexes.push_back(index);
-    if (index.primary)
-        next.primaryIndex = index.name;
+    const TableDef next = WithIndex(*current, index);
     auto use = locks_.AcquireForStructureChange(current->name);
     connection_.ForgetStatements();
     connection_.InTransaction([&] {

@@ -1,0 +1,86 @@
+#include "platform/db/CataloguedDatabase.h"
+
+#include "platform/db/EADSDatabaseError.h"
+
+namespace qor::db {
+
+QStringList CataloguedDatabase::TableNames()
+{
+    return Catalogue().TableNames();
+}
+
+bool CataloguedDatabase::TableExists(const QString& table)
+{
+    const QString bare = BareTableName(table);
+    return !IsMetaTable(bare) && PhysicalTableExists(bare);
+}
+
+std::shared_ptr<const TableDef> CataloguedDatabase::TableDefinition(const QString& table)
+{
+    NoteStructureChangedElsewhere();
+    const QString key = BareTableName(table).toLower();
+    auto found = definitions_.constFind(key);
+    if (found != definitions_.constEnd())
+        return *found;
+    std::shared_ptr<const TableDef> def = Catalogue().Load(BareTableName(table));
+    if (def)
+        definitions_.insert(key, def);
+    return def;
+}
+
+std::shared_ptr<const TableDef> CataloguedDatabase::TableToOpen(const QString& table)
+{
+    std::shared_ptr<const TableDef> def = TableDefinition(table);
+    if (!def)
+        return nullptr;
+    const QString key = def->name.toLower();
+    if (openedTables_.contains(key))
+        return def;
+    if (!TableExists(def->name) && !CreateMissingTable(def->name))
+        return nullptr;
+    openedTables_.insert(key);
+    return def;
+}
+
+void CataloguedDatabase::CreateTable(const TableDef& def)
+{
+    const QString name = BareTableName(def.name);
+    if (name.isEmpty() || IsMetaTable(name))
+        throw EADSDatabaseError(QStringLiteral("Bad table name \"%1\".").arg(def.name), EADSDatabaseError::StructureError);
+    if (TableDefinition(name) || PhysicalTableExists(name))
+        throw EADSDatabaseError(QStringLiteral("The table %1 exists already.").arg(name), EADSDatabaseError::StructureError);
+    TableDef stored = def;
+    stored.name = name;
+    ChangeStructure([&] {
+        CreatePhysical(stored);
+        Catalogue().Save(stored);
+        Catalogue().SetProperty(name, QString::number(TablePropertyAutoCreate), QStringLiteral("1"));
+    });
+}
+
+bool CataloguedDatabase::CreateMissingTable(const QString& table)
+{
+    if (PhysicalTableExists(table))
+        return true;
+    auto def = TableDefinition(table);
+    if (!def || TableProperty(table, TablePropertyAutoCreate) == 0)
+        return false;
+    ChangeStructure([&] { CreatePhysical(*def); });
+    return true;
+}
+
+void CataloguedDatabase::ForgetDefinitions()
+{
+    definitions_.clear();
+    openedTables_.clear();
+}
+
+std::shared_ptr<const TableDef> CataloguedDatabase::OpenedDefinition(const QString& table) const
+{
+    const auto found = definitions_.constFind(BareTableName(table).toLower());
+    if (found != definitions_.constEnd() && openedTables_.contains((*found)->name.toLower()))
+        return *found;
+    return nullptr;
+}
+
+}  // namespace qor::db
