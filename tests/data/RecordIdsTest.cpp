@@ -7,6 +7,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/EngineSql.h"
 #include <QCoreApplication>
 #include <QProcess>
 #include <set>

@@ -35,9 +35,7 @@ protected:
                     "NeedsPosting, BadDebt, BillingType) VALUES ('%1', '%1', 7, '%2', '%3', %4, %5, %6, '%7')")
                 .arg(id, name, saleDate)
                 .arg(balance)
-                .arg(int(needsPosting))
-                .arg(int(badDebt))
-                .arg(billing));
+                .arg(Logical(needsPosting), Logical(badDebt), billing));
     }
     void AddLine(const char* contractId, const char* code, double amount, const char* date, bool posted = true)
     {
@@ -176,21 +174,20 @@ TEST_P(AtneedContracts, TotalsAreWrittenPerContractAlsoFromAClosedTransactionTab
         EXPECT_TRUE(contracts->IsPostable()) << name;
         contracts->Post();
         lines.Close();
-        return Text(QString("SELECT OriginalCharge || ' ' || CurrentBalance || ' ' || LastPaymentAmount || ' ' || "
-                            "ifnull(LastPaymentDate, '-') || ' ' || ifnull(FinalPaymentDate, '-') || ' ' || "
-                            "NeedsPosting || ' ' || BadDebt FROM Atneed WHERE DeceasedName = '%1'")
-                        .arg(name));
+        return Rows(QString("SELECT OriginalCharge, CurrentBalance, LastPaymentAmount, LastPaymentDate, "
+                           "FinalPaymentDate, NeedsPosting, BadDebt FROM Atneed WHERE DeceasedName = '%1'")
+                       .arg(name));
     };
-    EXPECT_EQ(totals("Abel"), "1000.0 0.0 -600.0 2025-04-02 2025-04-02 1 0");
-    EXPECT_EQ(totals("Baker"), "470.0 470.0 0.0 - - 0 1");  // AD-05 + AD-03 below 0: bad debt
-    EXPECT_EQ(totals("Cole"), "0.0 0.0 0.0 - - 0 0");       // no transactions
+    EXPECT_EQ(totals("Abel"), "1000 0 -600 2025-04-02 2025-04-02 1 0");
+    EXPECT_EQ(totals("Baker"), "470 470 0 - - 0 1");  // AD-05 + AD-03 below 0: bad debt
+    EXPECT_EQ(totals("Cole"), "0 0 0 - - 0 0");       // no transactions
 
     // Once a bad debt, always a bad debt: the totals never turn it off.
     Sql("DELETE FROM AnXactions WHERE SaleCode LIKE 'AD%'");
     contracts->Locate("DeceasedName", Variant(QString("Baker")));
     contracts->CalculateTotals(0, 0);  // with a transaction table of its own
     contracts->Post();
-    EXPECT_EQ(Text("SELECT CurrentBalance || ' ' || BadDebt FROM Atneed WHERE ID = '000000000002'"), "500.0 1");
+    EXPECT_EQ(Rows("SELECT CurrentBalance, BadDebt FROM Atneed WHERE ID = '000000000002'"), "500 1");
 }
 
 // The totals lists still hold the contract read before: a contract whose transactions cannot
@@ -212,8 +209,7 @@ TEST_P(AtneedContracts, TotalsFromATransactionTableThatWillNotOpenWriteNothing)
     contracts->CalculateTotals(&missing, 0, 0);
     EXPECT_FALSE(contracts->IsPostable());
     EXPECT_EQ(contracts->FieldByName("OriginalCharge")->AsFloat(), 0.0);
-    EXPECT_EQ(Text("SELECT ifnull(OriginalCharge, '-') || ' ' || CurrentBalance FROM Atneed WHERE DeceasedName = 'Baker'"),
-              "- 0.0");
+    EXPECT_EQ(Rows("SELECT OriginalCharge, CurrentBalance FROM Atneed WHERE DeceasedName = 'Baker'"), "- 0");
 }
 
 TEST_P(AtneedContracts, FuneralCopyKeepsAGivenContractNumber)
@@ -232,8 +228,7 @@ TEST_P(AtneedContracts, FuneralCopyKeepsAGivenContractNumber)
         contracts->First();
         contracts->UpdateFromFuneral(&funeral);
         contracts->Post();
-        EXPECT_EQ(Text("SELECT ContractNo || ' ' || FuneralNo || ' ' || DeceasedID || ' ' || DeceasedName || ' ' || "
-                       "SaleDate || ' ' || OldFuneralID FROM Atneed"),
+        EXPECT_EQ(Rows("SELECT ContractNo, FuneralNo, DeceasedID, DeceasedName, SaleDate, OldFuneralID FROM Atneed"),
                   QString(*number ? "1" : "2025-0007") + " 2025-0007 77 Doe, John 2025-05-02 31");
     }
     Script().ExpectMessage("Invalid funeral table in ArContract::CreateFrom");
@@ -254,4 +249,4 @@ TEST(ContractChoiceLists, BillingAndFundingTypes)
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, AtneedContracts, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, AtneedContracts, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -4,6 +4,7 @@
 #include "records/Qorcontracttable.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "tests/support/EngineSql.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
 #include "tests/support/TestEngines.h"
@@ -46,6 +47,14 @@ protected:
     }
     QString Text(const QString& query) { return Value(query).AsString(); }
     int Count(const QString& query) { return Value(query).AsInteger(); }
+    // Every row of the query as one text, values as the engine hands them back (a null is "-").
+    QString Rows(const QString& query, const QString& columnSeparator = QStringLiteral(" "),
+                 const QString& rowSeparator = QStringLiteral("|"))
+    {
+        return RowsText(*db, query, columnSeparator, rowSeparator);
+    }
+    // A logical literal both engines take.
+    static QString Logical(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
     // An at-need contract row, as the editors would have stored it.
     void AddContract(const QString& id, const QString& number, const QString& saleDate = "2025-03-01",

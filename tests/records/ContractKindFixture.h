@@ -21,8 +21,7 @@ protected:
                     "VALUES ('%2', '%3', 7, '%4', '%5', %6, %7, %8)")
                 .arg(xactionTable, contractId, contractNo, date, code)
                 .arg(amount)
-                .arg(int(posted))
-                .arg(int(onContract)));
+                .arg(Logical(posted), Logical(onContract)));
     }
 
     // Open in name order.

@@ -61,7 +61,7 @@ TEST_P(ContractTable, NewContractsFollowTheGreatestNumberInView)
 // transaction: the post is refused and what was typed stays in the row.
 TEST_P(ContractTable, ANewContractWithoutAnIdIsNotStored)
 {
-    Sql("CREATE TRIGGER refuse BEFORE INSERT ON NextNumber BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON NextNumber", "disk full");
     auto contracts = Contracts();
     Script().ExpectEngineError("disk full").ExpectMessage("Unable to get a new record ID");
     contracts->Insert();
@@ -89,8 +89,7 @@ TEST_P(ContractTable, TwoWorkstationsDrawingTogetherGetDifferentNumbers)
     second->Post();
     EXPECT_FALSE(second->IsPostable());
     EXPECT_EQ(second->GetContractNo()->AsString(), "2025-0007B");
-    EXPECT_EQ(Text("SELECT group_concat(ContractNo, ',') FROM (SELECT ContractNo FROM Atneed ORDER BY ContractNo)"),
-              "2025-0007,2025-0007A,2025-0007B");
+    EXPECT_EQ(Rows("SELECT ContractNo FROM Atneed ORDER BY ContractNo", " ", ","), "2025-0007,2025-0007A,2025-0007B");
 }
 
 // Run only as the child of TwoProcessesDrawDifferentContractNumbers: adds contracts, each on
@@ -293,7 +292,7 @@ TEST_P(MovingContracts, NothingHappensWithoutADifferentTarget)
 
 TEST_P(MovingContracts, AFailingPostEndsTheRunInsteadOfRepeatingIt)
 {
-    Sql("CREATE TRIGGER refuse BEFORE UPDATE ON Atneed BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE ON Atneed", "disk full");
     auto contracts = Contracts();
     auto place = Source("Places", 12);
     Script().ExpectEngineError("disk full");
@@ -401,6 +400,6 @@ TEST_P(ContractTable, APayorLinkRowCarriesTheContractAndThePayor)
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, ContractTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, MovingContracts, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ContractTable, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, MovingContracts, qor::test::AllEngines(), qor::test::EngineTestName);
 INSTANTIATE_TEST_SUITE_P(Engines, ShiftingIds, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -55,14 +55,11 @@ protected:
                     "Posted, OnContract) VALUES ('%1', '2025-0007', 77, '%2', '%3', %4, %5, %6, %7, %8)")
                 .arg(QString::fromLatin1(id), QString::fromLatin1(date), QString::fromLatin1(code))
                 .arg(amount)
-                .arg(int(taxable1))
-                .arg(int(taxable2))
-                .arg(int(posted))
-                .arg(int(onContract)));
+                .arg(Logical(taxable1), Logical(taxable2), Logical(posted), Logical(onContract)));
         lines->Refresh();
     }
     // "code amount date" per line of the contract, in code order.
-    QStringList Lines(const QString& where = "1")
+    QStringList Lines(const QString& where = "TRUE")
     {
         QStringList result;
         const auto rows = db->QueryNative("SELECT SaleCode, Amount, Date, ContractNo FROM AnXactions WHERE " + where +
@@ -185,13 +182,13 @@ TEST_P(ContractLines, TaxEntriesReplaceUnpostedOnesAndNeverRepeatPostedTax)
     EXPECT_EQ(Lines(), first);
 
     // Once posted, a later run adds only what the items added since then call for.
-    Sql("UPDATE AnXactions SET Posted = 1");
+    Sql("UPDATE AnXactions SET Posted = TRUE");
     AddLine("SS-01", 1000, "2025-03-20", true, false);
     Script()
         .ExpectMessage("There is an existed tax entry which has been posted")
         .ExpectMessage("There is an existed tax entry which has been posted");
     contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 21));
-    EXPECT_EQ(Lines("SaleCode LIKE 'TX%' AND Posted = 0"), QStringList{"TX-01 50.00 2025-03-21 2025-0007"});
+    EXPECT_EQ(Lines("SaleCode LIKE 'TX%' AND NOT Posted"), QStringList{"TX-01 50.00 2025-03-21 2025-0007"});
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE SaleCode = 'TX-02'"), 1);
 }
 
@@ -232,19 +229,23 @@ TEST_P(ContractLines, ATaxEntryThatCannotBeStoredKeepsTheEarlierEntries)
     const QStringList before = Lines();
     const struct {
         const char* name;
-        const char* fault;
+        std::function<void(qor::db::Database&)> fault;
         const char* report;
         bool engineError;
     } cases[] = {
-        {"code missing from the list", "DELETE FROM salecodes WHERE SaleCode = 'TX-02'",
+        {"code missing from the list",
+         [](qor::db::Database& db) { db.ExecuteNative("DELETE FROM salecodes WHERE SaleCode = 'TX-02'"); },
          "The transaction TX-02 was not added to contract 2025-0007: the sale code is not in", false},
-        {"insert refused", "CREATE TRIGGER refuse BEFORE INSERT ON AnXactions WHEN NEW.SaleCode = 'TX-02' "
-                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+        {"insert refused",
+         [](qor::db::Database& db) {
+             qor::test::CreateRefusingTrigger(db, "refuse", "BEFORE INSERT ON AnXactions", "disk full",
+                                        "NEW.SaleCode = 'TX-02'");
+         },
          nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Sql(c.fault);
+        c.fault(*db);
         Script().ExpectMessage("Removing existing tax entry.").ExpectMessage("Removing existing tax entry.");
         if (c.report)
             Script().ExpectMessage(c.report);
@@ -254,8 +255,9 @@ TEST_P(ContractLines, ATaxEntryThatCannotBeStoredKeepsTheEarlierEntries)
         contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
         EXPECT_EQ(Lines(), before);
         EXPECT_FALSE(lines->IsPostable());
-        Sql("INSERT OR IGNORE INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) "
-            "VALUES ('TX-02', 910, 'Local tax', 0, 0)");
+        Sql("INSERT INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) "
+            "SELECT 'TX-02', 910, 'Local tax', FALSE, FALSE "
+            "WHERE NOT EXISTS (SELECT 1 FROM salecodes WHERE SaleCode = 'TX-02')");
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE SaleCode IS NULL OR SaleCode = ''"), 0);
 }
@@ -286,7 +288,7 @@ TEST_P(ContractLines, ANumberThatARowRefusesChangesNothing)
     AddLine("SS-01", 100, "2025-03-01");
     Sql("INSERT INTO PersonEr (DeceasedID, Bond, ContractID, ContractNo) VALUES (77, 'Payor', '000000000012', "
         "'2025-0007')");
-    Sql("CREATE TRIGGER refuse BEFORE UPDATE OF ContractNo ON PersonEr BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE OF ContractNo ON PersonEr", "row is locked");
     lines.reset();
     Script().ExpectEngineError("row is locked");
     Script().ExpectMessage("The number and sale date of contract 2025-0007 were not changed");
@@ -308,4 +310,4 @@ TEST_P(ContractLines, AContractBeingInsertedTouchesNoOtherTable)
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, ContractLines, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ContractLines, qor::test::AllEngines(), qor::test::EngineTestName);

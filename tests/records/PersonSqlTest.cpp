@@ -3,7 +3,9 @@
 #include "PersonFixture.h"
 #include "data/QORTable.h"
 #include "foundation/QORDBRichEdit.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/EDatabaseError.h"
+#include "tests/support/EngineSql.h"
 
 using qor::test::PersonFixture;
 using qor::test::Script;
@@ -62,10 +64,19 @@ TEST_P(PersonSql, LinkRowsOfThePersonTakeItsNamesAndPlace) {
     EXPECT_EQ(Text("SELECT PersonName FROM PersonEr WHERE PersonID = 5"), "Mr. John Q O'Brien, Jr.");
 }
 
+// The server's text holds no NUL: there the value is refused whole, never stored cut short.
 TEST_P(PersonSql, CopiesKeepANulInTheSourceColumns) {
     const QString nul(QChar(u'\0'));
-    Exec("UPDATE Person SET FirstName = ?, LastFirstMiddle = ?, City = ? WHERE PersonID = 12",
-         {Variant("A" + nul + "nn"), Variant("Lee, A" + nul + "nn"), Variant("Spring" + nul + "field")});
+    const QString update = "UPDATE Person SET FirstName = ?, LastFirstMiddle = ?, City = ? WHERE PersonID = 12";
+    const std::vector<Variant> values{Variant("A" + nul + "nn"), Variant("Lee, A" + nul + "nn"),
+                                      Variant("Spring" + nul + "field")};
+    if (GetParam() == qor::test::Engine::Postgres) {
+        const QString before = All();
+        EXPECT_THROW(Exec(update, values), EADSDatabaseError);
+        EXPECT_EQ(All(), before);
+        return;
+    }
+    Exec(update, values);
     EXPECT_EQ(SqlPersonUpdateErPerson(12, 0), 2);
     EXPECT_EQ(Text("SELECT SearchName || '|' || PersonName || '|' || CityState FROM PersonEr WHERE Bond = 'Spouse'"),
               "Lee, A" + nul + "nn|A" + nul + "nn Lee|Spring" + nul + "field, IL");
@@ -139,7 +150,7 @@ TEST_P(PersonSql, PayorRowsOfAPersonTakeItsValues) {
 
 // A statement that fails after others of the merge have run must leave every table as before.
 TEST_P(PersonSql, MergeThatFailsHalfwayChangesNothing) {
-    Exec("CREATE TRIGGER refuse BEFORE UPDATE OF DeceasedName ON PersonEr BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE OF DeceasedName ON PersonEr", "refused");
     const QString before = All();
     Script().ExpectMessage("Sql execution error");
     Script().ExpectMessage("Merging person 9 into person 5 failed");
@@ -148,7 +159,7 @@ TEST_P(PersonSql, MergeThatFailsHalfwayChangesNothing) {
 }
 
 TEST_P(PersonSql, FailedDirectCopyRaisesAfterUndoingItsFold) {
-    Exec("CREATE TRIGGER refuse BEFORE UPDATE OF Name ON Payor BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE OF Name ON Payor", "refused");
     const QString before = All();
     Script().ExpectMessage("Merging person 9 into person 5 failed");
     EXPECT_THROW(SqlPersonUpdateOther(5, 9), EDatabaseError);
@@ -176,8 +187,7 @@ TEST_P(PersonSql, EmptyPersonsAreRemovedWithAStatusLine) {
          "(21, NULL, 'Only', NULL, NULL), (22, NULL, NULL, 'Last', NULL)");
     QORDBRichEdit log;
     EXPECT_EQ(SqlRemoveEmptyPersons(&log), 3);
-    EXPECT_EQ(Text("SELECT group_concat(PersonID) FROM (SELECT PersonID FROM Person ORDER BY PersonID)"),
-              "5,9,12,21,22");
+    EXPECT_EQ(qor::test::RowsText(*db, "SELECT PersonID FROM Person ORDER BY PersonID", " ", ","), "5,9,12,21,22");
     const QStringList lines = log.toPlainText().split('\n');
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.at(1), "Removing empty records from Person -----------");
@@ -186,4 +196,4 @@ TEST_P(PersonSql, EmptyPersonsAreRemovedWithAStatusLine) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, PersonSql, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PersonSql, qor::test::AllEngines(), qor::test::EngineTestName);

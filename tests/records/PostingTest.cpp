@@ -5,6 +5,7 @@
 #include "records/QORBookkeeping.h"
 #include "records/BookkeepingRun.h"
 #include "records/QORArXactionTable.h"
+#include "tests/support/EngineSql.h"
 #include <QFile>
 
 using qor::test::CaseFixture;
@@ -70,8 +71,7 @@ protected:
     QString Export() const { return tree.File("Export/books.txt"); }
     // The descriptions of the posted rows, in the order inserted.
     QString PostedRows() {
-        return Value("SELECT ifnull(group_concat(Description1, '|'), '') FROM "
-                     "(SELECT Description1 FROM AnXactions WHERE Posted ORDER BY rowid)");
+        return qor::test::RowsText(*db, "SELECT Description1 FROM AnXactions WHERE Posted ORDER BY rowid", " ", "|");
     }
     void WriteExport(const QByteArray& bytes) {
         QDir().mkpath(tree.File("Export"));
@@ -145,28 +145,27 @@ TEST_P(Posting, CodesThatWouldShiftAFieldOrLineAreLeftOut) {
     const struct {
         const char* name;
         QORBookkeepingType type;
-        const char* change;
+        const char* change;  // sets value
+        const char* value;
         const char* undo;
         const char* hostile;
     } cases[] = {
-        {"comma in a contract number", BookkeepingComma,
-         "UPDATE Atneed SET ContractNo = '2026-0001,99' WHERE ContractNo = '2026-0001'",
-         "UPDATE Atneed SET ContractNo = '2026-0001' WHERE ContractNo = '2026-0001,99'", "2026-0001,99"},
+        {"comma in a contract number", BookkeepingComma, "UPDATE Atneed SET ContractNo = ? WHERE ContractNo = '2026-0001'",
+         "2026-0001,99", "UPDATE Atneed SET ContractNo = '2026-0001' WHERE ContractNo = '2026-0001,99'", "2026-0001,99"},
         {"tab in a contract number", BookkeepingBatch,
-         "UPDATE AnXactions SET ContractNo = '2026-0001' || char(9) || '99' WHERE ContractNo = '2026-0001'",
+         "UPDATE AnXactions SET ContractNo = ? WHERE ContractNo = '2026-0001'", "2026-0001\t99",
          "UPDATE AnXactions SET ContractNo = '2026-0001' WHERE ContractNo LIKE '2026-0001%'", "2026-0001\t99"},
         {"line break in an account", BookkeepingBatch,
-         "UPDATE books SET PriceCredit = '4000' || char(13, 10) || 'H' || char(9) || '01/01/2026' "
-         "WHERE SaleCode = 'SS-01' AND Location = 10",
+         "UPDATE books SET PriceCredit = ? WHERE SaleCode = 'SS-01' AND Location = 10", "4000\r\nH\t01/01/2026",
          "UPDATE books SET PriceCredit = '4000' WHERE SaleCode = 'SS-01' AND Location = 10", "\r\nH\t01/01/2026"},
         {"tab in an account", BookkeepingComma,
-         "UPDATE books SET PriceDebit = '11' || char(9) || '00' WHERE SaleCode = 'SS-01' AND Location = 10",
+         "UPDATE books SET PriceDebit = ? WHERE SaleCode = 'SS-01' AND Location = 10", "11\t00",
          "UPDATE books SET PriceDebit = '1100' WHERE SaleCode = 'SS-01' AND Location = 10", "11\t00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db->ExecuteNative("UPDATE AnXactions SET Posted = (Description1 = ?)", {Variant(kPostedBefore)});
-        db->ExecuteNative(c.change);
+        db->ExecuteNative(c.change, {Variant(QString::fromLatin1(c.value))});
         QFile::remove(Export());
         QDir().mkpath(tree.File("Export"));
         log.clear();
@@ -223,8 +222,8 @@ TEST_P(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
         QFile::remove(Export() + ".tmp");
         if (c.unwritable) QDir().mkpath(Export() + ".tmp");  // a folder where the file would go
         if (c.failingMark) {
-            db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE OF Posted ON AnXactions WHEN NEW.SaleCode = "
-                              "'PM-01' BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+            qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE OF Posted ON AnXactions", "row is locked",
+                                       "NEW.SaleCode = 'PM-01'");
             Script().ExpectMessage("already exists. Replace it?", IDYES);
             Script().ExpectEngineError("row is locked");
         }
@@ -233,7 +232,7 @@ TEST_P(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
         EXPECT_EQ(PostedRows(), kPostedBefore);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted"), 1);
         QDir(Export() + ".tmp").removeRecursively();
-        db->ExecuteNative("DROP TRIGGER IF EXISTS refuse");
+        qor::test::DropTrigger(*db, "refuse", "AnXactions");
     }
 }
 
@@ -256,7 +255,7 @@ TEST_P(Posting, ResetSetsEveryFlagByTheDateWithTheFilterOff) {
     xactions.ResetPosting(EncodeDate(2026, 3, 2));
     EXPECT_FALSE(xactions.Filtered());
     EXPECT_TRUE(xactions.Active());
-    EXPECT_EQ(Value("SELECT group_concat(Posted, '') FROM (SELECT Posted FROM AnXactions ORDER BY rowid)"), "111110000");
+    EXPECT_EQ(qor::test::RowsText(*db, "SELECT Posted FROM AnXactions ORDER BY rowid", "", ""), "111110000");
     EXPECT_EQ(LogLines(log).last(), "End of process");
 }
 
@@ -275,4 +274,4 @@ TEST(IifLines, JournalEntriesAndZeroAmounts) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, Posting, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, Posting, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -113,19 +113,18 @@ TEST_P(PreneedContracts, TotalsAreWrittenPerContractAlsoFromAClosedTransactionTa
         contracts->Post();
         lines.Close();  // the next contract's totals start from a closed table
     }
-    EXPECT_EQ(Text("SELECT group_concat(DeceasedName || ':' || OriginalCharge || ':' || FundedAmount || ':' || "
-                   "CurrentBalance || ':' || ifnull(LastPaymentDate, '-') || ':' || LastPaymentAmount || ':' || "
-                   "ifnull(FinalPaymentDate, '-') || ':' || NeedsPosting, '|') "
-                   "FROM (SELECT * FROM Preneed ORDER BY DeceasedName)"),
-              "Abel:1800.0:1200.0:1800.0:2025-03-01:700.0:-:1|Baker:2000.0:0.0:2000.0:-:0.0:-:0");
+    EXPECT_EQ(Rows("SELECT DeceasedName, OriginalCharge, FundedAmount, CurrentBalance, LastPaymentDate, "
+                   "LastPaymentAmount, FinalPaymentDate, NeedsPosting FROM Preneed ORDER BY DeceasedName",
+                   ":"),
+              "Abel:1800:1200:1800:2025-03-01:700:-:1|Baker:2000:0:2000:-:0:-:0");
 
     // Paid in full: the last funding date closes the contract.
     AddLine("000000000002", "PN-01", 2000.00, "2025-04-30");
     contracts->CalculateTotals(0, 0);  // with a transaction table of its own
     contracts->Post();
-    EXPECT_EQ(Text("SELECT CurrentBalance || ' ' || FundedAmount || ' ' || FinalPaymentDate FROM Preneed "
+    EXPECT_EQ(Rows("SELECT CurrentBalance, FundedAmount, FinalPaymentDate FROM Preneed "
                    "WHERE PreneedID = '000000000002'"),
-              "0.0 2000.0 2025-04-30");
+              "0 2000 2025-04-30");
 }
 
 TEST_P(PreneedContracts, DirectorAndLocationCopies)
@@ -141,21 +140,21 @@ TEST_P(PreneedContracts, DirectorAndLocationCopies)
 
     contracts->SetDirector(&professionals);  // starts the edit itself; the caller posts
     contracts->Post();
-    EXPECT_EQ(Text("SELECT DirectorID || ' ' || Director FROM Preneed"), "55 Smith, Al");
+    EXPECT_EQ(Rows("SELECT DirectorID, Director FROM Preneed"), "55 Smith, Al");
     EXPECT_EQ(contracts->DirectorPlusID(), "Smith, Al : 55");
 
     professionals.Last();
     professionals.Next();  // no current professional: the director is cleared
     contracts->SetDirector(&professionals);
     contracts->Post();
-    EXPECT_EQ(Text("SELECT DirectorID || ' ' || ifnull(Director, '-') FROM Preneed"), "0 -");
+    EXPECT_EQ(Rows("SELECT DirectorID, Director FROM Preneed"), "0 -");
 
     QORErTable links;
     links.Open();
     ASSERT_FALSE(links.IsEmpty());
     contracts->UpdateLocation(&links);  // edits and posts by itself
     EXPECT_FALSE(contracts->IsPostable());
-    EXPECT_EQ(Text("SELECT LocationID || ' ' || Location FROM Preneed"), "81 Grace Hill Cemetery");
+    EXPECT_EQ(Rows("SELECT LocationID, Location FROM Preneed"), "81 Grace Hill Cemetery");
 }
 
 // ---- Upgrade ---------------------------------------------------------------------------------------------
@@ -203,10 +202,9 @@ protected:
     }
     QString Rows()
     {
-        return Text("SELECT group_concat(PreneedID || ':' || DeceasedName || ':' || ifnull(Payor, '-') || ':' || "
-                    "ifnull(DirectorID, '-') || ':' || ifnull(Director, '-') || ':' || ifnull(Location, '-') || ':' || "
-                    "ifnull(OriginalCharge, '-') || ':' || ifnull(CurrentBalance, '-'), '|') "
-                    "FROM (SELECT * FROM Preneed ORDER BY PreneedID)");
+        return ContractFixture::Rows("SELECT PreneedID, DeceasedName, Payor, DirectorID, Director, Location, "
+                                     "OriginalCharge, CurrentBalance FROM Preneed ORDER BY PreneedID",
+                                     ":");
     }
     QString IndexKey(const char* index) { return db->TableDefinition("Preneed")->FindIndex(index)->expression; }
 
@@ -214,7 +212,7 @@ protected:
 };
 
 const char* const kUpgradedRows = "000000000001:Abel, Ann:Abel, Bo:11:Smith, Al:Chapel:5000.5:1200.25|"
-                                  "000000000002:Baker, Cy:-:12:Jones, Di:Hall:0.0:0.0|"
+                                  "000000000002:Baker, Cy:-:12:Jones, Di:Hall:0:0|"
                                   "000000000003:Cole, Ed:Cole, Fay:-:-:-:-:-";
 
 TEST_P(PreneedUpgrade, OldLayoutGetsThePresentNamesKeepingEveryRowAndIndex)
@@ -284,5 +282,5 @@ TEST_P(PreneedUpgrade, ATableThatWillNotOpenIsReportedInRedWithoutDone)
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, PreneedContracts, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, PreneedUpgrade, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PreneedContracts, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PreneedUpgrade, qor::test::AllEngines(), qor::test::EngineTestName);

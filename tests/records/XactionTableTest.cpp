@@ -4,11 +4,14 @@
 #include "CaseFixture.h"
 #include "records/QORArXactionTable.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/EngineSql.h"
 #include <QMetaProperty>
 #include <functional>
 
 using qor::test::CaseFixture;
 using qor::test::LogLines;
+using qor::test::CreateRefusingTrigger;
+using qor::test::RowsText;
 using qor::test::Script;
 
 namespace {
@@ -148,7 +151,7 @@ TEST(SortOrderText, FormatsWithOneDecimal) {
 }
 
 TEST_P(XactionTable, StandardServiceLinesAreNeverPostedToTheBooks) {
-    db->ExecuteNative("INSERT INTO StdXactions (ID, Posted) VALUES ('1', 1)");
+    db->ExecuteNative("INSERT INTO StdXactions (ID, Posted) VALUES ('1', TRUE)");
     QORArXactionTable table;
     table.SetContractType(IsStdService);
     ASSERT_TRUE(table.Open());
@@ -189,8 +192,7 @@ TEST_P(XactionTable, ReorderNumbersByTensInTheSameOrder) {
 TEST_P(XactionTable, ReorderThatALineRefusesChangesNothing) {
     const double orders[] = {5, 7, 100};
     for (int i = 0; i < 3; ++i) AddLine("1", QString("SS-0%1").arg(i), 1, "2026-03-01", orders[i]);
-    db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE OF SortOrder ON AnXactions WHEN OLD.SaleCode = 'SS-01' "
-                      "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+    CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE OF SortOrder ON AnXactions", "row is locked", "OLD.SaleCode = 'SS-01'");
     auto table = OpenLines();
     int afterPosts = 0;
     table->AfterPost = [&afterPosts](TDataSet*) { ++afterPosts; };
@@ -232,11 +234,10 @@ TEST_P(XactionTable, RowLoopsGoOnAfterARefusedRow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        db->ExecuteNative("DROP TRIGGER IF EXISTS refuse");
+        qor::test::DropTrigger(*db, "refuse", "AnXactions");
         db->ExecuteNative("DELETE FROM AnXactions");
         for (const char* id : {"6", "7", "8"}) AddLine(id, "SS-01", 1, "");
-        db->ExecuteNative("CREATE TRIGGER refuse BEFORE UPDATE ON AnXactions WHEN OLD.DeceasedID = 6 "
-                          "BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+        CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE ON AnXactions", "row is locked", "OLD.DeceasedID = 6");
         auto table = OpenLines("ID");
         Script().ExpectEngineError("row is locked");
         c.run(*table);
@@ -279,10 +280,10 @@ TEST_P(SaleCodeList, ResetSaleCodeFillsTheLine) {
     table->Edit();
     EXPECT_TRUE(table->ResetSaleCode("ME-01"));
     table->Post();
-    EXPECT_EQ(Value("SELECT SaleCode || '|' || Description1 || '|' || ifnull(Description2, '-') || '|' || Taxable1 || "
-                    "Taxable2 || '|' || SortOrder || '|' || ifnull(Detail, '-') || ifnull(Cost, '-') || "
-                    "ifnull(Vendor, '-') FROM AnXactions"),
-              "ME-01|Casket|-|10|13.0|---");
+    EXPECT_EQ(RowsText(*db, "SELECT SaleCode, Description1, Description2, Taxable1, Taxable2, SortOrder, Detail, Cost, "
+                            "Vendor FROM AnXactions",
+                       "|"),
+              "ME-01|Casket|-|1|0|13|-|-|-");
 }
 
 TEST_P(SaleCodeList, AnUnlistedCodeLeavesTheLine) {
@@ -322,8 +323,7 @@ TEST_P(XactionTable, UpdateFromContractCopiesIdsAndMarksOnContract) {
         table->UpdateFromContract(&contract);
         EXPECT_EQ(table->State(), dsEdit);
         table->Post();
-        EXPECT_EQ(Value("SELECT ID || '|' || ContractNo || '|' || DeceasedID || '|' || Date || '|' || OnContract "
-                        "FROM AnXactions"),
+        EXPECT_EQ(RowsText(*db, "SELECT ID, ContractNo, DeceasedID, Date, OnContract FROM AnXactions", "|"),
                   QString("000000000044|2026-0001|12|%1|%2").arg(c.storedDate, c.onContract))
             << c.date;
     }
@@ -366,6 +366,6 @@ TEST_P(StockUpgrade, RebuildsAStockIndexOnOtherFields) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Engines, XactionTable, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, SaleCodeList, qor::test::EnginesOfSqliteSql(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, XactionTable, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, SaleCodeList, qor::test::AllEngines(), qor::test::EngineTestName);
 INSTANTIATE_TEST_SUITE_P(Engines, StockUpgrade, qor::test::AllEngines(), qor::test::EngineTestName);

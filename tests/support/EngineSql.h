@@ -1,7 +1,8 @@
 #pragma once
-// Set-ups and checks that a data test writes behind the system's back, in a form both engines
-// run: triggers in each engine's own language, and the joining of values that SQLite does with
-// group_concat and the server with string_agg.
+// What a data test writes in SQL of its own and the two engines spell differently: triggers
+// that stand in for a refusing or busy database, and checks that read rows as one text. Checks
+// read values through the engine (logicals as 1/0, money as a number, dates as ISO texts), so
+// that a test compares the same text on each engine instead of each engine's text casts.
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -9,16 +10,13 @@
 
 namespace qor::test {
 
-// A row trigger. event is "BEFORE INSERT ON t", "AFTER UPDATE OF f ON t" or the like; condition,
-// when given, limits it to the rows it holds for ("OLD.rowid = 1"). The server's body ends in
-// RETURN NULL unless it returns itself, so a BEFORE trigger there either raises or returns NEW.
-void CreateTrigger(db::Database& db, const QString& name, const QString& event, const QString& condition,
-                   const QString& sqliteBody, const QString& serverBody);
-// A trigger that refuses the statement with the message, as a locked row or full disk would.
-void CreateRefusingTrigger(db::Database& db, const QString& name, const QString& event, const QString& message,
-                           const QString& condition = QString());
-void DropTrigger(db::Database& db, const QString& name, const QString& table);
+// Whether the database is one on the run's server (else a data folder).
+bool OnServer(db::Database& db);
 
+// Every row of a query in the engine's own SQL: values joined by columnSeparator, rows by
+// rowSeparator, a null shown as nullText.
+QString RowsText(db::Database& db, const QString& sql, const QString& columnSeparator = QStringLiteral(" "),
+                 const QString& rowSeparator = QStringLiteral("|"), const QString& nullText = QStringLiteral("-"));
 // The first column of every row of the select, in its order, joined by the separator; nulls
 // are left out, as group_concat leaves them.
 QString JoinedColumn(db::Database& db, const QString& select, const QString& separator = QStringLiteral(","),
@@ -26,5 +24,14 @@ QString JoinedColumn(db::Database& db, const QString& select, const QString& sep
 // Every column of the first row joined by the separator, a null as "-"; "<no row>" without one.
 QString JoinedRow(db::Database& db, const QString& select, const QString& separator = QString(),
                   const std::vector<Variant>& params = {});
+
+// A row trigger in each engine's own language. event is "BEFORE UPDATE OF col ON t" or the
+// like; condition (empty for none) may name OLD and NEW. serverBody is PL/pgSQL statements.
+void CreateTrigger(db::Database& db, const QString& name, const QString& event, const QString& condition,
+                   const QString& sqliteBody, const QString& serverBody);
+// A trigger that refuses its event with message, as a locked row or a full disk would.
+void CreateRefusingTrigger(db::Database& db, const QString& name, const QString& event, const QString& message,
+                           const QString& condition = {});
+void DropTrigger(db::Database& db, const QString& name, const QString& table);
 
 }  // namespace qor::test

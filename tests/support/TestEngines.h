@@ -25,9 +25,6 @@ std::unique_ptr<db::Database> SeparateSession(const QString& location);
 bool IndexIsMade(db::Database& db, const QString& physicalName);
 
 inline auto AllEngines() { return ::testing::Values(Engine::Sqlite, Engine::Postgres); }
-// For the suites whose own set-ups and checks are still written in SQLite's language (its
-// triggers, ifnull, group_concat, 1 and 0 for logicals), until they are made engine-neutral.
-inline auto EnginesOfSqliteSql() { return ::testing::Values(Engine::Sqlite); }
 // The engine a data fixture works on: the parameter of a value-parameterised test, else SQLite
 // (the test programs that use a data fixture through TEST_F run on data folders).
 template <class Fixture>
