@@ -133,10 +133,13 @@ void VerifyNextId(int highest) {
 
 int ResetNextNumberFast(QorUsePrompt, QWidget* log) {
     ShowResetHeading(log, "Resetting the autoincrement (fast) --------------------------");
-    auto table = CounterTable();
-    table->SetAdsConnection(QORTable::AdssysConnection);
-    table->SetExclusive(true);
     qor::AdminTransaction transaction("Resetting the autoincrement");
+    // Every write goes through the connection that holds the transaction: on a server the
+    // administrator's connection is a session of its own, whose writes would stay when the reset fails.
+    QorAdsConnection& connection = QorAdsConnection::StatementConnection();
+    auto table = CounterTable();
+    table->SetAdsConnection(&connection);
+    table->SetExclusive(true);
     table->TAdsTable::Open();  // a table another user holds open refuses, and the caller hears why
     TField* counter = table->FindFieldMsg(kCounterTable);
     if (!counter) return 0;
@@ -150,7 +153,6 @@ int ResetNextNumberFast(QorUsePrompt, QWidget* log) {
     const int highest = GetHighestID(table->AdsConnection());
     ShowText(log, "Highest ID: " + QString::number(highest));
     ShowText(log, "Next ID was: " + QString::number(appended + 1));
-    QorAdsConnection& connection = *QORTable::AdssysConnection;
     qor::db::ClientEngine& engine = qor::db::clientEngine();
     if (const int code = engine.DisableAutoInc(connection); code != 0) {
         ShowClientEngineError(code, SupportLine("Disenable autoinc failed."));

@@ -94,10 +94,7 @@ TEST_P(IdCounterResetOnEngines, FastResetReportsACounterLeftBelowTheHighestId) {
     EXPECT_EQ(ResetNextNumberFast(QorNoPrompt, &log), 900);
 }
 
-// On a data folder only: on a server the counter table is written through the administrator's
-// session, apart from the data session that holds the reset's transaction, and a number drawn
-// from a server's counter is never given back.
-TEST_F(IdCounterReset, FastResetLeavesTheCounterWhenAnEngineStepFails) {
+TEST_P(IdCounterResetOnEngines, FastResetLeavesTheCounterWhenAnEngineStepFails) {
     struct Case {
         ClientEngineStep step;
         QString message;
