@@ -320,6 +320,32 @@ TEST_F(ServerEngineTest, ACounterPastTheValueAskedForIsNotHeldByTheTransactionTh
     EXPECT_EQ(db->NextAutoIncrement("Person"), 51);
 }
 
+// Many rows of one statement write the counter row at the first draw and once at the end, not
+// once a row: the server keeps every version of a row a transaction writes until it ends. The IDs
+// are the same as drawn one by one, and a rollback still gives them all back.
+TEST_F(ServerEngineTest, ManyRowsOfOneStatementWriteTheCounterRowTwice)
+{
+    const auto counterWrites = [&] {
+        return db->QueryNative("SELECT coalesce(sum(n_tup_upd), 0) FROM pg_stat_xact_user_tables WHERE relname = 'qor_dd_counters'")
+            .rows.at(0).at(0).AsInteger();
+    };
+    for (const bool kept : {false, true}) {
+        db->Begin();
+        db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('first')");
+        const int before = counterWrites();
+        db->ExecuteNative("INSERT INTO Person (LastName) SELECT 'many ' || i FROM generate_series(1, 1000) AS i");
+        EXPECT_LE(counterWrites() - before, 2);
+        db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('last')");
+        EXPECT_EQ(db->LastInsertId(), 1002);
+        kept ? db->Commit() : db->Rollback();
+    }
+    const auto ids = db->QueryNative("SELECT min(PersonID), max(PersonID), count(DISTINCT PersonID) FROM Person").rows.at(0);
+    EXPECT_EQ(ids.at(0).AsInteger(), 1);
+    EXPECT_EQ(ids.at(1).AsInteger(), 1002);
+    EXPECT_EQ(ids.at(2).AsInteger(), 1002);
+    EXPECT_EQ(db->NextAutoIncrement("Person"), 1003);
+}
+
 // Two workstations: the second session is the data role's, a handle of its own.
 TEST_F(ServerEngineTest, TableUsesHoldAcrossSessions)
 {

@@ -184,21 +184,30 @@ std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& 
 // An ID is drawn with one update of the table's counter row inside the inserting transaction:
 // the row stays locked until commit, so that another session's draw waits and then goes on from
 // what was committed. A rollback gives the ID back, as a data folder's counter does, and no two
-// sessions get the same ID. An ID given by the writer moves the counter past it at the end of its
-// statement.
+// sessions get the same ID. The further rows of the same statement count on from the first draw
+// in a setting local to the transaction, and the counter row is written once more at the end of
+// the statement: the server keeps every version of a row a transaction writes until it ends, so
+// writing the counter row for each of many rows would cost ever more per row. A failed statement
+// is undone whole, its setting with it. An ID given by the writer moves the counter past it at
+// the end of its statement.
 QByteArray SupportFunctionsScript()
 {
     return "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
            " BEGIN PERFORM pg_notify('qor_data', ''); RETURN NULL; END $$;"
            "CREATE OR REPLACE FUNCTION qor_counter_draw() RETURNS trigger LANGUAGE plpgsql AS $$"
            " DECLARE id bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;"
+           "  drawn text := 'qor.drawn' || TG_RELID;"
            " BEGIN"
            "  IF id IS NULL AND TG_OP = 'INSERT' THEN"
-           "   UPDATE qor_dd_counters SET last_drawn = last_drawn + 1 WHERE table_name = TG_TABLE_NAME"
-           "    RETURNING last_drawn INTO id;"
-           "   IF NOT FOUND THEN"
-           "    RAISE EXCEPTION 'The table % has no counter.', TG_TABLE_NAME;"
+           "   id := nullif(current_setting(drawn, true), '')::bigint + 1;"
+           "   IF id IS NULL THEN"
+           "    UPDATE qor_dd_counters SET last_drawn = last_drawn + 1 WHERE table_name = TG_TABLE_NAME"
+           "     RETURNING last_drawn INTO id;"
+           "    IF NOT FOUND THEN"
+           "     RAISE EXCEPTION 'The table % has no counter.', TG_TABLE_NAME;"
+           "    END IF;"
            "   END IF;"
+           "   PERFORM set_config(drawn, id::text, true);"
            "   NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], id));"
            "  ELSIF TG_OP = 'UPDATE' AND id <> OLD.rowid THEN"
            "   UPDATE qor_dd_counters SET last_drawn = id WHERE table_name = TG_TABLE_NAME AND last_drawn < id;"
@@ -207,7 +216,11 @@ QByteArray SupportFunctionsScript()
            "  RETURN NEW;"
            " END $$;"
            "CREATE OR REPLACE FUNCTION qor_counter_follows() RETURNS trigger LANGUAGE plpgsql AS $$"
+           " DECLARE drawn text := 'qor.drawn' || TG_RELID;"
            " BEGIN"
+           "  IF current_setting(drawn, true) <> '' THEN"
+           "   PERFORM set_config(drawn, '', true);"
+           "  END IF;"
            "  UPDATE qor_dd_counters SET last_drawn = a.top FROM (SELECT max(rowid) AS top FROM added) AS a"
            "   WHERE table_name = TG_TABLE_NAME AND last_drawn < a.top;"
            "  RETURN NULL;"
