@@ -156,7 +156,7 @@ TEST_F(ServerEngineTest, ADatabaseWithoutTheCatalogueIsRefusedUnchanged)
 
 // The session is ended by the server while a transaction is open: the caller hears that the
 // link is gone, naming the server, and the server has rolled the work back.
-TEST_F(ServerEngineTest, AServerThatGoesAwayMidWalkLosesNothingCommitted)
+TEST_F(ServerEngineTest, AServerThatGoesAwayMidTransactionLosesNothingCommitted)
 {
     db->ExecuteNative("INSERT INTO Person (LastName) VALUES (?)", {Variant("Kept")});
     db->Begin();
@@ -174,6 +174,35 @@ TEST_F(ServerEngineTest, AServerThatGoesAwayMidWalkLosesNothingCommitted)
     const ResultSet rows = db->QueryNative("SELECT LastName FROM Person ORDER BY rowid");
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.rows[0][0].AsString(), "Kept");
+}
+
+// The session is ended by the server while a table is walked: the walk stops at its next
+// window with the server named, and every row stays for the next session.
+TEST_F(ServerEngineTest, AServerThatGoesAwayMidWalkLosesNothingCommitted)
+{
+    db->Begin();
+    for (int i = 1; i <= 3000; ++i)
+        db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, ?)", {Variant(i), Variant(QString("Place %1").arg(i))});
+    db->Commit();
+    {
+        TAdsTable table;
+        table.SetDatabase(db);
+        table.SetTableName("Places");
+        table.SetIndexName("Id");
+        table.Open();
+        int walked = 0;
+        for (table.First(); walked < 100; table.Next()) ++walked;
+        RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                       target.database + "' AND application_name = 'qor'");
+        const Refusal failure = ServerFailure([&] {
+            while (!table.Eof()) table.Next();
+        });
+        EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable);
+        EXPECT_TRUE(failure.message.contains(target.Display())) << failure.message.toStdString();
+        EXPECT_NO_THROW(table.Close());
+    }
+    auto next = Database::Open(target.ToText(), false);
+    EXPECT_EQ(RowsIn(*next, "Places"), 3000);
 }
 
 TEST_F(ServerEngineTest, ValuesComeBackInTheStoredForm)
