@@ -1,6 +1,9 @@
 #include "platform/db/CataloguedDatabase.h"
 
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/SqlDialect.h"
+
+#include <QFileInfo>
 
 namespace qor::db {
 
@@ -86,6 +89,25 @@ std::shared_ptr<const TableDef> CataloguedDatabase::OpenedDefinition(const QStri
 std::shared_ptr<const TableDef> CataloguedDatabase::KnownDefinition(const QString& table) const
 {
     return definitions_.value(BareTableName(table).toLower());
+}
+
+int CataloguedDatabase::RunProcedure(const QString& sql)
+{
+    const ProcedureCall call = *ParseProcedureCall(sql);
+    const QString name = call.name.toLower();
+    // The table argument is a table file name, possibly with its folder.
+    const QString table = call.args.isEmpty() ? QString()
+                                              : QFileInfo(QString(call.args[0]).replace(u'\\', u'/')).completeBaseName();
+    if (name == QLatin1String("sp_packtable") && call.args.size() == 1) {
+        PackTable(table);
+        return 0;
+    }
+    if (name == QLatin1String("sp_reindex") && !call.args.isEmpty()) {
+        ReindexTable(table);
+        return 0;
+    }
+    throw EADSDatabaseError(QStringLiteral("Unknown procedure or wrong arguments: %1").arg(call.name),
+                            EADSDatabaseError::SqlSyntax, sql);
 }
 
 }  // namespace qor::db

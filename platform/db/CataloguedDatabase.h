@@ -37,6 +37,8 @@ protected:
     std::shared_ptr<const TableDef> OpenedDefinition(const QString& table) const;
     // The definition already read, without asking the engine (nullptr when it was not read).
     std::shared_ptr<const TableDef> KnownDefinition(const QString& table) const;
+    // "Execute Procedure sp_PackTable('t')" and "sp_Reindex('t', n)".
+    int RunProcedure(const QString& sql);
 
 private:
     QHash<QString, std::shared_ptr<const TableDef>> definitions_;  // by lower-case name

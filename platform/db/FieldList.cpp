@@ -202,4 +202,13 @@ TableDef ApplyFieldLists(const TableDef& table, const std::vector<FieldAddition>
     return result;
 }
 
+FieldLists ReadFieldLists(const TableDef& table, const QString& adds, const QString& deletes, const QString& changes)
+{
+    FieldLists lists{ParseFieldAdditions(adds), ParseFieldDeletions(deletes), ParseFieldChanges(changes), {}};
+    lists.next = ApplyFieldLists(table, lists.additions, lists.deletions, lists.changes);
+    if (!lists.next.primaryIndex.isEmpty() && !lists.next.FindIndex(lists.next.primaryIndex))
+        lists.next.primaryIndex.clear();
+    return lists;
+}
+
 }  // namespace qor::db

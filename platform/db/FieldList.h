@@ -31,4 +31,14 @@ std::vector<FieldChange> ParseFieldChanges(const QString& list);
 TableDef ApplyFieldLists(const TableDef& table, const std::vector<FieldAddition>& additions,
                          const QStringList& deletions, const std::vector<FieldChange>& changes);
 
+// A restructure's three lists as read, and the table after them. A primary index that went with
+// a deleted field leaves the table without one.
+struct FieldLists {
+    std::vector<FieldAddition> additions;
+    QStringList deletions;
+    std::vector<FieldChange> changes;
+    TableDef next;
+};
+FieldLists ReadFieldLists(const TableDef& table, const QString& adds, const QString& deletes, const QString& changes);
+
 }  // namespace qor::db

@@ -8,7 +8,6 @@
 #include "platform/db/postgres/PgValues.h"
 #include "platform/db/sqlite/SqliteDdl.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace qor::db::postgres {
@@ -205,24 +204,6 @@ ResultSet PgDatabase::Query(const QString& sql, const std::vector<Variant>& para
     }
     const QByteArray text = Adapted(sql);
     return Named(text, connection_->Query(text, params, true, false));
-}
-
-int PgDatabase::RunProcedure(const QString& sql)
-{
-    const ProcedureCall call = *ParseProcedureCall(sql);
-    const QString name = call.name.toLower();
-    const QString table = call.args.isEmpty() ? QString()
-                                              : QFileInfo(QString(call.args[0]).replace(u'\\', u'/')).completeBaseName();
-    if (name == QLatin1String("sp_packtable") && call.args.size() == 1) {
-        PackTable(table);
-        return 0;
-    }
-    if (name == QLatin1String("sp_reindex") && !call.args.isEmpty()) {
-        ReindexTable(table);
-        return 0;
-    }
-    throw EADSDatabaseError(QStringLiteral("Unknown procedure or wrong arguments: %1").arg(call.name),
-                            EADSDatabaseError::SqlSyntax, sql);
 }
 
 int PgDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& params)

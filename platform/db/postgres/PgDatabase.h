@@ -103,7 +103,6 @@ private:
     ResultSet Named(const QByteArray& serverSql, ResultSet rows);
     std::vector<ResultColumnSource> SourcesOf(const QByteArray& serverSql);
     int RunWrite(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
-    int RunProcedure(const QString& sql);
     void Listen();
     // Opens the watching session once (see watcher_).
     void Watch();

@@ -138,12 +138,7 @@ const FieldDef& PgDatabase::CountedField(const TableDef& def)
 void PgDatabase::Restructure(const QString& table, const QString& adds, const QString& deletes, const QString& changes)
 {
     const auto current = RequireTable(table);
-    const auto additions = ParseFieldAdditions(adds);
-    const QStringList deletions = ParseFieldDeletions(deletes);
-    const auto changeList = ParseFieldChanges(changes);
-    TableDef next = ApplyFieldLists(*current, additions, deletions, changeList);
-    if (!next.primaryIndex.isEmpty() && !next.FindIndex(next.primaryIndex))
-        next.primaryIndex.clear();
+    auto [additions, deletions, changeList, next] = ReadFieldLists(*current, adds, deletes, changes);
     if (!PhysicalTableExists(current->name))
         throw EADSDatabaseError(QStringLiteral("The table %1 does not exist.").arg(table), EADSDatabaseError::TableNotFound);
     auto use = UseForStructureChange(current->name);

@@ -232,25 +232,6 @@ ResultSet SqliteDatabase::QueryNative(const QString& sql, const std::vector<Vari
     return connection_.Query(sql.toUtf8(), params);
 }
 
-int SqliteDatabase::RunProcedure(const QString& sql)
-{
-    const ProcedureCall call = *ParseProcedureCall(sql);
-    const QString name = call.name.toLower();
-    // The table argument is a table file name, possibly with its folder.
-    const QString table = call.args.isEmpty() ? QString()
-                                              : QFileInfo(QString(call.args[0]).replace(u'\\', u'/')).completeBaseName();
-    if (name == QLatin1String("sp_packtable") && call.args.size() == 1) {
-        PackTable(table);
-        return 0;
-    }
-    if (name == QLatin1String("sp_reindex") && !call.args.isEmpty()) {
-        ReindexTable(table);
-        return 0;
-    }
-    throw EADSDatabaseError(QStringLiteral("Unknown procedure or wrong arguments: %1").arg(call.name),
-                            EADSDatabaseError::SqlSyntax, sql);
-}
-
 void SqliteDatabase::StructureChanged()
 {
     ++version_;

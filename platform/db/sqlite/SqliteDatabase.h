@@ -102,7 +102,6 @@ private:
     Adapted& AdaptCached(const QString& sql);
     // The kept statement of an adapted text; nullptr for a text of several statements.
     sqlite3_stmt* StatementOf(Adapted& adapted);
-    int RunProcedure(const QString& sql);
     void StructureChanged();
     void CreateIndexes(const TableDef& def);
     void DropIndexes(const TableDef& def);

@@ -149,12 +149,7 @@ void SqliteDatabase::Restructure(const QString& table, const QString& adds, cons
                                  const QString& changes)
 {
     const auto current = RequireTable(table);
-    const auto additions = ParseFieldAdditions(adds);
-    const QStringList deletions = ParseFieldDeletions(deletes);
-    const auto changeList = ParseFieldChanges(changes);
-    TableDef next = ApplyFieldLists(*current, additions, deletions, changeList);
-    if (!next.primaryIndex.isEmpty() && !next.FindIndex(next.primaryIndex))
-        next.primaryIndex.clear();
+    auto [additions, deletions, changeList, next] = ReadFieldLists(*current, adds, deletes, changes);
     QHash<QString, QString> sourceOf;
     for (const FieldDef& field : next.fields)
         sourceOf.insert(field.name.toLower(), field.name);
