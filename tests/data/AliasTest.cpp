@@ -7,6 +7,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TIniFile.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/support/TestServer.h"
 #include <gtest/gtest.h>
 
 using qor::test::InstallTree;
@@ -258,6 +259,41 @@ TEST(AliasConnection, TestReportsEachOutcome) {
     alias->SetLan("10.0.0.9", "6262");
     qor::test::Script().ExpectMessage("The database server 10.0.0.9:6262/qor cannot be reached");
     EXPECT_FALSE(alias->ConnectionTest(nullptr));
+}
+
+// A remote and an Internet alias of a server's dictionary pass the test: the remote one over the
+// LAN port, the Internet one with the server's certificate checked against the installation's
+// authority; the port of each comes from the server's section of the alias file.
+TEST(AliasConnection, TestConnectsToAServerOfEitherType) {
+    InstallTree tree;
+    const auto target = qor::test::NewServerDatabase();
+    qor::db::TableDef person = qor::test::SimpleTable("Person");
+    person.fields.erase(person.fields.begin());  // the server keeps the row id itself
+    qor::db::Database::Open(target.ToText(), {person});
+    const QString port = QString::number(qor::test::Server().port);
+    TIniFile security(tree.Bin() + "/Security.ini");
+    security.WriteString("Database Server", "PassFile", qor::test::Server().passFile);
+    security.WriteString("Database Server", "CAFile", qor::test::Server().caFile);
+    struct Case {
+        TAdsServerType type;
+        const char* host;
+        const char* typeWord;
+    };
+    for (const Case& c : {Case{stADS_REMOTE, "127.0.0.1", "Remote"}, Case{stADS_AIS, "localhost", "Internet"}}) {
+        SCOPED_TRACE(c.typeWord);
+        auto alias = MakeAliasIni();
+        alias->AliasName = "QOR";
+        if (c.type == stADS_REMOTE) alias->SetLan(c.host, port);
+        else alias->SetInternet(c.host, port);
+        ASSERT_TRUE(alias->SaveAlias(nullptr));
+        // The run's database stands in the share "qor" of an installation's server.
+        alias->Path = QString("//%1/%2/qor.add").arg(c.host, target.database);
+        QORDBRichEdit log;
+        EXPECT_TRUE(alias->ConnectionTest(&log));
+        const QStringList lines = qor::test::LogLines(log);
+        EXPECT_EQ(lines[2], c.typeWord);
+        EXPECT_EQ(lines[4], "Connection to dictionary successful");
+    }
 }
 
 TEST(AliasResolver, ConnectionsOpenTheAliasFolders) {
