@@ -41,7 +41,7 @@ std::shared_ptr<TableDef> DictionaryCatalogue::Load(const QString& table)
         field.defaultValue = row[5].AsString();
         def->fields.push_back(field);
     }
-    const ResultSet stored = Rows(StoredColumnsSql(), {def->name});
+    const ResultSet stored = Rows(StoredColumnsSql(), {StoredTableName(def->name)});
     for (size_t i = 0; i < stored.rows.size() && i < def->fields.size(); ++i)
         def->storedInOtherOrder |= stored.rows[i][0].AsString().compare(def->fields[i].name, Qt::CaseInsensitive) != 0;
     const ResultSet indexes = Rows(

@@ -30,8 +30,10 @@ protected:
     virtual int Run(const QByteArray& sql, const std::vector<Variant>& params = {}) = 0;
     virtual ResultSet Rows(const QByteArray& sql, const std::vector<Variant>& params = {}) = 0;
     virtual void InTransaction(const std::function<void()>& work) = 0;
-    // The names of a table's columns in the order the engine stores them; one parameter, the table.
+    // The names of a table's columns in the order the engine stores them; one parameter, the
+    // table's name as the engine keeps it (StoredTableName).
     virtual QByteArray StoredColumnsSql() const = 0;
+    virtual QString StoredTableName(const QString& table) const { return table; }
     // An insert of (name, position, primary_index) that replaces the entry of that name.
     virtual QByteArray ReplaceTableSql() const = 0;
     // An insert of (table_name, property, value) that replaces the property.

@@ -1,6 +1,7 @@
 #include "platform/db/SqlDialect.h"
 
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QDate>
 #include <QHash>
@@ -17,6 +18,11 @@ namespace {
 // Deeper nesting than the engine runs (it refuses expressions deeper than 1,000) is refused
 // before the adapter's recursion, which follows the nesting, could exhaust the stack.
 constexpr int kDialectDeepestNesting = 2000;
+// Some rewrites name an argument twice (Empty(x) tests x for null and for blanks); nested in
+// each other they would double the text at every level. The statement written is refused once it
+// grows past this many times the text of its tokens.
+constexpr qsizetype kDialectGrowth = 16;
+constexpr qsizetype kDialectGrowthAllowance = 4096;
 
 bool IsWordChar(QChar c)
 {
@@ -82,6 +88,8 @@ bool IsComparison(const QString& op)
 
 QString Unquoted(const SqlToken& token)
 {
+    if (token.text.isEmpty())
+        return QString();  // a token a rewrite took out
     if (token.kind == SqlTokenKind::QuotedName || token.kind == SqlTokenKind::String) {
         QString inner = token.text.mid(1, token.text.size() - 2);
         const QChar q = token.text[0];
@@ -96,7 +104,7 @@ QString Unquoted(const SqlToken& token)
 // match without regard to case, quoted or not, as on SQLite.
 QString ServerName(const SqlToken& token)
 {
-    return QuoteSqlName(Unquoted(token).toLower());
+    return QuoteSqlName(FoldedName(Unquoted(token)));
 }
 
 class Adapter {
@@ -176,6 +184,13 @@ private:
         return t_[i].kind == SqlTokenKind::Word && !Keywords().contains(Lower(i));
     }
     void Blank(int i) { t_[i].text.clear(); }
+    // Emission jumps from token `from` to `to`; a jump that would not move forward is no jump,
+    // so that emission always ends.
+    void Skip(int from, int to)
+    {
+        if (to > from)
+            skip_.insert(from, to);
+    }
 
     // Each "(" learns its ")" once, so that finding it later costs nothing.
     void PairParentheses()
@@ -197,21 +212,44 @@ private:
         }
     }
     int MatchingClose(int open) const { return Valid(open) ? closeOf_[open] : Size(); }
-    // The end of the statement or sub-select that token i belongs to.
-    int EndOfStatement(int i) const
+    // The end of the statement or sub-select that token i belongs to: the ")" that closes it or
+    // the ";" that ends it. Bracketed parts are jumped over, and every token walked learns the
+    // answer, so that asking for each token of a statement costs time in its length only.
+    int EndOfStatement(int i)
     {
-        int depth = 0;
-        for (; i < Size(); ++i) {
-            if (t_[i].kind != SqlTokenKind::Punct)
+        return Ahead(statementEnd_, i, [this](int k) {
+            return t_[k].kind == SqlTokenKind::Punct && (t_[k].text == ")" || t_[k].text == ";");
+        });
+    }
+
+    // The first token from i on, at i's own bracket depth, where `stops` holds; the ")" that
+    // closes i's brackets, or the end. Remembered in `known` for every token on the way.
+    template <typename Stops>
+    int Ahead(std::vector<int>& known, int i, const Stops& stops)
+    {
+        if (known.empty())
+            known.assign(t_.size(), -1);
+        std::vector<int> walked;
+        int end = Size();
+        for (int k = i; k < Size();) {
+            if (known[k] >= 0) {
+                end = known[k];
+                break;
+            }
+            walked.push_back(k);
+            if (t_[k].kind == SqlTokenKind::Punct && t_[k].text == "(") {
+                k = MatchingClose(k) + 1;
                 continue;
-            if (t_[i].text == "(")
-                ++depth;
-            else if (t_[i].text == ")" && --depth < 0)
-                return i;
-            else if (t_[i].text == ";" && depth == 0)
-                return i;
+            }
+            if ((t_[k].kind == SqlTokenKind::Punct && t_[k].text == ")") || stops(k)) {
+                end = k;
+                break;
+            }
+            ++k;
         }
-        return Size();
+        for (const int k : walked)
+            known[k] = end;
+        return end;
     }
 
     void AddTable(const QString& name, const QString& alias)
@@ -322,7 +360,7 @@ private:
     {
         QStringList names;
         for (const FieldDef& field : def.fields)
-            names << qualifier + QuoteSqlName(server_ ? field.name.toLower() : field.name);
+            names << qualifier + QuoteSqlName(server_ ? FoldedName(field.name) : field.name);
         return names.join(QLatin1String(", "));
     }
 
@@ -514,7 +552,7 @@ private:
             if (!Is(top, "top") || !Valid(count) || t_[count].kind != SqlTokenKind::Number)
                 continue;
             const bool spaceFollows = count + 1 < Size() && t_[count + 1].kind == SqlTokenKind::Space;
-            skip_.insert(top, spaceFollows ? count + 2 : count + 1);
+            Skip(top, spaceFollows ? count + 2 : count + 1);
             inserts_[EndOfStatement(count)].push_back({QStringLiteral(" LIMIT ") + t_[count].text, -1, -1, QString()});
         }
     }
@@ -582,18 +620,23 @@ private:
             if (!IsName(i) || Unquoted(t_[i]).toLower() != shape.target)
                 continue;
             const int before = Prev(i);
+            // A join without a condition is left as written, for the engine to refuse.
             if (Is(before, "join") && Is(Next(i), "on")) {
                 const int joinStart = Is(Prev(before), "inner") ? Prev(before) : before;
                 const int on = Next(i);
-                skip_.insert(joinStart, Next(on));
-                skip_.insert(Next(on), JoinConditionEnd(on));
+                if (Next(on) >= JoinConditionEnd(on))
+                    return std::nullopt;
+                Skip(joinStart, Next(on));
+                Skip(Next(on), JoinConditionEnd(on));
                 return std::make_pair(Next(on), JoinConditionEnd(on));
             }
             const int join = Is(Next(i), "inner") ? Next(Next(i)) : Next(i);
             const int on = Next(Next(join));
             if (before == shape.from && Is(join, "join") && IsName(Next(join)) && Is(on, "on")) {
-                skip_.insert(i, Next(join));
-                skip_.insert(on, JoinConditionEnd(on));
+                if (Next(on) >= JoinConditionEnd(on))
+                    return std::nullopt;
+                Skip(i, Next(join));
+                Skip(on, JoinConditionEnd(on));
                 return std::make_pair(Next(on), JoinConditionEnd(on));
             }
             return std::nullopt;
@@ -619,25 +662,13 @@ private:
         movedFrom_.insert(begin);
     }
 
-    int LikeOperandEnd(int begin) const
+    int LikeOperandEnd(int begin)
     {
         static const QSet<QString> stops{"and", "or", "escape", "order", "group", "having", "limit", "union",
-                                         "then", "when", "else", "end"};
-        int depth = 0;
-        for (int i = begin; i < Size(); i = Next(i)) {
-            if (t_[i].text == "(") {
-                ++depth;
-                continue;
-            }
-            if (t_[i].text == ")" && depth > 0) {
-                --depth;
-                continue;
-            }
-            if (depth == 0 && (t_[i].text == ")" || t_[i].text == "," || t_[i].text == ";"
-                               || (t_[i].kind == SqlTokenKind::Word && stops.contains(Lower(i)))))
-                return i;
-        }
-        return Size();
+                                         "then", "when", "else", "end", "like"};
+        return Ahead(likeOperandEnd_, begin, [this](int k) {
+            return t_[k].text == "," || t_[k].text == ";" || (t_[k].kind == SqlTokenKind::Word && stops.contains(Lower(k)));
+        });
     }
 
     // The server's LIKE takes a backslash as its escape unless told otherwise; ours has none.
@@ -964,12 +995,34 @@ private:
         if (insert.b >= 0)
             EmitRange(insert.b, insert.e, true, out);
         out += insert.after;
+        CheckGrowth(out);
+    }
+
+    void LimitGrowth()
+    {
+        qsizetype written = 0;
+        for (const SqlToken& token : t_)
+            written += token.text.size();
+        for (const std::vector<Insert>& inserts : std::as_const(inserts_)) {
+            for (const Insert& insert : inserts)
+                written += insert.before.size() + insert.after.size();
+        }
+        growthLimit_ = kDialectGrowth * written + kDialectGrowthAllowance;
+    }
+
+    void CheckGrowth(const QString& out) const
+    {
+        if (out.size() > growthLimit_)
+            throw EADSDatabaseError(QStringLiteral("The statement nests too many calls that repeat their arguments "
+                                                   "to be translated."),
+                                    EADSDatabaseError::SqlSyntax, sql_);
     }
 
     // The whole statement: the text of every token, with the rewrites, the skipped ranges and
     // what is inserted, the end's insertions last.
     QString EmitStatement()
     {
+        LimitGrowth();
         QString out;
         out.reserve(Size() * 4);
         Emit(0, Size(), out);
@@ -985,6 +1038,7 @@ private:
     void EmitRange(int begin, int end, bool moved, QString& out)
     {
         for (int i = begin; i < end;) {
+            CheckGrowth(out);
             if (const auto inserts = inserts_.constFind(i); inserts != inserts_.constEnd()) {
                 for (const Insert& insert : *inserts)
                     EmitInsert(insert, out);
@@ -1009,9 +1063,11 @@ private:
                     }
                 }
             }
-            out += server_ && t_[i].kind == SqlTokenKind::QuotedName ? ServerName(t_[i]) : t_[i].text;
+            if (!t_[i].text.isEmpty())
+                out += server_ && t_[i].kind == SqlTokenKind::QuotedName ? ServerName(t_[i]) : t_[i].text;
             ++i;
         }
+        CheckGrowth(out);
     }
 
     const QString& sql_;
@@ -1024,7 +1080,10 @@ private:
     QHash<int, std::vector<Insert>> inserts_;
     QHash<int, LikeRewrite> likes_;
     std::vector<int> closeOf_;
+    std::vector<int> statementEnd_;
+    std::vector<int> likeOperandEnd_;
     mutable QHash<int, int> listStartOf_;
+    qsizetype growthLimit_ = 0;
     bool server_ = false;
 };
 
@@ -1177,8 +1236,34 @@ QString LikePatternAsGlob(const QString& pattern, QChar escape)
     return glob;
 }
 
+namespace {
+
+[[noreturn]] void RaiseNulCharacter(qsizetype at, const QString& what, const QString& text)
+{
+    throw EADSDatabaseError(QStringLiteral("The %1 holds a NUL character (at position %2); it is not run, as the "
+                                           "database engine would read only what stands before it.")
+                                .arg(what)
+                                .arg(at + 1),
+                            EADSDatabaseError::SqlSyntax, text);
+}
+
+}  // namespace
+
+void RefuseNulCharacter(QStringView text, const QString& what)
+{
+    if (const qsizetype at = text.indexOf(QChar(u'\0')); at >= 0)
+        RaiseNulCharacter(at, what, text.toString().replace(QChar(u'\0'), QLatin1String("\\0")));
+}
+
+void RefuseNulCharacter(const QByteArray& text, const QString& what)
+{
+    if (const qsizetype at = text.indexOf('\0'); at >= 0)
+        RaiseNulCharacter(at, what, QString::fromUtf8(text).replace(QChar(u'\0'), QLatin1String("\\0")));
+}
+
 QString AdaptSql(const QString& sql, const TableLookup& lookup, const QStringList& contextTables, SqlEngine engine)
 {
+    RefuseNulCharacter(sql);
     return Adapter(sql, lookup, contextTables, engine).Run();
 }
 

@@ -58,6 +58,12 @@ QString LikePatternAsGlob(const QString& pattern, QChar escape = QChar());
 
 using TableLookup = std::function<std::shared_ptr<const TableDef>(const QString& table)>;
 
+// Text holding a NUL character is refused (EADSDatabaseError) before it reaches an engine: the
+// engines read a statement only as far as its first NUL and would run what stands before it.
+// `what` names the text in the message ("statement", "filter").
+void RefuseNulCharacter(QStringView text, const QString& what = QStringLiteral("statement"));
+void RefuseNulCharacter(const QByteArray& text, const QString& what = QStringLiteral("statement"));
+
 // The engine a statement is adapted for. For the database server, besides the rewrites above:
 // names are spelt in lower case (the server keeps them so, and matches quoted names by case);
 // True/False stay and 0/1 against a logical column become false/true; numbers against a
@@ -67,8 +73,8 @@ enum class SqlEngine { Sqlite, Postgres };
 
 // The statement (or a bare condition) in the engine's dialect. Tables named in the statement,
 // and contextTables for a bare condition, are looked up to know the columns' types. A statement
-// nested more than 2,000 parentheses deep, which the engine could not run, raises
-// EADSDatabaseError.
+// nested more than 2,000 parentheses deep, which the engine could not run, one holding a NUL
+// character, and one whose rewrites would grow without measure raise EADSDatabaseError.
 QString AdaptSql(const QString& sql, const TableLookup& lookup, const QStringList& contextTables = {},
                  SqlEngine engine = SqlEngine::Sqlite);
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/RunInTransaction.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/postgres/PgKeyViolation.h"
 #include "platform/db/postgres/PgValues.h"
 
@@ -376,6 +377,7 @@ void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
 
 const PreparedStatement& PgConnection::Describe(const QByteArray& sql)
 {
+    RefuseNulCharacter(sql);
     EnsureLink();
     auto found = prepared_.find(sql);
     if (found != prepared_.end())
@@ -526,6 +528,7 @@ void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Varia
 
 int PgConnection::ExecuteScript(const QByteArray& sql)
 {
+    RefuseNulCharacter(sql);
     EnsureLink();
     return Guarding() ? RunGuardedScript(sql) : RunScript(sql);
 }

@@ -6,7 +6,7 @@
 #include "platform/db/postgres/PgDialect.h"
 #include "platform/db/postgres/PgNative.h"
 #include "platform/db/postgres/PgValues.h"
-#include "platform/db/sqlite/SqliteDdl.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
 
@@ -16,8 +16,6 @@ namespace {
 constexpr int kCachedTexts = 500;
 const QString DataChannel = QStringLiteral("qor_data");
 const QString StructureChannel = QStringLiteral("qor_structure");
-
-using sqlite::QuoteIdentifier;
 
 bool ChangesStructure(const QByteArray& sql)
 {
@@ -525,8 +523,8 @@ void PgDatabase::ChangeStructure(const std::function<void()>& work)
 
 bool PgDatabase::PhysicalTableExists(const QString& table)
 {
-    return !connection_->Query("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) = lower(?)",
-                               {BareTableName(table)}).rows.empty();
+    return !connection_->Query("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND tablename = ?",
+                               {FoldedName(BareTableName(table))}).rows.empty();
 }
 
 void PgDatabase::CreatePhysical(const TableDef& def)
@@ -582,7 +580,7 @@ void PgDatabase::SetTableProperty(const QString& table, int property, int value)
 
 QString PgDatabase::IndexOrder(const TableDef& table, const IndexDef& index)
 {
-    return sqlite::IndexOrderTerms(table, index);
+    return qor::db::IndexOrderTerms(table, index);
 }
 
 // Uses inside the process are counted as with a data folder; across workstations each use is a

@@ -11,7 +11,7 @@
 
 namespace qor::db::postgres {
 
-// A table's or column's name on the server: lower case, so that the system's statements, which
+// A table's or column's name on the server: folded to lower case, so that the system's statements, which
 // name tables and fields without quotes in any case, reach them as written; always quoted.
 QByteArray PgName(const QString& name);
 // Key terms ("a, upper(b) COLLATE NOCASE DESC") split at the commas outside brackets and quotes.
@@ -20,9 +20,13 @@ QStringList SplitTerms(const QString& terms);
 const FieldDef* AutoIncField(const TableDef& def);
 // The column type of a field.
 QByteArray ColumnType(const FieldDef& field);
-// The column definition of a field, with its dictionary default.
+// A table or field name longer than the server holds is refused (EADSDatabaseError), saying so:
+// the server would cut it short, and two names alike in their first bytes would name one column.
+void RequireServerName(const QString& name);
+// The column definition of a field, with its dictionary default; its name must fit.
 QByteArray ColumnDefinition(const FieldDef& field);
-// CREATE TABLE with its triggers and the grants the data role needs, as one script.
+// CREATE TABLE with its triggers and the grants the data role needs, as one script; the names of
+// the table and its fields must fit.
 QByteArray CreateTableScript(const TableDef& table, const QString& physicalName);
 // The triggers, counter row and grants of a table, which a restructure makes again.
 QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physicalName);
@@ -32,6 +36,7 @@ QByteArray DropTableTriggersScript(const QString& physicalName);
 QByteArray CounterName(const QString& physicalName);
 // CREATE INDEX for an index whose key the engine can express; nothing for the others.
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index);
+// The server's name of an index: a name that would be too long is cut and ends in a hash.
 QByteArray PhysicalIndexName(const QString& table, const QString& index);
 // The functions every table's triggers call, made with the catalogue.
 QByteArray SupportFunctionsScript();

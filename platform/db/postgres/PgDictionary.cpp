@@ -1,4 +1,5 @@
 #include "platform/db/postgres/PgDictionary.h"
+#include "platform/db/SchemaSql.h"
 #include "platform/db/postgres/PgDdl.h"
 
 namespace qor::db::postgres {
@@ -37,8 +38,13 @@ void PgDictionary::CreateMetaTables()
 // The server keeps the row id column of its own first; it is no field.
 QByteArray PgDictionary::StoredColumnsSql() const
 {
-    return "SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass(quote_ident(lower(?))) AND a.attnum > 0"
+    return "SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass(quote_ident(?)) AND a.attnum > 0"
            " AND NOT a.attisdropped AND a.attname <> 'rowid' ORDER BY a.attnum";
+}
+
+QString PgDictionary::StoredTableName(const QString& table) const
+{
+    return FoldedName(table);
 }
 
 QByteArray PgDictionary::ReplaceTableSql() const

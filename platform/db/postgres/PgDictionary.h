@@ -16,6 +16,7 @@ public:
 
 protected:
     QByteArray StoredColumnsSql() const override;
+    QString StoredTableName(const QString& table) const override;
     QByteArray ReplaceTableSql() const override;
     QByteArray ReplacePropertySql() const override;
 };

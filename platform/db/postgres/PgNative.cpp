@@ -1,6 +1,9 @@
 #include "platform/db/postgres/PgNative.h"
 
+#include "platform/db/SchemaSql.h"
 #include "platform/db/SqlDialect.h"
+
+#include <algorithm>
 
 namespace qor::db::postgres {
 namespace {
@@ -108,9 +111,25 @@ QString NullsAsLowest(const QString& sql)
     return result;
 }
 
+bool HasNonAscii(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f; });
+}
+
+// A name as the server finds it: quoted names folded as the engines fold them, and unquoted ones
+// too where they hold letters outside ASCII, which the server itself leaves in their case. A word
+// with "$" may be a dollar-quoted text and stays as written.
+QString ServerSpelling(const SqlToken& token)
+{
+    if (token.kind == SqlTokenKind::QuotedName
+        || (token.kind == SqlTokenKind::Word && !token.text.contains(u'$') && HasNonAscii(token.text)))
+        return FoldedName(token.text);
+    return token.text;
+}
+
 QString CaseFreeAndLowerNames(const QString& sql)
 {
-    if (!sql.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive) && !sql.contains(u'"'))
+    if (!sql.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive) && !sql.contains(u'"') && !HasNonAscii(sql))
         return sql;
     std::vector<SqlToken> tokens = TokenizeSql(sql);
     std::vector<QString> out;
@@ -137,7 +156,7 @@ QString CaseFreeAndLowerNames(const QString& sql)
             continue;
         }
         placed.push_back(out.size());
-        out.push_back(tokens[i].kind == SqlTokenKind::QuotedName ? tokens[i].text.toLower() : tokens[i].text);
+        out.push_back(ServerSpelling(tokens[i]));
     }
     QString result;
     for (const QString& piece : out)

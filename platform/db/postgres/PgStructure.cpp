@@ -5,14 +5,12 @@
 #include "platform/db/FieldList.h"
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/db/postgres/PgDdl.h"
-#include "platform/db/sqlite/SqliteDdl.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QFileInfo>
 
 namespace qor::db::postgres {
 namespace {
-
-using sqlite::QuoteIdentifier;
 
 bool IsText(TAdsFieldType type)
 {
@@ -155,6 +153,7 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
         const FieldDef* old = current->FindField(change.oldName);
         if (!old)
             continue;
+        RequireServerName(change.field.name);
         const QByteArray col = PgName(change.field.name);
         if (old->name != change.field.name)
             script += "ALTER TABLE " + name + " RENAME COLUMN " + PgName(old->name) + " TO " + col + ";";

@@ -2,6 +2,7 @@
 
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/RunInTransaction.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/StoredDates.h"
 #include "platform/db/sqlite/SqliteFunctions.h"
 
@@ -177,6 +178,7 @@ sqlite3_stmt* SqliteConnection::Prepare(const QByteArray& sql, const char** tail
             return found;
         }
     }
+    RefuseNulCharacter(sql);
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v3(db_, sql.constData(), static_cast<int>(sql.size()) + 1,
                                       cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, tail);
@@ -443,6 +445,7 @@ int SqliteConnection::ExecuteTemporary(const QByteArray& sql, const std::vector<
 
 void SqliteConnection::ExecuteScript(const QByteArray& sql)
 {
+    RefuseNulCharacter(sql);
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &error);
     sqlite3_free(error);
