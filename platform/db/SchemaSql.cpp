@@ -116,7 +116,7 @@ QByteArray QuoteLiteral(const QString& text)
     return QuoteSqlText(text).toUtf8();
 }
 
-QByteArray DefaultLiteral(const FieldDef& field)
+QByteArray StoredDefault(const FieldDef& field)
 {
     const QString value = field.defaultValue.trimmed();
     if (value.isEmpty())

@@ -36,6 +36,6 @@ std::optional<QString> IndexKeyTerms(const TableDef& table, const IndexDef& inde
 QString IndexOrderTerms(const TableDef& table, const IndexDef& index);
 
 // The stored form of a dictionary default for a column of that type; empty when none.
-QByteArray DefaultLiteral(const FieldDef& field);
+QByteArray StoredDefault(const FieldDef& field);
 
 }  // namespace qor::db

@@ -398,7 +398,7 @@ std::vector<Variant> TAdsDataSet::StoredKeys(const std::vector<Variant>& values)
 QString TAdsDataSet::ConditionSql(std::vector<Variant>& params) const {
     QStringList parts;
     if (Filtered() && !Filter().trimmed().isEmpty()) {
-        RefuseNulCharacter(Filter(), QStringLiteral("filter"));
+        qor::db::RefuseNulCharacter(Filter(), QStringLiteral("filter"));
         parts << "(" + Db().AdaptSql(Filter(), table_.contextTables) + ")";
     }
     const QString master = MasterCondition(params);

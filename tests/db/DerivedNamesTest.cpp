@@ -13,7 +13,7 @@ using qor::test::Engine;
 
 namespace {
 
-TableDef TableNamed(const QString& name)
+TableDef TableOfNames(const QString& name)
 {
     TableDef def;
     def.name = name;
@@ -52,7 +52,7 @@ TEST_P(DerivedNames, NamesWithCapitalsOutsideAsciiAndNamesNearTheLimitAreHeld)
         "T" + QString(30, u'ж'),   // 61 bytes in UTF-8
     };
     for (const QString& name : names) {
-        db->CreateTable(TableNamed(name));
+        db->CreateTable(TableOfNames(name));
         EXPECT_TRUE(db->TableExists(name)) << name.toStdString();
         Use(name);
         if (HasFailure())
@@ -62,7 +62,7 @@ TEST_P(DerivedNames, NamesWithCapitalsOutsideAsciiAndNamesNearTheLimitAreHeld)
 
 TEST_P(DerivedNames, LongIndexNamesAlikeInTheirFirstCharactersStayApart)
 {
-    db->CreateTable(TableNamed("Übersicht"));
+    db->CreateTable(TableOfNames("Übersicht"));
     const QString stem(50, u'I');
     db->AddIndex("Übersicht", qor::test::Index(stem + "ByName", "Name"));
     db->AddIndex("Übersicht", qor::test::Index(stem + "BySize", "Größe", false, false, true));
@@ -77,7 +77,7 @@ TEST_P(DerivedNames, ANameTheServerCannotHoldIsRefusedSayingWhy)
 {
     const QString tooLong = "T" + QString(32, u'ж');  // 65 bytes
     const std::function<void()> ways[] = {
-        [&] { db->CreateTable(TableNamed(tooLong)); },
+        [&] { db->CreateTable(TableOfNames(tooLong)); },
         [&] { db->Restructure("People", "F" + QString(64, u'x') + ", integer", "", ""); },
     };
     for (const auto& way : ways) {
@@ -93,8 +93,9 @@ TEST_P(DerivedNames, ANameTheServerCannotHoldIsRefusedSayingWhy)
         }
         EXPECT_TRUE(message.contains("65 bytes long") && message.contains("at most 63 bytes")) << message.toStdString();
     }
-    if (GetParam() == Engine::Postgres)
+    if (GetParam() == Engine::Postgres) {
         EXPECT_FALSE(db->TableExists(tooLong));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DerivedNames, qor::test::AllEngines(), qor::test::EngineTestName);
@@ -116,7 +117,7 @@ TEST(DerivedName, ANameTooLongIsCutAndEndsInAHashOfTheWhole)
 TEST(DerivedNamesOnTheServer, TheDataRoleOpensATableWithCapitalsOutsideAscii)
 {
     const ServerTarget target = qor::test::NewServerDatabase();
-    const std::vector<TableDef> tables{TableNamed("TÜbersicht")};
+    const std::vector<TableDef> tables{TableOfNames("TÜbersicht")};
     auto admin = Database::Open(target.ToText(), tables);
     admin->Execute("insert into TÜbersicht (Name) values ('a')");
     ServerTarget asData = target;

@@ -417,7 +417,7 @@ void PgDatabase::TypeResultColumn(const QString& table, FieldDef& field)
     const ResultSet kind = connection_->Query(
         "SELECT (SELECT a.atttypid::integer FROM pg_attribute a WHERE a.attrelid = to_regclass(?) AND a.attname = ?),"
         " max(length(" + column + "::text)) FROM pg_temp." + PgName(table),
-        {Variant("pg_temp." + QString::fromUtf8(PgName(table))), Variant(field.name.toLower())});
+        {Variant("pg_temp." + QString::fromUtf8(PgName(table))), Variant(FoldedName(field.name))});
     const std::vector<Variant> row = kind.rows.empty() ? std::vector<Variant>(2) : kind.rows.front();
     switch (static_cast<unsigned int>(row[0].AsInteger())) {
     case pgtype::Int2:

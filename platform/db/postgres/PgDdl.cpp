@@ -66,7 +66,7 @@ QByteArray ColumnType(const FieldDef& field)
 
 QByteArray DefaultLiteral(const FieldDef& field)
 {
-    const QByteArray stored = qor::db::DefaultLiteral(field);
+    const QByteArray stored = StoredDefault(field);
     if (field.type == aftLogical && !stored.isEmpty())
         return stored == "1" ? "true" : "false";
     return stored;
@@ -74,7 +74,7 @@ QByteArray DefaultLiteral(const FieldDef& field)
 
 void RequireServerName(const QString& name)
 {
-    const qsizetype bytes = name.toUtf8().size();
+    const qsizetype bytes = FoldedName(name).toUtf8().size();
     if (bytes > kServerNameBytes)
         throw EADSDatabaseError(QStringLiteral("The name %1 is %2 bytes long in UTF-8; the database server holds names "
                                                "of at most %3 bytes.")

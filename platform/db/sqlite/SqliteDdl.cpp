@@ -25,7 +25,7 @@ QByteArray ColumnDefinition(const FieldDef& field, bool rowKey)
         return sql + " PRIMARY KEY AUTOINCREMENT";
     if (field.type == aftCiCharacter)
         sql += " COLLATE NOCASE";
-    const QByteArray def = DefaultLiteral(field);
+    const QByteArray def = StoredDefault(field);
     if (!def.isEmpty())
         sql += " DEFAULT " + def;
     return sql;
