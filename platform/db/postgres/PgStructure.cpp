@@ -172,10 +172,11 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
     if (const FieldDef* counted = AutoIncField(next); counted && !HadItsIds(*current, additions, changeList, *counted))
         script += IdsAsRowIds(name, PgName(counted->name));
     script += TableTriggersAndGrants(next, next.name);
-    ChangeStructure([&] {
+    // Named again for the lambda: clang before 16 cannot capture a structured binding.
+    ChangeStructure([&, &restructured = next] {
         connection_->ExecuteScript(script);
-        CreateIndexes(next, false);
-        dictionary_.Save(next);
+        CreateIndexes(restructured, false);
+        dictionary_.Save(restructured);
     });
 }
 
