@@ -9,6 +9,7 @@
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "printing/Qorprinterdialogform.h"
 #include "printing/Qorreportsystem.h"
 #include "controls/Qordbcombobox.h"  // the card header uses it without including it
 #include "stationery/QORCard.h"
@@ -129,11 +130,19 @@ void CaseCard::PrintSheet() {
         card.PrinterParams(&engine);
         card.PrintSheet(&engine, nullptr, outlines);
     };
-    if (!toPdf_) {
-        engine.OnPrint = [&print](QObject*) { print(); };
-        done_ = engine.Execute();
+    const QString file = QDir(folder_).filePath(QStringLiteral("Prayer Card %1.pdf").arg(form_.CaseNumber()));
+    if (toPdf_) {
+        done_ = SayCasePrinted(log_, QStringLiteral("Prayer card"), file, RunCasePrintToPdf(engine, file, print));
         return;
     }
-    const QString file = QDir(folder_).filePath(QStringLiteral("Prayer Card %1.pdf").arg(form_.CaseNumber()));
-    done_ = SayCasePrinted(log_, QStringLiteral("Prayer card"), file, RunCasePrintToPdf(engine, file, print));
+    // As every print at a screen: the printer dialog first, whose feed settings place the card.
+    {
+        TQORPrinterDialog dialog(&engine);
+        dialog.SetReportSystem(&engine);
+        dialog.SetReportName(QStringLiteral("Prayer Card"));
+        if (dialog.ShowModal() != mrOk) return;
+        card.GetStuffFromPrinterDialog(&dialog);
+    }
+    engine.OnPrint = [&print](QObject*) { print(); };
+    done_ = RunCasePrintAtScreen(log_, engine, QStringLiteral("Prayer card"), file, [&engine] { return engine.Execute(); });
 }

@@ -344,7 +344,9 @@ bool CaseForm::OpenModules(QORDBRichEdit* log) {
            QStringLiteral("DeceasedID = %1 and Bond = %2").arg(deceased, qor::db::QuoteSqlText(QStringLiteral("Informant"))));
     follow("Informant", "PERSONID", "InformantBond", "PersonID");
     follow("Transactions", "ID", "Contract", "ID");
-    filter("Vespra", QStringLiteral("PersonID = ") + deceased);
+    // Followed, not filtered: the card reads the layout kept with it only from its master's
+    // record, so that another person's card never lends it a layout.
+    follow("Vespra", "PERSONID", "Funeral", "DeceasedID");
     for (CaseDataModule* module : modules_) {
         if (!module->Table().Open()) {
             SayCaseForm(log, QStringLiteral("The case's %1 table did not open").arg(module->Table().Name()));

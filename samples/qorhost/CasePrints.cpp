@@ -13,6 +13,7 @@
 #include "platform/report/TBaseReport.h"
 #include "platform/report/TPrinterDevice.h"
 #include "platform/report/TRvRenderPDF.h"
+#include "printing/Com10EnvelopePaper.h"
 #include "printing/Envelopeform.h"
 #include "printing/Qorreportgenerator.h"
 #include "printing/Qorreportlabels.h"
@@ -57,24 +58,6 @@ struct CaseBondedPeople {
     QORPersonTable people;
 };
 
-// For as long as it lives, the printer's paper is a Com-10 envelope (4 1/8 x 9 1/2 inches), the
-// printer's own when it lists one; the paper chosen before comes back after.
-class Com10EnvelopePaper {
-public:
-    Com10EnvelopePaper() {
-        if (!device_.SelectPaperCode(kCom10Code)) device_.SelectCustomPaper(QSizeF(4.125, 9.5));
-    }
-    ~Com10EnvelopePaper() {
-        if (before_.Code == 0 || !device_.SelectPaperCode(before_.Code)) device_.SelectCustomPaper(before_.Size);
-    }
-    Com10EnvelopePaper(const Com10EnvelopePaper&) = delete;
-    Com10EnvelopePaper& operator=(const Com10EnvelopePaper&) = delete;
-
-private:
-    static constexpr int kCom10Code = 20;  // the paper code printers give the Com-10 envelope
-    TPrinterDevice& device_ = qor::PrinterDevice();
-    const TPrinterPaper before_ = device_.Paper();
-};
 
 }  // namespace
 
@@ -91,6 +74,14 @@ int RunCasePrintToPdf(QORReportSystem& engine, const QString& file, const std::f
     const bool printed = engine.QORReportSystem::Execute();
     engine.RenderObject = nullptr;
     return printed ? pages : -1;
+}
+
+bool RunCasePrintAtScreen(QORDBRichEdit* log, QORReportSystem& engine, const QString& what, const QString& file,
+                          const std::function<bool()>& execute) {
+    engine.OutputFileName = file;
+    const bool done = execute();
+    if (!engine.WrittenFile.isEmpty()) SayCasePrint(log, QStringLiteral("%1: %2").arg(what, engine.WrittenFile));
+    return done;
 }
 
 bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file, int pages) {
@@ -165,11 +156,11 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
         report.PrintReport();
         PrintContractSettlement(report, paid.lines, contracts);
     };
+    const QString file = QDir(folder).filePath(QStringLiteral("Contract %1.pdf").arg(number));
     if (!toPdf) {
         report.OnPrint = [&print](QObject*) { print(); };
-        return report.Execute();
+        return RunCasePrintAtScreen(log, report, QStringLiteral("Contract report"), file, [&report] { return report.Execute(); });
     }
-    const QString file = QDir(folder).filePath(QStringLiteral("Contract %1.pdf").arg(number));
     return SayCasePrinted(log, QStringLiteral("Contract report"), file, RunCasePrintToPdf(report, file, print));
 }
 
@@ -193,8 +184,8 @@ bool PrintCaseLabels(QORDBRichEdit* log, const QString& folder, bool toPdf, cons
     labels.LabelYOffset = 0.75f;
     labels.LabelXInterval = 2.75f;
     labels.LabelYInterval = 1.0f;
-    if (!toPdf) return labels.Execute();
     const QString file = QDir(folder).filePath(QStringLiteral("Labels %1.pdf").arg(number));
+    if (!toPdf) return RunCasePrintAtScreen(log, labels, QStringLiteral("Labels"), file, [&labels] { return labels.Execute(); });
     return SayCasePrinted(log, QStringLiteral("Labels"), file,
                           RunCasePrintToPdf(labels, file, [&labels] { labels.PrintReport(nullptr); }));
 }
@@ -218,8 +209,10 @@ bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf, co
     envelope.ReturnAddressTable = &home;
     envelope.ReturnAddressCheckBox->setChecked(true);
     const Com10EnvelopePaper paper;
-    if (!toPdf) return envelope.ShowModal() == mrOk;
     const QString file = QDir(folder).filePath(QStringLiteral("Envelope %1.pdf").arg(number));
+    if (!toPdf)
+        return RunCasePrintAtScreen(log, *envelope.RP, QStringLiteral("Envelope"), file,
+                                    [&envelope] { return envelope.ShowModal() == mrOk; });
     return SayCasePrinted(log, QStringLiteral("Envelope"), file,
                           RunCasePrintToPdf(*envelope.RP, file, [&envelope] { envelope.PrintEnvelope(nullptr); }));
 }
