@@ -1,5 +1,6 @@
 #include "CasePrints.h"
 #include "CaseContract.h"
+#include "CaseContractSheet.h"
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
 #include "data/QORTable.h"
@@ -10,6 +11,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/db/TStringField.h"
 #include "platform/report/TBaseReport.h"
 #include "platform/report/TPrinterDevice.h"
 #include "platform/report/TRvRenderPDF.h"
@@ -99,30 +101,22 @@ namespace {
 // what settles it (the payments).
 struct ContractLines {
     ContractLines(TDataSource* contract, bool onContract) {
+        kind->SetName(QStringLiteral("ContractLineKind"));
+        kind->SetFieldName(QStringLiteral("Kind"));
+        kind->SetFieldKind(fkCalculated);
+        kind->SetDataSet(&lines);
+        lines.OnCalcFields = [this](TDataSet*) {
+            kind->SetAsString(CaseContractLineKind(lines.FieldByName("SaleCode")->AsString()));
+        };
         lines.SetContractType(IsAtneed);
         lines.SetMaster(QStringLiteral("ID"), contract, QStringLiteral("ID"));
         lines.SetFilterText(onContract ? QStringLiteral("OnContract <> 0") : QStringLiteral("OnContract = 0"));
         lines.SetFiltered(true);
     }
     QORArXactionTable lines;
+    // Let go before the lines, which it leaves as it goes.
+    const std::unique_ptr<TStringField> kind = std::make_unique<TStringField>();
 };
-
-// Under the report total, in its ruled cells: each payment as what it is, the amount paid
-// (stored negative, as it lowers the balance), then the balance due.
-void PrintContractSettlement(QORReportGenerator& report, QORArXactionTable& payments, const QORArContractTable& contract) {
-    TBaseReport* canvas = report.BaseReport();
-    const auto row = [canvas](const QString& label, const QString& amount) {
-        canvas->PrintTab(label);
-        canvas->PrintTab(QString());
-        canvas->PrintTab(QString());
-        canvas->PrintTab(amount);
-        canvas->NewLine();
-    };
-    for (payments.First(); !payments.Eof(); payments.Next())
-        row(QStringLiteral("Payment %1: %2").arg(payments.FieldByName("Date")->DisplayText(), payments.GetDescription1()->AsString()),
-            FormatCurrency(-payments.FieldByName("Amount")->AsCurrency()));
-    row(QStringLiteral("Balance due"), FormatCurrency(contract.FieldByName("CurrentBalance")->AsCurrency()));
-}
 
 }  // namespace
 
@@ -140,6 +134,7 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
     QORArXactionTable& lines = sold.lines;
     // Wide enough for its title: the codes themselves are five letters.
     lines.FieldByName("SaleCode")->SetDisplayWidth(10);
+    const CaseContractParties parties = ReadCaseContractParties(contracts);
 
     QORReportGenerator report;
     report.LoopTable = &lines;
@@ -151,10 +146,12 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
     report.AddColumn(lines.FieldByName("SaleCode"), QStringLiteral("Sale Code"), QString(), false);
     report.AddColumn(lines.GetDescription1(), QStringLiteral("Description"), QString(), true);
     report.AddColumn(lines.FieldByName("Amount"), QStringLiteral("Amount"), QString(), false);
-    report.ShowReportTotal = true;
+    report.Subtotal1Field = sold.kind.get();
+    report.ShowSubtotal1Total = true;
+    report.OnTitle = [&report, &parties](QObject*) { PrintCaseContractTitle(report, parties); };
     const auto print = [&] {
         report.PrintReport();
-        PrintContractSettlement(report, paid.lines, contracts);
+        PrintCaseContractSettlement(report, paid.lines, contracts);
     };
     const QString file = QDir(folder).filePath(QStringLiteral("Contract %1.pdf").arg(number));
     if (!toPdf) {

@@ -114,7 +114,7 @@ void DemoFormBuilder::MakeCasePage() {
         Data("CemeteryCity", kValueLeft + 820, 500);
         Data("CemeteryState", kValueLeft + 1340, 150);
     });
-    Row(QStringLiteral("Date of burial"), [this] { Data("DispositionBurialDate", kValueLeft, 500, QStringLiteral("mm/dd/yyyy")); });
+    Row(QStringLiteral("Date of burial"), [this] { Data("DispositionBurialDate", kValueLeft, 800, QStringLiteral("mmmm d, yyyy")); });
     Row(QStringLiteral("Veteran"), [this] {
         auto* box = Place<TDocXBox>(kValueLeft, rowTop_, 50, 50);
         box->SetField(Field("MilitaryVetStatus"));
@@ -125,7 +125,7 @@ void DemoFormBuilder::MakeCasePage() {
         Data("InformantLastName", kValueLeft + 400, 600);
     });
     Row(QStringLiteral("Funeral home"), [this] {
-        Data("FuneralHomeName", kValueLeft, 800);
+        Data("FuneralHomeRegistrant", kValueLeft, 800);
         Data("FuneralHomeCity", kValueLeft + 820, 500);
     });
     Row(QStringLiteral("Arranged by"), [this] {
@@ -134,12 +134,22 @@ void DemoFormBuilder::MakeCasePage() {
         arranger->SetAutoPrompt(true);
         arranger->SetSaveValue(true);
         arranger->SetText(QStringLiteral("Alice Grant"));
+        // In the font of the values beside it.
+        TFont font;
+        font.SetName(QStringLiteral("Times New Roman"));
+        font.SetSize(10);
+        arranger->SetFont(&font);
     });
     Row(QStringLiteral("Date"), [this] { Data("SystemToday", kValueLeft, 800, QStringLiteral("mmmm d, yyyy")); });
 }
 
 void DemoFormBuilder::MakeContractPage() {
     NewPage(QStringLiteral("Demo Case 2.page"), QStringLiteral("Statement of Funeral Goods and Services"));
+    Row(QStringLiteral("Name of the deceased"), [this] {
+        Data("DeceasedFirstName", kValueLeft, 380);
+        Data("DeceasedMiddleName", kValueLeft + 400, 380);
+        Data("DeceasedLastName", kValueLeft + 800, 600);
+    });
     Row(QStringLiteral("Contract"), [this] { Data("ContractContractNo", kValueLeft, 600); });
     // The lines run down from the top of the list's box; the total stands at its foot.
     auto* lines = Place<TDocDataDuoList>(kFormLeft, rowTop_ + 40, kFormWidth, 1000);
@@ -154,7 +164,7 @@ void DemoFormBuilder::MakeContractPage() {
     lines->IncludeTotal = true;
     lines->TotalLabel = QStringLiteral("Total");
     // Under the total, what was paid: a payment is stored negative, as it lowers the balance,
-    // and prints as the amount paid.
+    // and prints as the credit it is, so that the column adds up as printed.
     rowTop_ += 40 + 1000 + kRowStep;
     Text(QStringLiteral("Payments"), kFormLeft, rowTop_, kLabelWidth, 10, {fsBold});
     rowTop_ += kRowStep;
@@ -162,7 +172,7 @@ void DemoFormBuilder::MakeContractPage() {
     payments->SetLoopTable(&caseForm_.Module(QStringLiteral("Transactions"))->Table());
     payments->SetField(Field("TransactionsDescription1"));
     payments->SetField2(Field("TransactionsAmount"));
-    payments->SetPrintMask2(QStringLiteral("$#,##0.00;$#,##0.00"));
+    payments->SetPrintMask2(QStringLiteral("$#,##0.00;($#,##0.00)"));
     payments->ArList = true;
     payments->IncludeList = true;
     payments->IncludePY = true;
