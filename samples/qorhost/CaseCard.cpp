@@ -9,6 +9,7 @@
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/graphics/TBitmap.h"
 #include "printing/Qorprinterdialogform.h"
 #include "printing/Qorreportsystem.h"
 #include "controls/Qordbcombobox.h"  // the card header uses it without including it
@@ -91,11 +92,24 @@ void CaseCard::Build() {
         ShowText(log_, QStringLiteral("The prayer card was not made: ") + problem, 0);
         return;
     }
+    TBitmap picture;
+    if (data.pieces.contains(QStringLiteral("Picture"), Qt::CaseInsensitive)) {
+        QString problem;
+        if (!picture.LoadFromFile(InClipartDir(data.picture), &problem)) {
+            ShowText(log_, QStringLiteral("The prayer card was not made: ") + problem, 0);
+            return;
+        }
+    }
     TDataSource* verses = form_.Module(QStringLiteral("PrayerVerses"))->Source();
     card.BeginBuild();
     for (const QString& piece : data.pieces) {
         if (piece.compare(QLatin1String("Verse"), Qt::CaseInsensitive) == 0) {
             card.AppendRtfVerse(verses, fonts.title.get(), fonts.verse.get(), qaAbove);
+            continue;
+        }
+        if (piece.compare(QLatin1String("Picture"), Qt::CaseInsensitive) == 0) {
+            card.InsertLeadingSpacer(QStringLiteral("\r"));
+            card.InsertPic(&picture, data.pictureHeight, qaNone);
             continue;
         }
         const bool isName = piece.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
