@@ -124,7 +124,7 @@ TEST(ReportPreview, PrintWithoutAnyPrinterSavesThePagesAsPdf) {
     qor::test::Script().ExpectSaveFile(chosen);
     ASSERT_TRUE(system.Execute());
     EXPECT_TRUE(device.Device().Jobs().empty());
-    for (const qor::ShownDialog& shown : qor::test::Script().Shown())
+    for (const auto& shown : qor::test::Script().Shown())
         EXPECT_FALSE(shown.text.contains("not printed")) << shown.text.toStdString();
     QProcess pdftotext;
     pdftotext.start("pdftotext", {chosen, "-"});

@@ -274,14 +274,18 @@ TEST_F(CardPrint, LayoutSetWithoutResizingThePagePrintsInsideTheTextArea) {
         const double top = fresh.RtfTop(0);
         const double bottom = top + fresh.GetRtfHeightInches();
         double previous = top;
+        QStringList lines;
         for (const ReportOp* text : texts) {
             EXPECT_EQ(text->angle, 0) << text->text.toStdString();
             EXPECT_GE(text->rect.top(), previous) << text->text.toStdString();
             EXPECT_LE(text->rect.top(), bottom) << text->text.toStdString();
             EXPECT_FALSE(text->text.contains("one") && text->text.contains("thirteen")) << text->text.toStdString();
             previous = text->rect.top();
+            lines << text->text;
         }
-        EXPECT_TRUE(texts.front()->text.contains("First")) << texts.front()->text.toStdString();
+        const QString read = lines.join(' ');
+        EXPECT_LT(read.indexOf("First"), read.indexOf("thirteen")) << read.toStdString();
+        EXPECT_GE(read.indexOf("First"), 0) << read.toStdString();
     }
 }
 
