@@ -258,7 +258,8 @@ TEST_F(CardPrint, LayoutSetWithoutResizingThePagePrintsInsideTheTextArea) {
         const char* what;
         int cardsBefore;  // the grid the page was last sized for
         int cardsAfter;   // the grid set afterwards, by the members alone
-    } cases[] = {{"page of a smaller card", 2, 1}, {"page of a larger card", 1, 2}};
+        bool wraps;       // the long line is wider than the text area
+    } cases[] = {{"page of a smaller card", 2, 1, false}, {"page of a larger card", 1, 2, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QORCard fresh(&host);
@@ -270,7 +271,7 @@ TEST_F(CardPrint, LayoutSetWithoutResizingThePagePrintsInsideTheTextArea) {
         fresh.InputParagraph("one two three four five six seven eight nine ten eleven twelve thirteen", nullptr);
         ASSERT_TRUE(Run([&](TBaseReport&) { fresh.PrintCard(&engine, 0, 0, false); }));
         const std::vector<const ReportOp*> texts = Texts();
-        ASSERT_GE(texts.size(), 3u);
+        ASSERT_GE(texts.size(), c.wraps ? 3u : 2u);
         const double top = fresh.RtfTop(0);
         const double bottom = top + fresh.GetRtfHeightInches();
         double previous = top;
@@ -279,7 +280,7 @@ TEST_F(CardPrint, LayoutSetWithoutResizingThePagePrintsInsideTheTextArea) {
             EXPECT_EQ(text->angle, 0) << text->text.toStdString();
             EXPECT_GE(text->rect.top(), previous) << text->text.toStdString();
             EXPECT_LE(text->rect.top(), bottom) << text->text.toStdString();
-            EXPECT_FALSE(text->text.contains("one") && text->text.contains("thirteen")) << text->text.toStdString();
+            EXPECT_FALSE(c.wraps && text->text.contains("one") && text->text.contains("thirteen")) << text->text.toStdString();
             previous = text->rect.top();
             lines << text->text;
         }
