@@ -21,6 +21,7 @@
 namespace {
 
 const QString kCardField = QStringLiteral("PrayerCardFront");
+constexpr long kCardGapPoints = 14;
 
 QString CaseCardFieldText(CaseForm& form, const char* component) {
     TField* field = form.Field(QString::fromLatin1(component));
@@ -118,7 +119,9 @@ void CaseCard::Build() {
         card.InputParagraph(text, isName ? fonts.name.get() : fonts.dates.get());
     }
     card.EndBuild();
-    if (card.GetSpreadVertically()) card.SpreadSpacers();
+    // Pieces a fixed gap apart, the whole centred on the panel: spread over the panel's height,
+    // the few pieces of a prayer card would stand an inch apart.
+    card.Respace(0, kCardGapPoints, 1.0f, QorCenterText);
     // The sheet read from the layout file is kept with the card, as the panel keeps its own.
     card.WriteInfo();
     QORTable& record = form_.Module(QStringLiteral("Vespra"))->Table();
