@@ -136,7 +136,7 @@ void CaseCard::Build() {
                  .arg(CaseCardName(form_), data.pieces.join(QStringLiteral(", ")),
                       verseName ? verseName->AsString() : QStringLiteral("none")),
              0);
-    done_ = true;
+    done_ = made_ = true;
 }
 
 void CaseCard::PrintSheet() {

@@ -131,7 +131,7 @@ bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder, const QSt
     // the offscreen platform, where nobody sees it.
     form->ShowCardPage();
     form->show();
-    const bool printed = card.Remake() && card.Print();
+    const bool printed = (card.Made() || card.Remake()) && card.Print();
     form->hide();
     return printed;
 }

@@ -520,6 +520,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         for (const QString& marker : QStringList{"[space]", "[verse]", "[end verse]"})
             EXPECT_FALSE(cardText.contains(marker)) << marker.toStdString() << "\n" << cardText.toStdString();
         if (number == 1) firstCardText = cardText;
+        EXPECT_EQ(run.output.count("Prayer card of "), 1) << run.output.toStdString();
         // The labels: the case's people with the family's address, on one sheet.
         const QString labels = data + "/Labels " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Labels: " + labels + " (1 page)\n")) << run.output.toStdString();
