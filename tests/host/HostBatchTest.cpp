@@ -602,6 +602,16 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
         EXPECT_GT(LightShare(RenderedPage(print("Demo Case"), h.page, temp.Path()), box), 0.5);
     }
 
+    // The form's values stand on the baseline of the captions beside them, in one font.
+    const PdfPage form = PdfWordsOf(print("Demo Case"));
+    for (const auto& [caption, value] : std::map<QString, QString>{
+             {"Funeral", "Lincoln"}, {"Informant:", "Mary"}, {"Cemetery:", "Oak"}, {"Arranged", "Alice"}}) {
+        const QRectF captionBox = BoxOfText(form, {caption});
+        const QRectF valueBox = BoxOfText(form, {value});
+        ASSERT_FALSE(captionBox.isEmpty() || valueBox.isEmpty()) << caption.toStdString();
+        EXPECT_NEAR(valueBox.bottom(), captionBox.bottom(), 0.5) << caption.toStdString() << " / " << value.toStdString();
+    }
+
     const PdfPage contract = PdfWordsOf(print("Contract"));
     ASSERT_FALSE(contract.words.empty());
     const QRectF inside = QRectF(QPointF(0, 0), contract.size).adjusted(36, 36, -36, -36);
@@ -750,8 +760,7 @@ Holdings HoldingsOf(const QString& data) {
 }
 
 // One whole case more: three persons, four bonds (two relatives, an informant, a purchaser), a funeral, a contract, seven
-// transactions, all
-// posted, and one export more.
+// transactions, all posted, and one export more.
 Holdings WithOneCaseMore(Holdings holdings, const QString& exportName) {
     for (const auto& [name, more] : std::map<QString, qint64>{
              {"persons", 3}, {"relatives", 4}, {"funerals", 1}, {"contracts", 1}, {"transactions", 7}})

@@ -21,6 +21,7 @@ constexpr int kLabelWidth = 600;
 constexpr int kValueLeft = 800;
 constexpr int kRowHeight = 60;
 constexpr int kRowStep = 110;
+constexpr int kDataLift = 6;
 
 class DemoFormBuilder {
 public:
@@ -71,7 +72,9 @@ TDocData* DemoFormBuilder::Data(const char* field, int left, int width, const QS
     const std::vector<EditControlPair> pairs = CaseFormEditControls();
     const auto editsField = [field](const EditControlPair& pair) { return pair.field == QLatin1String(field); };
     if (std::none_of(pairs.begin(), pairs.end(), editsField)) unedited_ << QString::fromLatin1(field);
-    auto* element = Place<TDocData>(left, rowTop_, width, kRowHeight);
+    // A data element prints raised by the designer's lift; placed that much lower, its value
+    // stands on the baseline of the caption beside it.
+    auto* element = Place<TDocData>(left, rowTop_ + kDataLift, width, kRowHeight);
     element->SetField(Field(field));
     if (!mask.isEmpty()) element->SetPrintMask(mask);
     return element;
