@@ -602,6 +602,15 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
         EXPECT_GT(LightShare(RenderedPage(print("Demo Case"), h.page, temp.Path()), box), 0.5);
     }
 
+    // Each of the sheet's four cards carries the installed dove.
+    QProcess pdfimages;
+    pdfimages.start("pdfimages", {"-list", print("Prayer Card")});
+    ASSERT_TRUE(pdfimages.waitForFinished(-1));
+    const QStringList images = QString::fromUtf8(pdfimages.readAllStandardOutput())
+                                   .split('\n')
+                                   .filter(QRegularExpression(R"(^\s*1\s+\d+\s+image\s)"));
+    EXPECT_EQ(images.size(), 4) << images.join('\n').toStdString();
+
     // The form's values stand on the baseline of the captions beside them, in one font.
     const PdfPage form = PdfWordsOf(print("Demo Case"));
     for (const auto& [caption, value] : std::map<QString, QString>{
