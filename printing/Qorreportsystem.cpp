@@ -1,4 +1,5 @@
 #include "printing/Qorreportsystem.h"
+#include <QFileInfo>
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
 #include "foundation/Qorpaths.h"
@@ -261,7 +262,9 @@ bool QORReportSystem::AskOutputFile(std::unique_ptr<TRvRender>& renderer)
     qor::FileDialogRequest request;
     request.fileName = OutputFileName;
     request.defaultExt = QStringLiteral("*.pdf");
-    request.folder = InExeDir(QString());
+    // A name the caller proposed with its folder opens there; a bare name in the program folder.
+    const QFileInfo proposed(OutputFileName);
+    request.folder = proposed.isAbsolute() ? proposed.absolutePath() : InExeDir(QString());
     request.filter = QStringLiteral("Adobe PDF (*.pdf);;HTML (*.html)");
     request.filterIndex = 1;
     int chosenFilter = 1;
@@ -281,6 +284,7 @@ bool QORReportSystem::Execute()
     TRvRender* const rememberedRender = RenderObject;
     std::unique_ptr<TRvRender> renderer;
     bool run = true;
+    WrittenFile.clear();
     if (OutputKind == 2) {
         run = AskOutputFile(renderer);
         RenderObject = renderer.get();
@@ -294,6 +298,8 @@ bool QORReportSystem::Execute()
             handler(sender);
     };
     const bool done = run && TRvSystem::Execute();
+    if (done && renderer)
+        WrittenFile = OutputFileName;
     OnPrint = handler;
     RenderObject = rememberedRender;
     DoNativeOutput = true;

@@ -54,6 +54,7 @@ public:
     // Set by code.
     QString ReportName;
     int OutputKind = 0;                            // 2: ask for a PDF or HTML file when running
+    QString WrittenFile;                           // the file the last run wrote, when it asked for one
     bool ShowMarginsGroup = false;
     bool ShowFontsGroup = false;
     float ReportMarginLeft = 0;                    // inches from the page edges

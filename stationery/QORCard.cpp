@@ -100,6 +100,10 @@ bool QORCard::SelectSampleCard(int& row, int& column) {
 void QORCard::PrintCard(QORReportSystem* engine, int row, int column, bool outlines) {
     if (!engine || !engine->BaseReport()) return;
     if (SampleMode && !SelectSampleCard(row, column)) return;
+    // The counts, margins and panel number are plain members: set without the setters that
+    // resize the page, the page would still be another layout's, and the text rectangle below,
+    // measured from it, would come out too wide, too tall or upside down.
+    AdjustSizes();
     TBaseReport& report = *engine->BaseReport();
     const TurnedCardMargins margins(*this, UpsideDown);
     const RectFloat panel(PanelLeft(column), PanelTop(row), GetPanelWidthInches(), GetPanelHeightInches());

@@ -187,8 +187,10 @@ private:
         if (!format.isImageFormat() || format.hasProperty(kOpaqueRtfProperty))
             return;
         const QTextImageFormat picture = format.toImageFormat();
-        const QImage image = document_->resource(QTextDocument::ImageResource,
-                                                 QUrl(picture.name())).value<QImage>();
+        // A picture read from RTF is kept as the bytes of its file, one placed by code as an image.
+        const QVariant resource = document_->resource(QTextDocument::ImageResource, QUrl(picture.name()));
+        const QImage image = resource.typeId() == QMetaType::QByteArray ? QImage::fromData(resource.toByteArray())
+                                                                        : resource.value<QImage>();
         const double x1 = XOf(line, origin, position);
         const double x2 = XOf(line, origin, position + 1);
         if (image.isNull() || x2 <= x1)

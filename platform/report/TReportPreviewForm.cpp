@@ -1,7 +1,9 @@
 #include "platform/report/TReportPreviewForm.h"
 #include "platform/report/PageSource.h"
+#include "platform/report/TRvRenderPDF.h"
 #include "platform/report/TRvRenderPreview.h"
 #include "platform/ui/UiServices.h"
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -71,6 +73,8 @@ void TReportPreviewForm::ShowPageState()
 
 bool TReportPreviewForm::PrintAll()
 {
+    if (!qor::PrinterDevice().AnyPrinterInstalled())
+        return SaveAllAsPdf();
     QString error;
     bool printed = false;
     try {
@@ -81,4 +85,23 @@ bool TReportPreviewForm::PrintAll()
     if (!printed)
         qor::ui().ShowMessage(QStringLiteral("The report was not printed - %1").arg(error));
     return printed;
+}
+
+bool TReportPreviewForm::SaveAllAsPdf()
+{
+    qor::FileDialogRequest request;
+    const QFileInfo proposed(PdfFileName);
+    request.fileName = PdfFileName;
+    request.folder = proposed.isAbsolute() ? proposed.absolutePath() : QString();
+    request.defaultExt = QStringLiteral("*.pdf");
+    request.filter = QStringLiteral("Adobe PDF (*.pdf)");
+    QString chosen = PdfFileName;
+    if (!qor::ui().SaveFile(request, chosen) || chosen.isEmpty())
+        return false;
+    TRvRenderPDF pdf;
+    if (!pdf.RenderPages(pages_, qor::ReportJob{job_.Title, chosen})) {
+        qor::ui().ShowMessage(QStringLiteral("The report was not saved - %1").arg(pdf.Error()));
+        return false;
+    }
+    return true;
 }

@@ -30,13 +30,18 @@ public:
     QPushButton* CloseButton = nullptr;
     QLabel* PageLabel = nullptr;
 
-    // Prints every page on the printer device; a failure is shown.
+    // The file a PDF is proposed under when there is no printer to print on.
+    QString PdfFileName;
+
+    // Prints every page on the printer device; a failure is shown. Without any printer the
+    // pages go into a PDF file the user names, as every print path offers then.
     bool PrintAll();
 
 private:
     QPushButton* AddButton(QBoxLayout& bar, const QString& caption, const QString& name);
     void ConnectControls();
     void ShowPageState();
+    bool SaveAllAsPdf();
 
     const qor::PageSource& pages_;
     TPrintJob job_;

@@ -9,6 +9,8 @@
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/graphics/TBitmap.h"
+#include "printing/Qorprinterdialogform.h"
 #include "printing/Qorreportsystem.h"
 #include "controls/Qordbcombobox.h"  // the card header uses it without including it
 #include "stationery/QORCard.h"
@@ -19,6 +21,7 @@
 namespace {
 
 const QString kCardField = QStringLiteral("PrayerCardFront");
+constexpr long kCardGapPoints = 14;
 
 QString CaseCardFieldText(CaseForm& form, const char* component) {
     TField* field = form.Field(QString::fromLatin1(component));
@@ -90,11 +93,24 @@ void CaseCard::Build() {
         ShowText(log_, QStringLiteral("The prayer card was not made: ") + problem, 0);
         return;
     }
+    TBitmap picture;
+    if (data.pieces.contains(QStringLiteral("Picture"), Qt::CaseInsensitive)) {
+        QString problem;
+        if (!picture.LoadFromFile(InClipartDir(data.picture), &problem)) {
+            ShowText(log_, QStringLiteral("The prayer card was not made: ") + problem, 0);
+            return;
+        }
+    }
     TDataSource* verses = form_.Module(QStringLiteral("PrayerVerses"))->Source();
     card.BeginBuild();
     for (const QString& piece : data.pieces) {
         if (piece.compare(QLatin1String("Verse"), Qt::CaseInsensitive) == 0) {
             card.AppendRtfVerse(verses, fonts.title.get(), fonts.verse.get(), qaAbove);
+            continue;
+        }
+        if (piece.compare(QLatin1String("Picture"), Qt::CaseInsensitive) == 0) {
+            card.InsertLeadingSpacer(QStringLiteral("\r"));
+            card.InsertPic(&picture, data.pictureHeight, qaNone);
             continue;
         }
         const bool isName = piece.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
@@ -103,7 +119,9 @@ void CaseCard::Build() {
         card.InputParagraph(text, isName ? fonts.name.get() : fonts.dates.get());
     }
     card.EndBuild();
-    if (card.GetSpreadVertically()) card.SpreadSpacers();
+    // Pieces a fixed gap apart, the whole centred on the panel: spread over the panel's height,
+    // the few pieces of a prayer card would stand an inch apart.
+    card.Respace(0, kCardGapPoints, 1.0f, QorCenterText);
     // The sheet read from the layout file is kept with the card, as the panel keeps its own.
     card.WriteInfo();
     QORTable& record = form_.Module(QStringLiteral("Vespra"))->Table();
@@ -118,7 +136,7 @@ void CaseCard::Build() {
                  .arg(CaseCardName(form_), data.pieces.join(QStringLiteral(", ")),
                       verseName ? verseName->AsString() : QStringLiteral("none")),
              0);
-    done_ = true;
+    done_ = made_ = true;
 }
 
 void CaseCard::PrintSheet() {
@@ -129,11 +147,19 @@ void CaseCard::PrintSheet() {
         card.PrinterParams(&engine);
         card.PrintSheet(&engine, nullptr, outlines);
     };
-    if (!toPdf_) {
-        engine.OnPrint = [&print](QObject*) { print(); };
-        done_ = engine.Execute();
+    const QString file = QDir(folder_).filePath(QStringLiteral("Prayer Card %1.pdf").arg(form_.CaseNumber()));
+    if (toPdf_) {
+        done_ = SayCasePrinted(log_, QStringLiteral("Prayer card"), file, RunCasePrintToPdf(engine, file, print));
         return;
     }
-    const QString file = QDir(folder_).filePath(QStringLiteral("Prayer Card %1.pdf").arg(form_.CaseNumber()));
-    done_ = SayCasePrinted(log_, QStringLiteral("Prayer card"), file, RunCasePrintToPdf(engine, file, print));
+    // As every print at a screen: the printer dialog first, whose feed settings place the card.
+    {
+        TQORPrinterDialog dialog(&engine);
+        dialog.SetReportSystem(&engine);
+        dialog.SetReportName(QStringLiteral("Prayer Card"));
+        if (dialog.ShowModal() != mrOk) return;
+        card.GetStuffFromPrinterDialog(&dialog);
+    }
+    engine.OnPrint = [&print](QObject*) { print(); };
+    done_ = RunCasePrintAtScreen(log_, engine, QStringLiteral("Prayer card"), file, [&engine] { return engine.Execute(); });
 }

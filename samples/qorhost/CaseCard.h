@@ -22,6 +22,9 @@ public:
     // As the panel's Remake and Print buttons do; false, said in the log, when it failed.
     bool Remake();
     bool Print();
+    // Whether the card has been made since this object took the panel's events: the panel
+    // makes an empty card itself as it is shown.
+    bool Made() const { return made_; }
 
 private:
     void Build();
@@ -32,4 +35,5 @@ private:
     QString folder_;
     bool toPdf_;
     bool done_ = false;
+    bool made_ = false;
 };

@@ -29,11 +29,12 @@ struct CaseModuleSpec {
     const char* table;
 };
 
-// Two modules may share a table in different roles (the cemetery and the funeral home).
+// Two modules may share a table in different roles (the deceased and the informant); the
+// funeral home is the main office of the system table, not one of its chapels.
 const CaseModuleSpec kCaseModules[] = {
     {"Funeral", "Funeral"},         {"Deceased", "Person"},     {"Details", "Details"},
     {"Disposition", "Disposition"}, {"Military", "Military"},   {"Cemetery", "Places"},
-    {"FuneralHome", "Places"},      {"InformantBond", "PersonEr"}, {"Informant", "Person"},
+    {"FuneralHome", "System"},      {"InformantBond", "PersonEr"}, {"Informant", "Person"},
     {"Contract", "Atneed"},         {"Transactions", "AnXactions"}, {"Vespra", "Vespra"},
     {"PrayerVerses", "prayerverse"},
 };
@@ -63,7 +64,7 @@ const CaseFieldSpec kCaseFields[] = {
     {"Cemetery", "Name", CaseFieldKind::Text},
     {"Cemetery", "City", CaseFieldKind::Text},
     {"Cemetery", "State", CaseFieldKind::Text},
-    {"FuneralHome", "Name", CaseFieldKind::Text},
+    {"FuneralHome", "Registrant", CaseFieldKind::Text},
     {"FuneralHome", "City", CaseFieldKind::Text},
     {"Informant", "FirstName", CaseFieldKind::Text},
     {"Informant", "LastName", CaseFieldKind::Text},
@@ -104,7 +105,7 @@ const CaseControlSpec kCaseControls[] = {
     {"InformantFirstNameEdit", "InformantFirstName", CaseControlKind::Edit, "Informant's first name", ""},
     {"InformantLastNameEdit", "InformantLastName", CaseControlKind::Edit, "Informant's last name", ""},
     {"InformantAddressEdit", "InformantAddress1", CaseControlKind::Edit, "Informant's address", ""},
-    {"FuneralHomeEdit", "FuneralHomeName", CaseControlKind::Edit, "Funeral home", ""},
+    {"FuneralHomeEdit", "FuneralHomeRegistrant", CaseControlKind::Edit, "Funeral home", ""},
     {"FuneralHomeCityEdit", "FuneralHomeCity", CaseControlKind::Edit, "Funeral home city", ""},
     {"VetCombo", "MilitaryVetStatus", CaseControlKind::Combo, "Veteran", "Yes|No|Spouse of Veteran"},
     {"TodayEdit", "SystemToday", CaseControlKind::Date, "Today's date", ""},
@@ -339,12 +340,13 @@ bool CaseForm::OpenModules(QORDBRichEdit* log) {
     for (const char* module : {"Details", "Disposition", "Military", "Contract"})
         follow(module, "DECEASEDID", "Funeral", "DeceasedID");
     filter("Cemetery", QStringLiteral("Bond = ") + qor::db::QuoteSqlText(QStringLiteral("Cemetery")));
-    filter("FuneralHome", QStringLiteral("Bond = ") + qor::db::QuoteSqlText(QStringLiteral("Funeral Home")));
     filter("InformantBond",
            QStringLiteral("DeceasedID = %1 and Bond = %2").arg(deceased, qor::db::QuoteSqlText(QStringLiteral("Informant"))));
     follow("Informant", "PERSONID", "InformantBond", "PersonID");
     follow("Transactions", "ID", "Contract", "ID");
-    filter("Vespra", QStringLiteral("PersonID = ") + deceased);
+    // Followed, not filtered: the card reads the layout kept with it only from its master's
+    // record, so that another person's card never lends it a layout.
+    follow("Vespra", "PERSONID", "Funeral", "DeceasedID");
     for (CaseDataModule* module : modules_) {
         if (!module->Table().Open()) {
             SayCaseForm(log, QStringLiteral("The case's %1 table did not open").arg(module->Table().Name()));

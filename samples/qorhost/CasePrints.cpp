@@ -1,5 +1,6 @@
 #include "CasePrints.h"
 #include "CaseContract.h"
+#include "CaseContractSheet.h"
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
 #include "data/QORTable.h"
@@ -10,9 +11,11 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/db/TStringField.h"
 #include "platform/report/TBaseReport.h"
 #include "platform/report/TPrinterDevice.h"
 #include "platform/report/TRvRenderPDF.h"
+#include "printing/Com10EnvelopePaper.h"
 #include "printing/Envelopeform.h"
 #include "printing/Qorreportgenerator.h"
 #include "printing/Qorreportlabels.h"
@@ -57,24 +60,6 @@ struct CaseBondedPeople {
     QORPersonTable people;
 };
 
-// For as long as it lives, the printer's paper is a Com-10 envelope (4 1/8 x 9 1/2 inches), the
-// printer's own when it lists one; the paper chosen before comes back after.
-class Com10EnvelopePaper {
-public:
-    Com10EnvelopePaper() {
-        if (!device_.SelectPaperCode(kCom10Code)) device_.SelectCustomPaper(QSizeF(4.125, 9.5));
-    }
-    ~Com10EnvelopePaper() {
-        if (before_.Code == 0 || !device_.SelectPaperCode(before_.Code)) device_.SelectCustomPaper(before_.Size);
-    }
-    Com10EnvelopePaper(const Com10EnvelopePaper&) = delete;
-    Com10EnvelopePaper& operator=(const Com10EnvelopePaper&) = delete;
-
-private:
-    static constexpr int kCom10Code = 20;  // the paper code printers give the Com-10 envelope
-    TPrinterDevice& device_ = qor::PrinterDevice();
-    const TPrinterPaper before_ = device_.Paper();
-};
 
 }  // namespace
 
@@ -93,6 +78,14 @@ int RunCasePrintToPdf(QORReportSystem& engine, const QString& file, const std::f
     return printed ? pages : -1;
 }
 
+bool RunCasePrintAtScreen(QORDBRichEdit* log, QORReportSystem& engine, const QString& what, const QString& file,
+                          const std::function<bool()>& execute) {
+    engine.OutputFileName = file;
+    const bool done = execute();
+    if (!engine.WrittenFile.isEmpty()) SayCasePrint(log, QStringLiteral("%1: %2").arg(what, engine.WrittenFile));
+    return done;
+}
+
 bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file, int pages) {
     if (pages < 0) {
         SayCasePrint(log, QStringLiteral("The %1 was not printed").arg(what.toLower()));
@@ -108,30 +101,22 @@ namespace {
 // what settles it (the payments).
 struct ContractLines {
     ContractLines(TDataSource* contract, bool onContract) {
+        kind->SetName(QStringLiteral("ContractLineKind"));
+        kind->SetFieldName(QStringLiteral("Kind"));
+        kind->SetFieldKind(fkCalculated);
+        kind->SetDataSet(&lines);
+        lines.OnCalcFields = [this](TDataSet*) {
+            kind->SetAsString(CaseContractLineKind(lines.FieldByName("SaleCode")->AsString()));
+        };
         lines.SetContractType(IsAtneed);
         lines.SetMaster(QStringLiteral("ID"), contract, QStringLiteral("ID"));
         lines.SetFilterText(onContract ? QStringLiteral("OnContract <> 0") : QStringLiteral("OnContract = 0"));
         lines.SetFiltered(true);
     }
     QORArXactionTable lines;
+    // Let go before the lines, which it leaves as it goes.
+    const std::unique_ptr<TStringField> kind = std::make_unique<TStringField>();
 };
-
-// Under the report total, in its ruled cells: each payment as what it is, the amount paid
-// (stored negative, as it lowers the balance), then the balance due.
-void PrintContractSettlement(QORReportGenerator& report, QORArXactionTable& payments, const QORArContractTable& contract) {
-    TBaseReport* canvas = report.BaseReport();
-    const auto row = [canvas](const QString& label, const QString& amount) {
-        canvas->PrintTab(label);
-        canvas->PrintTab(QString());
-        canvas->PrintTab(QString());
-        canvas->PrintTab(amount);
-        canvas->NewLine();
-    };
-    for (payments.First(); !payments.Eof(); payments.Next())
-        row(QStringLiteral("Payment %1: %2").arg(payments.FieldByName("Date")->DisplayText(), payments.GetDescription1()->AsString()),
-            FormatCurrency(-payments.FieldByName("Amount")->AsCurrency()));
-    row(QStringLiteral("Balance due"), FormatCurrency(contract.FieldByName("CurrentBalance")->AsCurrency()));
-}
 
 }  // namespace
 
@@ -149,6 +134,7 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
     QORArXactionTable& lines = sold.lines;
     // Wide enough for its title: the codes themselves are five letters.
     lines.FieldByName("SaleCode")->SetDisplayWidth(10);
+    const CaseContractParties parties = ReadCaseContractParties(contracts);
 
     QORReportGenerator report;
     report.LoopTable = &lines;
@@ -160,16 +146,18 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
     report.AddColumn(lines.FieldByName("SaleCode"), QStringLiteral("Sale Code"), QString(), false);
     report.AddColumn(lines.GetDescription1(), QStringLiteral("Description"), QString(), true);
     report.AddColumn(lines.FieldByName("Amount"), QStringLiteral("Amount"), QString(), false);
-    report.ShowReportTotal = true;
+    report.Subtotal1Field = sold.kind.get();
+    report.ShowSubtotal1Total = true;
+    report.OnTitle = [&report, &parties](QObject*) { PrintCaseContractTitle(report, parties); };
     const auto print = [&] {
         report.PrintReport();
-        PrintContractSettlement(report, paid.lines, contracts);
+        PrintCaseContractSettlement(report, paid.lines, contracts);
     };
+    const QString file = QDir(folder).filePath(QStringLiteral("Contract %1.pdf").arg(number));
     if (!toPdf) {
         report.OnPrint = [&print](QObject*) { print(); };
-        return report.Execute();
+        return RunCasePrintAtScreen(log, report, QStringLiteral("Contract report"), file, [&report] { return report.Execute(); });
     }
-    const QString file = QDir(folder).filePath(QStringLiteral("Contract %1.pdf").arg(number));
     return SayCasePrinted(log, QStringLiteral("Contract report"), file, RunCasePrintToPdf(report, file, print));
 }
 
@@ -193,8 +181,8 @@ bool PrintCaseLabels(QORDBRichEdit* log, const QString& folder, bool toPdf, cons
     labels.LabelYOffset = 0.75f;
     labels.LabelXInterval = 2.75f;
     labels.LabelYInterval = 1.0f;
-    if (!toPdf) return labels.Execute();
     const QString file = QDir(folder).filePath(QStringLiteral("Labels %1.pdf").arg(number));
+    if (!toPdf) return RunCasePrintAtScreen(log, labels, QStringLiteral("Labels"), file, [&labels] { return labels.Execute(); });
     return SayCasePrinted(log, QStringLiteral("Labels"), file,
                           RunCasePrintToPdf(labels, file, [&labels] { labels.PrintReport(nullptr); }));
 }
@@ -218,8 +206,10 @@ bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf, co
     envelope.ReturnAddressTable = &home;
     envelope.ReturnAddressCheckBox->setChecked(true);
     const Com10EnvelopePaper paper;
-    if (!toPdf) return envelope.ShowModal() == mrOk;
     const QString file = QDir(folder).filePath(QStringLiteral("Envelope %1.pdf").arg(number));
+    if (!toPdf)
+        return RunCasePrintAtScreen(log, *envelope.RP, QStringLiteral("Envelope"), file,
+                                    [&envelope] { return envelope.ShowModal() == mrOk; });
     return SayCasePrinted(log, QStringLiteral("Envelope"), file,
                           RunCasePrintToPdf(*envelope.RP, file, [&envelope] { envelope.PrintEnvelope(nullptr); }));
 }

@@ -14,6 +14,10 @@ class QORReportSystem;
 // Runs the engine into a PDF file without the printer dialog, print drawing the pages; the
 // page count, or -1 on failure.
 int RunCasePrintToPdf(QORReportSystem& engine, const QString& file, const std::function<void()>& print);
+// At a screen, where the printer dialog chooses: runs execute with file proposed for a PDF, and
+// says in the log which file was written, when one was.
+bool RunCasePrintAtScreen(QORDBRichEdit* log, QORReportSystem& engine, const QString& what, const QString& file,
+                          const std::function<bool()>& execute);
 // Says in the log what was printed where ("Labels: <file> (1 page)"), or that it was not;
 // false when it was not.
 bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file, int pages);

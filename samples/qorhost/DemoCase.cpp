@@ -1,4 +1,5 @@
 #include "DemoCase.h"
+#include "data/QORSystemTable.h"
 #include "data/AdminTransaction.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qordates.h"
@@ -72,6 +73,7 @@ const char* const kDemoLastNames[] = {"Doe", "Roe", "Smith", "Brown", "Miller",
 const char* const kDemoFirstNames[] = {"John", "Robert", "William", "James", "Charles",
                                        "George", "Thomas", "Edward", "Henry", "Walter"};
 
+const QString kDemoHome = QStringLiteral("Lincoln Park Funeral Home");
 const QString kDemoPlace = QStringLiteral("Main Chapel");
 const QString kDemoCemetery = QStringLiteral("Oak Ridge Cemetery");
 const QString kDemoDirector = QStringLiteral("Grant, Alice");
@@ -118,6 +120,7 @@ private:
 
     bool AddHomeSetUp();
     int FindOrAddPlace();
+    bool FillMainOffice();
     bool FindOrAddCemetery();
     int FindOrAddDirector();
     bool AddSaleCodes(int location);
@@ -214,7 +217,7 @@ bool DemoCaseEntry::Keep() {
 bool DemoCaseEntry::AddHomeSetUp() {
     location_ = FindOrAddPlace();
     directorId_ = FindOrAddDirector();
-    if (location_ <= 0 || directorId_ <= 0 || !FindOrAddCemetery())
+    if (location_ <= 0 || directorId_ <= 0 || !FindOrAddCemetery() || !FillMainOffice())
         return Failed(QStringLiteral("The home's places or director could not be saved"));
     Say(QStringLiteral("Service place: %1 (place %2); director: %3 (professional %4)")
             .arg(kDemoPlace).arg(location_).arg(kDemoDirector).arg(directorId_));
@@ -238,6 +241,26 @@ int DemoCaseEntry::FindOrAddPlace() {
         if (!Posted(places)) return 0;
     }
     return places.FieldByName("ID")->AsInteger();
+}
+
+// The funeral home itself, which the contract and the forms name above its chapel: the main
+// office of the system table, filled once.
+bool DemoCaseEntry::FillMainOffice() {
+    QORSystemTable office;
+    if (!office.Open()) return false;
+    if (!office.NoRecords() && !office.FieldByName("Registrant")->AsString().isEmpty()) return true;
+    if (office.NoRecords())
+        office.Insert();
+    else
+        office.Edit();
+    SetDemoField(office, "Registrant", kDemoHome);
+    SetDemoField(office, "Address1", QStringLiteral("1 Chapel Road"));
+    SetDemoField(office, "City", QStringLiteral("Springfield"));
+    SetDemoField(office, "State", QStringLiteral("IL"));
+    SetDemoField(office, "Zip", QStringLiteral("62704"));
+    SetDemoField(office, "Phone", QStringLiteral("(217) 555-0140"));
+    office.Post();
+    return Posted(office);
 }
 
 // The cemetery the home's cases are buried in; the case forms print its name and town.
@@ -319,7 +342,8 @@ bool DemoCaseEntry::AddFamily() {
     const int wife = AddPerson(familyName_, QStringLiteral("Mary"), 0);
     const int son = AddPerson(familyName_, QStringLiteral("Peter"), 0);
     if (wife <= 0 || son <= 0 || !AddBond(wife, QStringLiteral("Wife")) || !AddBond(son, QStringLiteral("Son")) ||
-        !AddBond(wife, QStringLiteral("Wife"), QStringLiteral("Informant")))
+        !AddBond(wife, QStringLiteral("Wife"), QStringLiteral("Informant")) ||
+        !AddBond(wife, QStringLiteral("Wife"), QStringLiteral("Purchaser")))
         return Failed(QStringLiteral("The relatives could not be saved"));
     Say(QStringLiteral("Relatives: %1, Mary (person %2, Wife), %1, Peter (person %3, Son); informant: %1, Mary")
             .arg(familyName_).arg(wife).arg(son));

@@ -73,17 +73,20 @@ QString ReadStationeryCardData(const QString& path, StationeryCardData& data) {
     const TIniFile ini(path);
     if (const QString problem = StationeryFileProblem(path, ini); !problem.isEmpty()) return problem;
     const QString section = QStringLiteral("Card");
-    static const QStringList known{QStringLiteral("Name"), QStringLiteral("Dates"), QStringLiteral("Verse")};
+    static const QStringList known{QStringLiteral("Picture"), QStringLiteral("Name"), QStringLiteral("Dates"),
+                                   QStringLiteral("Verse")};
     QStringList pieces;
     for (const QString& given : ini.ReadString(section, QStringLiteral("Pieces"), data.pieces.join(QLatin1Char(',')))
                                     .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString piece = given.trimmed();
         if (!known.contains(piece, Qt::CaseInsensitive))
-            return QStringLiteral("%1: unknown piece \"%2\" (Name, Dates or Verse)").arg(path, piece);
+            return QStringLiteral("%1: unknown piece \"%2\" (Picture, Name, Dates or Verse)").arg(path, piece);
         pieces << piece;
     }
     data.pieces = pieces;
     data.dateFormat = ini.ReadString(section, QStringLiteral("DateFormat"), data.dateFormat);
     data.datesJoin = ini.ReadString(section, QStringLiteral("DatesJoin"), data.datesJoin);
+    data.picture = ini.ReadString(section, QStringLiteral("Picture"), data.picture);
+    data.pictureHeight = ini.ReadFloat(section, QStringLiteral("PictureHeight"), data.pictureHeight);
     return QString();
 }

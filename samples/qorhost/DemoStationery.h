@@ -15,10 +15,11 @@
 // the card's own value.
 //
 // A card-data file (*.pc) says what the card holds, in the section [Card]: Pieces, the pieces
-// in reading order separated by commas, of Name (the deceased's full name), Dates (born and
-// died) and Verse (the verse chosen in the panel's grid, its title and its text); DateFormat,
-// the form of the dates (default "mmmm d, yyyy"); and DatesJoin, what stands between the two
-// dates (default " - ").
+// in reading order separated by commas, of Picture (a picture of the clipart folder), Name (the
+// deceased's full name), Dates (born and died) and Verse (the verse chosen in the panel's grid,
+// its title and its text); Picture, the picture's file in the clipart folder, and PictureHeight,
+// its height in inches (default 1); DateFormat, the form of the dates (default "mmmm d, yyyy");
+// and DatesJoin, what stands between the two dates (default " - ").
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -39,6 +40,8 @@ struct StationeryCardData {
     QStringList pieces{QStringLiteral("Name"), QStringLiteral("Dates"), QStringLiteral("Verse")};
     QString dateFormat = QStringLiteral("mmmm d, yyyy");
     QString datesJoin = QStringLiteral(" - ");
+    QString picture;
+    double pictureHeight = 1.0;
 };
 
 // Each reader fills what it is given and returns an empty text, or says why the file was not

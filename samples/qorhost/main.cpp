@@ -1,5 +1,5 @@
 // The sample host: drives the libraries the way the funeral-home application does.
-//   qorhost [--data <folder>] [--batch [--case]]
+//   qorhost [--data <folder>] [--batch [--case] [--card <number>]]
 // --batch runs without a display or a user: dialogs are logged and take their default answer;
 // Ctrl-C or SIGTERM stops it between two steps, with nothing half done, and exit code 128 + the
 // signal. A usage error (an unknown option, an argument, --case without --batch) exits 2.
@@ -52,6 +52,10 @@ void Describe(QCommandLineParser& options) {
                        QStringLiteral("Run without a display: log every dialog, take its default answer, exit.")});
     options.addOption({QStringLiteral("case"),
                        QStringLiteral("With --batch: enter a demo at-need case and post it to a bookkeeping export.")});
+    options.addOption({QStringLiteral("card"),
+                       QStringLiteral("With --batch: print the prayer card of the case with that number as its "
+                                      "stationery panel keeps it, into the data folder."),
+                       QStringLiteral("number")});
 }
 
 QStringList Arguments(int argc, char** argv) {
@@ -101,6 +105,8 @@ QString UsageProblem(const QCommandLineParser& options) {
         return QStringLiteral("unexpected argument: ") + options.positionalArguments().join(QLatin1Char(' '));
     if (options.isSet(QStringLiteral("case")) && !options.isSet(QStringLiteral("batch")))
         return QStringLiteral("--case needs --batch; in a window the File menu enters a case");
+    if (options.isSet(QStringLiteral("card")) && !options.isSet(QStringLiteral("batch")))
+        return QStringLiteral("--card needs --batch; in a window the Print menu prints the prayer card");
     return QString();
 }
 
@@ -125,7 +131,19 @@ bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder, const QSt
     // the offscreen platform, where nobody sees it.
     form->ShowCardPage();
     form->show();
-    const bool printed = card.Remake() && card.Print();
+    const bool printed = (card.Made() || card.Remake()) && card.Print();
+    form->hide();
+    return printed;
+}
+
+// The card as a person prints it from the panel: on a case form opened afresh, without a remake.
+bool PrintStoredCard(HostWindow& window, const QString& dataFolder, const QString& caseNumber) {
+    CaseForm* form = window.OpenCaseForm(caseNumber);
+    if (!form) return false;
+    CaseCard card(*form, window.LogControl(), dataFolder, true);
+    form->ShowCardPage();
+    form->show();
+    const bool printed = card.Print();
     form->hide();
     return printed;
 }
@@ -170,7 +188,7 @@ bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder, cons
 // The batch run after the logon: the checks, the tables, the case when asked; each step only
 // when the one before it passed and nobody asked to stop. A run that a signal reached says what
 // it kept and exits 128 + the signal, however late the signal came.
-int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase) {
+int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase, const QString& cardOf) {
     bool passed = RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window);
     window.FlushEcho();
     passed = passed && !StopRequest::Requested() && ListTables(window.LogControl(), &window);
@@ -182,6 +200,7 @@ int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase) {
              (!enterCase || RunDemoCase(window.LogControl(), dataFolder, &StopRequest::Requested, &caseNumber));
     window.FlushEcho();
     if (passed && enterCase) passed = RunCaseEditorsAndPrints(window, dataFolder, caseNumber);
+    if (passed && !cardOf.isEmpty()) passed = PrintStoredCard(window, dataFolder, cardOf);
     if (StopRequest::Requested()) {
         if (passed && enterCase) window.Log(QStringLiteral("Interrupted: case %1 was kept with all its prints").arg(caseNumber));
         window.Log(QStringLiteral("batch run interrupted"));
@@ -281,7 +300,7 @@ int main(int argc, char** argv) {
     window.Log(QStringLiteral("Logged on as %1").arg(user.UserFile()));
     // From now on the gated actions ask for the user's permissions.
     QorPermissionComponent::PermissionChecksEnabled = true;
-    if (batch) return RunBatch(window, data.Path(), options.isSet(QStringLiteral("case")));
+    if (batch) return RunBatch(window, data.Path(), options.isSet(QStringLiteral("case")), options.value(QStringLiteral("card")));
     if (RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window))
         ListTables(window.LogControl(), &window);
     return app.exec();

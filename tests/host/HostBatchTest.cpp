@@ -124,6 +124,7 @@ TEST(HostBatch, UsageErrorsExitTwoWithTheirReason) {
     } cases[] = {
         {{"--batch", "--bogus"}, "bogus"},
         {{"--case", "--data", data}, "--case needs --batch"},
+        {{"--card", "2026-0001", "--data", data}, "--card needs --batch"},
         {{"--batch", "--data", data, "extra"}, "unexpected argument: extra"},
     };
     for (const auto& c : cases) {
@@ -442,10 +443,24 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
                                                    "Flowers", "$150.00", "Death certificates", "$45.00",
                                                    "$215.00", "$50.00", "$4,760.00"})
             EXPECT_TRUE(reportText.contains(expected)) << expected.toStdString() << "\n" << reportText.toStdString();
-        // Under the total, the payment as the amount paid and the balance due.
-        EXPECT_TRUE(LineWith(reportText, "Payment, thank you").contains("$1,000.00")) << reportText.toStdString();
+        // What a family keeps and signs: the funeral home with its address, the purchaser, a
+        // subtotal of each kind of charge, the contract's total under its own name, the payment
+        // as a credit so that the column adds up as printed, the balance, and signature lines.
+        for (const QString& expected : QStringList{"Lincoln Park Funeral Home", "1 Chapel Road",
+                                                   "Signature of the purchaser", "Signature of the funeral director"})
+            EXPECT_TRUE(reportText.contains(expected)) << expected.toStdString() << "\n" << reportText.toStdString();
+        EXPECT_TRUE(LineWith(reportText, "Purchaser:").contains("Mary " + deceased[number - 1].mid(10, 3)))
+            << reportText.toStdString();
+        for (const auto& [subtotal, amount] : std::map<QString, QString>{{"Total: Services", "$2,500.00"},
+                                                                        {"Total: Merchandise", "$1,800.00"},
+                                                                        {"Total: Cash advances", "$195.00"},
+                                                                        {"Total: Sales tax", "$265.00"},
+                                                                        {"Contract total", "$4,760.00"}})
+            EXPECT_TRUE(LineWith(reportText, subtotal).contains(amount)) << subtotal.toStdString() << "\n" << reportText.toStdString();
+        EXPECT_FALSE(reportText.contains("Report Total")) << reportText.toStdString();
+        const QString paymentLine = LineWith(reportText, "Payment, thank you");
+        EXPECT_TRUE(paymentLine.contains("-$1,000.00") || paymentLine.contains("($1,000.00)")) << reportText.toStdString();
         EXPECT_TRUE(LineWith(reportText, "Balance due").contains("$3,760.00")) << reportText.toStdString();
-        EXPECT_FALSE(reportText.contains("-$1,000.00") || reportText.contains("($1,000.00)")) << reportText.toStdString();
         // The form document: installed from the master copies by the first run only, filled from
         // the case, each value on its label's line, the arranger typed in as asked (the batch
         // answer keeps the saved text), the contract's lines and total; two pages.
@@ -465,10 +480,10 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
             {"County of death:", {"Sangamon"}},
             {"Disposition:", {"Burial"}},
             {"Cemetery:", {"Oak Ridge Cemetery", "Springfield", "IL"}},
-            {"Date of burial:", {today.addDays(3).toString("MM/dd/yyyy")}},
+            {"Date of burial:", {today.addDays(3).toString("MMMM d, yyyy")}},
             {"Veteran:", {"x"}},
             {"Informant:", {"Mary", family}},
-            {"Funeral home:", {"Main Chapel", "Springfield"}},
+            {"Funeral home:", {"Lincoln Park Funeral Home", "Springfield"}},
             {"Arranged by:", {"Alice Grant"}},
             {"Contract:", {caseNo}},
             {"Professional services", {"$2,500.00"}},
@@ -482,9 +497,15 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
             for (const QString& value : row.values)
                 EXPECT_TRUE(line.contains(value)) << row.label << " " << value.toStdString() << "\n" << formText.toStdString();
         }
-        EXPECT_TRUE(LineWith(formText, "Payment, thank you").contains("$1,000.00")) << formText.toStdString();
+        // The payment as a credit: total, credit and balance add up as printed.
+        EXPECT_TRUE(LineWith(formText, "Payment, thank you").contains("($1,000.00)")) << formText.toStdString();
         EXPECT_TRUE(LineWith(formText, "Balance due:").contains("$3,760.00")) << formText.toStdString();
-        EXPECT_FALSE(formText.contains("-$1,000.00") || formText.contains("($1,000.00)")) << formText.toStdString();
+        EXPECT_FALSE(formText.contains("Main Chapel")) << formText.toStdString();
+        // The second page, read apart from the first, names the deceased too.
+        QStringList secondPage;
+        for (const PdfWord& word : PdfWordsOf(form, 2).words) secondPage << word.text;
+        for (const QString& name : {QString("John"), QString("Henry"), family})
+            EXPECT_TRUE(secondPage.contains(name)) << name.toStdString() << "\n" << secondPage.join(' ').toStdString();
         if (number == 1) firstFormText = formText;
 
         // The prayer card: the name, the dates and the verse of the seed book, without the hidden
@@ -499,6 +520,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         for (const QString& marker : QStringList{"[space]", "[verse]", "[end verse]"})
             EXPECT_FALSE(cardText.contains(marker)) << marker.toStdString() << "\n" << cardText.toStdString();
         if (number == 1) firstCardText = cardText;
+        EXPECT_EQ(run.output.count("Prayer card of "), 1) << run.output.toStdString();
         // The labels: the case's people with the family's address, on one sheet.
         const QString labels = data + "/Labels " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Labels: " + labels + " (1 page)\n")) << run.output.toStdString();
@@ -580,6 +602,25 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
         EXPECT_GT(LightShare(RenderedPage(print("Demo Case"), h.page, temp.Path()), box), 0.5);
     }
 
+    // Each of the sheet's four cards carries the installed dove.
+    QProcess pdfimages;
+    pdfimages.start("pdfimages", {"-list", print("Prayer Card")});
+    ASSERT_TRUE(pdfimages.waitForFinished(-1));
+    const QStringList images = QString::fromUtf8(pdfimages.readAllStandardOutput())
+                                   .split('\n')
+                                   .filter(QRegularExpression(R"(^\s*1\s+\d+\s+image\s)"));
+    EXPECT_EQ(images.size(), 4) << images.join('\n').toStdString();
+
+    // The form's values stand on the baseline of the captions beside them, in one font.
+    const PdfPage form = PdfWordsOf(print("Demo Case"));
+    for (const auto& [caption, value] : std::map<QString, QString>{
+             {"Funeral", "Lincoln"}, {"Informant:", "Mary"}, {"Cemetery:", "Oak"}, {"Arranged", "Alice"}}) {
+        const QRectF captionBox = BoxOfText(form, {caption});
+        const QRectF valueBox = BoxOfText(form, {value});
+        ASSERT_FALSE(captionBox.isEmpty() || valueBox.isEmpty()) << caption.toStdString();
+        EXPECT_NEAR(valueBox.bottom(), captionBox.bottom(), 0.5) << caption.toStdString() << " / " << value.toStdString();
+    }
+
     const PdfPage contract = PdfWordsOf(print("Contract"));
     ASSERT_FALSE(contract.words.empty());
     const QRectF inside = QRectF(QPointF(0, 0), contract.size).adjusted(36, 36, -36, -36);
@@ -594,6 +635,37 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
     const PdfPage envelope = PdfWordsOf(print("Envelope"));
     EXPECT_NEAR(envelope.size.width(), 9.5 * 72, 0.5);
     EXPECT_NEAR(envelope.size.height(), 4.125 * 72, 0.5);
+}
+
+// The card printed from the stationery panel of a case form opened afresh, without a remake, is
+// the sheet the case run printed: the same words in the same places, in the same order.
+TEST(HostBatch, ThePanelPrintsTheSheetTheCaseRunPrinted) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    const HostRun entered = RunHost(data, {"--case"});
+    ASSERT_EQ(entered.exitCode, 0) << entered.output.toStdString();
+    const QString caseNo = QString("%1-0001").arg(QDate::currentDate().year());
+    const PdfPage batch = PdfWordsOf(data + "/Prayer Card " + caseNo + ".pdf");
+    ASSERT_FALSE(batch.words.empty());
+
+    const HostRun panel = RunHost(data, {"--card", caseNo});
+    ASSERT_EQ(panel.exitCode, 0) << panel.output.toStdString();
+    const QRegularExpressionMatch printed = QRegularExpression(R"(Prayer card: (.+\.pdf) \(1 page\))").match(panel.output);
+    ASSERT_TRUE(printed.hasMatch()) << panel.output.toStdString();
+    const PdfPage sheet = PdfWordsOf(printed.captured(1));
+    EXPECT_EQ(sheet.size, batch.size);
+    const auto words = [](const PdfPage& page) {
+        QStringList list;
+        for (const PdfWord& word : page.words)
+            list << QString("%1 (%2, %3)").arg(word.text).arg(qRound(word.box.left())).arg(qRound(word.box.top()));
+        return list.join('\n').toStdString();
+    };
+    ASSERT_EQ(sheet.words.size(), batch.words.size()) << words(sheet) << "\n--- the case run's:\n" << words(batch);
+    for (size_t i = 0; i < batch.words.size(); ++i) {
+        EXPECT_EQ(sheet.words[i].text, batch.words[i].text) << i;
+        EXPECT_NEAR(sheet.words[i].box.left(), batch.words[i].box.left(), 0.5) << batch.words[i].text.toStdString();
+        EXPECT_NEAR(sheet.words[i].box.top(), batch.words[i].box.top(), 0.5) << batch.words[i].text.toStdString();
+    }
 }
 
 // Two case runs at once on one folder: each prints the case it entered, under that case's number.
@@ -638,7 +710,7 @@ TEST(HostBatch, AStationeryFileOfAnotherFormIsRefusedWithItsReason) {
     } cases[] = {
         {".pc", "[Stationery]\nVersion=2\n[Card]\nPieces=Name\n", ": version 2; this program reads version 1"},
         {".font", "[Name]\nSize=20\n", ": not a stationery file (no [Stationery] Version)"},
-        {".pc", "[Stationery]\nVersion=1\n[Card]\nPieces=Name,Photo\n", ": unknown piece \"Photo\" (Name, Dates or Verse)"},
+        {".pc", "[Stationery]\nVersion=1\n[Card]\nPieces=Name,Photo\n", ": unknown piece \"Photo\" (Picture, Name, Dates or Verse)"},
         {".layout", nullptr, ": no such file"},
     };
     int caseNumber = 1;
@@ -696,11 +768,11 @@ Holdings HoldingsOf(const QString& data) {
     return holdings;
 }
 
-// One whole case more: three persons, three bonds (two relatives, an informant), a funeral, a contract, seven transactions, all
-// posted, and one export more.
+// One whole case more: three persons, four bonds (two relatives, an informant, a purchaser), a funeral, a contract, seven
+// transactions, all posted, and one export more.
 Holdings WithOneCaseMore(Holdings holdings, const QString& exportName) {
     for (const auto& [name, more] : std::map<QString, qint64>{
-             {"persons", 3}, {"relatives", 3}, {"funerals", 1}, {"contracts", 1}, {"transactions", 7}})
+             {"persons", 3}, {"relatives", 4}, {"funerals", 1}, {"contracts", 1}, {"transactions", 7}})
         holdings.counts[name] += more;
     holdings.exports.append(exportName);
     holdings.exports.sort();

@@ -11,7 +11,9 @@
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
 #include "platform/graphics/TFont.h"
 #include "platform/rtl/TIniFile.h"
+#include "printing/Com10EnvelopePaper.h"
 #include "printing/Envelopeform.h"
+#include "platform/report/FakePrinterDevice.h"
 #include "printing/Qorenvelopebutton.h"
 #include "printing/Qorprinterdialogform.h"
 #include "tests/records/UserFolder.h"
@@ -162,6 +164,44 @@ TEST_F(EnvelopeTest, OneEnvelopeForTheLoopTablesCurrentRecord)
     const auto ops = qor::test::Ops(pages[0], ReportOpKind::Text);
     EXPECT_NEAR(ops[0]->rect.left(), 3.0, 1e-6);
     EXPECT_NEAR(ops[0]->rect.top(), 3.0, 1e-6);
+}
+
+// The envelope prints on Com-10 paper on the printer, and the paper chosen before it, of a custom
+// size or listed under the custom code, comes back after.
+TEST_F(EnvelopeTest, TheEnvelopePrintsOnCom10AndThePaperBeforeComesBack)
+{
+    const struct {
+        const char* what;
+        const char* printer;  // chosen before the envelope; none when empty
+        TPrinterPaper paper;  // chosen before; a listed one is chosen by name
+    } cases[] = {
+        {"custom size, no printer chosen yet", "", {"Custom", 0, QSizeF(5, 7)}},
+        {"custom size on the printer", "Office Laser", {"Custom", 0, QSizeF(5, 7)}},
+        {"a listed paper of the custom code", "Label Printer", {"Label 4x6", 0, QSizeF(4, 6)}},
+    };
+    AddThreePlaces();
+    auto places = tables.Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qor::test::PrinterDeviceScope stand_in;
+        FakePrinterDevice& printer = stand_in.Device();
+        if (*c.printer) ASSERT_TRUE(printer.SelectPrinter(c.printer));
+        if (c.paper.Name == "Custom") printer.SelectCustomPaper(c.paper.Size);
+        else ASSERT_TRUE(printer.SelectPaper(c.paper.Name));
+        ASSERT_EQ(printer.Paper(), c.paper);
+        TEnvelopeSetup form;
+        form.AddresseeTable = places.get();
+        form.AddresseeLoopTable = places.get();
+        form.RP->DefaultDest = rdPrinter;
+        form.RP->OnPrint = [&form](QObject* sender) { form.PrintEnvelope(sender); };
+        {
+            const Com10EnvelopePaper envelope;
+            ASSERT_TRUE(form.RP->Execute());
+        }
+        ASSERT_EQ(printer.Jobs().size(), 1u);
+        EXPECT_EQ(printer.Jobs()[0].paper.Size, QSizeF(4.125, 9.5));
+        EXPECT_EQ(printer.Paper(), c.paper);
+    }
 }
 
 TEST_F(EnvelopeTest, AllAddresseesPrintAPageEachAndGoBackToTheFirst)

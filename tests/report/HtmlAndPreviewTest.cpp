@@ -8,6 +8,7 @@
 #include "platform/report/TRvRenderPreview.h"
 #include "platform/report/TRvSystem.h"
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,39 @@ TEST(ReportPreview, ShowsPagesZoomsAndPrintsThroughTheDevice) {
     EXPECT_EQ(job.printer, "Office Laser");   // the default printer, as none was chosen
     EXPECT_EQ(job.pageNumbers, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(job.pageTexts[2], QStringList{"Item page 3"});
+}
+
+// Without any printer the preview's Print offers the PDF, as the printer dialog does: the pages
+// go into the file the user names, starting from the name the run proposed.
+TEST(ReportPreview, PrintWithoutAnyPrinterSavesThePagesAsPdf) {
+    qor::test::FakeDeviceScope device;
+    device.Device().RemoveAllPrinters();
+    TempFolder folder;
+    TRvSystem system;
+    system.DefaultDest = rdPreview;
+    system.OutputFileName = folder.File("Prayer Card 1.pdf");
+    system.OnPrint = [&](QObject*) {
+        TBaseReport& report = *system.BaseReport();
+        report.PrintXY(1, 1, QStringLiteral("First sheet"));
+        report.NewPage();
+        report.PrintXY(1, 1, QStringLiteral("Second sheet"));
+    };
+    const QString chosen = folder.File("chosen.pdf");
+    qor::test::Script().ExpectForm([](QDialog& dialog) {
+        auto& form = static_cast<TReportPreviewForm&>(dialog);
+        form.PrintButton->click();
+        form.CloseButton->click();
+    }, "TReportPreviewForm");
+    qor::test::Script().ExpectSaveFile(chosen);
+    ASSERT_TRUE(system.Execute());
+    EXPECT_TRUE(device.Device().Jobs().empty());
+    for (const auto& shown : qor::test::Script().Shown())
+        EXPECT_FALSE(shown.text.contains("not printed")) << shown.text.toStdString();
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {chosen, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(-1));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("First sheet") && text.contains("Second sheet")) << text.toStdString();
 }
 
 TEST(ReportPreview, OpensAReportFileAndRefusesADamagedOne) {

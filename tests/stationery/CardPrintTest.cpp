@@ -251,6 +251,45 @@ TEST_F(CardPrint, AlignmentOutlinesLeaveTheSheetVisible) {
     }
 }
 
+// The counts are plain members: a layout set without the setters that resize the page still
+// prints its text inside the card's text area, top line first, wrapped to the area's width.
+TEST_F(CardPrint, LayoutSetWithoutResizingThePagePrintsInsideTheTextArea) {
+    const struct {
+        const char* what;
+        int cardsBefore;  // the grid the page was last sized for
+        int cardsAfter;   // the grid set afterwards, by the members alone
+        bool wraps;       // the long line is wider than the text area
+    } cases[] = {{"page of a smaller card", 2, 1, false}, {"page of a larger card", 1, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QORCard fresh(&host);
+        fresh.CardsWide = fresh.CardsHigh = c.cardsBefore;
+        fresh.SetSheetWidth(8.5f);
+        fresh.CardsWide = fresh.CardsHigh = c.cardsAfter;
+        fresh.SetPanelNumber(1);
+        fresh.InputParagraph("First", nullptr);
+        fresh.InputParagraph("one two three four five six seven eight nine ten eleven twelve thirteen", nullptr);
+        ASSERT_TRUE(Run([&](TBaseReport&) { fresh.PrintCard(&engine, 0, 0, false); }));
+        const std::vector<const ReportOp*> texts = Texts();
+        ASSERT_GE(texts.size(), c.wraps ? 3u : 2u);
+        const double top = fresh.RtfTop(0);
+        const double bottom = top + fresh.GetRtfHeightInches();
+        double previous = top;
+        QStringList lines;
+        for (const ReportOp* text : texts) {
+            EXPECT_EQ(text->angle, 0) << text->text.toStdString();
+            EXPECT_GE(text->rect.top(), previous) << text->text.toStdString();
+            EXPECT_LE(text->rect.top(), bottom) << text->text.toStdString();
+            EXPECT_FALSE(c.wraps && text->text.contains("one") && text->text.contains("thirteen")) << text->text.toStdString();
+            previous = text->rect.top();
+            lines << text->text;
+        }
+        const QString read = lines.join(' ');
+        EXPECT_LT(read.indexOf("First"), read.indexOf("thirteen")) << read.toStdString();
+        EXPECT_GE(read.indexOf("First"), 0) << read.toStdString();
+    }
+}
+
 TEST_F(CardPrint, PrintingLeavesTheDocumentAsItWas) {
     const QString before = card->Text();
     const bool undo = card->Document().isUndoAvailable();

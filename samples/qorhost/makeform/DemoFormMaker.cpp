@@ -21,6 +21,7 @@ constexpr int kLabelWidth = 600;
 constexpr int kValueLeft = 800;
 constexpr int kRowHeight = 60;
 constexpr int kRowStep = 110;
+constexpr int kDataLift = 6;
 
 class DemoFormBuilder {
 public:
@@ -71,7 +72,9 @@ TDocData* DemoFormBuilder::Data(const char* field, int left, int width, const QS
     const std::vector<EditControlPair> pairs = CaseFormEditControls();
     const auto editsField = [field](const EditControlPair& pair) { return pair.field == QLatin1String(field); };
     if (std::none_of(pairs.begin(), pairs.end(), editsField)) unedited_ << QString::fromLatin1(field);
-    auto* element = Place<TDocData>(left, rowTop_, width, kRowHeight);
+    // A data element prints raised by the designer's lift; placed that much lower, its value
+    // stands on the baseline of the caption beside it.
+    auto* element = Place<TDocData>(left, rowTop_ + kDataLift, width, kRowHeight);
     element->SetField(Field(field));
     if (!mask.isEmpty()) element->SetPrintMask(mask);
     return element;
@@ -114,7 +117,7 @@ void DemoFormBuilder::MakeCasePage() {
         Data("CemeteryCity", kValueLeft + 820, 500);
         Data("CemeteryState", kValueLeft + 1340, 150);
     });
-    Row(QStringLiteral("Date of burial"), [this] { Data("DispositionBurialDate", kValueLeft, 500, QStringLiteral("mm/dd/yyyy")); });
+    Row(QStringLiteral("Date of burial"), [this] { Data("DispositionBurialDate", kValueLeft, 800, QStringLiteral("mmmm d, yyyy")); });
     Row(QStringLiteral("Veteran"), [this] {
         auto* box = Place<TDocXBox>(kValueLeft, rowTop_, 50, 50);
         box->SetField(Field("MilitaryVetStatus"));
@@ -125,7 +128,7 @@ void DemoFormBuilder::MakeCasePage() {
         Data("InformantLastName", kValueLeft + 400, 600);
     });
     Row(QStringLiteral("Funeral home"), [this] {
-        Data("FuneralHomeName", kValueLeft, 800);
+        Data("FuneralHomeRegistrant", kValueLeft, 800);
         Data("FuneralHomeCity", kValueLeft + 820, 500);
     });
     Row(QStringLiteral("Arranged by"), [this] {
@@ -134,12 +137,22 @@ void DemoFormBuilder::MakeCasePage() {
         arranger->SetAutoPrompt(true);
         arranger->SetSaveValue(true);
         arranger->SetText(QStringLiteral("Alice Grant"));
+        // In the font of the values beside it.
+        TFont font;
+        font.SetName(QStringLiteral("Times New Roman"));
+        font.SetSize(10);
+        arranger->SetFont(&font);
     });
     Row(QStringLiteral("Date"), [this] { Data("SystemToday", kValueLeft, 800, QStringLiteral("mmmm d, yyyy")); });
 }
 
 void DemoFormBuilder::MakeContractPage() {
     NewPage(QStringLiteral("Demo Case 2.page"), QStringLiteral("Statement of Funeral Goods and Services"));
+    Row(QStringLiteral("Name of the deceased"), [this] {
+        Data("DeceasedFirstName", kValueLeft, 380);
+        Data("DeceasedMiddleName", kValueLeft + 400, 380);
+        Data("DeceasedLastName", kValueLeft + 800, 600);
+    });
     Row(QStringLiteral("Contract"), [this] { Data("ContractContractNo", kValueLeft, 600); });
     // The lines run down from the top of the list's box; the total stands at its foot.
     auto* lines = Place<TDocDataDuoList>(kFormLeft, rowTop_ + 40, kFormWidth, 1000);
@@ -154,7 +167,7 @@ void DemoFormBuilder::MakeContractPage() {
     lines->IncludeTotal = true;
     lines->TotalLabel = QStringLiteral("Total");
     // Under the total, what was paid: a payment is stored negative, as it lowers the balance,
-    // and prints as the amount paid.
+    // and prints as the credit it is, so that the column adds up as printed.
     rowTop_ += 40 + 1000 + kRowStep;
     Text(QStringLiteral("Payments"), kFormLeft, rowTop_, kLabelWidth, 10, {fsBold});
     rowTop_ += kRowStep;
@@ -162,7 +175,7 @@ void DemoFormBuilder::MakeContractPage() {
     payments->SetLoopTable(&caseForm_.Module(QStringLiteral("Transactions"))->Table());
     payments->SetField(Field("TransactionsDescription1"));
     payments->SetField2(Field("TransactionsAmount"));
-    payments->SetPrintMask2(QStringLiteral("$#,##0.00;$#,##0.00"));
+    payments->SetPrintMask2(QStringLiteral("$#,##0.00;($#,##0.00)"));
     payments->ArList = true;
     payments->IncludeList = true;
     payments->IncludePY = true;

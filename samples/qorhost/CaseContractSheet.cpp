@@ -1,0 +1,151 @@
+#include "CaseContractSheet.h"
+#include "controls/Qorfontstring.h"
+#include "data/QORSystemTable.h"
+#include "data/QORTable.h"
+#include "foundation/Qormoney.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/graphics/TFont.h"
+#include "platform/report/TBaseReport.h"
+#include "platform/rtl/TStringList.h"
+#include "platform/rtl/Variant.h"
+#include "printing/Qorreportgenerator.h"
+#include "records/QORArContractTable.h"
+#include "records/QORArXactionTable.h"
+#include "records/Qorpersontable.h"
+#include <memory>
+
+namespace {
+
+constexpr double kSignatureLineWidth = 3.5;
+constexpr double kDateLineWidth = 2.0;
+constexpr double kDateLineGap = 0.5;
+
+QStringList MainOfficeLines() {
+    QORSystemTable office;
+    if (!office.Open() || office.NoRecords()) return {};
+    TStringList lines;
+    office.AddName(lines, false);
+    office.AddAddress(lines);
+    office.AddPhone(lines);
+    return lines.ToQStringList();
+}
+
+QStringList PurchaserLines(QORArContractTable& contract) {
+    QORTable bonds;
+    bonds.SetTableName(QStringLiteral("PersonEr"));
+    bonds.SetFilterText(QStringLiteral("DeceasedID = %1 and Bond = %2")
+                            .arg(contract.FieldByName("DeceasedID")->AsInteger())
+                            .arg(qor::db::QuoteSqlText(QStringLiteral("Purchaser"))));
+    bonds.SetFiltered(true);
+    QORPersonTable people;
+    if (!bonds.Open() || bonds.NoRecords() || !people.Open() ||
+        !people.Locate(QStringLiteral("PersonID"), Variant(bonds.FieldByName("PersonID")->AsInteger())))
+        return {};
+    TStringList lines;
+    people.AddNameAndAddress(lines, false);
+    return lines.ToQStringList();
+}
+
+void UseTextFont(TBaseReport& canvas, double size, TFontStyles styles) {
+    canvas.SetFont(QStringLiteral("Arial"), size);
+    canvas.SetFontStyles(styles);
+}
+
+// A label on the left and an amount against the table's right edge.
+void PrintAmountLine(QORReportGenerator& report, const QString& label, Currency amount) {
+    TBaseReport& canvas = *report.BaseReport();
+    canvas.PrintLeft(label, report.GetReportLeft() + 0.05);
+    canvas.PrintRight(FormatCurrency(amount), report.GetReportLeft() + report.TableWidth - 0.05);
+    canvas.NewLine();
+}
+
+void RuleAcrossTheTable(QORReportGenerator& report) {
+    TBaseReport& canvas = *report.BaseReport();
+    const double y = canvas.YPos() - canvas.GetLineHeight() * 0.75;
+    canvas.MoveTo(report.GetReportLeft(), y);
+    canvas.LineTo(report.GetReportLeft() + report.TableWidth, y);
+}
+
+// A line to sign on and a line to date, each captioned underneath.
+void PrintSignatureLines(QORReportGenerator& report, const QString& signer) {
+    TBaseReport& canvas = *report.BaseReport();
+    const double left = report.GetReportLeft();
+    const double dateLeft = left + kSignatureLineWidth + kDateLineGap;
+    canvas.NewLine();
+    canvas.NewLine();
+    const double y = canvas.YPos();
+    canvas.MoveTo(left, y);
+    canvas.LineTo(left + kSignatureLineWidth, y);
+    canvas.MoveTo(dateLeft, y);
+    canvas.LineTo(dateLeft + kDateLineWidth, y);
+    canvas.NewLine();
+    canvas.PrintLeft(QStringLiteral("Signature of the ") + signer, left);
+    canvas.PrintLeft(QStringLiteral("Date"), dateLeft);
+    canvas.NewLine();
+}
+
+}  // namespace
+
+QString CaseContractLineKind(const QString& saleCode) {
+    const QString subClass = saleCode.left(2).toUpper();
+    if (subClass.startsWith(QLatin1Char('S'))) return QStringLiteral("Services");
+    if (subClass == QLatin1String("ME")) return QStringLiteral("Merchandise");
+    if (subClass == QLatin1String("CA")) return QStringLiteral("Cash advances");
+    if (subClass == QLatin1String("TX")) return QStringLiteral("Sales tax");
+    return QStringLiteral("Other charges");
+}
+
+CaseContractParties ReadCaseContractParties(QORArContractTable& contract) {
+    return {MainOfficeLines(), PurchaserLines(contract)};
+}
+
+void PrintCaseContractTitle(QORReportGenerator& report, const CaseContractParties& parties) {
+    TBaseReport& canvas = *report.BaseReport();
+    const double centre = report.GetReportLeft() + report.GetReportWidth() / 2;
+    canvas.PushFont();
+    canvas.SetYPos(report.GetReportTop());
+    for (int i = 0; i < parties.home.size(); ++i) {
+        UseTextFont(canvas, i == 0 ? 14 : 10, i == 0 ? TFontStyles{fsBold} : TFontStyles{});
+        canvas.NewLine();
+        canvas.PrintCenter(parties.home[i], centre);
+    }
+    canvas.PopFont();
+    canvas.NewLine();
+    canvas.NewLine();
+    const QFont* font = &report.Title->Font()->Font();
+    report.PrintHeader(uint8_t(report.Title->BoxLines()), QString(), report.Title->GetText(), QString(), font);
+    report.PrintHeaderPageDate(uint8_t(report.Title->BoxLines()), report.ReportSubtitle, font);
+    canvas.PushFont();
+    UseTextFont(canvas, 10, {});
+    canvas.NewLine();
+    canvas.PrintLeft(QStringLiteral("Purchaser: ") + parties.purchaser.join(QStringLiteral(", ")), report.GetReportLeft());
+    canvas.NewLine();
+    canvas.NewLine();
+    canvas.PopFont();
+}
+
+void PrintCaseContractSettlement(QORReportGenerator& report, QORArXactionTable& payments,
+                                 const QORArContractTable& contract) {
+    TBaseReport& canvas = *report.BaseReport();
+    canvas.PushFont();
+    UseTextFont(canvas, 10, {fsBold});
+    canvas.NewLine();
+    PrintAmountLine(report, QStringLiteral("Contract total"), contract.FieldByName("OriginalCharge")->AsCurrency());
+    UseTextFont(canvas, 10, {});
+    // A payment lowers what is owed: it is stored, and printed, as a credit.
+    for (payments.First(); !payments.Eof(); payments.Next())
+        PrintAmountLine(report,
+                        QStringLiteral("Payment %1: %2").arg(payments.FieldByName("Date")->DisplayText(),
+                                                             payments.GetDescription1()->AsString()),
+                        payments.FieldByName("Amount")->AsCurrency());
+    UseTextFont(canvas, 10, {fsBold});
+    canvas.NewLine();
+    RuleAcrossTheTable(report);
+    PrintAmountLine(report, QStringLiteral("Balance due"), contract.FieldByName("CurrentBalance")->AsCurrency());
+    UseTextFont(canvas, 10, {});
+    PrintSignatureLines(report, QStringLiteral("purchaser"));
+    PrintSignatureLines(report, QStringLiteral("funeral director"));
+    canvas.PopFont();
+}

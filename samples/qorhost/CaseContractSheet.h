@@ -1,0 +1,29 @@
+#pragma once
+// What the contract report prints around its table of goods and services, so that a family can
+// keep and sign it: the funeral home (the main office of the system table) with its address
+// over the title, the purchaser (the person bonded to the deceased as "Purchaser") under it,
+// and after the table the contract's total, each payment as a credit, the balance due and the
+// lines the purchaser and the funeral director sign and date.
+#include <QStringList>
+
+class QORArContractTable;
+class QORArXactionTable;
+class QORReportGenerator;
+
+struct CaseContractParties {
+    QStringList home;       // name, address lines, phone
+    QStringList purchaser;  // name and address lines; empty when nobody is bonded as purchaser
+};
+
+CaseContractParties ReadCaseContractParties(QORArContractTable& contract);
+
+// The title block, for the generator's title event.
+void PrintCaseContractTitle(QORReportGenerator& report, const CaseContractParties& parties);
+
+// Under the table: the total, the payments, the balance and the signature lines.
+void PrintCaseContractSettlement(QORReportGenerator& report, QORArXactionTable& payments,
+                                 const QORArContractTable& contract);
+
+// What a line of the contract is, by its sale code: "Services", "Merchandise", "Cash advances",
+// "Sales tax" or "Other charges"; the table's lines are subtotalled by it.
+QString CaseContractLineKind(const QString& saleCode);
