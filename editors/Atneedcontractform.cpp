@@ -8,17 +8,13 @@
 #include "data/Datafiles.h"
 #include "data/QORTable.h"
 #include "data/SaveActive.h"
-#include "data/TableForms.h"
 #include "editors/ContractPickers.h"
-#include "editors/ContractTableCheck.h"
 #include "editors/DeceasedPicker.h"
 #include "editors/ContractDefaults.h"
-#include "foundation/QorFormStateIni.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorlayout.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/ClassRegistry.h"
-#include "platform/component/Loadable.h"
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDateField.h"
@@ -39,7 +35,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShowEvent>
 #include <memory>
 
 QPointer<TAtNeedContractEdit> AtNeedContractEdit;

@@ -6,17 +6,13 @@
 #include "controls/Qorpagecontrol.h"
 #include "data/QORTable.h"
 #include "data/SaveActive.h"
-#include "data/TableForms.h"
 #include "editors/ContractDefaults.h"
 #include "editors/ContractPickers.h"
-#include "editors/ContractTableCheck.h"
 #include "editors/DeceasedPicker.h"
 #include "editors/Erplacescombodlg.h"
-#include "foundation/QorFormStateIni.h"
 #include "foundation/Qorlayout.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/ClassRegistry.h"
-#include "platform/component/Loadable.h"
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDateField.h"
@@ -31,7 +27,6 @@
 #include "records/Qorertable.h"
 #include "records/Qorpersontable.h"
 #include <QLabel>
-#include <QShowEvent>
 #include <memory>
 
 QPointer<TPnContractEdit> PnContractEdit;

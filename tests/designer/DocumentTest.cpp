@@ -120,7 +120,7 @@ TEST_F(DocumentComponent, PagesAreCountedAndAddressedFromZero) {
 // under the toolbar; without a page the toolbar alone.
 TEST_F(DocumentComponent, ItAsksForRoomForTheWholePageUnderTheToolbar) {
     QORDocument& doc = Doc();
-    EXPECT_EQ(doc.sizeHint(), doc.minimumSizeHint());
+    EXPECT_EQ(doc.sizeHint(), static_cast<QWidget&>(doc).minimumSizeHint());
     TDocPage* page = doc.CreatePage();
     const QSize wanted = doc.sizeHint();
     EXPECT_GT(wanted.width(), page->width());
