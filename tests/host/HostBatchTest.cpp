@@ -437,7 +437,9 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
                                                    "[form] At-Need Contract " + caseNo + " -> cancelled",
                                                    "At-need contract " + caseNo + " editor: cancelled"})
             EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
-        EXPECT_FALSE(run.output.contains("Edit -> ")) << run.output.toStdString();
+        for (const QString& className : QStringList{"TPersonEdit", "TPlaceEdit", "TProfessionalEdit",
+                                                    "TAtNeedContractEdit", "TQueryBox"})
+            EXPECT_FALSE(run.output.contains(className)) << className.toStdString() << "\n" << run.output.toStdString();
 
         // The contract report: every line the contract totals, and the contract's total.
         const QString report = data + "/Contract " + caseNo + ".pdf";
