@@ -24,6 +24,7 @@
 #include "platform/ui/UiServices.h"
 #include "printing/Qorreportsystem.h"
 #include "records/QorPermission.h"
+#include <QStyle>
 #include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
@@ -581,6 +582,14 @@ QSize QORDocument::minimumSizeHint() const {
     for (const QWidget* control : ToolBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!control->isHidden()) right = std::max(right, control->geometry().right() + 1);
     return QSize(ToolBar->x() + right + 2 * kDocGap, kDocToolBarHeight + TPanel::minimumSizeHint().height());
+}
+
+QSize QORDocument::sizeHint() const {
+    const TDocPage* page = CurrentDocPage();
+    const QSize least = minimumSizeHint();
+    if (!page) return least;
+    const int bars = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * kDocGap;
+    return QSize(std::max(least.width(), page->width() + bars), kDocToolBarHeight + page->height() + bars);
 }
 
 // A dialog made to show the document alone would stay open, empty, in front of the program;

@@ -188,6 +188,10 @@ public:
     // How many times the preview was built, for those who watch its cost.
     int PreviewBuilds() const { return previewBuilds_; }
 
+    // Room for the toolbar and the current page at its full size on the design sheet, scroll
+    // bars and frames included; a window takes as much of it as its screen gives.
+    QSize sizeHint() const override;
+
 protected:
     // Wide enough for every control its toolbar shows, so that a window laying the document
     // out never cuts the toolbar.

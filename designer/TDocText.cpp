@@ -21,6 +21,8 @@ namespace {
 constexpr int kDocTextControlPoints = 8;
 // The size at which the designer draws every text.
 constexpr int kDocTextDesignPoints = 8;
+// Pixels between a caption and the frame line the designer draws round its element.
+constexpr int kDocTextDesignInset = 2;
 constexpr double kDocTextBackgroundLift = 0.02;
 
 TFont& DocTextLastFontStore() {
@@ -118,7 +120,7 @@ void TDocText::Paint() {
     canvas.Font.SetFont(design);
     canvas.Font.SetColor(font_->Color());
     canvas.Brush.Style = bsClear;
-    canvas.TextOut(0, 0, Text());
+    canvas.TextOut(kDocTextDesignInset, kDocTextDesignInset, Text());
     canvas.Font.SetFont(shown);
     if (metaObject() == &TDocText::staticMetaObject && justify_ == JustifiedLeft && rotation_ == 0) FitToText();
     if (Selected()) ShowSizeLabels();
@@ -129,8 +131,8 @@ void TDocText::Paint() {
 // paint again from inside the paint.
 void TDocText::FitToText() {
     TCanvas& canvas = *Canvas();
-    const int width = canvas.TextWidth(Text() + QLatin1Char(' ')) * 300 / qMax(1, logicalDpiX());
-    const int height = qMax(Height(), canvas.TextHeight(Text()));
+    const int width = (canvas.TextWidth(Text() + QLatin1Char(' ')) + 2 * kDocTextDesignInset) * 300 / qMax(1, logicalDpiX());
+    const int height = qMax(Height(), canvas.TextHeight(Text()) + 2 * kDocTextDesignInset);
     if (width == Width() && height == Height()) return;
     QTimer::singleShot(0, this, [this, width, height] {
         if (width != Width() || height != Height()) SetBounds(Left(), Top(), width, height);

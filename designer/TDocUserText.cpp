@@ -42,6 +42,8 @@ bool TDocUserText::Edit(const QString& text) {
     const QString old = Text();
     TDocText::Edit(text);
     const std::unique_ptr<TQueryBox> box(new TQueryBox(this));
+    // Titled as the form's other data entry is, so that its window never goes without a name.
+    box->SetCaption(QStringLiteral("Data Edit"));
     box->Label->setText(userPrompt_);
     box->EditBox->setText(Text());
     if (box->ShowModal() == mrOk) SetText(box->EditBox->text());

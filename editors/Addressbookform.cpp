@@ -133,6 +133,8 @@ void TAddressBookForm::BuildEditPage()
     EditOkButton = PageButton(EditPage, "EditOkButton", QStringLiteral("O&K"), 200, 560, &TAddressBookForm::EditOkButtonClick);
     EditCancelButton = PageButton(EditPage, "EditCancelButton", QStringLiteral("&Cancel"), 320, 560,
                                   &TAddressBookForm::EditCancelButtonClick);
+    // Escape on the edit page does what its Cancel does: back to the list, not out of the book.
+    EditCancelButton->SetCancel(true);
 }
 
 void TAddressBookForm::BuildLettersPage()

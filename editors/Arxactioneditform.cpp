@@ -135,23 +135,23 @@ void TArXactionEdit::BuildControls()
     Taxable2CheckBox = box("Taxable2CheckBox", QStringLiteral("Taxable2"), QStringLiteral("Taxable2"), 416, 128);
     OnContractCheckBox = box("OnContractCheckBox", QStringLiteral("On Contract?"), QStringLiteral("OnContract"), 524, 104);
     PostedCheckBox = box("PostedCheckBox", QStringLiteral("Posted"), QStringLiteral("Posted"), 524, 128);
-    DetailEdit = Edit("DetailEdit", QStringLiteral("Detail"), QStringLiteral("Detail"), 8, 160, 200);
-    auto* vendorLabel = label("VendorLabel", QStringLiteral("Vendor"), 216, 160, 200);
+    DetailEdit = Edit("DetailEdit", QStringLiteral("Detail"), QStringLiteral("Detail"), 8, 176, 200);
+    auto* vendorLabel = label("VendorLabel", QStringLiteral("Vendor"), 216, 176, 200);
     vendorLabel->setBuddy(nullptr);
     VendorCombo = new QORDBComboDlg(this);
     VendorCombo->SetName(QStringLiteral("VendorCombo"));
-    VendorCombo->setGeometry(216, 178, 200, 24);
+    VendorCombo->setGeometry(216, 194, 200, 24);
     VendorCombo->SetDataSource(ArSource);
     VendorCombo->SetDataField(QStringLiteral("VendorName"));
     VendorCombo->OnCustomDlg = [this](QObject* sender) { VendorComboCustomDlg(sender); };
     VendorCombo->installEventFilter(this);
-    VendorIdEdit = Edit("VendorIdEdit", QString(), QStringLiteral("Vendor"), 424, 160, 60);
-    SerialNoEdit = Edit("SerialNoEdit", QStringLiteral("Serial No"), QStringLiteral("SerialNo"), 492, 160, 130);
+    VendorIdEdit = Edit("VendorIdEdit", QString(), QStringLiteral("Vendor"), 424, 176, 60);
+    SerialNoEdit = Edit("SerialNoEdit", QStringLiteral("Serial No"), QStringLiteral("SerialNo"), 492, 176, 130);
     PostAsNonInventoryCheckBox = box("PostAsNonInventoryCheckBox", QStringLiteral("Post As Non Inventory"),
-                                     QStringLiteral("PostAsNonInventory"), 8, 210);
+                                     QStringLiteral("PostAsNonInventory"), 8, 226);
     qor::SetVisibleFlag(PostAsNonInventoryCheckBox, false);
-    SortOrderLabel = label("SortOrderLabel", QStringLiteral("Sort Order"), 216, 210, 100);
-    SortOrderEdit = Edit("SortOrderEdit", QString(), QStringLiteral("SortOrder"), 320, 192, 80);
+    SortOrderLabel = label("SortOrderLabel", QStringLiteral("Sort Order"), 216, 226, 100);
+    SortOrderEdit = Edit("SortOrderEdit", QString(), QStringLiteral("SortOrder"), 320, 208, 80);
     const auto button = [this](const char* name, const QString& caption, const QString& hint, int x,
                                void (TArXactionEdit::*handler)(QObject*)) {
         auto* made = new BusyButton(this, caption);

@@ -8,17 +8,13 @@
 #include "data/Datafiles.h"
 #include "data/QORTable.h"
 #include "data/SaveActive.h"
-#include "data/TableForms.h"
 #include "editors/ContractPickers.h"
-#include "editors/ContractTableCheck.h"
 #include "editors/DeceasedPicker.h"
 #include "editors/ContractDefaults.h"
-#include "foundation/QorFormStateIni.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorlayout.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/ClassRegistry.h"
-#include "platform/component/Loadable.h"
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDateField.h"
@@ -39,7 +35,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShowEvent>
 #include <memory>
 
 QPointer<TAtNeedContractEdit> AtNeedContractEdit;
@@ -47,56 +42,7 @@ QPointer<TAtNeedContractEdit> AtNeedContractEdit;
 namespace {
 
 const QString kArDefaultsSection = QStringLiteral("ContractDefaults");
-
-QLabel* ArLabel(QWidget* parent, const QString& caption, const QRect& place)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setGeometry(place);
-    return label;
-}
-
-TwwDBEdit* ArEdit(QWidget* parent, TDataSource* source, const char* name, const QString& field, const QRect& place)
-{
-    auto* edit = new TwwDBEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(place);
-    edit->SetDataSource(source);
-    edit->SetDataField(field);
-    return edit;
-}
-
-TDBText* ArText(QWidget* parent, TDataSource* source, const char* name, const QString& field, const QRect& place)
-{
-    auto* text = new TDBText(parent);
-    text->setObjectName(QLatin1String(name));
-    text->setGeometry(place);
-    text->SetDataSource(source);
-    text->SetDataField(field);
-    return text;
-}
-
-TDBCheckBox* ArCheck(QWidget* parent, TDataSource* source, const char* name, const QString& caption,
-                     const QString& field, const QRect& place)
-{
-    auto* box = new TDBCheckBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->SetCaption(caption);
-    box->setGeometry(place);
-    box->SetDataSource(source);
-    box->SetDataField(field);
-    return box;
-}
-
-QORDBComboDlg* ArComboDlg(QWidget* parent, TDataSource* source, const char* name, const QString& field,
-                          const QRect& place)
-{
-    auto* combo = new QORDBComboDlg(parent);
-    combo->SetName(QLatin1String(name));
-    combo->setGeometry(place);
-    combo->SetDataSource(source);
-    combo->SetDataField(field);
-    return combo;
-}
+const QString kArKeyPrefix = QStringLiteral("ArContract");
 
 TAlignedPanel* ArPanel(QWidget* parent, const char* name, const QRect& place)
 {
@@ -116,7 +62,7 @@ TDateTime ArFirstRowDate(QORTable* table, const QString& field)
 
 }  // namespace
 
-TAtNeedContractEdit::TAtNeedContractEdit(QObject* owner) : TForm(owner)
+TAtNeedContractEdit::TAtNeedContractEdit(QObject* owner) : TContractEditForm(owner, kArDefaultsSection)
 {
     SetName(QStringLiteral("AtNeedContractEdit"));
     SetCaption(QStringLiteral("AtNeedContractEdit"));
@@ -127,10 +73,9 @@ TAtNeedContractEdit::TAtNeedContractEdit(QObject* owner) : TForm(owner)
     BuildTaxAndFlags();
     BuildFuneralAndLists();
     BuildBottomRow();
-    FormStateIni = new QorFormStateIni(this);
-    FormStateIni->SetName(QStringLiteral("FormStateIni"));
-    qor::NotifyLoadedTree(this);
-    ShowDeveloperControls();
+    FinishBuilding();
+    ShowOnlyToDeveloper({ContractIDText, ContractIDLabel, DirectorIDText, LocationIDText, DBContractNoText,
+                         DeceasedPersonIDText, PersonIDText, PersonIDLabel, ContractNoCaption});
     DefaultDateOfSaleCombo->OnChange = [this](QObject* sender) { DefaultDateOfSaleComboChange(sender); };
     DeceasedNameEdit->move(DeceasedCombo->pos());
     BillingCombo->ClearItems();
@@ -150,8 +95,6 @@ void TAtNeedContractEdit::BuildData()
 {
     ContractTable = new QORArContractTable(this);
     ContractTable->SetName(QStringLiteral("ContractTable"));
-    ContractSource = new TDataSource(this);
-    ContractSource->setObjectName(QStringLiteral("ContractSource"));
     ContractSource->SetDataSet(ContractTable);
     Funeral = new QORFuneralTable(this);
     Funeral->SetName(QStringLiteral("Funeral"));
@@ -182,21 +125,21 @@ void TAtNeedContractEdit::BuildHeader()
 {
     HeaderPanel = ArPanel(this, "HeaderPanel", {4, 4, 772, 112});
     QWidget* p = HeaderPanel;
-    DeceasedNameLabel = ArLabel(p, QStringLiteral("Deceased Name"), {8, 4, 240, 18});
-    DeceasedCombo = ArComboDlg(p, ContractSource, "DeceasedCombo", QStringLiteral("DeceasedName"), {8, 22, 240, 24});
+    DeceasedNameLabel = Label(p, QStringLiteral("Deceased Name"), {8, 4, 240, 18});
+    DeceasedCombo = ComboDlg(p, ContractSource, "DeceasedCombo", QStringLiteral("DeceasedName"), {8, 22, 240, 24});
     DeceasedCombo->setReadOnly(true);  // drop-down list: the name comes from the people book
     DeceasedCombo->BeforeCustomDlg = [this](QObject* sender) { DeceasedComboBeforeCustomDlg(sender); };
     DeceasedCombo->OnCustomDlg = [this](QObject* sender) { DeceasedComboCustomDlg(sender); };
-    DeceasedNameEdit = ArEdit(p, ContractSource, "DeceasedNameEdit", QStringLiteral("DeceasedName"), {8, 22, 240, 24});
-    ContractNoLabel = ArLabel(p, QStringLiteral("Contract No"), {256, 4, 110, 18});
+    DeceasedNameEdit = Edit(p, ContractSource, "DeceasedNameEdit", QStringLiteral("DeceasedName"), {8, 22, 240, 24});
+    ContractNoLabel = Label(p, QStringLiteral("Contract No"), {256, 4, 110, 18});
     ContractNoEdit = new QLineEdit(p);
     ContractNoEdit->setObjectName(QStringLiteral("ContractNoEdit"));
     ContractNoEdit->setGeometry(256, 22, 110, 24);
-    DateOfSaleLabel = ArLabel(p, QStringLiteral("Date of Sale"), {374, 4, 110, 18});
+    DateOfSaleLabel = Label(p, QStringLiteral("Date of Sale"), {374, 4, 110, 18});
     DateOfSaleEdit = new TwwDBDateTimePicker(p);
     DateOfSaleEdit->SetName(QStringLiteral("DateOfSaleEdit"));
     DateOfSaleEdit->setGeometry(374, 22, 110, 24);
-    DefaultDateOfSaleLabel = ArLabel(p, QStringLiteral("Default Date of Sale"), {492, 4, 160, 18});
+    DefaultDateOfSaleLabel = Label(p, QStringLiteral("Default Date of Sale"), {492, 4, 160, 18});
     DefaultDateOfSaleCombo = new QORDBComboBox(p);
     DefaultDateOfSaleCombo->SetName(QStringLiteral("DefaultDateOfSaleCombo"));
     DefaultDateOfSaleCombo->SetStyle(csDropDown);
@@ -205,17 +148,17 @@ void TAtNeedContractEdit::BuildHeader()
                                           QStringLiteral("Date of Death"), QStringLiteral("Date of Service"),
                                           QStringLiteral("Date of Disposition")});
     DefaultDateOfSaleCombo->SetItemIndex(0);
-    DirectorLabel = ArLabel(p, QStringLiteral("Director"), {8, 52, 240, 18});
-    DirectorCombo = ArComboDlg(p, ContractSource, "DirectorCombo", QStringLiteral("Director"), {8, 70, 240, 24});
+    DirectorLabel = Label(p, QStringLiteral("Director"), {8, 52, 240, 18});
+    DirectorCombo = ComboDlg(p, ContractSource, "DirectorCombo", QStringLiteral("Director"), {8, 70, 240, 24});
     DirectorCombo->OnCustomDlg = [this](QObject* sender) { DirectorComboCustomDlg(sender); };
-    LocationLabel = ArLabel(p, QStringLiteral("Location"), {256, 52, 240, 18});
-    LocationCombo = ArComboDlg(p, ContractSource, "LocationCombo", QStringLiteral("Location"), {256, 70, 240, 24});
+    LocationLabel = Label(p, QStringLiteral("Location"), {256, 52, 240, 18});
+    LocationCombo = ComboDlg(p, ContractSource, "LocationCombo", QStringLiteral("Location"), {256, 70, 240, 24});
     LocationCombo->OnCustomDlg = [this](QObject* sender) { LocationComboCustomDlg(sender); };
-    LocationNoText = ArText(p, ContractSource, "LocationNoText", QStringLiteral("LocationNo"), {504, 74, 60, 18});
-    DirectorIDText = ArText(p, ContractSource, "DirectorIDText", QStringLiteral("DirectorID"), {8, 94, 80, 16});
-    LocationIDText = ArText(p, ContractSource, "LocationIDText", QStringLiteral("LocationID"), {256, 94, 80, 16});
-    DeceasedPersonIDText = ArText(p, DeceasedSource, "DeceasedPersonIDText", QStringLiteral("PersonID"),
-                                  {96, 94, 80, 16});
+    LocationNoText = Text(p, ContractSource, "LocationNoText", QStringLiteral("LocationNo"), {504, 74, 60, 18});
+    DirectorIDText = Text(p, ContractSource, "DirectorIDText", QStringLiteral("DirectorID"), {8, 94, 80, 16});
+    LocationIDText = Text(p, ContractSource, "LocationIDText", QStringLiteral("LocationID"), {256, 94, 80, 16});
+    DeceasedPersonIDText = Text(p, DeceasedSource, "DeceasedPersonIDText", QStringLiteral("PersonID"),
+                                {96, 94, 80, 16});
 }
 
 void TAtNeedContractEdit::BuildAmountsAndBilling()
@@ -228,89 +171,68 @@ void TAtNeedContractEdit::BuildAmountsAndBilling()
     TAlignedPanel* panels[4] = {};
     for (int i = 0; i < 4; ++i) {
         panels[i] = ArPanel(this, amounts[i].panel, {4 + i * 193, 120, 189, 48});
-        ArLabel(panels[i], QLatin1String(amounts[i].caption), {4, 2, 180, 18});
+        Label(panels[i], QLatin1String(amounts[i].caption), {4, 2, 180, 18});
     }
-    OriginalChargeText = ArText(panels[0], ContractSource, "OriginalChargeText", QStringLiteral("OriginalCharge"),
+    OriginalChargeText = Text(panels[0], ContractSource, "OriginalChargeText", QStringLiteral("OriginalCharge"),
+                              {4, 22, 180, 18});
+    LastPaymentDateText = Text(panels[1], ContractSource, "LastPaymentDateText", QStringLiteral("LastPaymentDate"),
+                               {4, 22, 88, 18});
+    LastPaymentAmountText = Text(panels[1], ContractSource, "LastPaymentAmountText",
+                                 QStringLiteral("LastPaymentAmount"), {96, 22, 88, 18});
+    CurrentBalanceText = Text(panels[2], ContractSource, "CurrentBalanceText", QStringLiteral("CurrentBalance"),
+                              {4, 22, 180, 18});
+    FinalPaymentDateText = Text(panels[3], ContractSource, "FinalPaymentDateText", QStringLiteral("FinalPaymentDate"),
                                 {4, 22, 180, 18});
-    LastPaymentDateText = ArText(panels[1], ContractSource, "LastPaymentDateText", QStringLiteral("LastPaymentDate"),
-                                 {4, 22, 88, 18});
-    LastPaymentAmountText = ArText(panels[1], ContractSource, "LastPaymentAmountText",
-                                   QStringLiteral("LastPaymentAmount"), {96, 22, 88, 18});
-    CurrentBalanceText = ArText(panels[2], ContractSource, "CurrentBalanceText", QStringLiteral("CurrentBalance"),
-                                {4, 22, 180, 18});
-    FinalPaymentDateText = ArText(panels[3], ContractSource, "FinalPaymentDateText", QStringLiteral("FinalPaymentDate"),
-                                  {4, 22, 180, 18});
     auto* p = ArPanel(this, "BillingPanel", {4, 172, 380, 120});
-    ArLabel(p, QStringLiteral("Billing Type"), {8, 4, 160, 18});
+    Label(p, QStringLiteral("Billing Type"), {8, 4, 160, 18});
     BillingCombo = new QORDBComboBox(p);
     BillingCombo->SetName(QStringLiteral("BillingCombo"));
     BillingCombo->SetStyle(csDropDownList);
     BillingCombo->setGeometry(8, 22, 160, 24);
     BillingCombo->SetDataSource(ContractSource);
     BillingCombo->SetDataField(QStringLiteral("BillingType"));
-    ArLabel(p, QStringLiteral("Annual"), {176, 4, 60, 18});
-    ArLabel(p, QStringLiteral("Interest Rate"), {176, 22, 90, 18});
-    InterestRateEdit = ArEdit(p, ContractSource, "InterestRateEdit", QStringLiteral("InterestRate"), {270, 22, 100, 24});
-    ArLabel(p, QStringLiteral("Days Grace"), {8, 52, 80, 18});
+    Label(p, QStringLiteral("Annual"), {176, 4, 60, 18});
+    Label(p, QStringLiteral("Interest Rate"), {176, 22, 90, 18});
+    InterestRateEdit = Edit(p, ContractSource, "InterestRateEdit", QStringLiteral("InterestRate"), {270, 22, 100, 24});
+    Label(p, QStringLiteral("Days Grace"), {8, 52, 80, 18});
     GraceDaysEdit = new TwwDBSpinEdit(p);
     GraceDaysEdit->setObjectName(QStringLiteral("GraceDaysEdit"));
     GraceDaysEdit->SetPictureMask(QStringLiteral("#[#][#]"));
     GraceDaysEdit->SetIncrement(1);
     GraceDaysEdit->setGeometry(8, 70, 80, 24);
     GraceDaysEdit->OnChange = [this](QObject* sender) { GraceDaysEditChange(sender); };
-    ArLabel(p, QStringLiteral("Grace Date"), {96, 52, 110, 18});
+    Label(p, QStringLiteral("Grace Date"), {96, 52, 110, 18});
     EndOfGraceEdit = new TwwDBDateTimePicker(p);
     EndOfGraceEdit->SetName(QStringLiteral("EndOfGraceEdit"));
     EndOfGraceEdit->setGeometry(96, 70, 110, 24);
     EndOfGraceEdit->SetDataSource(ContractSource);
     EndOfGraceEdit->SetDataField(QStringLiteral("EndOfGrace"));
-    AccrualCheckBox = ArCheck(p, ContractSource, "AccrualCheckBox", QStringLiteral("Accrue From Grace"),
-                              QStringLiteral("AccrueFromGrace"), {214, 60, 160, 22});
-    CompoundingCheckBox = ArCheck(p, ContractSource, "CompoundingCheckBox", QStringLiteral("Compound Interest"),
-                                  QStringLiteral("Compounding"), {214, 84, 160, 22});
+    AccrualCheckBox = Check(p, ContractSource, "AccrualCheckBox", QStringLiteral("Accrue From Grace"),
+                            QStringLiteral("AccrueFromGrace"), {214, 60, 160, 22});
+    CompoundingCheckBox = Check(p, ContractSource, "CompoundingCheckBox", QStringLiteral("Compound Interest"),
+                                QStringLiteral("Compounding"), {214, 84, 160, 22});
 }
 
 void TAtNeedContractEdit::BuildTaxAndFlags()
 {
-    auto* p = ArPanel(this, "TaxPanel", {388, 172, 388, 120});
-    ArLabel(p, QStringLiteral("Sales Tax Info"), {8, 2, 200, 18});
-    ArLabel(p, QStringLiteral("State"), {8, 22, 60, 18});
-    TaxStateCombo = new QORDBComboBox(p);
-    TaxStateCombo->SetName(QStringLiteral("TaxStateCombo"));
-    TaxStateCombo->SetStyle(csDropDownList);
-    TaxStateCombo->SetItemTexts({QString(), QStringLiteral("TN"), QStringLiteral("NC"), QStringLiteral("AR")});
-    TaxStateCombo->setToolTip(QStringLiteral("Blank For Default, Or Choose State"));
-    TaxStateCombo->setGeometry(8, 40, 60, 24);
-    TaxStateCombo->SetDataSource(ContractSource);
-    TaxStateCombo->SetDataField(QStringLiteral("TaxState"));
-    ArLabel(p, QStringLiteral("Rate 1"), {76, 22, 70, 18});
-    Tax1Edit = ArEdit(p, ContractSource, "Tax1Edit", QStringLiteral("TaxRate1"), {76, 40, 70, 24});
-    ArLabel(p, QStringLiteral("Rate 2"), {152, 22, 70, 18});
-    Tax2Edit = ArEdit(p, ContractSource, "Tax2Edit", QStringLiteral("TaxRate2"), {152, 40, 70, 24});
-    ArLabel(p, QStringLiteral("Rate 1b"), {228, 22, 70, 18});
-    Tax3Edit = ArEdit(p, ContractSource, "Tax3Edit", QStringLiteral("TaxRate3"), {228, 40, 70, 24});
-    Tax3Edit->setToolTip(QStringLiteral("Tennesse Supplimental (Rate 1 is 7.0 and Rate 1b is 2.75 in 2020)"));
-    ArLabel(p, QStringLiteral("Exempt"), {76, 68, 70, 18});
-    TaxExemptEdit = ArEdit(p, ContractSource, "TaxExemptEdit", QStringLiteral("TaxExempt"), {76, 86, 70, 24});
-    ArLabel(p, QStringLiteral("Cap"), {152, 68, 70, 18});
-    TaxCapEdit = ArEdit(p, ContractSource, "TaxCapEdit", QStringLiteral("TaxCap"), {152, 86, 70, 24});
+    BuildSalesTax(ArPanel(this, "TaxPanel", {388, 172, 388, 120}), {8, 2});
     auto* flags = ArPanel(this, "FlagsPanel", {4, 296, 180, 84});
-    PostingCheckBox = ArCheck(flags, ContractSource, "PostingCheckBox", QStringLiteral("Needs Posting"),
-                              QStringLiteral("NeedsPosting"), {8, 4, 160, 22});
-    WasPreneedCheckBox = ArCheck(flags, ContractSource, "WasPreneedCheckBox", QStringLiteral("Was Preneed"),
-                                 QStringLiteral("WasPreneed"), {8, 28, 160, 22});
-    BadDebtCheckBox = ArCheck(flags, ContractSource, "BadDebtCheckBox", QStringLiteral("Bad Debt"),
-                              QStringLiteral("BadDebt"), {8, 52, 160, 22});
+    PostingCheckBox = Check(flags, ContractSource, "PostingCheckBox", QStringLiteral("Needs Posting"),
+                            QStringLiteral("NeedsPosting"), {8, 4, 160, 22});
+    WasPreneedCheckBox = Check(flags, ContractSource, "WasPreneedCheckBox", QStringLiteral("Was Preneed"),
+                               QStringLiteral("WasPreneed"), {8, 28, 160, 22});
+    BadDebtCheckBox = Check(flags, ContractSource, "BadDebtCheckBox", QStringLiteral("Bad Debt"),
+                            QStringLiteral("BadDebt"), {8, 52, 160, 22});
 }
 
 void TAtNeedContractEdit::BuildFuneralAndLists()
 {
     auto* p = ArPanel(this, "FuneralPanel", {188, 296, 588, 84});
-    FuneralNoLabel = ArLabel(p, QStringLiteral("Funeral #"), {8, 4, 120, 18});
+    FuneralNoLabel = Label(p, QStringLiteral("Funeral #"), {8, 4, 120, 18});
     FuneralNoEdit = new QLineEdit(p);
     FuneralNoEdit->setObjectName(QStringLiteral("FuneralNoEdit"));
     FuneralNoEdit->setGeometry(8, 22, 120, 24);
-    DoDLabel = ArLabel(p, QStringLiteral("Date of Death"), {136, 4, 110, 18});
+    DoDLabel = Label(p, QStringLiteral("Date of Death"), {136, 4, 110, 18});
     DoDEdit = new TwwDBDateTimePicker(p);
     DoDEdit->SetName(QStringLiteral("DoDEdit"));
     DoDEdit->setGeometry(136, 22, 110, 24);
@@ -319,9 +241,9 @@ void TAtNeedContractEdit::BuildFuneralAndLists()
     AutonumberAtneeds->setGeometry(8, 52, 140, 22);
     connect(AutonumberAtneeds, &QCheckBox::clicked, this, [this] { AutonumberAtneedsClick(AutonumberAtneeds); });
     auto* lists = ArPanel(this, "ListsPanel", {4, 384, 772, 120});
-    ArLabel(lists, QStringLiteral("Embalming"), {8, 2, 250, 18});
-    ArLabel(lists, QStringLiteral("Reason For Req'd Purchases"), {264, 2, 250, 18});
-    ArLabel(lists, QStringLiteral("Terms"), {520, 2, 250, 18});
+    Label(lists, QStringLiteral("Embalming"), {8, 2, 250, 18});
+    Label(lists, QStringLiteral("Reason For Req'd Purchases"), {264, 2, 250, 18});
+    Label(lists, QStringLiteral("Terms"), {520, 2, 250, 18});
     TwwDBEdit** columns[3][3] = {{&EmbalmingEdit1, &EmbalmingEdit2, &EmbalmingEdit3},
                                  {&RequiredEdit1, &RequiredEdit2, &RequiredEdit3},
                                  {&Terms1Edit, &Terms2Edit, &Terms3Edit}};
@@ -331,69 +253,35 @@ void TAtNeedContractEdit::BuildFuneralAndLists()
     const char* fields[3] = {"Embalming", "Required", "Terms"};
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
-            *columns[c][r] = ArEdit(lists, ContractSource, names[c][r], QLatin1String(fields[c]) + QString::number(r + 1),
-                                    {8 + c * 256, 22 + r * 30, 248, 24});
+            *columns[c][r] = Edit(lists, ContractSource, names[c][r], QLatin1String(fields[c]) + QString::number(r + 1),
+                                  {8 + c * 256, 22 + r * 30, 248, 24});
 }
 
 void TAtNeedContractEdit::BuildBottomRow()
 {
-    ContractNoCaption = ArLabel(this, QStringLiteral("Contract #"), {8, 516, 70, 18});
-    DBContractNoText = ArText(this, ContractSource, "DBContractNoText", QStringLiteral("ContractNo"), {80, 516, 100, 18});
-    SaveButton = new BusyButton(this, QStringLiteral("&Save"));
-    SaveButton->SetName(QStringLiteral("SaveButton"));
-    SaveButton->SetModalResult(mrOk);
-    SaveButton->SetDefault(true);
-    SaveButton->SetRestorePath(true);
-    SaveButton->setToolTip(QStringLiteral("Save Any Changes"));
-    SaveButton->setGeometry(200, 512, 92, 30);
-    SaveButton->OnClick = [this] { SaveButtonClick(SaveButton); };
-    CancelButton = new BusyButton(this, QStringLiteral("&Cancel"));
-    CancelButton->SetName(QStringLiteral("CancelButton"));
-    CancelButton->SetModalResult(mrCancel);
-    CancelButton->SetCancel(true);
-    CancelButton->SetRestorePath(true);
-    CancelButton->setToolTip(QStringLiteral("Cancel Any Changes"));
-    CancelButton->setGeometry(300, 512, 92, 30);
-    CancelButton->OnClick = [this] { CancelButtonClick(CancelButton); };
+    ContractNoCaption = Label(this, QStringLiteral("Contract #"), {8, 516, 70, 18});
+    DBContractNoText = Text(this, ContractSource, "DBContractNoText", QStringLiteral("ContractNo"), {80, 516, 100, 18});
+    BuildSaveAndCancel(this, {200, 512});
     NotesButton = new QorRichTextButton(this);
     NotesButton->SetName(QStringLiteral("NotesButton"));
     NotesButton->SetCaption(QStringLiteral("&Notes"));
     NotesButton->setProperty("HelpContext", 11);
     NotesButton->setGeometry(400, 512, 92, 30);
-    PersonIDLabel = ArLabel(this, QStringLiteral("PersonID"), {500, 516, 60, 18});
-    PersonIDText = ArText(this, ContractSource, "PersonIDText", QStringLiteral("DeceasedID"), {560, 516, 60, 18});
-    ContractIDLabel = ArLabel(this, QStringLiteral("ContractID"), {624, 516, 70, 18});
+    PersonIDLabel = Label(this, QStringLiteral("PersonID"), {500, 516, 60, 18});
+    PersonIDText = Text(this, ContractSource, "PersonIDText", QStringLiteral("DeceasedID"), {560, 516, 60, 18});
+    ContractIDLabel = Label(this, QStringLiteral("ContractID"), {624, 516, 70, 18});
     ContractIDLabel->setObjectName(QStringLiteral("ContractIDLabel"));
-    ContractIDText = ArText(this, ContractSource, "ContractIDText", QStringLiteral("ID"), {694, 516, 80, 18});
-}
-
-void TAtNeedContractEdit::ShowDeveloperControls()
-{
-    const bool developer = qor::ui().DebuggerAttached();
-    for (QWidget* control : std::initializer_list<QWidget*>{ContractIDText, ContractIDLabel, DirectorIDText,
-                                                            LocationIDText, DBContractNoText, DeceasedPersonIDText,
-                                                            PersonIDText, PersonIDLabel, ContractNoCaption})
-        qor::SetVisibleFlag(control, developer);
+    ContractIDText = Text(this, ContractSource, "ContractIDText", QStringLiteral("ID"), {694, 516, 80, 18});
 }
 
 // ---- Showing -------------------------------------------------------------------------------------
-
-void TAtNeedContractEdit::showEvent(QShowEvent* event)
-{
-    TForm::showEvent(event);
-    if (event->spontaneous() || shown_)
-        return;
-    shown_ = true;
-    FormShow(this);
-}
 
 void TAtNeedContractEdit::FormShow(QObject*)
 {
     TDataSet* data = ContractSource->DataSet();
     CurrentContract = qobject_cast<QORArContractTable*>(data);
     if (!CurrentContract) {
-        qor::ReportWrongContractTable(data);
-        QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
+        RefuseContractTable(data);
         return;
     }
     Deceased->Open();
@@ -499,7 +387,7 @@ void TAtNeedContractEdit::GraceDaysEditChange(QObject*)
 {
     TField* endOfGrace = EndOfGraceEdit->DataSource() ? EndOfGraceEdit->Field() : nullptr;
     // Without a date of sale there is no day to count from.
-    if (!endOfGrace || !shown_ || !qor::IsDated(DateOfSaleEdit->Date()))
+    if (!endOfGrace || !HasShown() || !qor::IsDated(DateOfSaleEdit->Date()))
         return;
     if (!CurrentContract->IsPostable())
         CurrentContract->Edit();
@@ -672,68 +560,37 @@ void TAtNeedContractEdit::CancelButtonClick(QObject*)
     }
 }
 
-// The close box and Escape cancel like the Cancel button.
-void TAtNeedContractEdit::done(int result)
-{
-    if (result != mrOk)
-        CancelButtonClick(this);
-    TForm::done(result);
-}
-
 // ---- Contract defaults ---------------------------------------------------------------------------
 
-void TAtNeedContractEdit::ReadDefaults()
+void TAtNeedContractEdit::ReadContractDefaults(qor::ContractDefaults& defaults, QORTable& contract)
 {
-    QORTable* contract = qobject_cast<QORTable*>(ContractSource->DataSet());
-    if (!contract)
-        return;
-    qor::ContractDefaults defaults(this, kArDefaultsSection, false);
     defaults.ReadIndex(QStringLiteral("DefaultDateOfSaleCombo"), DefaultDateOfSaleCombo, DefaultDateIndex());
-    defaults.ReadText(*contract, QStringLiteral("ArContractBillingType"), QStringLiteral("BillingType"));
-    defaults.ReadNumber(*contract, QStringLiteral("ArContractInterestRate"), QStringLiteral("InterestRate"), true);
+    defaults.ReadText(contract, kArKeyPrefix + QStringLiteral("BillingType"), QStringLiteral("BillingType"));
+    defaults.ReadNumber(contract, kArKeyPrefix + QStringLiteral("InterestRate"), QStringLiteral("InterestRate"), true);
     GraceDaysEdit->SetValue(defaults.ReadInteger(QStringLiteral("GraceDays"), static_cast<int>(GraceDaysEdit->Value())));
-    defaults.ReadFlag(*contract, QStringLiteral("ArContractAccrueFromGrace"), QStringLiteral("AccrueFromGrace"));
-    defaults.ReadFlag(*contract, QStringLiteral("ArContractCompounding"), QStringLiteral("Compounding"));
-    defaults.ReadText(*contract, QStringLiteral("ArContractTaxState"), QStringLiteral("TaxState"));
-    for (const char* rate : {"TaxRate1", "TaxRate2", "TaxRate3"})
-        defaults.ReadNumber(*contract, QStringLiteral("ArContract") + QLatin1String(rate), QLatin1String(rate), true);
-    defaults.ReadNumber(*contract, QStringLiteral("ArContractTaxExempt"), QStringLiteral("TaxExempt"), false);
-    defaults.ReadNumber(*contract, QStringLiteral("ArContractTaxCap"), QStringLiteral("TaxCap"), false);
+    defaults.ReadFlag(contract, kArKeyPrefix + QStringLiteral("AccrueFromGrace"), QStringLiteral("AccrueFromGrace"));
+    defaults.ReadFlag(contract, kArKeyPrefix + QStringLiteral("Compounding"), QStringLiteral("Compounding"));
+    ReadTaxDefaults(defaults, contract, kArKeyPrefix, true);
     for (const char* list : {"Embalming", "Required", "Terms"})
         for (int line = 1; line <= 3; ++line) {
             const QString field = QLatin1String(list) + QString::number(line);
-            defaults.ReadText(*contract, QStringLiteral("ArContract") + field, field);
+            defaults.ReadText(contract, kArKeyPrefix + field, field);
         }
 }
 
-void TAtNeedContractEdit::WriteDefaults()
+void TAtNeedContractEdit::WriteContractDefaults(qor::ContractDefaults& defaults, QORTable& contract)
 {
-    QORTable* contract = qobject_cast<QORTable*>(ContractSource->DataSet());
-    if (!contract)
-        return;
-    try {
-        WriteArDefaults(*contract);
-    } catch (const std::exception& error) {
-        ShowLogMessage(QStringLiteral("Saving the contract defaults: ") + QString::fromUtf8(error.what()));
-    }
-}
-
-void TAtNeedContractEdit::WriteArDefaults(QORTable& contract)
-{
-    qor::ContractDefaults defaults(this, kArDefaultsSection, true);
     defaults.WriteInteger(QStringLiteral("DefaultDateOfSaleCombo"), DefaultDateIndex());
-    defaults.WriteText(contract, QStringLiteral("ArContractBillingType"), QStringLiteral("BillingType"));
-    defaults.WriteNumber(contract, QStringLiteral("ArContractInterestRate"), QStringLiteral("InterestRate"));
+    defaults.WriteText(contract, kArKeyPrefix + QStringLiteral("BillingType"), QStringLiteral("BillingType"));
+    defaults.WriteNumber(contract, kArKeyPrefix + QStringLiteral("InterestRate"), QStringLiteral("InterestRate"));
     defaults.WriteInteger(QStringLiteral("GraceDays"), static_cast<int>(GraceDaysEdit->Value()));
-    defaults.WriteFlag(contract, QStringLiteral("ArContractAccrueFromGrace"), QStringLiteral("AccrueFromGrace"));
-    defaults.WriteFlag(contract, QStringLiteral("ArContractCompounding"), QStringLiteral("Compounding"));
-    defaults.WriteText(contract, QStringLiteral("ArContractTaxState"), QStringLiteral("TaxState"));
-    for (const char* field : {"TaxRate1", "TaxRate2", "TaxRate3", "TaxExempt", "TaxCap"})
-        defaults.WriteNumber(contract, QStringLiteral("ArContract") + QLatin1String(field), QLatin1String(field));
+    defaults.WriteFlag(contract, kArKeyPrefix + QStringLiteral("AccrueFromGrace"), QStringLiteral("AccrueFromGrace"));
+    defaults.WriteFlag(contract, kArKeyPrefix + QStringLiteral("Compounding"), QStringLiteral("Compounding"));
+    WriteTaxDefaults(defaults, contract, kArKeyPrefix);
     for (const char* list : {"Embalming", "Required", "Terms"})
         for (int line = 1; line <= 3; ++line) {
             const QString field = QLatin1String(list) + QString::number(line);
-            defaults.WriteText(contract, QStringLiteral("ArContract") + field, field);
+            defaults.WriteText(contract, kArKeyPrefix + field, field);
         }
 }
 
@@ -742,15 +599,9 @@ void TAtNeedContractEdit::WriteArDefaults(QORTable& contract)
 namespace Atneedcontractform {
 void Register()
 {
-    qor::RegisterTableForm(QStringLiteral("TAtNeedContractEdit"), [](QORTable& table, const QString& caption) {
-        auto form = std::make_unique<TAtNeedContractEdit>(&table);
-        form->ContractSource->SetDataSet(&table);
-        if (!caption.isEmpty())
-            form->SetCaption(caption);
-        if (table.Active() && table.NoRecords() && table.State() != dsInsert)
-            table.Insert();
-        return form->ShowModal();
-    });
+    qor::RegisterContractForm(
+        QStringLiteral("TAtNeedContractEdit"),
+        [](QORTable& table) { return std::make_unique<TAtNeedContractEdit>(&table); }, true);
 }
 }  // namespace Atneedcontractform
 QOR_REGISTER_UNIT(Atneedcontractform::Register);

@@ -6,43 +6,30 @@
 // the row and writes, in order, the contract, the contract defaults, the number and date of
 // sale, the funeral row and the date of death, stopping at the first write that fails so that
 // the form stays open with the user's values. The contract table's editor hook opens it.
-#include "platform/component/TForm.h"
+#include "editors/ContractEditForm.h"
 #include <QPointer>
 
-class BusyButton;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QORArContractTable;
-class QORDBComboBox;
-class QORDBComboDlg;
 class QORErTable;
 class QORFuneralTable;
 class QORPersonTable;
-class QORTable;
-class QorFormStateIni;
 class QorRichTextButton;
 class TAlignedPanel;
-class TDBCheckBox;
-class TDBText;
-class TDataSource;
 class TwwDBDateTimePicker;
-class TwwDBEdit;
 class TwwDBSpinEdit;
 
-class TAtNeedContractEdit : public TForm {
+class TAtNeedContractEdit : public TContractEditForm {
     Q_OBJECT
 public:
     explicit TAtNeedContractEdit(QObject* owner = nullptr);
     ~TAtNeedContractEdit() override;
 
-    void ReadDefaults();
-    void WriteDefaults();
-
     // Handlers.
-    void FormShow(QObject* sender);
-    void SaveButtonClick(QObject* sender);
-    void CancelButtonClick(QObject* sender);
+    void FormShow(QObject* sender) override;
+    void SaveButtonClick(QObject* sender) override;
+    void CancelButtonClick(QObject* sender) override;
     void GraceDaysEditChange(QObject* sender);
     void DefaultDateOfSaleComboChange(QObject* sender);
     void AutonumberAtneedsClick(QObject* sender);
@@ -52,7 +39,6 @@ public:
     void DeceasedComboCustomDlg(QObject* sender);
 
     // Data.
-    TDataSource* ContractSource = nullptr;
     QORArContractTable* ContractTable = nullptr;
     QORFuneralTable* Funeral = nullptr;
     QORPersonTable* Deceased = nullptr;
@@ -61,7 +47,6 @@ public:
     QORTable* Disposition = nullptr;
     QORErTable* InformantEr = nullptr;
     TDataSource* InformantErSource = nullptr;
-    QorFormStateIni* FormStateIni = nullptr;
 
     // Header.
     TAlignedPanel* HeaderPanel = nullptr;
@@ -98,14 +83,6 @@ public:
     TDBCheckBox* AccrualCheckBox = nullptr;
     TDBCheckBox* CompoundingCheckBox = nullptr;
 
-    // Sales tax.
-    QORDBComboBox* TaxStateCombo = nullptr;
-    TwwDBEdit* Tax1Edit = nullptr;
-    TwwDBEdit* Tax2Edit = nullptr;
-    TwwDBEdit* Tax3Edit = nullptr;
-    TwwDBEdit* TaxExemptEdit = nullptr;
-    TwwDBEdit* TaxCapEdit = nullptr;
-
     // Flags.
     TDBCheckBox* PostingCheckBox = nullptr;
     TDBCheckBox* WasPreneedCheckBox = nullptr;
@@ -132,8 +109,6 @@ public:
     // Bottom row.
     QLabel* ContractNoCaption = nullptr;
     TDBText* DBContractNoText = nullptr;
-    BusyButton* SaveButton = nullptr;
-    BusyButton* CancelButton = nullptr;
     QorRichTextButton* NotesButton = nullptr;
     QLabel* PersonIDLabel = nullptr;
     TDBText* PersonIDText = nullptr;
@@ -141,8 +116,8 @@ public:
     TDBText* ContractIDText = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void ReadContractDefaults(qor::ContractDefaults& defaults, QORTable& contract) override;
+    void WriteContractDefaults(qor::ContractDefaults& defaults, QORTable& contract) override;
 
 private:
     void BuildData();
@@ -151,7 +126,6 @@ private:
     void BuildTaxAndFlags();
     void BuildFuneralAndLists();
     void BuildBottomRow();
-    void ShowDeveloperControls();
     void CopyStoredValues();
     void ApplyStandardServiceLayout(bool standardService);
     void FillMissingDeceased();
@@ -162,12 +136,10 @@ private:
     bool WriteFuneralRow();
     bool WriteDateOfDeath();
     void KeepOpen();
-    void WriteArDefaults(QORTable& contract);
 
     QORArContractTable* CurrentContract = nullptr;  // not owned; found at show
     bool Autonumbered = false;
     QString drawnFuneralNo_;  // the number the autonumber box drew, handed to the funeral row
-    bool shown_ = false;
 };
 
 // For a host that makes the form itself; the hook does not use it.

@@ -54,9 +54,11 @@ Control* PersonBoundControl(QWidget* page, TDataSource* source, const char* name
 TPersonEdit::TPersonEdit(QObject* owner) : TAddressBookForm(owner)
 {
     SetName(QStringLiteral("PersonEdit"));
-    SetCaption(QStringLiteral("PersonEdit"));
     setProperty("HelpContext", 7);
     Title = QStringLiteral("Address Book: People");
+    // The book opens on its list and is named as the list names it, until a caller or another
+    // page sets a caption of its own.
+    SetCaption(Title + QStringLiteral(" (Browse)"));
     BuildData();
     Build();
     BuildEditControls(EditPage);
@@ -196,14 +198,21 @@ void TPersonEdit::BuildEditControls(QWidget*)
     NotesButton->SetName(QStringLiteral("NotesButton"));
     NotesButton->setGeometry(576, 434, 100, 28);
     NotesButton->SetDataSource(PersonSource);
+    // The person's number, and the number it had before an import, each said for what it is.
+    auto* idLabel = new QLabel(QStringLiteral("ID"), EditPage);
+    idLabel->setObjectName(QStringLiteral("PersonIdLabel"));
+    idLabel->setGeometry(576, 470, 48, 18);
     PersonIdText = new TDBText(EditPage);
     PersonIdText->SetName(QStringLiteral("PersonIdText"));
-    PersonIdText->setGeometry(576, 470, 100, 18);
+    PersonIdText->setGeometry(626, 470, 96, 18);
     PersonIdText->SetDataSource(PersonSource);
     PersonIdText->SetDataField(QStringLiteral("PersonID"));
+    auto* oldIdLabel = new QLabel(QStringLiteral("Old ID"), EditPage);
+    oldIdLabel->setObjectName(QStringLiteral("OldPersonIdLabel"));
+    oldIdLabel->setGeometry(576, 490, 48, 18);
     OldPersonIdText = new TDBText(EditPage);
     OldPersonIdText->SetName(QStringLiteral("OldPersonIdText"));
-    OldPersonIdText->setGeometry(576, 490, 100, 18);
+    OldPersonIdText->setGeometry(626, 490, 96, 18);
     OldPersonIdText->SetDataSource(PersonSource);
 }
 

@@ -44,9 +44,10 @@ bool PlaceRoleIsAll(const QString& role)
 TPlaceEdit::TPlaceEdit(QObject* owner) : TAddressBookForm(owner)
 {
     SetName(QStringLiteral("PlaceEdit"));
-    SetCaption(QStringLiteral("PlaceEdit"));
     setProperty("HelpContext", 7);
     Title = kPlacesTitle;
+    // Named as its list names it until the book shows and knows its role.
+    SetCaption(Title + QStringLiteral(" (Browse)"));
     BuildData();
     Build();
     resize(726, 720);

@@ -6,17 +6,13 @@
 #include "controls/Qorpagecontrol.h"
 #include "data/QORTable.h"
 #include "data/SaveActive.h"
-#include "data/TableForms.h"
 #include "editors/ContractDefaults.h"
 #include "editors/ContractPickers.h"
-#include "editors/ContractTableCheck.h"
 #include "editors/DeceasedPicker.h"
 #include "editors/Erplacescombodlg.h"
-#include "foundation/QorFormStateIni.h"
 #include "foundation/Qorlayout.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/ClassRegistry.h"
-#include "platform/component/Loadable.h"
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDateField.h"
@@ -31,7 +27,6 @@
 #include "records/Qorertable.h"
 #include "records/Qorpersontable.h"
 #include <QLabel>
-#include <QShowEvent>
 #include <memory>
 
 QPointer<TPnContractEdit> PnContractEdit;
@@ -39,32 +34,7 @@ QPointer<TPnContractEdit> PnContractEdit;
 namespace {
 
 const QString kPnDefaultsSection = QStringLiteral("PnContractDefaults");
-
-void PnLabel(QWidget* parent, const QString& caption, int x, int y, int width)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setGeometry(x, y, width, 18);
-}
-
-TwwDBEdit* PnEdit(QWidget* parent, TDataSource* source, const QString& field, int x, int y, int width)
-{
-    auto* edit = new TwwDBEdit(parent);
-    edit->setObjectName(field + QStringLiteral("Edit"));
-    edit->setGeometry(x, y, width, 24);
-    edit->SetDataSource(source);
-    edit->SetDataField(field);
-    return edit;
-}
-
-TDBText* PnText(QWidget* parent, TDataSource* source, const char* name, const QString& field, int x, int y)
-{
-    auto* text = new TDBText(parent);
-    text->setObjectName(QLatin1String(name));
-    text->setGeometry(x, y, 100, 18);
-    text->SetDataSource(source);
-    text->SetDataField(field);
-    return text;
-}
+const QString kPnKeyPrefix = QStringLiteral("PnContract");
 
 QORDBComboBox* PnList(QWidget* parent, TDataSource* source, const char* name, const QString& field,
                       const QStringList& items, int x, int y)
@@ -79,19 +49,9 @@ QORDBComboBox* PnList(QWidget* parent, TDataSource* source, const char* name, co
     return combo;
 }
 
-QORDBComboDlg* PnComboDlg(QWidget* parent, TDataSource* source, const char* name, const QString& field, int x, int y)
-{
-    auto* combo = new QORDBComboDlg(parent);
-    combo->SetName(QLatin1String(name));
-    combo->setGeometry(x, y, 240, 24);
-    combo->SetDataSource(source);
-    combo->SetDataField(field);
-    return combo;
-}
-
 }  // namespace
 
-TPnContractEdit::TPnContractEdit(QObject* owner) : TForm(owner)
+TPnContractEdit::TPnContractEdit(QObject* owner) : TContractEditForm(owner, kPnDefaultsSection)
 {
     SetName(QStringLiteral("PnContractEdit"));
     SetCaption(QStringLiteral("Preneed Contract"));
@@ -103,15 +63,10 @@ TPnContractEdit::TPnContractEdit(QObject* owner) : TForm(owner)
     Pages->setGeometry(0, 0, 640, 470);
     BuildContractPage();
     BuildDetailPages();
-    BuildButtons();
-    FormStateIni = new QorFormStateIni(this);
-    FormStateIni->SetName(QStringLiteral("FormStateIni"));
-    qor::NotifyLoadedTree(this);
-    const bool developer = qor::ui().DebuggerAttached();
-    for (QWidget* control : std::initializer_list<QWidget*>{DirectorIDText, LocationNoText, PersonIDText,
-                                                            DBContractNoText, IDText, ContractNoCaption,
-                                                            PersonIDLabel, PreneedIDLabel})
-        qor::SetVisibleFlag(control, developer);
+    BuildSaveAndCancel(this, {220, 480});
+    FinishBuilding();
+    ShowOnlyToDeveloper({DirectorIDText, LocationNoText, PersonIDText, DBContractNoText, IDText, ContractNoCaption,
+                         PersonIDLabel, PreneedIDLabel});
     Pages->setCurrentWidget(ContractPage);
 }
 
@@ -121,8 +76,6 @@ void TPnContractEdit::BuildData()
 {
     PnContract = new QORPnContractTable(this);
     PnContract->SetName(QStringLiteral("PnContract"));
-    ContractSource = new TDataSource(this);
-    ContractSource->setObjectName(QStringLiteral("ContractSource"));
     ContractSource->SetDataSet(PnContract);
     FiduciaryEr = new QORErTable(this);
     FiduciaryEr->SetName(QStringLiteral("FiduciaryEr"));
@@ -146,28 +99,28 @@ void TPnContractEdit::BuildContractPage()
     ContractPage->setObjectName(QStringLiteral("ContractPage"));
     Pages->addTab(ContractPage, QStringLiteral("Contract"));
     QWidget* p = ContractPage;
-    PnLabel(p, QStringLiteral("Contract No"), 8, 4, 120);
-    ContractNoEdit = PnEdit(p, ContractSource, QStringLiteral("ContractNo"), 8, 22, 120);
-    ContractNoEdit->setObjectName(QStringLiteral("ContractNoEdit"));
-    PnLabel(p, QStringLiteral("Date of Sale"), 136, 4, 110);
+    Label(p, QStringLiteral("Contract No"), {8, 4, 120, 18});
+    ContractNoEdit = Edit(p, ContractSource, QStringLiteral("ContractNoEdit"), QStringLiteral("ContractNo"),
+                          {8, 22, 120, 24});
+    Label(p, QStringLiteral("Date of Sale"), {136, 4, 110, 18});
     ContractDateEdit = new TwwDBDateTimePicker(p);
     ContractDateEdit->SetName(QStringLiteral("ContractDateEdit"));
     ContractDateEdit->setGeometry(136, 22, 110, 24);
     ContractDateEdit->SetDataSource(ContractSource);
     ContractDateEdit->SetDataField(QStringLiteral("SaleDate"));
-    PnLabel(p, QStringLiteral("Name"), 254, 4, 240);
-    DeceasedCombo = PnComboDlg(p, ContractSource, "DeceasedCombo", QStringLiteral("DeceasedName"), 254, 22);
+    Label(p, QStringLiteral("Name"), {254, 4, 240, 18});
+    DeceasedCombo = ComboDlg(p, ContractSource, "DeceasedCombo", QStringLiteral("DeceasedName"), {254, 22, 240, 24});
     DeceasedCombo->setReadOnly(true);
     DeceasedCombo->OnCustomDlg = [this](QObject* sender) { DeceasedComboCustomDlg(sender); };
-    PnLabel(p, QStringLiteral("Counselor"), 8, 52, 240);
-    DirectorCombo = PnComboDlg(p, ContractSource, "DirectorCombo", QStringLiteral("Director"), 8, 70);
+    Label(p, QStringLiteral("Counselor"), {8, 52, 240, 18});
+    DirectorCombo = ComboDlg(p, ContractSource, "DirectorCombo", QStringLiteral("Director"), {8, 70, 240, 24});
     DirectorCombo->OnCustomDlg = [this](QObject* sender) { DirectorComboCustomDlg(sender); };
-    DirectorIDText = PnText(p, ContractSource, "DirectorIDText", QStringLiteral("DirectorID"), 8, 96);
-    PnLabel(p, QStringLiteral("Location"), 254, 52, 240);
-    LocationCombo = PnComboDlg(p, ContractSource, "LocationCombo", QStringLiteral("Location"), 254, 70);
+    DirectorIDText = Text(p, ContractSource, "DirectorIDText", QStringLiteral("DirectorID"), {8, 96, 100, 18});
+    Label(p, QStringLiteral("Location"), {254, 52, 240, 18});
+    LocationCombo = ComboDlg(p, ContractSource, "LocationCombo", QStringLiteral("Location"), {254, 70, 240, 24});
     LocationCombo->OnCustomDlg = [this](QObject* sender) { LocationComboCustomDlg(sender); };
-    LocationNoText = PnText(p, ContractSource, "LocationNoText", QStringLiteral("LocationID"), 254, 96);
-    PnLabel(p, QStringLiteral("Fiduciary"), 8, 116, 240);
+    LocationNoText = Text(p, ContractSource, "LocationNoText", QStringLiteral("LocationID"), {254, 96, 100, 18});
+    Label(p, QStringLiteral("Fiduciary"), {8, 116, 240, 18});
     FiduciaryCombo = new ERPlacesComboDlg(p);
     FiduciaryCombo->SetName(QStringLiteral("FiduciaryCombo"));
     FiduciaryCombo->setGeometry(8, 134, 240, 24);
@@ -175,73 +128,47 @@ void TPnContractEdit::BuildContractPage()
     FiduciaryCombo->SetDataField(QStringLiteral("PersonName"));
     FiduciaryCombo->SetDeceasedTable(Deceased);
     FiduciaryCombo->AllowRecordDeletion = true;
-    PnLabel(p, QStringLiteral("Funding Type"), 8, 164, 150);
+    Label(p, QStringLiteral("Funding Type"), {8, 164, 150, 18});
     FundingCombo = PnList(p, ContractSource, "FundingCombo", QStringLiteral("FundingType"),
                           {QStringLiteral("Unfunded"), QStringLiteral("Insurance"), QStringLiteral("Trust"),
                            QStringLiteral("Contract")},
                           8, 182);
     FundingCombo->OnChange = [this](QObject* sender) { FundingComboChange(sender); };
-    PnLabel(p, QStringLiteral("Taxability"), 166, 164, 150);
+    Label(p, QStringLiteral("Taxability"), {166, 164, 150, 18});
     TaxCombo = PnList(p, ContractSource, "TaxCombo", QStringLiteral("Taxability"),
                       {QStringLiteral("Not Taxable"), QStringLiteral("Tax Client"), QStringLiteral("Tax Purchaser"),
                        QStringLiteral("Tax Funeral Home")},
                       166, 182);
-    PnLabel(p, QStringLiteral("Status"), 324, 164, 150);
+    Label(p, QStringLiteral("Status"), {324, 164, 150, 18});
     StatusCombo = PnList(p, ContractSource, "StatusCombo", QStringLiteral("Status"),
                          {QStringLiteral("Active"), QStringLiteral("Transferred"), QStringLiteral("Refunded"),
                           QStringLiteral("Serviced")},
                          324, 182);
-    PnLabel(p, QStringLiteral("Date Closed"), 482, 164, 110);
+    Label(p, QStringLiteral("Date Closed"), {482, 164, 110, 18});
     TransferDatePicker = new TwwDBDateTimePicker(p);
     TransferDatePicker->SetName(QStringLiteral("TransferDatePicker"));
     TransferDatePicker->setGeometry(482, 182, 110, 24);
     TransferDatePicker->SetDataSource(ContractSource);
     TransferDatePicker->SetDataField(QStringLiteral("TransferDate"));
-    PnLabel(p, QStringLiteral("Sales Tax Info"), 8, 212, 200);
-    PnLabel(p, QStringLiteral("State"), 8, 232, 60);
-    TaxStateCombo = PnList(p, ContractSource, "TaxStateCombo", QStringLiteral("TaxState"),
-                           {QString(), QStringLiteral("TN"), QStringLiteral("NC"), QStringLiteral("AR")}, 8, 250);
-    TaxStateCombo->resize(60, 24);
-    TaxStateCombo->setToolTip(QStringLiteral("Blank For Default, Or Choose State"));
-    const struct {
-        TwwDBEdit** edit;
-        const char* caption;
-        const char* field;
-        const char* name;
-    } taxes[] = {{&Tax1Edit, "Rate 1", "TaxRate1", "Tax1Edit"},
-                 {&Tax2Edit, "Rate 2", "TaxRate2", "Tax2Edit"},
-                 {&Tax3Edit, "Rate 1b", "TaxRate3", "Tax3Edit"},
-                 {&TaxExemptEdit, "Exempt", "TaxExempt", "TaxExemptEdit"},
-                 {&TaxCapEdit, "Cap", "TaxCap", "TaxCapEdit"}};
-    int x = 76;
-    for (const auto& tax : taxes) {
-        PnLabel(p, QLatin1String(tax.caption), x, 232, 70);
-        *tax.edit = PnEdit(p, ContractSource, QLatin1String(tax.field), x, 250, 70);
-        (*tax.edit)->setObjectName(QLatin1String(tax.name));
-        x += 76;
-    }
-    Tax3Edit->setToolTip(QStringLiteral("Tennesse Supplimental (Rate 1 is 7.0 and Rate 1b is 2.75 in 2020)"));
+    BuildSalesTax(p, {8, 212});
     const struct {
         const char* caption;
         const char* field;
     } totals[] = {{"Contract Total", "OriginalCharge"}, {"Funded Amt", "FundedAmount"},
                   {"Unfunded Amt", "CurrentBalance"}, {"Last Pmt", "LastPaymentDate"},
                   {"Final Pmt", "FinalPaymentDate"}};
-    x = 8;
+    int x = 8;
     for (const auto& total : totals) {
-        PnLabel(p, QLatin1String(total.caption), x, 284, 110);
-        PnText(p, ContractSource, total.field, QLatin1String(total.field), x, 302);
+        Label(p, QLatin1String(total.caption), {x, 330, 110, 18});
+        Text(p, ContractSource, total.field, QLatin1String(total.field), {x, 348, 100, 18});
         x += 120;
     }
-    ContractNoCaption = new QLabel(QStringLiteral("Contract #"), p);
-    ContractNoCaption->setGeometry(8, 400, 70, 18);
-    DBContractNoText = PnText(p, ContractSource, "DBContractNoText", QStringLiteral("ContractNo"), 80, 400);
-    PersonIDLabel = new QLabel(QStringLiteral("PersonID"), p);
-    PersonIDLabel->setGeometry(190, 400, 60, 18);
-    PersonIDText = PnText(p, ContractSource, "PersonIDText", QStringLiteral("DeceasedID"), 252, 400);
-    PreneedIDLabel = new QLabel(QStringLiteral("PreneedID"), p);
-    PreneedIDLabel->setGeometry(360, 400, 70, 18);
-    IDText = PnText(p, ContractSource, "IDText", QStringLiteral("PreneedID"), 432, 400);
+    ContractNoCaption = Label(p, QStringLiteral("Contract #"), {8, 400, 70, 18});
+    DBContractNoText = Text(p, ContractSource, "DBContractNoText", QStringLiteral("ContractNo"), {80, 400, 100, 18});
+    PersonIDLabel = Label(p, QStringLiteral("PersonID"), {190, 400, 60, 18});
+    PersonIDText = Text(p, ContractSource, "PersonIDText", QStringLiteral("DeceasedID"), {252, 400, 100, 18});
+    PreneedIDLabel = Label(p, QStringLiteral("PreneedID"), {360, 400, 70, 18});
+    IDText = Text(p, ContractSource, "IDText", QStringLiteral("PreneedID"), {432, 400, 100, 18});
 }
 
 void TPnContractEdit::BuildDetailPages()
@@ -259,8 +186,9 @@ void TPnContractEdit::BuildDetailPages()
     int row = 0;
     for (const auto& entry : insurance) {
         const int x = 8 + (row % 2) * 310, y = 4 + (row / 2) * 48;
-        PnLabel(InsurancePage, QLatin1String(entry[0]), x, y, 300);
-        PnEdit(InsurancePage, ContractSource, QLatin1String(entry[1]), x, y + 18, 300);
+        Label(InsurancePage, QLatin1String(entry[0]), {x, y, 300, 18});
+        Edit(InsurancePage, ContractSource, QLatin1String(entry[1]) + QStringLiteral("Edit"), QLatin1String(entry[1]),
+             {x, y + 18, 300, 24});
         ++row;
     }
     TrustPage = new QWidget;
@@ -273,8 +201,9 @@ void TPnContractEdit::BuildDetailPages()
     row = 0;
     for (const auto& entry : trust) {
         const int x = 8 + (row % 2) * 310, y = 4 + (row / 2) * 48;
-        PnLabel(TrustPage, QLatin1String(entry[0]), x, y, 300);
-        PnEdit(TrustPage, ContractSource, QLatin1String(entry[1]), x, y + 18, 300);
+        Label(TrustPage, QLatin1String(entry[0]), {x, y, 300, 18});
+        Edit(TrustPage, ContractSource, QLatin1String(entry[1]) + QStringLiteral("Edit"), QLatin1String(entry[1]),
+             {x, y + 18, 300, 24});
         ++row;
     }
     RevocableCheckBox = new TDBCheckBox(TrustPage);
@@ -288,26 +217,6 @@ void TPnContractEdit::BuildDetailPages()
     Pages->addTab(DetailsPage, QStringLiteral("Contract Details"));
 }
 
-void TPnContractEdit::BuildButtons()
-{
-    SaveButton = new BusyButton(this, QStringLiteral("&Save"));
-    SaveButton->SetName(QStringLiteral("SaveButton"));
-    SaveButton->SetModalResult(mrOk);
-    SaveButton->SetDefault(true);
-    SaveButton->SetRestorePath(true);
-    SaveButton->setToolTip(QStringLiteral("Save Any Changes"));
-    SaveButton->setGeometry(220, 480, 92, 30);
-    SaveButton->OnClick = [this] { SaveButtonClick(SaveButton); };
-    CancelButton = new BusyButton(this, QStringLiteral("&Cancel"));
-    CancelButton->SetName(QStringLiteral("CancelButton"));
-    CancelButton->SetModalResult(mrCancel);
-    CancelButton->SetCancel(true);
-    CancelButton->SetRestorePath(true);
-    CancelButton->setToolTip(QStringLiteral("Cancel Any Changes"));
-    CancelButton->setGeometry(328, 480, 92, 30);
-    CancelButton->OnClick = [this] { CancelButtonClick(CancelButton); };
-}
-
 QORPnContractTable* TPnContractEdit::Contract() const
 {
     return qobject_cast<QORPnContractTable*>(ContractSource->DataSet());
@@ -315,21 +224,11 @@ QORPnContractTable* TPnContractEdit::Contract() const
 
 // ---- Showing -------------------------------------------------------------------------------------
 
-void TPnContractEdit::showEvent(QShowEvent* event)
-{
-    TForm::showEvent(event);
-    if (event->spontaneous() || shown_)
-        return;
-    shown_ = true;
-    FormShow(this);
-}
-
 void TPnContractEdit::FormShow(QObject*)
 {
     TDataSet* data = ContractSource->DataSet();
     if (!Contract()) {
-        qor::ReportWrongContractTable(data);
-        QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
+        RefuseContractTable(data);
         return;
     }
     FiduciaryEr->Open();
@@ -406,45 +305,16 @@ void TPnContractEdit::CancelButtonClick(QObject*)
     }
 }
 
-// The close box and Escape cancel like the Cancel button.
-void TPnContractEdit::done(int result)
-{
-    if (result != mrOk)
-        CancelButtonClick(this);
-    TForm::done(result);
-}
-
 // ---- Contract defaults ---------------------------------------------------------------------------
 
-void TPnContractEdit::ReadDefaults()
+void TPnContractEdit::ReadContractDefaults(qor::ContractDefaults& defaults, QORTable& contract)
 {
-    QORTable* contract = qobject_cast<QORTable*>(ContractSource->DataSet());
-    if (!contract)
-        return;
-    qor::ContractDefaults defaults(this, kPnDefaultsSection, false);
-    defaults.ReadText(*contract, QStringLiteral("PnContractTaxState"), QStringLiteral("TaxState"));
-    for (const char* field : {"TaxRate1", "TaxRate2", "TaxRate3", "TaxExempt", "TaxCap"})
-        defaults.ReadNumber(*contract, QStringLiteral("PnContract") + QLatin1String(field), QLatin1String(field), false);
+    ReadTaxDefaults(defaults, contract, kPnKeyPrefix, false);
 }
 
-void TPnContractEdit::WriteDefaults()
+void TPnContractEdit::WriteContractDefaults(qor::ContractDefaults& defaults, QORTable& contract)
 {
-    QORTable* contract = qobject_cast<QORTable*>(ContractSource->DataSet());
-    if (!contract)
-        return;
-    try {
-        WritePnDefaults(*contract);
-    } catch (const std::exception& error) {
-        ShowLogMessage(QStringLiteral("Saving the preneed contract defaults: ") + QString::fromUtf8(error.what()));
-    }
-}
-
-void TPnContractEdit::WritePnDefaults(QORTable& contract)
-{
-    qor::ContractDefaults defaults(this, kPnDefaultsSection, true);
-    defaults.WriteText(contract, QStringLiteral("PnContractTaxState"), QStringLiteral("TaxState"));
-    for (const char* field : {"TaxRate1", "TaxRate2", "TaxRate3", "TaxExempt", "TaxCap"})
-        defaults.WriteNumber(contract, QStringLiteral("PnContract") + QLatin1String(field), QLatin1String(field));
+    WriteTaxDefaults(defaults, contract, kPnKeyPrefix);
 }
 
 // ---- The preneed contract table's editor hook ------------------------------------------------------
@@ -452,13 +322,10 @@ void TPnContractEdit::WritePnDefaults(QORTable& contract)
 namespace Pncontracteditform {
 void Register()
 {
-    qor::RegisterTableForm(QStringLiteral("TPnContractEdit"), [](QORTable& table, const QString&) {
-        if (table.Active() && table.NoRecords() && table.State() != dsInsert)
-            table.Insert();
-        auto form = std::make_unique<TPnContractEdit>(&table);
-        form->ContractSource->SetDataSet(&table);
-        return form->ShowModal();
-    });
+    // The form keeps its own caption, whatever the caller passes.
+    qor::RegisterContractForm(
+        QStringLiteral("TPnContractEdit"), [](QORTable& table) { return std::make_unique<TPnContractEdit>(&table); },
+        false);
 }
 }  // namespace Pncontracteditform
 QOR_REGISTER_UNIT(Pncontracteditform::Register);

@@ -5,53 +5,38 @@
 // edited through data-aware controls. Save posts the fiduciary, then gives the contract its
 // number and date of sale, and keeps the tax settings as the defaults of the next new
 // contract; a write that fails keeps the form open. The contract table's editor hook opens it.
-#include "platform/component/TForm.h"
+#include "editors/ContractEditForm.h"
 #include <QPointer>
 
-class BusyButton;
 class ERPlacesComboDlg;
-class QLabel;
 class QORArXactionTable;
-class QORDBComboBox;
-class QORDBComboDlg;
 class QORErTable;
 class QORPersonTable;
 class QORPnContractTable;
-class QORTable;
-class QorFormStateIni;
 class QorPageControl;
-class TDBCheckBox;
-class TDBText;
-class TDataSource;
 class TwwDBDateTimePicker;
-class TwwDBEdit;
 
-class TPnContractEdit : public TForm {
+class TPnContractEdit : public TContractEditForm {
     Q_OBJECT
 public:
     explicit TPnContractEdit(QObject* owner = nullptr);
     ~TPnContractEdit() override;
 
-    void ReadDefaults();
-    void WriteDefaults();
-
     // Handlers.
-    void FormShow(QObject* sender);
-    void SaveButtonClick(QObject* sender);
-    void CancelButtonClick(QObject* sender);
+    void FormShow(QObject* sender) override;
+    void SaveButtonClick(QObject* sender) override;
+    void CancelButtonClick(QObject* sender) override;
     void FundingComboChange(QObject* sender);
     void DirectorComboCustomDlg(QObject* sender);
     void LocationComboCustomDlg(QObject* sender);
     void DeceasedComboCustomDlg(QObject* sender);
 
     // Data.
-    TDataSource* ContractSource = nullptr;
     QORPnContractTable* PnContract = nullptr;
     QORErTable* FiduciaryEr = nullptr;
     TDataSource* FiduciaryErSource = nullptr;
     QORPersonTable* Deceased = nullptr;
     QORArXactionTable* PnXaction = nullptr;
-    QorFormStateIni* FormStateIni = nullptr;
 
     QorPageControl* Pages = nullptr;
     QWidget* ContractPage = nullptr;
@@ -73,12 +58,6 @@ public:
     QORDBComboBox* TaxCombo = nullptr;
     QORDBComboBox* StatusCombo = nullptr;
     TwwDBDateTimePicker* TransferDatePicker = nullptr;
-    QORDBComboBox* TaxStateCombo = nullptr;
-    TwwDBEdit* Tax1Edit = nullptr;
-    TwwDBEdit* Tax2Edit = nullptr;
-    TwwDBEdit* Tax3Edit = nullptr;
-    TwwDBEdit* TaxExemptEdit = nullptr;
-    TwwDBEdit* TaxCapEdit = nullptr;
     QLabel* ContractNoCaption = nullptr;
     TDBText* DBContractNoText = nullptr;
     QLabel* PersonIDLabel = nullptr;
@@ -87,12 +66,9 @@ public:
     TDBText* IDText = nullptr;
     TDBCheckBox* RevocableCheckBox = nullptr;
 
-    BusyButton* SaveButton = nullptr;
-    BusyButton* CancelButton = nullptr;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void ReadContractDefaults(qor::ContractDefaults& defaults, QORTable& contract) override;
+    void WriteContractDefaults(qor::ContractDefaults& defaults, QORTable& contract) override;
 
 private:
     void BuildData();
@@ -100,9 +76,6 @@ private:
     void BuildDetailPages();
     void BuildButtons();
     QORPnContractTable* Contract() const;
-    void WritePnDefaults(QORTable& contract);
-
-    bool shown_ = false;
 };
 
 // For a host that makes the form itself; the hook does not use it.

@@ -44,9 +44,10 @@ QLabel* ProfessionalBookLabel(QWidget* parent, const char* name, const QString& 
 TProfessionalEdit::TProfessionalEdit(QObject* owner) : TAddressBookForm(owner)
 {
     SetName(QStringLiteral("ProfessionalEdit"));
-    SetCaption(QStringLiteral("ProfessionalEdit"));
     setProperty("HelpContext", 7);
     Title = kProfessionalsTitle;
+    // Named as its list names it until the book shows and knows its role.
+    SetCaption(Title + QStringLiteral(" (Browse)"));
     BuildData();
     Build();
     ProfessionalGrid = LookupGrid;

@@ -360,16 +360,18 @@ void TQORPrinterDialog::ShowFailure(const QString& step, const std::exception& e
 
 // Naming and simple settings ------------------------------------------------------------------
 
-void TQORPrinterDialog::ShowSettingsFileCaption(bool withReportName)
+// The caption names the report whose settings the dialog holds; where they are kept is no
+// concern of the person printing.
+void TQORPrinterDialog::ShowReportCaption()
 {
-    SetCaption(withReportName ? SettingsFilePath() + QStringLiteral(" - ") + ReportName : SettingsFilePath());
+    if (!ReportName.isEmpty())
+        SetCaption(QStringLiteral("Printer Selection - ") + ReportName);
 }
 
 void TQORPrinterDialog::SetReportName(const QString& name)
 {
     ReportName = name;
-    if (!name.isEmpty())
-        ShowSettingsFileCaption(true);
+    ShowReportCaption();
 }
 
 void TQORPrinterDialog::SetAllowPreview(bool allow)

@@ -138,8 +138,14 @@ void TwwDBComboBox::focusOutEvent(QFocusEvent* event) {
 
 void TwwDBComboBox::ShowFieldValue() {
     if (!link_.Field()) return;
+    const QString stored = link_.Field()->AsString();
+    if (listsStoredText_ && !isEditable() && !stored.isEmpty()
+        && findText(stored, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+        const QSignalBlocker quiet(this);
+        AddItem(stored);
+    }
     showingField_ = true;
-    SetText(link_.Field()->AsString());
+    SetText(stored);
     showingField_ = false;
 }
 

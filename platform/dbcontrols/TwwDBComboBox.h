@@ -46,6 +46,10 @@ public:
     void SetAutoDropDown(bool value) { autoDropDown_ = value; }
     bool Sorted() const { return sorted_; }
     void SetSorted(bool value);
+    // A list whose field holds a text none of its items has takes that text as an item, so that
+    // the record's value shows instead of an empty box. Off by default.
+    bool ListsStoredText() const { return listsStoredText_; }
+    void SetListsStoredText(bool value) { listsStoredText_ = value; }
     int DropDownCount() const { return maxVisibleItems(); }
     void SetDropDownCount(int rows) { setMaxVisibleItems(rows); }
 
@@ -93,6 +97,7 @@ private:
     bool closing_ = false;
     bool picked_ = false;
     bool showingField_ = false;
+    bool listsStoredText_ = false;
     int tag_ = 0;
 };
 

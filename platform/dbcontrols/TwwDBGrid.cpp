@@ -26,21 +26,30 @@ void TwwDBGrid::SetDataSource(TDataSource* source) { model_->SetDataSource(sourc
 
 void TwwDBGrid::SetColumns(std::vector<TGridColumn> columns) { model_->SetColumns(std::move(columns)); }
 
+// A column is as wide as its field asks and never narrower than its title; fitting to the
+// width narrows only what a column has beyond its title.
 void TwwDBGrid::ApplyColumnWidths() {
     const int charWidth = fontMetrics().averageCharWidth();
     std::vector<int> widths;
+    std::vector<int> least;
     int total = 0;
+    int totalLeast = 0;
     for (int column = 0; column < model_->columnCount(); ++column) {
-        widths.push_back(isColumnHidden(column) ? 0 : std::max(4, model_->ColumnWidthChars(column)) * charWidth + 8);
+        const bool hidden = isColumnHidden(column);
+        least.push_back(hidden ? 0 : std::max(4 * charWidth, horizontalHeader()->sectionSizeHint(column)));
+        widths.push_back(hidden ? 0 : std::max(least.back(), std::max(4, model_->ColumnWidthChars(column)) * charWidth + 8));
         total += widths.back();
+        totalLeast += least.back();
     }
     // The room inside the frame beside the row header, less a vertical scroll bar that may come.
     const int room = width() - 2 * frameWidth() - verticalHeader()->width() -
                      verticalScrollBar()->sizeHint().width();
-    const double scale = fitColumns_ && total > room && room > 0 ? double(room) / total : 1.0;
-    for (int column = 0; column < int(widths.size()); ++column)
-        if (widths[size_t(column)] > 0)
-            setColumnWidth(column, std::max(4 * charWidth, int(widths[size_t(column)] * scale)));
+    const double scale = fitColumns_ && total > room && total > totalLeast
+                             ? std::max(0.0, double(room - totalLeast) / (total - totalLeast))
+                             : 1.0;
+    for (size_t column = 0; column < widths.size(); ++column)
+        if (widths[column] > 0)
+            setColumnWidth(int(column), least[column] + int((widths[column] - least[column]) * scale));
 }
 
 void TwwDBGrid::SetFitColumnsToWidth(bool fit) {

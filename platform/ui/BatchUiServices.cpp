@@ -21,12 +21,14 @@ const QString kBatchCancelled = QStringLiteral("cancelled");
 BatchUiServices::BatchUiServices(LogWriter writer)
     : writer_(writer ? std::move(writer) : LogWriter(WriteToStandardOutput)) {}
 
+// "[message] Confirm: Delete this person? -> Yes": the caption as the window's title reads,
+// then what the dialog said, then the answer taken.
 void BatchUiServices::Log(const QString& kind, const QString& caption, const QString& text,
                           const QString& answer) {
-    QString line = QStringLiteral("[%1]").arg(kind);
-    if (!caption.isEmpty()) line += QStringLiteral(" \"%1\"").arg(caption);
-    line += QStringLiteral(" %1 -> %2").arg(text, answer);
-    writer_(line);
+    QString said = caption;
+    if (!caption.isEmpty() && !text.isEmpty()) said += QStringLiteral(": ");
+    said += text;
+    writer_(QStringLiteral("[%1] %2 -> %3").arg(kind, said, answer));
 }
 
 int BatchUiServices::MessageBox(const QString& text, const QString& caption, int flags) {
@@ -73,9 +75,12 @@ bool BatchUiServices::PrintDialog(PrintDialogRequest&) {
     return false;
 }
 
+// A form is named by its title, as the person at the screen would know it; by its class only
+// when it has none.
 int BatchUiServices::ExecModal(QDialog& form) {
-    Log(QStringLiteral("form"), form.windowTitle(),
-        QString::fromLatin1(form.metaObject()->className()), kBatchCancelled);
+    const QString title = form.windowTitle();
+    Log(QStringLiteral("form"), QString(),
+        title.isEmpty() ? QString::fromLatin1(form.metaObject()->className()) : title, kBatchCancelled);
     return mrCancel;
 }
 

@@ -6,6 +6,8 @@
 #include "foundation/Qorstatus.h"
 #include "platform/component/TForm.h"
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -36,6 +38,10 @@ bool DesignCaseDocument(CaseForm& form, QORDBRichEdit* log) {
     if (!shown.Opened(log)) return false;
     // The document's own Setup button: from the preview to the design sheet.
     shown.document->PreviewSetupHandler(nullptr);
+    // The sheet shows its page at full size: a page's width and as much of its height as the
+    // screen gives, less the window's title bar and frame.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        shown.window.resize(shown.window.sizeHint().boundedTo(screen->availableGeometry().size() - QSize(16, 48)));
     shown.window.ShowModal();
     return true;
 }

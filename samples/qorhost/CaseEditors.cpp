@@ -48,7 +48,7 @@ bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber) {
         return caseNumber.isEmpty();
     }
     const QString number = contracts.FieldByName("ContractNo")->AsString();
-    const bool saved = contracts.FormEdit(QString()) == mrOk;
+    const bool saved = contracts.FormEdit(QStringLiteral("At-Need Contract %1").arg(number)) == mrOk;
     // A cancelled editor leaves the row as it was.
     if (contracts.State() == dsEdit || contracts.State() == dsInsert) contracts.Cancel();
     ShowText(log, QStringLiteral("At-need contract %1 editor: %2").arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled")), 0);
@@ -70,6 +70,8 @@ bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool add
         return false;
     }
     const QString number = contracts.FieldByName("ContractNo")->AsString();
+    // A new line belongs to the contract from the start: its number and case show at once.
+    lines.AfterInsert = [&lines, &contracts](TDataSet*) { lines.UpdateFromContract(&contracts); };
     const bool saved = addOne || lines.NoRecords() ? lines.FormInsert(QString()) : lines.FormEdit(QString());
     if (lines.State() == dsEdit || lines.State() == dsInsert) lines.Cancel();
     ShowText(log, QStringLiteral("Transaction of contract %1: %2").arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled")), 0);

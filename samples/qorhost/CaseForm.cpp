@@ -2,6 +2,7 @@
 #include "CaseContract.h"
 #include "data/QORTable.h"
 #include "designer/TDoc.h"
+#include "editors/MoneyFields.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/SqlDialect.h"
@@ -352,6 +353,8 @@ bool CaseForm::OpenModules(QORDBRichEdit* log) {
             SayCaseForm(log, QStringLiteral("The case's %1 table did not open").arg(module->Table().Name()));
             return false;
         }
+        // Amounts read as money on the case's own pages, as they do in the editors.
+        qor::ShowAmountsAsMoney(&module->Table());
     }
     return EnsureCardRow() ||
            (SayCaseForm(log, QStringLiteral("The case's prayer card record could not be made")), false);

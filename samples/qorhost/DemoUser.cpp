@@ -35,6 +35,8 @@ bool WritePrivateFile(const QString& path, const QString& text) {
 DemoUser::DemoUser(const QString& dataFolder)
     : passwordFile_(PathSplice(dataFolder, QStringLiteral("demo-password"))) {}
 
+QString DemoUser::Name() const { return UserName; }
+
 QString DemoUser::UserFile() const { return QorPermissionComponent::UserFileNameOf(UserName); }
 
 bool DemoUser::ReadPassword() {

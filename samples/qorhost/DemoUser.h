@@ -18,6 +18,7 @@ public:
     bool Prepare(const Log& log);
     QString Error() const { return error_; }
 
+    QString Name() const;                 // "Demo", as the user is told
     QString UserFile() const;             // "Demo.user"
     QString Password() const { return password_; }
     QString PasswordFile() const { return passwordFile_; }

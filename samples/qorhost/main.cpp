@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
         window.Log(QStringLiteral("Not logged on"));
         return batch ? 1 : 0;
     }
-    window.Log(QStringLiteral("Logged on as %1").arg(user.UserFile()));
+    window.Log(QStringLiteral("Logged on as %1").arg(user.Name()));
     // From now on the gated actions ask for the user's permissions.
     QorPermissionComponent::PermissionChecksEnabled = true;
     if (batch) return RunBatch(window, data.Path(), options.isSet(QStringLiteral("case")), options.value(QStringLiteral("card")));

@@ -116,6 +116,17 @@ TEST_F(DocumentComponent, PagesAreCountedAndAddressedFromZero) {
     EXPECT_EQ(doc.PreviewSheet->objectName(), "PreviewPage");
 }
 
+// A window laying the document out is asked for room for a whole page on the design sheet
+// under the toolbar; without a page the toolbar alone.
+TEST_F(DocumentComponent, ItAsksForRoomForTheWholePageUnderTheToolbar) {
+    QORDocument& doc = Doc();
+    EXPECT_EQ(doc.sizeHint(), static_cast<QWidget&>(doc).minimumSizeHint());
+    TDocPage* page = doc.CreatePage();
+    const QSize wanted = doc.sizeHint();
+    EXPECT_GT(wanted.width(), page->width());
+    EXPECT_GT(wanted.height(), doc.ToolBar->height() + page->height());
+}
+
 TEST_F(DocumentComponent, SetCurrentPageOutsideThePagesChangesNothing) {
     QORDocument& doc = Doc();
     TDocPage* first = doc.CreatePage();

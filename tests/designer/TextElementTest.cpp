@@ -264,6 +264,29 @@ TEST(TextPainting, PlainTextFitsItsBoxAfterThePaintAndStopsThere) {
     EXPECT_EQ(centred.size(), QSize(65, 20));
 }
 
+// On the design sheet a caption stands clear of the frame line round its element: nothing of
+// the text is drawn on the row and column next to the frame.
+TEST(TextPainting, TheCaptionKeepsOffItsFrameLines) {
+    DesignSurface surface;
+    auto& text = surface.Place<TDocText>(10, 10, 300, 40);
+    text.SetText(QStringLiteral("Name of the deceased:"));
+    text.SetSelected(false);
+    const QImage painted = text.grab().toImage();
+    const QColor frame = text.Canvas()->Pixels(0, 0);
+    QStringList touching;
+    for (int x = 1; x < painted.width() - 1; ++x)
+        for (int y : {1})
+            if (painted.pixelColor(x, y) != painted.pixelColor(painted.width() / 2, painted.height() - 2)
+                && painted.pixelColor(x, y) != frame)
+                touching << QStringLiteral("%1,%2").arg(x).arg(y);
+    for (int y = 1; y < painted.height() - 1; ++y)
+        for (int x : {1})
+            if (painted.pixelColor(x, y) != painted.pixelColor(painted.width() / 2, painted.height() - 2)
+                && painted.pixelColor(x, y) != frame)
+                touching << QStringLiteral("%1,%2").arg(x).arg(y);
+    EXPECT_TRUE(touching.isEmpty()) << touching.join(' ').toStdString();
+}
+
 TEST(TextPainting, OutlineInTheDesignerColours) {
     DesignSurface surface;
     auto& text = surface.Place<TDocText>(10, 10, 80, 33);

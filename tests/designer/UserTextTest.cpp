@@ -54,6 +54,7 @@ TEST(UserText, AskingHappensOnlyWhenSetToAskAndPrinted) {
     element.SetUserPrompt("Cemetery name");
     qor::test::Script().ExpectForm([](QDialog& dialog) {
         auto& box = static_cast<TQueryBox&>(dialog);
+        EXPECT_EQ(box.Caption(), "Data Edit");
         EXPECT_EQ(box.Label->text(), "Cemetery name");
         EXPECT_EQ(box.EditBox->text(), "kept");
         box.EditBox->setText("Oak Hill");

@@ -76,6 +76,20 @@ TEST_F(AtNeedContractEditor, TheHookOnAnEmptyTableInsertsReadsTheDefaultsAndAppl
     EXPECT_EQ(Int("SELECT count(*) FROM Atneed"), 0);
 }
 
+// A contract taxed in a state the list does not name shows that state, and showing it changes
+// nothing; the list keeps its own states.
+TEST_F(AtNeedContractEditor, TheStateShowsWhatTheContractHolds)
+{
+    AddCase(", TaxState", ", 'IL'");
+    auto contracts = OpenContracts<QORArContractTable>();
+    Edit(*contracts, [](TAtNeedContractEdit& form) {
+        EXPECT_EQ(form.TaxStateCombo->currentText(), "IL");
+        EXPECT_EQ(form.TaxStateCombo->ItemTexts().mid(0, 4), (QStringList{"", "TN", "NC", "AR"}));
+        form.CancelButton->click();
+    });
+    EXPECT_EQ(Text("SELECT TaxState FROM Atneed"), "IL");
+}
+
 TEST_F(AtNeedContractEditor, TheHookOnAnInsertingTableInsertsNoSecondRowAndTakesTheCaption)
 {
     auto contracts = OpenContracts<QORArContractTable>();

@@ -135,9 +135,10 @@ TEST_F(PersonEditTest, NewSplitsTheSearchTextIntoNames)
 {
     AddThree();
     TPersonEdit book;
-    EXPECT_EQ(book.Caption(), "PersonEdit");
+    // The book is named for the person at the screen from the start, never by its class.
+    EXPECT_EQ(book.Caption(), "Address Book: People (Browse)");
     ShowBook(book, [](TPersonEdit& shown) {
-        EXPECT_EQ(shown.Caption(), "PersonEdit");   // the lookup page sets none when the form shows
+        EXPECT_EQ(shown.Caption(), "Address Book: People (Browse)");
         shown.SearchBox->setText("Lee, Ann");
         shown.NewButton->click();
         const TDataSet* people = shown.PersonSource->DataSet();
@@ -385,6 +386,25 @@ TEST_F(PersonEditTest, TheLookupPageSearchesAndShowsPriorServices)
 }
 
 }  // namespace
+
+// Escape on the edit page is its Cancel: the edit is dropped and the list comes back, with the
+// book still open; on the list, Escape closes the book.
+TEST_F(PersonEditTest, EscapeOnTheEditPageGoesBackToTheList)
+{
+    AddThree();
+    TPersonEdit book;
+    const int result = ShowBook(book, [](TPersonEdit& shown) {
+        shown.EditButton->click();
+        shown.LastNameEdit->setText("Changed");
+        qor::test::PressKey(shown, Qt::Key_Escape);
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_EQ(shown.Pages->currentWidget(), shown.LookupPage);
+        EXPECT_EQ(shown.Person->State(), dsBrowse);
+        qor::test::PressKey(shown, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(Count("Person", "LastName = 'Changed'"), 0);
+}
 
 // After the edit page's OK the lookup page alone is on the screen: no box or label of the edit
 // page shows through under the list.

@@ -57,6 +57,18 @@ TEST_F(PnContractEditor, TheHookInsertsFirstReadsTheDefaultsAndKeepsItsCaption)
     EXPECT_EQ(Int("SELECT count(*) FROM Preneed"), 0);
 }
 
+// The preneed contract's state shows as the at-need one does.
+TEST_F(PnContractEditor, TheStateShowsWhatTheContractHolds)
+{
+    AddContract(", TaxState", ", 'IL'");
+    auto contracts = OpenContracts<QORPnContractTable>();
+    Edit(*contracts, [](TPnContractEdit& form) {
+        EXPECT_EQ(form.TaxStateCombo->currentText(), "IL");
+        form.CancelButton->click();
+    });
+    EXPECT_EQ(Text("SELECT TaxState FROM Preneed"), "IL");
+}
+
 TEST_F(PnContractEditor, TheFundingTypeShowsItsDetailPage)
 {
     AddContract();

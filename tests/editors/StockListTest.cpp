@@ -8,11 +8,14 @@
 #include "editors/Stocklistform.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/dbcontrols/TDataSetModel.h"
+#include "platform/dbcontrols/TwwDBGrid.h"
 #include "controls/Qorgroupbox.h"
 #include "printing/Qorprinterdialogform.h"
 #include "records/QORArXactionTable.h"
 #include "tests/printing/EngineFixture.h"
 #include "tests/records/CaseFixture.h"
+#include "tests/support/CaptionFit.h"
 #include "tests/support/PrinterDeviceScope.h"
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -94,6 +97,28 @@ TEST_F(StockListTest, TheFilterCodeLimitsTheListAndIsQuoted)
         shown.SaleCodeButton->click();
         EXPECT_EQ(shown.StockTable->IndexName(), "SALECODE");
         shown.OkButton->click();
+    });
+}
+
+// The list's column titles and the editor it opens, with its four description lines above
+// "Detail" and "Vendor", show every caption whole once they are on the screen.
+TEST_F(StockListTest, TheListAndItsEditorShowEveryCaptionWhole)
+{
+    AddStock("100", "ME-01", "Oak", 900);
+    TStockList list;
+    ShowList(list, [](TStockList& shown) {
+        ASSERT_GT(shown.StockGrid->Model()->columnCount(), 0);
+        const QStringList listCut = qor::test::CutCaptions(shown);
+        EXPECT_TRUE(listCut.isEmpty()) << listCut.join("\n").toStdString();
+        Script().ExpectForm(
+            [](QDialog& form) {
+                const QStringList editorCut = qor::test::CutCaptions(form);
+                EXPECT_TRUE(editorCut.isEmpty()) << editorCut.join("\n").toStdString();
+                static_cast<TArXactionEdit&>(form).CancelButton->click();
+            },
+            "TArXactionEdit");
+        shown.EditButton->click();
+        shown.CloseButton->click();
     });
 }
 

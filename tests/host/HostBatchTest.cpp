@@ -79,14 +79,15 @@ TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
 
     const HostRun first = RunHost(data);
     ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
-    for (const QString& expected : QStringList{"Installation made: " + data, "Demo user: Demo, password: ", "Logged on as Demo.user",
+    for (const QString& expected : QStringList{"Installation made: " + data, "Demo user: Demo, password: ", "Logged on as Demo",
           "Data dictionary: " + data + "/Bin/data/qor.add", "Checking Main Data Directory", "Main Data Directory passed",
           "\tQor Data Dictionary - " + data + "/Bin/data/qor.add - Passed", "Copying clipart files",
           "Local Data: " + data + "/Data ok", "Start-up checks passed: what was missing has been made",
           "Tables of the dictionary: ", "\tPerson: 0 records", "batch run finished"})
         EXPECT_TRUE(first.output.contains(expected)) << expected.toStdString() << "\n" << first.output.toStdString();
-    // What the installation has just made is not looked for again as if it were lost.
-    for (const QString& unexpected : QStringList{"not found", "Not Found"})
+    // What the installation has just made is not looked for again as if it were lost; the user
+    // is named as the user knows it, not by its file.
+    for (const QString& unexpected : QStringList{"not found", "Not Found", "Logged on as Demo.user"})
         EXPECT_FALSE(first.output.contains(unexpected)) << unexpected.toStdString() << "\n" << first.output.toStdString();
     // The demo password is kept for its owner alone.
     EXPECT_EQ(QFile::permissions(data + "/demo-password"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
@@ -96,7 +97,7 @@ TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
     const HostRun second = RunHost(data);
     ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
     for (const QString& expected : QStringList{"Installation in place: " + data, "Demo user: Demo (password in " + data + "/demo-password)",
-          "Logged on as Demo.user", "Start-up checks passed: everything was in place", "\tPerson: 0 records",
+          "Logged on as Demo", "Start-up checks passed: everything was in place", "\tPerson: 0 records",
           "batch run finished"})
         EXPECT_TRUE(second.output.contains(expected)) << expected.toStdString() << "\n" << second.output.toStdString();
     for (const QString& unexpected : QStringList{"password: ", " created", "Copying clipart files"})
@@ -427,12 +428,19 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         EXPECT_TRUE(run.output.contains(exportFile + "\n")) << run.output.toStdString();
         EXPECT_TRUE(run.output.endsWith("batch run finished\n")) << run.output.toStdString();
         // Each address book and the case's contract editor opens on the demo data and is cancelled.
-        for (const QString& expected : QStringList{"TPersonEdit -> cancelled", "People address book: cancelled",
-                                                   "TPlaceEdit -> cancelled", "Places address book: cancelled",
-                                                   "TProfessionalEdit -> cancelled", "Professionals address book: cancelled",
-                                                   "TAtNeedContractEdit -> cancelled",
+        // Each form is named in the log by the title its user sees.
+        for (const QString& expected : QStringList{"[form] Address Book: People (Browse) -> cancelled",
+                                                   "People address book: cancelled",
+                                                   "[form] Address Book: Places (Browse) -> cancelled",
+                                                   "Places address book: cancelled",
+                                                   "[form] Address Book: Professionals (Browse) -> cancelled",
+                                                   "Professionals address book: cancelled",
+                                                   "[form] At-Need Contract " + caseNo + " -> cancelled",
                                                    "At-need contract " + caseNo + " editor: cancelled"})
             EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
+        for (const QString& className : QStringList{"TPersonEdit", "TPlaceEdit", "TProfessionalEdit",
+                                                    "TAtNeedContractEdit", "TQueryBox"})
+            EXPECT_FALSE(run.output.contains(className)) << className.toStdString() << "\n" << run.output.toStdString();
 
         // The contract report: every line the contract totals, and the contract's total.
         const QString report = data + "/Contract " + caseNo + ".pdf";

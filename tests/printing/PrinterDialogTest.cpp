@@ -84,7 +84,7 @@ TEST_F(PrinterDialogTest, ANewDialogStartsWithItsLayoutDefaults)
 {
     TQORPrinterDialog dialog;
     EXPECT_EQ(dialog.ReportName, "Default Settings");
-    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Default Settings");
+    EXPECT_EQ(dialog.Caption(), "Printer Selection - Default Settings");
     EXPECT_EQ(dialog.width(), 328);
     EXPECT_TRUE(dialog.PreviewButton->isChecked());
     EXPECT_TRUE(dialog.HorizontalCenter->isChecked());
@@ -252,7 +252,7 @@ TEST_F(PrinterDialogTest, AFirstRunMakesAnEmptyFileAndOKWritesTheSection)
     EXPECT_TRUE(QFile::exists(SettingsPath()));
     EXPECT_EQ(QFile(SettingsPath()).size(), 0);
     EXPECT_EQ(dialog.MarginTop->Value(), 2);
-    EXPECT_EQ(dialog.Caption(), SettingsPath());
+    EXPECT_EQ(dialog.Caption(), "Printer Selection - Envelope");
 
     EXPECT_EQ(Show(dialog, [](TQORPrinterDialog& shown) { shown.OkButton->click(); }), mrOk);
     EXPECT_EQ(Setting("Envelope", "PreviewButton.Checked"), "1");
@@ -298,13 +298,14 @@ TEST_F(PrinterDialogTest, WithoutAStoredDestinationOKLeavesTheEnginesOwn)
     EXPECT_EQ(engine.OutputKind, 0);
 }
 
-TEST_F(PrinterDialogTest, TheCaptionNamesTheFileAndTheReport)
+// The settings file is the technician's concern: its path is nowhere in the title.
+TEST_F(PrinterDialogTest, TheCaptionNamesTheReport)
 {
     TQORPrinterDialog dialog;
     dialog.SetReportName("Price List");
-    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Price List");
+    EXPECT_EQ(dialog.Caption(), "Printer Selection - Price List");
     dialog.SetReportName("");
-    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Price List");
+    EXPECT_EQ(dialog.Caption(), "Printer Selection - Price List");
     EXPECT_EQ(dialog.ReportName, "");
     dialog.ReadData();   // nothing to read without a name
     EXPECT_FALSE(QFile::exists(SettingsPath()));
@@ -313,7 +314,7 @@ TEST_F(PrinterDialogTest, TheCaptionNamesTheFileAndTheReport)
     EXPECT_FALSE(QFile::exists(SettingsPath()));
     dialog.SetReportName("Stock List");
     dialog.ReadData();
-    EXPECT_EQ(dialog.Caption(), SettingsPath());
+    EXPECT_EQ(dialog.Caption(), "Printer Selection - Stock List");
 }
 
 TEST_F(PrinterDialogTest, DuplexItemsAndModesCorrespond)

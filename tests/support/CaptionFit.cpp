@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -121,18 +123,37 @@ QRect CaptionRect(const QWidget& control, const Room& room)
     return QRect(left, top, width, height);
 }
 
-// The first sibling drawn over the rectangle (a later sibling lies on top), or null.
+// Whether a control draws a frame line around itself: a box, a button, a framed panel or list.
+bool DrawsEdge(const QWidget& control)
+{
+    if (const auto* frame = qobject_cast<const QFrame*>(&control))
+        return frame->frameShape() != QFrame::NoFrame;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&control))
+        return edit->hasFrame();
+    return qobject_cast<const QAbstractSpinBox*>(&control) || qobject_cast<const QComboBox*>(&control)
+           || qobject_cast<const QPushButton*>(&control) || qobject_cast<const QGroupBox*>(&control);
+}
+
+// The first sibling that spoils the rectangle, or null: a later sibling lies on top of it, and
+// an earlier one, drawn underneath, strikes it through with its frame line where one of its
+// edges runs across it.
 const QWidget* CoveredBy(const QWidget& control, const QRect& rect)
 {
     const QWidget* parent = control.parentWidget();
     if (!parent || qobject_cast<const QStackedWidget*>(parent))
         return nullptr;
+    const QRect inner = rect.adjusted(1, 1, -1, -1);
     const QObjectList& siblings = parent->children();
-    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(&control)) + 1; i < siblings.size(); ++i) {
+    const qsizetype self = siblings.indexOf(const_cast<QWidget*>(&control));
+    for (qsizetype i = 0; i < siblings.size(); ++i) {
         const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+        if (i == self || !sibling || sibling->isWindow() || sibling->isHidden()
+            || !sibling->geometry().intersects(inner))
+            continue;
         // A control lying wholly under another is not on the screen at all.
-        if (sibling && !sibling->isWindow() && !sibling->isHidden() && !sibling->geometry().contains(control.geometry())
-            && sibling->geometry().intersects(rect.adjusted(1, 1, -1, -1)))
+        if (i > self && !sibling->geometry().contains(control.geometry()))
+            return sibling;
+        if (i < self && DrawsEdge(*sibling) && !sibling->geometry().contains(rect))
             return sibling;
     }
     return nullptr;
@@ -168,6 +189,27 @@ QString NameOf(const QWidget& form, const QWidget& control)
     return QString::fromLatin1(form.metaObject()->className()) + QLatin1Char('.') + name;
 }
 
+// The column titles of a grid or list that are narrower than their text, one line each.
+QStringList CutHeaders(const QWidget& form, const QHeaderView& header)
+{
+    QStringList cut;
+    const QWidget* view = header.parentWidget();
+    if (header.orientation() != Qt::Horizontal || !header.model() || !view)
+        return cut;
+    for (int section = 0; section < header.count(); ++section) {
+        const QString title = header.model()->headerData(section, Qt::Horizontal).toString();
+        if (header.isSectionHidden(section) || title.trimmed().isEmpty())
+            continue;
+        const int needed = header.sectionSizeHint(section);
+        if (needed > header.sectionSize(section))
+            cut << QStringLiteral("%1 column \"%2\": needs %3 px, has %4")
+                       .arg(NameOf(form, *view), title)
+                       .arg(needed)
+                       .arg(header.sectionSize(section));
+    }
+    return cut;
+}
+
 }  // namespace
 
 QStringList CutCaptions(QWidget& form)
@@ -177,6 +219,10 @@ QStringList CutCaptions(QWidget& form)
     for (QWidget* control : form.findChildren<QWidget*>()) {
         if (!ShownOnSomePage(*control, form))
             continue;
+        if (const auto* header = qobject_cast<const QHeaderView*>(control)) {
+            cut << CutHeaders(form, *header);
+            continue;
+        }
         Room room = RoomOf(*control);
         if (IsValueBox(*control))
             room = {control->objectName(), control->width(), control->width()};

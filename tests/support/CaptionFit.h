@@ -1,7 +1,9 @@
 #pragma once
 // Whether the captions of a form fit their controls at the form's own size: the text of every
-// label, button, check box, radio button and group box that is not hidden on the form is
-// measured with the control's font and compared with the room the control gives it.
+// label, button, check box, radio button and group box that is not hidden on the form, and
+// every column title of its grids and lists, is measured with the control's font and compared
+// with the room the control gives it. A caption is cut too where a sibling lies on it or runs
+// one of its frame lines across it.
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -9,7 +11,8 @@
 
 namespace qor::test {
 
-// One line per cut caption: "Form.Control "text": needs N px, has M".
+// One line per cut caption: "Form.Control "text": needs N px, has M", "Form.Control "text":
+// covered by Form.Other" or "Form.Grid column "title": needs N px, has M".
 QStringList CutCaptions(QWidget& form);
 
 // The registered classes that are forms (dialogs), by class name.

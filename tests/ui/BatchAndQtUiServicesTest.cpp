@@ -21,7 +21,7 @@ TEST(BatchUi, TakesDefaultAnswersAndLogsEveryDialog) {
                    Case{MB_RETRYCANCEL | MB_ICONWARNING, IDRETRY}})
         EXPECT_EQ(ui.MessageBox("Text", "Caption", c.flags), c.answer) << c.flags;
     EXPECT_EQ(log.size(), 6);
-    EXPECT_EQ(log[2], "[message] \"Caption\" Text -> No");
+    EXPECT_EQ(log[2], "[message] Caption: Text -> No");
 
     QString value = "proposed";
     EXPECT_TRUE(ui.InputQuery("Ask", "Name", value));
@@ -36,7 +36,7 @@ TEST(BatchUi, TakesDefaultAnswersAndLogsEveryDialog) {
     form.setWindowTitle("Logon");
     EXPECT_EQ(ui.ExecModal(form), mrCancel);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(log.last().contains("Logon"));
+    EXPECT_EQ(log.last(), "[form] Logon -> cancelled");
     ui.ShowEngineError("Table locked");
     EXPECT_TRUE(log.last().contains("Table locked"));
 }
