@@ -134,6 +134,6 @@ void CaseCard::PrintSheet() {
         done_ = engine.Execute();
         return;
     }
-    const QString file = QDir(folder_).filePath(QStringLiteral("Prayer Card %1.pdf").arg(form_.CaseNumber()));
+    const QString file = CasePrintFile(folder_, QStringLiteral("Prayer Card %1.pdf").arg(form_.CaseNumber()));
     done_ = SayCasePrinted(log_, QStringLiteral("Prayer card"), file, RunCasePrintToPdf(engine, file, print));
 }

@@ -13,6 +13,7 @@
 #include "platform/report/TBaseReport.h"
 #include "platform/report/TPrinterDevice.h"
 #include "platform/report/TRvRenderPDF.h"
+#include "platform/rtl/AtomicFile.h"
 #include "printing/Envelopeform.h"
 #include "printing/Qorreportgenerator.h"
 #include "printing/Qorreportlabels.h"
@@ -77,6 +78,10 @@ private:
 };
 
 }  // namespace
+
+QString CasePrintFile(const QString& folder, const QString& name) {
+    return qor::UnusedFileName(QDir(folder).filePath(name));
+}
 
 int RunCasePrintToPdf(QORReportSystem& engine, const QString& file, const std::function<void()>& print) {
     TRvRenderPDF render;
@@ -169,7 +174,7 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
         report.OnPrint = [&print](QObject*) { print(); };
         return report.Execute();
     }
-    const QString file = QDir(folder).filePath(QStringLiteral("Contract %1.pdf").arg(number));
+    const QString file = CasePrintFile(folder, QStringLiteral("Contract %1.pdf").arg(number));
     return SayCasePrinted(log, QStringLiteral("Contract report"), file, RunCasePrintToPdf(report, file, print));
 }
 
@@ -194,7 +199,7 @@ bool PrintCaseLabels(QORDBRichEdit* log, const QString& folder, bool toPdf, cons
     labels.LabelXInterval = 2.75f;
     labels.LabelYInterval = 1.0f;
     if (!toPdf) return labels.Execute();
-    const QString file = QDir(folder).filePath(QStringLiteral("Labels %1.pdf").arg(number));
+    const QString file = CasePrintFile(folder, QStringLiteral("Labels %1.pdf").arg(number));
     return SayCasePrinted(log, QStringLiteral("Labels"), file,
                           RunCasePrintToPdf(labels, file, [&labels] { labels.PrintReport(nullptr); }));
 }
@@ -219,7 +224,7 @@ bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf, co
     envelope.ReturnAddressCheckBox->setChecked(true);
     const Com10EnvelopePaper paper;
     if (!toPdf) return envelope.ShowModal() == mrOk;
-    const QString file = QDir(folder).filePath(QStringLiteral("Envelope %1.pdf").arg(number));
+    const QString file = CasePrintFile(folder, QStringLiteral("Envelope %1.pdf").arg(number));
     return SayCasePrinted(log, QStringLiteral("Envelope"), file,
                           RunCasePrintToPdf(*envelope.RP, file, [&envelope] { envelope.PrintEnvelope(nullptr); }));
 }
