@@ -93,8 +93,11 @@ bool AtomicFile::open(OpenMode mode) {
     failed_ = false;
     error_.clear();
     reason_.clear();
-    if (IsReadOnlyFile(QFileInfo(path_))) return Fail(EACCES);
-    const QFileInfo target(path_);
+    // A link stays a link: the file it leads to is the one replaced.
+    const QFileInfo given(path_);
+    target_ = given.isSymLink() ? given.symLinkTarget() : path_;
+    if (IsReadOnlyFile(QFileInfo(target_))) return Fail(EACCES);
+    const QFileInfo target(target_);
     QByteArray name = Native(target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) return Fail(errno);
@@ -130,14 +133,14 @@ bool AtomicFile::WriteOut(const char* data, qint64 size) {
 bool AtomicFile::Finish() {
     if (!FlushBuffer() || ::fsync(fd_) != 0) return Fail(errno);
     struct stat existing {};
-    const bool replacing = ::stat(Native(path_).constData(), &existing) == 0;
+    const bool replacing = ::stat(Native(target_).constData(), &existing) == 0;
     mode_t mode = 0666 & ~CurrentUmask();
     if (permissions_)
         mode = ModeOf(*permissions_);
     else if (replacing)
         mode = existing.st_mode & 07777;
-    // The superuser writing someone's file leaves it theirs.
-    if (replacing && ::geteuid() == 0 && ::fchown(fd_, existing.st_uid, existing.st_gid) != 0) return Fail(errno);
+    // The superuser writing someone's file leaves it theirs, where the system lets it.
+    if (replacing && ::geteuid() == 0) (void)!::fchown(fd_, existing.st_uid, existing.st_gid);
     if (::fchmod(fd_, mode) != 0) return Fail(errno);
     const int fd = fd_;
     fd_ = -1;
@@ -146,12 +149,12 @@ bool AtomicFile::Finish() {
 
 bool AtomicFile::PutInPlace() {
     const QByteArray from = Native(tempPath_);
-    const QByteArray to = Native(path_);
+    const QByteArray to = Native(target_);
     const int code = replace_ ? (::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
                               : RenameWithoutReplacing(from, to);
     if (code != 0) return Fail(code);
     tempPath_.clear();
-    SyncFolderOf(path_);
+    SyncFolderOf(target_);
     return true;
 }
 

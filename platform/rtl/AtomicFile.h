@@ -57,6 +57,7 @@ private:
     void Discard();
 
     QString path_;
+    QString target_;  // the path, or the file a link there leads to
     QString tempPath_;
     int fd_ = -1;
     QByteArray buffer_;
