@@ -25,6 +25,7 @@
 #include "HostWindow.h"
 #include "StopRequest.h"
 #include "data/QORTable.h"
+#include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorstatus.h"
 #include "platform/rtl/ProgramFolder.h"

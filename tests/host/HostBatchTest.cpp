@@ -82,7 +82,7 @@ TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
     for (const QString& expected : QStringList{"Installation made: " + data, "Demo user: Demo, password: ", "Logged on as Demo.user",
           "Data dictionary: " + data + "/Bin/data/qor.add", "Checking Main Data Directory", "Main Data Directory passed",
           "\tQor Data Dictionary - " + data + "/Bin/data/qor.add - Passed", "Copying clipart files",
-          "Local Data: " + data + "/Data ok", "Start-up checks passed; made or copied: " + data + "/Data, " + data + "/Data/Docs",
+          "Local Data: " + data + "/Data ok", "Start-up checks passed; made or copied: " + data + "/Data/Docs, " + data + "/Data/Clipart, " + data + "/Data/Vespra\n",
           "Tables of the dictionary: ", "\tPerson: 0 records", "batch run finished"})
         EXPECT_TRUE(first.output.contains(expected)) << expected.toStdString() << "\n" << first.output.toStdString();
     // What the installation has just made is not looked for again as if it were lost.
@@ -658,7 +658,9 @@ TEST(HostBatch, AMissingDataSetStopsTheRunAndNamesTheBackup) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.withBackup) ASSERT_TRUE(QDir().mkpath(backup) && QFile::copy(dictionary, backup + "/qor.add"));
+        if (c.withBackup) {
+            ASSERT_TRUE(QDir().mkpath(backup) && QFile::copy(dictionary, backup + "/qor.add"));
+        }
         const std::map<QString, QByteArray> prints = FilesOf(data);
         const std::map<QString, QByteArray> exports = FilesOf(data + "/Export");
         const QByteArray aliases = FilesOf(data + "/Bin").at("ads.ini");
@@ -672,8 +674,7 @@ TEST(HostBatch, AMissingDataSetStopsTheRunAndNamesTheBackup) {
         EXPECT_EQ(run.exitCode, 1);
         const QString line = "qorhost: the data set that " + adsIni + " names is missing: " + c.missing + " not found; " +
                              (c.withBackup ? "the newest backup to restore is " + backup : QString("no backup of it was found")) +
-                             "; nothing was made in its place
-";
+                             "; nothing was made in its place\n";
         EXPECT_TRUE(run.errors.contains(line)) << run.errors.toStdString();
         EXPECT_EQ(run.errors.count("qorhost:"), 1) << run.errors.toStdString();
         EXPECT_FALSE(run.output.contains("Start-up checks")) << run.output.toStdString();
