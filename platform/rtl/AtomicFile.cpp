@@ -41,11 +41,10 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-// As Qt sets them: the owner's bits from the owner's and the user's permissions.
+// The user's permissions say what this process may do (all, for the superuser), not the mode.
 mode_t ModeOf(QFileDevice::Permissions permissions) {
     const std::pair<QFileDevice::Permission, mode_t> bits[] = {
         {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
-        {QFileDevice::ReadUser, S_IRUSR},  {QFileDevice::WriteUser, S_IWUSR},  {QFileDevice::ExeUser, S_IXUSR},
         {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
         {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
     mode_t mode = 0;
