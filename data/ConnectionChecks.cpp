@@ -27,8 +27,10 @@ bool FolderExists(const QString& folder) { return !folder.isEmpty() && QFileInfo
 
 bool MakeCheckedFolder(const QString& folder) { return !folder.isEmpty() && QDir().mkpath(folder); }
 
+// Making a data folder or copying the empty dictionary is never the answer nobody gave: over a
+// data set that went missing it would start an empty one in its place.
 bool Allowed(QorUsePrompt prompt, const QString& question) {
-    return prompt == QorNoPrompt || YesNoBox(question, Caption);
+    return prompt == QorNoPrompt || YesNoBoxDefaultNo(question, Caption);
 }
 
 QString CreateQuestion(const QString& folder) {
@@ -218,6 +220,14 @@ bool CheckAdvLocalDirectory(QorUsePrompt, QWidget* log) {
 }
 
 bool CopyAdvLocalData(QorUsePrompt, QWidget*) { return false; }
+
+QString qor::MissingDataLocation() {
+    const auto alias = MakeAliasIni();
+    if (!alias->ReadAlias(QStringLiteral("Qor"), nullptr) || IsServer(alias->ServerType)) return QString();
+    const QString folder = RemoveDictionaryName(alias->Path);
+    if (!FolderExists(folder)) return folder;
+    return alias->IsDictionary && !QFileInfo(alias->Path).isFile() ? alias->Path : QString();
+}
 
 bool CheckAlias(const QString& aliasName, QorUsePrompt prompt, QORDBRichEdit* log) {
     const auto alias = MakeAliasIni();

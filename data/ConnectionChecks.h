@@ -34,3 +34,9 @@ bool CopyAdvLocalData(QorUsePrompt prompt, QWidget* log);
 // One alias completely: the alias (shown in the editor when missing), then its folder, then
 // its dictionary.
 bool CheckAlias(const QString& aliasName, QorUsePrompt prompt, QORDBRichEdit* log);
+
+namespace qor {
+// What of the data set that the local alias QOR names is not there: its folder, or else its
+// dictionary; empty when both are, or when QOR is missing or names a server.
+QString MissingDataLocation();
+}  // namespace qor

@@ -7,13 +7,13 @@
 #include "foundation/Qorstatus.h"
 #include "platform/db/Database.h"
 #include "platform/db/TableFiles.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/ui/UiServices.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -68,19 +68,6 @@ std::vector<bool> ExistingDestinations(const MatchedNames& matched, const QStrin
     return existing;
 }
 
-// The new copy is complete before it takes the old file's place, and it takes it in one step
-// (a rename over the target): whatever fails, the old file is still there.
-bool CopyPlainFile(const QString& source, const QString& target, bool overwrite) {
-    if (QFileInfo::exists(target) && !overwrite) return false;
-    const QString partial = target + QStringLiteral(".copying");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial)) return false;
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    QFile::remove(partial);
-    return false;
-}
-
 // A database copied over one that exists would take its tables with it; the tables it lacks
 // are brought in instead and every table it has stays.
 bool AddMissingTables(const QString& sourceFolder, const QString& targetFolder) {
@@ -96,7 +83,7 @@ bool AddMissingTables(const QString& sourceFolder, const QString& targetFolder) 
 bool CopyName(const MatchedNames& matched, const QString& name, const QString& destination, bool overwrite,
               bool existedBefore) {
     if (!matched.dataLayer)
-        return CopyPlainFile(PathSplice(matched.folder, name), PathSplice(destination, name), overwrite);
+        return qor::CopyFileWhole(PathSplice(matched.folder, name), PathSplice(destination, name), overwrite);
     if (existedBefore && qor::db::IsDictionaryFileName(name))
         return overwrite && AddMissingTables(matched.folder, destination);
     return qor::db::CopyDataFile(matched.folder, name, destination, overwrite || !existedBefore);

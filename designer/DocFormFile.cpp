@@ -1,6 +1,7 @@
 #include "designer/DocFormFile.h"
 #include "foundation/Qorsystem.h"
 #include "platform/rtl/TStringList.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextFile.h"
 #include "printing/Qorreportsystem.h"
 
@@ -61,8 +62,5 @@ bool DocFormFile::Save(const QString& path, QString& error) const {
         error = QStringLiteral("The form has no file name.");
         return false;
     }
-    if (qor::SaveFileAtomically(target, (Lines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()))
-        return true;
-    error = QStringLiteral("Unable to write the form file: ") + target;
-    return false;
+    return qor::WriteFileWhole(target, (Lines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &error);
 }

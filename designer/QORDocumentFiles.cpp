@@ -14,6 +14,7 @@
 #include "platform/component/TImage.h"
 #include "platform/component/TStatusBar.h"
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/ui/UiServices.h"
 #include <QDir>
 #include <QFileInfo>
@@ -173,6 +174,6 @@ void QORDocument::SaveToDirectory(const QString& folder) {
     for (int i = 0; i < PageCount(); ++i) {
         TDocPage* page = GetDocPage(i);
         if (page->BackgroundImage && !page->ImageName().isEmpty())
-            page->BackgroundImage->Picture().Image.save(InstalledDocsDir(page->ImageName()), "BMP");
+            qor::SaveImageWhole(page->BackgroundImage->Picture().Image, InstalledDocsDir(page->ImageName()), "BMP");
     }
 }

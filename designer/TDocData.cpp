@@ -9,9 +9,9 @@
 #include "platform/dbcontrols/TDBEdit.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
 #include "foundation/Qorlayout.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ProgramFolder.h"
 #include <QCoreApplication>
-#include <QFile>
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/LoadingState.h"
 #include "platform/component/TPopupMenu.h"
@@ -255,17 +255,16 @@ std::unique_ptr<QorSaveParent> TDocData::OwnEditors() {
 }
 
 bool TDocData::ListEditControlsToFile() const {
-    QFile file(qor::InProgramWriteFolder(QStringLiteral("controls.txt")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    TForm* form = GetMyForm(this);
-    if (!form) return true;
-    for (QObject* owned : qor::OwnedComponents(form)) {
-        if (!owned->isWidgetType()) continue;
-        if (TField* field = GetControlField(owned))
-            file.write(QString::asprintf("\"%s\", \"%s\",\n", qPrintable(field->Name()), qPrintable(owned->objectName()))
-                           .toUtf8());
+    QByteArray list;
+    if (TForm* form = GetMyForm(this)) {
+        for (QObject* owned : qor::OwnedComponents(form)) {
+            if (!owned->isWidgetType()) continue;
+            if (TField* field = GetControlField(owned))
+                list += QString::asprintf("\"%s\", \"%s\",\n", qPrintable(field->Name()), qPrintable(owned->objectName()))
+                            .toUtf8();
+        }
     }
-    return true;
+    return qor::WriteFileWhole(qor::InProgramWriteFolder(QStringLiteral("controls.txt")), list);
 }
 
 namespace TDocDataUnit {

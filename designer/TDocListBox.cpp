@@ -7,8 +7,8 @@
 #include "platform/component/ComponentWriter.h"
 #include "platform/component/TPanel.h"
 #include "platform/graphics/TFont.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/SysUtils.h"
-#include <QSaveFile>
 #include <algorithm>
 
 QOR_PROPERTY_DEFAULT(TDocListBox, Sorted, true);
@@ -320,9 +320,9 @@ void TDocListBox::ChangeDataFonts(const TFont& font) {
 bool TDocListBox::SaveTo(const QString& fileName, QString* message) const {
     const QList<TDoc*> elements = Elements();
     if (elements.isEmpty()) return true;
-    QSaveFile file(fileName);
+    qor::AtomicFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (message) *message = file.errorString();
+        if (message) *message = file.Error();
         return false;
     }
     try {
@@ -332,8 +332,8 @@ bool TDocListBox::SaveTo(const QString& fileName, QString* message) const {
         if (message) *message = error.Message;
         return false;
     }
-    if (!file.commit()) {
-        if (message) *message = file.errorString();
+    if (!file.Commit()) {
+        if (message) *message = file.Error();
         return false;
     }
     return true;

@@ -19,6 +19,7 @@
 #include "foundation/Qorsystem.h"
 #include "foundation/SaveRestoreDir.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/component/ComponentStreamErrors.h"
 #include "platform/component/ComponentWriter.h"
 #include "platform/component/TImage.h"
@@ -32,7 +33,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -471,20 +471,17 @@ bool TDocPage::Save(const QString& name) {
 
 QString TDocPage::WritePageFile(const QString& target) {
     const QString backup = ChangeExt(target, QStringLiteral(".bak"));
-    if (QFile::exists(target)) {
-        QFile::remove(backup);
-        QFile::copy(target, backup);
-    }
+    if (QFile::exists(target)) qor::CopyFileWhole(target, backup, true);
     // The page file is replaced only once every element is written, so that a failing element
     // never costs the page.
-    QSaveFile file(target);
+    qor::AtomicFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString());
+        return QStringLiteral("Cannot write \"%1\": %2").arg(target, file.Reason());
     QStringList failures = WriteRecords(file);
-    if (failures.isEmpty() && !file.commit())
-        failures << QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString());
+    if (failures.isEmpty() && !file.Commit())
+        failures << QStringLiteral("Cannot write \"%1\": %2").arg(target, file.Reason());
     if (!failures.isEmpty()) {
-        file.cancelWriting();
+        file.Cancel();
         return failures.join(QLatin1Char('\n'));
     }
     QFile::remove(backup);

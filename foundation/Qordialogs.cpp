@@ -13,6 +13,10 @@ bool YesNoBox(const QString& text, const QString& caption) {
     return qor::ui().MessageBox(text, caption, MB_YESNO) == IDYES;
 }
 
+bool YesNoBoxDefaultNo(const QString& text, const QString& caption) {
+    return qor::ui().MessageBox(text, caption, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
 int YesNoCancel(const QString& text, const QString& caption) {
     return qor::ui().MessageBox(text, caption, MB_YESNOCANCEL);
 }

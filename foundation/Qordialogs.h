@@ -10,6 +10,9 @@ class QWidget;
 
 // True for Yes.
 bool YesNoBox(const QString& text, const QString& caption);
+// True for Yes; No is the answer that Enter, and a run without a user, give. For the questions
+// whose Yes makes, copies or overwrites data.
+bool YesNoBoxDefaultNo(const QString& text, const QString& caption);
 // IDYES, IDNO or IDCANCEL.
 int YesNoCancel(const QString& text, const QString& caption);
 

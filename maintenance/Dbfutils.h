@@ -54,6 +54,13 @@ bool CopyAllDataFiles(const QString& source, const QString& destination, QORDBRi
 int CreateBackupDir(QString& name, QORDBRichEdit* log);
 // Backs the main data folder up; true when the caller may go on.
 bool BackupDataFiles(QString& name, QORDBRichEdit* log);
+namespace qor {
+// The newest backup of the main data folder: of the folders beside it (where CreateBackupDir
+// puts them) or beside the default data folder, and the one the alias QORBackup names, the one
+// whose dictionary was written last; empty when none holds a dictionary. The data folders
+// themselves and the empty data set are no backups.
+QString NewestDataBackup();
+}  // namespace qor
 
 // ---- Files ---------------------------------------------------------------------------------------------
 bool QorDeleteFile(const QString& path, QORDBRichEdit* log);

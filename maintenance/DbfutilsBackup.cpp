@@ -17,6 +17,7 @@
 #include "platform/db/TableFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/UiServices.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -252,6 +253,31 @@ bool BackupDataFiles(QString& name, QORDBRichEdit* log)
     }
     ShowText(log, QString());
     return result;
+}
+
+QString qor::NewestDataBackup()
+{
+    const auto clean = [](const QString& folder) { return QDir::cleanPath(RemoveTrailingBackslash(folder)); };
+    const QStringList notBackups{clean(InDataDir()), clean(DefaultDataDir()), clean(InEmptyDataDir())};
+    QStringList candidates;
+    for (const QString& data : {InDataDir(), DefaultDataDir()}) {
+        const QDir beside(ParentDir(clean(data)));
+        for (const QString& name : beside.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            candidates << clean(beside.filePath(name));
+    }
+    if (!NamesMissingAlias(GetAliasDirectory(QStringLiteral("QORBackup"))))
+        candidates << clean(GetAliasDirectory(QStringLiteral("QORBackup")));
+    QString newest;
+    QDateTime newestTime;
+    for (const QString& folder : candidates) {
+        const QFileInfo dictionary(qor::db::Database::DatabaseFileOf(folder));
+        if (notBackups.contains(folder) || !dictionary.isFile()) continue;
+        if (newest.isEmpty() || dictionary.lastModified() > newestTime) {
+            newest = folder;
+            newestTime = dictionary.lastModified();
+        }
+    }
+    return newest;
 }
 
 bool QorDeleteFile(const QString& path, QORDBRichEdit* log)

@@ -377,8 +377,10 @@ void QORLetter::Load(const QString& name)
 void QORLetter::Save(const QString& name)
 {
     const QString chosen = name.isEmpty() ? FileCombo->GetFullName() : name;
-    if (!Body->SaveToFile(chosen)) {
-        qor::ui().ShowMessage(QStringLiteral("Unable to save ") + QFileInfo(chosen).absoluteFilePath());
+    QString error;
+    if (!Body->SaveToFile(chosen, &error)) {
+        qor::ui().ShowMessage(QStringLiteral("Unable to save ") + QFileInfo(chosen).absoluteFilePath() +
+                              QStringLiteral(" - ") + error);
         return;
     }
     templateText_ = Body->Rtf();

@@ -1,14 +1,22 @@
 #include "qorfiles/TFlatFile.h"
 #include "platform/rtl/TextFile.h"
+#include <QFile>
 #include <cstdarg>
 
 TFlatFile::TFlatFile(QObject* owner, const QString& fileName, quint16 mode) : QObject(owner), file_(fileName) {
-    const QIODevice::OpenMode how = mode == fmCreate ? QIODevice::WriteOnly | QIODevice::Truncate
-                                                     : QIODevice::WriteOnly | QIODevice::Append;
-    failed_ = !file_.open(how);
+    failed_ = !file_.open(QIODevice::WriteOnly) || (mode != fmCreate && !KeepWhatIsThere(fileName));
 }
 
 TFlatFile::~TFlatFile() { Close(); }
+
+// Writing on at the end is writing the file anew with what it held first.
+bool TFlatFile::KeepWhatIsThere(const QString& fileName) {
+    QFile existing(fileName);
+    if (!existing.exists()) return true;
+    if (!existing.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = existing.readAll();
+    return existing.error() == QFileDevice::NoError && file_.write(bytes) == bytes.size();
+}
 
 bool TFlatFile::WriteFormat(const char* format, ...) {
     if (failed_ || !file_.isOpen()) return false;
@@ -23,9 +31,10 @@ bool TFlatFile::WriteFormat(const char* format, ...) {
 
 bool TFlatFile::Close() {
     if (file_.isOpen()) {
-        failed_ = !file_.flush() || failed_;
-        file_.close();
-        failed_ = file_.error() != QFileDevice::NoError || failed_;
+        if (failed_)
+            file_.Cancel();
+        else
+            failed_ = !file_.Commit();
     }
     return !failed_;
 }

@@ -83,9 +83,9 @@ const TPCLFile::TPaperSize TPCLFile::PaperSizeNames[] = {
 };
 
 TPCLFile::TPCLFile(QObject* owner, const QString& fileName)
-    : QObject(owner), file_(std::make_unique<QFile>(fileName)) {
-    if (file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) device_ = file_.get();
-    else error_ = QStringLiteral("The PCL file \"%1\" cannot be made: %2").arg(fileName, file_->errorString());
+    : QObject(owner), file_(std::make_unique<qor::AtomicFile>(fileName)) {
+    if (file_->open(QIODevice::WriteOnly)) device_ = file_.get();
+    else error_ = QStringLiteral("The PCL file \"%1\" cannot be made: %2").arg(fileName, file_->Reason());
 }
 
 TPCLFile::TPCLFile(QObject* owner, QIODevice* device) : QObject(owner), device_(device) {
@@ -146,8 +146,9 @@ bool TPCLFile::PadTo16() {
 
 bool TPCLFile::Close() {
     if (!file_ || !file_->isOpen()) return Good();
-    if (!file_->flush() && error_.isEmpty()) error_ = file_->errorString();
-    file_->close();
+    // A file with a failed write is dropped whole, the one before it kept.
+    if (!Good()) file_->Cancel();
+    else if (!file_->Commit()) error_ = QStringLiteral("The PCL output could not be written: %1").arg(file_->Reason());
     device_ = nullptr;
     return Good();
 }

@@ -21,8 +21,8 @@
 //                   multiple of 16 bytes of output, as the soft-font mode wants.
 // Stream() is the output itself; bytes written to it (a macro or font file) land as they are.
 #include "platform/graphics/TCanvas.h"
+#include "platform/rtl/AtomicFile.h"
 #include <QColor>
-#include <QFile>
 #include <QIODevice>
 #include <QObject>
 #include <QString>
@@ -65,13 +65,14 @@ public:
     bool CanvasToRaster(const TCanvas* canvas, int x, int y, int width, int height, const QColor& background);
     bool PositionString(int x, int y, const QString& text);
     bool PadTo16();
-    // Closes a file made by the first constructor; true when all of it was written.
+    // Closes a file made by the first constructor, which takes its place only now and only
+    // when all of it was written; true then.
     bool Close();
 
 private:
     bool Write(const QByteArray& bytes);
 
-    std::unique_ptr<QFile> file_;
+    std::unique_ptr<qor::AtomicFile> file_;
     QIODevice* device_ = nullptr;
     bool symbolSetChosen_ = false;
     QString error_;

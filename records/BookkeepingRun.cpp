@@ -10,11 +10,13 @@
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
+#include "platform/rtl/AtomicFile.h"
 #include "qorfiles/TFlatFile.h"
 #include "records/ContractTypes.h"
 #include "records/QORArXactionTable.h"
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -309,10 +311,10 @@ bool BookkeepingRun::PutInPlace(const std::vector<TBookmark>& taken) {
     const bool hasFile = file_ != nullptr;
     if (hasFile) {
         const bool written = file_->Close();
+        const QString reason = file_->Error();
         file_.reset();
         if (!written) {
-            QFile::remove(temp);
-            Report("Unable to write the posting file " + target + "; nothing was marked posted.");
+            Report("Unable to write the posting file " + target + " (" + reason + "); nothing was marked posted.");
             return false;
         }
         if (QFileInfo::exists(target)) {
@@ -321,7 +323,7 @@ bool BookkeepingRun::PutInPlace(const std::vector<TBookmark>& taken) {
                 Report("Nothing to post; " + target + " was left as it was.");
                 return true;
             }
-            if (!YesNoBox("The posting file " + target + " already exists. Replace it?", "Posting")) {
+            if (!YesNoBoxDefaultNo("The posting file " + target + " already exists. Replace it?", "Posting")) {
                 QFile::remove(temp);
                 Report(QStringLiteral("Posting cancelled; nothing was marked posted."));
                 return false;
@@ -335,7 +337,7 @@ bool BookkeepingRun::PutInPlace(const std::vector<TBookmark>& taken) {
     } else if (hasFile) {
         renamed = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
         if (!renamed) {
-            Report("Unable to put the posting file in place: " + target);
+            Report("Unable to put the posting file in place: " + target + ": " + qor::SystemErrorText(errno));
             transaction.Fail();
         }
     }

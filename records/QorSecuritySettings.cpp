@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/TIniFile.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextFile.h"
 #include "records/QorAccessCode.h"
 #include <QFile>
@@ -82,9 +83,10 @@ QString CreateSecuritySettings(PasswordCost cost) {
     QByteArray secret(kSecretBytes, '\0');
     randombytes_buf(secret.data(), size_t(secret.size()));
     const QString path = SecuritySettingsPath();
-    const bool saved = SaveFileAtomically(path, SettingsText(secret, cost));
+    QString error;
+    const bool saved = WriteFileWhole(path, SettingsText(secret, cost), &error);
     sodium_memzero(secret.data(), size_t(secret.size()));
-    if (!saved) return QStringLiteral("Unable to write to %1").arg(path);
+    if (!saved) return error;
     // Readable by every user of the program, writable by its owner alone whatever the umask.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return QString();

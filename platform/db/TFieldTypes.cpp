@@ -15,6 +15,7 @@
 #include "platform/db/TTimeField.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/StoredDates.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 #include <QFile>
@@ -80,10 +81,7 @@ bool TBlobField::LoadFromFile(const QString& path) {
 }
 
 bool TBlobField::SaveToFile(const QString& path) const {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray bytes = dataType_ == ftMemo ? AsString().toUtf8() : AsBytes();
-    return file.write(bytes) == bytes.size();
+    return qor::WriteFileWhole(path, dataType_ == ftMemo ? AsString().toUtf8() : AsBytes());
 }
 
 QString TBlobField::FormatText(bool displayText) const {

@@ -4,11 +4,15 @@
 #include "platform/db/DatabaseCopy.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/ServerTarget.h"
+#include "platform/rtl/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
 
 namespace qor::db {
 namespace {
@@ -113,6 +117,29 @@ bool CopyDatabaseAcrossEngines(const QString& sourceFolder, const QString& targe
     return copied;
 }
 
+// A new copy is made under a name of its own beside the target, with the source's permissions
+// from its first byte, and takes the target's name only once it is whole: a full disk leaves no
+// part of a database, and a backup is open to nobody the data set is not.
+void BackupWhole(const QString& sourceFolder, const QString& targetFile)
+{
+    const QString sourceFile = DatabaseOf(sourceFolder);
+    const QFileInfo target(targetFile);
+    QTemporaryFile partial(target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!partial.open() || !partial.setPermissions(QFile::permissions(sourceFile)))
+        throw EDatabaseError(QStringLiteral("Backup to %1 failed: %2").arg(targetFile, partial.errorString()));
+    partial.close();
+    const QString name = partial.fileName();
+    try {
+        OpenExisting(sourceFolder)->BackupTo(name);
+    } catch (const Exception&) {
+        QFile::remove(name + QStringLiteral("-journal"));
+        throw;
+    }
+    if (std::rename(QFile::encodeName(name).constData(), QFile::encodeName(targetFile).constData()) != 0)
+        throw EDatabaseError(QStringLiteral("Backup to %1 failed: %2").arg(targetFile, SystemErrorText(errno)));
+    partial.setAutoRemove(false);
+}
+
 bool CopyDatabase(const QString& sourceFolder, const QString& targetFolder, bool overwrite, QString* error)
 {
     if (IsServer(sourceFolder) || IsServer(targetFolder))
@@ -127,7 +154,7 @@ bool CopyDatabase(const QString& sourceFolder, const QString& targetFolder, bool
         if (QFileInfo(targetFile).isFile())
             OpenExisting(targetFolder)->RestoreFrom(sourceFile);
         else
-            OpenExisting(sourceFolder)->BackupTo(targetFile);
+            BackupWhole(sourceFolder, targetFile);
     });
 }
 
@@ -138,15 +165,9 @@ bool CopyPlainFile(const QString& sourceFolder, const QString& name, const QStri
         return Fail(error, QStringLiteral("%1 is no table and cannot be kept on a database server.").arg(name));
     const QString source = QDir(sourceFolder).filePath(name);
     const QString target = QDir(targetFolder).filePath(name);
-    if (QFileInfo::exists(target)) {
-        if (!overwrite)
-            return Fail(error, QStringLiteral("%1 exists.").arg(target));
-        if (!QFile::remove(target))
-            return Fail(error, QStringLiteral("%1 cannot be replaced.").arg(target));
-    }
-    if (!QFile::copy(source, target))
-        return Fail(error, QStringLiteral("%1 cannot be copied to %2.").arg(source, targetFolder));
-    return true;
+    if (QFileInfo::exists(target) && !overwrite)
+        return Fail(error, QStringLiteral("%1 exists.").arg(target));
+    return CopyFileWhole(source, target, overwrite, error);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/db/TBlobField.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/ui/UiServices.h"
 #include <QAction>
 #include <algorithm>
@@ -146,7 +147,7 @@ bool DBImageBox::LoadFromFile(const QString& path)
     return SetImage(image);
 }
 
-bool DBImageBox::SaveToFile(const QString& path) const { return !image_.isNull() && image_.save(path); }
+bool DBImageBox::SaveToFile(const QString& path) const { return !image_.isNull() && SaveImageWhole(image_, path); }
 
 void DBImageBox::OpenClick()
 {

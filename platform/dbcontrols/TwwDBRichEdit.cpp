@@ -5,6 +5,7 @@
 #include "platform/report/RichTextPrintJob.h"
 #include "platform/richtext/HiddenTextView.h"
 #include "platform/richtext/RichText.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextFile.h"
 #include "platform/ui/CurrentPrinter.h"
 #include <QFile>
@@ -41,8 +42,8 @@ bool TwwDBRichEdit::LoadFromFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) && LoadFromStream(file);
 }
 
-bool TwwDBRichEdit::SaveToFile(const QString& path) const {
-    return qor::SaveFileAtomically(path, Rtf());
+bool TwwDBRichEdit::SaveToFile(const QString& path, QString* error) const {
+    return qor::WriteFileWhole(path, Rtf(), error);
 }
 
 bool TwwDBRichEdit::LoadFromStream(QIODevice& stream) {

@@ -39,9 +39,9 @@ public:
     QByteArray Rtf() const;
     void SetRtf(const QByteArray& rtf);
     // False, with the text unchanged, when the file or stream cannot be read; saving a file
-    // replaces it in one step, so a failed save leaves the old file as it was.
+    // replaces it in one step, so a failed save leaves the old file as it was (error says why).
     bool LoadFromFile(const QString& path);
-    bool SaveToFile(const QString& path) const;
+    bool SaveToFile(const QString& path, QString* error = nullptr) const;
     bool LoadFromStream(QIODevice& stream);
     bool SaveToStream(QIODevice& stream) const;
     // The text was changed since it was loaded, saved or set.

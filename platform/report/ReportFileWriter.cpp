@@ -6,7 +6,7 @@ namespace qor {
 
 bool ReportFileWriter::Failed(const QString& what)
 {
-    error_ = QStringLiteral("Cannot write the report file %1: %2").arg(file_->fileName(), what);
+    error_ = QStringLiteral("Cannot write the report file %1: %2").arg(file_->Path(), what);
     file_.reset();
     return false;
 }
@@ -16,13 +16,13 @@ bool ReportFileWriter::BeginJob(const ReportJob& job)
     error_.clear();
     pages_ = 0;
     images_.Clear();
-    file_ = std::make_unique<QFile>(job.fileName);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Failed(file_->errorString());
+    file_ = std::make_unique<AtomicFile>(job.fileName);
+    if (!file_->open(QIODevice::WriteOnly))
+        return Failed(file_->Reason());
     QDataStream out(file_.get());
     out.writeRawData(reportfile::kMagic, reportfile::kMagicSize);
     out << reportfile::kVersion;
-    return out.status() == QDataStream::Ok || Failed(file_->errorString());
+    return out.status() == QDataStream::Ok || Failed(file_->Reason());
 }
 
 bool ReportFileWriter::AddPage(ReportPage&& page)
@@ -38,7 +38,7 @@ bool ReportFileWriter::AddPage(ReportPage&& page)
     const QByteArray payload =
         reportfile::EncodePage(page, [this](const QImage& image) { return ImageNumber(image); });
     if (imageFailed_ || !WriteRecord(reportfile::kPageTag, payload))
-        return Failed(file_ ? file_->errorString() : QString());
+        return Failed(file_ ? file_->Reason() : QString());
     ++pages_;
     return true;
 }
@@ -67,9 +67,8 @@ bool ReportFileWriter::EndJob()
         return false;
     QDataStream out(file_.get());
     out << reportfile::kEndTag << pages_;
-    if (out.status() != QDataStream::Ok || !file_->flush())
-        return Failed(file_->errorString());
-    file_->close();
+    if (out.status() != QDataStream::Ok || !file_->Commit())
+        return Failed(file_->Reason());
     file_.reset();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Writes the pages of a report run into a report file as they end, so that it can be previewed,
-// printed or turned into PDF later without running the report again.
+// printed or turned into PDF later without running the report again. The file takes its place
+// only when the run has ended and every page is in it.
 //
 // The report file, version 2. All numbers big-endian, as QDataStream writes them.
 //   header   "QORREPORT" then a newline (10 bytes), quint32 version
@@ -18,7 +19,7 @@
 // A reader refuses a file whose header, lengths, checksums or end record do not agree.
 #include "platform/report/ImageCatalog.h"
 #include "platform/report/PageSink.h"
-#include <QFile>
+#include "platform/rtl/AtomicFile.h"
 #include <memory>
 
 namespace qor {
@@ -35,7 +36,7 @@ private:
     bool WriteRecord(quint32 tag, const QByteArray& payload);
     quint32 ImageNumber(const QImage& image);
 
-    std::unique_ptr<QFile> file_;
+    std::unique_ptr<AtomicFile> file_;
     quint32 pages_ = 0;
     ImageCatalog images_;
     bool imageFailed_ = false;

@@ -1,5 +1,6 @@
 #include "platform/report/TRvRenderHTML.h"
 #include "platform/report/ReportFonts.h"
+#include "platform/rtl/AtomicFile.h"
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
@@ -160,7 +161,7 @@ TRvRenderHTML::~TRvRenderHTML() = default;
 
 bool TRvRenderHTML::Failed()
 {
-    error_ = QStringLiteral("Cannot write %1: %2").arg(file_->fileName(), file_->errorString());
+    error_ = file_->Error().isEmpty() ? QStringLiteral("Cannot write %1").arg(file_->Path()) : file_->Error();
     out_.reset();
     file_.reset();
     return false;
@@ -170,8 +171,8 @@ bool TRvRenderHTML::BeginJob(const qor::ReportJob& job)
 {
     error_.clear();
     images_.Clear();
-    file_ = std::make_unique<QFile>(job.fileName);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    file_ = std::make_unique<qor::AtomicFile>(job.fileName);
+    if (!file_->open(QIODevice::WriteOnly))
         return Failed();
     out_ = std::make_unique<QTextStream>(file_.get());
     out_->setEncoding(QStringConverter::Utf8);
@@ -226,7 +227,7 @@ bool TRvRenderHTML::EndJob()
         return false;
     *out_ << "</body>\n</html>\n";
     out_->flush();
-    if (out_->status() != QTextStream::Ok || !file_->flush())
+    if (out_->status() != QTextStream::Ok || !file_->Commit())
         return Failed();
     out_.reset();
     file_.reset();

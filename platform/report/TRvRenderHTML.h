@@ -5,9 +5,12 @@
 // Pages are written as they arrive.
 #include "platform/report/ImageCatalog.h"
 #include "platform/report/TRvRender.h"
-#include <QFile>
 #include <QTextStream>
 #include <memory>
+
+namespace qor {
+class AtomicFile;
+}
 
 class TRvRenderHTML : public TRvRender {
     Q_OBJECT
@@ -23,7 +26,7 @@ private:
     bool Failed();
     QString ImageTag(const qor::ReportOp& op);
 
-    std::unique_ptr<QFile> file_;
+    std::unique_ptr<qor::AtomicFile> file_;
     std::unique_ptr<QTextStream> out_;
     qor::ImageCatalog images_;
 };

@@ -1,6 +1,6 @@
 #include "platform/report/TRvRenderPDF.h"
 #include "platform/report/PageRenderer.h"
-#include <QFile>
+#include "platform/rtl/AtomicFile.h"
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -36,9 +36,9 @@ bool TRvRenderPDF::BeginJob(const qor::ReportJob& job)
     Close();
     error_.clear();
     pages_ = 0;
-    file_ = std::make_unique<QFile>(job.fileName);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error_ = QStringLiteral("Cannot write %1: %2").arg(job.fileName, file_->errorString());
+    file_ = std::make_unique<qor::AtomicFile>(job.fileName);
+    if (!file_->open(QIODevice::WriteOnly)) {
+        error_ = file_->Error();
         file_.reset();
         return false;
     }
@@ -57,7 +57,7 @@ bool TRvRenderPDF::AddPage(qor::ReportPage&& page)
     if (pages_ == 0) {
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(writer_.get())) {
-            error_ = QStringLiteral("Cannot start the PDF output");
+            error_ = file_->Error().isEmpty() ? QStringLiteral("Cannot start the PDF output") : file_->Error();
             Close();
             return false;
         }
@@ -79,9 +79,9 @@ bool TRvRenderPDF::EndJob()
         painter_ = std::make_unique<QPainter>(writer_.get());
     }
     painter_->end();
-    const bool written = file_->error() == QFileDevice::NoError && file_->flush();
+    const bool written = file_->Commit();
     if (!written)
-        error_ = QStringLiteral("Cannot write %1: %2").arg(file_->fileName(), file_->errorString());
+        error_ = file_->Error();
     Close();
     return written;
 }

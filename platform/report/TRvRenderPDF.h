@@ -1,12 +1,16 @@
 #pragma once
 // Writes a report as PDF at 600 dots per inch, page by page: each page is drawn as it arrives
-// and then dropped, so the pages of a long report are never all in memory.
+// and then dropped, so the pages of a long report are never all in memory. The file takes its
+// place only when the whole report is in it.
 #include "platform/report/TRvRender.h"
 #include <memory>
 
-class QFile;
 class QPainter;
 class QPdfWriter;
+
+namespace qor {
+class AtomicFile;
+}
 
 class TRvRenderPDF : public TRvRender {
     Q_OBJECT
@@ -21,7 +25,7 @@ public:
 private:
     void Close();
 
-    std::unique_ptr<QFile> file_;
+    std::unique_ptr<qor::AtomicFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     int pages_ = 0;

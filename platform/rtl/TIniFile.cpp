@@ -1,6 +1,7 @@
 #include "platform/rtl/TIniFile.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextFile.h"
 #include <QFile>
 #include <QFileInfo>
@@ -187,9 +188,10 @@ void TIniFile::Save() {
         if (!section.header.isNull()) text += section.header + QStringLiteral("\r\n");
         for (const QString& line : section.lines) text += line + QStringLiteral("\r\n");
     }
-    if (!qor::SaveFileAtomically(fileName_, text.toUtf8())) {
+    QString error;
+    if (!qor::WriteFileWhole(fileName_, text.toUtf8(), &error)) {
         loaded_ = false;  // what is in memory is not what the file holds
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName_));
+        throw EIniFileException(error);
     }
     stamp_ = StampOf(fileName_);
     loaded_ = true;

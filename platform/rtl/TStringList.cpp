@@ -1,5 +1,6 @@
 #include "platform/rtl/TStringList.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextFile.h"
 #include <algorithm>
 #include <numeric>
@@ -348,5 +349,5 @@ bool TStringList::LoadFromFile(const QString& path) {
 }
 
 bool TStringList::SaveToFile(const QString& path) const {
-    return qor::SaveFileAtomically(path, Text().toUtf8());
+    return qor::WriteFileWhole(path, Text().toUtf8());
 }

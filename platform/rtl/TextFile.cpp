@@ -1,7 +1,6 @@
 #include "platform/rtl/TextFile.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <array>
 
@@ -21,10 +20,6 @@ char EncodeWindows1252Char(QChar c) {
     for (size_t i = 0; i < kWindows1252High.size(); ++i)
         if (kWindows1252High[i] == code) return char(0x80 + i);
     return '?';
-}
-
-bool IsReadOnlyFile(const QFileInfo& info) {
-    return info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner));
 }
 
 }  // namespace
@@ -65,15 +60,5 @@ bool ReadTextFile(const QString& path, QString& text) {
     return true;
 }
 
-bool SaveFileAtomically(const QString& path, const QByteArray& bytes) {
-    if (IsReadOnlyFile(QFileInfo(path))) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 }  // namespace qor

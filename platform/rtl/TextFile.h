@@ -15,8 +15,5 @@ QString DecodeUtf8OrWindows1252(const QByteArray& bytes);
 
 // False when the file cannot be read; text is then empty.
 bool ReadTextFile(const QString& path, QString& text);
-// Replaces the file in one step: on any failure the old file stays as it was. A file without
-// write permission counts as read-only, also for the superuser, as on Windows.
-bool SaveFileAtomically(const QString& path, const QByteArray& bytes);
 
 }  // namespace qor

@@ -3,9 +3,9 @@
 #include "platform/xml/XmlCharacters.h"
 #include "platform/xml/XmlEntityCheck.h"
 #include "platform/xml/XmlTextDecoding.h"
+#include "platform/rtl/AtomicFile.h"
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 namespace {
@@ -111,9 +111,9 @@ void TXMLDocument::Parse(const QString& text, const QString& source)
 
 void TXMLDocument::SaveToFile(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document_.toByteArray(2)) < 0 || !file.commit())
-        throw EXMLDocError(QStringLiteral("Unable to write %1: %2").arg(path, file.errorString()));
+    QString error;
+    if (!qor::WriteFileWhole(path, document_.toByteArray(2), &error))
+        throw EXMLDocError(error);
 }
 
 void TXMLDocument::SetActive(bool active)

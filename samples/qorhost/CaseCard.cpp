@@ -147,7 +147,7 @@ void CaseCard::PrintSheet() {
         card.PrinterParams(&engine);
         card.PrintSheet(&engine, nullptr, outlines);
     };
-    const QString file = QDir(folder_).filePath(QStringLiteral("Prayer Card %1.pdf").arg(form_.CaseNumber()));
+    const QString file = CasePrintFile(folder_, QStringLiteral("Prayer Card %1.pdf").arg(form_.CaseNumber()));
     if (toPdf_) {
         done_ = SayCasePrinted(log_, QStringLiteral("Prayer card"), file, RunCasePrintToPdf(engine, file, print));
         return;

@@ -51,7 +51,7 @@ bool ShowCaseDocument(CaseForm& form, QORDBRichEdit* log, const QString& folder,
     if (!shown.Opened(log)) return false;
     const std::unique_ptr<QORDocument>& document = shown.document;
     if (!toPdf) return shown.window.ShowModal() == mrOk;
-    const QString file = QDir(folder).filePath(QStringLiteral("Demo Case %1.pdf").arg(form.CaseNumber()));
+    const QString file = CasePrintFile(folder, QStringLiteral("Demo Case %1.pdf").arg(form.CaseNumber()));
     QString error;
     if (!document->WritePdf(file, error)) ShowText(log, error, 0);
     return SayCasePrinted(log, QStringLiteral("Case form"), file, error.isEmpty() ? document->PageCount() : -1);

@@ -72,7 +72,8 @@ bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool add
     const QString number = contracts.FieldByName("ContractNo")->AsString();
     // A new line belongs to the contract from the start: its number and case show at once.
     lines.AfterInsert = [&lines, &contracts](TDataSet*) { lines.UpdateFromContract(&contracts); };
-    const bool saved = addOne || lines.NoRecords() ? lines.FormInsert(QString()) : lines.FormEdit(QString());
+    // The editor's modal result, not whether it ran: a cancelled editor saved nothing.
+    const bool saved = (addOne || lines.NoRecords() ? lines.FormInsert(QString()) : lines.FormEdit(QString())) == mrOk;
     if (lines.State() == dsEdit || lines.State() == dsInsert) lines.Cancel();
     ShowText(log, QStringLiteral("Transaction of contract %1: %2").arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled")), 0);
     return true;
@@ -85,5 +86,6 @@ bool ShowStockList(QORDBRichEdit* log) {
 }
 
 bool ShowCaseEditors(QORDBRichEdit* log, const QString& caseNumber) {
-    return ShowPeopleBook(log) && ShowPlacesBook(log) && ShowProfessionalsBook(log) && ShowCaseContract(log, caseNumber);
+    return ShowPeopleBook(log) && ShowPlacesBook(log) && ShowProfessionalsBook(log) && ShowCaseContract(log, caseNumber) &&
+           ShowCaseTransaction(log, caseNumber, false);
 }

@@ -21,5 +21,6 @@ bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool add
 // The home's stock, edited through the transaction editor.
 bool ShowStockList(QORDBRichEdit* log);
 
-// All four in turn, one log line each; true when every form opened.
+// The three books, the contract editor and the transaction editor on the contract's first line,
+// in turn, one log line each; true when every form opened.
 bool ShowCaseEditors(QORDBRichEdit* log, const QString& caseNumber);

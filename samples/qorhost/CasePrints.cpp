@@ -16,6 +16,7 @@
 #include "platform/report/TPrinterDevice.h"
 #include "platform/report/TRvRenderPDF.h"
 #include "printing/Com10EnvelopePaper.h"
+#include "platform/rtl/AtomicFile.h"
 #include "printing/Envelopeform.h"
 #include "printing/Qorreportgenerator.h"
 #include "printing/Qorreportlabels.h"
@@ -62,6 +63,10 @@ struct CaseBondedPeople {
 
 
 }  // namespace
+
+QString CasePrintFile(const QString& folder, const QString& name) {
+    return qor::UnusedFileName(QDir(folder).filePath(name));
+}
 
 int RunCasePrintToPdf(QORReportSystem& engine, const QString& file, const std::function<void()>& print) {
     TRvRenderPDF render;
@@ -153,7 +158,7 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
         report.PrintReport();
         PrintCaseContractSettlement(report, paid.lines, contracts);
     };
-    const QString file = QDir(folder).filePath(QStringLiteral("Contract %1.pdf").arg(number));
+    const QString file = CasePrintFile(folder, QStringLiteral("Contract %1.pdf").arg(number));
     if (!toPdf) {
         report.OnPrint = [&print](QObject*) { print(); };
         return RunCasePrintAtScreen(log, report, QStringLiteral("Contract report"), file, [&report] { return report.Execute(); });
@@ -181,7 +186,7 @@ bool PrintCaseLabels(QORDBRichEdit* log, const QString& folder, bool toPdf, cons
     labels.LabelYOffset = 0.75f;
     labels.LabelXInterval = 2.75f;
     labels.LabelYInterval = 1.0f;
-    const QString file = QDir(folder).filePath(QStringLiteral("Labels %1.pdf").arg(number));
+    const QString file = CasePrintFile(folder, QStringLiteral("Labels %1.pdf").arg(number));
     if (!toPdf) return RunCasePrintAtScreen(log, labels, QStringLiteral("Labels"), file, [&labels] { return labels.Execute(); });
     return SayCasePrinted(log, QStringLiteral("Labels"), file,
                           RunCasePrintToPdf(labels, file, [&labels] { labels.PrintReport(nullptr); }));
@@ -206,7 +211,7 @@ bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf, co
     envelope.ReturnAddressTable = &home;
     envelope.ReturnAddressCheckBox->setChecked(true);
     const Com10EnvelopePaper paper;
-    const QString file = QDir(folder).filePath(QStringLiteral("Envelope %1.pdf").arg(number));
+    const QString file = CasePrintFile(folder, QStringLiteral("Envelope %1.pdf").arg(number));
     if (!toPdf)
         return RunCasePrintAtScreen(log, *envelope.RP, QStringLiteral("Envelope"), file,
                                     [&envelope] { return envelope.ShowModal() == mrOk; });

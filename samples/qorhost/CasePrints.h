@@ -11,6 +11,9 @@
 class QORDBRichEdit;
 class QORReportSystem;
 
+// The file of a print of that name in the folder; when an earlier run left one of that name, a
+// new name beside it ("Contract 2026-0001 (2).pdf"), so that both are kept.
+QString CasePrintFile(const QString& folder, const QString& name);
 // Runs the engine into a PDF file without the printer dialog, print drawing the pages; the
 // page count, or -1 on failure.
 int RunCasePrintToPdf(QORReportSystem& engine, const QString& file, const std::function<void()>& print);

@@ -2,6 +2,7 @@
 #include "data/Datapaths.h"
 #include "data/QorAlias.h"
 #include "foundation/Qorpaths.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "records/QorSecuritySettings.h"
 #include <QDir>
@@ -11,6 +12,9 @@
 
 namespace {
 const QString DictionaryFile = QStringLiteral("qor.add");
+// What the installation ships is read by all and changed by its owner.
+constexpr QFileDevice::Permissions ShippedFilePermissions =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 }
 
 DemoInstallation::DemoInstallation(QString root, QString shippedEmptyData)
@@ -26,6 +30,7 @@ bool DemoInstallation::Prepare(const Log& log) {
     if (!QDir().mkpath(bin)) return Fail(QStringLiteral("cannot create the program folder ") + bin);
     const QString shippedSeedData = InExeDir(DictionaryFile);
     qor::SetProgramFolder(bin);
+    firstRun_ = !QFileInfo::exists(PathSplice(GetAdsIniPath(), QStringLiteral("ads.ini")));
     const bool ok = CopySeedData(shippedSeedData, log) && CopyEmptyData(log) && CopyShippedFolder(QStringLiteral("Docs"), log) &&
                     CopyShippedFolder(QStringLiteral("clipart"), log) &&
                     CopyShippedFolder(QStringLiteral("vespra"), log) && MakeSecuritySettings(log) && MakeAliases(log) &&
@@ -41,8 +46,9 @@ bool DemoInstallation::CopySeedData(const QString& source, const Log& log) {
     inPlace_ = false;
     if (!QFileInfo(source).isFile())
         return Fail(QStringLiteral("the seed tables ") + source + QStringLiteral(" are missing; build them first"));
-    if (!QFile::copy(source, target)) return Fail(QStringLiteral("cannot copy the seed tables to ") + target);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QString error;
+    if (!qor::CopyFileWhole(source, target, false, &error, ShippedFilePermissions))
+        return Fail(QStringLiteral("cannot copy the seed tables: ") + error);
     log(QStringLiteral("Seed tables: ") + target);
     return true;
 }
@@ -56,9 +62,10 @@ bool DemoInstallation::CopyEmptyData(const Log& log) {
     const QString source = PathSplice(shippedEmptyData_, DictionaryFile);
     if (!QFileInfo(source).isFile())
         return Fail(QStringLiteral("the empty data set ") + source + QStringLiteral(" is missing; build it first"));
-    if (!QDir().mkpath(InEmptyDataDir()) || !QFile::copy(source, target))
-        return Fail(QStringLiteral("cannot copy the empty data set to ") + target);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (!QDir().mkpath(InEmptyDataDir())) return Fail(QStringLiteral("cannot create the folder ") + InEmptyDataDir());
+    QString error;
+    if (!qor::CopyFileWhole(source, target, false, &error, ShippedFilePermissions))
+        return Fail(QStringLiteral("cannot copy the empty data set: ") + error);
     log(QStringLiteral("Empty data set: ") + target);
     return true;
 }
@@ -73,8 +80,9 @@ bool DemoInstallation::CopyShippedFolder(const QString& name, const Log& log) {
         const QString target = PathSplice(folder, shipped.fileName());
         if (QFileInfo::exists(target)) continue;
         inPlace_ = false;
-        if (!QFile::copy(source, target)) return Fail(QStringLiteral("cannot copy ") + target);
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QString error;
+        if (!qor::CopyFileWhole(source, target, false, &error, ShippedFilePermissions))
+            return Fail(QStringLiteral("cannot copy: ") + error);
         log(QStringLiteral("Installed: ") + target);
     }
     return true;
@@ -128,19 +136,22 @@ bool DemoInstallation::IsLeftBehind(const QorAlias& alias, const QString& folder
 }
 
 // The installer puts the empty dictionary where the main alias points, as the start-up checks
-// would: a first run then has nothing to ask about what it has only just made. A dictionary
-// that is there, whatever it holds, is kept.
+// would: a first run then has nothing to ask about what it has only just made. Only the first
+// run does: a dictionary missing later is a data set lost or moved, which an empty one in its
+// place would hide. A dictionary that is there, whatever it holds, is kept.
 bool DemoInstallation::MakeDictionary(const Log& log) {
     const QString target = PathSplice(DefaultDataDir(), DictionaryFile);
-    if (QFileInfo::exists(target)) return true;
+    if (!firstRun_ || QFileInfo::exists(target)) return true;
     const auto alias = MakeAliasIni();
     if (!alias->ReadAlias(QStringLiteral("QOR")) || alias->ServerType != stADS_LOCAL ||
         QDir::cleanPath(alias->Path) != QDir::cleanPath(target))
         return true;
     inPlace_ = false;
-    if (!QDir().mkpath(DefaultDataDir()) || !QFile::copy(InEmptyDataDir(DictionaryFile), target))
-        return Fail(QStringLiteral("cannot copy the empty dictionary to ") + target);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    if (!QDir().mkpath(DefaultDataDir())) return Fail(QStringLiteral("cannot create the folder ") + DefaultDataDir());
+    QString error;
+    // The data set is its owner's alone.
+    if (!qor::CopyFileWhole(InEmptyDataDir(DictionaryFile), target, false, &error, QFile::ReadOwner | QFile::WriteOwner))
+        return Fail(QStringLiteral("cannot copy the empty dictionary: ") + error);
     log(QStringLiteral("Data dictionary: ") + target);
     return true;
 }

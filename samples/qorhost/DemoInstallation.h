@@ -39,4 +39,5 @@ private:
     QString shippedEmptyData_;
     QString error_;
     bool inPlace_ = true;
+    bool firstRun_ = false;  // no ads.ini yet: the run that makes the data set
 };

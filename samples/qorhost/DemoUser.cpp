@@ -2,10 +2,10 @@
 #include "data/Datapaths.h"
 #include "foundation/Qorpaths.h"
 #include "records/QorAccessCode.h"
+#include "platform/rtl/AtomicFile.h"
 #include "records/QorPermissionComponent.h"
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <sodium.h>
 
 namespace {
@@ -23,11 +23,9 @@ QString RandomPassword() {
 
 // Written whole or not at all, readable and writable by its owner alone from the start.
 bool WritePrivateFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(text.toUtf8() + '\n');
-    return file.commit() && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    qor::AtomicFile file(path);
+    file.SetPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8() + '\n') >= 0 && file.Commit();
 }
 
 }  // namespace

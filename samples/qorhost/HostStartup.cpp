@@ -9,7 +9,9 @@
 #include "data/QORTable.h"
 #include "data/QorAdsDictionary.h"
 #include "foundation/QORDBRichEdit.h"
+#include "foundation/Qorpaths.h"
 #include "foundation/Qorstatus.h"
+#include "maintenance/Dbfutils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TStringList.h"
 #include "records/QorPermissionComponent.h"
@@ -17,12 +19,17 @@
 
 namespace {
 
-// Whether the data folder, its dictionary and the local folders are all there already.
-bool EverythingInPlace() {
-    const QString data = InDataDir();
-    return QFileInfo(data).isDir() && QFileInfo(InDataDir(QStringLiteral("qor.add"))).isFile() &&
-           QFileInfo(InstalledDocsDir()).isDir() && QFileInfo(InClipartDir()).isDir() &&
-           QFileInfo(InVespraDir()).isDir();
+// The data folder, its dictionary and the local folders the checks make when they are missing.
+QStringList CheckedPlaces() {
+    return {InDataDir(), InDataDir(QStringLiteral("qor.add")), InLocalDataDir(), InstalledDocsDir(), InClipartDir(),
+            InVespraDir()};
+}
+
+QStringList MissingOf(const QStringList& places) {
+    QStringList missing;
+    for (const QString& place : places)
+        if (!QFileInfo::exists(place)) missing << place;
+    return missing;
 }
 
 QString RecordsText(int count) {
@@ -57,8 +64,18 @@ bool LogOnUnattended(QWidget* owner, const QString& userFile, const QString& pas
     return logon.ModalResult() == mrOk && QorPermissionComponent::GetUserLogonFile() == userFile;
 }
 
+QString MissingDataSet() {
+    const QString missing = qor::MissingDataLocation();
+    if (missing.isEmpty()) return QString();
+    const QString backup = qor::NewestDataBackup();
+    return QStringLiteral("the data set that %1 names is missing: %2 not found; %3; nothing was made in its place")
+        .arg(PathSplice(GetAdsIniPath(), QStringLiteral("ads.ini")), missing,
+             backup.isEmpty() ? QStringLiteral("no backup of it was found")
+                              : QStringLiteral("the newest backup to restore is ") + backup);
+}
+
 bool RunStartupChecks(QORDBRichEdit* log) {
-    const bool inPlace = EverythingInPlace();
+    const QStringList missingBefore = MissingOf(CheckedPlaces());
     ShowTextBold(log, QStringLiteral("Start-up checks"), 0);
     // An empty file where the database should be is what a full disk or an interrupted copy
     // leaves; the checks would only say that it is no dictionary.
@@ -76,12 +93,16 @@ bool RunStartupChecks(QORDBRichEdit* log) {
     passed = CheckAdvLocalAlias(QorPrompt, log) && passed;
     passed = CheckAdvLocalDirectory(QorPrompt, log) && passed;
     passed = CheckAdvLocalDictionary(QorPrompt, log) && passed;
+    QStringList made;
+    for (const QString& place : missingBefore)
+        if (QFileInfo::exists(place)) made << place;
+    const QString madeText = made.isEmpty() ? QString() : QStringLiteral("; made or copied: ") + made.join(QStringLiteral(", "));
     if (!passed)
-        ShowText(log, QColor(Qt::red), QStringLiteral("Start-up checks failed"), 0);
-    else if (inPlace)
+        ShowText(log, QColor(Qt::red), QStringLiteral("Start-up checks failed") + madeText, 0);
+    else if (made.isEmpty())
         ShowText(log, QStringLiteral("Start-up checks passed: everything was in place"), 0);
     else
-        ShowText(log, QStringLiteral("Start-up checks passed: what was missing has been made"), 0);
+        ShowText(log, QStringLiteral("Start-up checks passed") + madeText, 0);
     return passed;
 }
 

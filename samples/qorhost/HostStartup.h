@@ -14,7 +14,12 @@ bool LogOnInteractively(QWidget* owner, const QString& userFile);
 // password typed and "Log On" pressed, so the form's own password check decides.
 bool LogOnUnattended(QWidget* owner, const QString& userFile, const QString& password);
 
-// Runs the six checks, asking before it creates anything; true when all passed.
+// When the data set that ads.ini names has gone (its folder or its dictionary is missing), the
+// one line that says which, and the newest backup to restore; empty when it is there. A run
+// must not make an empty data set in its place unasked.
+QString MissingDataSet();
+// Runs the six checks, asking before it creates anything (No being the answer of Enter and of a
+// batch run); true when all passed. The last line names what they made or copied.
 bool RunStartupChecks(QORDBRichEdit* log);
 // Makes the tables the dictionary lists and the data folder lacks, and fills the seed tables
 // (the verse books, the sale codes) that hold no rows from the program folder's seed tables;

@@ -25,11 +25,14 @@
 #include "HostWindow.h"
 #include "StopRequest.h"
 #include "data/QORTable.h"
+#include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorpaths.h"
+#include "foundation/Qorstatus.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/BatchUiServices.h"
 #include "platform/ui/UiServices.h"
 #include "records/QorPermissionComponent.h"
+#include <QColor>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSettings>
@@ -276,6 +279,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.Log(QStringLiteral("program folder: %1").arg(qor::ProgramFolder()));
+    // A batch run has nobody to ask whether an empty data set should take the place of one that
+    // went missing: it stops and says where the data was and where its backup is.
+    const QString missingData = MissingDataSet();
+    if (batch && !missingData.isEmpty()) {
+        std::fprintf(stderr, "qorhost: %s\n", qPrintable(missingData));
+        return 1;
+    }
     KeepQtSettingsWithTheProgram();
     DemoUser user(data.Path());
     if (!user.Prepare(log)) {
@@ -301,6 +311,7 @@ int main(int argc, char** argv) {
     // From now on the gated actions ask for the user's permissions.
     QorPermissionComponent::PermissionChecksEnabled = true;
     if (batch) return RunBatch(window, data.Path(), options.isSet(QStringLiteral("case")), options.value(QStringLiteral("card")));
+    if (!missingData.isEmpty()) ShowText(window.LogControl(), QColor(Qt::red), missingData, 0);
     if (RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window))
         ListTables(window.LogControl(), &window);
     return app.exec();

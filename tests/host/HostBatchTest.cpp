@@ -82,7 +82,7 @@ TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
     for (const QString& expected : QStringList{"Installation made: " + data, "Demo user: Demo, password: ", "Logged on as Demo",
           "Data dictionary: " + data + "/Bin/data/qor.add", "Checking Main Data Directory", "Main Data Directory passed",
           "\tQor Data Dictionary - " + data + "/Bin/data/qor.add - Passed", "Copying clipart files",
-          "Local Data: " + data + "/Data ok", "Start-up checks passed: what was missing has been made",
+          "Local Data: " + data + "/Data ok", "Start-up checks passed; made or copied: " + data + "/Data/Docs, " + data + "/Data/Clipart, " + data + "/Data/Vespra\n",
           "Tables of the dictionary: ", "\tPerson: 0 records", "batch run finished"})
         EXPECT_TRUE(first.output.contains(expected)) << expected.toStdString() << "\n" << first.output.toStdString();
     // What the installation has just made is not looked for again as if it were lost; the user
@@ -201,19 +201,21 @@ void SetWritable(const QString& folder, bool writable) {
 }
 
 // A data folder nobody may write into stops the run at once with one line that names it, before
-// anything has tried to write there. Root may write anywhere, so as root the host runs as nobody.
+// anything has tried to write there. Root may write anywhere, so as root the host runs without
+// the right to pass over a file's permissions: still root, so that it reaches its program and
+// libraries wherever the checkout lies, even in a folder nobody else may enter.
 TEST(HostBatch, AReadOnlyDataFolderIsNamedInOneLine) {
     qor::test::TempFolder temp;
     const QString data = temp.File("demo");
     ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
-    QFile::setPermissions(temp.Path(), QFile::permissions(temp.Path()) | QFile::ReadOther | QFile::ExeOther);
     SetWritable(data, false);
-    QFile::setPermissions(data + "/demo-password", QFile::permissions(data + "/demo-password") | QFile::ReadOther);
     QProcess host;
     host.setProcessEnvironment(HostEnvironment(true));
     const QStringList arguments{"--batch", "--data", data, "--case"};
+    const QString rootRights = "-dac_override,-dac_read_search";
     if (::geteuid() == 0)
-        host.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(QORHOST_PROGRAM)} + arguments);
+        host.start("setpriv", QStringList{"--inh-caps=" + rootRights, "--bounding-set=" + rootRights,
+                                          QStringLiteral(QORHOST_PROGRAM)} + arguments);
     else
         host.start(QStringLiteral(QORHOST_PROGRAM), arguments);
     ASSERT_TRUE(host.waitForFinished(-1));
@@ -436,11 +438,14 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
                                                    "[form] Address Book: Professionals (Browse) -> cancelled",
                                                    "Professionals address book: cancelled",
                                                    "[form] At-Need Contract " + caseNo + " -> cancelled",
-                                                   "At-need contract " + caseNo + " editor: cancelled"})
+                                                   "At-need contract " + caseNo + " editor: cancelled",
+                                                   "Transaction of contract " + caseNo + ": cancelled"})
             EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
         for (const QString& className : QStringList{"TPersonEdit", "TPlaceEdit", "TProfessionalEdit",
                                                     "TAtNeedContractEdit", "TQueryBox"})
             EXPECT_FALSE(run.output.contains(className)) << className.toStdString() << "\n" << run.output.toStdString();
+        // A cancelled editor saved nothing, and the log does not say otherwise.
+        EXPECT_FALSE(run.output.contains(": saved")) << run.output.toStdString();
 
         // The contract report: every line the contract totals, and the contract's total.
         const QString report = data + "/Contract " + caseNo + ".pdf";
@@ -674,6 +679,127 @@ TEST(HostBatch, ThePanelPrintsTheSheetTheCaseRunPrinted) {
         EXPECT_NEAR(sheet.words[i].box.left(), batch.words[i].box.left(), 0.5) << batch.words[i].text.toStdString();
         EXPECT_NEAR(sheet.words[i].box.top(), batch.words[i].box.top(), 0.5) << batch.words[i].text.toStdString();
     }
+}
+
+// ---- A data set gone missing, and prints of a run before ------------------------------------------
+
+// The files of a folder, hidden ones too, with their bytes; sub-folders are left out.
+std::map<QString, QByteArray> FilesOf(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(dir.filePath(name));
+        files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return files;
+}
+
+// The database of a data folder as a run left it, kept aside and put back whole.
+struct KeptDatabase {
+    explicit KeptDatabase(const QString& data) : file(Dictionary(data)) {
+        for (const QString& part : {file, file + "-wal"}) {
+            QFile in(part);
+            if (in.open(QIODevice::ReadOnly)) bytes[part] = in.readAll();
+        }
+    }
+    void PutBack() const {
+        for (const char* companion : {"-wal", "-shm"}) QFile::remove(file + companion);
+        for (const auto& [part, content] : bytes) {
+            QFile out(part);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(content);
+        }
+    }
+    QString file;
+    std::map<QString, QByteArray> bytes;
+};
+
+// A data set that ads.ini names and that has gone (its dictionary deleted, or the alias
+// mistyped) is never started over empty by a batch run: the run stops with one line that names
+// what is missing and the newest backup, makes nothing, and leaves the prints and exports of the
+// runs before as they were.
+TEST(HostBatch, AMissingDataSetStopsTheRunAndNamesTheBackup) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
+    const QString dictionary = Dictionary(data);
+    const QString adsIni = data + "/Bin/ads.ini";
+    const KeptDatabase kept(data);
+    const QString backup = data + "/Bin/Backup";
+    const struct {
+        const char* name;
+        bool withBackup;
+        bool mistyped;  // else the dictionary is deleted
+        QString missing;
+    } cases[] = {
+        {"dictionary deleted, a backup beside it", true, false, dictionary},
+        {"alias mistyped, a backup beside it", true, true, data + "/Bin/dta"},
+        {"dictionary deleted, no backup", false, false, dictionary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.withBackup) {
+            ASSERT_TRUE(QDir().mkpath(backup) && QFile::copy(dictionary, backup + "/qor.add"));
+        }
+        const std::map<QString, QByteArray> prints = FilesOf(data);
+        const std::map<QString, QByteArray> exports = FilesOf(data + "/Export");
+        const QByteArray aliases = FilesOf(data + "/Bin").at("ads.ini");
+        if (c.mistyped) {
+            TIniFile(adsIni).WriteString("Databases", "QOR", data + "/Bin/dta/qor.add;D");
+        } else {
+            ASSERT_TRUE(QFile::remove(dictionary));
+        }
+
+        const HostRun run = RunHost(data, {"--case"});
+        EXPECT_EQ(run.exitCode, 1);
+        const QString line = "qorhost: the data set that " + adsIni + " names is missing: " + c.missing + " not found; " +
+                             (c.withBackup ? "the newest backup to restore is " + backup : QString("no backup of it was found")) +
+                             "; nothing was made in its place\n";
+        EXPECT_TRUE(run.errors.contains(line)) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.count("qorhost:"), 1) << run.errors.toStdString();
+        EXPECT_FALSE(run.output.contains("Start-up checks")) << run.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.missing));
+        EXPECT_TRUE(FilesOf(data) == prints);
+        EXPECT_TRUE(FilesOf(data + "/Export") == exports);
+
+        QFile::remove(adsIni);
+        QFile restored(adsIni);
+        ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+        restored.write(aliases);
+        restored.close();
+        kept.PutBack();
+        QDir(backup).removeRecursively();
+    }
+}
+
+// A run that prints a case whose prints an earlier run left, as after the data set was put back
+// from a backup, keeps both: the new prints take a name of their own, the earlier ones stay.
+TEST(HostBatch, APrintNeverReplacesAnEarlierRunsPrint) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data).exitCode, 0);
+    const KeptDatabase beforeTheCase(data);
+    ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
+    const std::map<QString, QByteArray> earlier = FilesOf(data);
+    const std::map<QString, QByteArray> earlierExports = FilesOf(data + "/Export");
+    beforeTheCase.PutBack();
+
+    const HostRun again = RunHost(data, {"--case"});
+    ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
+    const QString caseNo = QString("%1-0001").arg(QDate::currentDate().year());
+    for (const char* name : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"}) {
+        const QString second = data + "/" + name + " " + caseNo + " (2).pdf";
+        EXPECT_TRUE(again.output.contains(": " + second + " (")) << name << "\n" << again.output.toStdString();
+        EXPECT_GT(PdfPageCount(second), 0) << name;
+    }
+    const std::map<QString, QByteArray> now = FilesOf(data);
+    for (const auto& [name, bytes] : earlier) {
+        ASSERT_TRUE(now.count(name)) << name.toStdString();
+        EXPECT_TRUE(now.at(name) == bytes) << name.toStdString();
+    }
+    const std::map<QString, QByteArray> exportsNow = FilesOf(data + "/Export");
+    EXPECT_EQ(exportsNow.size(), earlierExports.size() + 1);
+    for (const auto& [name, bytes] : earlierExports) EXPECT_TRUE(exportsNow.count(name) && exportsNow.at(name) == bytes);
 }
 
 // Two case runs at once on one folder: each prints the case it entered, under that case's number.

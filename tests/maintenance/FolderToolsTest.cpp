@@ -10,6 +10,7 @@
 #include "platform/rtl/TDateTime.h"
 #include "controls/BusyButton.h"
 #include "tests/data/InstallTree.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
 #include <QLabel>
@@ -274,6 +275,44 @@ TEST_F(FolderToolsTest, ABackupTakenWhileAnotherConnectionWritesHoldsOnlyCommitt
     EXPECT_EQ(rows % 7, 0);
     EXPECT_TRUE(QFileInfo::exists(tree.File("Backup/notes.txt")));
     EXPECT_TRUE(QFileInfo::exists(tree.File("Backup/docs/letter.ltr")));
+}
+
+// A backup is open to nobody its data is not: each copy has the mode of its source.
+TEST_F(FolderToolsTest, ABackupKeepsTheModeOfEveryFileItCopies)
+{
+    qor::test::MakeDataFolder(Main(), {"Things"}, 3);
+    Put(Main() + "/notes.txt");
+    Put(Main() + "/docs/letter.ltr");
+    const struct {
+        const char* file;
+        QFileDevice::Permissions mode;
+    } files[] = {
+        {"qor.add", QFile::ReadOwner | QFile::WriteOwner},
+        {"notes.txt", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup},
+        {"docs/letter.ltr", QFile::ReadOwner},
+    };
+    for (const auto& f : files) ASSERT_TRUE(QFile::setPermissions(Main() + "/" + f.file, f.mode)) << f.file;
+    QString name = "Backup";
+    ASSERT_TRUE(BackupDataFiles(name, &log)) << Lines().join("\n").toStdString();
+    for (const auto& f : files)
+        EXPECT_EQ(QFile::permissions(tree.File("Backup/") + f.file), QFile::permissions(Main() + "/" + f.file)) << f.file;
+    EXPECT_EQ(QueryText(tree.File("Backup/qor.add"), "SELECT count(*) FROM Things"), "3");
+}
+
+// A backup the disk has no room for leaves no part of a database behind, and says why.
+TEST_F(FolderToolsTest, ABackupThatDoesNotFitLeavesNoPartOfTheDatabase)
+{
+    qor::test::MakeDataFolder(Main(), {"Things"}, 2000);
+    QString name = "Backup";
+    bool backedUp = true;
+    {
+        const qor::test::FileSizeLimit full(16 * 1024);
+        backedUp = BackupDataFiles(name, &log);
+    }
+    EXPECT_FALSE(backedUp);
+    EXPECT_TRUE(Lines().contains("Backup FAILED"));
+    EXPECT_EQ(Lines().filter(qor::test::FileSizeLimit::Reason()).size(), 1) << Lines().join("\n").toStdString();
+    EXPECT_EQ(QDir(tree.File("Backup")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(FolderToolsTest, ABackupThatFailsSaysSo)

@@ -244,7 +244,8 @@ TEST_P(Posting, AnExportThatCannotBePutInPlaceIsAFailedRun) {
     qor::BookkeepingRun run(xactions);
     EXPECT_FALSE(run.PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
     EXPECT_EQ(PostedRows(), kPostedBefore);
-    EXPECT_TRUE(LogLines(log).contains("Unable to put the posting file in place: " + Export()));
+    EXPECT_TRUE(LogLines(log).contains("Unable to put the posting file in place: " + Export() + ": Is a directory"))
+        << LogLines(log).join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
     QDir(Export()).removeRecursively();
 }

@@ -1,11 +1,13 @@
 #include "FakeDevice.h"
 #include "ReportTestHelpers.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/TRvRenderPDF.h"
 #include "platform/report/TRvSystem.h"
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -124,6 +126,32 @@ TEST(ReportSystem, FailuresAreShownAndReported) {
     system.OutputFileName = folder.File("missing/report.qrp");
     qor::test::Script().ExpectMessage("Cannot write the report file");
     EXPECT_FALSE(system.Execute());
+}
+
+// A PDF that the disk has no room for is no PDF at all: the file an earlier run wrote stays as
+// it was, none is left where there was none, and the message gives the system's reason.
+TEST(ReportSystem, APdfThatDoesNotFitLeavesNoPartOfItself) {
+    qor::test::FakeDeviceScope device;   // letter paper, whatever this computer has
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over an earlier print" : "where there was none");
+        TempFolder folder;
+        if (earlier) folder.Write("table.pdf", "%PDF-1.4 the print of an earlier run");
+        TRvSystem system;
+        TRvRenderPDF pdf(&system);
+        system.RenderObject = &pdf;
+        system.DoNativeOutput = false;
+        system.OutputFileName = folder.File("table.pdf");
+        system.OnPrint = [&](QObject*) { PrintTable(*system.BaseReport()); };
+        qor::test::Script().ExpectMessage("Cannot write " + folder.File("table.pdf") + ": " +
+                                          qor::test::FileSizeLimit::Reason());
+        {
+            const qor::test::FileSizeLimit full(4096);
+            EXPECT_FALSE(system.Execute());
+        }
+        const QStringList left = QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, earlier ? QStringList{"table.pdf"} : QStringList()) << left.join(", ").toStdString();
+        if (earlier) EXPECT_EQ(folder.Read("table.pdf"), "%PDF-1.4 the print of an earlier run");
+    }
 }
 
 TEST(ReportOutput, PageImageMatchesTheGoldenImage) {

@@ -5,6 +5,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/StoredDates.h"
 #include "platform/db/sqlite/SqliteFunctions.h"
+#include "platform/rtl/AtomicFile.h"
 
 #include <QDate>
 #include <QStringEncoder>
@@ -107,7 +108,7 @@ SqliteConnection::SqliteConnection(const QString& file, bool create) : file_(fil
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        const QString message = db_ ? ErrorMessage(db_, rc) : QStringLiteral("out of memory");
         sqlite3_close(db_);
         db_ = nullptr;
         throw EADSDatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(file, message),
@@ -167,7 +168,17 @@ SqliteConnection::~SqliteConnection()
 void SqliteConnection::Raise(int rc, const QByteArray& sql) const
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
-    throw EADSDatabaseError(message, EngineCode(rc, message), QString::fromUtf8(sql));
+    throw EADSDatabaseError(ErrorMessage(db_, rc), EngineCode(rc, message), QString::fromUtf8(sql));
+}
+
+QString SqliteConnection::ErrorMessage(sqlite3* db, int rc)
+{
+    QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const int primary = rc & 0xff;
+    const int code = sqlite3_system_errno(db);
+    if (code != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+        message += QStringLiteral(" (%1)").arg(SystemErrorText(code));
+    return message;
 }
 
 sqlite3_stmt* SqliteConnection::Prepare(const QByteArray& sql, const char** tail, bool cache)

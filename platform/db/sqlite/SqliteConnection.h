@@ -82,6 +82,9 @@ public:
     void InTransaction(const std::function<void()>& work);
 
     [[noreturn]] void Raise(int rc, const QByteArray& sql) const;
+    // The engine's message of the handle's last error, with the system's reason when a call to
+    // the system failed ("disk I/O error (No space left on device)").
+    static QString ErrorMessage(sqlite3* db, int rc);
 
 private:
     void SetUpResultStore();

@@ -370,7 +370,7 @@ void SqliteDatabase::BackupTo(const QString& targetFile)
         }
     }
     if (rc != SQLITE_OK) {
-        const QString message = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString();
+        const QString message = target ? SqliteConnection::ErrorMessage(target, rc) : QString();
         throw EADSDatabaseError(QStringLiteral("Backup to %1 failed: %2").arg(targetFile, message),
                                 EADSDatabaseError::CannotOpen);
     }

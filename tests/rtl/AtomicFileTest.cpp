@@ -1,0 +1,130 @@
+// Files written whole or not at all: a write that does not fit leaves the earlier file, or none,
+// never a part of one, and says why in the system's words; a new print or export beside an
+// earlier one keeps both.
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/TIniFile.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempFolder.h"
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <map>
+#include <gtest/gtest.h>
+
+namespace {
+
+using qor::test::FileSizeLimit;
+using qor::test::TempFolder;
+
+// Every file of the folder, hidden ones too, with its bytes.
+std::map<QString, QByteArray> Contents(const QString& folder) {
+    std::map<QString, QByteArray> contents;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(dir.filePath(name));
+        contents[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+    return contents;
+}
+
+const QByteArray kTooMuch(64 * 1024, 'x');
+
+TEST(AtomicFile, AWriteThatDoesNotFitLeavesTheEarlierFileOrNoneAndNamesTheReason) {
+    TempFolder sources;
+    sources.Write("big.txt", kTooMuch);
+    const QString bigSource = sources.File("big.txt");
+    // Each writer of the file, giving its failure's message.
+    const struct {
+        const char* writer;
+        std::function<QString(const QString& path)> write;
+    } cases[] = {
+        {"bytes",
+         [](const QString& path) {
+             QString error;
+             EXPECT_TRUE(!qor::WriteFileWhole(path, kTooMuch, &error));
+             return error;
+         }},
+        {"a streaming writer",
+         [](const QString& path) {
+             qor::AtomicFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             for (int i = 0; i < 64; ++i) file.write(QByteArray(1024, 'y'));
+             EXPECT_FALSE(file.Commit());
+             return file.Error();
+         }},
+        {"a copy",
+         [&bigSource](const QString& path) {
+             QString error;
+             EXPECT_FALSE(qor::CopyFileWhole(bigSource, path, true, &error));
+             return error;
+         }},
+        {"an ini file",
+         [](const QString& path) {
+             try {
+                 TIniFile ini(path);
+                 ini.WriteString("Settings", "Long", QString::fromLatin1(kTooMuch));
+             } catch (const EIniFileException& error) {
+                 return error.Message;
+             }
+             return QString();
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const bool earlier : {true, false}) {
+            SCOPED_TRACE(std::string(c.writer) + (earlier ? " over an earlier file" : " where none was"));
+            TempFolder folder;
+            const QString path = folder.File("target.ini");
+            if (earlier) folder.Write("target.ini", "[Settings]\nShort=kept\n");
+            const auto before = Contents(folder.Path());
+            QString error;
+            {
+                const FileSizeLimit full(4096);
+                error = c.write(path);
+            }
+            EXPECT_EQ(error, "Cannot write " + path + ": " + FileSizeLimit::Reason());
+            EXPECT_TRUE(Contents(folder.Path()) == before);
+        }
+    }
+}
+
+TEST(AtomicFile, AFileReplacedKeepsItsPermissionsAndACopyTakesItsSources) {
+    TempFolder folder;
+    folder.Write("private.txt", "old");
+    QFile::setPermissions(folder.File("private.txt"), QFile::ReadOwner | QFile::WriteOwner);
+    const QFileDevice::Permissions ownerOnly = QFile::permissions(folder.File("private.txt"));
+    ASSERT_TRUE(qor::WriteFileWhole(folder.File("private.txt"), "new"));
+    EXPECT_EQ(QFile::permissions(folder.File("private.txt")), ownerOnly);
+    EXPECT_EQ(folder.Read("private.txt"), "new");
+
+    // Over a target that anyone may read, a copy of a private file is as private as its source.
+    folder.Write("public.txt", "old");
+    QFile::setPermissions(folder.File("public.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    ASSERT_TRUE(qor::CopyFileWhole(folder.File("private.txt"), folder.File("public.txt"), true));
+    EXPECT_EQ(QFile::permissions(folder.File("public.txt")), ownerOnly);
+    EXPECT_EQ(folder.Read("public.txt"), "new");
+
+    // Asked not to replace, a copy leaves the file that is there as it was.
+    QString error;
+    EXPECT_FALSE(qor::CopyFileWhole(folder.File("private.txt"), folder.File("public.txt"), false, &error));
+    EXPECT_EQ(error, "Cannot write " + folder.File("public.txt") + ": File exists");
+}
+
+TEST(AtomicFile, AnUnusedNameKeepsTheEarlierFiles) {
+    TempFolder folder;
+    for (const char* name : {"Contract 2026-0001.pdf", "Contract 2026-0002.pdf", "Contract 2026-0002 (2).pdf", "notes"})
+        folder.Write(name, "earlier");
+    const struct {
+        const char* wanted;
+        const char* given;
+    } cases[] = {
+        {"Contract 2026-0001.pdf", "Contract 2026-0001 (2).pdf"},
+        {"Contract 2026-0002.pdf", "Contract 2026-0002 (3).pdf"},
+        {"Contract 2026-0003.pdf", "Contract 2026-0003.pdf"},
+        {"notes", "notes (2)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qor::UnusedFileName(folder.File(c.wanted)), folder.File(c.given)) << c.wanted;
+}
+
+}  // namespace
