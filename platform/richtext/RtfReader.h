@@ -4,7 +4,8 @@
 // once, so deep nesting and damaged input cost no more than their length. Groups the document
 // cannot model (style sheet, document information, headers, footnotes, metafiles, unknown "\*"
 // groups) are kept as the bytes they were read from (RichText.h), so that writing the document
-// gives them back.
+// gives them back; whatever such a group says of code pages and fonts is not the document's
+// (RtfTextDecoding.h), so the text around it reads the same wherever a save puts it.
 #include "platform/richtext/RtfCodePages.h"
 #include "platform/richtext/RtfDocumentVariables.h"
 #include "platform/richtext/RtfPageSection.h"
@@ -69,6 +70,7 @@ private:
         QByteArray fieldInstruction;  // with the field's modifiers ahead of it
         QByteArray fieldModifiers;    // "\fldlock", "\flddirty" ... of a field's group
     };
+
     State& Top() { return states_.back(); }
     bool HandleToken(const RtfToken& token, class RtfTokenizer& tokens);
     void OpenGroup();
