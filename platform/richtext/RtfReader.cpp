@@ -256,7 +256,8 @@ bool RtfReader::CloseGroup() {
     if (closing == Destination::Variable && outer != Destination::Variable) CommitVariable();
     if (closing == Destination::Picture && outer != Destination::Picture) FinishPicture(closed);
     if (closing != outer) CloseOpaque(closing, closed);
-    if (closed.fieldGroup) CloseField(closed);
+    // A field's group that the document area keeps is kept there only.
+    if (closed.fieldGroup && closing != Destination::HeaderPart) CloseField(closed);
     // Back in the document's own group, which is never kept: no mark is left to undo to.
     if (states_.size() == 2) decoding_.Settle();
     // Closing the document's own group ends it; anything after it is not part of the text.

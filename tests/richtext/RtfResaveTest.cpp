@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "a" + kObject + "é", {"{\\ansicpg1251\\pict\\wmetafile8 0100}"}},
         // Two destination words with no text between them start one part: kept from the first,
         // it is not read back as text.
-        Resaved{"FieldInAFontTableAfterText", "{\\rtf{ \\fonttbl\\field]}", " " + kObject, {"{\\fonttbl\\field]}"}}),
+        Resaved{"FieldInAFontTableAfterText", "{\\rtf{ \\fonttbl\\field]}", " " + kObject, {"{\\fonttbl\\field]}"}},
+        // A field's group that the document area keeps is not kept in the text as well.
+        Resaved{"FieldGroupKeptInTheDocumentArea", "{\\rtf{\\field\\do}a}", "a", {"{\\field\\do}"}}),
     [](const ::testing::TestParamInfo<Resaved>& info) { return std::string(info.param.name); });
 
 // A variable kept inside a part that stands ahead of the document's own is read again after
