@@ -227,7 +227,9 @@ void RtfReader::OpenGroup() {
     state.starStart = -1;
     state.groupStart = tokenEnd_ - 1;
     state.partStart = -1;
+    state.partPosition = -1;
     state.openPosition = cursor_.position();
+    state.keptFrom = decoding_.Here();
     state.fieldGroup = false;
     if (state.destination == Destination::Variable) {
         state.destination = Destination::VariablePart;
@@ -248,11 +250,16 @@ bool RtfReader::CloseGroup() {
     const Destination closing = closed.destination;
     states_.pop_back();
     const Destination outer = Top().destination;
-    if (closing == Destination::FontTable) CommitFont();
+    if (closing == Destination::FontTable) decoding_.EndEntry();
+    // A group kept as it came, or left out, leaves the text decoding as it found it.
+    if (Skipping(closing)) decoding_.UndoTo(closed.keptFrom);
     if (closing == Destination::Variable && outer != Destination::Variable) CommitVariable();
     if (closing == Destination::Picture && outer != Destination::Picture) FinishPicture(closed);
     if (closing != outer) CloseOpaque(closing, closed);
-    if (closed.fieldGroup) CloseField(closed);
+    // A field's group that the document area keeps is kept there only.
+    if (closed.fieldGroup && closing != Destination::HeaderPart) CloseField(closed);
+    // Back in the document's own group, which is never kept: no mark is left to undo to.
+    if (states_.size() == 2) decoding_.Settle();
     // Closing the document's own group ends it; anything after it is not part of the text.
     return states_.size() > 1;
 }
@@ -350,8 +357,7 @@ bool RtfReader::SetDestination(int action) {
     case aFieldResult: StartFieldResult(); break;
     case aFontTable:
         state.destination = Destination::FontTable;
-        fontNumber_ = -1;
-        fontName_.clear();
+        decoding_.BeginTable();
         break;
     case aColorTable:
         state.destination = Destination::ColorTable;
@@ -374,7 +380,11 @@ void RtfReader::MarkPartStart() {
     FlushBody();  // noise bytes are no text
     State& state = Top();
     const bool textBefore = cursor_.position() != state.openPosition;
-    if (textBefore) state.partStart = state.starStart >= 0 ? state.starStart : tokenStart_;
+    // A second destination word with no text since the first is part of the same part.
+    if (!textBefore || (state.partStart >= 0 && state.partPosition == cursor_.position())) return;
+    state.partStart = state.starStart >= 0 ? state.starStart : tokenStart_;
+    state.partPosition = cursor_.position();
+    state.keptFrom = decoding_.Here();
 }
 
 // The group as it came, from its "{" or from the word that made it a part, to its "}".
@@ -389,12 +399,12 @@ QByteArray RtfReader::KeptBytes(const State& closed) const {
 bool RtfReader::ApplyDocumentWord(int action, int parameter) {
     switch (action) {
     case aAnsiCodePage:
-        documentCodePage_ = parameter > 0 ? parameter : RtfCodePages::kWindows1252;
+        decoding_.SetDocumentCodePage(parameter > 0 ? parameter : RtfCodePages::kWindows1252);
         break;
-    case aMac: documentCodePage_ = 10000; break;
-    case aPc: documentCodePage_ = 437; break;
-    case aPca: documentCodePage_ = 850; break;
-    case aDefaultFont: defaultFont_ = parameter; break;
+    case aMac: decoding_.SetDocumentCodePage(10000); break;
+    case aPc: decoding_.SetDocumentCodePage(437); break;
+    case aPca: decoding_.SetDocumentCodePage(850); break;
+    case aDefaultFont: decoding_.SetDefaultFont(parameter); break;
     case aUnicodeSkip: Top().unicodeSkip = std::clamp(parameter, 0, 8); break;
     case aPaperWidth:
     case aPaperHeight:
@@ -404,7 +414,7 @@ bool RtfReader::ApplyDocumentWord(int action, int parameter) {
     case aMarginBottom: ApplyPageWord(action, parameter); return true;
     default: return false;
     }
-    if (action != aDefaultFont && action != aUnicodeSkip) Top().codePage = documentCodePage_;
+    if (action != aDefaultFont && action != aUnicodeSkip) Top().codePage = decoding_.DocumentCodePage();
     return true;
 }
 
@@ -435,7 +445,7 @@ bool RtfReader::ApplyCharacterWord(int action, bool hasParameter, int parameter)
         format = QTextCharFormat();
         if (instruction.isValid()) format.setProperty(kFieldInstructionProperty, instruction);
         if (field.isValid()) format.setProperty(kFieldIdProperty, field);
-        state.codePage = documentCodePage_;
+        state.codePage = decoding_.DocumentCodePage();
         break;
     }
     case aBold:
@@ -458,13 +468,12 @@ bool RtfReader::ApplyCharacterWord(int action, bool hasParameter, int parameter)
         break;
     case aFont:
         if (state.destination == Destination::FontTable) {
-            CommitFont();
-            fontNumber_ = parameter;
+            decoding_.BeginEntry(parameter);
         } else {
             SelectFont(parameter);
         }
         break;
-    case aCharset: fontCharset_ = parameter; break;
+    case aCharset: decoding_.SetCharset(parameter); break;
     case aFontSize:
         if (parameter > 0)
             format.setFontPointSize(std::min(parameter, kMaxHalfPoints) / 2.0);
@@ -578,10 +587,11 @@ bool RtfReader::ApplyPictureWord(int action, int parameter) {
 
 void RtfReader::SelectFont(int number) {
     State& state = Top();
-    const auto found = fonts_.constFind(number);
-    if (found == fonts_.cend()) return;
-    if (!found->name.isEmpty()) state.charFormat.setFontFamilies(QStringList{found->name});
-    state.codePage = found->codePage > 0 ? found->codePage : documentCodePage_;
+    QString name;
+    int codePage = 0;
+    if (!decoding_.FindFont(number, name, codePage)) return;
+    if (!name.isEmpty()) state.charFormat.setFontFamilies(QStringList{name});
+    state.codePage = codePage;
 }
 
 void RtfReader::ApplyLineSpacing() {
@@ -646,8 +656,8 @@ void RtfReader::HandleText(QByteArrayView text, bool escaped) {
     case Destination::Text: AddBodyBytes(text); break;
     case Destination::FontTable:
         for (const char c : text) {
-            if (c == ';' && !escaped) CommitFont();
-            else fontName_ += codePages_.Decode(state.codePage, QByteArrayView(&c, 1));
+            if (c == ';' && !escaped) decoding_.EndEntry();
+            else decoding_.AddToName(codePages_.Decode(state.codePage, QByteArrayView(&c, 1)));
         }
         break;
     case Destination::ColorTable:
@@ -697,7 +707,7 @@ void RtfReader::AddChars(const QString& chars) {
         FlushBytes();
         pendingText_ += chars;
         break;
-    case Destination::FontTable: fontName_ += chars; break;
+    case Destination::FontTable: decoding_.AddToName(chars); break;
     case Destination::VariablePart:
         if (variablePart_ >= 0 && variablePart_ < 2) variableParts_[variablePart_] += chars;
         break;
@@ -729,7 +739,7 @@ void RtfReader::FlushBody() {
 QTextCharFormat RtfReader::TextFormat() const {
     QTextCharFormat format = states_.back().charFormat;
     if (!wholeDocument_ && !format.hasProperty(QTextFormat::FontFamilies)) {
-        const QString name = fonts_.value(defaultFont_).name;
+        const QString name = decoding_.DefaultFontName();
         if (!name.isEmpty()) format.setFontFamilies(QStringList{name});
     }
     return format;
@@ -803,8 +813,16 @@ void RtfReader::StartFieldResult() {
 // A field that showed no result is kept whole, so that it is not lost.
 void RtfReader::CloseField(const State& field) {
     if (Top().destination != Destination::Text || cursor_.position() != field.fieldStart) return;
-    const QByteArray bytes = KeptBytes(field);
-    if (!bytes.isEmpty()) InsertOpaque(bytes);
+    KeepWhole(field);
+}
+
+// The group, read to its end, turns out to be kept as it came: like any kept part, it leaves
+// the text decoding as it found it.
+void RtfReader::KeepWhole(const State& closed, QSizeF size) {
+    const QByteArray bytes = KeptBytes(closed);
+    if (bytes.isEmpty()) return;
+    decoding_.UndoTo(closed.keptFrom);
+    InsertOpaque(bytes, size);
 }
 
 void RtfReader::CloseOpaque(Destination closing, const State& closed) {
@@ -864,8 +882,7 @@ void RtfReader::FinishPicture(const State& closed) {
     picture_ = RtfPicture();
     if (Top().destination != Destination::Text) return;
     if (bytes.isEmpty()) {
-        const QByteArray kept = KeptBytes(closed);
-        if (!kept.isEmpty()) InsertOpaque(kept, unshown);
+        KeepWhole(closed, unshown);
         return;
     }
     FlushBody();
@@ -880,18 +897,6 @@ void RtfReader::FinishPicture(const State& closed) {
     cursor_.insertImage(image);
 }
 
-void RtfReader::CommitFont() {
-    if (fontNumber_ >= 0) {
-        QString name = fontName_.trimmed();
-        Font& font = fonts_[fontNumber_];
-        font.name = name;
-        font.codePage = RtfCodePages::CodePageOfCharset(fontCharset_);
-    }
-    fontNumber_ = -1;
-    fontCharset_ = -1;
-    fontName_.clear();
-}
-
 void RtfReader::CommitVariable() {
     if (!variableParts_[0].isEmpty()) variables_.append({variableParts_[0], variableParts_[1]});
     variableParts_[0].clear();
@@ -903,7 +908,7 @@ void RtfReader::Finish() {
     FlushBody();
     if (wholeDocument_) {
         ApplyBlockFormat();
-        const QString name = fonts_.value(defaultFont_).name;
+        const QString name = decoding_.DefaultFontName();
         if (!name.isEmpty()) {
             QFont font = cursor_.document()->defaultFont();
             font.setFamilies(QStringList{name});

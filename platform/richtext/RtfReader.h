@@ -4,14 +4,15 @@
 // once, so deep nesting and damaged input cost no more than their length. Groups the document
 // cannot model (style sheet, document information, headers, footnotes, metafiles, unknown "\*"
 // groups) are kept as the bytes they were read from (RichText.h), so that writing the document
-// gives them back.
+// gives them back; whatever such a group says of code pages and fonts is not the document's
+// (RtfTextDecoding.h), so the text around it reads the same wherever a save puts it.
 #include "platform/richtext/RtfCodePages.h"
 #include "platform/richtext/RtfDocumentVariables.h"
 #include "platform/richtext/RtfPageSection.h"
 #include "platform/richtext/RtfPicture.h"
+#include "platform/richtext/RtfTextDecoding.h"
 #include <QByteArrayView>
 #include <QColor>
-#include <QHash>
 #include <QSet>
 #include <QList>
 #include <QSizeF>
@@ -56,18 +57,18 @@ private:
         bool starred = false;
         qsizetype starStart = -1;   // offset of the "\*" that marked the group
         qsizetype groupStart = 0;   // offset of the group's "{" in the input
-        // Offset of the last word that named the group's destination when text came before it
-        // in the group: that text is the document's, a part kept starts at the word.
+        // Offset of the first word that named the group's destination after the group's last
+        // text: that text is the document's, a part kept starts at the word.
         qsizetype partStart = -1;
+        int partPosition = -1;      // cursor position when the part's start was taken
+        // How the text decoded where a part kept of the group would begin: the group, kept or
+        // ignored, leaves it so.
+        RtfTextDecoding::Mark keptFrom;
         int openPosition = 0;       // cursor position when the group opened
         bool fieldGroup = false;    // the group of a "\field"
         int fieldStart = -1;        // cursor position where the field's group began
         QByteArray fieldInstruction;  // with the field's modifiers ahead of it
         QByteArray fieldModifiers;    // "\fldlock", "\flddirty" ... of a field's group
-    };
-    struct Font {
-        QString name;
-        int codePage = 0;
     };
 
     State& Top() { return states_.back(); }
@@ -93,6 +94,7 @@ private:
     void EndCell();
     void EndRow();
     void EndFieldAtRow();
+    void KeepWhole(const State& closed, QSizeF size = {});
     void InsertOpaque(const QByteArray& bytes, QSizeF size = {});
     void InsertFootnoteMark();
     void CloseOpaque(Destination closing, const State& closed);
@@ -114,7 +116,6 @@ private:
     void EndParagraph(bool pageBreak, const QByteArray& rowDefinition = {});
     void ApplyBlockFormat(const QByteArray& rowDefinition = {});
     void FinishPicture(const State& closed);
-    void CommitFont();
     void CommitVariable();
     void Finish();
 
@@ -133,18 +134,13 @@ private:
     QSet<qsizetype> hexData_;  // offsets of the "\bin" words whose data is kept as hex digits
     int fallbackLeft_ = 0;
     RtfCodePages codePages_;
-    int documentCodePage_ = RtfCodePages::kWindows1252;
-    int defaultFont_ = -1;
+    RtfTextDecoding decoding_;
 
     QByteArray pendingBytes_;
     int pendingCodePage_ = RtfCodePages::kWindows1252;
     QString pendingText_;
     bool blockBreaksPage_ = false;
 
-    QHash<int, Font> fonts_;
-    int fontNumber_ = -1;
-    int fontCharset_ = -1;
-    QString fontName_;
     QList<QColor> colors_;
     QColor color_;
     QTextOption::TabType tabType_ = QTextOption::LeftTab;

@@ -75,7 +75,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "One\nTwo after", {"{\\*\\fldinst TOC}"}},
         // A document-area group elsewhere stays where it stands.
         Resaved{"DocumentAreaGroupInAField", WholeRtf("a{\\field{\\*\\fldinst X}{\\fldrslt {\\info x}}}b"),
-                "a" + kObject + "b", {"{\\info x}"}}),
+                "a" + kObject + "b", {"{\\info x}"}},
+        // What a kept part says of code pages and fonts is not the document's: the text around it
+        // reads the same before and after a save.
+        Resaved{"CodePageInAKeptGroup", "{\\rtf1\\ansi{\\ansicpg1251\\*\\b}Jos\\'e9 Mu\\'f1oz}",
+                "José Muñoz", {"{\\ansicpg1251\\*\\b}"}},
+        Resaved{"FontTableInAKeptHeaderGroup",
+                WholeRtf("{\\fonttbl{\\f0\\fcharset238 X;}\\*\\b}\\f0\\'aa"),
+                "ª", {"{\\fonttbl{\\f0\\fcharset238 X;}\\*\\b}"}},
+        Resaved{"FontTableInAFieldWithoutResult",
+                WholeRtf("\\f0 a{\\fonttbl{\\f0\\fcharset238 X;}{\\f1\\fcharset238 Y;}\\field}\\b\\'aa"),
+                "a" + kObject + "ª", {"{\\fonttbl{\\f0\\fcharset238 X;}{\\f1\\fcharset238 Y;}\\field}"}},
+        Resaved{"CodePageInAPictureKept", WholeRtf("a{\\ansicpg1251\\pict\\wmetafile8 0100}\\plain\\'e9"),
+                "a" + kObject + "é", {"{\\ansicpg1251\\pict\\wmetafile8 0100}"}},
+        // Two destination words with no text between them start one part: kept from the first,
+        // it is not read back as text.
+        Resaved{"FieldInAFontTableAfterText", "{\\rtf{ \\fonttbl\\field]}", " " + kObject, {"{\\fonttbl\\field]}"}},
+        // A field's group that the document area keeps is not kept in the text as well.
+        Resaved{"FieldGroupKeptInTheDocumentArea", "{\\rtf{\\field\\do}a}", "a", {"{\\field\\do}"}}),
     [](const ::testing::TestParamInfo<Resaved>& info) { return std::string(info.param.name); });
 
 // A variable kept inside a part that stands ahead of the document's own is read again after

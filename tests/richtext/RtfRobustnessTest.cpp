@@ -2,10 +2,12 @@
 // what a word processor writes. Reading must finish and keep what can be read.
 #include "RichTextSupport.h"
 #include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfDocumentVariables.h"
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using qor::test::RichTextSample;
 
@@ -44,19 +46,47 @@ TEST(RtfRobustness, EveryPrefixOfASampleIsRead) {
     }
 }
 
+// What a document read from RTF holds: its text with a character for each kept part, and the
+// parts and variables of its document area.
+QStringList Contents(const QTextDocument& document) {
+    QStringList contents{document.toRawText()};
+    for (const QByteArray& part : qor::DocumentHeaderParts(document)) contents << QString::fromLatin1(part);
+    for (const qor::RtfVariable& variable : qor::DocumentVariables(document))
+        contents << variable.first + QLatin1Char('=') + variable.second;
+    return contents;
+}
+
+// Each sample damaged at random, followed by a copy of itself: the damaged document is read (as
+// RTF, or as plain text when the damage struck its "{\rtf"), what is read survives a save, and
+// damage past the document's end changes nothing read.
 TEST(RtfRobustness, RandomByteFlipsAreRead) {
     QuietImageDecoders quiet;
     QRandomGenerator random(20260314);
-    const QByteArray sample =
-        RichTextSample("word.rtf") + RichTextSample("bitmap.rtf") + RichTextSample("wordproc-card.rtf");
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray damaged = sample;
-        const int flips = 1 + int(random.bounded(8));
-        for (int i = 0; i < flips; ++i)
-            damaged[qsizetype(random.bounded(quint32(damaged.size())))] = char(random.bounded(256));
-        Read(damaged);
+    for (const char* name : {"word.rtf", "bitmap.rtf", "wordproc-card.rtf", "codepages.rtf", "card.rtf",
+                             "wordpad.rtf"}) {
+        const QByteArray sample = RichTextSample(name);
+        ASSERT_FALSE(sample.isEmpty());
+        const QString whole = Read(sample);
+        for (int round = 0; round < 500; ++round) {
+            QByteArray damaged = sample + sample;
+            qsizetype first = damaged.size();
+            const int flips = 1 + int(random.bounded(8));
+            for (int i = 0; i < flips; ++i) {
+                const auto at = qsizetype(random.bounded(quint32(damaged.size())));
+                damaged[at] = char(random.bounded(256));
+                first = std::min(first, at);
+            }
+            QTextDocument document;
+            qor::SetDocumentRtf(document, damaged);
+            if (first >= sample.size()) ASSERT_EQ(document.toPlainText(), whole) << name << " round " << round;
+            const QByteArray written = qor::DocumentRtf(document);
+            QTextDocument again;
+            qor::SetDocumentRtf(again, written);
+            ASSERT_EQ(Contents(again), Contents(document))
+                << name << " round " << round << "\n--- damaged ---\n" << damaged.toPercentEncoding(" {}\\;\r\n").constData()
+                << "\n--- written ---\n" << written.constData();
+        }
     }
-    SUCCEED();
 }
 
 struct Damage {

@@ -67,6 +67,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RaisedAtTheMark{"SuperscriptInAGroup", "{May 1\\super st\\par}next", "st"}),
     [](const ::testing::TestParamInfo<RaisedAtTheMark>& info) { return std::string(info.param.name); });
 
+// The mark takes the size of the run before it: an empty line after a 14-point line is as high
+// as that line, not a line of the default size.
+TEST(RtfParagraphMark, TakesTheSizeOfTheRunBeforeIt) {
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    QTextCharFormat large;
+    large.setFontPointSize(14);
+    large.setFontWeight(QFont::Bold);
+    cursor.insertText("Name", large);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertBlock();
+    cursor.insertText("Dear friends", QTextCharFormat());
+    const QByteArray written = qor::DocumentRtf(original);
+    EXPECT_TRUE(BeforeMark(written, "Name").contains("\\fs28")) << written.constData();
+    QTextDocument document;
+    qor::SetDocumentRtf(document, written);
+    ASSERT_EQ(document.toPlainText(), "Name\n\nDear friends");
+    EXPECT_EQ(document.findBlockByNumber(1).charFormat().fontPointSize(), 14.0) << written.constData();
+}
+
 TEST(RtfField, ModifiersAreKept) {
     for (const QByteArray modifiers : {"\\fldlock", "\\flddirty", "\\fldlock\\flddirty"}) {
         const QByteArray field = "{\\field" + modifiers + "{\\*\\fldinst DATE \\\\@ \"M/d/yyyy\"}{\\fldrslt ";
