@@ -562,6 +562,64 @@ TEST_F(ServerEngineTest, RecordLocksHoldAcrossWorkstations)
     there->Cancel();
 }
 
+// Outside a transaction an edit costs the exchanges it needs and no more: the record's lock at
+// Edit (which also brings what others committed before it), and the post with the lock's release;
+// an insert and the reading back of its row go in one. (A statement's first run also prepares it,
+// once a session: the steps are measured after they ran once.) A post that fails keeps the record
+// held for the edit that goes on, and what another workstation committed meanwhile is still seen.
+TEST_F(ServerEngineTest, AnEditOutsideATransactionCostsItsLockAndItsPost)
+{
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel'), (2, 'Grove'), (3, 'Hill')");
+    db->AddIndex("Places", test::Index("Name", "Name", true));
+    auto other = SecondSession(target);
+    const auto otherEdits = [&](int64_t rowId) { return !other->RowLockedElsewhere("Places", rowId); };
+    TAdsTable table;
+    table.SetDatabase(db);
+    table.SetTableName("Places");
+    table.SetIndexName("Id");
+    table.Open();
+    const auto exchanges = [&](const std::function<void()>& step) {
+        const uint64_t before = db->RoundTrips();
+        step();
+        return db->RoundTrips() - before;
+    };
+    const auto insert = [&](int id, const QString& name) {
+        table.Insert();
+        table.FieldByName("Id")->SetAsInteger(id);
+        table.FieldByName("Name")->SetAsString(name);
+        table.Post();
+    };
+    insert(4, "Meadow");
+    table.First();
+    table.Edit();
+    table.FieldByName("Name")->SetAsString("Chapel");
+    table.Post();
+
+    EXPECT_EQ(exchanges([&] { table.Edit(); }), 1u);
+    EXPECT_FALSE(otherEdits(1));
+    other->ExecuteNative("UPDATE Places SET Name = 'Hillside' WHERE Id = 3");
+    table.FieldByName("Name")->SetAsString("Chapel of Rest");
+    EXPECT_EQ(exchanges([&] { table.Post(); }), 1u);
+    EXPECT_TRUE(otherEdits(1));
+    table.Next();
+    table.Next();
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Hillside");
+
+    table.Prior();
+    table.Edit();
+    table.FieldByName("Name")->SetAsString("Chapel of Rest");
+    EXPECT_THROW(table.Post(), EADSDatabaseError);
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_FALSE(otherEdits(2));
+    table.Cancel();
+    EXPECT_TRUE(otherEdits(2));
+
+    EXPECT_EQ(exchanges([&] { insert(5, "Orchard"); }), 1u);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Orchard");
+    EXPECT_EQ(table.FieldByName("Id")->AsInteger(), 5);
+    EXPECT_EQ(RowsIn(*db, "Places"), 5);
+}
+
 // Inside a transaction, a record another workstation's transaction holds is waited for, as a
 // data folder's writer waits for the write lock: that transaction ends in a moment, and its locks
 // may be let go one after the other. Outside one, a held record is refused at once.
