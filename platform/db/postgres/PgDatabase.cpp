@@ -223,7 +223,11 @@ int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Var
     if (const auto release = std::exchange(releaseWithWrite_, std::nullopt))
         ReleaseAfter(text, *release);
     const auto dropped = qScopeGuard([&] { connection_->DropFollower(); });
+    // An insert that hands back its row id first tells it, as any insert does.
+    const bool insertsRowId = !InsertTarget(text).isEmpty() && connection_->Describe(text).columns.value(0) == "rowid";
     return connection_->QueryEach(text, params, [&](const RowReader& row) {
+        if (insertsRowId)
+            lastInsertId_ = row.Column(0).AsInt64();
         take(row);
         return true;
     });
