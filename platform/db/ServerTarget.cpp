@@ -25,9 +25,15 @@ bool IsServerAddress(const QString& host)
 {
     if (host.startsWith(u'/'))
         return !host.contains(u',');
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+    static const QRegularExpression name(
+        QStringLiteral("^[A-Za-z0-9_]([A-Za-z0-9_-]*[A-Za-z0-9_])?(\\.[A-Za-z0-9_]([A-Za-z0-9_-]*[A-Za-z0-9_])?)*$"));
     static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*$"));
-    return name.match(host).hasMatch() || ipv6.match(host).hasMatch();
+    if (!name.match(host).hasMatch() && !ipv6.match(host).hasMatch())
+        return false;
+    // What the target's text form cannot hold would be lost on the way to the connection.
+    QUrl url;
+    url.setHost(host, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty();
 }
 
 }  // namespace

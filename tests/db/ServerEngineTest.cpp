@@ -891,7 +891,7 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
     ASSERT_TRUE(MakeAnotherAuthority(folder));
     const QByteArray ownAuthority = "CAFile=" + Server().caFile.toUtf8();
     ServerTarget unlisted = OverLoopback(target, ServerTarget::Tls::Verify);
-    unlisted.host = "127.1";  // the loopback address by a name the certificate does not list
+    unlisted.host = "::ffff:127.0.0.1";  // the loopback address as a name the certificate does not list
     ServerWithoutTls withoutTls;
     ServerTarget plain = OverLoopback(target, ServerTarget::Tls::Verify);
     plain.host = "127.0.0.1";
@@ -911,7 +911,8 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         folder.Write("Security.ini", "[Database Server]\n" + c.settings + "\n");
-        const Refusal failure = ServerFailure([&] { Database::Open(c.target.ToText(), false); });
+        // Made from the target itself: its text form would spell the address the certificate lists.
+        const Refusal failure = ServerFailure([&] { SecondSession(c.target); });
         EXPECT_TRUE(failure.message.contains(QLatin1String(c.says))) << failure.message.toStdString();
         EXPECT_TRUE(failure.message.contains(c.target.Display())) << failure.message.toStdString();
         EXPECT_EQ(failure.code, EADSDatabaseError::CannotOpen);

@@ -76,6 +76,9 @@ void CheckAlias(const QStringList& lines)
     }
     if (!server) Fail("a local path led to a server", text);
     CheckWhole(*target, text);
+    QString path = connectPath.isEmpty() ? alias.path : connectPath.trimmed();
+    path.replace(u'\\', u'/');
+    if (target->database != path.split(u'/', Qt::SkipEmptyParts).value(1)) Fail("the share reaches the server changed", text);
     if (target->user.compare(user.trimmed(), Qt::CaseInsensitive) != 0) Fail("the role is not the connection's user", text);
     if (alias.serverType == stADS_AIS && connectPath.isEmpty()
         && (target->tls != ServerTarget::Tls::Verify || target->host.startsWith(u'/')))
