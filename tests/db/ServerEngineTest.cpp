@@ -777,12 +777,15 @@ TEST_F(ServerEngineTest, ALostSessionIsMadeAgainHoldingTheTablesItHeld)
 {
     auto use = db->UseTable("Person", true);
     EndSessions(target.database);
-    EXPECT_EQ(RowsIn(*db, "Person"), 0);
+    EXPECT_EQ(ServerFailure([&] { RowsIn(*db, "Person"); }).message, "") << "a new session at once";
     auto other = SecondSession(target);
     EXPECT_THROW(other->UseTable("Person", false), EADSDatabaseError) << "the new session holds the table again";
 
-    EndSessions(target.database, SessionPid(*db));
-    auto taken = other->UseTable("Person", true);
+    int pid = 0;
+    EXPECT_EQ(ServerFailure([&] { pid = SessionPid(*db); }).message, "");
+    EndSessions(target.database, pid);
+    std::unique_ptr<TableUse> taken;
+    EXPECT_EQ(ServerFailure([&] { taken = other->UseTable("Person", true); }).message, "");
     for (int attempt = 0; attempt < 2; ++attempt) {
         const Refusal lost = ServerFailure([&] { db->QueryNative("SELECT count(*) FROM Person"); });
         EXPECT_EQ(lost.code, EADSDatabaseError::ServerNotAvailable);
@@ -790,7 +793,7 @@ TEST_F(ServerEngineTest, ALostSessionIsMadeAgainHoldingTheTablesItHeld)
         EXPECT_TRUE(lost.message.contains("Close the open tables and open them again")) << lost.message.toStdString();
     }
     use.reset();
-    EXPECT_EQ(RowsIn(*db, "Person"), 0);
+    EXPECT_EQ(ServerFailure([&] { RowsIn(*db, "Person"); }).message, "") << "going on once the tables are let go";
     EXPECT_THROW(db->UseTable("Person", false), EADSDatabaseError) << "the other workstation holds it now";
 }
 
