@@ -75,17 +75,15 @@ QString ServerTargetText(const AliasTarget& target, const QString& user, const Q
     if (!portOk || server.port <= 0 || server.port > 65535)
         server.port = target.serverType == stADS_AIS ? DefaultInternetPort : DefaultLanPort;
     server.database = share;
-    // The role is the connection's alone: an alias file anyone may edit never chooses it.
-    server.user = ServerRole(user.trimmed());
+    // The role is the connection's alone: an alias file anyone may edit never chooses it. A
+    // connection that names none (one placed on a form) is the workstation's data role.
+    server.user = ServerRole(user.trimmed().isEmpty() ? QStringLiteral("Trevalin") : user.trimmed());
     // Where the installation has its authority, a LAN server proves who it is as well.
     const bool verify = target.serverType == stADS_AIS || !InstalledServerSettings().caFile.isEmpty();
     server.tls = verify ? ServerTarget::Tls::Verify : ServerTarget::Tls::Prefer;
     if (server.host.isEmpty() || server.database.isEmpty())
         throw Adscnnct::AdsError(QStringLiteral("%1 names no server and share (\\\\server\\share\\qor.add).").arg(source),
                                  EADSDatabaseError::CannotOpen);
-    if (server.user.isEmpty())
-        throw Adsset::AdsError(QStringLiteral("The connection to %1 names no user.").arg(source),
-                               EADSDatabaseError::CannotOpen);
     if (const QString fault = server.Fault(); !fault.isEmpty())
         throw Adsset::AdsError(QStringLiteral("%1 cannot be used: the %2.").arg(Sentence(source), fault),
                                EADSDatabaseError::CannotOpen);

@@ -64,13 +64,13 @@ TEST_P(TableLifecycle, SetAliasRestartsTheSharedConnectionsOnTheNewData) {
     ASSERT_TRUE(table->Open());
     EXPECT_EQ(table->FieldByName("LastName")->AsString(), "Old");
 
-    const QString moved = tree.File("Moved");
-    QDir().mkpath(moved);
+    const QString moved = qor::test::NewDataLocation(GetParam(), tree.File("Moved"));
     {
         auto other = qor::db::Database::Open(moved, qor::test::TableFixtureTables());
         other->ExecuteNative("INSERT INTO Person (LastName) VALUES ('New')");
     }
-    SetAlias("QOR", moved + "/qor.add", nullptr);
+    const QString path = qor::test::ConnectPathOf(moved);
+    SetAlias("QOR", path == moved ? moved + "/qor.add" : path, nullptr);
     EXPECT_TRUE(QORTable::TrevalinConnection->IsConnected());
     // The restart closed the table; opened again it reads the moved data.
     EXPECT_FALSE(table->Active());

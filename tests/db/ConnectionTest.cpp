@@ -302,7 +302,8 @@ TEST(ConnectionTest, ConnectStringNamesTheFolderAndTheServerType)
 TEST(ConnectionTest, ServerAliasesAndPathsLeadToTheServer)
 {
     Aliases aliases({{"Lan", {"//192.168.1.5/qor/qor.add", stADS_REMOTE, "192.168.1.5", "7001", "Trevalin"}},
-                     {"Web", {"//example.org/qor/qor.add", stADS_AIS, "", "", "Trevalin"}}});
+                     {"Web", {"//example.org/qor/qor.add", stADS_AIS, "", "", "Trevalin"}},
+                     {"Admin", {"//192.168.1.5/qor/qor.add", stADS_REMOTE, "192.168.1.5", "7001", "ADSSYS"}}});
     SetServerPortResolver([](const QString& host, TAdsServerType type) {
         return host == "10.0.0.8" && type == stADS_AIS ? QString("7443") : QString();
     });
@@ -324,6 +325,8 @@ TEST(ConnectionTest, ServerAliasesAndPathsLeadToTheServer)
         {"Lan", "", all, "Adssys", {"192.168.1.5", 7001, "qor", "ADSSYS", Tls::Prefer}},
         {"Lan", "", all, "TREVALIN", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Prefer}},
         {"Lan", "", all, "Clerk", {"192.168.1.5", 7001, "qor", "Clerk", Tls::Prefer}},
+        // A connection that names no user is the data role, whatever the alias file says.
+        {"Admin", "", all, "", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Prefer}},
     };
     for (const Case& c : cases) {
         const QString text = ConnectionTarget(c.alias, c.path, c.types, c.user);
@@ -373,7 +376,6 @@ TEST(ConnectionTest, SettingsThatWouldChangeTheServerLinkAreRefused)
         {"a NUL in the address", "NulHost", "", "Trevalin", "the server address holds a control character"},
         {"a NUL in the user name", "Lan", "", "ADSSYS" + nul + "-readonly", "the user name holds a control character"},
         {"a line break in the user name", "Lan", "", "Trevalin\nADSSYS", "the user name holds a control character"},
-        {"no user on the connection, whatever the alias says", "Lan", "", "", "names no user"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

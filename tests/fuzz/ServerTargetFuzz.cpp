@@ -1,7 +1,8 @@
 // Where an alias leads: whatever an alias file or a user gives as path, server type, address,
 // port and user name, a connection either refuses it with a reason or reaches a server with each
 // value whole (nothing cut short, no control character that would end or extend a setting), as
-// the connection's own user, never through the engine's internal target text.
+// the connection's own user (the data role when it names none), never through the engine's
+// internal target text.
 //
 // An input is lines: the server type word, the alias path, the address, the port, the
 // connection's user name, and a connect path (used instead of the alias when not empty). It is
@@ -79,7 +80,8 @@ void CheckAlias(const QStringList& lines)
     QString path = connectPath.isEmpty() ? alias.path : connectPath.trimmed();
     path.replace(u'\\', u'/');
     if (target->database != path.split(u'/', Qt::SkipEmptyParts).value(1)) Fail("the share reaches the server changed", text);
-    if (target->user.compare(user.trimmed(), Qt::CaseInsensitive) != 0) Fail("the role is not the connection's user", text);
+    const QString role = user.trimmed().isEmpty() ? QStringLiteral("Trevalin") : user.trimmed();
+    if (target->user.compare(role, Qt::CaseInsensitive) != 0) Fail("the role is not the connection's user", text);
     if (alias.serverType == stADS_AIS && connectPath.isEmpty()
         && (target->tls != ServerTarget::Tls::Verify || target->host.startsWith(u'/')))
         Fail("an Internet alias without a verified link", text);

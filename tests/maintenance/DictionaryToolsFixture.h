@@ -50,7 +50,8 @@ inline bool LineIsBold(const QTextEdit& log, int line) {
 class ExclusiveTableHold {
 public:
     ExclusiveTableHold(const QString& folder, const QString& table) {
-        connection_.SetConnectPath(folder);
+        connection_.SetConnectPath(ConnectPathOf(folder));
+        connection_.SetUsername("Trevalin");
         table_.SetAdsConnection(&connection_);
         table_.SetTableName(table);
         table_.SetExclusive(true);
