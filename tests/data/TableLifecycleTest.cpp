@@ -72,6 +72,12 @@ TEST_P(TableLifecycle, SetAliasRestartsTheSharedConnectionsOnTheNewData) {
     const QString path = qor::test::ConnectPathOf(moved);
     SetAlias("QOR", path == moved ? moved + "/qor.add" : path, nullptr);
     EXPECT_TRUE(QORTable::TrevalinConnection->IsConnected());
+    if (path != moved) {
+        // Only a local alias whose dictionary file is there restarts them; a server alias waits
+        // for the next start of the connections.
+        EXPECT_TRUE(table->Active());
+        return;
+    }
     // The restart closed the table; opened again it reads the moved data.
     EXPECT_FALSE(table->Active());
     ASSERT_TRUE(table->Open());
