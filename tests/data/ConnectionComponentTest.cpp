@@ -51,9 +51,9 @@ TEST_P(ConnectionComponent, ConnectsFromTheProgramFolderAndNotesIt) {
 TEST_P(ConnectionComponent, StartReportsIntoTheLog) {
     QORDBRichEdit log;
     QorAdsConnection connection;
+    const QString path = connection.GetConnectionWithDDPath();  // read before connecting, as Start reads it
     EXPECT_TRUE(connection.Start(&log, ""));
     EXPECT_EQ(connection.AliasName(), "QOR");
-    const QString path = connection.GetConnectionWithDDPath();
     EXPECT_EQ(connection.StatusText, path + ": Connected");
     EXPECT_EQ(Lines(log), QStringList({"Disconnecting", "Connecting to: QOR", "Connecting to: " + path,
                                        path + ": Connected"}));

@@ -14,6 +14,8 @@ protected:
         TableFixture::SetUp();
         AddPerson("Smith", "John", "", "", "111");
         people = Table("Person", "People");
+        // Tags and restructures are the administrator's: a server refuses them to the data role.
+        people->SetAdsConnection(QORTable::AdssysConnection);
     }
     void TearDown() override { people.reset(); }
     std::unique_ptr<QORTable> people;

@@ -64,14 +64,20 @@ TEST_P(TableLifecycle, SetAliasRestartsTheSharedConnectionsOnTheNewData) {
     ASSERT_TRUE(table->Open());
     EXPECT_EQ(table->FieldByName("LastName")->AsString(), "Old");
 
-    const QString moved = tree.File("Moved");
-    QDir().mkpath(moved);
+    const QString moved = qor::test::NewDataLocation(GetParam(), tree.File("Moved"));
     {
         auto other = qor::db::Database::Open(moved, qor::test::TableFixtureTables());
         other->ExecuteNative("INSERT INTO Person (LastName) VALUES ('New')");
     }
-    SetAlias("QOR", moved + "/qor.add", nullptr);
+    const QString path = qor::test::ConnectPathOf(moved);
+    SetAlias("QOR", path == moved ? moved + "/qor.add" : path, nullptr);
     EXPECT_TRUE(QORTable::TrevalinConnection->IsConnected());
+    if (path != moved) {
+        // Only a local alias whose dictionary file is there restarts them; a server alias waits
+        // for the next start of the connections.
+        EXPECT_TRUE(table->Active());
+        return;
+    }
     // The restart closed the table; opened again it reads the moved data.
     EXPECT_FALSE(table->Active());
     ASSERT_TRUE(table->Open());
@@ -82,7 +88,7 @@ TEST_P(TableLifecycle, SetTableLocationMovesTheConnection) {
     const QString other = qor::test::NewDataLocation(GetParam(), tree.File("Other"));
     qor::db::Database::Open(other, qor::test::TableFixtureTables())
         ->ExecuteNative("INSERT INTO Places (ID, Name) VALUES (7, 'Oak Hill')");
-    tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\nOther=" + other + ";A\r\n");
+    tree.WriteAdsIni(qor::test::DataAliases({{"QOR", location}, {"Other", other}}));
     auto places = Table("Places", "Places");
     places->MakeConnection();
     ASSERT_NE(places->AdsConnection(), QORTable::TrevalinConnection);

@@ -4,7 +4,9 @@
 #include "EngineFixtures.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
+#include "platform/db/TAdsConnection.h"
 #include "platform/db/TAdsQuery.h"
+#include "platform/db/TAdsServerTypes.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
@@ -19,6 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -58,6 +64,30 @@ int64_t RowsIn(Database& db, const QString& table)
     return db.QueryNative("SELECT count(*) FROM " + table).rows.at(0).at(0).AsInt64();
 }
 
+// Ends the sessions of the workstation on a database (all, or the one of pid), as a restart of
+// the server or its administrator does, and waits until the server has let them go.
+void EndSessions(const QString& database, int pid = 0)
+{
+    const QString which = "datname = '" + database + "' AND application_name = 'qor'" +
+                          (pid ? QString(" AND pid = %1").arg(pid) : QString());
+    RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + which);
+    for (int tries = 0;; ++tries) {
+        try {
+            RunAsSuperuser("postgres", "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE " + which +
+                                           ") THEN RAISE EXCEPTION 'still there'; END IF; END $$");
+            return;
+        } catch (const std::runtime_error&) {
+            ASSERT_LT(tries, 500) << "the ended sessions are still there after 5 s";
+            QThread::msleep(10);
+        }
+    }
+}
+
+int SessionPid(Database& db)
+{
+    return db.QueryNative("SELECT pg_backend_pid()").rows.at(0).at(0).AsInteger();
+}
+
 // The password in the run's password file for a role, so that a test can check no message shows it.
 QString PasswordOf(const QString& role)
 {
@@ -69,6 +99,51 @@ QString PasswordOf(const QString& role)
     }
     return QString();
 }
+
+// An authority of its own in folder (other.crt), which never signed the server's certificate.
+bool MakeAnotherAuthority(qor::test::TempFolder& folder)
+{
+    return QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                         "/CN=Another CA", "-keyout", folder.File("other.key"), "-out",
+                                         folder.File("other.crt")}) == 0;
+}
+
+// A server on the loopback address that answers the request for TLS with "no", as a server
+// without TLS or a box in the middle that strips it does; its port.
+class ServerWithoutTls {
+public:
+    ServerWithoutTls()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 4) != 0
+            || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no loopback port for the server without TLS";
+        port_ = ntohs(address.sin_port);
+        answering_ = std::thread([this] {
+            const int link = accept(listener_, nullptr, nullptr);
+            if (link < 0) return;
+            char request[8];  // a request for TLS (or for GSS encryption first): "no" to each
+            while (recv(link, request, sizeof request, MSG_WAITALL) == sizeof request) send(link, "N", 1, 0);
+            close(link);
+        });
+    }
+    ~ServerWithoutTls()
+    {
+        shutdown(listener_, SHUT_RDWR);
+        answering_.join();
+        close(listener_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread answering_;
+};
 
 class ServerEngineTest : public ::testing::Test {
 protected:
@@ -91,6 +166,7 @@ TEST_F(ServerEngineTest, ConnectsOverTheSocketAndOverLoopbackWithTls)
         const char* name;
         ServerTarget target;
     };
+    folder.Write("Security.ini", "[Database Server]\nCAFile=" + Server().caFile.toUtf8() + "\n");
     const Case cases[] = {
         {"socket", target},
         {"loopback, TLS when offered", OverLoopback(target, ServerTarget::Tls::Prefer)},
@@ -115,10 +191,7 @@ TEST_F(ServerEngineTest, FailedConnectionsSayWhyAndNameTheServer)
     QFile::setPermissions(folder.File("wrong.pass"), QFile::ReadOwner | QFile::WriteOwner);
     ServerTarget closed = OverLoopback(target);
     closed.port = 1;
-    // An authority of its own, which never signed the server's certificate.
-    ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                                            "/CN=Another CA", "-keyout", folder.File("other.key"), "-out",
-                                            folder.File("other.crt")}), 0);
+    ASSERT_TRUE(MakeAnotherAuthority(folder));
     struct Case {
         const char* name;
         ServerTarget target;
@@ -176,8 +249,8 @@ TEST_F(ServerEngineTest, AServerThatGoesAwayMidTransactionLosesNothingCommitted)
     EXPECT_EQ(rows.rows[0][0].AsString(), "Kept");
 }
 
-// The session is ended by the server while a table is walked: the walk stops at its next
-// window with the server named, and every row stays for the next session.
+// The session is ended by the server while a table is walked: the walk goes on from a new session
+// and every row stays.
 TEST_F(ServerEngineTest, AServerThatGoesAwayMidWalkLosesNothingCommitted)
 {
     db->Begin();
@@ -192,13 +265,14 @@ TEST_F(ServerEngineTest, AServerThatGoesAwayMidWalkLosesNothingCommitted)
         table.Open();
         int walked = 0;
         for (table.First(); walked < 100; table.Next()) ++walked;
-        RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                                       target.database + "' AND application_name = 'qor'");
+        EndSessions(target.database);
+        // Outside a transaction the walk's next window comes from a new session, which holds the
+        // table again.
         const Refusal failure = ServerFailure([&] {
-            while (!table.Eof()) table.Next();
+            for (; !table.Eof(); table.Next()) ++walked;
         });
-        EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable);
-        EXPECT_TRUE(failure.message.contains(target.Display())) << failure.message.toStdString();
+        EXPECT_EQ(failure.message, "");
+        EXPECT_EQ(walked, 3000);
         EXPECT_NO_THROW(table.Close());
     }
     auto next = Database::Open(target.ToText(), false);
@@ -349,30 +423,90 @@ TEST_F(ServerEngineTest, ACounterPastTheValueAskedForIsNotHeldByTheTransactionTh
     EXPECT_EQ(db->NextAutoIncrement("Person"), 51);
 }
 
-// Many rows of one statement write the counter row at the first draw and once at the end, not
-// once a row: the server keeps every version of a row a transaction writes until it ends. The IDs
-// are the same as drawn one by one, and a rollback still gives them all back.
-TEST_F(ServerEngineTest, ManyRowsOfOneStatementWriteTheCounterRowTwice)
+// The inserts of one transaction write the counter row at their first draw and once more at
+// commit, not once a row or once a statement: the server keeps every version of a row a
+// transaction writes until it ends, so that each write would cost more than the one before. The
+// IDs are the same as drawn one by one; a statement that fails takes back only its own draw, a
+// rollback gives them all back, and the counter row that another workstation draws from stands
+// past every ID committed.
+TEST_F(ServerEngineTest, TheInsertsOfATransactionWriteTheCounterRowOnceBeforeItsCommit)
 {
     const auto counterWrites = [&] {
         return db->QueryNative("SELECT coalesce(sum(n_tup_upd), 0) FROM pg_stat_xact_user_tables WHERE relname = 'qor_dd_counters'")
             .rows.at(0).at(0).AsInteger();
     };
-    for (const bool kept : {false, true}) {
-        db->Begin();
-        db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('first')");
-        const int before = counterWrites();
-        db->ExecuteNative("INSERT INTO Person (LastName) SELECT 'many ' || i FROM generate_series(1, 1000) AS i");
-        EXPECT_LE(counterWrites() - before, 2);
-        db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('last')");
-        EXPECT_EQ(db->LastInsertId(), 1002);
-        kept ? db->Commit() : db->Rollback();
+    const auto counter = [&] {
+        return db->QueryNative("SELECT last_drawn FROM qor_dd_counters WHERE table_name = 'person'").rows.at(0).at(0).AsInt64();
+    };
+    db->AddIndex("Person", test::Index("Last", "LastName", true));
+    struct Case {
+        const char* name;
+        std::function<void()> insertMany;  // 1,000 rows
+    };
+    const Case cases[] = {
+        {"one statement", [&] {
+             db->ExecuteNative("INSERT INTO Person (LastName) SELECT 'many ' || i FROM generate_series(1, 1000) AS i");
+         }},
+        {"a statement a row", [&] {
+             for (int i = 1; i <= 1000; ++i)
+                 db->ExecuteNative("INSERT INTO Person (LastName) VALUES (?)", {Variant("many " + QString::number(i))});
+         }},
+    };
+    int64_t committed = 0;
+    for (const Case& c : cases) {
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (kept ? ", committed" : ", rolled back"));
+            const int64_t before = counter();
+            db->Begin();
+            db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('first')");
+            const int writesBefore = counterWrites();
+            c.insertMany();
+            EXPECT_EQ(counterWrites() - writesBefore, 0);
+            EXPECT_THROW(db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('first')"), EADSDatabaseError);
+            db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('last')");
+            EXPECT_EQ(db->LastInsertId(), before + 1002);
+            EXPECT_EQ(db->NextAutoIncrement("Person"), before + 1003);
+            kept ? db->Commit() : db->Rollback();
+            EXPECT_EQ(counter(), kept ? before + 1002 : before);
+            if (kept) {
+                committed = before + 1002;
+                db->ExecuteNative("DELETE FROM Person");  // IDs are never handed out twice
+            }
+        }
     }
-    const auto ids = db->QueryNative("SELECT min(PersonID), max(PersonID), count(DISTINCT PersonID) FROM Person").rows.at(0);
-    EXPECT_EQ(ids.at(0).AsInteger(), 1);
-    EXPECT_EQ(ids.at(1).AsInteger(), 1002);
-    EXPECT_EQ(ids.at(2).AsInteger(), 1002);
-    EXPECT_EQ(db->NextAutoIncrement("Person"), 1003);
+    EXPECT_EQ(committed, 2004);
+    auto other = SecondSession(target);
+    other->ExecuteNative("INSERT INTO Person (LastName) VALUES ('elsewhere')");
+    EXPECT_EQ(other->LastInsertId(), 2005);
+}
+
+// The data role draws IDs and may move a counter forward by writing an ID itself, but cannot set
+// a counter back, which would hand an ID out twice.
+TEST_F(ServerEngineTest, TheDataRoleCannotSetACounterBack)
+{
+    ServerTarget asData = target;
+    asData.user = "Trevalin";
+    auto data = Database::Open(asData.ToText(), false);
+    data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('one')");
+    data->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (40, 'forty')");
+    data->SetAutoIncrementAtLeast("Person", 60);
+    const char* const rewinds[] = {
+        "UPDATE qor_dd_counters SET last_drawn = 0",
+        "DELETE FROM qor_dd_counters",
+        "INSERT INTO qor_dd_counters (table_name, last_drawn) VALUES ('other', 0)",
+        "SELECT qor_counter_raise('person', 0)",
+    };
+    for (const char* rewind : rewinds) {
+        SCOPED_TRACE(rewind);
+        const Refusal refused = ServerFailure([&] { data->ExecuteNative(rewind); });
+        if (QByteArray(rewind).startsWith("SELECT"))
+            EXPECT_EQ(refused.code, 0);  // it only ever moves forward
+        else
+            EXPECT_TRUE(refused.message.contains("permission denied")) << refused.message.toStdString();
+    }
+    EXPECT_EQ(db->QueryNative("SELECT last_drawn FROM qor_dd_counters WHERE table_name = 'person'").rows.at(0).at(0).AsInt64(), 59);
+    data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('sixty')");
+    EXPECT_EQ(data->LastInsertId(), 60);
 }
 
 // Two workstations: the second session is the data role's, a handle of its own.
@@ -500,6 +634,64 @@ TEST_F(ServerEngineTest, RecordLocksHoldAcrossWorkstations)
     db->Commit();
     EXPECT_NO_THROW(there->Edit());
     there->Cancel();
+}
+
+// Outside a transaction an edit costs the exchanges it needs and no more: the record's lock at
+// Edit (which also brings what others committed before it), and the post with the lock's release;
+// an insert and the reading back of its row go in one. (A statement's first run also prepares it,
+// once a session: the steps are measured after they ran once.) A post that fails keeps the record
+// held for the edit that goes on, and what another workstation committed meanwhile is still seen.
+TEST_F(ServerEngineTest, AnEditOutsideATransactionCostsItsLockAndItsPost)
+{
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel'), (2, 'Grove'), (3, 'Hill')");
+    db->AddIndex("Places", test::Index("Name", "Name", true));
+    auto other = SecondSession(target);
+    const auto otherEdits = [&](int64_t rowId) { return !other->RowLockedElsewhere("Places", rowId); };
+    TAdsTable table;
+    table.SetDatabase(db);
+    table.SetTableName("Places");
+    table.SetIndexName("Id");
+    table.Open();
+    const auto exchanges = [&](const std::function<void()>& step) {
+        const uint64_t before = db->RoundTrips();
+        step();
+        return db->RoundTrips() - before;
+    };
+    const auto insert = [&](int id, const QString& name) {
+        table.Insert();
+        table.FieldByName("Id")->SetAsInteger(id);
+        table.FieldByName("Name")->SetAsString(name);
+        table.Post();
+    };
+    insert(4, "Meadow");
+    table.First();
+    table.Edit();
+    table.FieldByName("Name")->SetAsString("Chapel");
+    table.Post();
+
+    EXPECT_EQ(exchanges([&] { table.Edit(); }), 1u);
+    EXPECT_FALSE(otherEdits(1));
+    other->ExecuteNative("UPDATE Places SET Name = 'Hillside' WHERE Id = 3");
+    table.FieldByName("Name")->SetAsString("Chapel of Rest");
+    EXPECT_EQ(exchanges([&] { table.Post(); }), 1u);
+    EXPECT_TRUE(otherEdits(1));
+    table.Next();
+    table.Next();
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Hillside");
+
+    table.Prior();
+    table.Edit();
+    table.FieldByName("Name")->SetAsString("Chapel of Rest");
+    EXPECT_THROW(table.Post(), EADSDatabaseError);
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_FALSE(otherEdits(2));
+    table.Cancel();
+    EXPECT_TRUE(otherEdits(2));
+
+    EXPECT_EQ(exchanges([&] { insert(5, "Orchard"); }), 1u);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Orchard");
+    EXPECT_EQ(table.FieldByName("Id")->AsInteger(), 5);
+    EXPECT_EQ(RowsIn(*db, "Places"), 5);
 }
 
 // Inside a transaction, a record another workstation's transaction holds is waited for, as a
@@ -696,18 +888,110 @@ TEST_F(ServerEngineTest, ACommitAfterAFailedStatementIsNoSuccess)
     EXPECT_EQ(RowsIn(*db, "Places"), 2);
 }
 
-// A session that ends while this workstation holds a table is not made again behind its back:
-// the new one would not hold the table.
-TEST_F(ServerEngineTest, ALostSessionHoldingATableIsNotMadeAgainSilently)
+// A session that ends outside a transaction while this workstation holds a table is made again
+// by the next statement, holding the table again. Where another workstation took the table
+// meanwhile, the caller hears to close its tables and open them again, until it lets them go.
+TEST_F(ServerEngineTest, ALostSessionIsMadeAgainHoldingTheTablesItHeld)
 {
     auto use = db->UseTable("Person", true);
-    RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                                   target.database + "' AND application_name = 'qor'");
-    const Refusal lost = ServerFailure([&] { db->QueryNative("SELECT count(*) FROM Person"); });
-    EXPECT_EQ(lost.code, EADSDatabaseError::ServerNotAvailable);
-    EXPECT_TRUE(lost.message.contains(target.Display()));
+    EndSessions(target.database);
+    EXPECT_EQ(ServerFailure([&] { RowsIn(*db, "Person"); }).message, "") << "a new session at once";
+    auto other = SecondSession(target);
+    EXPECT_THROW(other->UseTable("Person", false), EADSDatabaseError) << "the new session holds the table again";
+
+    int pid = 0;
+    EXPECT_EQ(ServerFailure([&] { pid = SessionPid(*db); }).message, "");
+    EndSessions(target.database, pid);
+    std::unique_ptr<TableUse> taken;
+    EXPECT_EQ(ServerFailure([&] { taken = other->UseTable("Person", true); }).message, "");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Refusal lost = ServerFailure([&] { db->QueryNative("SELECT count(*) FROM Person"); });
+        EXPECT_EQ(lost.code, EADSDatabaseError::ServerNotAvailable);
+        EXPECT_TRUE(lost.message.contains(target.Display()));
+        EXPECT_TRUE(lost.message.contains("Close the open tables and open them again")) << lost.message.toStdString();
+    }
     use.reset();
-    EXPECT_EQ(RowsIn(*db, "Person"), 0);
+    EXPECT_EQ(ServerFailure([&] { RowsIn(*db, "Person"); }).message, "") << "going on once the tables are let go";
+    EXPECT_THROW(db->UseTable("Person", false), EADSDatabaseError) << "the other workstation holds it now";
+}
+
+// An open table whose session the server ended (a restart, its administrator) goes on at its
+// next operation without being closed: it holds the table again, stands on the record it stood
+// on, and edits and posts.
+TEST_F(ServerEngineTest, AnOpenTableGoesOnAfterItsSessionEnds)
+{
+    for (int id = 1; id <= 5; ++id)
+        db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, ?)", {Variant(id), Variant(QString("Place %1").arg(id))});
+    TAdsTable table;
+    table.SetDatabase(db);
+    table.SetTableName("Places");
+    table.SetIndexName("Id");
+    table.Open();
+    table.First();
+    table.Next();
+    table.Next();
+    EndSessions(target.database);
+    const Refusal failure = ServerFailure([&] {
+        table.Refresh();
+        EXPECT_EQ(table.FieldByName("Id")->AsInteger(), 3);
+        table.Next();
+        EXPECT_EQ(table.FieldByName("Id")->AsInteger(), 4);
+        table.Edit();
+        table.FieldByName("Name")->SetAsString("Chapel");
+        table.Post();
+    });
+    EXPECT_EQ(failure.message, "");
+    auto other = SecondSession(target);
+    EXPECT_EQ(other->QueryNative("SELECT Name FROM Places WHERE Id = 4").rows.at(0).at(0).AsString(), "Chapel");
+    EXPECT_THROW(other->UseTable("Places", true), EADSDatabaseError) << "the open table holds its table again";
+}
+
+// A session ended after the record was stored and before it was read back: the post is no
+// failure, the record is stored once, and the table stands on it.
+TEST_F(ServerEngineTest, APostWhoseSessionEndsBeforeTheReadBackIsStoredOnce)
+{
+    class EndingTable : public TAdsTable {
+    public:
+        QString database;
+    protected:
+        int64_t InternalPost(bool inserting, const Row& record, const std::vector<bool>& changed) override
+        {
+            const int64_t rowId = TAdsTable::InternalPost(inserting, record, changed);
+            EndSessions(database);
+            return rowId;
+        }
+    } table;
+    table.database = target.database;
+    table.SetDatabase(db);
+    table.SetTableName("Person");
+    table.Open();
+    const Refusal failure = ServerFailure([&] {
+        table.Append();
+        table.FieldByName("LastName")->SetAsString("Once");
+        table.Post();
+    });
+    EXPECT_EQ(failure.message, "");
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.FieldByName("LastName")->AsString(), "Once");
+    EXPECT_EQ(RowsIn(*SecondSession(target), "Person"), 1);
+}
+
+// A change sent on its own whose session ends before its answer may or may not be stored; the
+// message says so and where to look. Inside a transaction the whole transaction is undone.
+TEST_F(ServerEngineTest, AChangeLostInFlightSaysWhatBecameOfIt)
+{
+    // The insert's own trigger ends the session before the answer.
+    RunAsSuperuser(target.database, "CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$; "
+                                    "CREATE TRIGGER end_session AFTER INSERT ON places FOR EACH ROW EXECUTE FUNCTION end_session()");
+    const Refusal alone = ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'a')"); });
+    EXPECT_TRUE(alone.message.contains("it may have been saved. Look for it before entering it again")) << alone.message.toStdString();
+    db->Begin();
+    const Refusal inside = ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'b')"); });
+    EXPECT_TRUE(inside.message.contains("the whole transaction was undone")) << inside.message.toStdString();
+    db->Rollback();
+    RunAsSuperuser(target.database, "DROP TRIGGER end_session ON places");
+    EXPECT_EQ(RowsIn(*db, "Places"), 0);
 }
 
 // Several statements in one text run in turn, each with its share of the values.
@@ -719,4 +1003,58 @@ TEST_F(ServerEngineTest, SeveralStatementsInOneTextRunInTurn)
     const ResultSet row = db->QueryNative("SELECT Name, Bond FROM Places WHERE Id = 7");
     EXPECT_EQ(row.rows.at(0).at(0).AsString(), "Chapel; of Rest");
     EXPECT_EQ(row.rows.at(0).at(1).AsString(), "B");
+}
+
+// A link that must prove the server is made only when it does: over the Internet always, on the
+// LAN once the installation names its authority. Each refusal says which proof was missing.
+TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
+{
+    ASSERT_TRUE(MakeAnotherAuthority(folder));
+    const QByteArray ownAuthority = "CAFile=" + Server().caFile.toUtf8();
+    ServerTarget unlisted = OverLoopback(target, ServerTarget::Tls::Verify);
+    unlisted.host = "::ffff:127.0.0.1";  // the loopback address as a name the certificate does not list
+    ServerWithoutTls withoutTls;
+    ServerTarget plain = OverLoopback(target, ServerTarget::Tls::Verify);
+    plain.host = "127.0.0.1";
+    plain.port = withoutTls.Port();
+    struct Case {
+        const char* name;
+        ServerTarget target;
+        QByteArray settings;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a name the certificate does not list", unlisted, ownAuthority, "certificate of the database server"},
+        {"no certificate authority", OverLoopback(target, ServerTarget::Tls::Verify), "",
+         "names no certificate authority"},
+        {"a server that offers no TLS", plain, ownAuthority, "offers no encrypted link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("Security.ini", "[Database Server]\n" + c.settings + "\n");
+        // Made from the target itself: its text form would spell the address the certificate lists.
+        const Refusal failure = ServerFailure([&] { SecondSession(c.target); });
+        EXPECT_TRUE(failure.message.contains(QLatin1String(c.says))) << failure.message.toStdString();
+        EXPECT_TRUE(failure.message.contains(c.target.Display())) << failure.message.toStdString();
+        EXPECT_EQ(failure.code, EADSDatabaseError::CannotOpen);
+    }
+
+    // A remote alias, as a workstation on the LAN has it.
+    SetAliasResolver([&](const QString&) -> std::optional<AliasTarget> {
+        return AliasTarget{"//127.0.0.1/" + target.database + "/qor.add", stADS_REMOTE, "127.0.0.1",
+                           QString::number(Server().port), "Trevalin"};
+    });
+    const auto remoteLink = [] {
+        TAdsConnection connection;
+        connection.SetAliasName("QOR");
+        connection.SetUsername("ADSSYS");
+        connection.Connect();
+        return connection.Db().QueryNative("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()").rows.at(0).at(0).AsInteger();
+    };
+    folder.Write("Security.ini", "[Database Server]\nCAFile=" + folder.File("other.crt").toUtf8() + "\n");
+    const Refusal refused = ServerFailure([&] { remoteLink(); });
+    EXPECT_TRUE(refused.message.contains("certificate of the database server")) << refused.message.toStdString();
+    folder.Write("Security.ini", "[Database Server]\n" + ownAuthority + "\n");
+    EXPECT_EQ(remoteLink(), 1);
+    SetAliasResolver(nullptr);
 }

@@ -135,9 +135,16 @@ protected:
         db->ExecuteNative("INSERT INTO Payor (PayorID, PersonID, Name, SortName, City) VALUES "
                           "(5, 50, 'Ann Lee', 'Lee, Ann', 'Salem'), (6, 60, 'Bo Roe', 'Roe, Bo', 'Bend')");
     }
+    // As a session of its own reads it: the upgrade changes the structure through the
+    // administrator's connection, which on a server is another session than the fixture's.
+    qor::db::TableDef Definition() {
+        if (!qor::db::ServerTarget::FromText(location)) return *db->TableDefinition("Payor");
+        const auto session = qor::test::SeparateSession(location);
+        return *session->TableDefinition("Payor");
+    }
     QStringList FieldNames() {
         QStringList names;
-        for (const auto& field : db->TableDefinition("Payor")->fields) names << field.name;
+        for (const auto& field : Definition().fields) names << field.name;
         return names;
     }
     QString Rows() {
@@ -160,7 +167,7 @@ TEST_P(PayorUpgrade, AddsTheMissingNameFieldsInPlaceAndKeepsEveryRow) {
         UpgradePayor(&first);
         EXPECT_EQ(FieldNames().mid(0, 9), QStringList({"PayorID", "PersonID", "Name", "Prefix", "FirstName", "MiddleName",
                                                        "LastName", "Suffix", "SortName"}));
-        EXPECT_EQ(db->TableDefinition("Payor")->FindField("Suffix")->type, aftCiCharacter);
+        EXPECT_EQ(Definition().FindField("Suffix")->type, aftCiCharacter);
         EXPECT_EQ(Rows(), "5:50:Ann Lee:Lee, Ann:Salem|6:60:Bo Roe:Roe, Bo:Bend");
         EXPECT_EQ(LogLines(first).mid(0, 3), QStringList({"-------------", "2 records", c.restructured}));
 

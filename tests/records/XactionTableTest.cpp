@@ -131,7 +131,7 @@ TEST_P(XactionTable, PostNormalisesIdAmountsAndSortOrder) {
         table->FieldByName("Cost")->SetAsFloat(c.amount);
         table->FieldByName("SortOrder")->SetAsFloat(c.sortOrder);
         table->Post();
-        const int row = db->LastInsertId();
+        const int row = table->GetBookmark().rowId;  // the table's own session wrote it
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Value("SELECT ID FROM AnXactions WHERE rowid = ?", {Variant(row)}), c.storedId);
         EXPECT_EQ(Value("SELECT Amount FROM AnXactions WHERE rowid = ?", {Variant(row)}).toDouble(), c.storedAmount);

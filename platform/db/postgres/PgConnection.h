@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <functional>
+#include <optional>
 
 struct pg_conn;
 struct pg_result;
@@ -110,14 +111,24 @@ public:
     // The statements of a caller of the engine, each guarded.
     [[nodiscard]] StatementScope CallerStatements() { return StatementScope(*this, true); }
 
-    // Locks the session holds for its caller (table uses, records): while any is held, a lost
-    // session is not made again, since the new one would hold none of them.
-    void AddHeldLocks(int delta) { heldLocks_ += delta; }
+    // Session locks held for the caller (table uses, records), each with the statement that
+    // takes it (answering true when it could). A session lost outside a transaction is made
+    // again with every one of them taken again; where another workstation holds one by then,
+    // the caller hears so until it has let them all go. ReleaseLock answers whether this session
+    // still holds the lock, to be given back.
+    int HoldLock(const QByteArray& take, const std::vector<Variant>& params);
+    bool ReleaseLock(int handle);
     // Called after a session lost outside a transaction was made again (to listen again).
     void SetAfterReconnect(std::function<void()> work) { afterReconnect_ = std::move(work); }
     // The definitions by which a refused unique key is named, as the dictionary spells its table
     // and fields. It is asked once the failed statement has been read whole.
     void SetMessageNames(TableLookup names) { messageNames_ = std::move(names); }
+    // A command without results of its own (its values as text) that rides in the exchange of the
+    // next run of the statement text after, behind it, and runs only when that statement
+    // succeeds; done is called once it has. Until then, or DropFollower, it waits.
+    void SendAfter(const QByteArray& after, const QByteArray& sql, std::vector<QByteArray> values,
+                   std::function<void()> done);
+    void DropFollower() { follower_.reset(); }
     // The exchanges with the server so far, each a wait for its answer.
     uint64_t RoundTrips() const { return roundTrips_; }
 
@@ -144,7 +155,9 @@ private:
     void UndoStatement();
     void Control(const QByteArray& sql);
     void EnsureLink();
-    [[noreturn]] void RaiseLinkLost();
+    bool SessionEnded();
+    void TakeHeldLocksAgain();
+    [[noreturn]] void RaiseLinkLost(const QByteArray& sql = QByteArray());
 
     ServerTarget target_;
     pg_conn* conn_ = nullptr;
@@ -154,10 +167,23 @@ private:
     int depth_ = 0;
     bool lost_ = false;  // the session ended inside the transactions still open
     bool guarded_ = false;  // statements are the caller's: each fails alone (StatementScope)
-    int heldLocks_ = 0;
+    struct HeldLock {
+        QByteArray take;
+        std::vector<Variant> params;
+    };
+    QHash<int, HeldLock> heldLocks_;
+    int nextLock_ = 0;
+    bool locksLost_ = false;  // a new session could not take every held lock again
     uint64_t roundTrips_ = 0;
     std::function<void()> afterReconnect_;
     TableLookup messageNames_;
+    struct Follower {
+        QByteArray after;
+        QByteArray sql;
+        std::vector<QByteArray> values;
+        std::function<void()> done;
+    };
+    std::optional<Follower> follower_;
 };
 
 }  // namespace qor::db::postgres

@@ -1,4 +1,5 @@
 #include "platform/db/postgres/PgDatabase.h"
+#include "platform/db/DatabaseCopy.h"
 
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/SqlDialect.h"
@@ -9,6 +10,7 @@
 #include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace qor::db::postgres {
 namespace {
@@ -64,6 +66,7 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
             return nullptr;
         }
     });
+    bool madeNew = false;
     try {
         if (!dictionary_.HasMetaTables()) {
             if (!createFrom)
@@ -77,6 +80,7 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
                     return;
                 dictionary_.CreateMetaTables();
                 InitializeNew(*createFrom);
+                madeNew = true;
             });
         }
     } catch (const NotADictionaryError&) {
@@ -89,6 +93,16 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
     }
     Listen();
     connection_->SetAfterReconnect([this] { Listen(); });
+    if (madeNew)
+        DoNewDataWork(*this);
+}
+
+bool PgDatabase::MayChangeStructure()
+{
+    if (!mayChangeStructure_)
+        mayChangeStructure_ = QueryNative(QStringLiteral("SELECT has_schema_privilege(current_schema(), 'CREATE')"))
+                                  .rows.at(0).at(0).AsInteger() != 0;
+    return *mayChangeStructure_;
 }
 
 PgDatabase::~PgDatabase()
@@ -207,6 +221,7 @@ ResultSet PgDatabase::Query(const QString& sql, const std::vector<Variant>& para
 int PgDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& params)
 {
     const auto guard = connection_->CallerStatements();
+    releaseWithWrite_.reset();  // for a write that hands its row back (ExecuteNativeReturning)
     return RunWrite(Native(sql), params, false);
 }
 
@@ -215,7 +230,15 @@ int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Var
 {
     const auto guard = connection_->CallerStatements();
     ++dataVersion_;
-    return connection_->QueryEach(Native(sql), params, [&](const RowReader& row) {
+    const QByteArray text = Native(sql);
+    if (const auto release = std::exchange(releaseWithWrite_, std::nullopt))
+        ReleaseAfter(text, *release);
+    const auto dropped = qScopeGuard([&] { connection_->DropFollower(); });
+    // An insert that hands back its row id first tells it, as any insert does.
+    const bool insertsRowId = !InsertTarget(text).isEmpty() && connection_->Describe(text).columns.value(0) == "rowid";
+    return connection_->QueryEach(text, params, [&](const RowReader& row) {
+        if (insertsRowId)
+            lastInsertId_ = row.Column(0).AsInt64();
         take(row);
         return true;
     });
@@ -476,6 +499,7 @@ void PgDatabase::TakeNotifications()
         if (connection_->Depth() > 0)
             channels += watched;
     }
+    othersVersion_ += channels.size();
     for (const QString& channel : std::as_const(channels)) {
         if (channel == StructureChannel)
             StructureChanged();
@@ -499,6 +523,12 @@ uint64_t PgDatabase::SeenDataVersion()
 {
     TakeNotifications();
     return dataVersion_;
+}
+
+uint64_t PgDatabase::SeenOthersVersion()
+{
+    TakeNotifications();
+    return othersVersion_;
 }
 
 void PgDatabase::StructureChanged()
@@ -533,11 +563,13 @@ void PgDatabase::CreatePhysical(const TableDef& def)
     CreateIndexes(def, false);
 }
 
-// The counter goes with the table, as a data folder's does: a table made again starts afresh.
+// The counter goes with the table, as a data folder's does: a table made again starts afresh,
+// also in the transaction that drew IDs of the one dropped.
 void PgDatabase::DropPhysical(const QString& table)
 {
+    const QByteArray counter = CounterName(table);
     connection_->ExecuteScript("DROP TABLE IF EXISTS " + PgName(table) + ";DELETE FROM qor_dd_counters WHERE table_name = "
-                               + CounterName(table));
+                               + counter + ";SELECT set_config(" + CounterSetting(counter) + ", '', true)");
 }
 
 void PgDatabase::CreateIndexes(const TableDef& def, bool ifMissing)
@@ -591,16 +623,15 @@ std::unique_ptr<TableUse> PgDatabase::UseTable(const QString& table, bool exclus
     std::shared_ptr<TableUse> local = locks_.Acquire(name, exclusive);
     const QByteArray kind = exclusive ? "" : "_shared";
     const std::vector<Variant> key{Variant(name.toLower())};
-    const ResultSet granted =
-        connection_->Query("SELECT pg_try_advisory_lock" + kind + "(1, hashtext(?))", key, false, false);
+    const QByteArray take = "SELECT pg_try_advisory_lock" + kind + "(1, hashtext(?))";
+    const ResultSet granted = connection_->Query(take, key, false, false);
     if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
         throw EADSDatabaseError(QStringLiteral("The table %1 is in use by another user or cursor.").arg(name),
                                 EADSDatabaseError::TableLocked);
-    connection_->AddHeldLocks(1);
+    const int held = connection_->HoldLock(take, key);
     std::weak_ptr<PgConnection> link = connection_;
-    return std::make_unique<TableUse>(name, exclusive, [local, link, kind, key] {
-        if (auto connection = link.lock()) {
-            connection->AddHeldLocks(-1);
+    return std::make_unique<TableUse>(name, exclusive, [local, link, kind, key, held] {
+        if (auto connection = link.lock(); connection && connection->ReleaseLock(held)) {
             try {
                 connection->Query("SELECT pg_advisory_unlock" + kind + "(1, hashtext(?))", key, false, false);
             } catch (...) {
@@ -639,24 +670,54 @@ bool PgDatabase::LockRow(const QString& table, int64_t rowId)
             : connection_->Query("SELECT pg_try_advisory_lock(" + RowKey + ")", {name, Variant(rowId)}, false, false);
     if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
         return false;
-    if (!inTransaction) {
-        sessionRowLocks_.insert(qMakePair(BareTableName(table).toLower(), rowId));
-        connection_->AddHeldLocks(1);
-    }
+    if (!inTransaction && !sessionRowLocks_.contains(qMakePair(BareTableName(table).toLower(), rowId)))
+        sessionRowLocks_.insert(qMakePair(BareTableName(table).toLower(), rowId),
+                                connection_->HoldLock("SELECT pg_try_advisory_lock(" + RowKey + ")", {name, Variant(rowId)}));
     return true;
 }
 
 void PgDatabase::UnlockRow(const QString& table, int64_t rowId)
 {
-    if (!sessionRowLocks_.remove(qMakePair(BareTableName(table).toLower(), rowId)))
+    const auto key = qMakePair(BareTableName(table).toLower(), rowId);
+    const auto held = sessionRowLocks_.constFind(key);
+    if (held == sessionRowLocks_.constEnd())
         return;
-    connection_->AddHeldLocks(-1);
+    const int handle = *held;
+    sessionRowLocks_.erase(held);
+    if (!connection_->ReleaseLock(handle))
+        return;
     try {
         connection_->Query("SELECT pg_advisory_unlock(" + RowKey + ")", {Variant(BareTableName(table)), Variant(rowId)},
                            false, false);
     } catch (const EADSDatabaseError&) {
         // A session that is gone holds no locks any more.
     }
+}
+
+bool PgDatabase::ReleaseRowWithNextWrite(const QString& table, int64_t rowId)
+{
+    const auto key = qMakePair(BareTableName(table).toLower(), rowId);
+    if (connection_->Depth() > 0 || !sessionRowLocks_.contains(key))
+        return false;
+    releaseWithWrite_ = key;
+    return true;
+}
+
+// The release rides behind the write and runs only when the write went through; a record whose
+// write failed stays held for the edit that goes on.
+void PgDatabase::ReleaseAfter(const QByteArray& write, const QPair<QString, int64_t>& key)
+{
+    if (connection_->Depth() > 0 || !sessionRowLocks_.contains(key))
+        return;
+    connection_->SendAfter(write, "SELECT pg_advisory_unlock(" + RowKey + ")", {key.first.toUtf8(), QByteArray::number(key.second)},
+                           [this, key] {
+                               // Already let go on the server: the hold is only forgotten.
+                               if (const auto held = sessionRowLocks_.constFind(key); held != sessionRowLocks_.constEnd()) {
+                                   const int handle = *held;
+                                   sessionRowLocks_.erase(held);
+                                   connection_->ReleaseLock(handle);
+                               }
+                           });
 }
 
 // Taken and given back at once when free; a lock this session holds itself counts as free.

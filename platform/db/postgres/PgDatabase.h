@@ -10,8 +10,10 @@
 #include "platform/db/postgres/PgDictionary.h"
 
 #include <QHash>
+#include <optional>
 #include <QSet>
 #include <memory>
+#include <optional>
 
 namespace qor::db::postgres {
 
@@ -55,6 +57,8 @@ public:
     uint64_t StructureVersion() const override { return version_; }
     uint64_t DataVersion() override;
     uint64_t SeenDataVersion() override;
+    bool RequestsBringNews() const override { return true; }
+    uint64_t SeenOthersVersion() override;
 
     void DropTable(const QString& table) override;
     int TableProperty(const QString& table, int property) override;
@@ -75,6 +79,7 @@ public:
     bool LockRow(const QString& table, int64_t rowId) override;
     void UnlockRow(const QString& table, int64_t rowId) override;
     bool RowLockedElsewhere(const QString& table, int64_t rowId) override;
+    bool ReleaseRowWithNextWrite(const QString& table, int64_t rowId) override;
     void LockSeries(const QString& series) override;
     void DeleteTableFile(const QString& table) override;
     void ReplaceTableFrom(const QString& sourceFile, const QString& table) override;
@@ -83,6 +88,9 @@ public:
     uint64_t RoundTrips() const override { return connection_->RoundTrips(); }
     bool JoinsOrderedReads() const override { return true; }
     bool ReturnsWrittenRows() const override { return true; }
+    // Whether the session's role may make objects in the data's schema (the administrator's may,
+    // a workstation's data role may not); asked of the server once.
+    bool MayChangeStructure();
     int ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
                                const std::function<void(const RowReader& row)>& take) override;
 
@@ -107,6 +115,7 @@ private:
     // Opens the watching session once (see watcher_).
     void Watch();
     void TakeNotifications();
+    void ReleaseAfter(const QByteArray& write, const QPair<QString, int64_t>& key);
     void StructureChanged();
     std::unique_ptr<TableUse> UseForStructureChange(const QString& table);
     void DropPhysical(const QString& table);
@@ -119,6 +128,7 @@ private:
     bool HasRowIds(const QString& table);
 
     ServerTarget target_;
+    std::optional<bool> mayChangeStructure_;
     ServerSettings settings_;
     std::shared_ptr<PgConnection> connection_;
     // A second session that only listens, made at the first transaction: the server holds back
@@ -131,8 +141,10 @@ private:
     QHash<QString, QByteArray> adapted_;  // server-dialect texts in the server's form
     QHash<QPair<unsigned int, int>, std::pair<QString, QString>> origins_;
     QSet<QString> resultTables_;  // lower-case names of this session's query results
-    QSet<QPair<QString, int64_t>> sessionRowLocks_;  // records held outside a transaction
+    QHash<QPair<QString, int64_t>, int> sessionRowLocks_;  // records held outside a transaction, and their holds
+    std::optional<QPair<QString, int64_t>> releaseWithWrite_;  // see ReleaseRowWithNextWrite
     int64_t lastInsertId_ = 0;
+    uint64_t othersVersion_ = 0;  // other sessions' commits seen
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;
     bool structureChangedInTransaction_ = false;
