@@ -8,6 +8,7 @@
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "platform/db/TAdsServerTypes.h"
 #include "tests/support/EngineData.h"
 #include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
@@ -30,6 +31,11 @@ protected:
         location = NewDataLocation(EngineOfTest(*this), tree.File("Data"));
         tree.WriteAdsIni(DataAliases(location));
         db = db::Database::Open(location, Tables());
+        // On a server, the handle of the administrator's connection, so that what the upgrades
+        // change through that connection is what the checks read.
+        if (db::ServerTarget::FromText(location))
+            db = db::Database::Open(db::ConnectionTarget("QOR", QString(), {stADS_REMOTE, stADS_LOCAL, stADS_AIS}, "ADSSYS"),
+                                    false);
         // IDs drawn for new rows stay clear of the ones the tests write.
         db->SetAutoIncrementAtLeast("NextNumber", 1000);
     }

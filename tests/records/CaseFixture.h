@@ -3,6 +3,7 @@
 // one System row, a fixed clock and a clean table-framework state for each test.
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/Database.h"
+#include "platform/db/TAdsServerTypes.h"
 #include "platform/rtl/TDateTime.h"
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
@@ -21,6 +22,11 @@ protected:
         location = NewDataLocation(EngineOfTest(*this), DataFolder());
         tree.WriteAdsIni(DataAliases(location));
         db = db::Database::Open(location);
+        // On a server, the handle of the administrator's connection, so that what the upgrades
+        // change through that connection is what the checks read.
+        if (db::ServerTarget::FromText(location))
+            db = db::Database::Open(db::ConnectionTarget("QOR", QString(), {stADS_REMOTE, stADS_LOCAL, stADS_AIS}, "ADSSYS"),
+                                    false);
         db->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
         Script().SetNow(EncodeDate(2026, 3, 15) + 0.5);
     }

@@ -4,6 +4,7 @@
 #include "records/Qorcontracttable.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/db/TAdsServerTypes.h"
 #include "tests/support/EngineSql.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
@@ -27,6 +28,11 @@ protected:
         location = NewDataLocation(EngineOfTest(*this), DataFolder());
         folder_.Write("ads.ini", DataAliases(location).toUtf8());
         db = db::Database::Open(location, db::Schema());
+        // On a server, the handle of the administrator's connection, so that what the upgrades
+        // change through that connection is what the checks read.
+        if (db::ServerTarget::FromText(location))
+            db = db::Database::Open(db::ConnectionTarget("QOR", QString(), {stADS_REMOTE, stADS_LOCAL, stADS_AIS}, "ADSSYS"),
+                                    false);
         for (const char* row : {"'SS-01', 10, 'Services', TRUE, TRUE", "'ME-01', 20, 'Casket', TRUE, FALSE",
                                 "'CA-01', 30, 'Cash advance', FALSE, FALSE", "'PY-01', 40, 'Payment', FALSE, FALSE",
                                 "'TX-01', 900, 'Sales tax', FALSE, FALSE", "'TX-02', 910, 'Local tax', FALSE, FALSE"})
