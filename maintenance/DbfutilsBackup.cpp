@@ -56,7 +56,13 @@ bool CopyDataFolderFiles(const QString& source, const QString& destination, QORD
     ShowText(log, QStringLiteral("Copying ") + mask + QStringLiteral(" to ") + destination);
     ShowText(log, QString());
     QString error;
-    const bool copied = qor::db::BackupDataFolder(source, destination, &error);
+    int tables = 0;
+    // A copy onto or from a server goes table by table: the line under way tells how far it is.
+    const auto tableCopied = [&](const QString& table) {
+        ChangeLast(log, QStringLiteral("\tCopied table %1 (%2)").arg(table).arg(++tables));
+        qor::ui().ProcessMessages();
+    };
+    const bool copied = qor::db::BackupDataFolder(source, destination, &error, tableCopied);
     if (copied)
         ChangeLast(log, QStringLiteral("Copied ") + source + QStringLiteral(" to ") + destination);
     else
