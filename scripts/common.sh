@@ -102,7 +102,7 @@ qor_pg_init() {
 qor_pg_certificates() {
   local home=$1 days=$2
   (
-    cd "$home"
+    cd "$home" || exit 1
     openssl req -x509 -newkey rsa:2048 -nodes -days "$days" -subj "/CN=Qor private CA" \
       -keyout ca.key -out ca.crt 2>/dev/null
     openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout server.key -out server.csr 2>/dev/null
@@ -174,7 +174,8 @@ qor_ini_set() {
     { sub(/\r$/, "") }
     /^\[.*\]$/ { put(); inside = tolower($0) == tolower("[" section "]"); print $0 "\r"; next }
     inside && index($0, "=") > 0 && tolower(substr($0, 1, index($0, "=") - 1)) == tolower(key) {
-      put(); next
+      if (!done) print substr($0, 1, index($0, "=") - 1) "=" value "\r"
+      done = 1; next
     }
     { print $0 "\r" }
     END { put(); if (!done) { print "[" section "]\r"; print key "=" value "\r" } }
