@@ -42,7 +42,8 @@ run_demo() {
 
 year=$(date +%Y)
 run_demo --server --batch --case >"$work/first.txt" 2>&1 || fail "the first run exited $?"
-expect "$work/first.txt" "demo: database server made in" "Installation made: $demo" \
+expect "$work/first.txt" "demo: database server made in" "demo: making the demo folder $demo" \
+  "Demo user: Demo, password: " \
   "Copy of the data set of $demo/Bin/data onto 127.0.0.1:" "Copied table Person" \
   "onto 127.0.0.1:" ": done" "Funeral case: $year-0001 (at-need series)" "batch run finished"
 [ -s "$demo/Contract $year-0001.pdf" ] || fail "no contract printed"
