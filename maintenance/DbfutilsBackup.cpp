@@ -32,6 +32,13 @@ bool IsServerFolder(const QString& folder)
     return qor::db::ServerTarget::FromText(folder).has_value();
 }
 
+// A folder as the log names it: a server by its address and database, never its target text.
+QString Shown(const QString& folder)
+{
+    const auto server = qor::db::ServerTarget::FromText(folder);
+    return server ? server->Display() : folder;
+}
+
 bool IsBackupDataFolder(const QString& folder)
 {
     return IsServerFolder(folder) || QFileInfo(qor::db::Database::DatabaseFileOf(folder)).isFile();
@@ -53,7 +60,8 @@ bool CopyDataFolderFiles(const QString& source, const QString& destination, QORD
     const QString mask = PathSplice(source, QStringLiteral("*.*"));
     if (!IsBackupDataFolder(source))
         return CopyFiles(mask, destination, qfoReplace, log, true);
-    ShowText(log, QStringLiteral("Copying ") + mask + QStringLiteral(" to ") + destination);
+    ShowText(log, QStringLiteral("Copying ") + PathSplice(Shown(source), QStringLiteral("*.*")) + QStringLiteral(" to ") +
+                      Shown(destination));
     ShowText(log, QString());
     QString error;
     int tables = 0;
@@ -64,7 +72,7 @@ bool CopyDataFolderFiles(const QString& source, const QString& destination, QORD
     };
     const bool copied = qor::db::BackupDataFolder(source, destination, &error, tableCopied);
     if (copied)
-        ChangeLast(log, QStringLiteral("Copied ") + source + QStringLiteral(" to ") + destination);
+        ChangeLast(log, QStringLiteral("Copied ") + Shown(source) + QStringLiteral(" to ") + Shown(destination));
     else
         ChangeLast(log, QColor(Qt::red), QStringLiteral("\t") + error);
     qor::ui().ProcessMessages();
@@ -79,7 +87,7 @@ void ReportFilesLeftInFolder(const QString& folder, const QStringList& files, co
     if (files.isEmpty())
         return;
     ShowText(log, QStringLiteral("Copying ") + PathSplice(folder, QStringLiteral("*.*")) + QStringLiteral(" to ") +
-                      server);
+                      Shown(server));
     for (const QString& file : files)
         ShowText(log, QColor(Qt::red), QStringLiteral("\t") + file + QStringLiteral(", not copied"));
     ShowText(log, QStringLiteral("Copied 0 of ") + QString::number(files.size()));
@@ -178,8 +186,8 @@ QString TableFilePath(const QString& tableName)
 bool CopyAllDataFiles(const QString& source, const QString& destination, QORDBRichEdit* log)
 {
     if (log)
-        ShowTextNormal(log, QStringLiteral("Copying data files from \"") + source + QStringLiteral("\" to \"") +
-                                destination);
+        ShowTextNormal(log, QStringLiteral("Copying data files from \"") + Shown(source) + QStringLiteral("\" to \"") +
+                                Shown(destination));
     // A server keeps no docs folder: its side of a copy is the database alone.
     const bool withDocs = !IsServerFolder(source) && !IsServerFolder(destination);
     const QString docs = PathSplice(destination, QStringLiteral("docs"));
