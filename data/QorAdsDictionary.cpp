@@ -30,6 +30,9 @@ QorAdsDictionary::QorAdsDictionary(QObject* owner) : TAdsDictionary(owner) {
     if (IsAlias(QStringLiteral("QOR"))) SetAliasName(QStringLiteral("QOR"));
     SetAdsServerTypes(DictionaryServerTypes);
     SetLoginPrompt(false);  // nobody may be there to answer one
+    // A server takes the role from the connection alone: the workstation's, unless the
+    // administrator's tools ask for theirs.
+    SetUsername(QStringLiteral("Trevalin"));
 }
 
 void QorAdsDictionary::Loaded() {

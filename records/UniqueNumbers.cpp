@@ -2,6 +2,8 @@
 #include "data/ErrorText.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseCopy.h"
+#include "platform/db/SqlDialect.h"
 #include <QSet>
 
 namespace qor {
@@ -17,6 +19,25 @@ QString UniqueIndexSql(const QString& table, const QString& column) {
     return "CREATE UNIQUE INDEX IF NOT EXISTS " + name + " ON " + table + " (" + column + ") WHERE " + column +
            " IS NOT NULL AND " + column + " <> ''";
 }
+
+// The numbers that name one row each, by table.
+const std::pair<const char*, const char*> kNumberColumns[] = {
+    {"Funeral", "FuneralNo"}, {"Atneed", "ContractNo"}, {"Preneed", "ContractNo"}};
+
+// A data set just made or filled by a copy gets its unique numbers from whoever made it.
+void MakeNumberIndexes(db::Database& db) {
+    for (const auto& [table, column] : kNumberColumns) {
+        try {
+            const auto def = db.TableDefinition(table);
+            if (!def || !def->FindField(column) || !db.TableExists(def->name)) continue;
+            EnsureUniqueValues(db, db::QuoteSqlName(def->name), column);
+        } catch (...) {
+            DebugNote(QStringLiteral("Unique index on %1.%2: ").arg(table, column) + ErrorText(std::current_exception()));
+        }
+    }
+}
+
+const bool installedAtLoad = (db::SetNewDataWork(&MakeNumberIndexes), true);
 
 }  // namespace
 
@@ -36,8 +57,8 @@ void EnsureUniqueValuesOnce(db::Database& db, const QString& table, const QStrin
     if (checked.contains(key)) return;
     checked.insert(key);
     try {
-        // Inside a caller's transaction a refused statement (a workstation's role may not make
-        // indexes) undoes itself alone, and the caller's work goes on.
+        // A server's data role may not make indexes; its administrator made them with the data.
+        if (!db::MayChangeStructure(db)) return;
         EnsureUniqueValues(db, table, column);
     } catch (...) {
         DebugNote("Unique index on " + table + "." + column + ": " + ErrorText(std::current_exception()));

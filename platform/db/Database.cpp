@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseCopy.h"
 
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
@@ -59,8 +60,11 @@ std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vec
     if (auto existing = Registry().value(key).lock())
         return existing;
     // A file that is there already is opened as it is, never made a new dictionary.
-    auto opened = std::make_shared<sqlite::SqliteDatabase>(file, QFileInfo::exists(file) ? nullptr : createFrom);
+    const bool made = createFrom && !QFileInfo::exists(file);
+    auto opened = std::make_shared<sqlite::SqliteDatabase>(file, made ? createFrom : nullptr);
     Registry().insert(RegistryKey(file), opened);
+    if (made)
+        DoNewDataWork(*opened);
     return opened;
 }
 

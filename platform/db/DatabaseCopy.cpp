@@ -2,8 +2,10 @@
 
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/postgres/PgDatabase.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace qor::db {
 namespace {
@@ -116,6 +118,7 @@ void CopyDatabaseContent(Database& source, Database& target,
             tableCopied(table.def->name);
     }
     transaction.Commit();
+    DoNewDataWork(target);
 }
 
 void CopyTableContent(Database& source, const QString& table, Database& target)
@@ -134,6 +137,46 @@ void CopyTableContent(Database& source, const QString& table, Database& target)
     const int autoCreate = copied.autoCreate != 0 ? copied.autoCreate : 1;
     PutTable(source, copied, autoCreate, std::max(copied.nextId, keptId), target);
     transaction.Commit();
+    DoNewDataWork(target);
+}
+
+namespace {
+
+std::mutex& NewDataWorkMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+NewDataWork& InstalledNewDataWork()
+{
+    static NewDataWork work;
+    return work;
+}
+
+}  // namespace
+
+void SetNewDataWork(NewDataWork work)
+{
+    std::lock_guard lock(NewDataWorkMutex());
+    InstalledNewDataWork() = std::move(work);
+}
+
+void DoNewDataWork(Database& db)
+{
+    NewDataWork work;
+    {
+        std::lock_guard lock(NewDataWorkMutex());
+        work = InstalledNewDataWork();
+    }
+    if (work)
+        work(db);
+}
+
+bool MayChangeStructure(Database& db)
+{
+    auto* server = dynamic_cast<postgres::PgDatabase*>(&db);
+    return !server || server->MayChangeStructure();
 }
 
 }  // namespace qor::db

@@ -23,4 +23,16 @@ void CopyDatabaseContent(Database& source, Database& target,
 // target's auto-increment counter where it is ahead, so that no ID is handed out twice.
 void CopyTableContent(Database& source, const QString& table, Database& target);
 
+// What the layers above keep beside the dictionary (unique indexes over case numbers, say),
+// made by whoever makes a data set from the schema or copies onto one: on a server that is the
+// administrator, as a workstation's data role may not change structure. Installed above this
+// layer; the copies above and a server database made from the schema run it.
+using NewDataWork = std::function<void(Database& db)>;
+void SetNewDataWork(NewDataWork work);
+void DoNewDataWork(Database& db);
+
+// Whether the session's role may change the structure of the data (make indexes): always in a
+// data folder, on a server only as the administrator.
+bool MayChangeStructure(Database& db);
+
 }  // namespace qor::db

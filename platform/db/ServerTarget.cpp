@@ -4,15 +4,52 @@
 #include "platform/rtl/ProgramFolder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace qor::db {
 namespace {
 
 const QString Scheme = QStringLiteral("qorserver");
 
+bool HasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// A host name, an IPv4 or IPv6 address, or an absolute socket folder. libpq reads a comma as the
+// start of another host, and a blank or a quote would change how its connection string reads.
+bool IsServerAddress(const QString& host)
+{
+    if (host.startsWith(u'/'))
+        return !host.contains(u',');
+    static const QRegularExpression name(
+        QStringLiteral("^[A-Za-z0-9_]([A-Za-z0-9_-]*[A-Za-z0-9_])?(\\.[A-Za-z0-9_]([A-Za-z0-9_-]*[A-Za-z0-9_])?)*$"));
+    static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*$"));
+    if (!name.match(host).hasMatch() && !ipv6.match(host).hasMatch())
+        return false;
+    // What the target's text form cannot hold would be lost on the way to the connection.
+    QUrl url;
+    url.setHost(host, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty();
+}
+
 }  // namespace
+
+QString ServerTarget::Fault() const
+{
+    const std::pair<const QString*, const char*> values[] = {
+        {&host, "server address"}, {&database, "share"}, {&user, "user name"}};
+    for (const auto& [value, what] : values) {
+        if (HasControlCharacter(*value))
+            return QStringLiteral("%1 holds a control character").arg(QLatin1String(what));
+    }
+    if (!IsServerAddress(host))
+        return QStringLiteral("server address \"%1\" is not a host name, an IP address or a socket folder").arg(host);
+    return QString();
+}
 
 QString ServerTarget::ToText() const
 {
@@ -47,7 +84,7 @@ std::optional<ServerTarget> ServerTarget::FromText(const QString& text)
     target.port = url.port(0);
     target.database = url.path(QUrl::FullyDecoded).mid(1);
     target.tls = query.queryItemValue(QStringLiteral("tls")) == QLatin1String("verify") ? Tls::Verify : Tls::Prefer;
-    if (target.host.isEmpty() || target.database.isEmpty())
+    if (target.host.isEmpty() || target.database.isEmpty() || !target.Fault().isEmpty())
         return std::nullopt;
     return target;
 }

@@ -22,7 +22,12 @@ struct ServerTarget {
     Tls tls = Tls::Prefer;
 
     QString ToText() const;
-    // nullopt for any text that is not a server target (a folder or file path).
+    // Why libpq could not be handed these values as they stand, in words that follow "the "
+    // (a host that is no name, address or socket folder; a control character anywhere, which
+    // would cut a value short or smuggle in another setting); empty when they can.
+    QString Fault() const;
+    // nullopt for any text that is not a server target (a folder or file path), or one whose
+    // values have a Fault.
     static std::optional<ServerTarget> FromText(const QString& text);
     // "192.168.1.5:6262/qor", for messages: names the server, never the password.
     QString Display() const;

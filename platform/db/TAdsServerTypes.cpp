@@ -60,6 +60,12 @@ QString ServerRole(const QString& user)
     return user;
 }
 
+// A message that begins with where a setting came from ("the alias ...").
+QString Sentence(const QString& text)
+{
+    return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
+}
+
 QString ServerTargetText(const AliasTarget& target, const QString& user, const QString& source)
 {
     const auto [pathHost, share] = ServerAndShare(target.path);
@@ -70,11 +76,28 @@ QString ServerTargetText(const AliasTarget& target, const QString& user, const Q
     if (!portOk || server.port <= 0 || server.port > 65535)
         server.port = target.serverType == stADS_AIS ? DefaultInternetPort : DefaultLanPort;
     server.database = share;
-    server.user = ServerRole(user.trimmed().isEmpty() ? target.user.trimmed() : user.trimmed());
-    server.tls = target.serverType == stADS_AIS ? ServerTarget::Tls::Verify : ServerTarget::Tls::Prefer;
+    // The role is the connection's alone: an alias file anyone may edit never chooses it.
+    server.user = ServerRole(user.trimmed());
+    // Where the installation has its authority, a LAN server proves who it is as well.
+    const bool verify = target.serverType == stADS_AIS || !InstalledServerSettings().caFile.isEmpty();
+    server.tls = verify ? ServerTarget::Tls::Verify : ServerTarget::Tls::Prefer;
     if (server.host.isEmpty() || server.database.isEmpty())
         throw Adscnnct::AdsError(QStringLiteral("%1 names no server and share (\\\\server\\share\\qor.add).").arg(source),
                                  EADSDatabaseError::CannotOpen);
+    if (server.user.isEmpty())
+        throw Adsset::AdsError(QStringLiteral("The connection to %1 names no user.").arg(source),
+                               EADSDatabaseError::CannotOpen);
+    if (const QString fault = server.Fault(); !fault.isEmpty())
+        throw Adsset::AdsError(QStringLiteral("%1 cannot be used: the %2.").arg(Sentence(source), fault),
+                               EADSDatabaseError::CannotOpen);
+    // libpq makes no TLS over a Unix socket, whatever it is asked for.
+    if (target.serverType == stADS_AIS && server.host.startsWith(u'/'))
+        throw Adsset::AdsError(QStringLiteral("%1 is an Internet alias, which reaches its server over the network with "
+                                              "the server's certificate checked; %2 is a folder of this computer.")
+                                   .arg(Sentence(source), server.host),
+                               EADSDatabaseError::CannotOpen);
+    if (server.tls == ServerTarget::Tls::Verify && server.host.startsWith(u'/'))
+        server.tls = ServerTarget::Tls::Prefer;  // a socket of this computer crosses no network
     return server.ToText();
 }
 
@@ -151,8 +174,11 @@ QString ConnectionTarget(const QString& aliasName, const QString& connectPath, T
                                EADSDatabaseError::ServerNotAvailable);
     if (target.serverType != stADS_LOCAL)
         return ServerTargetText(target, user, source);
-    if (ServerTarget::FromText(target.path))
-        return target.path;  // a server's dictionary given by its target text
+    // The engine's own text for a server would choose the role and the link's security itself.
+    if (target.path.trimmed().startsWith(QLatin1String("qorserver:"), Qt::CaseInsensitive))
+        throw Adsset::AdsError(QStringLiteral("%1 is not a data folder or data dictionary; a database server is "
+                                              "reached through a remote or Internet alias.").arg(Sentence(source)),
+                               EADSDatabaseError::CannotOpen);
     QString path = target.path;
     path.replace(u'\\', u'/');
     const QString file = Database::DatabaseFileOf(path);

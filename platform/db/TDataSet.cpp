@@ -1,4 +1,5 @@
 #include "platform/db/TDataSet.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/TAutoIncField.h"
 #include "platform/db/TBCDField.h"
 #include "platform/db/TBlobField.h"
@@ -990,11 +991,21 @@ void TDataSet::Post() {
     const bool windowWasCurrent = !inserting && hasRecord_ && WindowCurrent(true);
     int64_t rowId = 0;
     if (!RunWithErrorEvent(OnPostError, [&] { rowId = InternalPost(inserting, edit_, changed_); })) return;
-    UnlockRecord();
-    modified_ = false;
-    SetState(dsBrowse);
-    if (inserting || !windowWasCurrent || !KeepPostedInPlace(rowId, edit_, changed_))
-        PositionAfterPost(rowId, windowWasCurrent);
+    // The record is stored: a link to the server lost before it is read back is no failure of the
+    // post, which would have the user enter it twice. The second reading goes to a new session.
+    const auto place = [&] {
+        if (inserting || !windowWasCurrent || !KeepPostedInPlace(rowId, edit_, changed_))
+            PositionAfterPost(rowId, windowWasCurrent);
+    };
+    try {
+        UnlockRecord();
+        modified_ = false;
+        SetState(dsBrowse);
+        place();
+    } catch (const EADSDatabaseError& error) {
+        if (error.ACEErrorCode != EADSDatabaseError::ServerNotAvailable) throw;
+        place();
+    }
     DataEvent(deDataSetChange);
     DoAfterPost();
 }

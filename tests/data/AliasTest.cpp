@@ -312,6 +312,7 @@ TEST(AliasResolver, ConnectionsOpenTheAliasFolders) {
         EXPECT_EQ(connection.GetConnectionWithDDPath(), file);
     }
     TAdsConnection far;
+    far.SetUsername("Trevalin");
     far.SetAliasName("Far");
     try {
         far.Connect();

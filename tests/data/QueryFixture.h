@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,7 +20,7 @@ class QueryFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         location = NewDataLocation(EngineOfTest(*this), tree.File("Data"));
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        tree.WriteAdsIni(DataAliases(location));
         db = db::Database::Open(location);
         AddFunerals();
         AddContracts();

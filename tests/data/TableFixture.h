@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,7 +74,7 @@ protected:
     // A new data folder or server database made from tables, named in ads.ini as the alias QOR.
     void OpenData(const std::vector<db::TableDef>& tables) {
         location = NewDataLocation(EngineOfTest(*this), DataFolder());
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        tree.WriteAdsIni(DataAliases(location));
         db = db::Database::Open(location, tables);
     }
 

@@ -82,7 +82,7 @@ TEST_P(TableLifecycle, SetTableLocationMovesTheConnection) {
     const QString other = qor::test::NewDataLocation(GetParam(), tree.File("Other"));
     qor::db::Database::Open(other, qor::test::TableFixtureTables())
         ->ExecuteNative("INSERT INTO Places (ID, Name) VALUES (7, 'Oak Hill')");
-    tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\nOther=" + other + ";A\r\n");
+    tree.WriteAdsIni(qor::test::DataAliases({{"QOR", location}, {"Other", other}}));
     auto places = Table("Places", "Places");
     places->MakeConnection();
     ASSERT_NE(places->AdsConnection(), QORTable::TrevalinConnection);

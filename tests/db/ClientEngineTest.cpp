@@ -3,6 +3,7 @@
 #include "DataSetFixture.h"
 #include "platform/db/ClientEngine.h"
 #include "platform/db/TAdsConnection.h"
+#include "tests/support/EngineData.h"
 
 namespace {
 
@@ -10,7 +11,9 @@ class ClientEngineTest : public qor::test::EngineDataSetFixture {
 protected:
     void SetUp() override {
         EngineDataSetFixture::SetUp();
-        connection.SetConnectPath(location);
+        qor::test::ServeTheServerPort();
+        connection.SetConnectPath(qor::test::ConnectPathOf(location));
+        connection.SetUsername("ADSSYS");  // the counters are the administrator's
         connection.Connect();
         table = Table();
         table->Open();

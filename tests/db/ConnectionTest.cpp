@@ -83,6 +83,7 @@ TEST(ConnectionTest, ConnectionsThatCannotBeMadeSayWhy)
     auto attempt = [](const QString& alias, const QString& path, TAdsServerTypes types) {
         return [=] {
             TAdsConnection connection;
+            connection.SetUsername("Trevalin");
             connection.SetAliasName(alias);
             connection.SetConnectPath(path);
             connection.SetAdsServerTypes(types);
@@ -314,9 +315,9 @@ TEST(ConnectionTest, ServerAliasesAndPathsLeadToTheServer)
     };
     const TAdsServerTypes all{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
     const Case cases[] = {
-        {"Lan", "", all, "", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Prefer}},
+        {"Lan", "", all, "Trevalin", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Prefer}},
         {"Lan", "", all, "ADSSYS", {"192.168.1.5", 7001, "qor", "ADSSYS", Tls::Prefer}},
-        {"Web", "", all, "", {"example.org", 6263, "qor", "Trevalin", Tls::Verify}},
+        {"Web", "", all, "Trevalin", {"example.org", 6263, "qor", "Trevalin", Tls::Verify}},
         {"", "\\\\192.168.1.5\\qor\\qor.add", all, "ADSSYS", {"192.168.1.5", 6262, "qor", "ADSSYS", Tls::Prefer}},
         {"", "\\\\10.0.0.8\\funeral\\qor.add", {stADS_AIS}, "ADSSYS", {"10.0.0.8", 7443, "funeral", "ADSSYS", Tls::Verify}},
         // The dictionary's user names take any case; the server's roles keep the installation's spelling.
@@ -331,4 +332,67 @@ TEST(ConnectionTest, ServerAliasesAndPathsLeadToTheServer)
     SetServerPortResolver(nullptr);
     EXPECT_FALSE(ServerTarget::FromText("/home/qor/data/qor.add"));
     EXPECT_TRUE(MessageOf<Adsset::AdsError>([&] { ConnectionTarget("Web", "", {stADS_REMOTE}, ""); }).contains("Internet"));
+}
+
+// What an alias, a connect path or a user name holds never chooses the server role, the way the
+// link is secured or a value cut short: each such setting is refused, naming where it came from.
+TEST(ConnectionTest, SettingsThatWouldChangeTheServerLinkAreRefused)
+{
+    const QString nul(QChar(0));
+    Aliases aliases({
+        {"Inner", {"qorserver://ADSSYS@127.0.0.1:5432/qor?tls=prefer", stADS_LOCAL}},
+        {"Super", {"qorserver://postgres@:5432/qor?socket=/run/postgresql", stADS_LOCAL}},
+        {"InnerFile", {"QORSERVER://ADSSYS@127.0.0.1:5432/qor?tls=prefer/qor.add", stADS_LOCAL}},
+        {"WebSocket", {"//db/qor/qor.add", stADS_AIS, "/run/postgresql", "5432"}},
+        {"Options", {"//x/qor/qor.add", stADS_REMOTE, "localhost sslmode=disable", "6262"}},
+        {"Comma", {"//x/qor/qor.add", stADS_REMOTE, "10.0.0.1,10.0.0.2", "6262"}},
+        {"Question", {"//x/qor/qor.add", stADS_REMOTE, "10.0.0.1?x", "6262"}},
+        {"TwoDots", {"//x/qor/qor.add", stADS_REMOTE, "10.0..0.8", "6262"}},
+        {"NulShare", {"//10.0.0.1/qor" + nul + "_test/qor.add", stADS_REMOTE, "10.0.0.1", "6262"}},
+        {"NulHost", {"//x/qor/qor.add", stADS_REMOTE, "10.0.0.1" + nul + "evil", "6262"}},
+        {"Lan", {"//10.0.0.1/qor/qor.add", stADS_REMOTE, "10.0.0.1", "6262", "ADSSYS"}},
+    });
+    const TAdsServerTypes all{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
+    struct Case {
+        const char* name;
+        QString alias, path, user;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the engine's text as a local alias", "Inner", "", "Trevalin", "not a data folder or data dictionary"},
+        {"the engine's text naming the superuser", "Super", "", "Trevalin", "not a data folder or data dictionary"},
+        {"the engine's text in any case", "InnerFile", "", "Trevalin", "not a data folder or data dictionary"},
+        {"the engine's text as a connect path", "", "qorserver://ADSSYS@127.0.0.1:5432/qor?tls=prefer", "Trevalin",
+         "not a data folder or data dictionary"},
+        {"an Internet alias on a socket", "WebSocket", "", "Trevalin", "Internet alias"},
+        {"connection options as the address", "Options", "", "Trevalin", "\"localhost sslmode=disable\" is not a host name"},
+        {"two hosts as the address", "Comma", "", "Trevalin", "is not a host name"},
+        {"a question mark in the address", "Question", "", "Trevalin", "is not a host name"},
+        {"an address the target text cannot hold", "TwoDots", "", "Trevalin", "is not a host name"},
+        {"a NUL in the share", "NulShare", "", "Trevalin", "the share holds a control character"},
+        {"a NUL in the address", "NulHost", "", "Trevalin", "the server address holds a control character"},
+        {"a NUL in the user name", "Lan", "", "ADSSYS" + nul + "-readonly", "the user name holds a control character"},
+        {"a line break in the user name", "Lan", "", "Trevalin\nADSSYS", "the user name holds a control character"},
+        {"no user on the connection, whatever the alias says", "Lan", "", "", "names no user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = MessageOf<Adsset::AdsError>([&] { ConnectionTarget(c.alias, c.path, all, c.user); });
+        EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
+        if (!c.alias.isEmpty()) EXPECT_TRUE(message.contains('"' + c.alias + '"')) << message.toStdString();
+    }
+}
+
+// The text form of a server target carries a host, a database and a role, none of them cut short.
+TEST(ConnectionTest, ServerTargetTextWithoutAHostOrWithAControlCharacterIsNoTarget)
+{
+    for (const char* text : {"qorserver:///qor?tls=verify", "qorserver://ADSSYS@:6262/qor?tls=prefer",
+                             "qorserver://ADSSYS%00-readonly@10.0.0.1:6262/qor?tls=prefer",
+                             "qorserver://Trevalin@10.0.0.1:6262/qor%00_test?tls=prefer",
+                             "qorserver://Trevalin@:6262/qor?socket=/tmp%0A&tls=prefer",
+                             "qorserver://Trevalin@10.0.0.1:6262/?tls=prefer"}) {
+        EXPECT_FALSE(ServerTarget::FromText(text)) << text;
+    }
+    EXPECT_TRUE(ServerTarget::FromText("qorserver://Trevalin@10.0.0.1:6262/qor?tls=verify"));
+    EXPECT_TRUE(ServerTarget::FromText("qorserver://Trevalin@:6262/qor?socket=/run/postgresql&tls=prefer"));
 }

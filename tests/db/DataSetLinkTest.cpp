@@ -5,6 +5,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TFieldDataLink.h"
+#include "tests/support/EngineData.h"
 
 using namespace qor::test;
 
@@ -353,7 +354,9 @@ TEST_P(DataSetLinks, TablesReachTheirDataThroughAConnection) {
     EXPECT_THROW(table.Open(), EDatabaseError);  // no connection yet
     EXPECT_FALSE(table.Active());
     TAdsConnection connection;
-    connection.SetConnectPath(location);
+    qor::test::ServeTheServerPort();
+    connection.SetConnectPath(qor::test::ConnectPathOf(location));
+    connection.SetUsername("Trevalin");
     table.SetAdsConnection(&connection);
     table.Open();  // connects the connection first
     EXPECT_TRUE(connection.IsConnected());

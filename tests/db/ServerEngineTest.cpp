@@ -4,7 +4,9 @@
 #include "EngineFixtures.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
+#include "platform/db/TAdsConnection.h"
 #include "platform/db/TAdsQuery.h"
+#include "platform/db/TAdsServerTypes.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
@@ -19,6 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -58,6 +64,30 @@ int64_t RowsIn(Database& db, const QString& table)
     return db.QueryNative("SELECT count(*) FROM " + table).rows.at(0).at(0).AsInt64();
 }
 
+// Ends the sessions of the workstation on a database (all, or the one of pid), as a restart of
+// the server or its administrator does, and waits until the server has let them go.
+void EndSessions(const QString& database, int pid = 0)
+{
+    const QString which = "datname = '" + database + "' AND application_name = 'qor'" +
+                          (pid ? QString(" AND pid = %1").arg(pid) : QString());
+    RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + which);
+    for (int tries = 0;; ++tries) {
+        try {
+            RunAsSuperuser("postgres", "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE " + which +
+                                           ") THEN RAISE EXCEPTION 'still there'; END IF; END $$");
+            return;
+        } catch (const std::runtime_error&) {
+            ASSERT_LT(tries, 500) << "the ended sessions are still there after 5 s";
+            QThread::msleep(10);
+        }
+    }
+}
+
+int SessionPid(Database& db)
+{
+    return db.QueryNative("SELECT pg_backend_pid()").rows.at(0).at(0).AsInteger();
+}
+
 // The password in the run's password file for a role, so that a test can check no message shows it.
 QString PasswordOf(const QString& role)
 {
@@ -69,6 +99,51 @@ QString PasswordOf(const QString& role)
     }
     return QString();
 }
+
+// An authority of its own in folder (other.crt), which never signed the server's certificate.
+bool MakeAnotherAuthority(qor::test::TempFolder& folder)
+{
+    return QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                         "/CN=Another CA", "-keyout", folder.File("other.key"), "-out",
+                                         folder.File("other.crt")}) == 0;
+}
+
+// A server on the loopback address that answers the request for TLS with "no", as a server
+// without TLS or a box in the middle that strips it does; its port.
+class ServerWithoutTls {
+public:
+    ServerWithoutTls()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 4) != 0
+            || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no loopback port for the server without TLS";
+        port_ = ntohs(address.sin_port);
+        answering_ = std::thread([this] {
+            const int link = accept(listener_, nullptr, nullptr);
+            if (link < 0) return;
+            char request[8];  // a request for TLS (or for GSS encryption first): "no" to each
+            while (recv(link, request, sizeof request, MSG_WAITALL) == sizeof request) send(link, "N", 1, 0);
+            close(link);
+        });
+    }
+    ~ServerWithoutTls()
+    {
+        shutdown(listener_, SHUT_RDWR);
+        answering_.join();
+        close(listener_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread answering_;
+};
 
 class ServerEngineTest : public ::testing::Test {
 protected:
@@ -91,6 +166,7 @@ TEST_F(ServerEngineTest, ConnectsOverTheSocketAndOverLoopbackWithTls)
         const char* name;
         ServerTarget target;
     };
+    folder.Write("Security.ini", "[Database Server]\nCAFile=" + Server().caFile.toUtf8() + "\n");
     const Case cases[] = {
         {"socket", target},
         {"loopback, TLS when offered", OverLoopback(target, ServerTarget::Tls::Prefer)},
@@ -115,10 +191,7 @@ TEST_F(ServerEngineTest, FailedConnectionsSayWhyAndNameTheServer)
     QFile::setPermissions(folder.File("wrong.pass"), QFile::ReadOwner | QFile::WriteOwner);
     ServerTarget closed = OverLoopback(target);
     closed.port = 1;
-    // An authority of its own, which never signed the server's certificate.
-    ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                                            "/CN=Another CA", "-keyout", folder.File("other.key"), "-out",
-                                            folder.File("other.crt")}), 0);
+    ASSERT_TRUE(MakeAnotherAuthority(folder));
     struct Case {
         const char* name;
         ServerTarget target;
@@ -176,8 +249,8 @@ TEST_F(ServerEngineTest, AServerThatGoesAwayMidTransactionLosesNothingCommitted)
     EXPECT_EQ(rows.rows[0][0].AsString(), "Kept");
 }
 
-// The session is ended by the server while a table is walked: the walk stops at its next
-// window with the server named, and every row stays for the next session.
+// The session is ended by the server while a table is walked: the walk goes on from a new session
+// and every row stays.
 TEST_F(ServerEngineTest, AServerThatGoesAwayMidWalkLosesNothingCommitted)
 {
     db->Begin();
@@ -192,13 +265,14 @@ TEST_F(ServerEngineTest, AServerThatGoesAwayMidWalkLosesNothingCommitted)
         table.Open();
         int walked = 0;
         for (table.First(); walked < 100; table.Next()) ++walked;
-        RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                                       target.database + "' AND application_name = 'qor'");
+        EndSessions(target.database);
+        // Outside a transaction the walk's next window comes from a new session, which holds the
+        // table again.
         const Refusal failure = ServerFailure([&] {
-            while (!table.Eof()) table.Next();
+            for (; !table.Eof(); table.Next()) ++walked;
         });
-        EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable);
-        EXPECT_TRUE(failure.message.contains(target.Display())) << failure.message.toStdString();
+        EXPECT_EQ(failure.message, "");
+        EXPECT_EQ(walked, 3000);
         EXPECT_NO_THROW(table.Close());
     }
     auto next = Database::Open(target.ToText(), false);
@@ -696,18 +770,107 @@ TEST_F(ServerEngineTest, ACommitAfterAFailedStatementIsNoSuccess)
     EXPECT_EQ(RowsIn(*db, "Places"), 2);
 }
 
-// A session that ends while this workstation holds a table is not made again behind its back:
-// the new one would not hold the table.
-TEST_F(ServerEngineTest, ALostSessionHoldingATableIsNotMadeAgainSilently)
+// A session that ends outside a transaction while this workstation holds a table is made again
+// by the next statement, holding the table again. Where another workstation took the table
+// meanwhile, the caller hears to close its tables and open them again, until it lets them go.
+TEST_F(ServerEngineTest, ALostSessionIsMadeAgainHoldingTheTablesItHeld)
 {
     auto use = db->UseTable("Person", true);
-    RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                                   target.database + "' AND application_name = 'qor'");
-    const Refusal lost = ServerFailure([&] { db->QueryNative("SELECT count(*) FROM Person"); });
-    EXPECT_EQ(lost.code, EADSDatabaseError::ServerNotAvailable);
-    EXPECT_TRUE(lost.message.contains(target.Display()));
+    EndSessions(target.database);
+    EXPECT_EQ(RowsIn(*db, "Person"), 0);
+    auto other = SecondSession(target);
+    EXPECT_THROW(other->UseTable("Person", false), EADSDatabaseError) << "the new session holds the table again";
+
+    EndSessions(target.database, SessionPid(*db));
+    auto taken = other->UseTable("Person", true);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Refusal lost = ServerFailure([&] { db->QueryNative("SELECT count(*) FROM Person"); });
+        EXPECT_EQ(lost.code, EADSDatabaseError::ServerNotAvailable);
+        EXPECT_TRUE(lost.message.contains(target.Display()));
+        EXPECT_TRUE(lost.message.contains("Close the open tables and open them again")) << lost.message.toStdString();
+    }
     use.reset();
     EXPECT_EQ(RowsIn(*db, "Person"), 0);
+    EXPECT_THROW(db->UseTable("Person", false), EADSDatabaseError) << "the other workstation holds it now";
+}
+
+// An open table whose session the server ended (a restart, its administrator) goes on at its
+// next operation without being closed: it holds the table again, stands on the record it stood
+// on, and edits and posts.
+TEST_F(ServerEngineTest, AnOpenTableGoesOnAfterItsSessionEnds)
+{
+    for (int id = 1; id <= 5; ++id)
+        db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, ?)", {Variant(id), Variant(QString("Place %1").arg(id))});
+    TAdsTable table;
+    table.SetDatabase(db);
+    table.SetTableName("Places");
+    table.SetIndexName("Id");
+    table.Open();
+    table.First();
+    table.Next();
+    table.Next();
+    EndSessions(target.database);
+    const Refusal failure = ServerFailure([&] {
+        table.Refresh();
+        EXPECT_EQ(table.FieldByName("Id")->AsInteger(), 3);
+        table.Next();
+        EXPECT_EQ(table.FieldByName("Id")->AsInteger(), 4);
+        table.Edit();
+        table.FieldByName("Name")->SetAsString("Chapel");
+        table.Post();
+    });
+    EXPECT_EQ(failure.message, "");
+    auto other = SecondSession(target);
+    EXPECT_EQ(other->QueryNative("SELECT Name FROM Places WHERE Id = 4").rows.at(0).at(0).AsString(), "Chapel");
+    EXPECT_THROW(other->UseTable("Places", true), EADSDatabaseError) << "the open table holds its table again";
+}
+
+// A session ended after the record was stored and before it was read back: the post is no
+// failure, the record is stored once, and the table stands on it.
+TEST_F(ServerEngineTest, APostWhoseSessionEndsBeforeTheReadBackIsStoredOnce)
+{
+    class EndingTable : public TAdsTable {
+    public:
+        QString database;
+    protected:
+        int64_t InternalPost(bool inserting, const Row& record, const std::vector<bool>& changed) override
+        {
+            const int64_t rowId = TAdsTable::InternalPost(inserting, record, changed);
+            EndSessions(database);
+            return rowId;
+        }
+    } table;
+    table.database = target.database;
+    table.SetDatabase(db);
+    table.SetTableName("Person");
+    table.Open();
+    const Refusal failure = ServerFailure([&] {
+        table.Append();
+        table.FieldByName("LastName")->SetAsString("Once");
+        table.Post();
+    });
+    EXPECT_EQ(failure.message, "");
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.FieldByName("LastName")->AsString(), "Once");
+    EXPECT_EQ(RowsIn(*SecondSession(target), "Person"), 1);
+}
+
+// A change sent on its own whose session ends before its answer may or may not be stored; the
+// message says so and where to look. Inside a transaction the whole transaction is undone.
+TEST_F(ServerEngineTest, AChangeLostInFlightSaysWhatBecameOfIt)
+{
+    // The insert's own trigger ends the session before the answer.
+    RunAsSuperuser(target.database, "CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$; "
+                                    "CREATE TRIGGER end_session AFTER INSERT ON places FOR EACH ROW EXECUTE FUNCTION end_session()");
+    const Refusal alone = ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'a')"); });
+    EXPECT_TRUE(alone.message.contains("it may have been saved. Look for it before entering it again")) << alone.message.toStdString();
+    db->Begin();
+    const Refusal inside = ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'b')"); });
+    EXPECT_TRUE(inside.message.contains("the whole transaction was undone")) << inside.message.toStdString();
+    db->Rollback();
+    RunAsSuperuser(target.database, "DROP TRIGGER end_session ON places");
+    EXPECT_EQ(RowsIn(*db, "Places"), 0);
 }
 
 // Several statements in one text run in turn, each with its share of the values.
@@ -719,4 +882,58 @@ TEST_F(ServerEngineTest, SeveralStatementsInOneTextRunInTurn)
     const ResultSet row = db->QueryNative("SELECT Name, Bond FROM Places WHERE Id = 7");
     EXPECT_EQ(row.rows.at(0).at(0).AsString(), "Chapel; of Rest");
     EXPECT_EQ(row.rows.at(0).at(1).AsString(), "B");
+}
+
+// A link that must prove the server is made only when it does: over the Internet always, on the
+// LAN once the installation names its authority. Each refusal says which proof was missing.
+TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
+{
+    ASSERT_TRUE(MakeAnotherAuthority(folder));
+    const QByteArray ownAuthority = "CAFile=" + Server().caFile.toUtf8();
+    ServerTarget unlisted = OverLoopback(target, ServerTarget::Tls::Verify);
+    unlisted.host = "::ffff:127.0.0.1";  // the loopback address as a name the certificate does not list
+    ServerWithoutTls withoutTls;
+    ServerTarget plain = OverLoopback(target, ServerTarget::Tls::Verify);
+    plain.host = "127.0.0.1";
+    plain.port = withoutTls.Port();
+    struct Case {
+        const char* name;
+        ServerTarget target;
+        QByteArray settings;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a name the certificate does not list", unlisted, ownAuthority, "certificate of the database server"},
+        {"no certificate authority", OverLoopback(target, ServerTarget::Tls::Verify), "",
+         "names no certificate authority"},
+        {"a server that offers no TLS", plain, ownAuthority, "offers no encrypted link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("Security.ini", "[Database Server]\n" + c.settings + "\n");
+        // Made from the target itself: its text form would spell the address the certificate lists.
+        const Refusal failure = ServerFailure([&] { SecondSession(c.target); });
+        EXPECT_TRUE(failure.message.contains(QLatin1String(c.says))) << failure.message.toStdString();
+        EXPECT_TRUE(failure.message.contains(c.target.Display())) << failure.message.toStdString();
+        EXPECT_EQ(failure.code, EADSDatabaseError::CannotOpen);
+    }
+
+    // A remote alias, as a workstation on the LAN has it.
+    SetAliasResolver([&](const QString&) -> std::optional<AliasTarget> {
+        return AliasTarget{"//127.0.0.1/" + target.database + "/qor.add", stADS_REMOTE, "127.0.0.1",
+                           QString::number(Server().port), "Trevalin"};
+    });
+    const auto remoteLink = [] {
+        TAdsConnection connection;
+        connection.SetAliasName("QOR");
+        connection.SetUsername("ADSSYS");
+        connection.Connect();
+        return connection.Db().QueryNative("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()").rows.at(0).at(0).AsInteger();
+    };
+    folder.Write("Security.ini", "[Database Server]\nCAFile=" + folder.File("other.crt").toUtf8() + "\n");
+    const Refusal refused = ServerFailure([&] { remoteLink(); });
+    EXPECT_TRUE(refused.message.contains("certificate of the database server")) << refused.message.toStdString();
+    folder.Write("Security.ini", "[Database Server]\n" + ownAuthority + "\n");
+    EXPECT_EQ(remoteLink(), 1);
+    SetAliasResolver(nullptr);
 }

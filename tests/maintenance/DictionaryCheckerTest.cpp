@@ -35,10 +35,10 @@ qor::db::TableDef CheckedTable(const QString& name) {
 
 TEST_P(DictionaryCheckerOnEngines, WithoutTheAliasOnlyTheAliasLineIsWritten) {
     MakeData({CheckedTable("Person")});
-    tree.WriteAdsIni("[Databases]\r\nOther=" + DataLocation() + ";A\r\n");
+    tree.WriteAdsIni(qor::test::DataAliases({{"Other", DataLocation()}}));
     for (const bool connected : {false, true}) {
         QorAdsDictionary dictionary;
-        dictionary.SetConnectPath(DataLocation());
+        dictionary.SetConnectPath(qor::test::ConnectPathOf(DataLocation()));
         dictionary.SetConnected(connected);
         QORDBRichEdit log;
         QLabel label;

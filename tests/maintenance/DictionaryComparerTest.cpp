@@ -35,7 +35,7 @@ protected:
                                                   std::tuple{&other, "Theirs" + suffix, theirs}}) {
             const QString location = MakeOther(folder, {table});
             dictionary->Disconnect();
-            dictionary->SetConnectPath(location);
+            dictionary->SetConnectPath(qor::test::ConnectPathOf(location));
             dictionary->Connect();
         }
     }

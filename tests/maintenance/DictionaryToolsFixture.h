@@ -5,6 +5,7 @@
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/Database.h"
 #include "platform/db/TAdsTable.h"
+#include "platform/rtl/TIniFile.h"
 #include "tests/data/InstallTree.h"
 #include "tests/support/EngineData.h"
 #include "tests/support/ScriptedUi.h"
@@ -81,6 +82,9 @@ protected:
     QString MakeOther(const QString& folderName, const std::vector<db::TableDef>& tables) {
         const QString location = NewDataLocation(DataEngine(), tree.File(folderName));
         db::Database::Open(location, tables);
+        // The port by which a connect path reaches the server, as the alias file keeps it.
+        if (db::ServerTarget::FromText(location))
+            TIniFile(tree.AdsIni()).WriteString("127.0.0.1", "LAN_PORT", QString::number(Server().port));
         return location;
     }
     static std::shared_ptr<db::Database> MakeFolder(const QString& folder, const std::vector<db::TableDef>& tables) {

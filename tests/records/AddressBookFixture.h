@@ -8,6 +8,7 @@
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,7 +28,7 @@ protected:
 
     void SetUp() override {
         location = NewDataLocation(EngineOfTest(*this), tree.File("Data"));
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        tree.WriteAdsIni(DataAliases(location));
         db = db::Database::Open(location, Tables());
         // IDs drawn for new rows stay clear of the ones the tests write.
         db->SetAutoIncrementAtLeast("NextNumber", 1000);

@@ -7,6 +7,7 @@
 #include "tests/support/EngineSql.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/TempFolder.h"
 #include <QDir>
@@ -24,7 +25,7 @@ protected:
         if (qEnvironmentVariableIsSet("adsini_path")) savedAdsIniPath_ = qgetenv("adsini_path");
         qunsetenv("adsini_path");
         location = NewDataLocation(EngineOfTest(*this), DataFolder());
-        folder_.Write("ads.ini", "[Databases]\r\nQOR=" + location.toUtf8() + ";A\r\n");
+        folder_.Write("ads.ini", DataAliases(location).toUtf8());
         db = db::Database::Open(location, db::Schema());
         for (const char* row : {"'SS-01', 10, 'Services', TRUE, TRUE", "'ME-01', 20, 'Casket', TRUE, FALSE",
                                 "'CA-01', 30, 'Cash advance', FALSE, FALSE", "'PY-01', 40, 'Payment', FALSE, FALSE",

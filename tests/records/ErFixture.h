@@ -8,6 +8,7 @@
 #include "platform/db/TField.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,7 +36,7 @@ class ErFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         location = NewDataLocation(EngineOfTest(*this), tree.File("Data"));
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        tree.WriteAdsIni(DataAliases(location));
         db = db::Database::Open(location);
         db->ExecuteNative("INSERT INTO Person (PersonID, LastName, FirstName, MiddleName, LastFirstMiddle, City, State, "
                           "DeathDate, OldPersonID) VALUES (100, 'Doe', 'John', 'Q', 'Doe, John Q', 'Salem', 'OR', "

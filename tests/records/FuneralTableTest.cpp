@@ -6,6 +6,10 @@
 #include "records/QORFuneralTable.h"
 #include "platform/rtl/ProgramFolder.h"
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include "platform/db/DatabaseCopy.h"
+#include "tests/support/TestServer.h"
 #include <QMetaProperty>
 #include <QProcess>
 #include <set>
@@ -42,6 +46,28 @@ protected:
         return Value("SELECT FuneralNo FROM Funeral WHERE DeceasedID = ?", {Variant(deceasedId)});
     }
 };
+
+// A data set made from the schema has its unique case and contract numbers from whoever made it
+// (on a server, the administrator); a workstation's open leaves them be, so that the server logs
+// no refused index from a workstation's role.
+TEST_P(FuneralTable, ANewDataSetHasItsUniqueNumbersAndAnOpenMakesNone) {
+    const auto copy = qor::db::Database::Open(qor::test::NewDataLocation(GetParam(), tree.File("Copy")),
+                                              std::vector<qor::db::TableDef>());
+    qor::db::CopyDatabaseContent(*db, *copy);
+    for (const char* index : {"funeral_funeralno_unique", "atneed_contractno_unique", "preneed_contractno_unique"}) {
+        EXPECT_TRUE(qor::test::IndexIsMade(*db, index)) << index << " where the data set was made";
+        EXPECT_TRUE(qor::test::IndexIsMade(*copy, index)) << index << " where it was copied to";
+    }
+    QFile serverLog(qor::test::Server().socketFolder + "/server.log");
+    const bool onServer = GetParam() == qor::test::Engine::Postgres;
+    const qint64 before = onServer ? QFileInfo(serverLog.fileName()).size() : 0;
+    OpenFunerals()->Close();
+    if (!onServer) return;
+    ASSERT_TRUE(serverLog.open(QIODevice::ReadOnly));
+    serverLog.seek(before);
+    const QByteArray logged = serverLog.readAll();
+    EXPECT_FALSE(logged.contains("must be owner of table funeral")) << logged.toStdString();
+}
 
 TEST_P(FuneralTable, NumbersNewCasesFromTheSeriesTheyWereDrawnFrom) {
     const struct {

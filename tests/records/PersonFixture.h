@@ -7,6 +7,7 @@
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/EngineData.h"
 #include "tests/support/TestEngines.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,7 +19,7 @@ class PersonFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         location = NewDataLocation(EngineOfTest(*this), DataFolder());
-        tree.WriteAdsIni("[Databases]\r\nQOR=" + location + ";A\r\n");
+        tree.WriteAdsIni(DataAliases(location));
         db = db::Database::Open(location, Tables());
     }
 

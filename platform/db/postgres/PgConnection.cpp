@@ -89,6 +89,18 @@ QString ErrorField(const PGresult* result, int field)
     return value ? QString::fromUtf8(value) : QString();
 }
 
+// A statement that changes rows (as the engine sends them: one statement, possibly after a
+// common table expression).
+bool IsWrite(const QByteArray& sql)
+{
+    const QByteArray text = sql.trimmed().toUpper();
+    for (const char* verb : {"INSERT", "UPDATE", "DELETE", "MERGE"}) {
+        if (text.startsWith(verb))
+            return true;
+    }
+    return text.startsWith("WITH") && (text.contains("INSERT") || text.contains("UPDATE") || text.contains("DELETE"));
+}
+
 // Why a connection could not be made, in plain words naming the server. The server's own
 // reason is kept only where it tells the user something the plain words do not.
 EADSDatabaseError ConnectFailure(const ServerTarget& target, const QString& reason)
@@ -105,6 +117,10 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const QString& reas
         || has("authentication failed"))
         return EADSDatabaseError(QStringLiteral("The database server %1 did not accept the user %2 with the password "
                                                 "of the installation's settings.").arg(server, target.user),
+                                 EADSDatabaseError::CannotOpen);
+    if (has("does not support SSL"))
+        return EADSDatabaseError(QStringLiteral("The database server %1 offers no encrypted link (TLS), which this "
+                                                "connection requires; no connection was made.").arg(server),
                                  EADSDatabaseError::CannotOpen);
     if (has("certificate") || has("does not match host name"))
         return certificate();
@@ -141,6 +157,18 @@ PgConnection::~PgConnection()
 // their own: dates in ISO form, UTF-8, times without a zone's shift.
 void PgConnection::Connect(const ServerSettings& settings)
 {
+    if (const QString fault = target_.Fault(); !fault.isEmpty())
+        throw EADSDatabaseError(QStringLiteral("Cannot connect to the database server %1: the %2.")
+                                    .arg(target_.Display(), fault),
+                                EADSDatabaseError::CannotOpen);
+    // Without the installation's authority libpq would fall back to a file of the user's own,
+    // and the server would be trusted on whatever that file holds.
+    if (target_.tls == ServerTarget::Tls::Verify && settings.caFile.isEmpty())
+        throw EADSDatabaseError(QStringLiteral("The database server %1 is reached only with its certificate checked, "
+                                               "and the installation names no certificate authority (CAFile in the "
+                                               "[Database Server] section of Security.ini); no connection was made.")
+                                    .arg(target_.Display()),
+                                EADSDatabaseError::CannotOpen);
     const QByteArray host = target_.host.toUtf8(), port = QByteArray::number(target_.port),
                      database = target_.database.toUtf8(), user = target_.user.toUtf8(),
                      caFile = settings.caFile.toUtf8(), passFile = settings.passFile.toUtf8();
@@ -208,34 +236,93 @@ QByteArray PgConnection::NumberedParameters(const QByteArray& sql)
     return out;
 }
 
+// Whether the server has ended the session (a restart, an administrator): it says so when it
+// does, and reading what arrived costs no exchange. The second read finds the end of the link
+// that the first read's message came before.
+bool PgConnection::SessionEnded()
+{
+    for (int read = 0; read < 2 && PQstatus(conn_) == CONNECTION_OK; ++read)
+        PQconsumeInput(conn_);
+    return PQstatus(conn_) != CONNECTION_OK;
+}
+
 void PgConnection::EnsureLink()
 {
     if (lost_)
         RaiseLinkLost();
-    if (PQstatus(conn_) == CONNECTION_OK)
+    if (!SessionEnded()) {
+        if (locksLost_)
+            RaiseLinkLost();
         return;
-    // Outside a transaction nothing is lost by a new session; inside one the caller must learn
-    // that its work is gone, and while it holds locks that they are.
-    if (depth_ > 0 || heldLocks_ > 0)
+    }
+    // Outside a transaction nothing is lost by a new session, once it holds what the old one
+    // held for the caller; inside one the caller must learn that its work is gone.
+    if (depth_ > 0)
         RaiseLinkLost();
     PQreset(conn_);
     ++roundTrips_;
     prepared_.clear();
     if (PQstatus(conn_) != CONNECTION_OK)
         throw ConnectFailure(target_, QString::fromUtf8(PQerrorMessage(conn_)));
+    TakeHeldLocksAgain();
     if (afterReconnect_)
         afterReconnect_();
 }
 
+void PgConnection::TakeHeldLocksAgain()
+{
+    locksLost_ = false;
+    for (const HeldLock& lock : std::as_const(heldLocks_)) {
+        const ResultSet granted = Query(lock.take, lock.params, false, false);
+        if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0) {
+            // Another workstation has it now: this session lets go of those it took again.
+            PQreset(conn_);
+            ++roundTrips_;
+            prepared_.clear();
+            locksLost_ = true;
+            RaiseLinkLost();
+        }
+    }
+}
+
+int PgConnection::HoldLock(const QByteArray& take, const std::vector<Variant>& params)
+{
+    heldLocks_.insert(++nextLock_, HeldLock{take, params});
+    return nextLock_;
+}
+
+bool PgConnection::ReleaseLock(int handle)
+{
+    heldLocks_.remove(handle);
+    const bool held = !locksLost_;
+    if (heldLocks_.isEmpty())
+        locksLost_ = false;
+    return held;
+}
+
 // The caller's transactions stay open on this side until it rolls them back, so that its
 // Rollback is no second failure and nothing runs in a new session as if it were part of them.
-void PgConnection::RaiseLinkLost()
+// The message says what became of the caller's work: a transaction is undone whole; a change
+// sent on its own may have been stored before the session ended, which cannot be told here.
+void PgConnection::RaiseLinkLost(const QByteArray& sql)
 {
+    const QString server = target_.Display();
+    QString message;
+    if (depth_ > 0)
+        message = QStringLiteral("The connection to the database server %1 was lost; the whole transaction was undone "
+                                 "and none of its changes were saved.").arg(server);
+    else if (IsWrite(sql))
+        message = QStringLiteral("The connection to the database server %1 was lost while a change was being stored; "
+                                 "it may have been saved. Look for it before entering it again.").arg(server);
+    else if (locksLost_)
+        message = QStringLiteral("The connection to the database server %1 was lost, and another user has taken a table "
+                                 "or record this workstation held open; nothing was changed. Close the open tables "
+                                 "and open them again.").arg(server);
+    else
+        message = QStringLiteral("The connection to the database server %1 was lost; nothing was changed.").arg(server);
     lost_ = depth_ > 0;
     prepared_.clear();
-    throw EADSDatabaseError(QStringLiteral("The connection to the database server %1 was lost; work not yet "
-                                           "committed was not saved.").arg(target_.Display()),
-                            EADSDatabaseError::ServerNotAvailable);
+    throw EADSDatabaseError(message, EADSDatabaseError::ServerNotAvailable);
 }
 
 void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
@@ -244,7 +331,7 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return;
     if (PQstatus(conn_) != CONNECTION_OK)
-        RaiseLinkLost();
+        RaiseLinkLost(sql);
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const QByteArray code(state ? state : "");

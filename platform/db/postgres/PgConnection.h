@@ -110,9 +110,13 @@ public:
     // The statements of a caller of the engine, each guarded.
     [[nodiscard]] StatementScope CallerStatements() { return StatementScope(*this, true); }
 
-    // Locks the session holds for its caller (table uses, records): while any is held, a lost
-    // session is not made again, since the new one would hold none of them.
-    void AddHeldLocks(int delta) { heldLocks_ += delta; }
+    // Session locks held for the caller (table uses, records), each with the statement that
+    // takes it (answering true when it could). A session lost outside a transaction is made
+    // again with every one of them taken again; where another workstation holds one by then,
+    // the caller hears so until it has let them all go. ReleaseLock answers whether this session
+    // still holds the lock, to be given back.
+    int HoldLock(const QByteArray& take, const std::vector<Variant>& params);
+    bool ReleaseLock(int handle);
     // Called after a session lost outside a transaction was made again (to listen again).
     void SetAfterReconnect(std::function<void()> work) { afterReconnect_ = std::move(work); }
     // The definitions by which a refused unique key is named, as the dictionary spells its table
@@ -144,7 +148,9 @@ private:
     void UndoStatement();
     void Control(const QByteArray& sql);
     void EnsureLink();
-    [[noreturn]] void RaiseLinkLost();
+    bool SessionEnded();
+    void TakeHeldLocksAgain();
+    [[noreturn]] void RaiseLinkLost(const QByteArray& sql = QByteArray());
 
     ServerTarget target_;
     pg_conn* conn_ = nullptr;
@@ -154,7 +160,13 @@ private:
     int depth_ = 0;
     bool lost_ = false;  // the session ended inside the transactions still open
     bool guarded_ = false;  // statements are the caller's: each fails alone (StatementScope)
-    int heldLocks_ = 0;
+    struct HeldLock {
+        QByteArray take;
+        std::vector<Variant> params;
+    };
+    QHash<int, HeldLock> heldLocks_;
+    int nextLock_ = 0;
+    bool locksLost_ = false;  // a new session could not take every held lock again
     uint64_t roundTrips_ = 0;
     std::function<void()> afterReconnect_;
     TableLookup messageNames_;

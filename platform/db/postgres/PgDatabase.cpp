@@ -1,4 +1,5 @@
 #include "platform/db/postgres/PgDatabase.h"
+#include "platform/db/DatabaseCopy.h"
 
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/SqlDialect.h"
@@ -66,6 +67,7 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
             return nullptr;
         }
     });
+    bool madeNew = false;
     try {
         if (!dictionary_.HasMetaTables()) {
             if (!createFrom)
@@ -79,6 +81,7 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
                     return;
                 dictionary_.CreateMetaTables();
                 InitializeNew(*createFrom);
+                madeNew = true;
             });
         }
     } catch (const NotADictionaryError&) {
@@ -91,6 +94,16 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
     }
     Listen();
     connection_->SetAfterReconnect([this] { Listen(); });
+    if (madeNew)
+        DoNewDataWork(*this);
+}
+
+bool PgDatabase::MayChangeStructure()
+{
+    if (!mayChangeStructure_)
+        mayChangeStructure_ = QueryNative(QStringLiteral("SELECT has_schema_privilege(current_schema(), 'CREATE')"))
+                                  .rows.at(0).at(0).AsInteger() != 0;
+    return *mayChangeStructure_;
 }
 
 PgDatabase::~PgDatabase()
@@ -593,16 +606,15 @@ std::unique_ptr<TableUse> PgDatabase::UseTable(const QString& table, bool exclus
     std::shared_ptr<TableUse> local = locks_.Acquire(name, exclusive);
     const QByteArray kind = exclusive ? "" : "_shared";
     const std::vector<Variant> key{Variant(name.toLower())};
-    const ResultSet granted =
-        connection_->Query("SELECT pg_try_advisory_lock" + kind + "(1, hashtext(?))", key, false, false);
+    const QByteArray take = "SELECT pg_try_advisory_lock" + kind + "(1, hashtext(?))";
+    const ResultSet granted = connection_->Query(take, key, false, false);
     if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
         throw EADSDatabaseError(QStringLiteral("The table %1 is in use by another user or cursor.").arg(name),
                                 EADSDatabaseError::TableLocked);
-    connection_->AddHeldLocks(1);
+    const int held = connection_->HoldLock(take, key);
     std::weak_ptr<PgConnection> link = connection_;
-    return std::make_unique<TableUse>(name, exclusive, [local, link, kind, key] {
-        if (auto connection = link.lock()) {
-            connection->AddHeldLocks(-1);
+    return std::make_unique<TableUse>(name, exclusive, [local, link, kind, key, held] {
+        if (auto connection = link.lock(); connection && connection->ReleaseLock(held)) {
             try {
                 connection->Query("SELECT pg_advisory_unlock" + kind + "(1, hashtext(?))", key, false, false);
             } catch (...) {
@@ -641,18 +653,22 @@ bool PgDatabase::LockRow(const QString& table, int64_t rowId)
             : connection_->Query("SELECT pg_try_advisory_lock(" + RowKey + ")", {name, Variant(rowId)}, false, false);
     if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
         return false;
-    if (!inTransaction) {
-        sessionRowLocks_.insert(qMakePair(BareTableName(table).toLower(), rowId));
-        connection_->AddHeldLocks(1);
-    }
+    if (!inTransaction && !sessionRowLocks_.contains(qMakePair(BareTableName(table).toLower(), rowId)))
+        sessionRowLocks_.insert(qMakePair(BareTableName(table).toLower(), rowId),
+                                connection_->HoldLock("SELECT pg_try_advisory_lock(" + RowKey + ")", {name, Variant(rowId)}));
     return true;
 }
 
 void PgDatabase::UnlockRow(const QString& table, int64_t rowId)
 {
-    if (!sessionRowLocks_.remove(qMakePair(BareTableName(table).toLower(), rowId)))
+    const auto key = qMakePair(BareTableName(table).toLower(), rowId);
+    const auto held = sessionRowLocks_.constFind(key);
+    if (held == sessionRowLocks_.constEnd())
         return;
-    connection_->AddHeldLocks(-1);
+    const int handle = *held;
+    sessionRowLocks_.erase(held);
+    if (!connection_->ReleaseLock(handle))
+        return;
     try {
         connection_->Query("SELECT pg_advisory_unlock(" + RowKey + ")", {Variant(BareTableName(table)), Variant(rowId)},
                            false, false);

@@ -10,6 +10,7 @@
 #include "platform/db/postgres/PgDictionary.h"
 
 #include <QHash>
+#include <optional>
 #include <QSet>
 #include <memory>
 
@@ -83,6 +84,9 @@ public:
     uint64_t RoundTrips() const override { return connection_->RoundTrips(); }
     bool JoinsOrderedReads() const override { return true; }
     bool ReturnsWrittenRows() const override { return true; }
+    // Whether the session's role may make objects in the data's schema (the administrator's may,
+    // a workstation's data role may not); asked of the server once.
+    bool MayChangeStructure();
     int ExecuteNativeReturning(const QString& sql, const std::vector<Variant>& params,
                                const std::function<void(const RowReader& row)>& take) override;
 
@@ -119,6 +123,7 @@ private:
     bool HasRowIds(const QString& table);
 
     ServerTarget target_;
+    std::optional<bool> mayChangeStructure_;
     ServerSettings settings_;
     std::shared_ptr<PgConnection> connection_;
     // A second session that only listens, made at the first transaction: the server holds back
@@ -131,7 +136,7 @@ private:
     QHash<QString, QByteArray> adapted_;  // server-dialect texts in the server's form
     QHash<QPair<unsigned int, int>, std::pair<QString, QString>> origins_;
     QSet<QString> resultTables_;  // lower-case names of this session's query results
-    QSet<QPair<QString, int64_t>> sessionRowLocks_;  // records held outside a transaction
+    QHash<QPair<QString, int64_t>, int> sessionRowLocks_;  // records held outside a transaction, and their holds
     int64_t lastInsertId_ = 0;
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;

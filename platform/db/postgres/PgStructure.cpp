@@ -173,7 +173,8 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
     if (const FieldDef* counted = AutoIncField(next); counted && !HadItsIds(*current, additions, changeList, *counted))
         script += IdsAsRowIds(name, PgName(counted->name));
     script += TableTriggersAndGrants(next, next.name);
-    ChangeStructure([&] {
+    // A structured binding is captured through a reference of its own, as every compiler takes it.
+    ChangeStructure([&, &next = next] {
         connection_->ExecuteScript(script);
         CreateIndexes(next, false);
         dictionary_.Save(next);
