@@ -1,21 +1,31 @@
 // The server engine against raw libpq doing the same work on the same server, as a careful user
-// would: statements prepared once, every column of every row read, one transaction for the
-// edits. Opening a table and its first window, First and 10,000 Next, Locate, a query opened and
-// walked, and 10,000 edits in one transaction. The argument is the number of rows of the table.
-// Each operation also reports the round trips it made ("trips", counted by the engine).
+// would: statements prepared once, every value of every row read and converted, the same rows
+// read at open. Opening a table and its first window, First and 10,000 Next, 1,000 Locates, a
+// query opened and walked, masters walked with their details, edits (10,000 in one transaction,
+// 1,000 each in its own) and inserts (1,000, 10,000 and 100,000 in one transaction; 1,000 each in
+// its own). The raw twin writes to plain tables of its own, without the engine's triggers, and
+// reads an inserted row back with its insert. The argument is the number of rows of the table
+// read, or of the rows inserted. Each operation of ours also reports the exchanges it made
+// ("trips", counted by the engine), and the inserts their cost per row ("us_per_row").
 //
 // Needs a server: scripts/bench starts a private one (scripts/pg-cluster) and sets QOR_TEST_SERVER.
 #include "BenchPeak.h"
+#include "BenchServer.h"
 #include "platform/db/Database.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/TAdsQuery.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
+#include <QDate>
 #include <QFile>
 #include <QTextStream>
+#include "platform/db/TDataSource.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <map>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,47 +34,15 @@
 namespace {
 
 constexpr int Walked = 10000;
-constexpr int Window = 32;
+constexpr int Window = TDataSet::DefaultOpeningWindow;  // the rows a table reads at open
+constexpr int Located = 1000;
+constexpr int Masters = 1000;
+constexpr int OwnTransactions = 1000;
 
-// The address of the run's server, from the file scripts/pg-cluster writes.
-struct Server {
-    QString socket, superuser;
-    int port = 0;
-};
-
-Server RunServer()
-{
-    QFile file(qEnvironmentVariable("QOR_TEST_SERVER") + "/env");
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("QOR_TEST_SERVER names no running server");
-    Server server;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const QString key = line.section('=', 0, 0), value = line.section('=', 1);
-        if (key == "QOR_TEST_SERVER_SOCKET") server.socket = value;
-        if (key == "QOR_TEST_SERVER_PORT") server.port = value.toInt();
-        if (key == "QOR_TEST_SERVER_SUPERUSER") server.superuser = value;
-        if (key == "QOR_TEST_SERVER_PASSFILE") qputenv("PGPASSFILE", value.toUtf8());
-    }
-    return server;
-}
-
-PGconn* Connect(const Server& server, const QString& user, const QString& database)
-{
-    const QByteArray info = QString("host='%1' port=%2 user='%3' dbname='%4'")
-                                .arg(server.socket).arg(server.port).arg(user, database).toUtf8();
-    PGconn* conn = PQconnectdb(info.constData());
-    if (PQstatus(conn) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn));
-    return conn;
-}
-
-void Run(PGconn* conn, const char* sql)
-{
-    PGresult* result = PQexec(conn, sql);
-    const ExecStatusType status = PQresultStatus(result);
-    PQclear(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(conn));
-}
+using qor::bench::Connect;
+using qor::bench::Run;
+using Server = qor::bench::BenchServer;
+using qor::bench::RunServer;
 
 qor::db::FieldDef Field(const QString& name, TAdsFieldType type, int length = 0)
 {
@@ -86,7 +64,17 @@ std::vector<qor::db::TableDef> Tables()
     byName.name = "Last First";
     byName.expression = "LastName;FirstName";
     people.indexes = {byName};
-    return {people};
+    qor::db::TableDef inserted = people;
+    inserted.name = "Inserted";
+    qor::db::TableDef details;
+    details.name = "Details";
+    details.fields = {Field("ID", aftAutoInc), Field("PersonID", aftInteger), Field("Line", aftInteger),
+                      Field("Note", aftCharacter, 20)};
+    qor::db::IndexDef byPerson;
+    byPerson.name = "Person Line";
+    byPerson.expression = "PersonID;Line";
+    details.indexes = {byPerson};
+    return {people, inserted, details};
 }
 
 QString Name(int i) { return QString("N%1").arg(i, 7, 10, QChar('0')); }
@@ -102,15 +90,8 @@ struct Data {
 
     explicit Data(int rowCount) : rows(rowCount)
     {
-        database = QString("qor_bench_%1_%2").arg(getpid()).arg(rows);
-        PGconn* admin = Connect(server, server.superuser, "postgres");
-        Run(admin, QString("CREATE DATABASE \"%1\" OWNER \"ADSSYS\"").arg(database).toUtf8().constData());
-        PQfinish(admin);
-        qor::db::ServerTarget target;
-        target.host = server.socket;
-        target.port = server.port;
-        target.database = database;
-        target.user = "ADSSYS";
+        const qor::db::ServerTarget target = qor::bench::NewBenchDatabase(server, QString::number(rows));
+        database = target.database;
         db = qor::db::Database::Open(target.ToText(), Tables());
         raw = Connect(server, "ADSSYS", database);
         const QByteArray fill =
@@ -120,15 +101,20 @@ struct Data {
                     "FROM generate_series(1, %1) AS i; ANALYZE people")
                 .arg(rows).toUtf8().replace("%%", "%");
         Run(raw, fill.constData());
+        // The raw twin's own plain tables: the same rows and indexes, no triggers.
+        Run(raw, "CREATE TABLE people_raw AS SELECT * FROM people; ALTER TABLE people_raw ADD PRIMARY KEY (rowid);"
+                 "CREATE INDEX ON people_raw (lastname NULLS FIRST, firstname NULLS FIRST, rowid);"
+                 "CREATE TABLE inserted_raw (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, lastname citext,"
+                 " firstname text, city text, birthdate date, amount numeric(19,4), active boolean, visits integer);"
+                 "CREATE INDEX ON inserted_raw (lastname NULLS FIRST, firstname NULLS FIRST, id);"
+                 "INSERT INTO details (personid, line, note) SELECT p.id, l, 'Visit ' || l FROM people p,"
+                 " generate_series(1, 3) AS l; ANALYZE people_raw; ANALYZE details");
     }
     ~Data()
     {
         PQfinish(raw);
         db.reset();
-        if (PGconn* admin = Connect(server, server.superuser, "postgres")) {
-            Run(admin, QString("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database).toUtf8().constData());
-            PQfinish(admin);
-        }
+        qor::bench::DropBenchDatabase(server, database);
     }
 };
 
@@ -140,12 +126,12 @@ Data& Shared(int rows)
     return *slot;
 }
 
-std::unique_ptr<TAdsTable> OpenTable(Data& data)
+std::unique_ptr<TAdsTable> OpenTable(Data& data, const QString& name = "People", const QString& index = "Last First")
 {
     auto table = std::make_unique<TAdsTable>();
     table->SetDatabase(data.db);
-    table->SetTableName("People");
-    table->SetIndexName("Last First");
+    table->SetTableName(name);
+    table->SetIndexName(index);
     table->Open();
     return table;
 }
@@ -169,14 +155,35 @@ public:
     ~RawStatement() { Run(conn_, ("DEALLOCATE " + name_).c_str()); }
     int Exec(std::vector<QByteArray> values = {})
     {
+        PGresult* result = Results(values);
+        const int rows = PQntuples(result);
+        for (int r = 0; r < rows; ++r) ReadRow(result, r);
+        PQclear(result);
+        return rows;
+    }
+    // The result, for the caller to read; the caller clears it.
+    PGresult* Results(const std::vector<QByteArray>& values = {})
+    {
         std::vector<const char*> params;
         for (const QByteArray& value : values) params.push_back(value.constData());
         PGresult* result = PQexecPrepared(conn_, name_.c_str(), int(params.size()), params.data(), nullptr, nullptr, 0);
-        const int rows = PQntuples(result);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < PQnfields(result); ++c) benchmark::DoNotOptimize(PQgetvalue(result, r, c));
-        PQclear(result);
-        return rows;
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(conn_));
+        return result;
+    }
+    // Every value of a row converted to the form a caller uses, as the engine's fields give it.
+    static void ReadRow(PGresult* result, int row)
+    {
+        for (int c = 0; c < PQnfields(result); ++c) {
+            const char* value = PQgetvalue(result, row, c);
+            switch (PQftype(result, c)) {
+            case 20: case 21: case 23: benchmark::DoNotOptimize(std::strtoll(value, nullptr, 10)); break;
+            case 700: case 701: case 1700: benchmark::DoNotOptimize(std::strtod(value, nullptr)); break;
+            case 16: benchmark::DoNotOptimize(value[0] == 't'); break;
+            case 1082: benchmark::DoNotOptimize(QDate::fromString(QString::fromLatin1(value), Qt::ISODate)); break;
+            default: benchmark::DoNotOptimize(QString::fromUtf8(value, PQgetlength(result, row, c)));
+            }
+        }
     }
 
 private:
@@ -184,8 +191,9 @@ private:
     std::string name_;
 };
 
-const std::string PeopleSelect =
-    "SELECT rowid, id, lastname, firstname, city, birthdate, amount, active, visits FROM people ";
+const std::string PeopleColumns = "rowid, id, lastname, firstname, city, birthdate, amount, active, visits";
+const std::string PeopleSelect = "SELECT " + PeopleColumns + " FROM people ";
+const std::string RawPeopleSelect = "SELECT " + PeopleColumns + " FROM people_raw ";
 // The order of the engine's index on the name (nulls first, as SQLite orders them), which a careful
 // user would write so that the index serves it.
 const std::string PeopleOrder = " ORDER BY lastname NULLS FIRST, firstname NULLS FIRST, rowid";
@@ -247,7 +255,7 @@ void FirstNextRaw(benchmark::State& state)
     qor::bench::ReportPeak(state);
 }
 
-// ---- Locate by the index's first field, 100 names spread over the table
+// ---- Locate by the index's first field, 1,000 names spread over the table
 
 void LocateOurs(benchmark::State& state)
 {
@@ -256,8 +264,8 @@ void LocateOurs(benchmark::State& state)
     const uint64_t trips = data.db->RoundTrips();
     qor::bench::ResetPeak();
     for (auto _ : state) {
-        for (int i = 1; i <= 100; ++i) {
-            benchmark::DoNotOptimize(table->Locate("LastName", Variant(Name(i * (data.rows / 101)))));
+        for (int i = 1; i <= Located; ++i) {
+            benchmark::DoNotOptimize(table->Locate("LastName", Variant(Name(i * (data.rows / (Located + 1))))));
             ReadRecord(*table);
         }
     }
@@ -271,7 +279,8 @@ void LocateRaw(benchmark::State& state)
     RawStatement locate(data.raw, "locate", PeopleSelect + "WHERE lastname = $1" + PeopleOrder + " LIMIT 1");
     qor::bench::ResetPeak();
     for (auto _ : state)
-        for (int i = 1; i <= 100; ++i) benchmark::DoNotOptimize(locate.Exec({Name(i * (data.rows / 101)).toUtf8()}));
+        for (int i = 1; i <= Located; ++i)
+            benchmark::DoNotOptimize(locate.Exec({Name(i * (data.rows / (Located + 1))).toUtf8()}));
     qor::bench::ReportPeak(state);
 }
 
@@ -317,6 +326,7 @@ void EditsOurs(benchmark::State& state)
         qor::db::Transaction transaction(*data.db);
         table->First();
         for (int i = 0; i < Walked && !table->Eof(); ++i) {
+            ReadRecord(*table);
             table->Edit();
             city->SetAsString(value);
             table->Post();
@@ -331,17 +341,193 @@ void EditsOurs(benchmark::State& state)
 void EditsRaw(benchmark::State& state)
 {
     Data& data = Shared(state.range(0));
-    RawStatement walk(data.raw, "rows", PeopleSelect + PeopleOrder + " LIMIT " + std::to_string(Walked));
-    RawStatement update(data.raw, "edit", "UPDATE people SET city = $1 WHERE rowid = $2");
+    RawStatement walk(data.raw, "rows", RawPeopleSelect + PeopleOrder + " LIMIT " + std::to_string(Walked));
+    RawStatement update(data.raw, "edit", "UPDATE people_raw SET city = $1 WHERE rowid = $2");
     int round = 0;
     qor::bench::ResetPeak();
     for (auto _ : state) {
         const QByteArray value = QString("Raw %1").arg(++round).toUtf8();
         Run(data.raw, "BEGIN");
-        PGresult* rows = PQexecPrepared(data.raw, "rows", 0, nullptr, nullptr, nullptr, 0);
-        for (int r = 0; r < PQntuples(rows); ++r) update.Exec({value, QByteArray(PQgetvalue(rows, r, 0))});
+        PGresult* rows = walk.Results();
+        for (int r = 0; r < PQntuples(rows); ++r) {
+            RawStatement::ReadRow(rows, r);
+            update.Exec({value, QByteArray(PQgetvalue(rows, r, 0))});
+        }
         PQclear(rows);
         Run(data.raw, "COMMIT");
+    }
+    qor::bench::ReportPeak(state);
+}
+
+// ---- 1,000 edits, each in a transaction of its own (the lock at Edit, the post with its release)
+
+void EditsOwnOurs(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    auto table = OpenTable(data);
+    TField* city = table->FieldByName("City");
+    int round = 0;
+    const uint64_t trips = data.db->RoundTrips();
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        const QString value = QString("Own %1").arg(++round);
+        table->First();
+        for (int i = 0; i < OwnTransactions && !table->Eof(); ++i) {
+            ReadRecord(*table);
+            table->Edit();
+            city->SetAsString(value);
+            table->Post();
+            table->Next();
+        }
+    }
+    qor::bench::ReportPeak(state);
+    ReportTrips(state, *data.db, trips);
+}
+
+void EditsOwnRaw(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    RawStatement walk(data.raw, "rows", RawPeopleSelect + PeopleOrder + " LIMIT " + std::to_string(OwnTransactions));
+    RawStatement update(data.raw, "edit", "UPDATE people_raw SET city = $1 WHERE rowid = $2");
+    int round = 0;
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        const QByteArray value = QString("Raw own %1").arg(++round).toUtf8();
+        PGresult* rows = walk.Results();
+        for (int r = 0; r < PQntuples(rows); ++r) {
+            RawStatement::ReadRow(rows, r);
+            update.Exec({value, QByteArray(PQgetvalue(rows, r, 0))});
+        }
+        PQclear(rows);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+// ---- inserts: the argument is the number of rows, in one transaction (Inserts) or each in its
+// own (InsertsOwn); each inserted row is read back, as a table shows it after its post. The table
+// is emptied before the clock starts.
+
+void ReportPerRow(benchmark::State& state, double seconds, int rows)
+{
+    state.counters["us_per_row"] = seconds * 1e6 / (double(rows) * double(state.iterations()));
+}
+
+void InsertOurs(benchmark::State& state, bool oneTransaction)
+{
+    Data& data = Shared(100000);
+    const int rows = int(state.range(0));
+    const uint64_t trips = data.db->RoundTrips();
+    double seconds = 0;
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Run(data.raw, "TRUNCATE inserted");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        auto table = OpenTable(data, "Inserted");
+        std::vector<TField*> fields;
+        for (const char* name : {"LastName", "FirstName", "City", "BirthDate", "Amount", "Active", "Visits"})
+            fields.push_back(table->FieldByName(name));
+        std::optional<qor::db::Transaction> transaction;
+        if (oneTransaction) transaction.emplace(*data.db);
+        for (int i = 0; i < rows; ++i) {
+            table->Insert();
+            fields[0]->SetAsString(Name(i));
+            fields[1]->SetAsString("F" + QString::number(i % 977));
+            fields[2]->SetAsString("City " + QString::number(i % 100));
+            fields[3]->SetAsDateTime(EncodeDate(1950, 1, 1) + i % 20000);
+            fields[4]->SetAsFloat((i % 10000) / 100.0);
+            fields[5]->SetAsBoolean(i % 2 == 1);
+            fields[6]->SetAsInteger(i % 50);
+            table->Post();
+            ReadRecord(*table);
+        }
+        if (transaction) transaction->Commit();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ReportPerRow(state, seconds, rows);
+    qor::bench::ReportPeak(state);
+    ReportTrips(state, *data.db, trips);
+}
+
+void InsertRaw(benchmark::State& state, bool oneTransaction)
+{
+    Data& data = Shared(100000);
+    const int rows = int(state.range(0));
+    RawStatement insert(data.raw, "insert",
+                        "INSERT INTO inserted_raw (lastname, firstname, city, birthdate, amount, active, visits)"
+                        " VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id, lastname, firstname, city, birthdate,"
+                        " amount, active, visits");
+    double seconds = 0;
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Run(data.raw, "TRUNCATE inserted_raw");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (oneTransaction) Run(data.raw, "BEGIN");
+        for (int i = 0; i < rows; ++i) {
+            insert.Exec({Name(i).toUtf8(), "F" + QByteArray::number(i % 977), "City " + QByteArray::number(i % 100),
+                         QDate(1950, 1, 1).addDays(i % 20000).toString(Qt::ISODate).toUtf8(),
+                         QByteArray::number((i % 10000) / 100.0), i % 2 == 1 ? "true" : "false",
+                         QByteArray::number(i % 50)});
+        }
+        if (oneTransaction) Run(data.raw, "COMMIT");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ReportPerRow(state, seconds, rows);
+    qor::bench::ReportPeak(state);
+}
+
+void InsertsOurs(benchmark::State& state) { InsertOurs(state, true); }
+void InsertsRaw(benchmark::State& state) { InsertRaw(state, true); }
+void InsertsOwnOurs(benchmark::State& state) { InsertOurs(state, false); }
+void InsertsOwnRaw(benchmark::State& state) { InsertRaw(state, false); }
+
+// ---- 1,000 masters in name order, each with its three details read
+
+void MasterDetailOurs(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    auto masters = OpenTable(data);
+    TDataSource source;
+    source.SetDataSet(masters.get());
+    TAdsTable details;
+    details.SetDatabase(data.db);
+    details.SetTableName("Details");
+    details.SetIndexName("Person Line");
+    details.SetMasterSource(&source);
+    details.SetMasterFields("ID");
+    details.Open();
+    const uint64_t trips = data.db->RoundTrips();
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        masters->First();
+        for (int i = 0; i < Masters && !masters->Eof(); ++i) {
+            ReadRecord(*masters);
+            for (details.First(); !details.Eof(); details.Next()) ReadRecord(details);
+            masters->Next();
+        }
+    }
+    qor::bench::ReportPeak(state);
+    ReportTrips(state, *data.db, trips);
+}
+
+void MasterDetailRaw(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    RawStatement masters(data.raw, "masters", PeopleSelect + PeopleOrder + " LIMIT " + std::to_string(Masters));
+    RawStatement details(data.raw, "details",
+                         "SELECT rowid, id, personid, line, note FROM details WHERE personid = $1"
+                         " ORDER BY personid NULLS FIRST, line NULLS FIRST, rowid");
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        PGresult* rows = masters.Results();
+        for (int r = 0; r < PQntuples(rows); ++r) {
+            RawStatement::ReadRow(rows, r);
+            details.Exec({QByteArray(PQgetvalue(rows, r, 1))});
+        }
+        PQclear(rows);
     }
     qor::bench::ReportPeak(state);
 }
@@ -354,11 +540,21 @@ BENCHMARK(OpenFirstWindowOurs)->Name("ServerOpenFirstWindow/Ours")->Arg(Rows)->U
 BENCHMARK(OpenFirstWindowRaw)->Name("ServerOpenFirstWindow/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstNextOurs)->Name("ServerFirstNext10000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstNextRaw)->Name("ServerFirstNext10000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
-BENCHMARK(LocateOurs)->Name("ServerLocate100/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
-BENCHMARK(LocateRaw)->Name("ServerLocate100/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocateOurs)->Name("ServerLocate1000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocateRaw)->Name("ServerLocate1000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailOurs)->Name("ServerMasterDetail1000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailRaw)->Name("ServerMasterDetail1000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(QueryOpenWalkOurs)->Name("ServerQueryOpenWalk/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(QueryOpenWalkRaw)->Name("ServerQueryOpenWalk/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditsOurs)->Name("ServerEdits10000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditsRaw)->Name("ServerEdits10000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditsOwnOurs)->Name("ServerEditsOwnTransaction1000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditsOwnRaw)->Name("ServerEditsOwnTransaction1000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertsOurs)->Name("ServerInserts/Ours")->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertsRaw)->Name("ServerInserts/Raw")->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertsOwnOurs)->Name("ServerInsertsOwnTransaction/Ours")->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertsOwnRaw)->Name("ServerInsertsOwnTransaction/Raw")->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

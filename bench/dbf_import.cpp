@@ -1,8 +1,10 @@
 // Importing a legacy dBase table of 100,000 rows (10 fields, one a memo) into a table, against
 // raw SQLite inserting the same values, already in memory, with one prepared statement in one
 // transaction. Both start from an empty table, emptied before the clock starts. Goal: at least
-// 50,000 rows per second of wall time, and no more than twice the raw time.
+// 50,000 rows per second of wall time, and no more than twice the raw time. ImportDbfServer is the
+// same import into a data set on the run's database server (scripts/bench starts one).
 #include "BenchPeak.h"
+#include "BenchServer.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
 #include "platform/db/Database.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -100,21 +103,34 @@ qor::db::TableDef PersonTable() {
 
 struct ImportData {
     QTemporaryDir folder;
+    std::optional<qor::bench::BenchServer> server;
+    QString database;  // on the server
     std::shared_ptr<qor::db::Database> db;
     QorAdsConnection* connection = nullptr;
 
-    explicit ImportData(int rows) {
+    ImportData(int rows, bool onServer) {
         qor::SetProgramFolder(folder.path());
         qor::SetProgramWriteFolder(folder.path());
-        db = qor::db::Database::Open(folder.path(), {PersonTable()});
+        QString location = folder.path();
+        if (onServer) {
+            server = qor::bench::RunServer();
+            const qor::db::ServerTarget target = qor::bench::NewBenchDatabase(*server, "import");
+            database = target.database;
+            location = target.ToText();
+        }
+        db = qor::db::Database::Open(location, {PersonTable()});
         WriteLegacyTable(folder.path(), rows);
         connection = CreateAdsConnection(nullptr);
-        connection->SetConnectPath(folder.path());
+        connection->SetConnectPath(location);
+    }
+    ~ImportData() {
+        db.reset();
+        if (server) qor::bench::DropBenchDatabase(*server, database);
     }
 };
 
-ImportData& SharedImport(int rows) {
-    static ImportData data(rows);
+ImportData& SharedImport(int rows, bool onServer = false) {
+    static ImportData data(rows, onServer);
     return data;
 }
 
@@ -134,9 +150,9 @@ private:
     double seconds_ = 0;
 };
 
-void ImportDbf_Ours(benchmark::State& state) {
+void Import(benchmark::State& state, bool onServer) {
     const int rows = static_cast<int>(state.range(0));
-    ImportData& data = SharedImport(rows);
+    ImportData& data = SharedImport(rows, onServer);
     WallRate rate;
     qor::bench::ResetPeak();
     for (auto _ : state) {
@@ -154,6 +170,9 @@ void ImportDbf_Ours(benchmark::State& state) {
     rate.Report(state, rows);
     qor::bench::ReportPeak(state);
 }
+
+void ImportDbf_Ours(benchmark::State& state) { Import(state, false); }
+void ImportDbfServer_Ours(benchmark::State& state) { Import(state, true); }
 
 void ImportDbf_Raw(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
@@ -201,4 +220,5 @@ void ImportDbf_Raw(benchmark::State& state) {
 
 BENCHMARK(ImportDbf_Ours)->Name("ImportDbf/Ours")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 BENCHMARK(ImportDbf_Raw)->Name("ImportDbf/Raw")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(ImportDbfServer_Ours)->Name("ImportDbfServer")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 BENCHMARK_MAIN();

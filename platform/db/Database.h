@@ -125,6 +125,14 @@ public:
     // The same as far as this process has seen, without asking the file: other programs'
     // commits show once a statement of this process has run since. Costs no file access.
     virtual uint64_t SeenDataVersion() { return DataVersion(); }
+    // Whether every request to the database is an exchange with a server whose answer brings the
+    // news of every commit made before it: DataVersion then costs an exchange of its own, while
+    // SeenDataVersion right after a request is as current. (The default: no.)
+    virtual bool RequestsBringNews() const { return false; }
+    // Where requests bring news: changes with the commits of other sessions this handle has
+    // seen, not with its own writes, so that a write can tell whether others wrote meanwhile.
+    // Costs nothing. (The default, for an engine whose DataVersion costs nothing: 0.)
+    virtual uint64_t SeenOthersVersion() { return 0; }
 
     // Dictionary maintenance. Table names may carry ".adt" and any letter case.
     // Adds the table to the dictionary and makes it; raises when the table exists.
@@ -173,6 +181,10 @@ public:
     // own record locks are the only ones a data folder has.)
     virtual bool LockRow(const QString& table, int64_t rowId) { (void)table; (void)rowId; return true; }
     virtual void UnlockRow(const QString& table, int64_t rowId) { (void)table; (void)rowId; }
+    // Lets the next write go in one exchange with the release of a record this handle holds,
+    // which is released only when the write succeeds; UnlockRow afterwards costs nothing. False
+    // when the engine does not, and UnlockRow releases it. (The default does not.)
+    virtual bool ReleaseRowWithNextWrite(const QString& table, int64_t rowId) { (void)table; (void)rowId; return false; }
     // Whether another workstation holds the record (LockRow); nothing is held by asking.
     // (The default: none does.)
     virtual bool RowLockedElsewhere(const QString& table, int64_t rowId) { (void)table; (void)rowId; return false; }

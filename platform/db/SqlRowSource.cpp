@@ -1,5 +1,6 @@
 #include "platform/db/SqlRowSource.h"
 #include "platform/db/Database.h"
+#include "platform/db/EDatabaseError.h"
 #include <algorithm>
 
 namespace qor::db {
@@ -105,6 +106,8 @@ int SqlRowSource::ColumnOfTerm(const QString& term) const {
 
 uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
 uint64_t SqlRowSource::SeenDataVersion() { return db_.SeenDataVersion(); }
+bool SqlRowSource::RequestsBringNews() const { return db_.RequestsBringNews(); }
+uint64_t SqlRowSource::SeenOthersVersion() { return db_.SeenOthersVersion(); }
 
 // An engine that joins reads pays for each in exchanges with its server rather than in work.
 int SqlRowSource::WindowGrowth() const { return db_.JoinsOrderedReads() ? 4 : RowSource::WindowGrowth(); }
@@ -510,6 +513,21 @@ QString SqlRowSource::VisibilityColumn() const {
 int SqlRowSource::UpdateRow(const QString& updateSql, const std::vector<Variant>& params, int64_t rowId) {
     written_.reset();
     if (!db_.ReturnsWrittenRows()) return db_.ExecuteNative(updateSql, params);
+    return WriteReturning(updateSql, params, rowId);
+}
+
+int64_t SqlRowSource::InsertRow(const QString& insertSql, const std::vector<Variant>& params) {
+    written_.reset();
+    if (!db_.ReturnsWrittenRows()) {
+        db_.ExecuteNative(insertSql, params);
+        return db_.LastInsertId();
+    }
+    WriteReturning(insertSql, params, 0);
+    if (!written_) throw EDatabaseError("The database did not hand back the inserted row of " + table_);
+    return written_->row.rowId;
+}
+
+int SqlRowSource::WriteReturning(const QString& writeSql, const std::vector<Variant>& params, int64_t rowId) {
     const qsizetype from = selectFrom_.lastIndexOf(" FROM ");
     const QString& sql = CachedSql(UpdatedRow, [&] {
         return " RETURNING " + selectFrom_.mid(7, from - 7) + ", " + VisibilityColumn();
@@ -519,8 +537,8 @@ int SqlRowSource::UpdateRow(const QString& updateSql, const std::vector<Variant>
     all.insert(all.begin(), params.begin(), params.end());
     std::vector<Row> rows;
     std::vector<bool> visibility;
-    const int updated = db_.ExecuteNativeReturning(updateSql + sql, all, Taker(rows, &visibility));
-    if (rows.size() == 1 && rows.front().rowId == rowId)
+    const int updated = db_.ExecuteNativeReturning(writeSql + sql, all, Taker(rows, &visibility));
+    if (rows.size() == 1 && (rowId == 0 || rows.front().rowId == rowId))
         written_ = Written{std::move(rows.front()), visibility.front(), conditionsVersion_, db_.SeenDataVersion()};
     return updated;
 }

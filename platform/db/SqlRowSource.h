@@ -52,6 +52,8 @@ public:
     // row back as written, with whether it meets the conditions, where the engine can: the
     // next FetchRow of it with its visibility then costs no read. The rows it changed.
     int UpdateRow(const QString& updateSql, const std::vector<Variant>& params, int64_t rowId);
+    // The same for an insert into the table; the new row's id.
+    int64_t InsertRow(const QString& insertSql, const std::vector<Variant>& params);
 
     std::vector<Row> Fetch(const Row* from, bool forward, int limit,
                            const std::vector<Match>& extra = {}, bool inclusive = false) override;
@@ -69,11 +71,16 @@ public:
     int KeyCount() const override { return static_cast<int>(keyTerms_.size()); }
     uint64_t DataVersion() override;
     uint64_t SeenDataVersion() override;
+    bool RequestsBringNews() const override;
+    uint64_t SeenOthersVersion() override;
     uint64_t ConditionsVersion() const override { return conditionsVersion_; }
     int WindowGrowth() const override;
     int LargestWindow() const override;
 
 private:
+    // The write with the RETURNING of the row and its visibility (kept for the next FetchRow of it
+    // when it is rowId, or any row when rowId is 0); the rows it changed.
+    int WriteReturning(const QString& writeSql, const std::vector<Variant>& params, int64_t rowId);
     struct Piece {
         QString sql;
         std::vector<Variant> params;

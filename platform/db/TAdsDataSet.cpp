@@ -563,17 +563,19 @@ void TAdsDataSet::CancelScope() {
 
 // ---- record locks
 
-void TAdsDataSet::LockRecord(int64_t rowId) {
+bool TAdsDataSet::LockRecord(int64_t rowId) {
     const QString table = LockName();
-    if (table.isEmpty()) return;
+    if (table.isEmpty()) return false;
     rowId = LockRowId(rowId);
     const QString key = LockKey(Db().FilePath(), table, rowId);
     const TAdsDataSet* holder = RecordLocks().value(key, nullptr);
+    const bool asked = !holder;
     if ((holder && holder != this) || (!holder && !Db().LockRow(table, rowId)))
         throw EADSDatabaseError("The record is locked by another user: " + table, EADSDatabaseError::TableLocked);
     RecordLocks().insert(key, this);
     lockedRowId_ = rowId;
     holdsLock_ = true;
+    return asked && Db().RequestsBringNews();
 }
 
 void TAdsDataSet::UnlockRecord() {
@@ -640,15 +642,20 @@ int64_t TAdsDataSet::WriteRow(const QString& sqlTable, const QStringList& column
     }
     if (!inserting && values.empty()) return rowId;
     const QString& sql = WriteSql(sqlTable, columns, inserting, written);
+    const bool ownTable = source_ && source_->ReadsTable(sqlTable);
+    if (inserting && ownTable) return source_->InsertRow(sql, values);
     if (inserting) {
         Db().ExecuteNative(sql, values);
         return Db().LastInsertId();
     }
     values.push_back(Variant(static_cast<int64_t>(rowId)));
+    // The record's lock goes with the post, when the engine can send both at once.
+    if (ownTable && holdsLock_ && lockedRowId_ == LockRowId(rowId) &&
+        RecordLocks().value(LockKey(Db().FilePath(), LockName(), lockedRowId_), nullptr) == this)
+        Db().ReleaseRowWithNextWrite(LockName(), lockedRowId_);
     // A row of the cursor's own table comes back as written with the update where the engine
     // can, so that placing it after the post reads nothing.
-    const int updated = source_ && source_->ReadsTable(sqlTable) ? source_->UpdateRow(sql, values, rowId)
-                                                                 : Db().ExecuteNative(sql, values);
+    const int updated = ownTable ? source_->UpdateRow(sql, values, rowId) : Db().ExecuteNative(sql, values);
     if (updated == 0) throw EDatabaseError("The record has been deleted by another user: " + sqlTable);
     return rowId;
 }

@@ -117,7 +117,7 @@ protected:
     void InternalInitRecord(qor::db::Row& record) override;
     void SlotsBound() override;
     bool ReadOnlyData() const override { return readOnly_; }
-    void LockRecord(int64_t rowId) override;
+    bool LockRecord(int64_t rowId) override;
     void ConditionsChanged() override { ReapplyConditions(); }
     void UnlockRecord() override;
 

@@ -939,11 +939,12 @@ void TDataSet::Edit() {
     if (!CanModify()) RaiseState("Cannot modify a read-only dataset");
     DoBeforeEdit();
     // The record is read again under the lock, unless nothing in the database changed since it
-    // was read; one that another cursor deleted cannot be edited.
+    // was read; one that another cursor deleted cannot be edited. A lock asked of a server brought
+    // the news of every commit before it, so the check costs no exchange of its own.
     std::optional<Row> fresh;
     const bool locked = RunWithErrorEvent(OnEditError, [&] {
-        LockRecord(current_.rowId);
-        if (WindowCurrent(true)) return;
+        const bool askedServer = LockRecord(current_.rowId);
+        if (WindowCurrent(!askedServer)) return;
         fresh = Source().FetchRow(current_.rowId, false);
         if (!fresh) {
             UnlockRecord();
@@ -988,9 +989,14 @@ void TDataSet::Post() {
     DoBeforePost();
     if (!Editing(state_)) return;  // a before-post step cancelled the record
     const bool inserting = state_ == dsInsert;
-    const bool windowWasCurrent = !inserting && hasRecord_ && WindowCurrent(true);
+    // Where asking a server costs an exchange, what others committed before the write arrives
+    // with its answer: the window was current when no news of theirs came meanwhile.
+    const bool newsWithWrites = Source().RequestsBringNews();
+    bool windowWasCurrent = !inserting && hasRecord_ && WindowCurrent(!newsWithWrites);
+    const uint64_t othersBefore = Source().SeenOthersVersion();
     int64_t rowId = 0;
     if (!RunWithErrorEvent(OnPostError, [&] { rowId = InternalPost(inserting, edit_, changed_); })) return;
+    windowWasCurrent = windowWasCurrent && Source().SeenOthersVersion() == othersBefore;
     // The record is stored: a link to the server lost before it is read back is no failure of the
     // post, which would have the user enter it twice. The second reading goes to a new session.
     const auto place = [&] {

@@ -186,8 +186,9 @@ protected:
     // A new record: defaults and link values go in here (stored form, by slot).
     virtual void InternalInitRecord(qor::db::Row& record);
     virtual bool ReadOnlyData() const { return false; }
-    // Edit locks; the base takes none.
-    virtual void LockRecord(int64_t rowId) {}
+    // Edit locks; the base takes none. True when taking it was a request to the database that
+    // brought the news of every commit before it (Database::RequestsBringNews).
+    virtual bool LockRecord(int64_t rowId) { return false; }
     virtual void UnlockRecord() {}
     // The filter changed: the subclass applies it to its rows, then the cursor moves to the
     // first of them and the controls are told.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using qor::db::Database;
@@ -69,6 +71,41 @@ TEST_P(DatabaseCopySnapshot, ACaseEnteredDuringTheCopyArrivesWholeOrNotAtAll)
     // The source is free again: this process writes there as before.
     AddCase(*source, "2026-0003");
     EXPECT_EQ(Numbers(*workstation, "Contracts"), "2026-0001 2026-0002 2026-0003");
+}
+
+// A table made again, by hand or by a copy that replaces it, counts its IDs as the table made:
+// from 1, or from where the copied table's counter stood, never from the counter of the table it
+// replaced.
+TEST_P(DatabaseCopySnapshot, ATableMadeAgainCountsFromItsOwnCounter)
+{
+    qor::test::TempFolder temp;
+    const Engine other = GetParam() == Engine::Sqlite ? Engine::Postgres : Engine::Sqlite;
+    auto db = Database::Open(qor::test::NewDataLocation(GetParam(), temp.File("target")), CaseTables());
+    auto source = Database::Open(qor::test::NewDataLocation(other, temp.File("source")), CaseTables());
+    AddCase(*source, "2026-0001");
+    AddCase(*source, "2026-0002");
+    struct Case {
+        const char* name;
+        std::function<void()> makeAgain;
+        int64_t next;
+    };
+    const Case cases[] = {
+        {"dropped and made again", [&] {
+             const TableDef def = *db->TableDefinition("Cases");
+             db->DropTable("Cases");
+             db->CreateTable(def);
+         }, 1},
+        {"a whole copy", [&] { qor::db::CopyDatabaseContent(*source, *db); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->SetAutoIncrementAtLeast("Cases", 50);
+        AddCase(*db, "2026-0050");
+        c.makeAgain();
+        EXPECT_EQ(db->NextAutoIncrement("Cases"), c.next);
+        db->ExecuteNative("INSERT INTO Cases (CaseNo) VALUES ('new')");
+        EXPECT_EQ(db->QueryNative("SELECT max(ID) FROM Cases").rows.at(0).at(0).AsInt64(), c.next);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseCopySnapshot, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -423,30 +423,90 @@ TEST_F(ServerEngineTest, ACounterPastTheValueAskedForIsNotHeldByTheTransactionTh
     EXPECT_EQ(db->NextAutoIncrement("Person"), 51);
 }
 
-// Many rows of one statement write the counter row at the first draw and once at the end, not
-// once a row: the server keeps every version of a row a transaction writes until it ends. The IDs
-// are the same as drawn one by one, and a rollback still gives them all back.
-TEST_F(ServerEngineTest, ManyRowsOfOneStatementWriteTheCounterRowTwice)
+// The inserts of one transaction write the counter row at their first draw and once more at
+// commit, not once a row or once a statement: the server keeps every version of a row a
+// transaction writes until it ends, so that each write would cost more than the one before. The
+// IDs are the same as drawn one by one; a statement that fails takes back only its own draw, a
+// rollback gives them all back, and the counter row that another workstation draws from stands
+// past every ID committed.
+TEST_F(ServerEngineTest, TheInsertsOfATransactionWriteTheCounterRowOnceBeforeItsCommit)
 {
     const auto counterWrites = [&] {
         return db->QueryNative("SELECT coalesce(sum(n_tup_upd), 0) FROM pg_stat_xact_user_tables WHERE relname = 'qor_dd_counters'")
             .rows.at(0).at(0).AsInteger();
     };
-    for (const bool kept : {false, true}) {
-        db->Begin();
-        db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('first')");
-        const int before = counterWrites();
-        db->ExecuteNative("INSERT INTO Person (LastName) SELECT 'many ' || i FROM generate_series(1, 1000) AS i");
-        EXPECT_LE(counterWrites() - before, 2);
-        db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('last')");
-        EXPECT_EQ(db->LastInsertId(), 1002);
-        kept ? db->Commit() : db->Rollback();
+    const auto counter = [&] {
+        return db->QueryNative("SELECT last_drawn FROM qor_dd_counters WHERE table_name = 'person'").rows.at(0).at(0).AsInt64();
+    };
+    db->AddIndex("Person", test::Index("Last", "LastName", true));
+    struct Case {
+        const char* name;
+        std::function<void()> insertMany;  // 1,000 rows
+    };
+    const Case cases[] = {
+        {"one statement", [&] {
+             db->ExecuteNative("INSERT INTO Person (LastName) SELECT 'many ' || i FROM generate_series(1, 1000) AS i");
+         }},
+        {"a statement a row", [&] {
+             for (int i = 1; i <= 1000; ++i)
+                 db->ExecuteNative("INSERT INTO Person (LastName) VALUES (?)", {Variant("many " + QString::number(i))});
+         }},
+    };
+    int64_t committed = 0;
+    for (const Case& c : cases) {
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (kept ? ", committed" : ", rolled back"));
+            const int64_t before = counter();
+            db->Begin();
+            db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('first')");
+            const int writesBefore = counterWrites();
+            c.insertMany();
+            EXPECT_EQ(counterWrites() - writesBefore, 0);
+            EXPECT_THROW(db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('first')"), EADSDatabaseError);
+            db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('last')");
+            EXPECT_EQ(db->LastInsertId(), before + 1002);
+            EXPECT_EQ(db->NextAutoIncrement("Person"), before + 1003);
+            kept ? db->Commit() : db->Rollback();
+            EXPECT_EQ(counter(), kept ? before + 1002 : before);
+            if (kept) {
+                committed = before + 1002;
+                db->ExecuteNative("DELETE FROM Person");  // IDs are never handed out twice
+            }
+        }
     }
-    const auto ids = db->QueryNative("SELECT min(PersonID), max(PersonID), count(DISTINCT PersonID) FROM Person").rows.at(0);
-    EXPECT_EQ(ids.at(0).AsInteger(), 1);
-    EXPECT_EQ(ids.at(1).AsInteger(), 1002);
-    EXPECT_EQ(ids.at(2).AsInteger(), 1002);
-    EXPECT_EQ(db->NextAutoIncrement("Person"), 1003);
+    EXPECT_EQ(committed, 2004);
+    auto other = SecondSession(target);
+    other->ExecuteNative("INSERT INTO Person (LastName) VALUES ('elsewhere')");
+    EXPECT_EQ(other->LastInsertId(), 2005);
+}
+
+// The data role draws IDs and may move a counter forward by writing an ID itself, but cannot set
+// a counter back, which would hand an ID out twice.
+TEST_F(ServerEngineTest, TheDataRoleCannotSetACounterBack)
+{
+    ServerTarget asData = target;
+    asData.user = "Trevalin";
+    auto data = Database::Open(asData.ToText(), false);
+    data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('one')");
+    data->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (40, 'forty')");
+    data->SetAutoIncrementAtLeast("Person", 60);
+    const char* const rewinds[] = {
+        "UPDATE qor_dd_counters SET last_drawn = 0",
+        "DELETE FROM qor_dd_counters",
+        "INSERT INTO qor_dd_counters (table_name, last_drawn) VALUES ('other', 0)",
+        "SELECT qor_counter_raise('person', 0)",
+    };
+    for (const char* rewind : rewinds) {
+        SCOPED_TRACE(rewind);
+        const Refusal refused = ServerFailure([&] { data->ExecuteNative(rewind); });
+        if (QByteArray(rewind).startsWith("SELECT"))
+            EXPECT_EQ(refused.code, 0);  // it only ever moves forward
+        else
+            EXPECT_TRUE(refused.message.contains("permission denied")) << refused.message.toStdString();
+    }
+    EXPECT_EQ(db->QueryNative("SELECT last_drawn FROM qor_dd_counters WHERE table_name = 'person'").rows.at(0).at(0).AsInt64(), 59);
+    data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('sixty')");
+    EXPECT_EQ(data->LastInsertId(), 60);
 }
 
 // Two workstations: the second session is the data role's, a handle of its own.
@@ -574,6 +634,64 @@ TEST_F(ServerEngineTest, RecordLocksHoldAcrossWorkstations)
     db->Commit();
     EXPECT_NO_THROW(there->Edit());
     there->Cancel();
+}
+
+// Outside a transaction an edit costs the exchanges it needs and no more: the record's lock at
+// Edit (which also brings what others committed before it), and the post with the lock's release;
+// an insert and the reading back of its row go in one. (A statement's first run also prepares it,
+// once a session: the steps are measured after they ran once.) A post that fails keeps the record
+// held for the edit that goes on, and what another workstation committed meanwhile is still seen.
+TEST_F(ServerEngineTest, AnEditOutsideATransactionCostsItsLockAndItsPost)
+{
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel'), (2, 'Grove'), (3, 'Hill')");
+    db->AddIndex("Places", test::Index("Name", "Name", true));
+    auto other = SecondSession(target);
+    const auto otherEdits = [&](int64_t rowId) { return !other->RowLockedElsewhere("Places", rowId); };
+    TAdsTable table;
+    table.SetDatabase(db);
+    table.SetTableName("Places");
+    table.SetIndexName("Id");
+    table.Open();
+    const auto exchanges = [&](const std::function<void()>& step) {
+        const uint64_t before = db->RoundTrips();
+        step();
+        return db->RoundTrips() - before;
+    };
+    const auto insert = [&](int id, const QString& name) {
+        table.Insert();
+        table.FieldByName("Id")->SetAsInteger(id);
+        table.FieldByName("Name")->SetAsString(name);
+        table.Post();
+    };
+    insert(4, "Meadow");
+    table.First();
+    table.Edit();
+    table.FieldByName("Name")->SetAsString("Chapel");
+    table.Post();
+
+    EXPECT_EQ(exchanges([&] { table.Edit(); }), 1u);
+    EXPECT_FALSE(otherEdits(1));
+    other->ExecuteNative("UPDATE Places SET Name = 'Hillside' WHERE Id = 3");
+    table.FieldByName("Name")->SetAsString("Chapel of Rest");
+    EXPECT_EQ(exchanges([&] { table.Post(); }), 1u);
+    EXPECT_TRUE(otherEdits(1));
+    table.Next();
+    table.Next();
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Hillside");
+
+    table.Prior();
+    table.Edit();
+    table.FieldByName("Name")->SetAsString("Chapel of Rest");
+    EXPECT_THROW(table.Post(), EADSDatabaseError);
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_FALSE(otherEdits(2));
+    table.Cancel();
+    EXPECT_TRUE(otherEdits(2));
+
+    EXPECT_EQ(exchanges([&] { insert(5, "Orchard"); }), 1u);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Orchard");
+    EXPECT_EQ(table.FieldByName("Id")->AsInteger(), 5);
+    EXPECT_EQ(RowsIn(*db, "Places"), 5);
 }
 
 // Inside a transaction, a record another workstation's transaction holds is waited for, as a

@@ -517,17 +517,35 @@ PgConnection::Parameters PgConnection::Convert(const PreparedStatement& statemen
     return converted;
 }
 
+void PgConnection::SendAfter(const QByteArray& after, const QByteArray& sql, std::vector<QByteArray> values,
+                             std::function<void()> done)
+{
+    follower_ = Follower{after, NumberedParameters(sql), std::move(values), std::move(done)};
+}
+
 PGresult* PgConnection::Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
                             const PreparedStatement** described)
 {
+    std::optional<Follower> follower;
+    if (follower_ && follower_->after == sql)
+        follower = std::exchange(follower_, std::nullopt);
     const PreparedStatement& statement = Describe(sql);
     if (described)
         *described = &statement;
     const Parameters converted = Convert(statement, params, trimTexts, sql);
-    Answers answers = Exchange(sql, 1, [&] {
+    std::vector<const char*> followerValues;
+    if (follower) {
+        for (const QByteArray& value : follower->values)
+            followerValues.push_back(value.constData());
+    }
+    Answers answers = Exchange(sql, follower ? 2 : 1, [&] {
         return PQsendQueryPrepared(conn_, statement.name.constData(), converted.Count(), converted.values.data(),
-                                   converted.lengths.data(), converted.formats.data(), 0) == 1;
+                                   converted.lengths.data(), converted.formats.data(), 0) == 1
+            && (!follower || PQsendQueryParams(conn_, follower->sql.constData(), static_cast<int>(followerValues.size()),
+                                               nullptr, followerValues.data(), nullptr, nullptr, 0) == 1);
     });
+    if (follower && follower->done)
+        follower->done();
     return answers.results.front().release();
 }
 

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <functional>
+#include <optional>
 
 struct pg_conn;
 struct pg_result;
@@ -122,6 +123,12 @@ public:
     // The definitions by which a refused unique key is named, as the dictionary spells its table
     // and fields. It is asked once the failed statement has been read whole.
     void SetMessageNames(TableLookup names) { messageNames_ = std::move(names); }
+    // A command without results of its own (its values as text) that rides in the exchange of the
+    // next run of the statement text after, behind it, and runs only when that statement
+    // succeeds; done is called once it has. Until then, or DropFollower, it waits.
+    void SendAfter(const QByteArray& after, const QByteArray& sql, std::vector<QByteArray> values,
+                   std::function<void()> done);
+    void DropFollower() { follower_.reset(); }
     // The exchanges with the server so far, each a wait for its answer.
     uint64_t RoundTrips() const { return roundTrips_; }
 
@@ -170,6 +177,13 @@ private:
     uint64_t roundTrips_ = 0;
     std::function<void()> afterReconnect_;
     TableLookup messageNames_;
+    struct Follower {
+        QByteArray after;
+        QByteArray sql;
+        std::vector<QByteArray> values;
+        std::function<void()> done;
+    };
+    std::optional<Follower> follower_;
 };
 
 }  // namespace qor::db::postgres

@@ -10,6 +10,7 @@
 #include "platform/db/sqlite/SqliteDdl.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace qor::db::postgres {
 namespace {
@@ -222,6 +223,7 @@ ResultSet PgDatabase::Query(const QString& sql, const std::vector<Variant>& para
 int PgDatabase::ExecuteNative(const QString& sql, const std::vector<Variant>& params)
 {
     const auto guard = connection_->CallerStatements();
+    releaseWithWrite_.reset();  // for a write that hands its row back (ExecuteNativeReturning)
     return RunWrite(Native(sql), params, false);
 }
 
@@ -230,7 +232,11 @@ int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Var
 {
     const auto guard = connection_->CallerStatements();
     ++dataVersion_;
-    return connection_->QueryEach(Native(sql), params, [&](const RowReader& row) {
+    const QByteArray text = Native(sql);
+    if (const auto release = std::exchange(releaseWithWrite_, std::nullopt))
+        ReleaseAfter(text, *release);
+    const auto dropped = qScopeGuard([&] { connection_->DropFollower(); });
+    return connection_->QueryEach(text, params, [&](const RowReader& row) {
         take(row);
         return true;
     });
@@ -491,6 +497,7 @@ void PgDatabase::TakeNotifications()
         if (connection_->Depth() > 0)
             channels += watched;
     }
+    othersVersion_ += channels.size();
     for (const QString& channel : std::as_const(channels)) {
         if (channel == StructureChannel)
             StructureChanged();
@@ -514,6 +521,12 @@ uint64_t PgDatabase::SeenDataVersion()
 {
     TakeNotifications();
     return dataVersion_;
+}
+
+uint64_t PgDatabase::SeenOthersVersion()
+{
+    TakeNotifications();
+    return othersVersion_;
 }
 
 void PgDatabase::StructureChanged()
@@ -548,11 +561,13 @@ void PgDatabase::CreatePhysical(const TableDef& def)
     CreateIndexes(def, false);
 }
 
-// The counter goes with the table, as a data folder's does: a table made again starts afresh.
+// The counter goes with the table, as a data folder's does: a table made again starts afresh,
+// also in the transaction that drew IDs of the one dropped.
 void PgDatabase::DropPhysical(const QString& table)
 {
+    const QByteArray counter = CounterName(table);
     connection_->ExecuteScript("DROP TABLE IF EXISTS " + PgName(table) + ";DELETE FROM qor_dd_counters WHERE table_name = "
-                               + CounterName(table));
+                               + counter + ";SELECT set_config(" + CounterSetting(counter) + ", '', true)");
 }
 
 void PgDatabase::CreateIndexes(const TableDef& def, bool ifMissing)
@@ -675,6 +690,31 @@ void PgDatabase::UnlockRow(const QString& table, int64_t rowId)
     } catch (const EADSDatabaseError&) {
         // A session that is gone holds no locks any more.
     }
+}
+
+bool PgDatabase::ReleaseRowWithNextWrite(const QString& table, int64_t rowId)
+{
+    const auto key = qMakePair(BareTableName(table).toLower(), rowId);
+    if (connection_->Depth() > 0 || !sessionRowLocks_.contains(key))
+        return false;
+    releaseWithWrite_ = key;
+    return true;
+}
+
+// The release rides behind the write and runs only when the write went through; a record whose
+// write failed stays held for the edit that goes on.
+void PgDatabase::ReleaseAfter(const QByteArray& write, const QPair<QString, int64_t>& key)
+{
+    if (connection_->Depth() > 0 || !sessionRowLocks_.contains(key))
+        return;
+    connection_->SendAfter(write, "SELECT pg_advisory_unlock(" + RowKey + ")", {key.first.toUtf8(), QByteArray::number(key.second)},
+                           [this, key] {
+                               const auto held = sessionRowLocks_.constFind(key);
+                               if (held == sessionRowLocks_.constEnd())
+                                   return;
+                               connection_->ReleaseLock(*held);
+                               sessionRowLocks_.erase(held);
+                           });
 }
 
 // Taken and given back at once when free; a lock this session holds itself counts as free.

@@ -56,6 +56,8 @@ public:
     uint64_t StructureVersion() const override { return version_; }
     uint64_t DataVersion() override;
     uint64_t SeenDataVersion() override;
+    bool RequestsBringNews() const override { return true; }
+    uint64_t SeenOthersVersion() override;
 
     void DropTable(const QString& table) override;
     int TableProperty(const QString& table, int property) override;
@@ -76,6 +78,7 @@ public:
     bool LockRow(const QString& table, int64_t rowId) override;
     void UnlockRow(const QString& table, int64_t rowId) override;
     bool RowLockedElsewhere(const QString& table, int64_t rowId) override;
+    bool ReleaseRowWithNextWrite(const QString& table, int64_t rowId) override;
     void LockSeries(const QString& series) override;
     void DeleteTableFile(const QString& table) override;
     void ReplaceTableFrom(const QString& sourceFile, const QString& table) override;
@@ -111,6 +114,7 @@ private:
     // Opens the watching session once (see watcher_).
     void Watch();
     void TakeNotifications();
+    void ReleaseAfter(const QByteArray& write, const QPair<QString, int64_t>& key);
     void StructureChanged();
     std::unique_ptr<TableUse> UseForStructureChange(const QString& table);
     void DropPhysical(const QString& table);
@@ -137,7 +141,9 @@ private:
     QHash<QPair<unsigned int, int>, std::pair<QString, QString>> origins_;
     QSet<QString> resultTables_;  // lower-case names of this session's query results
     QHash<QPair<QString, int64_t>, int> sessionRowLocks_;  // records held outside a transaction, and their holds
+    std::optional<QPair<QString, int64_t>> releaseWithWrite_;  // see ReleaseRowWithNextWrite
     int64_t lastInsertId_ = 0;
+    uint64_t othersVersion_ = 0;  // other sessions' commits seen
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;
     bool structureChangedInTransaction_ = false;

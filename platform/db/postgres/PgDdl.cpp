@@ -181,50 +181,96 @@ std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& 
          + " ON " + PgName(table.name) + " (" + keys.join(QLatin1String(", ")).toUtf8() + ")";
 }
 
-// An ID is drawn with one update of the table's counter row inside the inserting transaction:
-// the row stays locked until commit, so that another session's draw waits and then goes on from
-// what was committed. A rollback gives the ID back, as a data folder's counter does, and no two
-// sessions get the same ID. The further rows of the same statement count on from the first draw
-// in a setting local to the transaction, and the counter row is written once more at the end of
-// the statement: the server keeps every version of a row a transaction writes until it ends, so
-// writing the counter row for each of many rows would cost ever more per row. A failed statement
-// is undone whole, its setting with it. An ID given by the writer moves the counter past it at
-// the end of its statement.
+// An ID is drawn inside the inserting transaction: its first draw of a table updates the table's
+// counter row, which stays locked until commit, so that another session's draw waits and then goes
+// on from what was committed; a rollback gives the IDs back, as a data folder's counter does, and
+// no two sessions get the same ID. The further draws of the transaction count on in a setting local
+// to it (CounterSetting), and the counter row is written once more at commit, by a deferred trigger
+// on the counter table: the server keeps every version of a row a transaction writes until it
+// ends, so writing the counter row for each of many inserts would cost ever more per row. A failed
+// statement undone to its savepoint takes its draws and its setting with it. An ID given by the
+// writer moves the counter past it.
+//
+// Only the owner of the catalogue (the administrator) writes the counter table: the data role
+// moves a counter through these functions alone, which run as their owner with a fixed search
+// path and only ever move it forward, so that no role but the administrator can make it hand an
+// ID out twice.
 QByteArray SupportFunctionsScript()
 {
     return "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
            " BEGIN PERFORM pg_notify('qor_data', ''); RETURN NULL; END $$;"
+           // The first draw of a transaction.
+           "CREATE OR REPLACE FUNCTION qor_counter_take(counted text) RETURNS bigint LANGUAGE plpgsql"
+           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE id bigint;"
+           " BEGIN"
+           "  UPDATE public.qor_dd_counters SET last_drawn = last_drawn + 1 WHERE table_name = counted"
+           "   RETURNING last_drawn INTO id;"
+           "  IF NOT FOUND THEN"
+           "   RAISE EXCEPTION 'The table % has no counter.', counted;"
+           "  END IF;"
+           "  PERFORM set_config(" + CounterSetting("counted") + ", id::text, true);"
+           "  RETURN id;"
+           " END $$;"
+           // A counter stands at least at top afterwards; one that stands there already is neither
+           // written nor locked, so that other sessions' draws need not wait for this transaction.
+           "CREATE OR REPLACE FUNCTION qor_counter_raise(counted text, top bigint) RETURNS void LANGUAGE plpgsql"
+           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE drawn bigint := nullif(current_setting(" + CounterSetting("counted") + ", true), '')::bigint;"
+           " BEGIN"
+           "  IF top IS NULL OR top <= drawn THEN"
+           "   RETURN;"
+           "  ELSIF drawn IS NOT NULL THEN"
+           "   PERFORM set_config(" + CounterSetting("counted") + ", top::text, true);"
+           "  ELSE"
+           "   UPDATE public.qor_dd_counters SET last_drawn = top WHERE table_name = counted AND last_drawn < top;"
+           "   IF FOUND THEN"
+           "    PERFORM set_config(" + CounterSetting("counted") + ", top::text, true);"
+           "   END IF;"
+           "  END IF;"
+           " END $$;"
+           // At commit: the counter row takes the last ID the transaction drew.
+           "CREATE OR REPLACE FUNCTION qor_counter_settle() RETURNS trigger LANGUAGE plpgsql"
+           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE drawn bigint := nullif(current_setting(" + CounterSetting("NEW.table_name") + ", true), '')::bigint;"
+           " BEGIN"
+           "  IF drawn IS NOT NULL THEN"
+           "   UPDATE public.qor_dd_counters SET last_drawn = drawn WHERE table_name = NEW.table_name AND last_drawn < drawn;"
+           "  END IF;"
+           "  RETURN NULL;"
+           " END $$;"
+           "DROP TRIGGER IF EXISTS qor_counter_settle ON qor_dd_counters;"
+           "CREATE CONSTRAINT TRIGGER qor_counter_settle AFTER UPDATE ON qor_dd_counters DEFERRABLE INITIALLY DEFERRED"
+           " FOR EACH ROW EXECUTE FUNCTION qor_counter_settle();"
            "CREATE OR REPLACE FUNCTION qor_counter_draw() RETURNS trigger LANGUAGE plpgsql AS $$"
            " DECLARE id bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;"
-           "  drawn text := 'qor.drawn' || TG_RELID;"
            " BEGIN"
            "  IF id IS NULL AND TG_OP = 'INSERT' THEN"
-           "   id := nullif(current_setting(drawn, true), '')::bigint + 1;"
+           "   id := nullif(current_setting(" + CounterSetting("TG_TABLE_NAME") + ", true), '')::bigint + 1;"
            "   IF id IS NULL THEN"
-           "    UPDATE qor_dd_counters SET last_drawn = last_drawn + 1 WHERE table_name = TG_TABLE_NAME"
-           "     RETURNING last_drawn INTO id;"
-           "    IF NOT FOUND THEN"
-           "     RAISE EXCEPTION 'The table % has no counter.', TG_TABLE_NAME;"
-           "    END IF;"
+           "    id := qor_counter_take(TG_TABLE_NAME);"
+           "   ELSE"
+           "    PERFORM set_config(" + CounterSetting("TG_TABLE_NAME") + ", id::text, true);"
            "   END IF;"
-           "   PERFORM set_config(drawn, id::text, true);"
            "   NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], id));"
            "  ELSIF TG_OP = 'UPDATE' AND id <> OLD.rowid THEN"
-           "   UPDATE qor_dd_counters SET last_drawn = id WHERE table_name = TG_TABLE_NAME AND last_drawn < id;"
+           "   PERFORM qor_counter_raise(TG_TABLE_NAME, id);"
            "  END IF;"
            "  NEW.rowid := id;"
            "  RETURN NEW;"
            " END $$;"
            "CREATE OR REPLACE FUNCTION qor_counter_follows() RETURNS trigger LANGUAGE plpgsql AS $$"
-           " DECLARE drawn text := 'qor.drawn' || TG_RELID;"
            " BEGIN"
-           "  IF current_setting(drawn, true) <> '' THEN"
-           "   PERFORM set_config(drawn, '', true);"
-           "  END IF;"
-           "  UPDATE qor_dd_counters SET last_drawn = a.top FROM (SELECT max(rowid) AS top FROM added) AS a"
-           "   WHERE table_name = TG_TABLE_NAME AND last_drawn < a.top;"
+           "  PERFORM qor_counter_raise(TG_TABLE_NAME, (SELECT max(rowid) FROM added));"
            "  RETURN NULL;"
            " END $$;";
+}
+
+// The name of the setting that holds the last ID the transaction drew for a table, from an SQL
+// expression that gives the table's counter name.
+QByteArray CounterSetting(const QByteArray& counterName)
+{
+    return "'qor.drawn_' || md5(" + counterName + ")";
 }
 
 }  // namespace qor::db::postgres

@@ -33,6 +33,9 @@ QByteArray CounterName(const QString& physicalName);
 // CREATE INDEX for an index whose key the engine can express; nothing for the others.
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index);
 QByteArray PhysicalIndexName(const QString& table, const QString& index);
+// The setting, local to a transaction, that holds the last ID it drew for the table whose counter
+// name the SQL expression gives (see SupportFunctionsScript).
+QByteArray CounterSetting(const QByteArray& counterName);
 // The functions every table's triggers call, made with the catalogue.
 QByteArray SupportFunctionsScript();
 // The stored form of a dictionary default for a column of that type; empty when none.

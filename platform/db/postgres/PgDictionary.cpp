@@ -30,7 +30,8 @@ void PgDictionary::CreateMetaTables()
         " PRIMARY KEY (table_name, property));"
         "CREATE TABLE IF NOT EXISTS qor_dd_counters (table_name text PRIMARY KEY, last_drawn bigint NOT NULL);"
         "GRANT SELECT ON qor_dd_tables, qor_dd_fields, qor_dd_indexes, qor_dd_properties TO PUBLIC;"
-        "GRANT SELECT, UPDATE ON qor_dd_counters TO PUBLIC;"
+        // The data role draws IDs through the counter functions alone (see SupportFunctionsScript).
+        "GRANT SELECT ON qor_dd_counters TO PUBLIC;"
         + SupportFunctionsScript());
 }
 

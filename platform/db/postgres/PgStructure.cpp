@@ -239,27 +239,28 @@ void PgDatabase::EmptyTable(const QString& table)
     RunWrite("DELETE FROM " + PgName(def->name), {}, false);
 }
 
-// Read inside the caller's transaction, this is the ID its next insert draws.
+// Read inside the caller's transaction, this is the ID its next insert draws: the counter row
+// learns the transaction's own draws only at its commit.
 int64_t PgDatabase::NextAutoIncrement(const QString& table)
 {
     const auto def = RequireTable(table);
     const QByteArray field = PgName(CountedField(*def).name);
+    const QByteArray counter = CounterName(def->name);
     const ResultSet next = connection_->Query(
-        "SELECT greatest(coalesce((SELECT last_drawn FROM qor_dd_counters WHERE table_name = "
-        + CounterName(def->name) + "), 0), coalesce(max(" + field + "), 0)) + 1 FROM " + PgName(def->name));
+        "SELECT greatest(coalesce((SELECT last_drawn FROM qor_dd_counters WHERE table_name = " + counter + "), 0),"
+        " coalesce(nullif(current_setting(" + CounterSetting(counter) + ", true), '')::bigint, 0),"
+        " coalesce(max(" + field + "), 0)) + 1 FROM " + PgName(def->name));
     return next.rows[0][0].AsInt64();
 }
 
-// A counter that stands there already is neither written nor locked, so that other sessions' draws
-// need not wait for this transaction.
+// A counter only moves forward, and one that stands there already is neither written nor locked,
+// so that other sessions' draws need not wait for this transaction.
 void PgDatabase::SetAutoIncrementAtLeast(const QString& table, int64_t next)
 {
     const auto def = RequireTable(table);
     CountedField(*def);
-    const Variant last(static_cast<int64_t>(next - 1));
-    connection_->Execute("UPDATE qor_dd_counters SET last_drawn = ? WHERE table_name = " + CounterName(def->name)
-                             + " AND last_drawn < ?",
-                         {last, last});
+    connection_->Query("SELECT qor_counter_raise(" + CounterName(def->name) + ", ?)",
+                       {Variant(static_cast<int64_t>(next - 1))}, false, false);
 }
 
 // A table of a data folder taken into the server's dictionary, as a table file is added to
