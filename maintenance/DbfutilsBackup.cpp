@@ -35,8 +35,7 @@ bool IsServerFolder(const QString& folder)
 // A folder as the log names it: a server by its address and database, never its target text.
 QString Shown(const QString& folder)
 {
-    const auto server = qor::db::ServerTarget::FromText(folder);
-    return server ? server->Display() : folder;
+    return qor::db::ServerTarget::DisplayOf(folder);
 }
 
 bool IsBackupDataFolder(const QString& folder)

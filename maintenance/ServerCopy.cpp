@@ -54,12 +54,6 @@ QString AddressServerTarget(const QString& address, QString* error)
     return qor::db::ServerConnectionTarget(target, AdministratorRole);
 }
 
-QString ServerName(const QString& target)
-{
-    const auto server = qor::db::ServerTarget::FromText(target);
-    return server ? server->Display() : target;
-}
-
 bool Refuse(QORDBRichEdit* log, const QString& why)
 {
     ShowText(log, QColor(Qt::red), why);
@@ -110,7 +104,8 @@ bool CopyDataSetToServer(const QString& folder, const QString& aliasOrAddress, Q
     const QString target = ServerCopyTarget(aliasOrAddress, &error);
     if (target.isEmpty())
         return Refuse(log, error);
-    const QString what = QStringLiteral("Copy of the data set of %1 onto %2").arg(folder, ServerName(target));
+    const QString what =
+        QStringLiteral("Copy of the data set of %1 onto %2").arg(folder, qor::db::ServerTarget::DisplayOf(target));
     ShowTextBold(log, what);
     if (!QFileInfo(qor::db::Database::DatabaseFileOf(folder)).isFile())
         return Refuse(log, QStringLiteral("%1 holds no data set (no qor.add); nothing was copied.").arg(folder));
@@ -126,7 +121,8 @@ bool CopyDataSetFromServer(const QString& aliasOrAddress, const QString& folder,
     const QString target = ServerCopyTarget(aliasOrAddress, &error);
     if (target.isEmpty())
         return Refuse(log, error);
-    const QString what = QStringLiteral("Copy of the data set of %1 into %2").arg(ServerName(target), folder);
+    const QString what =
+        QStringLiteral("Copy of the data set of %1 into %2").arg(qor::db::ServerTarget::DisplayOf(target), folder);
     ShowTextBold(log, what);
     QString refusal = SourceRefusal(target);
     if (refusal.isEmpty())
