@@ -33,6 +33,12 @@ bool IsServerFolder(const QString& folder)
     return qor::db::ServerTarget::FromText(folder).has_value();
 }
 
+// A folder as the log names it: a server by its address and database, never its target text.
+QString Shown(const QString& folder)
+{
+    return qor::db::ServerTarget::DisplayOf(folder);
+}
+
 bool IsBackupDataFolder(const QString& folder)
 {
     return IsServerFolder(folder) || QFileInfo(qor::db::Database::DatabaseFileOf(folder)).isFile();
@@ -54,12 +60,19 @@ bool CopyDataFolderFiles(const QString& source, const QString& destination, QORD
     const QString mask = PathSplice(source, QStringLiteral("*.*"));
     if (!IsBackupDataFolder(source))
         return CopyFiles(mask, destination, qfoReplace, log, true);
-    ShowText(log, QStringLiteral("Copying ") + mask + QStringLiteral(" to ") + destination);
+    ShowText(log, QStringLiteral("Copying ") + PathSplice(Shown(source), QStringLiteral("*.*")) + QStringLiteral(" to ") +
+                      Shown(destination));
     ShowText(log, QString());
     QString error;
-    const bool copied = qor::db::BackupDataFolder(source, destination, &error);
+    int tables = 0;
+    // A copy onto or from a server goes table by table: the line under way tells how far it is.
+    const auto tableCopied = [&](const QString& table) {
+        ChangeLast(log, QStringLiteral("\tCopied table %1 (%2)").arg(table).arg(++tables));
+        qor::ui().ProcessMessages();
+    };
+    const bool copied = qor::db::BackupDataFolder(source, destination, &error, tableCopied);
     if (copied)
-        ChangeLast(log, QStringLiteral("Copied ") + source + QStringLiteral(" to ") + destination);
+        ChangeLast(log, QStringLiteral("Copied ") + Shown(source) + QStringLiteral(" to ") + Shown(destination));
     else
         ChangeLast(log, QColor(Qt::red), QStringLiteral("\t") + error);
     qor::ui().ProcessMessages();
@@ -74,7 +87,7 @@ void ReportFilesLeftInFolder(const QString& folder, const QStringList& files, co
     if (files.isEmpty())
         return;
     ShowText(log, QStringLiteral("Copying ") + PathSplice(folder, QStringLiteral("*.*")) + QStringLiteral(" to ") +
-                      server);
+                      Shown(server));
     for (const QString& file : files)
         ShowText(log, QColor(Qt::red), QStringLiteral("\t") + file + QStringLiteral(", not copied"));
     ShowText(log, QStringLiteral("Copied 0 of ") + QString::number(files.size()));
@@ -173,8 +186,8 @@ QString TableFilePath(const QString& tableName)
 bool CopyAllDataFiles(const QString& source, const QString& destination, QORDBRichEdit* log)
 {
     if (log)
-        ShowTextNormal(log, QStringLiteral("Copying data files from \"") + source + QStringLiteral("\" to \"") +
-                                destination);
+        ShowTextNormal(log, QStringLiteral("Copying data files from \"") + Shown(source) + QStringLiteral("\" to \"") +
+                                Shown(destination));
     // A server keeps no docs folder: its side of a copy is the database alone.
     const bool withDocs = !IsServerFolder(source) && !IsServerFolder(destination);
     const QString docs = PathSplice(destination, QStringLiteral("docs"));

@@ -48,3 +48,136 @@ qor_ctest() {
   local folder=$1; shift
   (cd "$folder" && ctest --output-on-failure -j "$(nproc)" "$@")
 }
+
+# ---- Private PostgreSQL clusters: the tests' (scripts/pg-cluster) and the demo's (scripts/demo
+# --server). A cluster lives in a home folder: its data in home/data, its Unix socket, log and
+# TLS files in home itself. The server refuses to run as root, so a root user runs it as the
+# "postgres" user, who must be able to reach the home folder.
+
+# qor_pg_bin: the folder of the newest PostgreSQL programs installed.
+qor_pg_bin() {
+  local bin
+  bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+  [ -x "$bin/initdb" ] || { echo "PostgreSQL is not installed (scripts/setup installs it)" >&2; return 1; }
+  echo "$bin"
+}
+
+# qor_pg_as_server <command…>: runs the command as the user the server runs as.
+qor_pg_as_server() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+# qor_pg_superuser: the cluster's superuser, who connects over the socket without a password.
+qor_pg_superuser() {
+  if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi
+}
+
+# qor_pg_init <home> <days> [setting…]: makes the cluster in home (which must exist and be the
+# server user's): TLS with a certificate authority of its own that signs the server's
+# certificate for localhost and 127.0.0.1 (valid for days), a loopback address and the socket in
+# home, password logins (SCRAM) over both but the superuser's over the socket. Each further
+# setting is a line of postgresql.conf.
+qor_pg_init() {
+  local home=$1 days=$2 bin superuser; shift 2
+  bin=$(qor_pg_bin); superuser=$(qor_pg_superuser)
+  qor_pg_as_server "$bin/initdb" -D "$home/data" -U "$superuser" --locale=C -E UTF8 --auth-local=trust \
+    --auth-host=scram-sha-256 >"$home/initdb.log" 2>&1 || { cat "$home/initdb.log" >&2; return 1; }
+  qor_pg_certificates "$home" "$days"
+  {
+    echo "listen_addresses = '127.0.0.1'"
+    echo "unix_socket_directories = '$home'"
+    echo "ssl = on"
+    echo "ssl_cert_file = '$home/server.crt'"
+    echo "ssl_key_file = '$home/server.key'"
+    echo "password_encryption = 'scram-sha-256'"
+    printf '%s\n' "$@"
+  } | qor_pg_as_server tee -a "$home/data/postgresql.conf" >/dev/null
+  printf 'local all %s trust\nlocal all all scram-sha-256\nhost all all 127.0.0.1/32 scram-sha-256\n' \
+    "$superuser" | qor_pg_as_server tee "$home/data/pg_hba.conf" >/dev/null
+}
+
+# qor_pg_certificates <home> <days>: the cluster's certificate authority (ca.crt) and the
+# server's certificate signed by it, so that clients can verify the server as an Internet
+# connection does.
+qor_pg_certificates() {
+  local home=$1 days=$2
+  (
+    cd "$home" || exit 1
+    openssl req -x509 -newkey rsa:2048 -nodes -days "$days" -subj "/CN=Qor private CA" \
+      -keyout ca.key -out ca.crt 2>/dev/null
+    openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout server.key -out server.csr 2>/dev/null
+    printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' >server.ext
+    openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -days "$days" \
+      -extfile server.ext -out server.crt 2>/dev/null
+    chmod 600 server.key ca.key
+    [ "$(id -u)" -ne 0 ] || chown postgres: server.key server.crt ca.crt
+  )
+}
+
+# qor_pg_start <home> [port]: starts the cluster on the port, or on a free one between 20000 and
+# 39999 when none is given or it is taken; prints the port.
+qor_pg_start() {
+  local home=$1 port=${2:-} bin attempt
+  bin=$(qor_pg_bin)
+  for attempt in 0 1 2 3 4 5 6 7 8; do
+    [ -n "$port" ] || port=$((20000 + RANDOM % 20000))
+    if qor_pg_as_server "$bin/pg_ctl" -D "$home/data" -o "-p $port" -l "$home/server.log" -w -t 60 start \
+      >/dev/null 2>&1; then
+      echo "$port"
+      return 0
+    fi
+    port=""
+  done
+  cat "$home/server.log" >&2
+  return 1
+}
+
+# qor_pg_running <home>: whether the cluster's server runs.
+qor_pg_running() {
+  qor_pg_as_server "$(qor_pg_bin)/pg_ctl" -D "$1/data" status >/dev/null 2>&1
+}
+
+# qor_pg_stop <home> [mode]: stops the cluster's server (fast unless a mode is given).
+qor_pg_stop() {
+  qor_pg_as_server "$(qor_pg_bin)/pg_ctl" -D "$1/data" -m "${2:-fast}" -w stop >/dev/null 2>&1 || true
+}
+
+# qor_pg_sql <home> <port> <database>: runs the SQL of standard input as the superuser.
+qor_pg_sql() {
+  qor_pg_as_server "$(qor_pg_bin)/psql" -q -h "$1" -p "$2" -U "$(qor_pg_superuser)" -d "$3" \
+    -v ON_ERROR_STOP=1 >/dev/null
+}
+
+# qor_pg_roles <home> <port> <password file> [option of the administrator…]: the two roles the
+# connections use, ADSSYS (administrator: changes structure) and Trevalin (data: reads and writes
+# rows), with random passwords written into a libpq password file only this user can read.
+qor_pg_roles() {
+  local home=$1 port=$2 passfile=$3 admin data; shift 3
+  admin=$(openssl rand -hex 24)
+  data=$(openssl rand -hex 24)
+  qor_pg_sql "$home" "$port" postgres <<SQL
+CREATE ROLE "ADSSYS" LOGIN $* PASSWORD '$admin';
+CREATE ROLE "Trevalin" LOGIN PASSWORD '$data';
+SQL
+  (umask 077 && printf '*:*:*:ADSSYS:%s\n*:*:*:Trevalin:%s\n' "$admin" "$data" >"$passfile")
+}
+
+# qor_ini_set <file> <section> <key> <value>: sets one key of an ini file, adding the key or the
+# section when missing, with the CR LF line ends the system writes; the file is replaced whole.
+qor_ini_set() {
+  local file=$1 temp
+  [ -f "$file" ] || : >"$file"
+  temp=$(mktemp "$file.XXXXXX")
+  chmod --reference="$file" "$temp"
+  awk -v section="$2" -v key="$3" -v value="$4" '
+    function put() { if (inside && !done) { print key "=" value "\r"; done = 1 } }
+    { sub(/\r$/, "") }
+    /^\[.*\]$/ { put(); inside = tolower($0) == tolower("[" section "]"); print $0 "\r"; next }
+    inside && index($0, "=") > 0 && tolower(substr($0, 1, index($0, "=") - 1)) == tolower(key) {
+      if (!done) print substr($0, 1, index($0, "=") - 1) "=" value "\r"
+      done = 1; next
+    }
+    { print $0 "\r" }
+    END { put(); if (!done) { print "[" section "]\r"; print key "=" value "\r" } }
+  ' "$file" >"$temp" && mv "$temp" "$file"
+}

@@ -95,6 +95,12 @@ QString ServerTarget::Display() const
     return port > 0 ? QStringLiteral("%1:%2/%3").arg(where).arg(port).arg(database) : where + u'/' + database;
 }
 
+QString ServerTarget::DisplayOf(const QString& folderOrText)
+{
+    const auto server = FromText(folderOrText);
+    return server ? server->Display() : folderOrText;
+}
+
 ServerSettings InstalledServerSettings()
 {
     TIniFile ini(QDir(ProgramFolder()).filePath(QStringLiteral("Security.ini")));

@@ -31,6 +31,8 @@ struct ServerTarget {
     static std::optional<ServerTarget> FromText(const QString& text);
     // "192.168.1.5:6262/qor", for messages: names the server, never the password.
     QString Display() const;
+    // A data folder as messages name it: a server's target text by Display(), a folder as it is.
+    static QString DisplayOf(const QString& folderOrText);
     bool operator==(const ServerTarget&) const = default;
 };
 

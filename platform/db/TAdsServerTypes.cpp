@@ -1,4 +1,5 @@
 #include "platform/db/TAdsServerTypes.h"
+#include "platform/db/AliasServerTarget.h"
 
 #include "platform/db/AdsErrors.h"
 #include "platform/db/Database.h"
@@ -183,6 +184,11 @@ QString ConnectionTarget(const QString& aliasName, const QString& connectPath, T
         throw Adscnnct::AdsError(QStringLiteral("There is no data dictionary at %1.").arg(file),
                                  EADSDatabaseError::CannotOpen);
     return file;
+}
+
+QString ServerConnectionTarget(const AliasTarget& target, const QString& user)
+{
+    return ServerTargetText(target, user, target.path);
 }
 
 }  // namespace qor::db

@@ -5,6 +5,7 @@
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/db/postgres/PgOpen.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,7 +102,7 @@ bool CopyTable(const QString& sourceFolder, const QString& name, const QString& 
 // Between a data folder and a server, or two servers: table by table in one transaction on the
 // target. A target made for the copy goes again when the copy fails.
 bool CopyDatabaseAcrossEngines(const QString& sourceFolder, const QString& targetFolder, bool overwrite,
-                               QString* error)
+                               QString* error, const TableCopied& tableCopied = {})
 {
     if (!HasDatabase(sourceFolder))
         return Fail(error, QStringLiteral("%1 has no data dictionary.").arg(sourceFolder));
@@ -110,7 +111,7 @@ bool CopyDatabaseAcrossEngines(const QString& sourceFolder, const QString& targe
         return Fail(error, QStringLiteral("%1 exists.").arg(DatabaseOf(targetFolder)));
     const bool copied = Guarded(error, [&] {
         auto target = OpenOrMake(targetFolder);
-        CopyDatabaseContent(*OpenExisting(sourceFolder), *target);
+        CopyDatabaseContent(*OpenExisting(sourceFolder), *target, tableCopied);
     });
     if (!copied && !targetHad && !IsServer(targetFolder))
         DeleteDataFile(DatabaseOf(targetFolder));
@@ -140,10 +141,11 @@ void BackupWhole(const QString& sourceFolder, const QString& targetFile)
     partial.setAutoRemove(false);
 }
 
-bool CopyDatabase(const QString& sourceFolder, const QString& targetFolder, bool overwrite, QString* error)
+bool CopyDatabase(const QString& sourceFolder, const QString& targetFolder, bool overwrite, QString* error,
+                  const TableCopied& tableCopied = {})
 {
     if (IsServer(sourceFolder) || IsServer(targetFolder))
-        return CopyDatabaseAcrossEngines(sourceFolder, targetFolder, overwrite, error);
+        return CopyDatabaseAcrossEngines(sourceFolder, targetFolder, overwrite, error, tableCopied);
     const QString sourceFile = QDir(sourceFolder).filePath(kDatabaseFile);
     if (!QFileInfo(sourceFile).isFile())
         return Fail(error, QStringLiteral("%1 does not exist.").arg(sourceFile));
@@ -294,13 +296,14 @@ bool DeleteDataFile(const QString& path, QString* error)
     return removed || Fail(error, QStringLiteral("%1 cannot be deleted.").arg(path));
 }
 
-bool BackupDataFolder(const QString& sourceFolder, const QString& targetFolder, QString* error)
+bool BackupDataFolder(const QString& sourceFolder, const QString& targetFolder, QString* error,
+                      const TableCopied& tableCopied)
 {
     if (!IsServer(targetFolder) && !QDir().mkpath(targetFolder))
         return Fail(error, QStringLiteral("%1 cannot be created.").arg(targetFolder));
     if (IsServer(sourceFolder) && !HasDatabase(sourceFolder))
         return Fail(error, QStringLiteral("%1 has no data dictionary.").arg(sourceFolder));
-    if (HasDatabase(sourceFolder) && !CopyDatabase(sourceFolder, targetFolder, true, error))
+    if (HasDatabase(sourceFolder) && !CopyDatabase(sourceFolder, targetFolder, true, error, tableCopied))
         return false;
     if (IsServer(sourceFolder) || IsServer(targetFolder))
         return true;
@@ -309,6 +312,16 @@ bool BackupDataFolder(const QString& sourceFolder, const QString& targetFolder, 
             return false;
     }
     return true;
+}
+
+QString CopyDestinationRefusal(const QString& folder)
+{
+    if (const auto server = ServerTarget::FromText(folder))
+        return postgres::CopyDestinationRefusal(*server);
+    if (HasDatabase(folder))
+        return QStringLiteral("%1 holds a data set already. A copy goes only where there is none; nothing was "
+                              "changed.").arg(DatabaseOf(folder));
+    return QString();
 }
 
 QStringList PlainFilesOf(const QString& folder)

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qor::db {
 
@@ -52,7 +53,15 @@ bool DeleteDataFile(const QString& path, QString* error = nullptr);
 // A consistent copy of the folder's database, and a copy of its other files, into the target
 // folder (made when missing). A server takes the database alone: the other files stay where
 // they are.
-bool BackupDataFolder(const QString& sourceFolder, const QString& targetFolder, QString* error = nullptr);
+// tableCopied hears of each table once it is over, where the copy goes table by table.
+using TableCopied = std::function<void(const QString& table)>;
+bool BackupDataFolder(const QString& sourceFolder, const QString& targetFolder, QString* error = nullptr,
+                      const TableCopied& tableCopied = {});
+
+// Why a data set may not be copied into the folder (or onto the server's database) without
+// replacing one: the folder holds a database already; the server cannot be reached, its database
+// holds tables, or the role may not create tables there. Empty when it may.
+QString CopyDestinationRefusal(const QString& folder);
 
 // The files of a data folder other than its database and the engine's companions (none on a
 // server).

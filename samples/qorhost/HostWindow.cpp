@@ -14,6 +14,7 @@
 #include "data/QorAdsDictionary.h"
 #include "maintenance/Dbfutils.h"
 #include "maintenance/IdCounterReset.h"
+#include "maintenance/ServerCopy.h"
 #include "maintenance/TableFileTools.h"
 #include "HostStartup.h"
 #include "platform/rtl/TStringList.h"
@@ -94,6 +95,8 @@ void HostWindow::BuildMenus() {
             BackupDataFiles(name, log_);
         });
     });
+    technician->addAction(tr("Copy the Data &onto a Server"), this, [this] { AskAndCopyDataSet(true); });
+    technician->addAction(tr("Copy the Data &from a Server"), this, [this] { AskAndCopyDataSet(false); });
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About"), this, &HostWindow::ShowAbout);
 }
@@ -128,6 +131,27 @@ void HostWindow::RunTechnicianTool(const std::function<void()>& tool) {
     else
         Log(QStringLiteral("The technician's tools need the utilities permission: log on as a user who holds it "
                            "(the demo user does), or type the technician's code of the day on the form that asks"));
+}
+
+bool HostWindow::CopyDataSetWithServer(bool ontoServer, const QString& server, const QString& folder) {
+    // The case form lets its tables go, so that nothing of this window reads the data set meanwhile.
+    caseForm_.reset();
+    bool copied = false;
+    RunTechnicianTool([&] {
+        copied = ontoServer ? CopyDataSetToServer(folder, server, log_) : CopyDataSetFromServer(server, folder, log_);
+    });
+    return copied;
+}
+
+void HostWindow::AskAndCopyDataSet(bool ontoServer) {
+    QString server;
+    const QString prompt = QStringLiteral("The server: an alias of ads.ini, or its address (host, host:port or "
+                                          "host:port/database)");
+    if (!qor::ui().InputQuery(ontoServer ? tr("Copy the Data onto a Server") : tr("Copy the Data from a Server"),
+                              prompt, server) ||
+        server.trimmed().isEmpty())
+        return;
+    CopyDataSetWithServer(ontoServer, server, DataSetFolder());
 }
 
 void HostWindow::ReindexTables() {

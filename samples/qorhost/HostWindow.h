@@ -29,12 +29,16 @@ public:
     // opened on the case with that number (the latest for an empty number); null, said in the
     // log, when there is none.
     CaseForm* OpenCaseForm(const QString& caseNumber);
+    // Copies the data set of the folder onto the server named by an alias or address, or the
+    // server's into the folder, as the technician's tool it is; true when it was copied.
+    bool CopyDataSetWithServer(bool ontoServer, const QString& server, const QString& folder);
 
 private:
     void BuildMenus();
     void ShowAbout();
     void ShowPrayerCard();
     void ReindexTables();
+    void AskAndCopyDataSet(bool ontoServer);
     // Runs a technician's tool when the user holds the utilities permission or someone
     // authorises it on the logon form, where the technician's password is accepted.
     void RunTechnicianTool(const std::function<void()>& tool);

@@ -1,5 +1,7 @@
 // The sample host: drives the libraries the way the funeral-home application does.
 //   qorhost [--data <folder>] [--batch [--case] [--card <number>]]
+//   qorhost [--data <folder>] --copy-to-server <alias or address> [--folder <folder>]
+//   qorhost [--data <folder>] --copy-from-server <alias or address> [--folder <folder>]
 // --batch runs without a display or a user: dialogs are logged and take their default answer;
 // Ctrl-C or SIGTERM stops it between two steps, with nothing half done, and exit code 128 + the
 // signal. A usage error (an unknown option, an argument, --case without --batch) exits 2.
@@ -10,6 +12,8 @@
 // report (CasePrints), the case's documents on the case form (CaseForm: the demo form
 // document, CaseDocument, and the prayer card, CaseCard), and the labels and the envelope
 // (CasePrints) into the data folder.
+// The two copies move the installation's data set onto a database server and back (ServerCopy);
+// they run without a display, as --batch does, and exit 1 when refused or failed.
 #include "CaseCard.h"
 #include "CaseDocument.h"
 #include "CaseEditors.h"
@@ -28,6 +32,7 @@
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorstatus.h"
+#include "maintenance/ServerCopy.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/BatchUiServices.h"
 #include "platform/ui/UiServices.h"
@@ -35,6 +40,7 @@
 #include <QColor>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +65,23 @@ void Describe(QCommandLineParser& options) {
                        QStringLiteral("With --batch: print the prayer card of the case with that number as its "
                                       "stationery panel keeps it, into the data folder."),
                        QStringLiteral("number")});
+    options.addOption({QStringLiteral("copy-to-server"),
+                       QStringLiteral("Copy the data set onto an empty database on a server, named by a remote or "
+                                      "Internet alias of ads.ini or by its address (host, host:port or "
+                                      "host:port/database), as the administrator role; then exit."),
+                       QStringLiteral("server")});
+    options.addOption({QStringLiteral("copy-from-server"),
+                       QStringLiteral("Copy the data set of a server (an alias or an address) into a folder that "
+                                      "holds none; then exit."),
+                       QStringLiteral("server")});
+    options.addOption({QStringLiteral("folder"),
+                       QStringLiteral("With a copy: the folder of the data set (by default the folder of the alias "
+                                      "QOR while it is local, else Bin/data of the data folder)."),
+                       QStringLiteral("folder")});
+}
+
+bool AsksForServerCopy(const QCommandLineParser& options) {
+    return options.isSet(QStringLiteral("copy-to-server")) || options.isSet(QStringLiteral("copy-from-server"));
 }
 
 QStringList Arguments(int argc, char** argv) {
@@ -106,6 +129,13 @@ int UsageError(const QString& problem) {
 QString UsageProblem(const QCommandLineParser& options) {
     if (!options.positionalArguments().isEmpty())
         return QStringLiteral("unexpected argument: ") + options.positionalArguments().join(QLatin1Char(' '));
+    const bool copy = AsksForServerCopy(options);
+    if (options.isSet(QStringLiteral("copy-to-server")) && options.isSet(QStringLiteral("copy-from-server")))
+        return QStringLiteral("--copy-to-server and --copy-from-server: one copy at a time");
+    if (copy && options.isSet(QStringLiteral("case")))
+        return QStringLiteral("--case does not go with a copy");
+    if (options.isSet(QStringLiteral("folder")) && !copy)
+        return QStringLiteral("--folder goes with --copy-to-server or --copy-from-server");
     if (options.isSet(QStringLiteral("case")) && !options.isSet(QStringLiteral("batch")))
         return QStringLiteral("--case needs --batch; in a window the File menu enters a case");
     if (options.isSet(QStringLiteral("card")) && !options.isSet(QStringLiteral("batch")))
@@ -213,6 +243,18 @@ int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase, cons
     return passed ? 0 : 1;
 }
 
+// The copy the options ask for, on the folder they name or the installation's data set folder.
+int RunServerCopy(HostWindow& window, const QCommandLineParser& options) {
+    const bool ontoServer = options.isSet(QStringLiteral("copy-to-server"));
+    const QString server = options.value(ontoServer ? QStringLiteral("copy-to-server") : QStringLiteral("copy-from-server"));
+    const QString folder = options.isSet(QStringLiteral("folder"))
+                               ? QFileInfo(options.value(QStringLiteral("folder"))).absoluteFilePath()
+                               : DataSetFolder();
+    const bool copied = window.CopyDataSetWithServer(ontoServer, server, folder);
+    window.FlushEcho();
+    return copied ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,7 +272,7 @@ int main(int argc, char** argv) {
         options.process(app);  // prints and exits
     }
     if (parsed && !UsageProblem(options).isEmpty()) return UsageError(UsageProblem(options));
-    const bool batch = options.isSet(QStringLiteral("batch"));
+    const bool batch = options.isSet(QStringLiteral("batch")) || AsksForServerCopy(options);
     if (!HasDisplay(argc, argv)) {
         if (!parsed) return UsageError(options.errorText());
         if (!batch) {
@@ -310,6 +352,7 @@ int main(int argc, char** argv) {
     window.Log(QStringLiteral("Logged on as %1").arg(user.Name()));
     // From now on the gated actions ask for the user's permissions.
     QorPermissionComponent::PermissionChecksEnabled = true;
+    if (AsksForServerCopy(options)) return RunServerCopy(window, options);
     if (batch) return RunBatch(window, data.Path(), options.isSet(QStringLiteral("case")), options.value(QStringLiteral("card")));
     if (!missingData.isEmpty()) ShowText(window.LogControl(), QColor(Qt::red), missingData, 0);
     if (RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window))

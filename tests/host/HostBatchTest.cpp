@@ -127,6 +127,9 @@ TEST(HostBatch, UsageErrorsExitTwoWithTheirReason) {
         {{"--case", "--data", data}, "--case needs --batch"},
         {{"--card", "2026-0001", "--data", data}, "--card needs --batch"},
         {{"--batch", "--data", data, "extra"}, "unexpected argument: extra"},
+        {{"--copy-to-server", "a", "--copy-from-server", "b", "--data", data}, "one copy at a time"},
+        {{"--copy-to-server", "a", "--batch", "--case", "--data", data}, "--case does not go with a copy"},
+        {{"--batch", "--folder", data, "--data", data}, "--folder goes with --copy-to-server or --copy-from-server"},
     };
     for (const auto& c : cases) {
         for (const bool display : {true, false}) {
@@ -1075,4 +1078,40 @@ TEST(HostServer, ACaseRunOnTheServerEntersAndPrintsItsCase) {
     EXPECT_FALSE(run.output.contains(qor::test::Server().passFile)) << run.output.toStdString();
     auto db = qor::db::Database::Open(server, false);
     EXPECT_EQ(db->Query("select count(*) from Funeral").rows.at(0).at(0).AsInteger(), 2);
+}
+
+// The copy command of a technician moving the installation onto a server and back: the data set
+// of the data folder onto an empty database, refused onto one that holds it now, and back into a
+// folder that holds none, refused into the data folder that still holds its own. The password
+// file and CA reach the copy through the installation's settings alone.
+TEST(HostServer, TheCopyCommandTakesTheDataSetOntoTheServerAndBack) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data).exitCode, 0);
+    TIniFile security(data + "/Bin/Security.ini");
+    security.WriteString("Database Server", "PassFile", qor::test::Server().passFile);
+    security.WriteString("Database Server", "CAFile", qor::test::Server().caFile);
+    const QString server = qor::test::NewServerDatabase().ToText();
+    const QString address = QString("127.0.0.1:%1/%2").arg(qor::test::Server().port)
+                                .arg(qor::db::ServerTarget::FromText(server)->database);
+    const QStringList original = qor::test::DatabaseContents(data + "/Bin/data");
+
+    const HostRun onto = RunHostWith({"--data", data, "--copy-to-server", address}, false);
+    ASSERT_EQ(onto.exitCode, 0) << onto.output.toStdString() << onto.errors.toStdString();
+    EXPECT_TRUE(qor::test::SameLines(qor::test::DatabaseContents(server), original));
+    EXPECT_TRUE(onto.output.contains("Copied table Person")) << onto.output.toStdString();
+    EXPECT_FALSE(onto.output.contains(qor::test::Server().passFile)) << onto.output.toStdString();
+
+    const HostRun again = RunHostWith({"--data", data, "--copy-to-server", address}, false);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.output.contains("is not empty")) << again.output.toStdString();
+
+    const HostRun back = RunHostWith({"--data", data, "--copy-from-server", address, "--folder", temp.File("back")}, false);
+    ASSERT_EQ(back.exitCode, 0) << back.output.toStdString() << back.errors.toStdString();
+    EXPECT_TRUE(qor::test::SameLines(qor::test::DatabaseContents(temp.File("back")), original));
+
+    const HostRun over = RunHostWith({"--data", data, "--copy-from-server", address}, false);
+    EXPECT_EQ(over.exitCode, 1);
+    EXPECT_TRUE(over.output.contains(data + "/Bin/data/qor.add holds a data set already")) << over.output.toStdString();
+    EXPECT_EQ(qor::test::DatabaseContents(data + "/Bin/data"), original);
 }

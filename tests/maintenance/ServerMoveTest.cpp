@@ -2,7 +2,9 @@
 // copies that fail on the way leaving their destination as it was.
 #include "foundation/QORDBRichEdit.h"
 #include "maintenance/Dbfutils.h"
+#include "maintenance/ServerCopy.h"
 #include "platform/db/Database.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TableFiles.h"
 #include "tests/data/InstallTree.h"
 #include "tests/support/DatabaseContents.h"
@@ -11,6 +13,7 @@
 #include "tests/support/TableState.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/TestServer.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -207,6 +210,77 @@ TEST_F(ServerMoveTest, ATableCopiedOntoAServerKeepsTheServersCounter)
     EXPECT_EQ(qor::db::MatchDataFiles(server, "k*.adt"), QStringList{"Kinds.adt"});
     EXPECT_TRUE(qor::db::DataFileExists(server + "/Plain.adt"));
     EXPECT_FALSE(qor::db::DataFileExists(server + "/Absent.adt"));
+}
+
+// The server's database named as a technician names it: its address over the loopback port.
+QString AddressOf(const QString& target)
+{
+    return QString("127.0.0.1:%1/%2").arg(qor::test::Server().port).arg(qor::db::ServerTarget::FromText(target)->database);
+}
+
+// The technician's copy: onto the server named by its address, and back from it named by a
+// remote alias, every table, row and counter as it was; the folder's other files stay and are
+// named.
+TEST_F(ServerMoveTest, TheCopyCommandTakesADataSetOntoAServerAndBack)
+{
+    QFile letter(Folder() + "/Smith.ltr");
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+    letter.write("kept");
+    letter.close();
+    const QStringList original = Contents(Folder());
+    ASSERT_TRUE(CopyDataSetToServer(Folder(), AddressOf(server), &log)) << Lines().join('\n').toStdString();
+    EXPECT_TRUE(SameLines(Contents(server), original));
+    EXPECT_TRUE(Lines().contains("\tSmith.ltr, not copied")) << Lines().join('\n').toStdString();
+
+    tree.WriteAdsIni(qor::test::DataAliases(server));
+    const QString back = tree.File("Back");
+    ASSERT_TRUE(CopyDataSetFromServer("qor", back, &log)) << Lines().join('\n').toStdString();
+    EXPECT_TRUE(SameLines(Contents(back), original));
+    EXPECT_TRUE(Lines().last().endsWith(": done")) << Lines().join('\n').toStdString();
+}
+
+// Each refusal says why in the log, and the destination stays as it was.
+TEST_F(ServerMoveTest, TheCopyCommandRefusesAndChangesNothing)
+{
+    const QString full = qor::test::NewServerDatabase().ToText();
+    ASSERT_TRUE(CopyAllDataFiles(Folder(), full, &log));
+    const QString foreign = qor::test::NewServerDatabase().ToText();
+    qor::test::RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" OWNER TO \"%2\"")
+                                              .arg(qor::db::ServerTarget::FromText(foreign)->database,
+                                                   qor::test::Server().superuser));
+    const QString occupied = tree.File("Occupied");
+    QDir().mkpath(occupied);
+    Database::Open(occupied, std::vector<TableDef>{OldTable()})->Execute("insert into Old (ID, Name) values (1, 'x')");
+    const QStringList fullBefore = Contents(full), occupiedBefore = Contents(occupied);
+    struct Case {
+        const char* what;
+        bool ontoServer;
+        QString server;
+        QString folder;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a server database that holds tables", true, AddressOf(full), Folder(), "is not empty: it holds 3 tables"},
+        {"a database the administrator may not make tables in", true, AddressOf(foreign), Folder(),
+         "The role ADSSYS may not create tables in the database"},
+        {"a server nobody listens on", true, "127.0.0.1:1/qor", Folder(), "127.0.0.1:1/qor cannot be reached"},
+        {"a local alias", true, "QOR", Folder(), "The alias QOR names no database server"},
+        {"neither an alias nor an address", true, "no such server", Folder(), "is neither an alias"},
+        {"a folder that holds a data set", false, AddressOf(full), occupied, "holds a data set already"},
+        {"a server database that is no data set", false, AddressOf(foreign), tree.File("Empty"),
+         "is not a data dictionary"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        const bool copied = c.ontoServer ? CopyDataSetToServer(c.folder, c.server, &log)
+                                         : CopyDataSetFromServer(c.server, c.folder, &log);
+        EXPECT_FALSE(copied) << c.what;
+        EXPECT_TRUE(Lines().join('\n').contains(c.reason)) << c.what << "\n" << Lines().join('\n').toStdString();
+    }
+    EXPECT_EQ(Contents(full), fullBefore);
+    EXPECT_EQ(Contents(occupied), occupiedBefore);
+    EXPECT_THROW(Database::Open(foreign, false), EDatabaseError);  // no catalogue was made there
+    EXPECT_FALSE(QFileInfo::exists(tree.File("Empty") + "/qor.add"));
 }
 
 }  // namespace

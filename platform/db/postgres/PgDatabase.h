@@ -13,7 +13,6 @@
 #include <optional>
 #include <QSet>
 #include <memory>
-#include <optional>
 
 namespace qor::db::postgres {
 

@@ -14,4 +14,9 @@ namespace qor::db::postgres {
 // and refused unchanged otherwise. Raises EADSDatabaseError naming the server.
 std::shared_ptr<Database> OpenServerDatabase(const ServerTarget& target, const std::vector<TableDef>* createFrom);
 
+// Why a data set may not be copied onto the target's database, as its role: the server cannot be
+// reached or refuses the role, the role may not create tables there, or the database holds
+// tables already. Empty when the copy may go on. Changes nothing on the server.
+QString CopyDestinationRefusal(const ServerTarget& target);
+
 }  // namespace qor::db::postgres

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The demo on its own database server, as a new user starts it: "scripts/demo --server --batch
+# --case" on a fresh demo folder makes the server, copies the demo's data set onto it and enters
+# and prints a case there; after "scripts/demo --server stop" the next run starts the same server
+# again and enters the next case. The cases are on the server, not in the folder's database.
+#   demo-on-server.sh <qorhost program>
+set -uo pipefail
+host=${1:?the qorhost program}
+source "$(dirname "$0")/../../scripts/common.sh"
+work=$(mktemp -d /tmp/qor-demo-server-test.XXXXXX)
+demo="$work/data/qor-demo"
+failures=0
+
+cleanup() {
+  if [ -f "$demo/server/env" ]; then
+    # shellcheck disable=SC1091
+    source "$demo/server/env"
+    qor_pg_stop "$QOR_DEMO_SERVER_HOME" immediate
+    rm -rf "$QOR_DEMO_SERVER_HOME"
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# expect <output file> <text>…: each text is a line of the output, or part of one.
+expect() {
+  local output=$1 text; shift
+  for text in "$@"; do grep -qF -- "$text" "$output" || fail "\"$text\" not in $output"; done
+}
+refuse() {
+  local output=$1 text; shift
+  for text in "$@"; do ! grep -qF -- "$text" "$output" || fail "\"$text\" in $output"; done
+}
+
+run_demo() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u adsini_path -u ADSINI_PATH -u PGPASSFILE \
+    -u PGSSLROOTCERT -u APPDATA -u appdata XDG_DATA_HOME="$work/data" QOR_DEMO_HOST="$host" \
+    "$root/scripts/demo" "$@"
+}
+
+year=$(date +%Y)
+run_demo --server --batch --case >"$work/first.txt" 2>&1 || fail "the first run exited $?"
+expect "$work/first.txt" "demo: database server made in" "demo: making the demo folder $demo" \
+  "Demo user: Demo, password: " \
+  "Copy of the data set of $demo/Bin/data onto 127.0.0.1:" "Copied table Person" \
+  "onto 127.0.0.1:" ": done" "Funeral case: $year-0001 (at-need series)" "batch run finished"
+[ -s "$demo/Contract $year-0001.pdf" ] || fail "no contract printed"
+grep -qF "ServerType=Remote" "$demo/Bin/ads.ini" || fail "the alias QOR is not a remote alias"
+
+run_demo --server stop >"$work/stop.txt" 2>&1 || fail "the stop exited $?"
+expect "$work/stop.txt" "demo: database server stopped"
+
+run_demo --server --batch --case >"$work/second.txt" 2>&1 || fail "the second run exited $?"
+expect "$work/second.txt" "demo: database server started on 127.0.0.1:" \
+  "Funeral case: $year-0002 (at-need series)" "batch run finished"
+refuse "$work/second.txt" "database server made" "Copy of the data set" "$demo/server/passfile"
+[ -s "$demo/Envelope $year-0002.pdf" ] || fail "no envelope printed"
+
+# The server holds both cases; the folder's own database, copied from, holds none.
+source "$demo/server/env"
+cases=$(qor_pg_as_server "$(qor_pg_bin)/psql" -At -h "$QOR_DEMO_SERVER_HOME" -p "$QOR_DEMO_SERVER_PORT" \
+  -U "$(qor_pg_superuser)" -d qor -c 'SELECT count(*) FROM funeral')
+[ "$cases" = 2 ] || fail "the server holds $cases cases, not 2"
+
+if [ "$failures" -ne 0 ]; then
+  for run in first stop second; do echo "---- $run run"; cat "$work/$run.txt"; done
+  exit 1
+fi
+echo "the demo ran twice on its database server"
