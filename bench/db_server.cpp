@@ -311,6 +311,30 @@ void QueryOpenWalkRaw(benchmark::State& state)
     qor::bench::ReportPeak(state);
 }
 
+// The first rows of the table in its order, each read whole, edited and posted.
+void EditFromFirst(TAdsTable& table, TField& city, const QString& value, int count)
+{
+    table.First();
+    for (int i = 0; i < count && !table.Eof(); ++i) {
+        ReadRecord(table);
+        table.Edit();
+        city.SetAsString(value);
+        table.Post();
+        table.Next();
+    }
+}
+
+// Raw's twin: the rows the walk selects, each read whole and updated by its row id.
+void EditRawRows(RawStatement& walk, RawStatement& update, const QByteArray& value)
+{
+    PGresult* rows = walk.Results();
+    for (int r = 0; r < PQntuples(rows); ++r) {
+        RawStatement::ReadRow(rows, r);
+        update.Exec({value, QByteArray(PQgetvalue(rows, r, 0))});
+    }
+    PQclear(rows);
+}
+
 // ---- 10,000 edits in one transaction
 
 void EditsOurs(benchmark::State& state)
@@ -324,14 +348,7 @@ void EditsOurs(benchmark::State& state)
     for (auto _ : state) {
         const QString value = QString("Posted %1").arg(++round);
         qor::db::Transaction transaction(*data.db);
-        table->First();
-        for (int i = 0; i < Walked && !table->Eof(); ++i) {
-            ReadRecord(*table);
-            table->Edit();
-            city->SetAsString(value);
-            table->Post();
-            table->Next();
-        }
+        EditFromFirst(*table, *city, value, Walked);
         transaction.Commit();
     }
     qor::bench::ReportPeak(state);
@@ -348,12 +365,7 @@ void EditsRaw(benchmark::State& state)
     for (auto _ : state) {
         const QByteArray value = QString("Raw %1").arg(++round).toUtf8();
         Run(data.raw, "BEGIN");
-        PGresult* rows = walk.Results();
-        for (int r = 0; r < PQntuples(rows); ++r) {
-            RawStatement::ReadRow(rows, r);
-            update.Exec({value, QByteArray(PQgetvalue(rows, r, 0))});
-        }
-        PQclear(rows);
+        EditRawRows(walk, update, value);
         Run(data.raw, "COMMIT");
     }
     qor::bench::ReportPeak(state);
@@ -371,14 +383,7 @@ void EditsOwnOurs(benchmark::State& state)
     qor::bench::ResetPeak();
     for (auto _ : state) {
         const QString value = QString("Own %1").arg(++round);
-        table->First();
-        for (int i = 0; i < OwnTransactions && !table->Eof(); ++i) {
-            ReadRecord(*table);
-            table->Edit();
-            city->SetAsString(value);
-            table->Post();
-            table->Next();
-        }
+        EditFromFirst(*table, *city, value, OwnTransactions);
     }
     qor::bench::ReportPeak(state);
     ReportTrips(state, *data.db, trips);
@@ -393,12 +398,7 @@ void EditsOwnRaw(benchmark::State& state)
     qor::bench::ResetPeak();
     for (auto _ : state) {
         const QByteArray value = QString("Raw own %1").arg(++round).toUtf8();
-        PGresult* rows = walk.Results();
-        for (int r = 0; r < PQntuples(rows); ++r) {
-            RawStatement::ReadRow(rows, r);
-            update.Exec({value, QByteArray(PQgetvalue(rows, r, 0))});
-        }
-        PQclear(rows);
+        EditRawRows(walk, update, value);
     }
     qor::bench::ReportPeak(state);
 }
