@@ -129,9 +129,14 @@ struct ImportData {
     }
 };
 
+// One data set for each engine, made at the first run that asks for it.
 ImportData& SharedImport(int rows, bool onServer = false) {
-    static ImportData data(rows, onServer);
-    return data;
+    if (onServer) {
+        static ImportData server(rows, true);
+        return server;
+    }
+    static ImportData local(rows, false);
+    return local;
 }
 
 void EmptyPersons(ImportData& data) { data.db->ExecuteNative("DELETE FROM Person"); }
