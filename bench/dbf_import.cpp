@@ -112,16 +112,29 @@ struct ImportData {
         qor::SetProgramFolder(folder.path());
         qor::SetProgramWriteFolder(folder.path());
         QString location = folder.path();
+        connection = CreateAdsConnection(nullptr);
+        connection->SetConnectPath(location);
         if (onServer) {
             server = qor::bench::RunServer();
             const qor::db::ServerTarget target = qor::bench::NewBenchDatabase(*server, "import");
             database = target.database;
             location = target.ToText();
+            // A workstation reaches the server through a remote alias of ads.ini, never by the
+            // engine's own target text.
+            WriteServerAlias(folder.path(), database, server->port);
+            connection->SetConnectPath(QString());
+            connection->SetAliasName("QOR");
         }
         db = qor::db::Database::Open(location, {PersonTable()});
         WriteLegacyTable(folder.path(), rows);
-        connection = CreateAdsConnection(nullptr);
-        connection->SetConnectPath(location);
+    }
+
+    static void WriteServerAlias(const QString& programFolder, const QString& database, int port) {
+        QFile ini(programFolder + "/ads.ini");
+        if (!ini.open(QIODevice::WriteOnly)) return;
+        ini.write(QString("[Databases]\r\nQOR=//127.0.0.1/%1/qor.add;D\r\n[QOR_info]\r\nUsername=Trevalin\r\n"
+                          "ServerType=Remote\r\n[127.0.0.1]\r\nLAN_IP=127.0.0.1\r\nLAN_PORT=%2\r\n")
+                      .arg(database).arg(port).toUtf8());
     }
     ~ImportData() {
         db.reset();
