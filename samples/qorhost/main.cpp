@@ -134,6 +134,8 @@ QString UsageProblem(const QCommandLineParser& options) {
         return QStringLiteral("--copy-to-server and --copy-from-server: one copy at a time");
     if (copy && options.isSet(QStringLiteral("case")))
         return QStringLiteral("--case does not go with a copy");
+    if (copy && options.isSet(QStringLiteral("card")))
+        return QStringLiteral("--card does not go with a copy");
     if (options.isSet(QStringLiteral("folder")) && !copy)
         return QStringLiteral("--folder goes with --copy-to-server or --copy-from-server");
     if (options.isSet(QStringLiteral("case")) && !options.isSet(QStringLiteral("batch")))

@@ -129,6 +129,7 @@ TEST(HostBatch, UsageErrorsExitTwoWithTheirReason) {
         {{"--batch", "--data", data, "extra"}, "unexpected argument: extra"},
         {{"--copy-to-server", "a", "--copy-from-server", "b", "--data", data}, "one copy at a time"},
         {{"--copy-to-server", "a", "--batch", "--case", "--data", data}, "--case does not go with a copy"},
+        {{"--copy-to-server", "a", "--batch", "--card", "2026-0001", "--data", data}, "--card does not go with a copy"},
         {{"--batch", "--folder", data, "--data", data}, "--folder goes with --copy-to-server or --copy-from-server"},
     };
     for (const auto& c : cases) {
