@@ -26,6 +26,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cmath>
+#include <latch>
 #include <limits>
 #include <thread>
 #include <tuple>
@@ -847,13 +848,15 @@ TEST_F(ServerEngineTest, ACommitAfterAFailedStatementIsNoSuccess)
         bool lockRefused = false;
         bool committed = false;
     };
-    // Each session writes a row and holds one series, then waits for the other's.
-    const auto crossing = [](Database& session, int id, const QString& mine, const QString& theirs) {
+    // Each session writes a row and holds one series, then, once both hold theirs, waits for the
+    // other's. A pause in place of the meeting left it to the scheduler whether the two crossed.
+    std::latch bothHold(2);
+    const auto crossing = [&bothHold](Database& session, int id, const QString& mine, const QString& theirs) {
         Outcome outcome;
         session.Begin();
         session.ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, ?)", {Variant(id), Variant(mine)});
         session.LockSeries(mine);
-        QThread::msleep(200);
+        bothHold.arrive_and_wait();
         try {
             session.LockSeries(theirs);
         } catch (const EADSDatabaseError& error) {
