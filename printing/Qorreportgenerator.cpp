@@ -511,7 +511,9 @@ bool QORReportGenerator::CheckBottom()
         lines += int(ShowSubtotal1Total) + int(ShowSubtotal1Average);
     if (ReserveSubtotal2Lines)
         lines += int(ShowSubtotal2Total) + int(ShowSubtotal2Average);
-    const bool past = report->YPos() + lines * report->GetLineHeight() > GetReportBottom();
+    // Rows and total lines are boxed cells, each as tall as a line and its cell padding.
+    const double lineHeight = report->GetLineHeight() + 2 * report->CellPadding();
+    const bool past = report->YPos() + lines * lineHeight > GetReportBottom();
     if (past) {
         report->NewPage();
         StartPage();

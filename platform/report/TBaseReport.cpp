@@ -8,6 +8,10 @@
 
 namespace {
 
+// A boxed cell keeps this share of its font's height free above its text and below it: the
+// font's own line leaves descenders on the bottom rule.
+constexpr double kCellPaddingOfFontHeight = 0.15;
+
 QSizeF Oriented(QSizeF size, TOrientation orientation)
 {
     const bool landscape = size.width() > size.height();
@@ -78,7 +82,16 @@ double TBaseReport::AnchorOffset() const
 
 double TBaseReport::YPos() const { return baseline_ + AnchorOffset(); }
 
-void TBaseReport::SetYPos(double y) { baseline_ = y - AnchorOffset(); }
+void TBaseReport::SetYPos(double y)
+{
+    const double baseline = y - AnchorOffset();
+    // Putting the cursor back where it stood leaves it on the same line, padding and all.
+    if (baseline == baseline_)
+        return;
+    baseline_ = baseline;
+    line_ = LineState{};
+    line_.top = LineTop();
+}
 
 void TBaseReport::GotoXY(double x, double y)
 {
@@ -89,15 +102,30 @@ void TBaseReport::GotoXY(double x, double y)
 void TBaseReport::Home()
 {
     x_ = LeftMargin;
-    baseline_ = TopMargin + metrics_.leading / 2 + metrics_.ascent;
+    line_ = LineState{};
+    line_.top = TopMargin;
+    line_.follows = true;
+    SeatBaseline();
     tabIndex_ = 0;
 }
 
 void TBaseReport::NewLine()
 {
-    baseline_ += metrics_.lineHeight;
+    LineState next;
+    next.top = CellBottom();
+    next.follows = true;
+    next.belowText = !line_.empty && line_.padding == 0;
+    next.belowCell = line_.padding > 0;
+    line_ = next;
+    SeatBaseline();
     x_ = LeftMargin;
     tabIndex_ = 0;
+}
+
+void TBaseReport::SeatBaseline()
+{
+    const double room = line_.padding > 0 ? line_.padding : line_.belowCell ? CellPadding() : 0;
+    baseline_ = line_.top + room + metrics_.leading / 2 + metrics_.ascent;
 }
 
 void TBaseReport::NewPage()
@@ -148,6 +176,13 @@ void TBaseReport::Measure()
     metrics_.leading = measure_->Leading();
     metrics_.lineHeight = metrics_.ascent + metrics_.descent + metrics_.leading;
     pageFont_ = -1;
+    if (line_.follows)
+        SeatBaseline();
+}
+
+double TBaseReport::CellPadding() const
+{
+    return kCellPaddingOfFontHeight * (metrics_.ascent + metrics_.descent);
 }
 
 void TBaseReport::AdjustLine() { Measure(); }
@@ -227,6 +262,8 @@ void TBaseReport::AddTextAt(QPointF baselineStart, const QString& text)
 {
     if (text.isEmpty())
         return;
+    line_.empty = false;
+    line_.follows = false;
     if (pageFont_ < 0)
         pageFont_ = page_.FontIndex(font_.font);
     qor::ReportOp op;
@@ -367,6 +404,7 @@ void TBaseReport::PrintTab(const QString& text)
         return;
     }
     const TTab tab = tabs_[tabIndex_++];
+    PadLineForCell(tab);
     ShadeTabCell(tab);
     const double left = tab.Position + tab.MarginInches();
     const double right = tab.Right() - tab.MarginInches();
@@ -380,6 +418,25 @@ void TBaseReport::PrintTab(const QString& text)
     x_ = tab.Right();
 }
 
+// A boxed or shaded cell that begins its line puts the top rule at the line's top, or room below
+// the text above it, and moves the text down by the padding; NewLine adds the same below it. A
+// line placed by SetYPos has its top rule where the line's top is.
+void TBaseReport::PadLineForCell(const TTab& tab)
+{
+    if (tab.BoxLines == blNone && tab.Shade <= 0)
+        return;
+    if (line_.empty) {
+        if (!line_.follows)
+            line_.top = LineTop();
+        else if (line_.belowText)
+            line_.top += CellPadding();
+        line_.padding = CellPadding();
+        SeatBaseline();
+    }
+    line_.empty = false;
+    line_.follows = false;
+}
+
 void TBaseReport::ShadeTabCell(const TTab& tab)
 {
     if (tab.Shade <= 0)
@@ -390,15 +447,15 @@ void TBaseReport::ShadeTabCell(const TTab& tab)
     pen_.Style = Qt::NoPen;
     brush_ = TReportBrush{QColor(level, level, level), Qt::SolidPattern};
     AddShape(qor::ReportOpKind::Rectangle,
-             QRectF(QPointF(tab.Position, LineTop()), QPointF(tab.Right(), LineBottom())));
+             QRectF(QPointF(tab.Position, CellTop()), QPointF(tab.Right(), CellBottom())));
     pen_ = savedPen;
     brush_ = savedBrush;
 }
 
 void TBaseReport::DrawTabCell(const TTab& tab)
 {
-    const double top = LineTop();
-    const double bottom = LineBottom();
+    const double top = CellTop();
+    const double bottom = CellBottom();
     if (tab.BoxLines & blLeft) AddLine({tab.Position, top}, {tab.Position, bottom});
     if (tab.BoxLines & blRight) AddLine({tab.Right(), top}, {tab.Right(), bottom});
     if (tab.BoxLines & blTop) AddLine({tab.Position, top}, {tab.Right(), top});

@@ -83,6 +83,10 @@ public:
     double LineTop() const { return baseline_ - metrics_.ascent - metrics_.leading / 2; }
     double LineBottom() const { return LineTop() + metrics_.lineHeight; }
     double LineMiddle() const { return (LineTop() + LineBottom()) / 2; }
+    // The space a boxed or shaded tab cell keeps between its text and its top and bottom
+    // rules, in the current font; a line that starts with such a cell is that much taller
+    // above and below, so a table's row takes the line height plus twice this.
+    double CellPadding() const;
     // Measures the current font again; the line height always follows the font.
     void AdjustLine();
 
@@ -176,6 +180,18 @@ private:
         std::vector<TTab> tabs;
         size_t index = 0;
     };
+    // Where the current line began and what it holds. Until something prints on a line that
+    // NewLine or Home started, its baseline follows the font, so lines in different fonts meet
+    // without a gap or an overlap. A boxed or shaded cell that begins a line pads it above and
+    // below, and text and rules on neighbouring lines keep that much room from each other.
+    struct LineState {
+        double top = 0;          // the line above's bottom, or this line's top rule
+        bool follows = false;    // the baseline follows the font
+        bool empty = true;       // nothing printed on it yet
+        bool belowText = false;  // the line above printed text outside cells
+        bool belowCell = false;  // the line above ended on a cell's bottom rule
+        double padding = 0;      // this line's cell padding
+    };
 
     void Measure();
     double AnchorOffset() const;
@@ -184,6 +200,10 @@ private:
     QPointF AlongText(double distance) const;
     void AddShape(qor::ReportOpKind kind, const QRectF& rect);
     void AddLine(QPointF from, QPointF to);
+    void SeatBaseline();
+    void PadLineForCell(const TTab& tab);
+    double CellTop() const { return LineTop() - line_.padding; }
+    double CellBottom() const { return LineBottom() + line_.padding; }
     void ShadeTabCell(const TTab& tab);
     void DrawTabCell(const TTab& tab);
     void DeliverPage();
@@ -199,6 +219,7 @@ private:
 
     double x_ = 0;
     double baseline_ = 0;
+    LineState line_;
     TLineAnchor anchor_ = laBaseline;
     QPointF penPos_;
 

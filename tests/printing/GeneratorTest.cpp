@@ -428,6 +428,77 @@ TEST_F(ReportGeneratorTest, FurtherFieldSlotsPrintUnderTheFirstLineOfTheirRecord
     EXPECT_EQ(BodyLines(), expected);
 }
 
+namespace {
+
+// Every horizontal rule of the page that passes over a text closer than a hundredth of an inch
+// to the text's font box (its ascent above the baseline, its descent below).
+QStringList RulesTouchingText(const ReportPage& page)
+{
+    constexpr double kRoom = 0.01;
+    QStringList touching;
+    for (const ReportOp* text : Ops(page, ReportOpKind::Text)) {
+        const QFont& font = page.fonts.at(size_t(text->font));
+        const QFontMetricsF metrics(ReportFont(font), ReportMeasuringDevice());
+        const double top = text->rect.top() - metrics.ascent() / kReportMeasureDpi;
+        const double bottom = text->rect.top() + metrics.descent() / kReportMeasureDpi;
+        const double left = text->rect.left(), right = left + MeasuredWidth(font, text->text);
+        for (const ReportOp* rule : Ops(page, ReportOpKind::Line)) {
+            const QRectF line = rule->rect.normalized();
+            if (line.height() > 0 || line.right() <= left || line.left() >= right)
+                continue;
+            if (line.top() > top - kRoom && line.top() < bottom + kRoom)
+                touching << QString("rule at %1 over \"%2\" from %3 to %4")
+                                .arg(line.top()).arg(text->text).arg(top).arg(bottom);
+        }
+    }
+    return touching;
+}
+
+}  // namespace
+
+// Rows, the lines of a group and the lines between them keep their text clear of the rules,
+// also where their fonts differ in size.
+TEST_F(ReportGeneratorTest, BoxedTextKeepsClearOfTheRules)
+{
+    struct Case {
+        const char* name;
+        int dataSize;
+        int headingSize;     // heading and blank lines
+        int totalSize;
+        bool headings;
+        bool subtotals;
+    };
+    const Case cases[] = {
+        {"rows and the report total in one font", 8, 8, 8, false, false},
+        {"a row after a heading line in a smaller font", 12, 7, 12, true, false},
+        {"subtotal lines in a larger font after the rows", 8, 14, 14, false, true},
+    };
+    Add({"East", "Quincy", "Apply", 10});
+    Add({"East", "Quincy", "Gypsy", 20});
+    Add({"West", "Salem", "Pygmy", 5});
+    generator.LoopTable = &Sales();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        generator.ColumnDataFont->Font()->SetSize(c.dataSize);
+        generator.ColumnTotalFont->Font()->SetSize(c.totalSize);
+        generator.HeadingFont->Font()->SetSize(c.headingSize);
+        generator.HeadingFont->SetBoxLines(blLeft | blRight | blTop);
+        generator.ShowSubtotal1Heading = c.headings;
+        generator.ShowSubtotal1Total = generator.ShowSubtotal1Average = c.subtotals;
+        generator.ShowReportTotal = true;
+        ASSERT_TRUE(Run([&](TBaseReport&) {
+            generator.AddColumn(Field("Region"), "Region", "", true);
+            generator.AddColumn(Field("City"), "City", "", true);
+            generator.AddColumn(Field("Item"), "Item", "", true);
+            generator.AddColumn(Field("Amount"), "Amount", "", true);
+            generator.Subtotal1Field = Field("Region");
+            generator.PrintReport();
+        }));
+        ASSERT_GT(Ops(Page(), ReportOpKind::Line).size(), 20u);
+        EXPECT_EQ(RulesTouchingText(Page()), QStringList());
+    }
+}
+
 TEST_F(ReportGeneratorTest, ARecordsLinesNeverSplitAcrossPages)
 {
     for (int i = 0; i < 80; ++i)

@@ -73,6 +73,28 @@ TEST(ReportCanvas, LineHeightFollowsTheFontAndNewLineMovesByIt) {
     EXPECT_LT(report.FontBottom(), report.LineBottom());
 }
 
+// A new line begins where the one above ends, whatever font it is printed in; once text is on
+// a line, its baseline stays for every font.
+TEST(ReportCanvas, ALineMeetsTheLineAboveInAnyFont) {
+    RecordingCanvas canvas;
+    TBaseReport& report = canvas.report;
+    report.SetFont("Arial", 20);
+    report.Home();
+    report.Print("Big");
+    const double bigBottom = report.LineBottom();
+    report.NewLine();
+    report.SetFont("Times New Roman", 8);
+    EXPECT_NEAR(report.LineTop(), bigBottom, kTol);
+    report.Print("small");
+    const double baseline = report.FontBaseline();
+    report.SetFont("Arial", 20);
+    EXPECT_NEAR(report.FontBaseline(), baseline, kTol);
+    report.Print("Big");
+    const auto texts = TextOps(canvas.Page());
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NEAR(texts[1]->rect.y(), texts[2]->rect.y(), kTol);
+}
+
 TEST(ReportCanvas, TheLineAnchorSaysWhichLineYStandsFor) {
     RecordingCanvas canvas;
     TBaseReport& report = canvas.report;
@@ -136,7 +158,9 @@ TEST(ReportCanvas, TabsPlaceBoxAndShadeTheirCells) {
     EXPECT_EQ(report.GetTab(4), nullptr);
     EXPECT_EQ(report.GetTab(0), nullptr);
 
-    const double top = report.LineTop(), bottom = report.LineBottom();
+    // A boxed cell that begins the line pads it above and below its text.
+    const double top = report.LineTop();
+    const double bottom = top + report.GetLineHeight() + 2 * report.CellPadding();
     report.PrintTab("Name");
     EXPECT_NEAR(report.XPos(), 2.5, kTol);
     report.PrintTab("12.50");
@@ -153,6 +177,8 @@ TEST(ReportCanvas, TabsPlaceBoxAndShadeTheirCells) {
     EXPECT_NEAR(texts[2]->rect.x() + report.TextWidth("Mid") / 2, 5.0, kTol);
     EXPECT_NEAR(texts[3]->rect.x(), 5.5, kTol);
     EXPECT_NEAR(texts[4]->rect.x(), 0.55, kTol);
+    EXPECT_GT(texts[0]->rect.y() - report.AscentHeight(), top + 0.01);
+    EXPECT_LT(texts[0]->rect.y() + report.DescentHeight(), bottom - 0.01);
 
     // Box lines: four for the first cell, left and bottom for the second, on both lines.
     const auto lines = OpsOf(page, ReportOpKind::Line);
@@ -165,6 +191,8 @@ TEST(ReportCanvas, TabsPlaceBoxAndShadeTheirCells) {
     EXPECT_NEAR(bottomOfSecond.left(), 2.5, kTol);
     EXPECT_NEAR(bottomOfSecond.right(), 4.0, kTol);
     EXPECT_NEAR(bottomOfSecond.top(), bottom, kTol);
+    // The next row's top rule is this row's bottom rule.
+    EXPECT_NEAR(lines[6]->rect.top(), bottom, kTol);
     // Shade: a 20% grey cell drawn before the text, without an outline.
     const auto shades = OpsOf(page, ReportOpKind::Rectangle);
     ASSERT_EQ(shades.size(), 1u);
