@@ -360,6 +360,8 @@ void TPlaceEdit::TablePrint(QObject*)
     TBaseReport* report = Report->BaseReport();
     if (!report)
         return;
+    // 56 rows of 10 points fill a page only as tall as plain lines.
+    report->CellPaddingShare = 0;
     report->ClearTabs();
     for (int tab = 0; tab < 6; ++tab)
         report->SetTab(1.0 + tab, pjLeft, 1.0, 5, 15, 0);

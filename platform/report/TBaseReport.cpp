@@ -8,10 +8,6 @@
 
 namespace {
 
-// A boxed cell keeps this share of its font's height free above its text and below it: the
-// font's own line leaves descenders on the bottom rule.
-constexpr double kCellPaddingOfFontHeight = 0.15;
-
 QSizeF Oriented(QSizeF size, TOrientation orientation)
 {
     const bool landscape = size.width() > size.height();
@@ -182,7 +178,7 @@ void TBaseReport::Measure()
 
 double TBaseReport::CellPadding() const
 {
-    return kCellPaddingOfFontHeight * (metrics_.ascent + metrics_.descent);
+    return CellPaddingShare * (metrics_.ascent + metrics_.descent);
 }
 
 void TBaseReport::AdjustLine() { Measure(); }

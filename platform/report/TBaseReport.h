@@ -56,6 +56,10 @@ public:
     double TopMargin = 0;
     double RightMargin = 0;
     double BottomMargin = 0;
+    // The share of its font's height that a boxed or shaded cell beginning a line keeps free
+    // above and below its text; the font's own line leaves descenders on the bottom rule. 0
+    // makes rows as tall as plain lines, for a layout that fixes how many rows a page holds.
+    double CellPaddingShare = 0.15;
 
     int CurrentPage() const { return page_.number; }
     TDateTime StartDateTime() const { return started_; }
