@@ -446,9 +446,11 @@ QStringList RulesTouchingText(const ReportPage& page)
             const QRectF line = rule->rect.normalized();
             if (line.height() > 0 || line.right() <= left || line.left() >= right)
                 continue;
-            if (line.top() > top - kRoom && line.top() < bottom + kRoom)
+            if (line.top() > top - kRoom && line.top() < bottom + kRoom) {
                 touching << QString("rule at %1 over \"%2\" from %3 to %4")
                                 .arg(line.top()).arg(text->text).arg(top).arg(bottom);
+                break;
+            }
         }
     }
     return touching;
