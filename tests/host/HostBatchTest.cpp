@@ -619,14 +619,22 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
         EXPECT_GT(LightShare(RenderedPage(print("Demo Case"), h.page, temp.Path()), box), 0.5);
     }
 
-    // Each of the sheet's four cards carries the installed dove.
+    // Each of the sheet's four cards carries the installed dove, sharp at its printed size (at
+    // least 300 pixels an inch) and drawn on a transparent ground, so the card stock shows round it.
     QProcess pdfimages;
     pdfimages.start("pdfimages", {"-list", print("Prayer Card")});
     ASSERT_TRUE(pdfimages.waitForFinished(-1));
-    const QStringList images = QString::fromUtf8(pdfimages.readAllStandardOutput())
-                                   .split('\n')
-                                   .filter(QRegularExpression(R"(^\s*1\s+\d+\s+image\s)"));
+    const QStringList listed = QString::fromUtf8(pdfimages.readAllStandardOutput()).split('\n');
+    const QStringList images = listed.filter(QRegularExpression(R"(^\s*1\s+\d+\s+image\s)"));
     EXPECT_EQ(images.size(), 4) << images.join('\n').toStdString();
+    EXPECT_EQ(listed.filter(QRegularExpression(R"(^\s*1\s+\d+\s+smask\s)")).size(), 4) << listed.join('\n').toStdString();
+    for (const QString& image : images) {
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+        const QStringList columns = image.split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(columns.size(), 14) << image.toStdString();
+        EXPECT_GE(columns[12].toInt(), 300) << image.toStdString();
+        EXPECT_GE(columns[13].toInt(), 300) << image.toStdString();
+    }
 
     // The form's values stand on the baseline of the captions beside them, in one font.
     const PdfPage form = PdfWordsOf(print("Demo Case"));
