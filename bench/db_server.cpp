@@ -417,7 +417,7 @@ void InsertOurs(benchmark::State& state, bool oneTransaction)
     Data& data = Shared(100000);
     const int rows = int(state.range(0));
     const uint64_t trips = data.db->RoundTrips();
-    double seconds = 0;
+    double seconds = 0, opening = 0;
     qor::bench::ResetPeak();
     for (auto _ : state) {
         state.PauseTiming();
@@ -425,6 +425,7 @@ void InsertOurs(benchmark::State& state, bool oneTransaction)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         auto table = OpenTable(data, "Inserted");
+        opening += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::vector<TField*> fields;
         for (const char* name : {"LastName", "FirstName", "City", "BirthDate", "Amount", "Active", "Visits"})
             fields.push_back(table->FieldByName(name));
@@ -446,6 +447,9 @@ void InsertOurs(benchmark::State& state, bool oneTransaction)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     ReportPerRow(state, seconds, rows);
+    // The table's opening is part of the work, as a caller must open it; shown apart, since it
+    // does not grow with the rows.
+    state.counters["open_ms"] = opening * 1e3 / double(state.iterations());
     qor::bench::ReportPeak(state);
     ReportTrips(state, *data.db, trips);
 }

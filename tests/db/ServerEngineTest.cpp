@@ -566,6 +566,64 @@ TEST_F(ServerEngineTest, TheDataVersionMovesWithAnotherSessionsCommit)
     EXPECT_NE(db->DataVersion(), seen);
 }
 
+// A transaction tells the other sessions of its changes once; a change undone with its savepoint
+// takes its telling with it, so the change after it tells again.
+TEST_F(ServerEngineTest, AChangeAfterAnUndoneOneInTheSameTransactionIsStillTold)
+{
+    auto other = SecondSession(target);
+    const uint64_t before = other->DataVersion();
+    db->Begin();
+    db->Begin();
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('undone')");
+    db->Rollback();
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('kept')");
+    db->Commit();
+    EXPECT_NE(other->DataVersion(), before);
+}
+
+// A data set made when the tables drew their IDs through one shared function, converting each
+// row to reach its ID, takes the present form of its tables when the administrator opens it.
+// A workstation that opened it before goes on drawing from the same counter: no ID twice.
+TEST_F(ServerEngineTest, ATableOfTheOlderFormTakesThePresentOneWhenTheAdministratorOpensIt)
+{
+    const QString olderForm =
+        "DROP TRIGGER \"person$changed\" ON person; DROP TRIGGER IF EXISTS \"person$truncated\" ON person;"
+        "DROP TRIGGER \"person$counter\" ON person; DROP FUNCTION IF EXISTS \"person$draw\"();"
+        "CREATE TRIGGER \"person$changed\" AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON person"
+        " FOR EACH STATEMENT EXECUTE FUNCTION qor_rows_changed();"
+        "CREATE TRIGGER \"person$counter\" BEFORE INSERT OR UPDATE OF personid ON person"
+        " FOR EACH ROW EXECUTE FUNCTION qor_counter_draw('personid');"
+        "CREATE TRIGGER \"person$follow\" AFTER INSERT ON person REFERENCING NEW TABLE AS added"
+        " FOR EACH STATEMENT EXECUTE FUNCTION qor_counter_follows();";
+    const auto olderTriggers = [&] {
+        return db->QueryNative("SELECT count(*) FROM pg_trigger WHERE tgrelid = 'person'::regclass AND (tgfoid IN"
+                               " ('qor_counter_draw'::regproc, 'qor_counter_follows'::regproc) OR tgtype & 1 = 0"
+                               " AND tgtype & 28 <> 0)").rows.at(0).at(0).AsInteger();
+    };
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('one')");
+    RunAsSuperuser(target.database, olderForm);
+    ASSERT_EQ(olderTriggers(), 3);
+    ServerTarget asData = target;
+    asData.user = "Trevalin";
+    auto data = Database::Open(asData.ToText(), false);
+    data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('two')");
+    data->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (10, 'ten')");
+    EXPECT_EQ(olderTriggers(), 3);  // the data role leaves the form as it is
+
+    auto administrator = SecondSession(target);
+    EXPECT_EQ(olderTriggers(), 0);
+    const uint64_t before = administrator->DataVersion();
+    data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('eleven')");
+    administrator->ExecuteNative("INSERT INTO Person (LastName) VALUES ('twelve')");
+    data->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (20, 'twenty')");
+    data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('twenty-one')");
+    EXPECT_NE(administrator->DataVersion(), before);
+    const ResultSet ids = db->QueryNative("SELECT PersonID, LastName FROM Person ORDER BY PersonID");
+    QStringList seen;
+    for (const auto& row : ids.rows) seen << QString("%1 %2").arg(row[0].AsInt64()).arg(row[1].AsString());
+    EXPECT_EQ(seen.join(", "), "1 one, 2 two, 10 ten, 11 eleven, 12 twelve, 20 twenty, 21 twenty-one");
+}
+
 TEST_F(ServerEngineTest, AnotherSessionsStructureChangeIsSeen)
 {
     auto other = SecondSession(target);

@@ -677,7 +677,10 @@ QStringList PgConnection::TakeNotifications(int alsoOwnPid)
     QStringList channels;
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         return channels;
-    PQconsumeInput(conn_);
+    // Inside a transaction the server holds the session's notifications back until it ends, and
+    // what came with an answer has been read with it: only an idle session has more to read.
+    if (depth_ == 0)
+        PQconsumeInput(conn_);
     const int own = PQbackendPID(conn_);
     while (PGnotify* notify = PQnotifies(conn_)) {
         if (notify->be_pid != own && (alsoOwnPid == 0 || notify->be_pid != alsoOwnPid))

@@ -91,6 +91,8 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
         throw EADSDatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(target.Display(), error.Message),
                                 EADSDatabaseError::CannotOpen, error.SQL);
     }
+    if (!madeNew)
+        RenewTableForms();
     Listen();
     connection_->SetAfterReconnect([this] { Listen(); });
     if (madeNew)

@@ -120,6 +120,7 @@ private:
     void DropPhysical(const QString& table);
     void CreateIndexes(const TableDef& def, bool ifMissing);
     void InitializeNew(const std::vector<TableDef>& tables);
+    void RenewTableForms();
     // The auto-increment field whose IDs the table's counter draws; raises when it has none.
     static const FieldDef& CountedField(const TableDef& def);
     // The dictionary's table and field a server column is, by its table and column number.

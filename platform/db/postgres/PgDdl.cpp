@@ -120,23 +120,68 @@ QByteArray TriggerName(const QString& physicalName, const char* purpose)
     return QuoteIdentifier(DerivedName(physicalName, QLatin1String(purpose), kServerNameBytes));
 }
 
-const char* const kTriggerPurposes[] = {"changed", "counter", "follow"};
+// The triggers of every form a table has had, so that a restructure replaces an older form too.
+const char* const kTriggerPurposes[] = {"changed", "counter", "follow", "truncated"};
+
+QByteArray DrawFunctionName(const QString& physicalName)
+{
+    return TriggerName(physicalName, "draw");
+}
+
+// The table's own draw function names its ID column, so that a row is neither turned into a
+// document nor built again from one to reach it. A row without an ID draws the next; an ID given
+// by the writer moves the counter past it (qor_counter_raise writes the counter row at most once
+// a transaction, as a draw does).
+QByteArray DrawFunctionScript(const FieldDef& autoInc, const QString& physicalName)
+{
+    const QByteArray id = "NEW." + PgName(autoInc.name);
+    const QByteArray counter = CounterName(physicalName);
+    const QByteArray setting = CounterSetting(counter);
+    const QByteArray drawn = "nullif(current_setting(" + setting + ", true), '')::bigint";
+    return "CREATE OR REPLACE FUNCTION " + DrawFunctionName(physicalName) + "() RETURNS trigger LANGUAGE plpgsql AS $$"
+           " DECLARE drawn bigint; kept text;"
+           " BEGIN"
+           "  IF TG_OP = 'UPDATE' THEN"
+           "   IF " + id + " <> OLD.rowid AND " + id + " > coalesce(" + drawn + ", 0) THEN"
+           "    PERFORM qor_counter_raise(" + counter + ", " + id + ");"
+           "   END IF;"
+           "  ELSIF " + id + " IS NOT NULL THEN"
+           "   IF " + id + " > coalesce(" + drawn + ", 0) THEN"
+           "    PERFORM qor_counter_raise(" + counter + ", " + id + ");"
+           "   END IF;"
+           "  ELSE"
+           "   drawn := " + drawn + " + 1;"
+           "   IF drawn IS NULL THEN"
+           "    drawn := qor_counter_take(" + counter + ");"
+           "   ELSE"
+           "    kept := set_config(" + setting + ", drawn::text, true);"  // an assignment runs without a query
+           "   END IF;"
+           "   " + id + " := drawn;"
+           "  END IF;"
+           "  NEW.rowid := " + id + ";"
+           "  RETURN NEW;"
+           " END $$;";
+}
 
 }  // namespace
 
+// Other sessions learn of a change from one notification a transaction: the row trigger runs
+// until the transaction has sent it. Statement triggers are kept off inserts, updates and
+// deletes, since each statement of a transaction runs inside a savepoint of its own and the
+// server's cost of a statement trigger there outweighs the insert itself.
 QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physicalName)
 {
     const QByteArray name = PgName(physicalName);
-    QByteArray sql = "CREATE TRIGGER " + TriggerName(physicalName, "changed") + " AFTER INSERT OR UPDATE OR DELETE OR "
-                     "TRUNCATE ON " + name + " FOR EACH STATEMENT EXECUTE FUNCTION qor_rows_changed();";
+    QByteArray sql = "CREATE TRIGGER " + TriggerName(physicalName, "changed") + " AFTER INSERT OR UPDATE OR DELETE ON "
+                   + name + " FOR EACH ROW WHEN (" + NotifiedTest() + ") EXECUTE FUNCTION qor_rows_changed();";
+    sql += "CREATE TRIGGER " + TriggerName(physicalName, "truncated") + " AFTER TRUNCATE ON " + name
+         + " FOR EACH STATEMENT EXECUTE FUNCTION qor_rows_changed();";
     if (const FieldDef* autoInc = AutoIncField(table)) {
-        // The row id is the ID, as in a data folder. IDs written by hand move the counter once a
-        // statement, so that a copy of many rows does not write the counter row for each.
+        // The row id is the ID, as in a data folder.
+        sql += DrawFunctionScript(*autoInc, physicalName);
         sql += "CREATE TRIGGER " + TriggerName(physicalName, "counter") + " BEFORE INSERT OR UPDATE OF "
-             + PgName(autoInc->name) + " ON " + name + " FOR EACH ROW EXECUTE FUNCTION qor_counter_draw("
-             + QuoteLiteral(FoldedName(autoInc->name)) + ");";
-        sql += "CREATE TRIGGER " + TriggerName(physicalName, "follow") + " AFTER INSERT ON " + name
-             + " REFERENCING NEW TABLE AS added FOR EACH STATEMENT EXECUTE FUNCTION qor_counter_follows();";
+             + PgName(autoInc->name) + " ON " + name + " FOR EACH ROW EXECUTE FUNCTION "
+             + DrawFunctionName(physicalName) + "();";
     }
     sql += CounterScript(table, physicalName);
     sql += "GRANT SELECT, INSERT, UPDATE, DELETE ON " + name + " TO PUBLIC;";
@@ -149,7 +194,7 @@ QByteArray DropTableTriggersScript(const QString& physicalName)
     QByteArray sql;
     for (const char* purpose : kTriggerPurposes)
         sql += "DROP TRIGGER IF EXISTS " + TriggerName(physicalName, purpose) + " ON " + PgName(physicalName) + ";";
-    return sql;
+    return sql + "DROP FUNCTION IF EXISTS " + DrawFunctionName(physicalName) + "();";
 }
 
 QByteArray CreateTableScript(const TableDef& table, const QString& physicalName)
@@ -208,7 +253,8 @@ std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& 
 QByteArray SupportFunctionsScript()
 {
     return "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
-           " BEGIN PERFORM pg_notify('qor_data', ''); RETURN NULL; END $$;"
+           " BEGIN PERFORM pg_notify('qor_data', ''); PERFORM set_config(" + NotifiedSetting() + ", '1', true);"
+           " RETURN NULL; END $$;"
            // The first draw of a transaction.
            "CREATE OR REPLACE FUNCTION qor_counter_take(counted text) RETURNS bigint LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
@@ -252,6 +298,8 @@ QByteArray SupportFunctionsScript()
            "DROP TRIGGER IF EXISTS qor_counter_settle ON qor_dd_counters;"
            "CREATE CONSTRAINT TRIGGER qor_counter_settle AFTER UPDATE ON qor_dd_counters DEFERRABLE INITIALLY DEFERRED"
            " FOR EACH ROW EXECUTE FUNCTION qor_counter_settle();"
+           // The draw and follow functions of the tables made before each table had a draw function
+           // of its own; such a table takes its own form when the administrator opens the data set.
            "CREATE OR REPLACE FUNCTION qor_counter_draw() RETURNS trigger LANGUAGE plpgsql AS $$"
            " DECLARE id bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;"
            " BEGIN"
@@ -274,6 +322,16 @@ QByteArray SupportFunctionsScript()
            "  PERFORM qor_counter_raise(TG_TABLE_NAME, (SELECT max(rowid) FROM added));"
            "  RETURN NULL;"
            " END $$;";
+}
+
+QByteArray NotifiedSetting()
+{
+    return "'qor.notified'";
+}
+
+QByteArray NotifiedTest()
+{
+    return "current_setting(" + NotifiedSetting() + ", true) IS DISTINCT FROM '1'";
 }
 
 // The name of the setting that holds the last ID the transaction drew for a table, from an SQL

@@ -1,7 +1,7 @@
 #pragma once
 // The server's texts for the tables and indexes of the dictionary. Every table has a rowid
-// column of its own (the data-set layer's row id) and a statement trigger that tells the other
-// sessions that its rows changed.
+// column of its own (the data-set layer's row id) and a row trigger that tells the other sessions
+// that its rows changed.
 #include "platform/db/Schema.h"
 
 #include <QByteArray>
@@ -30,7 +30,7 @@ QByteArray ColumnDefinition(const FieldDef& field);
 QByteArray CreateTableScript(const TableDef& table, const QString& physicalName);
 // The triggers, counter row and grants of a table, which a restructure makes again.
 QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physicalName);
-// Drops the triggers TableTriggersAndGrants makes.
+// Drops the triggers and the draw function TableTriggersAndGrants makes, and those of the older form.
 QByteArray DropTableTriggersScript(const QString& physicalName);
 // The key of a table's row in the counter table, as a literal.
 QByteArray CounterName(const QString& physicalName);
@@ -41,6 +41,10 @@ QByteArray PhysicalIndexName(const QString& table, const QString& index);
 // The setting, local to a transaction, that holds the last ID it drew for the table whose counter
 // name the SQL expression gives (see SupportFunctionsScript).
 QByteArray CounterSetting(const QByteArray& counterName);
+// The setting, local to a transaction, that says it has told the other sessions of its changes;
+// and the test that it has not yet.
+QByteArray NotifiedSetting();
+QByteArray NotifiedTest();
 // The functions every table's triggers call, made with the catalogue.
 QByteArray SupportFunctionsScript();
 // The stored form of a dictionary default for a column of that type; empty when none.

@@ -180,6 +180,29 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
     });
 }
 
+// A table made before each table had a draw function of its own and a row trigger that tells
+// the other sessions of a change takes that form when the administrator opens the data set; the
+// data role, which may not change it, goes on with the older form, which draws the same IDs.
+void PgDatabase::RenewTableForms()
+{
+    const ResultSet older = connection_->Query(
+        "SELECT DISTINCT c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
+        " WHERE c.relnamespace = current_schema()::regnamespace AND has_schema_privilege(current_schema(), 'CREATE')"
+        " AND (t.tgfoid IN (to_regproc('qor_counter_draw'), to_regproc('qor_counter_follows'))"
+        " OR (t.tgfoid = to_regproc('qor_rows_changed') AND t.tgtype & 1 = 0 AND t.tgtype & 28 <> 0))");
+    if (older.rows.empty())
+        return;
+    ChangeStructure([&] {
+        QByteArray script = SupportFunctionsScript();
+        for (const auto& row : older.rows) {
+            const QString table = row[0].AsString();
+            if (const auto def = TableDefinition(table))
+                script += DropTableTriggersScript(def->name) + TableTriggersAndGrants(*def, def->name);
+        }
+        connection_->ExecuteScript(script);
+    });
+}
+
 void PgDatabase::AddIndex(const QString& table, const IndexDef& index)
 {
     const auto current = RequireTable(table);
