@@ -979,8 +979,9 @@ TEST_F(ServerEngineTest, APostWhoseSessionEndsBeforeTheReadBackIsStoredOnce)
     EXPECT_EQ(RowsIn(*SecondSession(target), "Person"), 1);
 }
 
-// A change sent on its own whose session ends before its answer may or may not be stored; the
-// message says so and where to look. Inside a transaction the whole transaction is undone.
+// A change sent on its own whose session ends before its answer is found out on a new session:
+// here the session ended before the change was stored, and the message says it was not saved.
+// Inside a transaction the whole transaction is undone.
 TEST_F(ServerEngineTest, AChangeLostInFlightSaysWhatBecameOfIt)
 {
     // The insert's own trigger ends the session before the answer.
@@ -988,7 +989,7 @@ TEST_F(ServerEngineTest, AChangeLostInFlightSaysWhatBecameOfIt)
                                     "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$; "
                                     "CREATE TRIGGER end_session AFTER INSERT ON places FOR EACH ROW EXECUTE FUNCTION end_session()");
     const Refusal alone = ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'a')"); });
-    EXPECT_TRUE(alone.message.contains("it may have been saved. Look for it before entering it again")) << alone.message.toStdString();
+    EXPECT_TRUE(alone.message.contains("the change was not saved")) << alone.message.toStdString();
     db->Begin();
     const Refusal inside = ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'b')"); });
     EXPECT_TRUE(inside.message.contains("the whole transaction was undone")) << inside.message.toStdString();
