@@ -161,7 +161,7 @@ constexpr const char* kMarkSql = "INSERT INTO qor_dd_writes (session, write_no) 
                                  " DO UPDATE SET write_no = excluded.write_no, last_row = NULL, written = NULL,"
                                  " touched = now()";
 // The longest wait, in milliseconds, for an old session's transaction to end.
-constexpr const char* kMarkWait = "5000";
+constexpr const char* kMarkWait = "10000";
 
 }  // namespace
 
