@@ -1177,35 +1177,41 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
     SetAliasResolver(nullptr);
 }
 
-// The link of a workstation is cut while a post outside a transaction, or a commit, is on the
-// server and unanswered: the session there goes on, held at its commit by a lock another session
-// holds. A new session waits for the old one's transaction to end and tells what became of the
-// work: stored, the post or commit succeeds and the table stands on the row as stored (its ID
-// drawn by the server); not stored (the old session ended before its commit), the message says
-// plainly that nothing was saved, and posting again stores the row once.
+// The link of a workstation is cut while a post outside a transaction (of a new record or an
+// edit), or a commit, is on the server and unanswered: the session there goes on, held at its
+// commit by a lock another session holds. A new session waits for the old one's transaction to
+// end and tells what became of the work: stored, the post or commit succeeds and the table stands
+// on the record as stored (a new one with the ID the server drew), its record lock let go; not
+// stored (the old session ended before its commit), the message says plainly that nothing was
+// saved, and posting again stores the record once.
 TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
 {
+    enum Work { Insert, Edit, Commit };
     struct Case {
         const char* name;
-        bool commit;
+        Work work;
         bool stored;
         const char* says;
     };
     const Case cases[] = {
-        {"a post, stored", false, true, ""},
-        {"a post, not stored", false, false, "the change was not saved"},
-        {"a commit, stored", true, true, ""},
-        {"a commit, not stored", true, false, "the whole transaction was undone"},
+        {"a new record, stored", Insert, true, ""},
+        {"a new record, not stored", Insert, false, "the change was not saved"},
+        {"an edit, stored", Edit, true, ""},
+        {"an edit, not stored", Edit, false, "the change was not saved"},
+        {"a commit, stored", Commit, true, ""},
+        {"a commit, not stored", Commit, false, "the whole transaction was undone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ServerTarget made = NewServerDatabase();
         auto admin = Database::Open(made.ToText(), test::FixtureTables());
+        if (c.work == Edit)
+            admin->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Before')");
         RunAsSuperuser(made.database,
                        "CREATE FUNCTION wait_at_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                        "PERFORM pg_advisory_xact_lock(4242); RETURN NULL; END $$; "
-                       "CREATE CONSTRAINT TRIGGER wait_at_commit AFTER INSERT ON person DEFERRABLE INITIALLY DEFERRED "
-                       "FOR EACH ROW EXECUTE FUNCTION wait_at_commit()");
+                       "CREATE CONSTRAINT TRIGGER wait_at_commit AFTER INSERT OR UPDATE ON person DEFERRABLE "
+                       "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION wait_at_commit()");
         auto holder = SecondSession(made);
         holder->QueryNative("SELECT pg_advisory_lock(4242)");
         CuttableLink link;
@@ -1213,7 +1219,7 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         viaLink.port = link.Port();
         viaLink.user = "Trevalin";
         std::shared_ptr<Database> workstation = SecondSession(viaLink);
-        if (c.commit)
+        if (c.work == Commit)
             workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");  // a mark of its own before
         TAdsTable table;
         table.SetDatabase(workstation);
@@ -1232,15 +1238,18 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
                                                made.database + "' AND wait_event = 'advisory'");
         });
         const Refusal failure = ServerFailure([&] {
-            if (c.commit) {
+            if (c.work == Commit) {
                 workstation->Begin();
                 workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Once')");
                 workstation->Commit();
-            } else {
-                table.Append();
-                table.FieldByName("LastName")->SetAsString("Once");
-                table.Post();
+                return;
             }
+            if (c.work == Insert)
+                table.Append();
+            else
+                table.Edit();
+            table.FieldByName("LastName")->SetAsString("Once");
+            table.Post();
         });
         cutter.join();
         if (!c.stored)
@@ -1250,8 +1259,9 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
             EXPECT_EQ(failure.message, "");
         else
             EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable);
-        EXPECT_EQ(RowsIn(*admin, "Person"), c.stored ? 1 : 0);
-        if (c.commit) {
+        const QString stored = c.stored ? "Once" : c.work == Edit ? "Before" : "";
+        EXPECT_EQ(admin->QueryNative("SELECT string_agg(LastName, ',') FROM Person").rows.at(0).at(0).AsString(), stored);
+        if (c.work == Commit) {
             if (!c.stored)
                 EXPECT_NO_THROW(workstation->Rollback());
             EXPECT_EQ(workstation->TransactionDepth(), 0);
@@ -1259,14 +1269,16 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
             continue;
         }
         if (!c.stored) {
-            EXPECT_EQ(table.State(), dsInsert);
+            EXPECT_EQ(table.State(), c.work == Insert ? dsInsert : dsEdit);
             EXPECT_EQ(ServerFailure([&] { table.Post(); }).message, "") << "posted again on the new session";
         }
         EXPECT_EQ(table.State(), dsBrowse);
         EXPECT_EQ(table.FieldByName("LastName")->AsString(), "Once");
-        const ResultSet stored = admin->QueryNative("SELECT PersonID, LastName FROM Person");
-        ASSERT_EQ(stored.rows.size(), 1u);
-        EXPECT_EQ(table.FieldByName("PersonID")->AsInteger(), stored.rows[0][0].AsInteger());
+        const ResultSet rows = admin->QueryNative("SELECT PersonID, LastName FROM Person");
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows[0][1].AsString(), "Once");
+        EXPECT_EQ(table.FieldByName("PersonID")->AsInteger(), rows.rows[0][0].AsInteger());
+        EXPECT_FALSE(admin->RowLockedElsewhere("Person", rows.rows[0][0].AsInt64())) << "the record is let go";
         EXPECT_THROW(admin->UseTable("Person", true), EADSDatabaseError) << "the open table holds its table again";
     }
 }
@@ -1275,7 +1287,7 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
 // and the administrator's first open makes them. Each role reads and changes only its own marks.
 TEST_F(ServerEngineTest, AnOlderCatalogueGetsTheMarksOfWritesFromTheAdministrator)
 {
-    RunAsSuperuser(target.database, "DROP TABLE qor_dd_writes");
+    RunAsSuperuser(target.database, "DROP TABLE IF EXISTS qor_dd_writes");
     ServerTarget asData = target;
     asData.user = "Trevalin";
     auto data = SecondSession(asData);
