@@ -850,6 +850,8 @@ void PgConnection::Control(const QByteArray& sql)
 void PgConnection::Begin()
 {
     Control(depth_ == 0 ? QByteArray("BEGIN") : "SAVEPOINT qor_sp" + QByteArray::number(depth_));
+    if (depth_ == 0)
+        readOnly_ = false;
     ++depth_;
 }
 
@@ -872,6 +874,7 @@ void PgConnection::BeginRead()
         throw;
     }
     ++depth_;
+    readOnly_ = true;
 }
 
 void PgConnection::Commit()
@@ -886,7 +889,8 @@ void PgConnection::Commit()
         throw EADSDatabaseError(QStringLiteral("Nothing was committed: a statement of the transaction failed, and the "
                                                "database server %1 rolled the transaction back.").arg(target_.Display()),
                                 EADSDatabaseError::Other);
-    if (depth_ > 1 || !marksWrites_) {
+    // A read-only transaction stores nothing to find out about, and could not store the mark.
+    if (depth_ > 1 || !marksWrites_ || readOnly_) {
         Control(depth_ == 1 ? QByteArray("COMMIT") : "RELEASE qor_sp" + QByteArray::number(depth_ - 1));
         --depth_;
         return;

@@ -195,6 +195,7 @@ private:
     int nextCursor_ = 0;
     int depth_ = 0;
     bool lost_ = false;  // the session ended inside the transactions still open
+    bool readOnly_ = false;  // the open transaction is a read-only one (BeginRead)
     bool guarded_ = false;  // statements are the caller's: each fails alone (StatementScope)
     struct HeldLock {
         QByteArray take;
