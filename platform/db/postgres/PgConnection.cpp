@@ -601,14 +601,31 @@ QByteArray WithRowIdsMarked(const QByteArray& sql)
 // which that transaction locked first, holds this session's read until it ended (or the bounded
 // wait is over, and nothing can be told), and the read gives what it committed. A session's first
 // mark has no row until its transaction commits: the insert of the read waits on it the same way.
-// The mark is let go with the read: this connection's next one makes it again.
-PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number)
+// The mark is let go with the read: this connection's next one makes it again. The new session
+// then takes again what the old one held for the caller, but for what went with a stored write
+// (whenStored lets it go first).
+PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std::function<void()>& whenStored)
 {
     PQreset(conn_);
     ++roundTrips_;
     prepared_.clear();
     if (PQstatus(conn_) != CONNECTION_OK)
         return {};
+    const WriteOutcome outcome = ReadMark(number);
+    if (outcome.written == Written::Stored && whenStored)
+        whenStored();
+    const int depth = std::exchange(depth_, 0);  // the new session is in no transaction
+    try {
+        ResumeSession();
+    } catch (const EADSDatabaseError&) {
+        // Lost again: the next statement makes a new session, which takes them again.
+    }
+    depth_ = depth;
+    return outcome;
+}
+
+PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
+{
     const char* values[] = {session_.constData()};
     const auto send = [&](const char* sql, int count) {
         return PQsendQueryParams(conn_, sql, count, nullptr, values, nullptr, nullptr, 0) == 1;
@@ -673,12 +690,8 @@ PGresult* PgConnection::Run(const QByteArray& sql, const std::vector<Variant>& p
     } catch (const EADSDatabaseError&) {
         if (!marked || PQstatus(conn_) == CONNECTION_OK)
             throw;
-        const WriteOutcome outcome = FindOutWrite(number);
-        // What rode behind a stored write went with it; the old session's locks went with it too.
-        if (outcome.written == Written::Stored && follower && follower->done)
-            follower->done();
-        if (PQstatus(conn_) == CONNECTION_OK)
-            ResumeSession();
+        // What rode behind a stored write (letting a record go) went with it, as did the old session.
+        const WriteOutcome outcome = FindOutWrite(number, follower ? follower->done : nullptr);
         if (outcome.written != Written::Stored)
             RaiseLinkLost(sql, outcome.written);
         storedUnread_ = outcome.unread;
@@ -915,14 +928,11 @@ void PgConnection::CommitMarked()
         --depth_;
         return;
     }
-    const WriteOutcome outcome = FindOutWrite(number);
-    // The new session holds what the old one held outside the transaction.
-    const int depth = std::exchange(depth_, 0);
-    if (PQstatus(conn_) == CONNECTION_OK)
-        ResumeSession();
-    if (outcome.written == Written::Stored)
+    const WriteOutcome outcome = FindOutWrite(number, nullptr);
+    if (outcome.written == Written::Stored) {
+        --depth_;
         return;
-    depth_ = depth;
+    }
     RaiseLinkLost(QByteArray(), outcome.written == Written::NotStored ? Written::Unasked : Written::Unknown);
 }
 

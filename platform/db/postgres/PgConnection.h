@@ -143,7 +143,7 @@ public:
     // before its answer: it handed back no rows. Until the next statement.
     struct StoredUnread {
         int64_t lastRowId = 0;  // 0 when the write's mark kept none
-        int rows = 1;           // the rows it changed, where its mark kept them
+        int rows = 1;           // the rows it changed, where its mark kept them; else 1
     };
     const std::optional<StoredUnread>& StoredUnanswered() const { return storedUnread_; }
     // The exchanges with the server so far, each a wait for its answer.
@@ -163,7 +163,8 @@ private:
         Written written = Written::Unknown;
         StoredUnread unread;
     };
-    WriteOutcome FindOutWrite(int64_t number);
+    WriteOutcome FindOutWrite(int64_t number, const std::function<void()>& whenStored);
+    WriteOutcome ReadMark(int64_t number);
     void CommitMarked();
     bool SendMark(int64_t number);
     // The parameters in the text form of the statement's parameter types.
