@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -150,7 +151,7 @@ private:
 
 // A loopback link to the test server that the test can cut, as a network blip does: the
 // workstation's side of every link ends at once, while the server's session goes on with what it
-// had received. Links made after a cut pass as before.
+// had received. Links made after a cut pass as before, unless the link refuses new ones.
 class CuttableLink {
 public:
     CuttableLink()
@@ -174,6 +175,7 @@ public:
         close(listener_);
     }
     int Port() const { return port_; }
+    void RefuseNew(bool refuse) { refusing_ = refuse; }
     void Cut()
     {
         const std::lock_guard lock(mutex_);
@@ -195,6 +197,10 @@ private:
         for (;;) {
             const int workstation = accept(listener_, nullptr, nullptr);
             if (workstation < 0) return;
+            if (refusing_) {
+                close(workstation);
+                continue;
+            }
             const int server = socket(AF_INET, SOCK_STREAM, 0);
             const sockaddr_in address = Loopback(qor::test::Server().port);
             if (connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -237,6 +243,7 @@ private:
 
     int listener_ = -1;
     int port_ = 0;
+    std::atomic<bool> refusing_ = false;
     std::thread accepting_;
     std::mutex mutex_;
     std::vector<int> open_;
@@ -1183,26 +1190,31 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
 // end and tells what became of the work: stored, the post or commit succeeds and the table stands
 // on the record as stored (a new one with the ID the server drew), its record lock let go; not
 // stored (the old session ended before its commit), the message says plainly that nothing was
-// saved, and posting again stores the record once.
+// saved, and posting again stores the record once. Only where no new session can be made does
+// the message say the work may have been saved.
 TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
 {
     enum Work { Insert, Edit, Commit };
+    enum Outcome { Stored, NotStored, OutOfReach };
     struct Case {
         const char* name;
         Work work;
-        bool stored;
+        Outcome outcome;
         const char* says;
     };
     const Case cases[] = {
-        {"a new record, stored", Insert, true, ""},
-        {"a new record, not stored", Insert, false, "the change was not saved"},
-        {"an edit, stored", Edit, true, ""},
-        {"an edit, not stored", Edit, false, "the change was not saved"},
-        {"a commit, stored", Commit, true, ""},
-        {"a commit, not stored", Commit, false, "the whole transaction was undone"},
+        {"a new record, stored", Insert, Stored, ""},
+        {"a new record, not stored", Insert, NotStored, "the change was not saved. It can be entered again."},
+        {"an edit, stored", Edit, Stored, ""},
+        {"an edit, not stored", Edit, NotStored, "the change was not saved"},
+        {"a commit, stored", Commit, Stored, ""},
+        {"a commit, not stored", Commit, NotStored, "the whole transaction was undone"},
+        {"a new record, the server out of reach", Insert, OutOfReach, "it may have been saved. Look for it"},
+        {"a commit, the server out of reach", Commit, OutOfReach, "its changes may have been saved. Look for them"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool stored = c.outcome == Stored;
         const ServerTarget made = NewServerDatabase();
         auto admin = Database::Open(made.ToText(), test::FixtureTables());
         if (c.work == Edit)
@@ -1228,10 +1240,13 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
 
         std::thread cutter([&] {
             AwaitSession(made.database, "wait_event = 'advisory'");
+            link.RefuseNew(c.outcome == OutOfReach);
             link.Cut();
+            if (c.outcome == OutOfReach)
+                return;
             // The new session waits for the old one's transaction, which is still on the server.
             AwaitSession(made.database, "wait_event = 'transactionid'");
-            if (c.stored)
+            if (stored)
                 holder->QueryNative("SELECT pg_advisory_unlock(4242)");
             else
                 RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
@@ -1252,23 +1267,31 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
             table.Post();
         });
         cutter.join();
-        if (!c.stored)
-            holder->QueryNative("SELECT pg_advisory_unlock(4242)");
         EXPECT_TRUE(failure.message.contains(QLatin1String(c.says))) << failure.message.toStdString();
-        if (c.stored)
+        if (stored)
             EXPECT_EQ(failure.message, "");
         else
             EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable);
-        const QString stored = c.stored ? "Once" : c.work == Edit ? "Before" : "";
-        EXPECT_EQ(admin->QueryNative("SELECT string_agg(LastName, ',') FROM Person").rows.at(0).at(0).AsString(), stored);
+        if (c.outcome == OutOfReach) {
+            // What the old session does once it may go on is no longer this workstation's to tell.
+            link.RefuseNew(false);
+            holder->QueryNative("SELECT pg_advisory_unlock(4242)");
+            if (c.work == Commit)
+                EXPECT_NO_THROW(workstation->Rollback());
+            continue;
+        }
+        if (!stored)
+            holder->QueryNative("SELECT pg_advisory_unlock(4242)");
+        const QString lastNames = stored ? "Once" : c.work == Edit ? "Before" : "";
+        EXPECT_EQ(admin->QueryNative("SELECT string_agg(LastName, ',') FROM Person").rows.at(0).at(0).AsString(), lastNames);
         if (c.work == Commit) {
-            if (!c.stored)
+            if (!stored)
                 EXPECT_NO_THROW(workstation->Rollback());
             EXPECT_EQ(workstation->TransactionDepth(), 0);
             EXPECT_EQ(RowsIn(*workstation, "Places"), 1) << "the new session goes on";
             continue;
         }
-        if (!c.stored) {
+        if (!stored) {
             EXPECT_EQ(table.State(), c.work == Insert ? dsInsert : dsEdit);
             EXPECT_EQ(ServerFailure([&] { table.Post(); }).message, "") << "posted again on the new session";
         }

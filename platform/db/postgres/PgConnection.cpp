@@ -361,7 +361,8 @@ void PgConnection::RaiseLinkLost(const QByteArray& sql, Written inFlight)
                                  "and none of its changes were saved.").arg(server) + reopen;
     else if (IsWrite(sql) && inFlight == Written::NotStored)
         message = QStringLiteral("The connection to the database server %1 was lost while a change was being stored; "
-                                 "the change was not saved.").arg(server) + reopen;
+                                 "the change was not saved.").arg(server)
+                + (locksLost_ ? reopen : QStringLiteral(" It can be entered again."));
     else if (IsWrite(sql))
         message = QStringLiteral("The connection to the database server %1 was lost while a change was being stored; "
                                  "it may have been saved. Look for it before entering it again.").arg(server) + reopen;
