@@ -44,6 +44,17 @@ bool HasReturning(const QByteArray& sql)
     return sql.toUpper().contains("RETURNING");
 }
 
+// Whether the rows a write hands back start with the row id, as the last RETURNING of its text
+// says; asked without preparing the statement.
+bool ReturnsRowIdFirst(const QByteArray& sql)
+{
+    static const QRegularExpression rowIdFirst(QStringLiteral(R"(\bRETURNING\s+"?rowid"?\s*(,|$))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromUtf8(sql).trimmed();
+    const qsizetype last = text.lastIndexOf(QLatin1String("RETURNING"), -1, Qt::CaseInsensitive);
+    return last >= 0 && rowIdFirst.match(text, last).capturedStart() == last;
+}
+
 class NotADictionaryError : public EADSDatabaseError {
 public:
     using EADSDatabaseError::EADSDatabaseError;
@@ -257,8 +268,8 @@ int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Var
         ReleaseAfter(text, *release);
     const auto dropped = qScopeGuard([&] { connection_->DropFollower(); });
     // An insert that hands back its row id first tells it, as any insert does.
-    const bool handsBackRowIds = connection_->Describe(text).columns.value(0) == "rowid";
-    const bool insertsRowId = handsBackRowIds && !InsertTarget(text).isEmpty();
+    const bool insertsRowId = !InsertTarget(text).isEmpty() && connection_->Describe(text).columns.value(0) == "rowid";
+    const bool handsBackRowIds = insertsRowId || ReturnsRowIdFirst(text);
     const int changes = connection_->QueryEach(text, params, [&](const RowReader& row) {
         if (insertsRowId)
             lastInsertId_ = row.Column(0).AsInt64();
