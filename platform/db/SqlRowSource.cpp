@@ -522,9 +522,11 @@ int64_t SqlRowSource::InsertRow(const QString& insertSql, const std::vector<Vari
         db_.ExecuteNative(insertSql, params);
         return db_.LastInsertId();
     }
-    WriteReturning(insertSql, params, 0);
-    if (!written_) throw EDatabaseError("The database did not hand back the inserted row of " + table_);
-    return written_->row.rowId;
+    const int inserted = WriteReturning(insertSql, params, 0);
+    if (written_) return written_->row.rowId;
+    // Stored where the link was lost before the row came back: the engine still tells its row id.
+    if (inserted == 1 && db_.LastInsertId() > 0) return db_.LastInsertId();
+    throw EDatabaseError("The database did not hand back the inserted row of " + table_);
 }
 
 int SqlRowSource::WriteReturning(const QString& writeSql, const std::vector<Variant>& params, int64_t rowId) {

@@ -22,12 +22,15 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cmath>
 #include <latch>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <tuple>
 
@@ -145,6 +148,124 @@ private:
     int port_ = 0;
     std::thread answering_;
 };
+
+// A loopback link to the test server that the test can cut, as a network blip does: the
+// workstation's side of every link ends at once, while the server's session goes on with what it
+// had received. Links made after a cut pass as before, unless the link refuses new ones.
+class CuttableLink {
+public:
+    CuttableLink()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = Loopback(0);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 8) != 0
+            || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no loopback port for the link";
+        port_ = ntohs(address.sin_port);
+        accepting_ = std::thread([this] { Accept(); });
+    }
+    ~CuttableLink()
+    {
+        shutdown(listener_, SHUT_RDWR);
+        accepting_.join();
+        Cut();
+        for (std::thread& forwarding : forwarding_)
+            forwarding.join();
+        close(listener_);
+    }
+    int Port() const { return port_; }
+    void RefuseNew(bool refuse) { refusing_ = refuse; }
+    void Cut()
+    {
+        const std::lock_guard lock(mutex_);
+        for (const int link : open_)
+            shutdown(link, SHUT_RDWR);
+    }
+
+private:
+    static sockaddr_in Loopback(int port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        return address;
+    }
+    void Accept()
+    {
+        for (;;) {
+            const int workstation = accept(listener_, nullptr, nullptr);
+            if (workstation < 0) return;
+            if (refusing_) {
+                close(workstation);
+                continue;
+            }
+            const int server = socket(AF_INET, SOCK_STREAM, 0);
+            const sockaddr_in address = Loopback(qor::test::Server().port);
+            if (connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                close(workstation);
+                close(server);
+                continue;
+            }
+            const std::lock_guard lock(mutex_);
+            open_.push_back(workstation);
+            open_.push_back(server);
+            forwarding_.emplace_back([this, workstation, server] {
+                Forward(workstation, server);
+                // Closed only once no cut can reach the numbers, which the system may hand out again.
+                const std::lock_guard closing(mutex_);
+                std::erase(open_, workstation);
+                std::erase(open_, server);
+                close(workstation);
+                close(server);
+            });
+        }
+    }
+    static void Forward(int first, int second)
+    {
+        pollfd links[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
+        char buffer[16384];
+        while (poll(links, 2, -1) > 0) {
+            for (int i = 0; i < 2; ++i) {
+                if (links[i].revents == 0) continue;
+                ssize_t length = recv(links[i].fd, buffer, sizeof buffer, 0);
+                if (length <= 0) return;
+                for (const char* rest = buffer; length > 0;) {
+                    const ssize_t sent = send(links[1 - i].fd, rest, static_cast<size_t>(length), MSG_NOSIGNAL);
+                    if (sent <= 0) return;
+                    rest += sent;
+                    length -= sent;
+                }
+            }
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> refusing_ = false;
+    std::thread accepting_;
+    std::mutex mutex_;
+    std::vector<int> open_;
+    std::vector<std::thread> forwarding_;
+};
+
+// Waits until a session of the workstation on database meets the condition on pg_stat_activity;
+// fails after 10 s.
+void AwaitSession(const QString& database, const QString& condition)
+{
+    const QString which = "datname = '" + database + "' AND application_name = 'qor' AND " + condition;
+    for (int tries = 0;; ++tries) {
+        try {
+            RunAsSuperuser("postgres", "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE " + which +
+                                           ") THEN RAISE EXCEPTION 'not yet'; END IF; END $$");
+            return;
+        } catch (const std::runtime_error&) {
+            ASSERT_LT(tries, 1000) << "no session with " << condition.toStdString() << " after 10 s";
+            QThread::msleep(10);
+        }
+    }
+}
 
 class ServerEngineTest : public ::testing::Test {
 protected:
@@ -1037,8 +1158,9 @@ TEST_F(ServerEngineTest, APostWhoseSessionEndsBeforeTheReadBackIsStoredOnce)
     EXPECT_EQ(RowsIn(*SecondSession(target), "Person"), 1);
 }
 
-// A change sent on its own whose session ends before its answer may or may not be stored; the
-// message says so and where to look. Inside a transaction the whole transaction is undone.
+// A change sent on its own whose session ends before its answer is found out on a new session:
+// here the session ended before the change was stored, and the message says it was not saved.
+// Inside a transaction the whole transaction is undone.
 TEST_F(ServerEngineTest, AChangeLostInFlightSaysWhatBecameOfIt)
 {
     // The insert's own trigger ends the session before the answer.
@@ -1046,7 +1168,7 @@ TEST_F(ServerEngineTest, AChangeLostInFlightSaysWhatBecameOfIt)
                                     "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$; "
                                     "CREATE TRIGGER end_session AFTER INSERT ON places FOR EACH ROW EXECUTE FUNCTION end_session()");
     const Refusal alone = ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'a')"); });
-    EXPECT_TRUE(alone.message.contains("it may have been saved. Look for it before entering it again")) << alone.message.toStdString();
+    EXPECT_TRUE(alone.message.contains("the change was not saved")) << alone.message.toStdString();
     db->Begin();
     const Refusal inside = ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'b')"); });
     EXPECT_TRUE(inside.message.contains("the whole transaction was undone")) << inside.message.toStdString();
@@ -1118,4 +1240,151 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
     folder.Write("Security.ini", "[Database Server]\n" + ownAuthority + "\n");
     EXPECT_EQ(remoteLink(), 1);
     SetAliasResolver(nullptr);
+}
+
+// The link of a workstation is cut while a post outside a transaction (of a new record or an
+// edit), or a commit, is on the server and unanswered: the session there goes on, held at its
+// commit by a lock another session holds. A new session waits for the old one's transaction to
+// end and tells what became of the work: stored, the post or commit succeeds and the table stands
+// on the record as stored (a new one with the ID the server drew), its record lock let go; not
+// stored (the old session ended before its commit), the message says plainly that nothing was
+// saved, and posting again stores the record once. Only where no new session can be made does
+// the message say the work may have been saved.
+TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
+{
+    enum Work { Insert, Edit, Commit };
+    enum Outcome { Stored, NotStored, OutOfReach };
+    struct Case {
+        const char* name;
+        Work work;
+        Outcome outcome;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a new record, stored", Insert, Stored, ""},
+        {"a new record, not stored", Insert, NotStored, "the change was not saved. It can be entered again."},
+        {"an edit, stored", Edit, Stored, ""},
+        {"an edit, not stored", Edit, NotStored, "the change was not saved"},
+        {"a commit, stored", Commit, Stored, ""},
+        {"a commit, not stored", Commit, NotStored, "the whole transaction was undone"},
+        {"a new record, the server out of reach", Insert, OutOfReach, "it may have been saved. Look for it"},
+        {"a commit, the server out of reach", Commit, OutOfReach, "its changes may have been saved. Look for them"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool stored = c.outcome == Stored;
+        const ServerTarget made = NewServerDatabase();
+        auto admin = Database::Open(made.ToText(), test::FixtureTables());
+        if (c.work == Edit)
+            admin->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Before')");
+        RunAsSuperuser(made.database,
+                       "CREATE FUNCTION wait_at_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "PERFORM pg_advisory_xact_lock(4242); RETURN NULL; END $$; "
+                       "CREATE CONSTRAINT TRIGGER wait_at_commit AFTER INSERT OR UPDATE ON person DEFERRABLE "
+                       "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION wait_at_commit()");
+        auto holder = SecondSession(made);
+        holder->QueryNative("SELECT pg_advisory_lock(4242)");
+        CuttableLink link;
+        ServerTarget viaLink = OverLoopback(made);
+        viaLink.port = link.Port();
+        viaLink.user = "Trevalin";
+        std::shared_ptr<Database> workstation = SecondSession(viaLink);
+        if (c.work == Commit)
+            workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");  // a mark of its own before
+        TAdsTable table;
+        table.SetDatabase(workstation);
+        table.SetTableName("Person");
+        table.Open();
+
+        std::thread cutter([&] {
+            AwaitSession(made.database, "wait_event = 'advisory'");
+            link.RefuseNew(c.outcome == OutOfReach);
+            link.Cut();
+            if (c.outcome == OutOfReach)
+                return;
+            // The new session waits for the old one's transaction, which is still on the server.
+            AwaitSession(made.database, "wait_event = 'transactionid'");
+            if (stored)
+                holder->QueryNative("SELECT pg_advisory_unlock(4242)");
+            else
+                RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                               made.database + "' AND wait_event = 'advisory'");
+        });
+        const Refusal failure = ServerFailure([&] {
+            if (c.work == Commit) {
+                workstation->Begin();
+                workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Once')");
+                workstation->Commit();
+                return;
+            }
+            if (c.work == Insert)
+                table.Append();
+            else
+                table.Edit();
+            table.FieldByName("LastName")->SetAsString("Once");
+            table.Post();
+        });
+        cutter.join();
+        EXPECT_TRUE(failure.message.contains(QLatin1String(c.says))) << failure.message.toStdString();
+        if (stored)
+            EXPECT_EQ(failure.message, "");
+        else
+            EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable);
+        if (c.outcome == OutOfReach) {
+            // What the old session does once it may go on is no longer this workstation's to tell.
+            link.RefuseNew(false);
+            holder->QueryNative("SELECT pg_advisory_unlock(4242)");
+            if (c.work == Commit)
+                EXPECT_NO_THROW(workstation->Rollback());
+            continue;
+        }
+        if (!stored)
+            holder->QueryNative("SELECT pg_advisory_unlock(4242)");
+        const QString lastNames = stored ? "Once" : c.work == Edit ? "Before" : "";
+        EXPECT_EQ(admin->QueryNative("SELECT string_agg(LastName, ',') FROM Person").rows.at(0).at(0).AsString(), lastNames);
+        if (c.work == Commit) {
+            if (!stored)
+                EXPECT_NO_THROW(workstation->Rollback());
+            EXPECT_EQ(workstation->TransactionDepth(), 0);
+            EXPECT_EQ(RowsIn(*workstation, "Places"), 1) << "the new session goes on";
+            continue;
+        }
+        if (!stored) {
+            EXPECT_EQ(table.State(), c.work == Insert ? dsInsert : dsEdit);
+            EXPECT_EQ(ServerFailure([&] { table.Post(); }).message, "") << "posted again on the new session";
+        }
+        EXPECT_EQ(table.State(), dsBrowse);
+        EXPECT_EQ(table.FieldByName("LastName")->AsString(), "Once");
+        const ResultSet rows = admin->QueryNative("SELECT PersonID, LastName FROM Person");
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows[0][1].AsString(), "Once");
+        EXPECT_EQ(table.FieldByName("PersonID")->AsInteger(), rows.rows[0][0].AsInteger());
+        EXPECT_FALSE(admin->RowLockedElsewhere("Person", rows.rows[0][0].AsInt64())) << "the record is let go";
+        EXPECT_THROW(admin->UseTable("Person", true), EADSDatabaseError) << "the open table holds its table again";
+    }
+}
+
+// A catalogue made before the marks of writes: a workstation's data role writes without them,
+// and the administrator's first open makes them. Each role reads and changes only its own marks.
+TEST_F(ServerEngineTest, AnOlderCatalogueGetsTheMarksOfWritesFromTheAdministrator)
+{
+    RunAsSuperuser(target.database, "DROP TABLE IF EXISTS qor_dd_writes");
+    ServerTarget asData = target;
+    asData.user = "Trevalin";
+    auto data = SecondSession(asData);
+    EXPECT_EQ(ServerFailure([&] { data->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')"); }).message, "");
+    const auto hasMarks = [&] {
+        return SecondSession(asData)->QueryNative("SELECT to_regclass('qor_dd_writes') IS NOT NULL").rows.at(0).at(0).AsInteger() != 0;
+    };
+    EXPECT_FALSE(hasMarks()) << "the data role makes no table";
+    auto admin = SecondSession(target);
+    EXPECT_TRUE(hasMarks());
+
+    auto marking = SecondSession(asData);
+    marking->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Grove')");
+    admin->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (3, 'Hill')");
+    EXPECT_EQ(marking->QueryNative("SELECT count(*) FROM qor_dd_writes").rows.at(0).at(0).AsInteger(), 1);
+    EXPECT_EQ(marking->ExecuteNative("UPDATE qor_dd_writes SET write_no = 0"), 1);
+    EXPECT_EQ(admin->QueryNative("SELECT count(*) FROM qor_dd_writes WHERE owner = 'ADSSYS' AND write_no > 0").rows.at(0).at(0).AsInteger(), 1);
+    EXPECT_NE(ServerFailure([&] { marking->ExecuteNative("INSERT INTO qor_dd_writes (session, write_no, owner) VALUES (gen_random_uuid(), 1, 'ADSSYS')"); }).message, "");
 }

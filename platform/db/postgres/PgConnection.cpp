@@ -6,7 +6,9 @@
 #include "platform/db/postgres/PgKeyViolation.h"
 #include "platform/db/postgres/PgValues.h"
 
+#include <algorithm>
 #include <libpq-fe.h>
+#include <sodium.h>
 #include <memory>
 #include <vector>
 
@@ -141,17 +143,45 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const QString& reas
                              EADSDatabaseError::CannotOpen);
 }
 
+// Sixteen random bytes in the server's text form of a uuid.
+QByteArray RandomSessionMark()
+{
+    if (sodium_init() < 0)
+        throw EADSDatabaseError(QStringLiteral("The random number source could not be started."), EADSDatabaseError::Other);
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex();
+    return hex.left(8) + '-' + hex.mid(8, 4) + '-' + hex.mid(12, 4) + '-' + hex.mid(16, 4) + '-' + hex.mid(20);
+}
+
+// A connection's mark is written first in the transaction it marks, so that the row stays locked
+// until that transaction ends: a new session that reads it after a lost answer waits for the end
+// of an old one still running on the server (a network blip), not only for one that is done.
+constexpr const char* kMarkSql = "INSERT INTO qor_dd_writes (session, write_no) VALUES ($1, $2) ON CONFLICT (session)"
+                                 " DO UPDATE SET write_no = excluded.write_no, last_row = NULL, written = NULL,"
+                                 " touched = now()";
+// The longest wait, in milliseconds, for an old session's transaction to end.
+constexpr const char* kMarkWait = "10000";
+
 }  // namespace
 
-PgConnection::PgConnection(const ServerTarget& target, const ServerSettings& settings) : target_(target)
+PgConnection::PgConnection(const ServerTarget& target, const ServerSettings& settings)
+    : target_(target), session_(RandomSessionMark())
 {
     Connect(settings);
 }
 
+// A connection closed as it should lets its mark go; the server runs the delete before it reads
+// the end of the session, so nothing waits for its answer.
 PgConnection::~PgConnection()
 {
-    if (conn_)
-        PQfinish(conn_);
+    if (!conn_)
+        return;
+    if (marksSent_ > 0 && depth_ == 0 && PQstatus(conn_) == CONNECTION_OK) {
+        const QByteArray sql = "DELETE FROM qor_dd_writes WHERE session = '" + session_ + "'";
+        PQsendQuery(conn_, sql.constData());
+    }
+    PQfinish(conn_);
 }
 
 // The session's settings ride in the start-up message, so that they cost no round trip of
@@ -265,12 +295,20 @@ void PgConnection::EnsureLink()
     prepared_.clear();
     if (PQstatus(conn_) != CONNECTION_OK)
         throw ConnectFailure(target_, QString::fromUtf8(PQerrorMessage(conn_)));
-    TakeHeldLocksAgain();
-    if (afterReconnect_)
-        afterReconnect_();
+    if (!ResumeSession())
+        RaiseLinkLost();
 }
 
-void PgConnection::TakeHeldLocksAgain()
+bool PgConnection::ResumeSession()
+{
+    if (!TakeHeldLocksAgain())
+        return false;
+    if (afterReconnect_)
+        afterReconnect_();
+    return true;
+}
+
+bool PgConnection::TakeHeldLocksAgain()
 {
     locksLost_ = false;
     for (const HeldLock& lock : std::as_const(heldLocks_)) {
@@ -281,9 +319,10 @@ void PgConnection::TakeHeldLocksAgain()
             ++roundTrips_;
             prepared_.clear();
             locksLost_ = true;
-            RaiseLinkLost();
+            return false;
         }
     }
+    return true;
 }
 
 int PgConnection::HoldLock(const QByteArray& take, const std::vector<Variant>& params)
@@ -304,17 +343,29 @@ bool PgConnection::ReleaseLock(int handle)
 // The caller's transactions stay open on this side until it rolls them back, so that its
 // Rollback is no second failure and nothing runs in a new session as if it were part of them.
 // The message says what became of the caller's work: a transaction is undone whole; a change
-// sent on its own may have been stored before the session ended, which cannot be told here.
-void PgConnection::RaiseLinkLost(const QByteArray& sql)
+// sent on its own, or a commit, whose answer was lost is stored or not as a new session found
+// (inFlight), and may have been stored where that could not be told.
+void PgConnection::RaiseLinkLost(const QByteArray& sql, Written inFlight)
 {
     const QString server = target_.Display();
+    const QString reopen = locksLost_ ? QStringLiteral(" Another user has taken a table or record this workstation "
+                                                       "held open: close the open tables and open them again.")
+                                      : QString();
     QString message;
-    if (depth_ > 0)
+    if (depth_ > 0 && inFlight == Written::Unknown)
+        message = QStringLiteral("The connection to the database server %1 was lost while the transaction was being "
+                                 "committed; its changes may have been saved. Look for them before entering them "
+                                 "again.").arg(server) + reopen;
+    else if (depth_ > 0)
         message = QStringLiteral("The connection to the database server %1 was lost; the whole transaction was undone "
-                                 "and none of its changes were saved.").arg(server);
+                                 "and none of its changes were saved.").arg(server) + reopen;
+    else if (IsWrite(sql) && inFlight == Written::NotStored)
+        message = QStringLiteral("The connection to the database server %1 was lost while a change was being stored; "
+                                 "the change was not saved.").arg(server)
+                + (locksLost_ ? reopen : QStringLiteral(" It can be entered again."));
     else if (IsWrite(sql))
         message = QStringLiteral("The connection to the database server %1 was lost while a change was being stored; "
-                                 "it may have been saved. Look for it before entering it again.").arg(server);
+                                 "it may have been saved. Look for it before entering it again.").arg(server) + reopen;
     else if (locksLost_)
         message = QStringLiteral("The connection to the database server %1 was lost, and another user has taken a table "
                                  "or record this workstation held open; nothing was changed. Close the open tables "
@@ -525,35 +576,138 @@ void PgConnection::SendAfter(const QByteArray& after, const QByteArray& sql, std
     follower_ = Follower{after, NumberedParameters(sql), std::move(values), std::move(done)};
 }
 
-PGresult* PgConnection::Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
-                            const PreparedStatement** described)
+bool PgConnection::SendMark(int64_t number)
 {
+    const QByteArray numberText = QByteArray::number(static_cast<qint64>(number));
+    const char* values[] = {session_.constData(), numberText.constData()};
+    return PQsendQueryParams(conn_, kMarkSql, 2, nullptr, values, nullptr, nullptr, 0) == 1;
+}
+
+namespace {
+
+// The write as one statement that also keeps, in the connection's mark, the last row id it
+// handed back and how many rows. The line break keeps the end out of a comment that ends it.
+QByteArray WithRowIdsMarked(const QByteArray& sql)
+{
+    QByteArray write = sql.trimmed();
+    while (write.endsWith(';'))
+        write.chop(1);
+    return "WITH qor_written AS (" + write + "\n), qor_marked AS (UPDATE qor_dd_writes SET (last_row, written) ="
+           " (SELECT max(rowid), count(*) FROM qor_written) WHERE session = ?::uuid) SELECT * FROM qor_written";
+}
+
+}  // namespace
+
+// After a lost answer the old session's transaction may still run on the server; the mark's row,
+// which that transaction locked first, holds this session's read until it ended (or the bounded
+// wait is over, and nothing can be told), and the read gives what it committed. A session's first
+// mark has no row until its transaction commits: the insert of the read waits on it the same way.
+// The mark is let go with the read: this connection's next one makes it again. The new session
+// then takes again what the old one held for the caller, but for what went with a stored write
+// (whenStored lets it go first).
+PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std::function<void()>& whenStored)
+{
+    PQreset(conn_);
+    ++roundTrips_;
+    prepared_.clear();
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return {};
+    const WriteOutcome outcome = ReadMark(number);
+    if (outcome.written == Written::Stored && whenStored)
+        whenStored();
+    const int depth = std::exchange(depth_, 0);  // the new session is in no transaction
+    try {
+        ResumeSession();
+    } catch (const EADSDatabaseError&) {
+        // Lost again: the next statement makes a new session, which takes them again.
+    }
+    depth_ = depth;
+    return outcome;
+}
+
+PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
+{
+    const char* values[] = {session_.constData()};
+    const auto send = [&](const char* sql, int count) {
+        return PQsendQueryParams(conn_, sql, count, nullptr, values, nullptr, nullptr, 0) == 1;
+    };
+    const std::vector<Result> answers = Pipelined(conn_, [&] {
+        return send((QByteArray("SELECT set_config('lock_timeout', '") + kMarkWait + "', true)").constData(), 0)
+            && send("INSERT INTO qor_dd_writes (session, write_no) VALUES ($1, -1) ON CONFLICT (session) DO UPDATE"
+                    " SET touched = now() RETURNING write_no, last_row, written", 1)
+            && send("DELETE FROM qor_dd_writes WHERE session = $1", 1);
+    });
+    ++roundTrips_;
+    if (answers.size() != 3 || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()); })
+        || PQntuples(answers[1].get()) != 1)
+        return {};
+    const PGresult* mark = answers[1].get();
+    const auto column = [&](int c) { return QByteArray(PQgetvalue(mark, 0, c)).toLongLong(); };
+    if (column(0) != number)
+        return {Written::NotStored, {}};
+    StoredUnread unread;
+    unread.lastRowId = column(1);
+    if (!PQgetisnull(mark, 0, 2))
+        unread.rows = static_cast<int>(column(2));
+    return {Written::Stored, unread};
+}
+
+PGresult* PgConnection::Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
+                            const PreparedStatement** described, bool marksRowIds)
+{
+    storedUnread_.reset();
     std::optional<Follower> follower;
     if (follower_ && follower_->after == sql)
         follower = std::exchange(follower_, std::nullopt);
-    const PreparedStatement& statement = Describe(sql);
+    const bool marked = marksWrites_ && depth_ == 0 && IsWrite(sql);
+    const bool rowIdsMarked = marked && marksRowIds;
+    const QByteArray text = rowIdsMarked ? WithRowIdsMarked(sql) : sql;
+    const PreparedStatement& statement = Describe(text);
     if (described)
         *described = &statement;
-    const Parameters converted = Convert(statement, params, trimTexts, sql);
+    std::vector<Variant> withMark;
+    if (rowIdsMarked) {
+        const size_t own = std::min(params.size(), statement.paramTypes.size() - 1);
+        withMark.assign(params.begin(), params.begin() + static_cast<std::ptrdiff_t>(own));
+        withMark.push_back(Variant(QString::fromLatin1(session_)));
+    }
+    const Parameters converted = Convert(statement, rowIdsMarked ? withMark : params, trimTexts, text);
     std::vector<const char*> followerValues;
     if (follower) {
         for (const QByteArray& value : follower->values)
             followerValues.push_back(value.constData());
     }
-    Answers answers = Exchange(sql, follower ? 2 : 1, [&] {
-        return PQsendQueryPrepared(conn_, statement.name.constData(), converted.Count(), converted.values.data(),
-                                   converted.lengths.data(), converted.formats.data(), 0) == 1
-            && (!follower || PQsendQueryParams(conn_, follower->sql.constData(), static_cast<int>(followerValues.size()),
-                                               nullptr, followerValues.data(), nullptr, nullptr, 0) == 1);
-    });
+    const int64_t number = marked ? ++marksSent_ : 0;
+    Answers answers;
+    try {
+        answers = Exchange(text, (marked ? 1 : 0) + (follower ? 2 : 1), [&] {
+            return (!marked || SendMark(number))
+                && PQsendQueryPrepared(conn_, statement.name.constData(), converted.Count(), converted.values.data(),
+                                       converted.lengths.data(), converted.formats.data(), 0) == 1
+                && (!follower || PQsendQueryParams(conn_, follower->sql.constData(),
+                                                   static_cast<int>(followerValues.size()), nullptr,
+                                                   followerValues.data(), nullptr, nullptr, 0) == 1);
+        });
+    } catch (const EADSDatabaseError&) {
+        if (!marked || PQstatus(conn_) == CONNECTION_OK)
+            throw;
+        // What rode behind a stored write (letting a record go) went with it, as did the old session.
+        const WriteOutcome outcome = FindOutWrite(number, follower ? follower->done : nullptr);
+        if (outcome.written != Written::Stored)
+            RaiseLinkLost(sql, outcome.written);
+        storedUnread_ = outcome.unread;
+        return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
+    }
     if (follower && follower->done)
         follower->done();
-    return answers.results.front().release();
+    return answers.results.at(marked ? 1 : 0).release();
 }
 
 int PgConnection::Execute(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
 {
     Result result(Run(sql, params, trimTexts, nullptr));
+    if (storedUnread_)
+        return storedUnread_->rows;
     return QByteArray(PQcmdTuples(result.get())).toInt();
 }
 
@@ -578,9 +732,12 @@ ResultSet PgConnection::Query(const QByteArray& sql, const std::vector<Variant>&
 }
 
 int PgConnection::QueryEach(const QByteArray& sql, const std::vector<Variant>& params,
-                            const std::function<bool(const RowReader& row)>& visit, bool trimTexts)
+                            const std::function<bool(const RowReader& row)>& visit, bool trimTexts,
+                            bool marksRowIds)
 {
-    Result result(Run(sql, params, trimTexts, nullptr));
+    Result result(Run(sql, params, trimTexts, nullptr, marksRowIds));
+    if (storedUnread_)
+        return storedUnread_->rows;
     const int count = PQntuples(result.get());
     ResultRow row(std::move(result));
     for (row.row = 0; row.row < count; ++row.row) {
@@ -710,6 +867,8 @@ void PgConnection::Control(const QByteArray& sql)
 void PgConnection::Begin()
 {
     Control(depth_ == 0 ? QByteArray("BEGIN") : "SAVEPOINT qor_sp" + QByteArray::number(depth_));
+    if (depth_ == 0)
+        readOnly_ = false;
     ++depth_;
 }
 
@@ -732,6 +891,7 @@ void PgConnection::BeginRead()
         throw;
     }
     ++depth_;
+    readOnly_ = true;
 }
 
 void PgConnection::Commit()
@@ -746,8 +906,38 @@ void PgConnection::Commit()
         throw EADSDatabaseError(QStringLiteral("Nothing was committed: a statement of the transaction failed, and the "
                                                "database server %1 rolled the transaction back.").arg(target_.Display()),
                                 EADSDatabaseError::Other);
-    Control(depth_ == 1 ? QByteArray("COMMIT") : "RELEASE qor_sp" + QByteArray::number(depth_ - 1));
-    --depth_;
+    // A read-only transaction stores nothing to find out about, and could not store the mark.
+    if (depth_ > 1 || !marksWrites_ || readOnly_) {
+        Control(depth_ == 1 ? QByteArray("COMMIT") : "RELEASE qor_sp" + QByteArray::number(depth_ - 1));
+        --depth_;
+        return;
+    }
+    CommitMarked();
+}
+
+// The commit carries the connection's next mark in the same exchange. Where its answer is lost, a
+// new session tells whether it went through: a commit stored is one made; otherwise the caller
+// hears that the transaction was undone (or, where that cannot be told, that it may have been
+// saved), and its rollback closes the transaction on this side.
+void PgConnection::CommitMarked()
+{
+    EnsureLink();
+    const int64_t number = ++marksSent_;
+    std::vector<Result> answers = Pipelined(conn_, [&] { return SendMark(number) && SendCommand(conn_, "COMMIT"); });
+    ++roundTrips_;
+    answers.resize(2);
+    if (PQstatus(conn_) == CONNECTION_OK) {
+        for (const Result& answer : answers)
+            CheckResult(answer.get(), "COMMIT");
+        --depth_;
+        return;
+    }
+    const WriteOutcome outcome = FindOutWrite(number, nullptr);
+    if (outcome.written == Written::Stored) {
+        --depth_;
+        return;
+    }
+    RaiseLinkLost(QByteArray(), outcome.written == Written::NotStored ? Written::Unasked : Written::Unknown);
 }
 
 void PgConnection::Rollback()

@@ -7,6 +7,10 @@
 // Inside a transaction, a statement run for a caller (see CallerStatements) fails alone, as
 // it does in a data folder: it rides between a savepoint and its release in the same exchange,
 // and only a failure costs one more, to roll back to the savepoint.
+// Where the catalogue keeps write marks (SetMarksWrites), a write sent outside a transaction and
+// a commit carry, in their own transaction and exchange, the next number of this connection's
+// mark; when the link is lost before the answer, a new session reads the mark and tells whether
+// the work was stored.
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
@@ -57,8 +61,12 @@ public:
                     bool named = true);
     // The rows shown to visit one at a time; visit returns false to stop. The result is the
     // call's own, so visit may run other statements.
+    // marksRowIds: a write whose rows come back with the row id first; outside a transaction its
+    // mark keeps the last row id and the count, so that a write stored whose rows were lost with
+    // the link still tells them (StoredUnanswered).
     int QueryEach(const QByteArray& sql, const std::vector<Variant>& params,
-                  const std::function<bool(const RowReader& row)>& visit, bool trimTexts = false);
+                  const std::function<bool(const RowReader& row)>& visit, bool trimTexts = false,
+                  bool marksRowIds = false);
     // The same through a cursor of the server, read in windows, so that a result of any size
     // never stands whole in this process. Costs two exchanges more than QueryEach.
     void QueryInWindows(const QByteArray& sql, const std::vector<Variant>& params,
@@ -129,6 +137,15 @@ public:
     void SendAfter(const QByteArray& after, const QByteArray& sql, std::vector<QByteArray> values,
                    std::function<void()> done);
     void DropFollower() { follower_.reset(); }
+    // Whether writes outside a transaction and commits leave marks (the catalogue has their table).
+    void SetMarksWrites(bool marks) { marksWrites_ = marks; }
+    // The last statement was a write that a new session found stored after the link was lost
+    // before its answer: it handed back no rows. Until the next statement.
+    struct StoredUnread {
+        int64_t lastRowId = 0;  // 0 when the write's mark kept none
+        int rows = 1;           // the rows it changed, where its mark kept them; else 1
+    };
+    const std::optional<StoredUnread>& StoredUnanswered() const { return storedUnread_; }
     // The exchanges with the server so far, each a wait for its answer.
     uint64_t RoundTrips() const { return roundTrips_; }
 
@@ -139,7 +156,17 @@ private:
     void Connect(const ServerSettings& settings);
     void Prepare(PreparedStatement& statement, const QByteArray& text);
     pg_result* Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
-                   const PreparedStatement** described);
+                   const PreparedStatement** described, bool marksRowIds = false);
+    // What a new session found of a marked exchange whose answer the lost link took.
+    enum class Written { Unasked, Unknown, Stored, NotStored };
+    struct WriteOutcome {
+        Written written = Written::Unknown;
+        StoredUnread unread;
+    };
+    WriteOutcome FindOutWrite(int64_t number, const std::function<void()>& whenStored);
+    WriteOutcome ReadMark(int64_t number);
+    void CommitMarked();
+    bool SendMark(int64_t number);
     // The parameters in the text form of the statement's parameter types.
     struct Parameters;
     Parameters Convert(const PreparedStatement& statement, const std::vector<Variant>& params, bool trimTexts,
@@ -156,8 +183,11 @@ private:
     void Control(const QByteArray& sql);
     void EnsureLink();
     bool SessionEnded();
-    void TakeHeldLocksAgain();
-    [[noreturn]] void RaiseLinkLost(const QByteArray& sql = QByteArray());
+    // A new session takes again what the old one held for the caller and listens again; false
+    // where another workstation took something meanwhile (locksLost_).
+    bool ResumeSession();
+    bool TakeHeldLocksAgain();
+    [[noreturn]] void RaiseLinkLost(const QByteArray& sql = QByteArray(), Written inFlight = Written::Unasked);
 
     ServerTarget target_;
     pg_conn* conn_ = nullptr;
@@ -166,6 +196,7 @@ private:
     int nextCursor_ = 0;
     int depth_ = 0;
     bool lost_ = false;  // the session ended inside the transactions still open
+    bool readOnly_ = false;  // the open transaction is a read-only one (BeginRead)
     bool guarded_ = false;  // statements are the caller's: each fails alone (StatementScope)
     struct HeldLock {
         QByteArray take;
@@ -184,6 +215,10 @@ private:
         std::function<void()> done;
     };
     std::optional<Follower> follower_;
+    bool marksWrites_ = false;
+    QByteArray session_;      // this connection's mark: random, as the server's uuid text
+    int64_t marksSent_ = 0;   // the number of the last mark sent
+    std::optional<StoredUnread> storedUnread_;
 };
 
 }  // namespace qor::db::postgres

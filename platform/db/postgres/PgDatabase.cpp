@@ -44,6 +44,17 @@ bool HasReturning(const QByteArray& sql)
     return sql.toUpper().contains("RETURNING");
 }
 
+// Whether the rows a write hands back start with the row id, as the last RETURNING of its text
+// says; asked without preparing the statement.
+bool ReturnsRowIdFirst(const QByteArray& sql)
+{
+    static const QRegularExpression rowIdFirst(QStringLiteral(R"(\bRETURNING\s+"?rowid"?\s*(,|$))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromUtf8(sql).trimmed();
+    const qsizetype last = text.lastIndexOf(QLatin1String("RETURNING"), -1, Qt::CaseInsensitive);
+    return last >= 0 && rowIdFirst.match(text, last).capturedStart() == last;
+}
+
 class NotADictionaryError : public EADSDatabaseError {
 public:
     using EADSDatabaseError::EADSDatabaseError;
@@ -93,6 +104,7 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
     }
     if (!madeNew)
         RenewTableForms();
+    MarkWrites();
     Listen();
     connection_->SetAfterReconnect([this] { Listen(); });
     if (madeNew)
@@ -114,9 +126,28 @@ PgDatabase::~PgDatabase()
     connection_->SetMessageNames(nullptr);
 }
 
+// A catalogue made before the table of write marks gets it from the administrator; a workstation
+// on such a catalogue writes without marks, and a write whose answer is lost stays one that may
+// have been saved.
+void PgDatabase::MarkWrites()
+{
+    if (!dictionary_.HasWriteMarks() && MayChangeStructure()) {
+        connection_->InTransaction([&] {
+            connection_->ExecuteScript("SELECT pg_advisory_xact_lock(0, 0)");
+            dictionary_.CreateWriteMarks();
+        });
+    }
+    connection_->SetMarksWrites(dictionary_.HasWriteMarks());
+}
+
+// The marks of this role's sessions that ended without letting theirs go (a workstation that died)
+// go once they are a week old.
 void PgDatabase::Listen()
 {
-    connection_->ExecuteScript("LISTEN qor_data; LISTEN qor_structure");
+    connection_->ExecuteScript(dictionary_.HasWriteMarks()
+                                   ? "LISTEN qor_data; LISTEN qor_structure;"
+                                     "DELETE FROM qor_dd_writes WHERE touched < now() - interval '7 days'"
+                                   : "LISTEN qor_data; LISTEN qor_structure");
 }
 
 void PgDatabase::InitializeNew(const std::vector<TableDef>& tables)
@@ -163,7 +194,9 @@ int PgDatabase::RunWrite(const QByteArray& sql, const std::vector<Variant>& para
         changes = connection_->QueryEach(returning + " RETURNING rowid", params, [&](const RowReader& row) {
             lastInsertId_ = row.Column(0).AsInt64();
             return true;
-        }, trimTexts);
+        }, trimTexts, true);
+        if (const auto unread = connection_->StoredUnanswered())
+            lastInsertId_ = unread->lastRowId;
     } else {
         changes = connection_->Execute(sql, params, trimTexts);
     }
@@ -238,12 +271,17 @@ int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Var
     const auto dropped = qScopeGuard([&] { connection_->DropFollower(); });
     // An insert that hands back its row id first tells it, as any insert does.
     const bool insertsRowId = !InsertTarget(text).isEmpty() && connection_->Describe(text).columns.value(0) == "rowid";
-    return connection_->QueryEach(text, params, [&](const RowReader& row) {
+    const bool handsBackRowIds = insertsRowId || ReturnsRowIdFirst(text);
+    const int changes = connection_->QueryEach(text, params, [&](const RowReader& row) {
         if (insertsRowId)
             lastInsertId_ = row.Column(0).AsInt64();
         take(row);
         return true;
-    });
+    }, false, handsBackRowIds);
+    // Stored on a session that was lost before its rows came back: the caller reads them anew.
+    if (const auto unread = connection_->StoredUnanswered(); unread && insertsRowId)
+        lastInsertId_ = unread->lastRowId;
+    return changes;
 }
 
 ResultSet PgDatabase::QueryNative(const QString& sql, const std::vector<Variant>& params)

@@ -110,6 +110,7 @@ private:
     ResultSet Named(const QByteArray& serverSql, ResultSet rows);
     std::vector<ResultColumnSource> SourcesOf(const QByteArray& serverSql);
     int RunWrite(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
+    void MarkWrites();
     void Listen();
     // Opens the watching session once (see watcher_).
     void Watch();

@@ -12,7 +12,31 @@ bool PgDictionary::IsMetaTable(const QString& name)
 
 bool PgDictionary::HasMetaTables()
 {
-    return !connection_.Query("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND tablename = 'qor_dd_tables'").rows.empty();
+    const ResultSet found = connection_.Query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
+                                              " AND tablename IN ('qor_dd_tables', 'qor_dd_writes')");
+    bool tables = false;
+    hasWriteMarks_ = false;
+    for (const std::vector<Variant>& row : found.rows) {
+        tables = tables || row.at(0).AsString() == QLatin1String("qor_dd_tables");
+        hasWriteMarks_ = hasWriteMarks_ || row.at(0).AsString() == QLatin1String("qor_dd_writes");
+    }
+    return tables;
+}
+
+// One row for each session that wrote outside a transaction or committed one: the number of its
+// last write stored, and for a write that hands back rows by their row id, the last row id and
+// how many rows. A role reads and writes only its own rows.
+void PgDictionary::CreateWriteMarks()
+{
+    connection_.ExecuteScript(
+        "CREATE TABLE IF NOT EXISTS qor_dd_writes (session uuid PRIMARY KEY, write_no bigint NOT NULL,"
+        " last_row bigint, written bigint, owner name NOT NULL DEFAULT current_user,"
+        " touched timestamptz NOT NULL DEFAULT now());"
+        "ALTER TABLE qor_dd_writes ENABLE ROW LEVEL SECURITY;"
+        "DROP POLICY IF EXISTS qor_own_writes ON qor_dd_writes;"
+        "CREATE POLICY qor_own_writes ON qor_dd_writes USING (owner = current_user) WITH CHECK (owner = current_user);"
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON qor_dd_writes TO PUBLIC;");
+    hasWriteMarks_ = true;
 }
 
 // Names compare without case (citext), as the dictionary's names do everywhere.
@@ -34,6 +58,7 @@ void PgDictionary::CreateMetaTables()
         // The data role draws IDs through the counter functions alone (see SupportFunctionsScript).
         "GRANT SELECT ON qor_dd_counters TO PUBLIC;"
         + SupportFunctionsScript());
+    CreateWriteMarks();
 }
 
 // The server keeps the row id column of its own first; it is no field.

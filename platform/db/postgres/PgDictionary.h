@@ -13,12 +13,19 @@ public:
     static bool IsMetaTable(const QString& name);
     void CreateMetaTables() override;
     bool HasMetaTables() override;
+    // The table of write marks (see PgConnection's marks), which catalogues made before it lack:
+    // whether HasMetaTables found it, and making it (the administrator's role only).
+    bool HasWriteMarks() const { return hasWriteMarks_; }
+    void CreateWriteMarks();
 
 protected:
     QByteArray StoredColumnsSql() const override;
     QString StoredTableName(const QString& table) const override;
     QByteArray ReplaceTableSql() const override;
     QByteArray ReplacePropertySql() const override;
+
+private:
+    bool hasWriteMarks_ = false;
 };
 
 }  // namespace qor::db::postgres
