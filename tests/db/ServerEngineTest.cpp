@@ -30,6 +30,7 @@
 #include <cmath>
 #include <latch>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -1387,4 +1388,93 @@ TEST_F(ServerEngineTest, AnOlderCatalogueGetsTheMarksOfWritesFromTheAdministrato
     EXPECT_EQ(marking->ExecuteNative("UPDATE qor_dd_writes SET write_no = 0"), 1);
     EXPECT_EQ(admin->QueryNative("SELECT count(*) FROM qor_dd_writes WHERE owner = 'ADSSYS' AND write_no > 0").rows.at(0).at(0).AsInteger(), 1);
     EXPECT_NE(ServerFailure([&] { marking->ExecuteNative("INSERT INTO qor_dd_writes (session, write_no, owner) VALUES (gen_random_uuid(), 1, 'ADSSYS')"); }).message, "");
+}
+
+// The server restarts three times while a workstation posts new records one after the other,
+// outside a transaction; the first restart finds a post on the server, held at its commit. While
+// the server is down its database takes no session and every session it had ends, for a second.
+// Each post is stored once and says so, or says plainly that nothing was saved: with the server
+// back within moments, none is left in doubt, and the open table goes on without being closed.
+TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
+{
+    RunAsSuperuser(target.database,
+                   "CREATE FUNCTION wait_at_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                   "IF NEW.lastname = 'Held' THEN PERFORM pg_advisory_xact_lock(4243); END IF; RETURN NULL; END $$; "
+                   "CREATE CONSTRAINT TRIGGER wait_at_commit AFTER INSERT ON person DEFERRABLE "
+                   "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION wait_at_commit()");
+    auto holder = SecondSession(target);
+    holder->QueryNative("SELECT pg_advisory_lock(4243)");
+    ServerTarget asData = target;
+    asData.user = "Trevalin";
+    std::shared_ptr<Database> workstation = SecondSession(asData);
+    TAdsTable table;
+    table.SetDatabase(workstation);
+    table.SetTableName("Person");
+    table.Open();
+
+    const auto restart = [&] {
+        const QString database = "\"" + target.database + "\"";
+        RunAsSuperuser("postgres", "ALTER DATABASE " + database + " ALLOW_CONNECTIONS false");
+        EndSessions(target.database);
+        QThread::msleep(1000);
+        RunAsSuperuser("postgres", "ALTER DATABASE " + database + " ALLOW_CONNECTIONS true");
+    };
+    std::atomic<bool> restarting = true;
+    std::thread restarts([&] {
+        AwaitSession(target.database, "wait_event = 'advisory'");
+        for (int time = 0; time < 3; ++time) {
+            if (time > 0)
+                QThread::msleep(300);
+            restart();
+        }
+        restarting = false;
+    });
+    std::map<QString, QString> said;  // each record posted, and what its post said ("" when stored)
+    const auto post = [&](const QString& name) {
+        const QString message = ServerFailure([&] {
+            table.Append();
+            table.FieldByName("LastName")->SetAsString(name);
+            table.Post();
+        }).message;
+        if (table.State() != dsBrowse)
+            table.Cancel();
+        said[name] = message;
+        return message;
+    };
+    post("Held");
+    for (int next = 1; restarting; ++next) {
+        if (!post(QString("Post %1").arg(next)).isEmpty())
+            QThread::msleep(20);
+    }
+    restarts.join();
+
+    std::map<QString, int64_t> stored;
+    for (const auto& row : SecondSession(target)->QueryNative("SELECT LastName, count(*) FROM Person GROUP BY LastName").rows)
+        stored[row.at(0).AsString()] = row.at(1).AsInt64();
+    for (const auto& [name, count] : stored)
+        EXPECT_TRUE(said.contains(name)) << name.toStdString() << " was never posted";
+    for (const auto& [name, message] : said) {
+        SCOPED_TRACE(name.toStdString() + ": " + message.toStdString());
+        EXPECT_FALSE(message.contains("may have been saved"));
+        EXPECT_EQ(stored.contains(name) ? stored.at(name) : 0, message.isEmpty() ? 1 : 0);
+    }
+    EXPECT_EQ(post("After"), "") << "the open table goes on";
+}
+
+// A write outside a transaction commits at the end of its exchange, after its own answer came: a
+// check the server makes only at commit, that refuses it, makes the write fail, and nothing is
+// stored.
+TEST_F(ServerEngineTest, AWriteRefusedAtItsCommitFails)
+{
+    RunAsSuperuser(target.database,
+                   "CREATE FUNCTION refuse_at_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                   "IF NEW.name = 'Refused' THEN RAISE EXCEPTION 'refused at commit'; END IF; RETURN NULL; END $$; "
+                   "CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER INSERT OR UPDATE ON places DEFERRABLE "
+                   "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_at_commit()");
+    EXPECT_TRUE(ServerFailure([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Refused')"); })
+                    .message.contains("refused at commit"));
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Chapel')");
+    EXPECT_TRUE(ServerFailure([&] { db->ExecuteNative("UPDATE Places SET Name = 'Refused' WHERE Id = 2"); })
+                    .message.contains("refused at commit"));
+    EXPECT_EQ(db->QueryNative("SELECT string_agg(Name, ',') FROM Places").rows.at(0).at(0).AsString(), "Chapel");
 }

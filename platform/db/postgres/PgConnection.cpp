@@ -6,7 +6,11 @@
 #include "platform/db/postgres/PgKeyViolation.h"
 #include "platform/db/postgres/PgValues.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <algorithm>
+#include <chrono>
 #include <libpq-fe.h>
 #include <sodium.h>
 #include <memory>
@@ -162,6 +166,10 @@ constexpr const char* kMarkSql = "INSERT INTO qor_dd_writes (session, write_no) 
                                  " touched = now()";
 // The longest wait, in milliseconds, for an old session's transaction to end.
 constexpr const char* kMarkWait = "10000";
+// How long a server that went away while work was in flight may take to come back (a restart),
+// and the pause between tries to reach it.
+constexpr std::chrono::milliseconds kServerBackWithin{10000};
+constexpr unsigned long kReconnectPause = 250;
 
 }  // namespace
 
@@ -418,7 +426,10 @@ bool SendCommand(PGconn* conn, const char* sql)
 
 // Commands sent together and answered in one exchange. The answers in order (after a failed
 // one the server skips the rest, each answered as aborted); fewer when the link failed, which
-// the caller's check of a missing answer reports.
+// the caller's check of a missing answer reports. Outside a transaction the commands commit at
+// the end of the exchange, after their own answers: a commit that fails there (a deferred check,
+// the session ended while it waited) comes as one answer more, and an exchange whose end never
+// came ends with an empty answer, so that neither passes for a success.
 std::vector<Result> Pipelined(PGconn* conn, const std::function<bool()>& send)
 {
     std::vector<Result> answers;
@@ -427,6 +438,7 @@ std::vector<Result> Pipelined(PGconn* conn, const std::function<bool()>& send)
     // What was queued is synced and read even when a command could not be queued, so that the
     // session leaves pipeline mode.
     const bool sent = send();
+    bool ended = false;
     if (PQpipelineSync(conn) == 1) {
         // Each answer is followed by a null that ends it; the sync's own answer ends the exchange.
         for (int nulls = 0; nulls < 2;) {
@@ -438,6 +450,7 @@ std::vector<Result> Pipelined(PGconn* conn, const std::function<bool()>& send)
             nulls = 0;
             if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
                 PQclear(result);
+                ended = true;
                 break;
             }
             answers.emplace_back(result);
@@ -446,7 +459,18 @@ std::vector<Result> Pipelined(PGconn* conn, const std::function<bool()>& send)
     PQexitPipelineMode(conn);
     if (!sent)
         answers.clear();
+    else if (!ended)
+        answers.emplace_back(nullptr);
     return answers;
+}
+
+// The answers to expect: missing ones come empty; any more (a failed commit at the end, an
+// exchange cut short) are checked first, since they undo what the others answered.
+void CheckBeyond(std::vector<Result>& answers, size_t expected, const std::function<void(PGresult*)>& check)
+{
+    for (size_t i = expected; i < answers.size(); ++i)
+        check(answers[i].get());
+    answers.resize(expected);
 }
 
 }  // namespace
@@ -466,7 +490,7 @@ PgConnection::Answers PgConnection::Exchange(const QByteArray& sql, size_t comma
             && (!guard || SendCommand(conn_, kStatementRelease));
     });
     ++roundTrips_;
-    answers.resize(commands + (guard ? 2 : 0));
+    CheckBeyond(answers, commands + (guard ? 2 : 0), [&](PGresult* answer) { CheckResult(answer, sql); });
     if (guard) {
         CheckResult(answers.front().get(), sql);  // fails only in a transaction that had ended before
         answers.erase(answers.begin());
@@ -607,10 +631,7 @@ QByteArray WithRowIdsMarked(const QByteArray& sql)
 // (whenStored lets it go first).
 PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std::function<void()>& whenStored)
 {
-    PQreset(conn_);
-    ++roundTrips_;
-    prepared_.clear();
-    if (PQstatus(conn_) != CONNECTION_OK)
+    if (!ReconnectWithin(kServerBackWithin))
         return {};
     const WriteOutcome outcome = ReadMark(number);
     if (outcome.written == Written::Stored && whenStored)
@@ -623,6 +644,25 @@ PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std:
     }
     depth_ = depth;
     return outcome;
+}
+
+// A server that restarts refuses sessions for a moment: a new session is tried again until it is
+// back or the time is over, so that work in flight at a restart is found out rather than left
+// in doubt.
+bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        PQreset(conn_);
+        ++roundTrips_;
+        prepared_.clear();
+        if (PQstatus(conn_) == CONNECTION_OK)
+            return true;
+        if (waited.elapsed() >= time.count())
+            return false;
+        QThread::msleep(kReconnectPause);
+    }
 }
 
 PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
@@ -925,8 +965,8 @@ void PgConnection::CommitMarked()
     const int64_t number = ++marksSent_;
     std::vector<Result> answers = Pipelined(conn_, [&] { return SendMark(number) && SendCommand(conn_, "COMMIT"); });
     ++roundTrips_;
-    answers.resize(2);
     if (PQstatus(conn_) == CONNECTION_OK) {
+        CheckBeyond(answers, 2, [&](PGresult* answer) { CheckResult(answer, "COMMIT"); });
         for (const Result& answer : answers)
             CheckResult(answer.get(), "COMMIT");
         --depth_;

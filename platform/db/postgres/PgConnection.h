@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -164,6 +165,7 @@ private:
         StoredUnread unread;
     };
     WriteOutcome FindOutWrite(int64_t number, const std::function<void()>& whenStored);
+    bool ReconnectWithin(std::chrono::milliseconds time);
     WriteOutcome ReadMark(int64_t number);
     void CommitMarked();
     bool SendMark(int64_t number);
