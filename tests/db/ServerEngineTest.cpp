@@ -59,6 +59,13 @@ Refusal ServerFailure(const std::function<void()>& work)
 }
 
 // A session of its own on a server database, apart from the shared handle of its target text.
+// The same database as a workstation reaches it: as the data role.
+ServerTarget AsDataRole(ServerTarget target)
+{
+    target.user = QStringLiteral("Trevalin");
+    return target;
+}
+
 std::unique_ptr<postgres::PgDatabase> SecondSession(const ServerTarget& target)
 {
     return std::make_unique<postgres::PgDatabase>(target, InstalledServerSettings(), nullptr);
@@ -607,8 +614,7 @@ TEST_F(ServerEngineTest, TheInsertsOfATransactionWriteTheCounterRowOnceBeforeIts
 // a counter back, which would hand an ID out twice.
 TEST_F(ServerEngineTest, TheDataRoleCannotSetACounterBack)
 {
-    ServerTarget asData = target;
-    asData.user = "Trevalin";
+    const ServerTarget asData = AsDataRole(target);
     auto data = Database::Open(asData.ToText(), false);
     data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('one')");
     data->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (40, 'forty')");
@@ -635,8 +641,7 @@ TEST_F(ServerEngineTest, TheDataRoleCannotSetACounterBack)
 // Two workstations: the second session is the data role's, a handle of its own.
 TEST_F(ServerEngineTest, TableUsesHoldAcrossSessions)
 {
-    ServerTarget asData = target;
-    asData.user = "Trevalin";
+    const ServerTarget asData = AsDataRole(target);
     auto other = Database::Open(asData.ToText(), false);
     ASSERT_NE(other.get(), db.get());
     {
@@ -725,8 +730,7 @@ TEST_F(ServerEngineTest, ATableOfTheOlderFormTakesThePresentOneWhenTheAdministra
     db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('one')");
     RunAsSuperuser(target.database, olderForm);
     ASSERT_EQ(olderTriggers(), 3);
-    ServerTarget asData = target;
-    asData.user = "Trevalin";
+    const ServerTarget asData = AsDataRole(target);
     auto data = Database::Open(asData.ToText(), false);
     data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('two')");
     data->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (10, 'ten')");
@@ -764,8 +768,7 @@ TEST_F(ServerEngineTest, AnotherSessionsStructureChangeIsSeen)
 
 TEST_F(ServerEngineTest, OnlyTheAdministratorChangesStructure)
 {
-    ServerTarget asData = target;
-    asData.user = "Trevalin";
+    const ServerTarget asData = AsDataRole(target);
     auto data = Database::Open(asData.ToText(), false);
     data->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
     EXPECT_EQ(RowsIn(*data, "Places"), 1);
@@ -779,8 +782,7 @@ TEST_F(ServerEngineTest, OnlyTheAdministratorChangesStructure)
 TEST_F(ServerEngineTest, RecordLocksHoldAcrossWorkstations)
 {
     db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel'), (2, 'Grove')");
-    ServerTarget asData = target;
-    asData.user = "Trevalin";
+    const ServerTarget asData = AsDataRole(target);
     auto other = Database::Open(asData.ToText(), false);
     auto open = [](const std::shared_ptr<Database>& database) {
         auto table = std::make_unique<TAdsTable>();
@@ -1370,8 +1372,7 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
 TEST_F(ServerEngineTest, AnOlderCatalogueGetsTheMarksOfWritesFromTheAdministrator)
 {
     RunAsSuperuser(target.database, "DROP TABLE IF EXISTS qor_dd_writes");
-    ServerTarget asData = target;
-    asData.user = "Trevalin";
+    const ServerTarget asData = AsDataRole(target);
     auto data = SecondSession(asData);
     EXPECT_EQ(ServerFailure([&] { data->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')"); }).message, "");
     const auto hasMarks = [&] {
@@ -1404,8 +1405,7 @@ TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
                    "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION wait_at_commit()");
     auto holder = SecondSession(target);
     holder->QueryNative("SELECT pg_advisory_lock(4243)");
-    ServerTarget asData = target;
-    asData.user = "Trevalin";
+    const ServerTarget asData = AsDataRole(target);
     std::shared_ptr<Database> workstation = SecondSession(asData);
     TAdsTable table;
     table.SetDatabase(workstation);
