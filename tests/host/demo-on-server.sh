@@ -2,7 +2,9 @@
 # The demo on its own database server, as a new user starts it: "scripts/demo --server --batch
 # --case" on a fresh demo folder makes the server, copies the demo's data set onto it and enters
 # and prints a case there; after "scripts/demo --server stop" the next run starts the same server
-# again and enters the next case. The cases are on the server, not in the folder's database.
+# again and enters the next case. The cases are on the server, not in the folder's database, until
+# "scripts/demo --server remove" deletes the server and a plain run works on the folder again.
+# Before all that, "scripts/demo --help" in a copy of the scripts alone, as in a fresh clone.
 #   demo-on-server.sh <qorhost program>
 set -uo pipefail
 host=${1:?the qorhost program}
@@ -40,6 +42,21 @@ run_demo() {
     "$root/scripts/demo" "$@"
 }
 
+# The usage names every form and each of the host's options, wherever --help stands, and no
+# build begins.
+clone="$work/clone"
+mkdir -p "$clone" && cp -r "$root/scripts" "$clone/"
+for asked in --help "--server --batch --help"; do
+  # shellcheck disable=SC2086
+  "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1 || fail "scripts/demo $asked exited $?"
+  expect "$work/help.txt" "scripts/demo [-j N] [qorhost options]" "scripts/demo [-j N] --server" \
+    "scripts/demo --server stop" "scripts/demo --server remove" "-j N, --jobs N"
+done
+for option in $("$host" --help | grep -o -- '--[a-z][a-z-]*' | grep -v -- '^--help' | sort -u); do
+  expect "$work/help.txt" "$option"
+done
+[ ! -e "$clone/build" ] || fail "scripts/demo --help began a build"
+
 year=$(date +%Y)
 run_demo --server --batch --case >"$work/first.txt" 2>&1 || fail "the first run exited $?"
 expect "$work/first.txt" "demo: database server made in" "demo: making the demo folder $demo" \
@@ -64,8 +81,19 @@ cases=$(qor_pg_as_server "$(qor_pg_bin)/psql" -At -h "$QOR_DEMO_SERVER_HOME" -p 
   -U "$(qor_pg_superuser)" -d qor -c 'SELECT count(*) FROM funeral')
 [ "$cases" = 2 ] || fail "the server holds $cases cases, not 2"
 
+# Removed, the server goes with its cluster (a root user's too, outside the demo folder), and the
+# next plain run enters the first case of the folder's own data set, which holds none.
+home=$QOR_DEMO_SERVER_HOME
+run_demo --server remove >"$work/remove.txt" 2>&1 || fail "the removal exited $?"
+expect "$work/remove.txt" "demo: database server removed"
+[ ! -e "$home" ] || fail "the cluster $home is still there"
+[ ! -e "$demo/server" ] || fail "$demo/server is still there"
+run_demo --batch --case >"$work/plain.txt" 2>&1 || fail "the run after the removal exited $?"
+expect "$work/plain.txt" "Funeral case: $year-0001 (at-need series)" "batch run finished"
+refuse "$work/plain.txt" "database server"
+
 if [ "$failures" -ne 0 ]; then
-  for run in first stop second; do echo "---- $run run"; cat "$work/$run.txt"; done
+  for run in help first stop second remove plain; do echo "---- $run"; cat "$work/$run.txt"; done
   exit 1
 fi
-echo "the demo ran twice on its database server"
+echo "the demo ran twice on its database server, and on its folder once the server was removed"
