@@ -13,10 +13,13 @@ work=$(mktemp -d /tmp/qor-demo-server-test.XXXXXX)
 demo="$work/data/qor-demo"
 failures=0
 
+# The cluster as last known, so that one a failed removal left behind goes too; never one the
+# caller's environment names.
+unset QOR_DEMO_SERVER_HOME QOR_DEMO_SERVER_PORT
 cleanup() {
-  if [ -f "$demo/server/env" ]; then
-    # shellcheck disable=SC1091
-    source "$demo/server/env"
+  # shellcheck disable=SC1091
+  [ ! -f "$demo/server/env" ] || source "$demo/server/env"
+  if [ -n "${QOR_DEMO_SERVER_HOME:-}" ]; then
     qor_pg_stop "$QOR_DEMO_SERVER_HOME" immediate
     rm -rf "$QOR_DEMO_SERVER_HOME"
   fi
