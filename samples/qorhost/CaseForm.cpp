@@ -264,7 +264,8 @@ void CaseForm::MakeCalculatedFields() {
         deathTime->SetAsString(DeathTimeText(hours, minutes));
     };
 
-    // In one text as the contract and the envelope give it: "1 Chapel Road, Springfield, IL 62704".
+    // The table gives a field of this name its text, in one line as the contract and the envelope
+    // give it over three: "1 Chapel Road, Springfield, IL 62704".
     CaseDataModule* home = Module(QStringLiteral("FuneralHome"));
     TField* address = new TStringField(home);
     address->SetName(QStringLiteral("FuneralHomeFullAddress"));
@@ -272,8 +273,6 @@ void CaseForm::MakeCalculatedFields() {
     address->SetSize(100);
     address->SetFieldKind(fkCalculated);
     address->SetDataSet(&home->Table());
-    QORTable* homeTable = &home->Table();
-    homeTable->OnCalcFields = [address, homeTable](TDataSet*) { address->SetAsString(homeTable->MakeFullAddress()); };
 }
 
 void CaseForm::MakeControls(QWidget* page) {
