@@ -455,6 +455,20 @@ QStringList CollidingWords(const PdfPage& page) {
     return collisions;
 }
 
+// Words of different lines printed over each other: across a common stretch their boxes share
+// more than a quarter of the lower one's height. Lines set at their spacing share none or a sliver.
+QStringList OverprintedWords(const PdfPage& page) {
+    QStringList overprinted;
+    for (size_t i = 0; i < page.words.size(); ++i)
+        for (size_t k = i + 1; k < page.words.size(); ++k) {
+            const QRectF shared = page.words[i].box.intersected(page.words[k].box);
+            const double lower = std::min(page.words[i].box.height(), page.words[k].box.height());
+            if (shared.width() > 0 && shared.height() > 0.25 * lower)
+                overprinted << page.words[i].text + " / " + page.words[k].text;
+        }
+    return overprinted;
+}
+
 QString ExportOfRun(const QString& data, const QDate& day, int run) {
     return data + "/Export/books-" + day.toString("yyyy-MM-dd") + "-" + QString::number(run) + ".csv";
 }
@@ -704,8 +718,11 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
     }
 
     // The statement's lines, subtotals and signature lines keep apart: no two words run into each
-    // other, as a group that outgrew its box would run into its subtotal.
-    EXPECT_EQ(CollidingWords(PdfWordsOf(print("Demo Case"), 2)).join("; ").toStdString(), "");
+    // other, and no line is printed over another, as a group that outgrew its box would be over
+    // its subtotal.
+    const PdfPage statement = PdfWordsOf(print("Demo Case"), 2);
+    EXPECT_EQ(CollidingWords(statement).join("; ").toStdString(), "");
+    EXPECT_EQ(OverprintedWords(statement).join("; ").toStdString(), "");
 
     // Each of the sheet's four cards carries the installed dove, sharp at its printed size (at
     // least 300 pixels an inch) and drawn on a transparent ground, so the card stock shows round it.
