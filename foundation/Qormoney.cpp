@@ -49,6 +49,8 @@ QString Hyphenate(QString text, std::initializer_list<int> positions) {
 
 }  // namespace
 
+const QString& CurrencyMask() { return kCurrencyMask; }
+
 QString FormatCurrency(Currency value, const QString& zeroText) {
     const QString mask = zeroText.isEmpty() ? kCurrencyMask : kCurrencyMask + ";" + zeroText;
     return FormatCurr(mask, value);

@@ -5,6 +5,9 @@
 #include <QString>
 #include <cstdint>
 
+// The system's money format, "$#,##0.00;-$#,##0.00": a credit reads "-$1,000.00". A print mask
+// that shows amounts gives it, so that a document writes money as FormatCurrency does.
+const QString& CurrencyMask();
 QString FormatCurrency(Currency value, const QString& zeroText = QString());
 // "N/A" for a count of 0; the quotient is truncated toward zero in ten-thousandths.
 QString FormatCurrencyAverage(Currency total, float count, const QString& zeroText = QString());

@@ -1,6 +1,6 @@
 #include "CaseContractSheet.h"
+#include "CaseHome.h"
 #include "controls/Qorfontstring.h"
-#include "data/QORSystemTable.h"
 #include "data/QORTable.h"
 #include "foundation/Qormoney.h"
 #include "platform/db/SqlDialect.h"
@@ -22,16 +22,6 @@ constexpr double kSignatureLineWidth = 3.5;
 constexpr double kDateLineWidth = 2.0;
 constexpr double kDateLineGap = 0.5;
 
-QStringList MainOfficeLines() {
-    QORSystemTable office;
-    if (!office.Open() || office.NoRecords()) return {};
-    TStringList lines;
-    office.AddName(lines, false);
-    office.AddAddress(lines);
-    office.AddPhone(lines);
-    return lines.ToQStringList();
-}
-
 QStringList PurchaserLines(QORArContractTable& contract) {
     QORTable bonds;
     bonds.SetTableName(QStringLiteral("PersonEr"));
@@ -46,6 +36,14 @@ QStringList PurchaserLines(QORArContractTable& contract) {
     TStringList lines;
     people.AddNameAndAddress(lines, false);
     return lines.ToQStringList();
+}
+
+// As the case form and the prayer card name the deceased: "John Henry Doe".
+QString DeceasedName(QORArContractTable& contract) {
+    QORPersonTable people;
+    if (!people.Open() || !people.Locate(QStringLiteral("PersonID"), Variant(contract.FieldByName("DeceasedID")->AsInteger())))
+        return contract.FieldByName("DeceasedName")->AsString();
+    return people.MakeFMLnoSuffix();
 }
 
 void UseTextFont(TBaseReport& canvas, double size, TFontStyles styles) {
@@ -66,6 +64,13 @@ void RuleAcrossTheTable(QORReportGenerator& report) {
     const double y = canvas.YPos() - canvas.GetLineHeight() * 0.75;
     canvas.MoveTo(report.GetReportLeft(), y);
     canvas.LineTo(report.GetReportLeft() + report.TableWidth, y);
+}
+
+// Dated as the table's lines are, and worded as the family entered it ("Payment, thank you").
+QString PaymentLabel(QORArXactionTable& payments) {
+    QString description = payments.GetDescription1()->AsString().trimmed();
+    if (description.isEmpty()) description = QStringLiteral("Payment");
+    return payments.FieldByName("Date")->DisplayText() + QStringLiteral("  ") + description;
 }
 
 // A line to sign on and a line to date, each captioned underneath.
@@ -93,12 +98,12 @@ QString CaseContractLineKind(const QString& saleCode) {
     if (subClass.startsWith(QLatin1Char('S'))) return QStringLiteral("Services");
     if (subClass == QLatin1String("ME")) return QStringLiteral("Merchandise");
     if (subClass == QLatin1String("CA")) return QStringLiteral("Cash advances");
-    if (subClass == QLatin1String("TX")) return QStringLiteral("Sales tax");
+    if (subClass == QLatin1String("TX")) return QStringLiteral("Taxes");
     return QStringLiteral("Other charges");
 }
 
 CaseContractParties ReadCaseContractParties(QORArContractTable& contract) {
-    return {MainOfficeLines(), PurchaserLines(contract)};
+    return {CaseHomeLines(), PurchaserLines(contract), DeceasedName(contract)};
 }
 
 void PrintCaseContractTitle(QORReportGenerator& report, const CaseContractParties& parties) {
@@ -136,10 +141,7 @@ void PrintCaseContractSettlement(QORReportGenerator& report, QORArXactionTable& 
     UseTextFont(canvas, 10, {});
     // A payment lowers what is owed: it is stored, and printed, as a credit.
     for (payments.First(); !payments.Eof(); payments.Next())
-        PrintAmountLine(report,
-                        QStringLiteral("Payment %1: %2").arg(payments.FieldByName("Date")->DisplayText(),
-                                                             payments.GetDescription1()->AsString()),
-                        payments.FieldByName("Amount")->AsCurrency());
+        PrintAmountLine(report, PaymentLabel(payments), payments.FieldByName("Amount")->AsCurrency());
     UseTextFont(canvas, 10, {fsBold});
     canvas.NewLine();
     RuleAcrossTheTable(report);

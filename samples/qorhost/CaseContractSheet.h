@@ -1,6 +1,6 @@
 #pragma once
 // What the contract report prints around its table of goods and services, so that a family can
-// keep and sign it: the funeral home (the main office of the system table) with its address
+// keep and sign it: the funeral home (CaseHome) with its address
 // over the title, the purchaser (the person bonded to the deceased as "Purchaser") under it,
 // and after the table the contract's total, each payment as a credit, the balance due and the
 // lines the purchaser and the funeral director sign and date.
@@ -13,6 +13,7 @@ class QORReportGenerator;
 struct CaseContractParties {
     QStringList home;       // name, address lines, phone
     QStringList purchaser;  // name and address lines; empty when nobody is bonded as purchaser
+    QString deceased;       // "John Henry Doe"
 };
 
 CaseContractParties ReadCaseContractParties(QORArContractTable& contract);
@@ -25,5 +26,5 @@ void PrintCaseContractSettlement(QORReportGenerator& report, QORArXactionTable& 
                                  const QORArContractTable& contract);
 
 // What a line of the contract is, by its sale code: "Services", "Merchandise", "Cash advances",
-// "Sales tax" or "Other charges"; the table's lines are subtotalled by it.
+// "Taxes" (sales and local alike) or "Other charges"; the table's lines are subtotalled by it.
 QString CaseContractLineKind(const QString& saleCode);

@@ -66,7 +66,10 @@ const CaseFieldSpec kCaseFields[] = {
     {"Cemetery", "City", CaseFieldKind::Text},
     {"Cemetery", "State", CaseFieldKind::Text},
     {"FuneralHome", "Registrant", CaseFieldKind::Text},
+    {"FuneralHome", "Address1", CaseFieldKind::Text},
     {"FuneralHome", "City", CaseFieldKind::Text},
+    {"FuneralHome", "State", CaseFieldKind::Text},
+    {"FuneralHome", "Zip", CaseFieldKind::Text},
     {"Informant", "FirstName", CaseFieldKind::Text},
     {"Informant", "LastName", CaseFieldKind::Text},
     {"Informant", "Address1", CaseFieldKind::Text},
@@ -107,7 +110,10 @@ const CaseControlSpec kCaseControls[] = {
     {"InformantLastNameEdit", "InformantLastName", CaseControlKind::Edit, "Informant's last name", ""},
     {"InformantAddressEdit", "InformantAddress1", CaseControlKind::Edit, "Informant's address", ""},
     {"FuneralHomeEdit", "FuneralHomeRegistrant", CaseControlKind::Edit, "Funeral home", ""},
+    {"FuneralHomeAddressEdit", "FuneralHomeAddress1", CaseControlKind::Edit, "Funeral home address", ""},
     {"FuneralHomeCityEdit", "FuneralHomeCity", CaseControlKind::Edit, "Funeral home city", ""},
+    {"FuneralHomeStateEdit", "FuneralHomeState", CaseControlKind::Edit, "Funeral home state", ""},
+    {"FuneralHomeZipEdit", "FuneralHomeZip", CaseControlKind::Edit, "Funeral home ZIP", ""},
     {"VetCombo", "MilitaryVetStatus", CaseControlKind::Combo, "Veteran", "Yes|No|Spouse of Veteran"},
     {"TodayEdit", "SystemToday", CaseControlKind::Date, "Today's date", ""},
     {"ContractNoEdit", "ContractContractNo", CaseControlKind::Edit, "Contract number", ""},
@@ -235,7 +241,7 @@ void CaseForm::MakeFields() {
     }
 }
 
-// Today's date for the forms, and the time of death as the forms print it.
+// Today's date for the forms, the time of death and the home's address as the forms print them.
 void CaseForm::MakeCalculatedFields() {
     CaseDataModule* funeral = Module(QStringLiteral("Funeral"));
     TField* today = new TDateField(funeral);
@@ -257,6 +263,16 @@ void CaseForm::MakeCalculatedFields() {
     deceased->Table().OnCalcFields = [deathTime, hours, minutes](TDataSet*) {
         deathTime->SetAsString(DeathTimeText(hours, minutes));
     };
+
+    // The table gives a field of this name its text, in one line as the contract and the envelope
+    // give it over three: "1 Chapel Road, Springfield, IL 62704".
+    CaseDataModule* home = Module(QStringLiteral("FuneralHome"));
+    TField* address = new TStringField(home);
+    address->SetName(QStringLiteral("FuneralHomeFullAddress"));
+    address->SetFieldName(QStringLiteral("FullAddress"));
+    address->SetSize(100);
+    address->SetFieldKind(fkCalculated);
+    address->SetDataSet(&home->Table());
 }
 
 void CaseForm::MakeControls(QWidget* page) {
@@ -306,6 +322,8 @@ std::vector<EditControlPair> CaseFormEditControls() {
         pairs.push_back({QString::fromLatin1(spec.field), QString::fromLatin1(spec.control)});
     pairs.push_back({QStringLiteral("DeceasedDeathTime"), QStringLiteral("DeathHoursEdit")});
     pairs.push_back({QStringLiteral("DeceasedDeathTime"), QStringLiteral("DeathMinutesEdit")});
+    for (const char* control : {"FuneralHomeAddressEdit", "FuneralHomeCityEdit", "FuneralHomeStateEdit", "FuneralHomeZipEdit"})
+        pairs.push_back({QStringLiteral("FuneralHomeFullAddress"), QString::fromLatin1(control)});
     pairs.push_back({QString(), QString()});
     return pairs;
 }

@@ -1,8 +1,10 @@
 #include "CasePrints.h"
 #include "CaseContract.h"
 #include "CaseContractSheet.h"
+#include "CaseHome.h"
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
+#include "data/QORSystemTable.h"
 #include "data/QORTable.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qormoney.h"
@@ -23,7 +25,6 @@
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
 #include "records/Qorpersontable.h"
-#include "records/Qorplacestable.h"
 #include <QCheckBox>
 #include <QDir>
 #include <memory>
@@ -146,7 +147,7 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
     report.ReportMarginLeft = report.ReportMarginRight = kCaseReportMargin;
     report.ReportMarginTop = report.ReportMarginBottom = kCaseReportMargin;
     report.Title->SetText(QStringLiteral("Contract ") + number);
-    report.ReportSubtitle = contracts.FieldByName("DeceasedName")->AsString();
+    report.ReportSubtitle = parties.deceased;
     report.AddColumn(lines.FieldByName("Date"), QStringLiteral("Date"), QString(), false);
     report.AddColumn(lines.FieldByName("SaleCode"), QStringLiteral("Sale Code"), QString(), false);
     report.AddColumn(lines.GetDescription1(), QStringLiteral("Description"), QString(), true);
@@ -197,10 +198,9 @@ bool PrintCaseEnvelope(QORDBRichEdit* log, const QString& folder, bool toPdf, co
     if (!OpenCaseContract(contracts, log, caseNumber)) return false;
     const QString number = contracts.FieldByName("ContractNo")->AsString();
     CaseBondedPeople informants(contracts, QStringLiteral("Informant"));
-    QORPlacesTable home;
-    home.SetName(QStringLiteral("Places"));
-    if (!informants.Open() || !home.Open() || informants.bonds.NoRecords() ||
-        !home.Locate(QStringLiteral("Bond"), Variant(QStringLiteral("Funeral Home")))) {
+    // From the home itself, not from the chapel that served the case.
+    QORSystemTable home;
+    if (!informants.Open() || informants.bonds.NoRecords() || !OpenCaseHome(home)) {
         SayCasePrint(log, QStringLiteral("The case has no informant or the home no address"));
         return false;
     }

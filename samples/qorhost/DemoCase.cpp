@@ -229,7 +229,7 @@ int DemoCaseEntry::FindOrAddPlace() {
     places.SetName(QStringLiteral("Places"));
     if (!places.Open()) return 0;
     const bool found = places.Locate(QStringLiteral("Name"), Variant(kDemoPlace));
-    // The home's address is its envelopes' return address; a place from an older run gets it.
+    // The chapel stands at the home's address; a place from an older run, made without one, gets it.
     if (!found || places.FieldByName("Address1")->AsString().isEmpty()) {
         if (found)
             places.Edit();
@@ -243,8 +243,8 @@ int DemoCaseEntry::FindOrAddPlace() {
     return places.FieldByName("ID")->AsInteger();
 }
 
-// The funeral home itself, which the contract and the forms name above its chapel: the main
-// office of the system table, filled once.
+// The funeral home itself, which every document of a case names and gives as its address (never
+// its chapel's name): the main office of the system table, filled once.
 bool DemoCaseEntry::FillMainOffice() {
     QORSystemTable office;
     if (!office.Open()) return false;

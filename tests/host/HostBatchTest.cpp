@@ -23,6 +23,7 @@
 #include <functional>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -271,10 +272,13 @@ void ExpectExportBalancesTheCase(const QByteArray& exported, const QString& outp
     EXPECT_EQ(sum("2200") + sum("2300"), -Figure(output, ", tax"));
 }
 
-// The text of a PDF as pdftotext lays it out; empty when pdftotext fails.
-QString PdfLayoutText(const QString& path) {
+// The text of a PDF, or of one of its pages (the first is 1), as pdftotext lays it out; empty when
+// pdftotext fails.
+QString PdfLayoutText(const QString& path, int page = 0) {
+    QStringList arguments{"-layout", path, "-"};
+    if (page > 0) arguments = QStringList{"-f", QString::number(page), "-l", QString::number(page)} + arguments;
     QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", path, "-"});
+    pdftotext.start("pdftotext", arguments);
     if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0) return QString();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
@@ -303,6 +307,76 @@ QString LineWith(const QString& text, const QString& label) {
     for (const QString& line : text.split('\n'))
         if (line.contains(label)) return line;
     return QString();
+}
+
+// The amount a printed line ends in ("$2,500.00", a credit "-$1,000.00"), in cents; nullopt when
+// the line ends in none, and so also when a credit is written in another style.
+std::optional<qint64> PrintedCents(const QString& line) {
+    const QRegularExpressionMatch amount = QRegularExpression(R"((-?)\$([\d,]+)\.(\d\d)\s*$)").match(line);
+    if (!amount.hasMatch()) return std::nullopt;
+    const qint64 cents = QString(amount.captured(2)).remove(',').toLongLong() * 100 + amount.captured(3).toLongLong();
+    return amount.captured(1).isEmpty() ? cents : -cents;
+}
+
+// The index of the first line from `from` on that holds the label; -1 when none does.
+int IndexOfLine(const QStringList& lines, const QString& label, int from = 0) {
+    for (int i = std::max(from, 0); i < lines.size(); ++i)
+        if (lines[i].contains(label)) return i;
+    return -1;
+}
+
+// What a case run sells, by the group its documents subtotal each line in. The taxes follow from
+// the run's Illinois rates: 5 % on the services and the casket, 2 % on the services alone.
+struct CaseGroup {
+    QString name;
+    std::vector<std::pair<QString, qint64>> lines;  // description, cents
+};
+
+std::vector<CaseGroup> DemoCaseGroups() {
+    const qint64 services = 250000;
+    const qint64 casket = 180000;
+    return {{"Services", {{"Professional services", services}}},
+            {"Merchandise", {{"Casket", casket}}},
+            {"Cash advances", {{"Flowers", 15000}, {"Death certificates", 4500}}},
+            {"Taxes", {{"Sales tax", (services + casket) * 5 / 100}, {"Local tax", services * 2 / 100}}}};
+}
+
+constexpr qint64 kDemoPaymentCents = -100000;
+
+// A printed account of the case adds up as printed and as the case was sold: each line of a group
+// above its subtotal and under the group printed before it, each subtotal the sum of its lines,
+// then the total of the subtotals under totalLabel, the payment as a credit and the balance.
+void ExpectTheCaseAddsUp(const QString& text, const QString& totalLabel) {
+    const QStringList lines = text.split('\n');
+    const std::vector<CaseGroup> groups = DemoCaseGroups();
+    std::vector<int> subtotals;
+    for (const CaseGroup& group : groups) subtotals.push_back(IndexOfLine(lines, "Total: " + group.name));
+    qint64 total = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        SCOPED_TRACE(groups[g].name.toStdString());
+        ASSERT_GE(subtotals[g], 0) << text.toStdString();
+        int above = -1;
+        for (const int other : subtotals)
+            if (other < subtotals[g]) above = std::max(above, other);
+        qint64 sum = 0;
+        for (const auto& [description, cents] : groups[g].lines) {
+            const int at = IndexOfLine(lines, description, above + 1);
+            ASSERT_TRUE(at > above && at < subtotals[g]) << description.toStdString() << "\n" << text.toStdString();
+            EXPECT_EQ(PrintedCents(lines[at]), cents) << lines[at].toStdString();
+            sum += cents;
+        }
+        EXPECT_EQ(PrintedCents(lines[subtotals[g]]), sum) << lines[subtotals[g]].toStdString();
+        total += sum;
+    }
+    const int totalAt = IndexOfLine(lines, totalLabel, *std::max_element(subtotals.begin(), subtotals.end()) + 1);
+    ASSERT_GE(totalAt, 0) << text.toStdString();
+    EXPECT_EQ(PrintedCents(lines[totalAt]), total) << lines[totalAt].toStdString();
+    const int paymentAt = IndexOfLine(lines, "Payment, thank you", totalAt + 1);
+    ASSERT_GE(paymentAt, 0) << text.toStdString();
+    EXPECT_EQ(PrintedCents(lines[paymentAt]), kDemoPaymentCents) << lines[paymentAt].toStdString();
+    const int balanceAt = IndexOfLine(lines, "Balance due", paymentAt + 1);
+    ASSERT_GE(balanceAt, 0) << text.toStdString();
+    EXPECT_EQ(PrintedCents(lines[balanceAt]), total + kDemoPaymentCents) << lines[balanceAt].toStdString();
 }
 
 // A word of a PDF page as pdftotext -bbox places it, in points from the top left.
@@ -381,6 +455,20 @@ QStringList CollidingWords(const PdfPage& page) {
     return collisions;
 }
 
+// Words of different lines printed over each other: across a common stretch their boxes share
+// more than a quarter of the lower one's height. Lines set at their spacing share none or a sliver.
+QStringList OverprintedWords(const PdfPage& page) {
+    QStringList overprinted;
+    for (size_t i = 0; i < page.words.size(); ++i)
+        for (size_t k = i + 1; k < page.words.size(); ++k) {
+            const QRectF shared = page.words[i].box.intersected(page.words[k].box);
+            const double lower = std::min(page.words[i].box.height(), page.words[k].box.height());
+            if (shared.width() > 0 && shared.height() > 0.25 * lower)
+                overprinted << page.words[i].text + " / " + page.words[k].text;
+        }
+    return overprinted;
+}
+
 QString ExportOfRun(const QString& data, const QDate& day, int run) {
     return data + "/Export/books-" + day.toString("yyyy-MM-dd") + "-" + QString::number(run) + ".csv";
 }
@@ -451,42 +539,53 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         // A cancelled editor saved nothing, and the log does not say otherwise.
         EXPECT_FALSE(run.output.contains(": saved")) << run.output.toStdString();
 
-        // The contract report: every line the contract totals, and the contract's total.
+        // Every print of the case comes from the funeral home under one name, at one full
+        // address, never from the chapel that served the case; a credit reads "-$1,000.00"
+        // wherever an amount is printed.
+        const QString family = deceased[number - 1].mid(10, 3);
+        const QString home = "Lincoln Park Funeral Home";
+        const QString street = "1 Chapel Road";
+        const QString town = "Springfield, IL 62704";
+        const QRegularExpression creditInParentheses(R"(\(\$[\d,]+\.\d\d\))");
+        const auto expectTheHomesDocument = [&](const QString& print, const QString& text) {
+            SCOPED_TRACE(print.toStdString());
+            for (const QString& expected : {home, street, town})
+                EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+            EXPECT_FALSE(text.contains("Main Chapel")) << text.toStdString();
+            EXPECT_FALSE(text.contains(creditInParentheses)) << text.toStdString();
+        };
+
+        // The contract report: what a family keeps and signs. The funeral home with its address,
+        // the deceased named as on the form and the card, the purchaser, the lines under the
+        // subtotal of their kind (both taxes under one), the contract's total under its own
+        // name, the payment as a credit so that the column adds up as printed, the balance, and
+        // signature lines.
         const QString report = data + "/Contract " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Contract report: " + report + " (1 page)\n")) << run.output.toStdString();
         const QString reportText = PdfLayoutText(report);
-        for (const QString& expected : QStringList{"Contract " + caseNo, deceased[number - 1].mid(10, 9),
-                                                   "Professional services", "$2,500.00", "Casket", "$1,800.00",
-                                                   "Flowers", "$150.00", "Death certificates", "$45.00",
-                                                   "$215.00", "$50.00", "$4,760.00"})
-            EXPECT_TRUE(reportText.contains(expected)) << expected.toStdString() << "\n" << reportText.toStdString();
-        // What a family keeps and signs: the funeral home with its address, the purchaser, a
-        // subtotal of each kind of charge, the contract's total under its own name, the payment
-        // as a credit so that the column adds up as printed, the balance, and signature lines.
-        for (const QString& expected : QStringList{"Lincoln Park Funeral Home", "1 Chapel Road",
+        expectTheHomesDocument(report, reportText);
+        EXPECT_TRUE(LineWith(reportText, town).trimmed() == town) << reportText.toStdString();
+        for (const QString& expected : QStringList{"Contract " + caseNo, "John Henry " + family,
                                                    "Signature of the purchaser", "Signature of the funeral director"})
             EXPECT_TRUE(reportText.contains(expected)) << expected.toStdString() << "\n" << reportText.toStdString();
-        EXPECT_TRUE(LineWith(reportText, "Purchaser:").contains("Mary " + deceased[number - 1].mid(10, 3)))
-            << reportText.toStdString();
-        for (const auto& [subtotal, amount] : std::map<QString, QString>{{"Total: Services", "$2,500.00"},
-                                                                        {"Total: Merchandise", "$1,800.00"},
-                                                                        {"Total: Cash advances", "$195.00"},
-                                                                        {"Total: Sales tax", "$265.00"},
-                                                                        {"Contract total", "$4,760.00"}})
-            EXPECT_TRUE(LineWith(reportText, subtotal).contains(amount)) << subtotal.toStdString() << "\n" << reportText.toStdString();
+        EXPECT_FALSE(reportText.contains(deceased[number - 1].mid(10, 9))) << reportText.toStdString();
+        EXPECT_TRUE(LineWith(reportText, "Purchaser:").contains("Mary " + family)) << reportText.toStdString();
+        ExpectTheCaseAddsUp(reportText, "Contract total");
         EXPECT_FALSE(reportText.contains("Report Total")) << reportText.toStdString();
+        // The payment's line says once what it is, dated as the lines above it.
         const QString paymentLine = LineWith(reportText, "Payment, thank you");
-        EXPECT_TRUE(paymentLine.contains("-$1,000.00") || paymentLine.contains("($1,000.00)")) << reportText.toStdString();
-        EXPECT_TRUE(LineWith(reportText, "Balance due").contains("$3,760.00")) << reportText.toStdString();
+        EXPECT_EQ(paymentLine.count("Payment"), 1) << paymentLine.toStdString();
+        EXPECT_TRUE(paymentLine.contains(today.toString("MM/dd/yyyy"))) << paymentLine.toStdString();
+
         // The form document: installed from the master copies by the first run only, filled from
         // the case, each value on its label's line, the arranger typed in as asked (the batch
-        // answer keeps the saved text), the contract's lines and total; two pages.
-        const QString family = deceased[number - 1].mid(10, 3);
+        // answer keeps the saved text); two pages.
         const QString form = data + "/Demo Case " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Case form: " + form + " (2 pages)\n")) << run.output.toStdString();
         EXPECT_EQ(run.output.contains("Unable to find file for form: "), number == 1) << run.output.toStdString();
         EXPECT_EQ(PdfPageCount(form), 2);
         const QString formText = PdfLayoutText(form);
+        expectTheHomesDocument(form, formText);
         const struct {
             const char* label;
             QStringList values;
@@ -500,29 +599,25 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
             {"Date of burial:", {today.addDays(3).toString("MMMM d, yyyy")}},
             {"Veteran:", {"x"}},
             {"Informant:", {"Mary", family}},
-            {"Funeral home:", {"Lincoln Park Funeral Home", "Springfield"}},
+            {"Funeral home:", {home, street + ", " + town}},
             {"Arranged by:", {"Alice Grant"}},
             {"Contract:", {caseNo}},
-            {"Professional services", {"$2,500.00"}},
-            {"Casket", {"$1,800.00"}},
-            {"Flowers", {"$150.00"}},
-            {"Death certificates", {"$45.00"}},
-            {"Total", {"$4,760.00"}},
         };
         for (const auto& row : rows) {
             const QString line = LineWith(formText, row.label);
             for (const QString& value : row.values)
                 EXPECT_TRUE(line.contains(value)) << row.label << " " << value.toStdString() << "\n" << formText.toStdString();
         }
-        // The payment as a credit: total, credit and balance add up as printed.
-        EXPECT_TRUE(LineWith(formText, "Payment, thank you").contains("($1,000.00)")) << formText.toStdString();
-        EXPECT_TRUE(LineWith(formText, "Balance due:").contains("$3,760.00")) << formText.toStdString();
-        EXPECT_FALSE(formText.contains("Main Chapel")) << formText.toStdString();
-        // The second page, read apart from the first, names the deceased too.
-        QStringList secondPage;
-        for (const PdfWord& word : PdfWordsOf(form, 2).words) secondPage << word.text;
+        // The second page, read apart from the first, is the statement of what was selected:
+        // whose it is, the deceased, the lines by group with their subtotals, the total, the
+        // payment and the balance as on the contract, and the purchaser's signature and date.
+        const QString statement = PdfLayoutText(form, 2);
+        EXPECT_TRUE(LineWith(statement, home).trimmed() == home) << statement.toStdString();
+        EXPECT_TRUE(LineWith(statement, town).trimmed() == street + ", " + town) << statement.toStdString();
         for (const QString& name : {QString("John"), QString("Henry"), family})
-            EXPECT_TRUE(secondPage.contains(name)) << name.toStdString() << "\n" << secondPage.join(' ').toStdString();
+            EXPECT_TRUE(LineWith(statement, "Name of the deceased:").contains(name)) << statement.toStdString();
+        ExpectTheCaseAddsUp(statement, "Total");
+        EXPECT_TRUE(LineWith(statement, "Signature of the purchaser").contains("Date")) << statement.toStdString();
         if (number == 1) firstFormText = formText;
 
         // The prayer card: the name, the dates and the verse of the seed book, without the hidden
@@ -530,7 +625,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         const QString card = data + "/Prayer Card " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Prayer card: " + card + " (1 page)\n")) << run.output.toStdString();
         const QString cardText = PdfLayoutText(card);
-        for (const QString& expected : QStringList{"John Henry " + deceased[number - 1].mid(10, 3), "March 4, 1941",
+        for (const QString& expected : QStringList{"John Henry " + family, "March 4, 1941",
                                                    today.toString("MMMM d, yyyy"), "I will lift up mine eyes",
                                                    "unto the hills", "cometh my help"})
             EXPECT_TRUE(cardText.contains(expected)) << expected.toStdString() << "\n" << cardText.toStdString();
@@ -544,11 +639,14 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         const QString labelText = PdfLayoutText(labels);
         for (const QString& expected : QStringList{"Mary " + family, "Peter " + family, "12 Elm Street", "Springfield", "62701"})
             EXPECT_TRUE(labelText.contains(expected)) << expected.toStdString() << "\n" << labelText.toStdString();
-        // The envelope: to the informant, from the funeral home, one landscape page.
+        // The envelope: to the informant, from the funeral home (its name on the return
+        // address's first line), one landscape page.
         const QString envelope = data + "/Envelope " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Envelope: " + envelope + " (1 page)\n")) << run.output.toStdString();
         const QString envelopeText = PdfLayoutText(envelope);
-        for (const QString& expected : QStringList{"Main Chapel", "1 Chapel Road", "62704", "Mary " + family, "12 Elm Street"})
+        expectTheHomesDocument(envelope, envelopeText);
+        EXPECT_TRUE(envelopeText.trimmed().startsWith(home)) << envelopeText.toStdString();
+        for (const QString& expected : QStringList{"Mary " + family, "12 Elm Street"})
             EXPECT_TRUE(envelopeText.contains(expected)) << expected.toStdString() << "\n" << envelopeText.toStdString();
         EXPECT_FALSE(envelopeText.contains("Peter")) << envelopeText.toStdString();
         EXPECT_TRUE(PdfIsLandscape(envelope));
@@ -618,6 +716,13 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
         ASSERT_FALSE(box.isEmpty());
         EXPECT_GT(LightShare(RenderedPage(print("Demo Case"), h.page, temp.Path()), box), 0.5);
     }
+
+    // The statement's lines, subtotals and signature lines keep apart: no two words run into each
+    // other, and no line is printed over another, as a group that outgrew its box would be over
+    // its subtotal.
+    const PdfPage statement = PdfWordsOf(print("Demo Case"), 2);
+    EXPECT_EQ(CollidingWords(statement).join("; ").toStdString(), "");
+    EXPECT_EQ(OverprintedWords(statement).join("; ").toStdString(), "");
 
     // Each of the sheet's four cards carries the installed dove, sharp at its printed size (at
     // least 300 pixels an inch) and drawn on a transparent ground, so the card stock shows round it.

@@ -9,8 +9,10 @@
 #include "designer/TDocText.h"
 #include "designer/TDocUserText.h"
 #include "designer/TDocXBox.h"
+#include "foundation/Qormoney.h"
 #include "platform/graphics/TFont.h"
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,8 @@ constexpr int kValueLeft = 800;
 constexpr int kRowHeight = 60;
 constexpr int kRowStep = 110;
 constexpr int kDataLift = 6;
+// Room for three lines of a group and its subtotal under them.
+constexpr int kGroupListHeight = 4 * kRowHeight;
 
 class DemoFormBuilder {
 public:
@@ -46,6 +50,9 @@ private:
 
     void MakeCasePage();
     void MakeContractPage();
+    TDocDataDuoList* AmountList(const std::vector<const char*>& classes, int height);
+    void SignatureLines(const QString& signer);
+    static TDocText* UseFont(TDocText* element, int size, TFontStyles styles);
 
     const CaseForm& caseForm_;
     // Fields of data elements that no control of the case form edits.
@@ -63,6 +70,15 @@ TDocText* DemoFormBuilder::Text(const QString& text, int left, int top, int widt
     font.SetStyle(styles);
     element->SetFont(&font);
     element->SetText(text);
+    return element;
+}
+
+TDocText* DemoFormBuilder::UseFont(TDocText* element, int size, TFontStyles styles) {
+    TFont font;
+    font.SetName(QStringLiteral("Times New Roman"));
+    font.SetSize(size);
+    font.SetStyle(styles);
+    element->SetFont(&font);
     return element;
 }
 
@@ -129,7 +145,7 @@ void DemoFormBuilder::MakeCasePage() {
     });
     Row(QStringLiteral("Funeral home"), [this] {
         Data("FuneralHomeRegistrant", kValueLeft, 800);
-        Data("FuneralHomeCity", kValueLeft + 820, 500);
+        Data("FuneralHomeFullAddress", kValueLeft + 820, kFormLeft + kFormWidth - kValueLeft - 820);
     });
     Row(QStringLiteral("Arranged by"), [this] {
         auto* arranger = Place<TDocUserText>(kValueLeft, rowTop_, 800, kRowHeight);
@@ -148,41 +164,87 @@ void DemoFormBuilder::MakeCasePage() {
 
 void DemoFormBuilder::MakeContractPage() {
     NewPage(QStringLiteral("Demo Case 2.page"), QStringLiteral("Statement of Funeral Goods and Services"));
+    // Whose statement it is: the home, under the same name and at the same address as on the
+    // contract and the envelope.
+    rowTop_ = 340;
+    UseFont(Data("FuneralHomeRegistrant", kFormLeft, kFormWidth), 12, {fsBold})->SetJustify(JustifiedCenter);
+    rowTop_ += 70;
+    UseFont(Data("FuneralHomeFullAddress", kFormLeft, kFormWidth), 10, {})->SetJustify(JustifiedCenter);
+    rowTop_ += 150;
     Row(QStringLiteral("Name of the deceased"), [this] {
         Data("DeceasedFirstName", kValueLeft, 380);
         Data("DeceasedMiddleName", kValueLeft + 400, 380);
         Data("DeceasedLastName", kValueLeft + 800, 600);
     });
     Row(QStringLiteral("Contract"), [this] { Data("ContractContractNo", kValueLeft, 600); });
-    // The lines run down from the top of the list's box; the total stands at its foot.
-    auto* lines = Place<TDocDataDuoList>(kFormLeft, rowTop_ + 40, kFormWidth, 1000);
-    lines->SetLoopTable(&caseForm_.Module(QStringLiteral("Transactions"))->Table());
-    lines->SetField(Field("TransactionsDescription1"));
-    lines->SetField2(Field("TransactionsAmount"));
-    lines->SetPrintMask2(QStringLiteral("$#,##0.00"));
-    lines->ArList = true;
-    lines->IncludeList = true;
-    // What was sold and its tax; the payment is no part of the contract's total.
-    lines->IncludeSS = lines->IncludeME = lines->IncludeCA = lines->IncludeTX = true;
-    lines->IncludeTotal = true;
-    lines->TotalLabel = QStringLiteral("Total");
+    rowTop_ += 20;
+    // What was selected, group by group as the contract subtotals it, the cash advances apart
+    // from what the home itself provides; each list ends in its group's subtotal.
+    const struct {
+        const char* caption;
+        std::vector<const char*> classes;
+    } groups[] = {
+        {"Services", {"SS", "SA", "SU", "SP"}},
+        {"Merchandise", {"ME"}},
+        {"Taxes", {"TX"}},
+        {"Cash advances", {"CA"}},
+    };
+    for (const auto& group : groups) {
+        const QString caption = QString::fromLatin1(group.caption);
+        Text(caption, kFormLeft, rowTop_, kLabelWidth * 2, 10, {fsBold});
+        rowTop_ += kRowHeight;
+        TDocDataDuoList* lines = AmountList(group.classes, kGroupListHeight);
+        lines->IncludeTotal = true;
+        lines->TotalLabel = QStringLiteral("Total: ") + caption;
+        rowTop_ += kGroupListHeight + kRowStep / 2;
+    }
+    // The total adds up the subtotals above it, as printed.
+    Place<TDocHLine>(kFormLeft, rowTop_, kFormWidth, 6);
+    rowTop_ += 20;
+    std::vector<const char*> everything;
+    for (const auto& group : groups) everything.insert(everything.end(), group.classes.begin(), group.classes.end());
+    auto* total = static_cast<TDocDataDuoList*>(UseFont(AmountList(everything, kRowHeight + 10), 10, {fsBold}));
+    total->IncludeList = false;
+    total->IncludeTotal = true;
+    total->TotalLabel = QStringLiteral("Total");
+    rowTop_ += kRowHeight + 10 + kRowStep;
     // Under the total, what was paid: a payment is stored negative, as it lowers the balance,
     // and prints as the credit it is, so that the column adds up as printed.
-    rowTop_ += 40 + 1000 + kRowStep;
     Text(QStringLiteral("Payments"), kFormLeft, rowTop_, kLabelWidth, 10, {fsBold});
-    rowTop_ += kRowStep;
-    auto* payments = Place<TDocDataDuoList>(kFormLeft, rowTop_, kFormWidth, 300);
-    payments->SetLoopTable(&caseForm_.Module(QStringLiteral("Transactions"))->Table());
-    payments->SetField(Field("TransactionsDescription1"));
-    payments->SetField2(Field("TransactionsAmount"));
-    payments->SetPrintMask2(QStringLiteral("$#,##0.00;($#,##0.00)"));
-    payments->ArList = true;
-    payments->IncludeList = true;
-    payments->IncludePY = true;
-    rowTop_ += 300 + kRowStep;
+    rowTop_ += kRowHeight;
+    AmountList({"PY"}, kGroupListHeight - kRowHeight);
+    rowTop_ += kGroupListHeight - kRowHeight + kRowStep / 2;
     Row(QStringLiteral("Balance due"), [this] {
-        Data("ContractCurrentBalance", kFormLeft + kFormWidth - 600, 600, QStringLiteral("$#,##0.00"))->SetJustify(JustifiedRight);
+        Data("ContractCurrentBalance", kFormLeft + kFormWidth - 600, 600, CurrencyMask())->SetJustify(JustifiedRight);
     });
+    SignatureLines(QStringLiteral("purchaser"));
+}
+
+// A list of the case's lines of those sale-code classes, description and amount, in a box of
+// that height at the row, its amounts in the system's money format.
+TDocDataDuoList* DemoFormBuilder::AmountList(const std::vector<const char*>& classes, int height) {
+    auto* list = Place<TDocDataDuoList>(kFormLeft, rowTop_, kFormWidth, height);
+    list->SetLoopTable(&caseForm_.Module(QStringLiteral("Transactions"))->Table());
+    list->SetField(Field("TransactionsDescription1"));
+    list->SetField2(Field("TransactionsAmount"));
+    list->SetPrintMask2(CurrencyMask());
+    list->ArList = true;
+    list->IncludeList = true;
+    for (const char* letters : classes) list->setProperty((QByteArray("Include") + letters).constData(), true);
+    return list;
+}
+
+// As the contract has them: a line to sign on and a line to date, each captioned underneath.
+void DemoFormBuilder::SignatureLines(const QString& signer) {
+    rowTop_ += kRowStep * 2;
+    constexpr int signatureWidth = 1050;
+    constexpr int dateLeft = kFormLeft + signatureWidth + 150;
+    Place<TDocHLine>(kFormLeft, rowTop_, signatureWidth, 6);
+    Place<TDocHLine>(dateLeft, rowTop_, 600, 6);
+    rowTop_ += 20;
+    Text(QStringLiteral("Signature of the ") + signer, kFormLeft, rowTop_, signatureWidth, 9);
+    Text(QStringLiteral("Date"), dateLeft, rowTop_, 600, 9);
+    rowTop_ += kRowStep;
 }
 
 bool DemoFormBuilder::Make(QString& error) {

@@ -2,8 +2,10 @@
 // Lays the demo case form document out through the designer's own classes and saves it, as
 // the designer does, into the installed docs folder of the current installation: "Demo
 // Case.form" with its pages "Demo Case 1.page" (the case: names, dates, places, the veteran's
-// box, the arranger typed in on opening) and "Demo Case 2.page" (the contract's lines and
-// total). Its data elements bind to the persistent fields of the host's case form by name.
+// box, the arranger typed in on opening) and "Demo Case 2.page" (the statement of goods and
+// services: the home, the contract's lines by group with their subtotals, the total, the
+// payments, the balance and the purchaser's signature). Its data elements bind to the persistent
+// fields of the host's case form by name.
 #include <QString>
 
 class CaseForm;
