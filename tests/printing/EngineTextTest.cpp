@@ -182,6 +182,15 @@ TEST_F(EngineFixture, ALinesPositionHoldsAcrossEmptyTextsAndItsFirstText)
         ASSERT_TRUE(x && second);
         EXPECT_DOUBLE_EQ(x->rect.top(), y);   // the baseline
         EXPECT_DOUBLE_EQ(second->rect.top(), y);
+        // and the rules of its cell keep clear of it
+        const QFontMetricsF metrics(ReportFont(Page().fonts.at(size_t(x->font))), ReportMeasuringDevice());
+        const double top = y - metrics.ascent() / kReportMeasureDpi;
+        const double bottom = y + metrics.descent() / kReportMeasureDpi;
+        for (const ReportOp* rule : Ops(Page(), ReportOpKind::Line)) {
+            const QRectF line = rule->rect.normalized();
+            if (line.height() == 0 && line.left() <= x->rect.left() && line.right() > x->rect.left())
+                EXPECT_FALSE(line.top() > top && line.top() < bottom) << "rule at " << line.top();
+        }
     }
 }
 
