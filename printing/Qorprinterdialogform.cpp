@@ -360,18 +360,18 @@ void TQORPrinterDialog::ShowFailure(const QString& step, const std::exception& e
 
 // Naming and simple settings ------------------------------------------------------------------
 
-// The caption names the report whose settings the dialog holds; where they are kept is no
-// concern of the person printing.
-void TQORPrinterDialog::ShowReportCaption()
+// The caption names the settings file the dialog reads and writes, so that a technician asked
+// about a print's settings can tell which file and section hold them.
+void TQORPrinterDialog::ShowSettingsFileCaption(bool withReportName)
 {
-    if (!ReportName.isEmpty())
-        SetCaption(QStringLiteral("Printer Selection - ") + ReportName);
+    SetCaption(withReportName ? SettingsFilePath() + QStringLiteral(" - ") + ReportName : SettingsFilePath());
 }
 
 void TQORPrinterDialog::SetReportName(const QString& name)
 {
     ReportName = name;
-    ShowReportCaption();
+    if (!name.isEmpty())
+        ShowSettingsFileCaption(true);
 }
 
 void TQORPrinterDialog::SetAllowPreview(bool allow)

@@ -69,24 +69,23 @@ TRect TBaseReport::CreateRect(double x1, double y1, double x2, double y2) const
 double TBaseReport::AnchorOffset() const
 {
     switch (anchor_) {
-    case laLineTop: return LineTop() - baseline_;
-    case laLineMiddle: return LineMiddle() - baseline_;
-    case laLineBottom: return LineBottom() - baseline_;
+    case laLineTop: return LineTop() - Baseline();
+    case laLineMiddle: return LineMiddle() - Baseline();
+    case laLineBottom: return LineBottom() - Baseline();
     default: return 0;
     }
 }
 
-double TBaseReport::YPos() const { return baseline_ + AnchorOffset(); }
+double TBaseReport::YPos() const { return Baseline() + AnchorOffset(); }
 
 void TBaseReport::SetYPos(double y)
 {
     const double baseline = y - AnchorOffset();
     // Putting the cursor back where it stood leaves it on the same line, padding and all.
-    if (baseline == baseline_)
+    if (baseline == Baseline())
         return;
     baseline_ = baseline;
     line_ = LineState{};
-    line_.top = LineTop();
 }
 
 void TBaseReport::GotoXY(double x, double y)
@@ -101,27 +100,61 @@ void TBaseReport::Home()
     line_ = LineState{};
     line_.top = TopMargin;
     line_.follows = true;
-    SeatBaseline();
     tabIndex_ = 0;
 }
 
 void TBaseReport::NewLine()
 {
     LineState next;
-    next.top = CellBottom();
+    // A line nothing printed on takes a plain line's height, whatever its next tab was.
+    const double plainBottom = SeatedBaseline(false) - metrics_.ascent - metrics_.leading / 2 + metrics_.lineHeight;
+    next.top = line_.follows ? plainBottom : CellBottom();
     next.follows = true;
     next.belowText = !line_.empty && line_.padding == 0;
     next.belowCell = line_.padding > 0;
     line_ = next;
-    SeatBaseline();
     x_ = LeftMargin;
     tabIndex_ = 0;
 }
 
-void TBaseReport::SeatBaseline()
+double TBaseReport::Baseline() const
 {
-    const double room = line_.padding > 0 ? line_.padding : line_.belowCell ? CellPadding() : 0;
-    baseline_ = line_.top + room + metrics_.leading / 2 + metrics_.ascent;
+    return line_.follows ? SeatedBaseline(NextTabOpensCell()) : baseline_;
+}
+
+// A line that begins with a boxed or shaded cell keeps its padding above the text, and as much
+// again below text outside cells, which has no bottom rule of its own; any line keeps the
+// padding below the bottom rule of a cell above it.
+double TBaseReport::SeatedBaseline(bool cell) const
+{
+    double room = line_.belowCell ? CellPadding() : 0;
+    if (cell)
+        room = line_.belowText ? 2 * CellPadding() : CellPadding();
+    return line_.top + room + metrics_.leading / 2 + metrics_.ascent;
+}
+
+bool TBaseReport::NextTabOpensCell() const
+{
+    if (tabIndex_ >= tabs_.size())
+        return false;
+    const TTab& tab = tabs_[tabIndex_];
+    return tab.BoxLines != blNone || tab.Shade > 0;
+}
+
+// The first thing printed on a line fixes it where YPos said it was. A line that begins with a
+// cell is padded below as well; one placed by SetYPos keeps its text there and has its top rule
+// the padding above it.
+void TBaseReport::SettleLine()
+{
+    if (!line_.empty)
+        return;
+    const bool cell = NextTabOpensCell();
+    if (line_.follows)
+        baseline_ = SeatedBaseline(cell);
+    if (cell)
+        line_.padding = CellPadding();
+    line_.empty = false;
+    line_.follows = false;
 }
 
 void TBaseReport::NewPage()
@@ -172,8 +205,6 @@ void TBaseReport::Measure()
     metrics_.leading = measure_->Leading();
     metrics_.lineHeight = metrics_.ascent + metrics_.descent + metrics_.leading;
     pageFont_ = -1;
-    if (line_.follows)
-        SeatBaseline();
 }
 
 double TBaseReport::CellPadding() const
@@ -244,7 +275,7 @@ double TBaseReport::TextWidth(const QString& text) const
 
 void TBaseReport::AddText(double x, const QString& text)
 {
-    AddTextAt(QPointF(x, baseline_), text);
+    AddTextAt(QPointF(x, Baseline()), text);
 }
 
 // The offset that a distance along the text's direction makes on the page, y going down.
@@ -258,8 +289,7 @@ void TBaseReport::AddTextAt(QPointF baselineStart, const QString& text)
 {
     if (text.isEmpty())
         return;
-    line_.empty = false;
-    line_.follows = false;
+    SettleLine();
     if (pageFont_ < 0)
         pageFont_ = page_.FontIndex(font_.font);
     qor::ReportOp op;
@@ -288,13 +318,13 @@ void TBaseReport::PrintLeft(const QString& text, double x)
 void TBaseReport::PrintCenter(const QString& text, double x)
 {
     const double width = TextWidth(text);
-    AddTextAt(QPointF(x, baseline_) - AlongText(width / 2), text);
+    AddTextAt(QPointF(x, Baseline()) - AlongText(width / 2), text);
     x_ = x + width / 2;
 }
 
 void TBaseReport::PrintRight(const QString& text, double x)
 {
-    AddTextAt(QPointF(x, baseline_) - AlongText(TextWidth(text)), text);
+    AddTextAt(QPointF(x, Baseline()) - AlongText(TextWidth(text)), text);
     x_ = x;
 }
 
@@ -309,7 +339,7 @@ void TBaseReport::PrintBlock(const QString& text, double x, double width)
         return;
     }
     const double gap = (width - wordsWidth) / double(words.size() - 1);
-    const QPointF start(x, baseline_);
+    const QPointF start(x, Baseline());
     double along = 0;
     for (const QString& word : words) {
         AddTextAt(start + AlongText(along), word);
@@ -399,8 +429,10 @@ void TBaseReport::PrintTab(const QString& text)
         Print(text);
         return;
     }
+    // A boxed or shaded cell fixes its line even when it stays empty.
+    if (!text.isEmpty() || NextTabOpensCell())
+        SettleLine();
     const TTab tab = tabs_[tabIndex_++];
-    PadLineForCell(tab);
     ShadeTabCell(tab);
     const double left = tab.Position + tab.MarginInches();
     const double right = tab.Right() - tab.MarginInches();
@@ -412,25 +444,6 @@ void TBaseReport::PrintTab(const QString& text)
     }
     DrawTabCell(tab);
     x_ = tab.Right();
-}
-
-// A boxed or shaded cell that begins its line puts the top rule at the line's top, or room below
-// the text above it, and moves the text down by the padding; NewLine adds the same below it. A
-// line placed by SetYPos has its top rule where the line's top is.
-void TBaseReport::PadLineForCell(const TTab& tab)
-{
-    if (tab.BoxLines == blNone && tab.Shade <= 0)
-        return;
-    if (line_.empty) {
-        if (!line_.follows)
-            line_.top = LineTop();
-        else if (line_.belowText)
-            line_.top += CellPadding();
-        line_.padding = CellPadding();
-        SeatBaseline();
-    }
-    line_.empty = false;
-    line_.follows = false;
 }
 
 void TBaseReport::ShadeTabCell(const TTab& tab)

@@ -81,10 +81,10 @@ public:
     double AscentHeight() const { return metrics_.ascent; }
     double DescentHeight() const { return metrics_.descent; }
     double FontHeight() const { return metrics_.ascent + metrics_.descent; }
-    double FontBaseline() const { return baseline_; }
-    double FontTop() const { return baseline_ - metrics_.ascent; }
-    double FontBottom() const { return baseline_ + metrics_.descent; }
-    double LineTop() const { return baseline_ - metrics_.ascent - metrics_.leading / 2; }
+    double FontBaseline() const { return Baseline(); }
+    double FontTop() const { return Baseline() - metrics_.ascent; }
+    double FontBottom() const { return Baseline() + metrics_.descent; }
+    double LineTop() const { return Baseline() - metrics_.ascent - metrics_.leading / 2; }
     double LineBottom() const { return LineTop() + metrics_.lineHeight; }
     double LineMiddle() const { return (LineTop() + LineBottom()) / 2; }
     // The space a boxed or shaded tab cell keeps between its text and its top and bottom
@@ -186,11 +186,12 @@ private:
     };
     // Where the current line began and what it holds. Until something prints on a line that
     // NewLine or Home started, its baseline follows the font, so lines in different fonts meet
-    // without a gap or an overlap. A boxed or shaded cell that begins a line pads it above and
-    // below, and text and rules on neighbouring lines keep that much room from each other.
+    // without a gap or an overlap, and the tab it would print into next, so that YPos says where
+    // its first text goes. A boxed or shaded cell that begins a line pads it above and below,
+    // and text and rules on neighbouring lines keep that much room from each other.
     struct LineState {
-        double top = 0;          // the line above's bottom, or this line's top rule
-        bool follows = false;    // the baseline follows the font
+        double top = 0;          // the line above's bottom, or the top margin
+        bool follows = false;    // the baseline follows the font and the next tab
         bool empty = true;       // nothing printed on it yet
         bool belowText = false;  // the line above printed text outside cells
         bool belowCell = false;  // the line above ended on a cell's bottom rule
@@ -204,8 +205,10 @@ private:
     QPointF AlongText(double distance) const;
     void AddShape(qor::ReportOpKind kind, const QRectF& rect);
     void AddLine(QPointF from, QPointF to);
-    void SeatBaseline();
-    void PadLineForCell(const TTab& tab);
+    double Baseline() const;
+    double SeatedBaseline(bool cell) const;
+    bool NextTabOpensCell() const;
+    void SettleLine();
     double CellTop() const { return LineTop() - line_.padding; }
     double CellBottom() const { return LineBottom() + line_.padding; }
     void ShadeTabCell(const TTab& tab);

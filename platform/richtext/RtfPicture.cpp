@@ -62,6 +62,14 @@ QByteArray PngBytes(const QImage& image) {
     return image.save(&buffer, "PNG") ? png : QByteArray();
 }
 
+// The bytes a picture is written with: PNG and JPEG bytes as they are, anything else that Qt
+// can decode as PNG; empty when there is no image to write.
+QByteArray WrittenImageBytes(const QByteArray& bytes) {
+    if (bytes.startsWith(kPngSignature) || IsJpeg(bytes)) return bytes;
+    const QImage image = QImage::fromData(bytes);
+    return image.isNull() ? QByteArray() : PngBytes(image);
+}
+
 void AppendHex(QByteArray& rtf, const QByteArray& bytes) {
     static const char digits[] = "0123456789abcdef";
     rtf.reserve(rtf.size() + bytes.size() * 2 + bytes.size() / 64 + 2);
@@ -97,8 +105,12 @@ void RtfPicture::AddBinary(QByteArrayView bytes) {
 QByteArray RtfPicture::ImageBytes(QSize& imageSize) const {
     QByteArray bytes;
     switch (format) {
+    // Bytes that a save could not write again (Qt sizes them, but cannot decode them) are no
+    // image: the picture is kept as it came.
     case Png:
-    case Jpeg: bytes = data_; break;
+    case Jpeg:
+        if (!WrittenImageBytes(data_).isEmpty()) bytes = data_;
+        break;
     case DeviceIndependentBitmap: {
         const QImage image = QImage::fromData(BmpFileOfDib(data_), "BMP");
         if (!image.isNull()) bytes = PngBytes(image);
@@ -133,11 +145,12 @@ QSizeF RtfPicture::UndrawnSize() const {
 }
 
 QByteArray RtfPicture::Write(const QVariant& resource, QSizeF displaySize) {
-    QByteArray bytes = resource.typeId() == QMetaType::QByteArray ? resource.toByteArray()
-                                                                   : QByteArray();
-    if (!bytes.startsWith(kPngSignature) && !IsJpeg(bytes)) {
-        const QImage image = bytes.isEmpty() ? resource.value<QImage>() : QImage::fromData(bytes);
-        bytes = image.isNull() ? QByteArray() : PngBytes(image);
+    QByteArray bytes;
+    if (resource.typeId() == QMetaType::QByteArray) {
+        bytes = WrittenImageBytes(resource.toByteArray());
+    } else {
+        const QImage image = resource.value<QImage>();
+        if (!image.isNull()) bytes = PngBytes(image);
     }
     const QSize size = bytes.isEmpty() ? QSize() : ImageSize(bytes);
     if (!size.isValid()) return {};

@@ -27,7 +27,8 @@ public:
     // The same as the bytes given as hex digits, also after a lone digit.
     void AddBinary(QByteArrayView bytes);
 
-    // PNG or JPEG bytes of the picture, and its size in pixels; empty when it cannot be shown.
+    // PNG or JPEG bytes of the picture, and its size in pixels; empty when it cannot be shown
+    // or a save could not write it again.
     QByteArray ImageBytes(QSize& imageSize) const;
     // The size to show the picture at, in document pixels; 0 for a side shown at the image's
     // own size.

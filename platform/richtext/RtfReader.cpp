@@ -163,7 +163,7 @@ void RtfReader::Read(QByteArrayView rtf) {
     for (RtfToken token = tokens.Next(); token.kind != RtfToken::End; token = tokens.Next()) {
         tokenStart_ = token.start;
         tokenEnd_ = tokens.Position();
-        if (!HandleToken(token, tokens)) break;
+        if (!HandleToken(token, tokens) || cutShort_) break;
     }
     Finish();
 }
@@ -213,7 +213,8 @@ bool RtfReader::SkipFallback() {
 }
 
 // Groups nested deeper than any document needs share the state of the deepest one kept: their
-// text is read, their formatting is not undone when they close.
+// text is read, their formatting is not undone when they close. They cannot take a destination
+// of their own (SetDestination).
 void RtfReader::OpenGroup() {
     fallbackLeft_ = 0;
     if (overflowDepth_ > 0 || int(states_.size()) >= kMaxDepth) {
@@ -230,6 +231,7 @@ void RtfReader::OpenGroup() {
     state.partPosition = -1;
     state.openPosition = cursor_.position();
     state.keptFrom = decoding_.Here();
+    state.rowDefinitionFrom = rowDefinition_;
     state.fieldGroup = false;
     if (state.destination == Destination::Variable) {
         state.destination = Destination::VariablePart;
@@ -251,8 +253,7 @@ bool RtfReader::CloseGroup() {
     states_.pop_back();
     const Destination outer = Top().destination;
     if (closing == Destination::FontTable) decoding_.EndEntry();
-    // A group kept as it came, or left out, leaves the text decoding as it found it.
-    if (Skipping(closing)) decoding_.UndoTo(closed.keptFrom);
+    if (Skipping(closing)) ForgetWhatTheGroupSaid(closed);
     if (closing == Destination::Variable && outer != Destination::Variable) CommitVariable();
     if (closing == Destination::Picture && outer != Destination::Picture) FinishPicture(closed);
     if (closing != outer) CloseOpaque(closing, closed);
@@ -328,6 +329,13 @@ bool RtfReader::Skipping(Destination destination) {
 }
 
 bool RtfReader::SetDestination(int action) {
+    // Past the nesting limit a picture, a field or a kept part would be the shared group's, and
+    // read otherwise once a save has put it at a shallower depth: the document ends there, as
+    // one cut short does, so that it reads the same after a save.
+    if (overflowDepth_ > 0) {
+        cutShort_ = true;
+        return false;
+    }
     MarkPartStart();
     State& state = Top();
     // A picture that is not shown is kept as it came, to be read again: what it holds must not
@@ -385,6 +393,7 @@ void RtfReader::MarkPartStart() {
     state.partStart = state.starStart >= 0 ? state.starStart : tokenStart_;
     state.partPosition = cursor_.position();
     state.keptFrom = decoding_.Here();
+    state.rowDefinitionFrom = rowDefinition_;
 }
 
 // The group as it came, from its "{" or from the word that made it a part, to its "}".
@@ -821,8 +830,15 @@ void RtfReader::CloseField(const State& field) {
 void RtfReader::KeepWhole(const State& closed, QSizeF size) {
     const QByteArray bytes = KeptBytes(closed);
     if (bytes.isEmpty()) return;
-    decoding_.UndoTo(closed.keptFrom);
+    ForgetWhatTheGroupSaid(closed);
     InsertOpaque(bytes, size);
+}
+
+// A group kept as it came, or left out, leaves the text decoding and the row definition as it
+// found them: written back unchanged, it must not say them again to what follows it.
+void RtfReader::ForgetWhatTheGroupSaid(const State& closed) {
+    decoding_.UndoTo(closed.keptFrom);
+    rowDefinition_ = closed.rowDefinitionFrom;
 }
 
 void RtfReader::CloseOpaque(Destination closing, const State& closed) {

@@ -64,6 +64,9 @@ private:
         // How the text decoded where a part kept of the group would begin: the group, kept or
         // ignored, leaves it so.
         RtfTextDecoding::Mark keptFrom;
+        // The row definition read before that point: one read inside the part is the part's,
+        // written back with it, not the next row's.
+        QByteArray rowDefinitionFrom;
         int openPosition = 0;       // cursor position when the group opened
         bool fieldGroup = false;    // the group of a "\field"
         int fieldStart = -1;        // cursor position where the field's group began
@@ -95,6 +98,7 @@ private:
     void EndRow();
     void EndFieldAtRow();
     void KeepWhole(const State& closed, QSizeF size = {});
+    void ForgetWhatTheGroupSaid(const State& closed);
     void InsertOpaque(const QByteArray& bytes, QSizeF size = {});
     void InsertFootnoteMark();
     void CloseOpaque(Destination closing, const State& closed);
@@ -131,6 +135,7 @@ private:
     QList<QByteArray> headerParts_;
     std::vector<State> states_;
     int overflowDepth_ = 0;
+    bool cutShort_ = false;       // a destination past the nesting limit ended the reading
     QSet<qsizetype> hexData_;  // offsets of the "\bin" words whose data is kept as hex digits
     int fallbackLeft_ = 0;
     RtfCodePages codePages_;

@@ -138,6 +138,62 @@ TEST_F(EngineFixture, EmptyTabTextsPrintNothingAndDoNotAdvance)
     EXPECT_NEAR(TextOp(page, "first")->rect.left(), engine.ReportMarginLeft + 0.05, 1e-6);
 }
 
+// Where YPos says a line is, its first text prints and a picture or rule placed there before
+// meets it: empty texts leave it, and so does the first text, after a boxed row, after a line
+// left empty, after plain text and on a line placed by SetYPos.
+TEST_F(EngineFixture, ALinesPositionHoldsAcrossEmptyTextsAndItsFirstText)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TBaseReport&)> before;
+    };
+    const Case cases[] = {
+        {"after a boxed row", [&](TBaseReport&) { engine.PrintTabNewLineOneCol(0, 1, "row", true); }},
+        {"after a boxed row and an empty line",
+         [&](TBaseReport& report) {
+             engine.PrintTabNewLineOneCol(0, 1, "row", true);
+             report.NewLine();
+         }},
+        {"after plain text",
+         [&](TBaseReport& report) {
+             report.PrintLeft("plain", 1.0);
+             report.NewLine();
+         }},
+        {"on a line placed by SetYPos", [&](TBaseReport& report) { report.SetYPos(3.0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double y = 0;
+        ASSERT_TRUE(Run([&](TBaseReport& report) {
+            engine.SetEvenTabs(3, pjLeft, blAll);
+            c.before(report);
+            y = report.YPos();
+            engine.PrintTab(0, "");
+            engine.PrintTabNewLine(0, "", true);
+            engine.PrintTabNewLine(0, "Label", "", true);
+            EXPECT_DOUBLE_EQ(report.YPos(), y);
+            engine.PrintTab(0, "X");
+            EXPECT_DOUBLE_EQ(report.YPos(), y);
+            engine.PrintTab(0, "Y");
+            EXPECT_DOUBLE_EQ(report.YPos(), y);
+        }));
+        const ReportOp* x = TextOp(Page(), "X");
+        const ReportOp* second = TextOp(Page(), "Y");
+        ASSERT_TRUE(x && second);
+        EXPECT_DOUBLE_EQ(x->rect.top(), y);   // the baseline
+        EXPECT_DOUBLE_EQ(second->rect.top(), y);
+        // and the rules of its cell keep clear of it
+        const QFontMetricsF metrics(ReportFont(Page().fonts.at(size_t(x->font))), ReportMeasuringDevice());
+        const double top = y - metrics.ascent() / kReportMeasureDpi;
+        const double bottom = y + metrics.descent() / kReportMeasureDpi;
+        for (const ReportOp* rule : Ops(Page(), ReportOpKind::Line)) {
+            const QRectF line = rule->rect.normalized();
+            if (line.height() == 0 && line.left() <= x->rect.left() && line.right() > x->rect.left())
+                EXPECT_FALSE(line.top() > top && line.top() < bottom) << "rule at " << line.top();
+        }
+    }
+}
+
 TEST_F(EngineFixture, OneColumnLineBoxesEveryCell)
 {
     ASSERT_TRUE(Run([&](TBaseReport& report) {

@@ -548,6 +548,8 @@ TEST_F(ReportGeneratorTest, ThePageBottomCheckReservesTheRowAndTheSubtotalLinesA
     const Case cases[] = {
         {"a row fits", 1.5, false, false, false, false},
         {"a row does not fit", 0.5, false, false, false, true},
+        // a row is a line and its cell padding above and below: more than 1.2 lines
+        {"a padded row 1.2 lines from the bottom does not fit", 1.2, false, false, false, true},
         {"first-level total and average reserved", 2.5, false, true, false, true},
         {"second-level lines reserved", 2.5, false, false, true, true},
         {"totals only reserve no row", 0.5, true, false, false, false},

@@ -84,7 +84,7 @@ TEST_F(PrinterDialogTest, ANewDialogStartsWithItsLayoutDefaults)
 {
     TQORPrinterDialog dialog;
     EXPECT_EQ(dialog.ReportName, "Default Settings");
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Default Settings");
+    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Default Settings");
     EXPECT_EQ(dialog.width(), 328);
     EXPECT_TRUE(dialog.PreviewButton->isChecked());
     EXPECT_TRUE(dialog.HorizontalCenter->isChecked());
@@ -252,7 +252,7 @@ TEST_F(PrinterDialogTest, AFirstRunMakesAnEmptyFileAndOKWritesTheSection)
     EXPECT_TRUE(QFile::exists(SettingsPath()));
     EXPECT_EQ(QFile(SettingsPath()).size(), 0);
     EXPECT_EQ(dialog.MarginTop->Value(), 2);
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Envelope");
+    EXPECT_EQ(dialog.Caption(), SettingsPath());
 
     EXPECT_EQ(Show(dialog, [](TQORPrinterDialog& shown) { shown.OkButton->click(); }), mrOk);
     EXPECT_EQ(Setting("Envelope", "PreviewButton.Checked"), "1");
@@ -298,23 +298,36 @@ TEST_F(PrinterDialogTest, WithoutAStoredDestinationOKLeavesTheEnginesOwn)
     EXPECT_EQ(engine.OutputKind, 0);
 }
 
-// The settings file is the technician's concern: its path is nowhere in the title.
-TEST_F(PrinterDialogTest, TheCaptionNamesTheReport)
+// Naming the report and saving show the settings file's full path and the report; reading, the
+// last step of showing, shows the path alone.
+TEST_F(PrinterDialogTest, TheCaptionNamesTheSettingsFileAndTheReport)
 {
     TQORPrinterDialog dialog;
     dialog.SetReportName("Price List");
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Price List");
+    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Price List");
     dialog.SetReportName("");
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Price List");
+    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Price List");
     EXPECT_EQ(dialog.ReportName, "");
     dialog.ReadData();   // nothing to read without a name
     EXPECT_FALSE(QFile::exists(SettingsPath()));
     Script().ExpectMessage("Empty ReportName and Section in PrinterDialog::SaveData");
     dialog.SaveData();
     EXPECT_FALSE(QFile::exists(SettingsPath()));
+    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Price List");
+
     dialog.SetReportName("Stock List");
     dialog.ReadData();
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Stock List");
+    EXPECT_EQ(dialog.Caption(), SettingsPath());
+    dialog.SaveData();
+    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Stock List");
+
+    dialog.SetReportSystem(&engine);
+    QString shownCaption;
+    Show(dialog, [&](TQORPrinterDialog& shown) {
+        shownCaption = shown.Caption();
+        shown.CancelButton->click();
+    });
+    EXPECT_EQ(shownCaption, SettingsPath());
 }
 
 TEST_F(PrinterDialogTest, DuplexItemsAndModesCorrespond)

@@ -149,6 +149,9 @@ TEST(ReportCanvas, TabsPlaceBoxAndShadeTheirCells) {
     TBaseReport& report = canvas.report;
     report.LeftMargin = 0.5;
     report.Home();
+    // Where Home began the line: a boxed or shaded cell that begins it pads it above and below
+    // its text.
+    const double top = report.LineTop();
     report.SetTab(TTab::AfterPrevious, pjLeft, 2.0, 5, blAll, 0);
     report.SetTab(TTab::AfterPrevious, pjRight, 1.5, 5, blLeft | blBottom, 20);
     report.SetTab(4.5, pjCenter, 1.0, 10, blNone, 0);
@@ -158,8 +161,6 @@ TEST(ReportCanvas, TabsPlaceBoxAndShadeTheirCells) {
     EXPECT_EQ(report.GetTab(4), nullptr);
     EXPECT_EQ(report.GetTab(0), nullptr);
 
-    // A boxed cell that begins the line pads it above and below its text.
-    const double top = report.LineTop();
     const double bottom = top + report.GetLineHeight() + 2 * report.CellPadding();
     report.PrintTab("Name");
     EXPECT_NEAR(report.XPos(), 2.5, kTol);

@@ -38,6 +38,11 @@ TEST_P(RtfResave, KeepsTheTextAndEachPartOnce) {
 
 const QString kObject(QChar::ObjectReplacementCharacter);
 
+// The RTF inside as many groups as deep, between two texts of the document.
+QByteArray Nested(int deep, const QByteArray& inside) {
+    return WholeRtf("before" + QByteArray(deep, '{') + inside + QByteArray(deep, '}') + "after");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RtfResave,
     ::testing::Values(
@@ -92,7 +97,26 @@ INSTANTIATE_TEST_SUITE_P(
         // it is not read back as text.
         Resaved{"FieldInAFontTableAfterText", "{\\rtf{ \\fonttbl\\field]}", " " + kObject, {"{\\fonttbl\\field]}"}},
         // A field's group that the document area keeps is not kept in the text as well.
-        Resaved{"FieldGroupKeptInTheDocumentArea", "{\\rtf{\\field\\do}a}", "a", {"{\\field\\do}"}}),
+        Resaved{"FieldGroupKeptInTheDocumentArea", "{\\rtf{\\field\\do}a}", "a", {"{\\field\\do}"}},
+        // A font first defined in a kept part is the part's: the text after it does not read in it.
+        Resaved{"FontFirstDefinedInAKeptPicture",
+                WholeRtf("{\\fonttbl{\\f5\\fcharset161 Greek;}\\pict}\\f5\\'e1"), kObject + "\u00e1",
+                {"{\\fonttbl{\\f5\\fcharset161 Greek;}\\pict}"}},
+        // Bytes Qt can size but not decode are no picture a save could write: kept as they came.
+        Resaved{"PictureThatDoesNotDecode",
+                "{\\rtf{\\pict\\pngblip\\00000020000000200000010018000000ff000000ff068}", kObject,
+                {"{\\pict\\pngblip\\00000020000000200000010018000000ff000000ff068}"}},
+        // A row definition in a group kept as it came is the group's, not the next row's.
+        Resaved{"RowDefinitionInAKeptPicture", "{\\rtf1{\\trowd3\\pict}\\trowd\\row}", kObject + "\n",
+                {"{\\trowd3\\pict}"}},
+        Resaved{"RowDefinitionInAFieldWithoutResult",
+                "{\\rtf1{\\trowd\\cellx500\\field{\\*\\fldinst X}}\\trowd\\cellx900 a\\cell\\row}",
+                kObject + "a\t\n", {"{\\trowd\\cellx500\\field{\\*\\fldinst X}}", "\\cellx900"}},
+        // Text nested past any document's depth is read; a picture, field or kept part there
+        // ends the document, which reads the same after a save.
+        Resaved{"TextNestedPastTheLimit", Nested(600, "deep"), "beforedeepafter", {}},
+        Resaved{"PictureNestedPastTheLimit", Nested(600, "\\pict\\pngblip 0102"), "before", {}},
+        Resaved{"StarredGroupNestedPastTheLimit", Nested(600, "{\\*\\x y}"), "before", {}}),
     [](const ::testing::TestParamInfo<Resaved>& info) { return std::string(info.param.name); });
 
 // A variable kept inside a part that stands ahead of the document's own is read again after
