@@ -221,12 +221,13 @@ TEST_F(DocumentPrinting, ThePageSpinShowsEachPageWhateverAnotherRunOfTheFormDoes
         ASSERT_NE(Doc().Preview, nullptr);
         const qor::ReportPage pages[] = {PreviewPage(1), PreviewPage(2)};
         for (int i = 0; i < 2; ++i) ASSERT_EQ(Texts(pages[i]), QStringList{printed[i]});
+        Doc().SetCurrentPage(1);  // as a loaded form opens
         const std::unique_ptr<QORDocument> other = previewSameForm(otherStaysOpen);
         for (const int number : {2, 1}) {
             Doc().SetCurrentPage(number);
             const QImage page = shown();
             EXPECT_GT(darkPixels(page), 0) << "page " << number << " shows white";
-            EXPECT_EQ(page, drawn(pages[number - 1])) << "page " << number;
+            EXPECT_TRUE(page == drawn(pages[number - 1])) << "page " << number << " is not the page drawn alone";
         }
     }
 }
