@@ -53,6 +53,9 @@ TProfessionalEdit::TProfessionalEdit(QObject* owner) : TAddressBookForm(owner)
     Build();
     ProfessionalGrid = LookupGrid;
     ProfessionalGrid->SetName(QStringLiteral("ProfessionalGrid"));
+    // Its few columns show side by side, each title whole, rather than the first one taking the
+    // grid's width.
+    ProfessionalGrid->SetFitColumnsToWidth(true);
     qor::SetVisibleFlag(LetterButton, true);
     BuildLookupExtras();
     BuildEditControls(EditPage);
