@@ -25,6 +25,7 @@
 #include "records/Qorertable.h"
 #include "records/Qorprofessionaltable.h"
 #include <QLabel>
+#include <utility>
 #include <exception>
 #include <memory>
 
@@ -52,6 +53,9 @@ TProfessionalEdit::TProfessionalEdit(QObject* owner) : TAddressBookForm(owner)
     Build();
     ProfessionalGrid = LookupGrid;
     ProfessionalGrid->SetName(QStringLiteral("ProfessionalGrid"));
+    // Its few columns show side by side, each title whole, rather than the first one taking the
+    // grid's width.
+    ProfessionalGrid->SetFitColumnsToWidth(true);
     qor::SetVisibleFlag(LetterButton, true);
     BuildLookupExtras();
     BuildEditControls(EditPage);
@@ -369,6 +373,10 @@ void TProfessionalEdit::EditPageShowing()
 
 void TProfessionalEdit::ArrangeColumns(QORTable& table)
 {
+    // Titled before the columns are laid out, which sizes them to their titles.
+    for (const auto& [field, title] : {std::pair{"LastFirstMiddle", "Name"}, std::pair{"InstitutionName", "Institution"}})
+        if (TField* titled = table.FindField(QLatin1String(field)))
+            titled->SetDisplayLabel(QLatin1String(title));
     table.MakeAllFieldsInvisible();
     for (const char* shown : {"LastFirstMiddle", "Phone", "Fax"})
         table.MakeFieldVisible(QLatin1String(shown));

@@ -47,6 +47,8 @@ QorRtfResizer::QorRtfResizer(QObject* owner) : QORGroupBox(owner) {
 
     TopEdit = AddEdit("TopEdit", QStringLiteral("Increase/Decrease Gap Above Text"), euInch);
     SpacerEdit = AddEdit("SpacerEdit", QStringLiteral("Increase/Decrease Size of Space Between Sections"), euPoint);
+    // Whole points: a tenth more does not fit the edit, and the spread steps by a point anyway.
+    SpacerEdit->SetDecimalsShown(0);
     PictureEdit = AddEdit("PictureEdit", QStringLiteral("Increase/Decrease Size of Selected Picture"), euInch);
     TopEdit->OnChange = [this](TWPValueEdit&) { TopEditChange(); };
     SpacerEdit->OnChange = [this](TWPValueEdit&) { SpacerEditChange(); };

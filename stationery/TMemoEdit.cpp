@@ -15,10 +15,15 @@
 #include "platform/wordproc/TWPToolBar.h"
 #include "stationery/QORDBWPRichText.h"
 #include <QFont>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
+
+// What a window's title bar and frame take beside its client area, about.
+const QSize kMemoEditWindowFrame(16, 48);
 
 TBitBtn* AddMemoEditButton(TAlignedPanel* panel, const char* name, const QString& caption, int left) {
     auto* button = new TBitBtn(panel);
@@ -49,9 +54,15 @@ TMemoEdit::TMemoEdit(QObject* owner) : TForm(owner) {
     WPRuler1 = new TWPRuler(this);
     WPRuler1->setObjectName(QStringLiteral("WPRuler1"));
     layout->addWidget(WPRuler1);
+    MemoBox = new QScrollArea(this);
+    MemoBox->setObjectName(QStringLiteral("MemoBox"));
+    MemoBox->setWidgetResizable(true);
     Memo = new QORDBWPRichText(this);
     Memo->setObjectName(QStringLiteral("Memo"));
-    layout->addWidget(Memo, 1);
+    // Never smaller than its page, so that the box scrolls rather than cuts the card.
+    Memo->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    MemoBox->setWidget(Memo);
+    layout->addWidget(MemoBox, 1);
     WPToolBar1->SetEditor(Memo);
     WPRuler1->SetEditor(Memo);
     DataSource = new TDataSource(this);
@@ -119,8 +130,21 @@ TField* TMemoEdit::MemoField() const {
 }
 
 void TMemoEdit::showEvent(QShowEvent* event) {
+    // Sized before the window is centred and reaches the screen.
+    if (!event->spontaneous()) OpenAtCardSize();
     TForm::showEvent(event);
     if (!event->spontaneous()) FormShow(this);
+}
+
+// The card is edited whole: the dialog opens large enough to show all of its page, as far as
+// the screen allows; the rest scrolls.
+void TMemoEdit::OpenAtCardSize() {
+    const int frame = 2 * MemoBox->frameWidth();
+    const QSize card = Memo->sizeHint() + QSize(frame, frame);
+    QSize wanted = size().expandedTo(QSize(card.width(), height() - MemoBox->height() + card.height()));
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - kMemoEditWindowFrame);
+    resize(wanted);
 }
 
 void TMemoEdit::FormShow(QObject* sender) {

@@ -9,6 +9,7 @@
 class BusyButton;
 class QORDBWPRichText;
 class QORFontComboDlg;
+class QScrollArea;
 class QorFormStateIni;
 class TAlignedPanel;
 class TBitBtn;
@@ -43,6 +44,8 @@ public:
     TWPToolBar* WPToolBar1 = nullptr;
     TWPRuler* WPRuler1 = nullptr;
     QORDBWPRichText* Memo = nullptr;
+    // The memo scrolls in it both ways when the card is larger than the window.
+    QScrollArea* MemoBox = nullptr;
     TPanel* Panel1 = nullptr;
     BusyButton* TestButton = nullptr;
     TAlignedPanel* AlignedPanel1 = nullptr;
@@ -61,6 +64,7 @@ protected:
 private:
     void BuildButtons();
     void BuildPopupMenu();
+    void OpenAtCardSize();
     // The memo's field in the editor's data set; null when the memo is not bound.
     TField* MemoField() const;
 

@@ -36,6 +36,7 @@ DBImageBox::DBImageBox(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Two rows, so that every button shows in a box of an editor's width.
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("LogoToolBar"));
     ToolBar->addAction(QStringLiteral("Open"), this, [this] { OpenClick(); });
@@ -45,13 +46,15 @@ DBImageBox::DBImageBox(QWidget* parent) : QWidget(parent)
     ToolBar->addAction(QStringLiteral("Zoom In"), this, [this] { ZoomIn(); });
     ToolBar->addAction(QStringLiteral("Zoom Out"), this, [this] { ZoomOut(); });
     ToolBar->addAction(QStringLiteral("Best Fit"), this, [this] { BestFit(); });
-    ToolBar->addAction(QStringLiteral("Centre"), this, [this] { Centre(); });
-    ToolBar->addAction(QStringLiteral("Reset Zoom"), this, [this] { ResetZoom(); });
-    ToolBar->addAction(QStringLiteral("Cut"), this, [this] { Cut(); });
-    ToolBar->addAction(QStringLiteral("Copy"), this, [this] { Copy(); });
-    ToolBar->addAction(QStringLiteral("Paste"), this, [this] { Paste(); });
-    ToolBar->addAction(QStringLiteral("Undo"), this, [this] { Undo(); });
-    EffectsAction = ToolBar->addAction(QStringLiteral("Effects"));
+    SecondToolBar = new QToolBar(this);
+    SecondToolBar->setObjectName(QStringLiteral("LogoToolBar2"));
+    SecondToolBar->addAction(QStringLiteral("Centre"), this, [this] { Centre(); });
+    SecondToolBar->addAction(QStringLiteral("Reset Zoom"), this, [this] { ResetZoom(); });
+    SecondToolBar->addAction(QStringLiteral("Cut"), this, [this] { Cut(); });
+    SecondToolBar->addAction(QStringLiteral("Copy"), this, [this] { Copy(); });
+    SecondToolBar->addAction(QStringLiteral("Paste"), this, [this] { Paste(); });
+    SecondToolBar->addAction(QStringLiteral("Undo"), this, [this] { Undo(); });
+    EffectsAction = SecondToolBar->addAction(QStringLiteral("Effects"));
     for (QAction* unavailable : {ScanAction, SelectScannerAction, EffectsAction})
         unavailable->setEnabled(false);
     scroll_ = new QScrollArea(this);
@@ -59,6 +62,7 @@ DBImageBox::DBImageBox(QWidget* parent) : QWidget(parent)
     scroll_->setWidget(picture_);
     scroll_->setAlignment(Qt::AlignCenter);
     layout->addWidget(ToolBar);
+    layout->addWidget(SecondToolBar);
     layout->addWidget(scroll_);
     link_.OnDataChange = [this] { ShowField(); };
     link_.OnActiveChange = [this] { ShowField(); };

@@ -47,7 +47,9 @@ public:
     void Undo();
     double Zoom() const { return zoom_; }
 
+    // The buttons in two rows: open to best fit, then centre to effects.
     QToolBar* ToolBar = nullptr;
+    QToolBar* SecondToolBar = nullptr;
     QAction* ScanAction = nullptr;
     QAction* SelectScannerAction = nullptr;
     QAction* EffectsAction = nullptr;

@@ -48,12 +48,18 @@ bool CheckPaper(const QByteArray& payload, size_t page, const QString& path, QSt
 
 }  // namespace
 
+ReportFileReader::ReportFileReader() = default;
+
+ReportFileReader::~ReportFileReader() = default;
+
 bool ReportFileReader::Open(const QString& path, QString& error)
 {
     path_ = path;
+    file_.reset();
     offsets_.clear();
     images_.clear();
-    QFile file(path);
+    auto opened = std::make_unique<QFile>(path);
+    QFile& file = *opened;
     if (!file.open(QIODevice::ReadOnly)) {
         error = Damaged(path, file.errorString());
         return false;
@@ -103,6 +109,7 @@ bool ReportFileReader::Open(const QString& path, QString& error)
     }
     offsets_ = std::move(entries);
     images_ = std::move(images);
+    file_ = std::move(opened);
     return true;
 }
 
@@ -122,8 +129,8 @@ ReportPage ReportFileReader::Page(int number) const
     if (number < 1 || number > PageCount())
         return page;
     const Entry& entry = offsets_[size_t(number - 1)];
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(entry.offset))
+    QFile& file = *file_;
+    if (!file.seek(entry.offset))
         return page;
     const QByteArray payload = file.read(entry.length);
     // A picture drawn many times on the page is read once.

@@ -10,50 +10,70 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSignalBlocker>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kWPToolZoomStep = 10;
+constexpr int kWPToolFontNamesWidth = 160;
 constexpr char kWPToolRtfMime[] = "text/rtf";
 
 }  // namespace
 
-TWPToolBar::TWPToolBar(QWidget* parent) : QToolBar(parent) {
-    fontNames_ = new QFontComboBox(this);
-    addWidget(fontNames_);
+TWPToolBar::TWPToolBar(QWidget* parent) : QWidget(parent) {
+    // The buttons speak the desktop's font, whatever font the editor's window gives its text.
+    setFont(QApplication::font());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QToolBar* characters = AddRow();
+    fontNames_ = new QFontComboBox(characters);
+    fontNames_->setFixedWidth(kWPToolFontNamesWidth);
+    characters->addWidget(fontNames_);
     connect(fontNames_, &QFontComboBox::currentTextChanged, this, [this](const QString& name) {
         if (!showing_) SetFontName(name);
     });
-    fontSizes_ = new QComboBox(this);
+    fontSizes_ = new QComboBox(characters);
     fontSizes_->setEditable(true);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         fontSizes_->addItem(QString::number(size));
-    addWidget(fontSizes_);
+    characters->addWidget(fontSizes_);
     connect(fontSizes_, &QComboBox::currentTextChanged, this, [this](const QString& size) {
         if (!showing_) SetFontSize(size);
     });
-    AddAction(wptBold, tr("Bold"), &TWPToolBar::ToggleBold);
-    AddAction(wptItalic, tr("Italic"), &TWPToolBar::ToggleItalic);
-    AddAction(wptUnderline, tr("Underline"), &TWPToolBar::ToggleUnderline);
-    AddAction(wptAlignLeft, tr("Left"), &TWPToolBar::AlignLeft);
-    AddAction(wptAlignCenter, tr("Centre"), &TWPToolBar::AlignCenter);
-    AddAction(wptAlignRight, tr("Right"), &TWPToolBar::AlignRight);
-    AddAction(wptAlignBlock, tr("Block"), &TWPToolBar::AlignBlock);
-    AddAction(wptColor, tr("Colour"), &TWPToolBar::ChooseColor);
-    AddAction(wptPrint, tr("Print"), &TWPToolBar::Print);
-    AddAction(wptPrintSetup, tr("Print Setup"), &TWPToolBar::PrintSetup);
-    AddAction(wptZoomIn, tr("Zoom In"), &TWPToolBar::ZoomIn);
-    AddAction(wptZoomOut, tr("Zoom Out"), &TWPToolBar::ZoomOut);
-    AddAction(wptCopy, tr("Copy"), &TWPToolBar::Copy);
-    AddAction(wptCut, tr("Cut"), &TWPToolBar::Cut);
-    AddAction(wptPaste, tr("Paste"), &TWPToolBar::Paste);
-    AddAction(wptSelectAll, tr("Select All"), &TWPToolBar::SelectAll);
-    AddAction(wptFind, tr("Find"), &TWPToolBar::Find);
-    AddAction(wptReplace, tr("Replace"), &TWPToolBar::Replace);
+    AddAction(characters, wptBold, tr("Bold"), &TWPToolBar::ToggleBold);
+    AddAction(characters, wptItalic, tr("Italic"), &TWPToolBar::ToggleItalic);
+    AddAction(characters, wptUnderline, tr("Underline"), &TWPToolBar::ToggleUnderline);
+    AddAction(characters, wptColor, tr("Colour"), &TWPToolBar::ChooseColor);
+    QToolBar* paragraphs = AddRow();
+    AddAction(paragraphs, wptAlignLeft, tr("Left"), &TWPToolBar::AlignLeft);
+    AddAction(paragraphs, wptAlignCenter, tr("Centre"), &TWPToolBar::AlignCenter);
+    AddAction(paragraphs, wptAlignRight, tr("Right"), &TWPToolBar::AlignRight);
+    AddAction(paragraphs, wptAlignBlock, tr("Block"), &TWPToolBar::AlignBlock);
+    AddAction(paragraphs, wptPrint, tr("Print"), &TWPToolBar::Print);
+    AddAction(paragraphs, wptPrintSetup, tr("Print Setup"), &TWPToolBar::PrintSetup);
+    AddAction(paragraphs, wptZoomIn, tr("Zoom In"), &TWPToolBar::ZoomIn);
+    AddAction(paragraphs, wptZoomOut, tr("Zoom Out"), &TWPToolBar::ZoomOut);
+    QToolBar* editing = AddRow();
+    AddAction(editing, wptCopy, tr("Copy"), &TWPToolBar::Copy);
+    AddAction(editing, wptCut, tr("Cut"), &TWPToolBar::Cut);
+    AddAction(editing, wptPaste, tr("Paste"), &TWPToolBar::Paste);
+    AddAction(editing, wptSelectAll, tr("Select All"), &TWPToolBar::SelectAll);
+    AddAction(editing, wptFind, tr("Find"), &TWPToolBar::Find);
+    AddAction(editing, wptReplace, tr("Replace"), &TWPToolBar::Replace);
 }
 
-void TWPToolBar::AddAction(TWPToolAction id, const QString& text, void (TWPToolBar::*handler)()) {
-    QAction* action = addAction(text);
+QToolBar* TWPToolBar::AddRow() {
+    auto* row = new QToolBar(this);
+    row->setObjectName(QStringLiteral("Row%1").arg(rows_.size() + 1));
+    layout()->addWidget(row);
+    rows_ << row;
+    return row;
+}
+
+void TWPToolBar::AddAction(QToolBar* row, TWPToolAction id, const QString& text, void (TWPToolBar::*handler)()) {
+    QAction* action = row->addAction(text);
     connect(action, &QAction::triggered, this, handler);
     if (actions_.size() <= id) actions_.resize(id + 1);
     actions_[id] = action;

@@ -3,11 +3,16 @@
 // underline, the four paragraph alignments, print and print setup, zoom, the clipboard, select
 // all, find and replace. Every change goes to the control's selection (or what is typed next)
 // after the control has been told that its text changes. Dialogs go through the UI services.
+// Its buttons stand in three rows, so that all of them show in an editor window a little over
+// 600 pixels wide.
+#include <QList>
 #include <QPointer>
-#include <QToolBar>
+#include <QWidget>
 
+class QAction;
 class QComboBox;
 class QFontComboBox;
+class QToolBar;
 
 namespace qor {
 class WPRichText;
@@ -19,7 +24,7 @@ enum TWPToolAction : int {
     wptSelectAll, wptFind, wptReplace,
 };
 
-class TWPToolBar : public QToolBar {
+class TWPToolBar : public QWidget {
     Q_OBJECT
 public:
     explicit TWPToolBar(QWidget* parent = nullptr);
@@ -29,12 +34,15 @@ public:
     QAction* Action(TWPToolAction action) const;
     QFontComboBox* FontNames() const { return fontNames_; }
     QComboBox* FontSizes() const { return fontSizes_; }
+    // The rows of buttons, top down.
+    QList<QToolBar*> Rows() const { return rows_; }
 
     // The control's current attribute shown in the font lists.
     void ShowCurrentAttributes();
 
 private:
-    void AddAction(TWPToolAction id, const QString& text, void (TWPToolBar::*handler)());
+    QToolBar* AddRow();
+    void AddAction(QToolBar* row, TWPToolAction id, const QString& text, void (TWPToolBar::*handler)());
     bool Changing();
     void ToggleBold();
     void ToggleItalic();
@@ -59,6 +67,7 @@ private:
 
     QPointer<qor::WPRichText> editor_;
     QList<QAction*> actions_;
+    QList<QToolBar*> rows_;
     QFontComboBox* fontNames_ = nullptr;
     QComboBox* fontSizes_ = nullptr;
     bool showing_ = false;

@@ -10,7 +10,7 @@ const char* WPValueUnitSuffix(TWPUnit unit) {
     switch (unit) {
     case euPoint: return " pt";
     case euCm: return " cm";
-    default: return " in";
+    default: return "\"";
     }
 }
 
@@ -22,8 +22,9 @@ const char* WPValueUnitName(TWPUnit unit) {
     }
 }
 
-// Enough decimals for one twip to show: 1/1440 inch, 1/20 point, 0.0018 cm.
-int WPValueUnitDecimals(TWPUnit unit) { return unit == euPoint ? 2 : 4; }
+// A hundredth of an inch is finer than anyone places a card's text by hand; the value keeps its
+// twips whatever is shown.
+int WPValueUnitDecimals(TWPUnit unit) { return unit == euPoint ? 1 : 2; }
 
 }  // namespace
 
@@ -56,6 +57,11 @@ void TWPValueEdit::SetUnitType(TWPUnit unit) {
     Show();
 }
 
+void TWPValueEdit::SetDecimalsShown(int decimals) {
+    decimalsShown_ = decimals;
+    Show();
+}
+
 void TWPValueEdit::SetAllowNegative(bool allow) {
     allowNegative_ = allow;
     Show();
@@ -65,7 +71,7 @@ void TWPValueEdit::Show() {
     const QSignalBlocker quiet(this);
     const double perUnit = TwipsPerUnit(unit_);
     const double limit = 31680.0 / perUnit;  // 22 inches
-    setDecimals(WPValueUnitDecimals(unit_));
+    setDecimals(decimalsShown_ >= 0 ? decimalsShown_ : WPValueUnitDecimals(unit_));
     setSingleStep(unit_ == euPoint ? 1.0 : 0.1);
     setSuffix(QString::fromLatin1(WPValueUnitSuffix(unit_)));
     setRange(allowNegative_ ? -limit : 0.0, limit);

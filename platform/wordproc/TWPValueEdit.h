@@ -1,7 +1,9 @@
 #pragma once
 // An edit of a length kept in twips and shown in a unit of the user's: inches, points or
 // centimetres. The value keeps its twips whatever the unit shows; a value typed by the user is
-// rounded to the nearest twip. Negative values are refused unless allowed.
+// rounded to the nearest twip. Negative values are refused unless allowed. It shows hundredths
+// of an inch or a centimetre and tenths of a point, with a short unit mark (0.63", 14.0 pt), so
+// that the value fits the narrow edits of the card panels.
 #include <QDoubleSpinBox>
 #include <QList>
 #include <functional>
@@ -21,6 +23,9 @@ public:
     // The units the user may switch between with the context menu.
     QList<TWPUnit> AvailableUnits() const { return units_; }
     void SetAvailableUnits(const QList<TWPUnit>& units) { units_ = units; }
+    // How many decimals the value shows; -1 for the unit's own.
+    int DecimalsShown() const { return decimalsShown_; }
+    void SetDecimalsShown(int decimals);
     bool AllowNegative() const { return allowNegative_; }
     void SetAllowNegative(bool allow);
 
@@ -39,5 +44,6 @@ private:
     TWPUnit unit_ = euInch;
     QList<TWPUnit> units_{euInch};
     bool allowNegative_ = false;
+    int decimalsShown_ = -1;
     bool showing_ = false;
 };

@@ -10,6 +10,7 @@
 #include "foundation/QorFormStateIni.h"
 #include "platform/dbcontrols/TwwDBComboBox.h"
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
+#include "platform/report/PageRenderer.h"
 #include "printing/Qorprinterdialogform.h"
 #include "tests/report/ReportTestHelpers.h"
 #include "platform/component/TForm.h"
@@ -180,6 +181,55 @@ TEST_F(DocumentPrinting, PreviewPixelsConvertToInchesAndDotsAtTheZoom) {
     EXPECT_EQ(Doc().ScanYdots(area->logicalDpiY()), 300);
     Doc().ZoomInHandler(nullptr);
     EXPECT_DOUBLE_EQ(Doc().DocXinches(inch), 100.0 / Doc().Zoom);
+}
+
+// The page area of the preview as a person sees it, against the page drawn alone at the
+// preview's resolution: the text printed on the page must be there in the pixels.
+TEST_F(DocumentPrinting, ThePageSpinShowsEachPageWhateverAnotherRunOfTheFormDoesMeanwhile) {
+    const auto shown = [this] {
+        return Doc().Preview->PageArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [this](const qor::ReportPage& page) {
+        const double dpi = Doc().Preview->logicalDpiX() * Doc().Preview->ZoomFactor() / 100.0;
+        return qor::RenderPageImage(page, dpi).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto darkPixels = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    // Another document of the same form previews it too; it may stay open or be closed.
+    const auto previewSameForm = [](bool keepOpen) {
+        auto other = std::make_unique<QORDocument>();
+        other->FileName = "Case.form";
+        auto* text = new TDocText(other.get());
+        text->SetBounds(300, 900, 900, 60);
+        other->CreatePage()->Add(text, false);
+        text->SetText("Mary Roe");
+        other->PreviewStart();
+        if (!keepOpen) other.reset();
+        return other;
+    };
+    for (const bool otherStaysOpen : {false, true}) {
+        SCOPED_TRACE(otherStaysOpen ? "the other document stays open" : "the other document is closed");
+        document = std::make_unique<QORDocument>();
+        Doc().FileName = "Case.form";
+        const QString printed[] = {"John Henry Doe", "Statement of Funeral Goods and Services"};
+        for (const QString& text : printed) Place<TDocText>(Doc().CreatePage(), 300, 300, 1500)->SetText(text);
+        Doc().PreviewStart();
+        ASSERT_NE(Doc().Preview, nullptr);
+        const qor::ReportPage pages[] = {PreviewPage(1), PreviewPage(2)};
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(Texts(pages[i]), QStringList{printed[i]});
+        Doc().SetCurrentPage(1);  // as a loaded form opens
+        const std::unique_ptr<QORDocument> other = previewSameForm(otherStaysOpen);
+        for (const int number : {2, 1}) {
+            Doc().SetCurrentPage(number);
+            const QImage page = shown();
+            EXPECT_GT(darkPixels(page), 0) << "page " << number << " shows white";
+            EXPECT_TRUE(page == drawn(pages[number - 1])) << "page " << number << " is not the page drawn alone";
+        }
+    }
 }
 
 TEST_F(DocumentPrinting, TheZoomIsKeptWhenThePreviewIsRebuilt) {

@@ -23,6 +23,9 @@
 #include "printing/Qorprinterdialogform.h"
 #include "tests/records/PersonFixture.h"
 #include "tests/support/CaptionFit.h"
+#include "data/QORTable.h"
+#include "platform/dbcontrols/TwwDBGrid.h"
+#include <QHeaderView>
 
 namespace {
 
@@ -39,6 +42,36 @@ TEST_F(EveryForm, ShowsEveryCaptionWhole) {
     qor::test::Script().SetAllowUnscriptedMessages(false);
     cut.removeDuplicates();
     EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+}
+
+// The professionals book as it shows its list: the columns its role shows, each titled as a
+// person reads it and wide enough for its title.
+TEST_F(EveryForm, TheProfessionalsListTitlesItsColumnsWhole) {
+    QORTable().CheckConnection();
+    Exec("INSERT INTO Professional (ID, Bond, LastName, FirstName, LastFirstMiddle, InstitutionName, Phone) "
+         "VALUES (50, 'Director', 'Ames', 'Al', 'Ames, Al', 'Lincoln Park Funeral Home', '555-0100')");
+    TProfessionalEdit book;
+    qor::test::Script().ExpectForm(
+        [](QDialog& form) {
+            auto& shown = static_cast<TProfessionalEdit&>(form);
+            const QAbstractItemModel& columns = *shown.ProfessionalGrid->model();
+            QStringList titles;
+            for (int column = 0; column < columns.columnCount(); ++column)
+                if (!shown.ProfessionalGrid->isColumnHidden(column))
+                    titles << columns.headerData(column, Qt::Horizontal).toString();
+            EXPECT_EQ(titles.mid(0, 4), (QStringList{"Name", "Institution", "Phone", "Fax"}));
+            const TwwDBGrid& grid = *shown.ProfessionalGrid;
+            for (int column = 0; column < columns.columnCount(); ++column)
+                if (!grid.isColumnHidden(column))
+                    EXPECT_LE(grid.columnViewportPosition(column) + grid.columnWidth(column), grid.viewport()->width())
+                        << "column " << columns.headerData(column, Qt::Horizontal).toString().toStdString()
+                        << " runs past the grid's edge";
+            const QStringList cut = qor::test::CutCaptions(shown);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+            shown.CancelButton->click();
+        },
+        "TProfessionalEdit");
+    book.ShowModal();
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "stationery/QORDBWPRichText.h"
 #include "stationery/QORMemoButton.h"
 #include "stationery/TMemoEdit.h"
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include "stationery/TSetupPanel.h"
 #include "tests/data/TableFixture.h"
 #include <QCoreApplication>
@@ -116,6 +119,21 @@ TEST_F(MemoButton, AnOversizedMemoIsEditedWhole) {
         EXPECT_EQ(StoredMemo(c.table), longMemo);
         EXPECT_TRUE(Script().ShownTexts().filter("too big").isEmpty());
     }
+}
+
+// The card is edited whole: the editor opens taller than its designed 339 pixels to show the
+// card's page, and what the window cannot hold scrolls into view.
+TEST_F(MemoButton, TheEditorOpensAtTheCardAndScrollsToWhatItCannotHold) {
+    SetMemo(cards.get(), MemoButtonRtf("John Henry Doe\\par March 4, 1941 - December 15, 2026\\par Psalm 121\\par"));
+    OpenEditor([&](TMemoEdit& editor) {
+        editor.layout()->activate();
+        const QSize page = editor.Memo->sizeHint();
+        const QWidget& shown = *editor.MemoBox->viewport();
+        EXPECT_GT(editor.height(), 339);
+        EXPECT_GE(shown.height() + editor.MemoBox->verticalScrollBar()->maximum(), page.height());
+        EXPECT_GE(shown.width() + editor.MemoBox->horizontalScrollBar()->maximum(), page.width());
+        editor.CancelButton->click();
+    });
 }
 
 TEST_F(MemoButton, CancelRestoresTheTextAsOpenedAndTheButtonStillPosts) {

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOption>
+#include <QToolBar>
 #include <QToolButton>
 #include <memory>
 
@@ -86,6 +88,50 @@ Room RoomOf(const QWidget& control)
     if (const auto* group = qobject_cast<const QGroupBox*>(&control))
         return GroupRoom(*group);
     return {};
+}
+
+// Qt's line edit, alone or inside a spin box, keeps this many pixels either side of its text.
+constexpr int kEditTextMargin = 2;
+
+// The field a line edit draws its text in: inside its frame and its text margins.
+int EditFieldWidth(const QLineEdit& edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QMargins margins = edit.textMargins();
+    return edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width() - margins.left()
+           - margins.right();
+}
+
+// The field a spin box draws its value in: what its frame and arrows leave.
+int SpinFieldWidth(const QAbstractSpinBox& spin)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(&spin);
+    option.rect = spin.rect();
+    option.frame = spin.hasFrame();
+    option.buttonSymbols = spin.buttonSymbols();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    if (spin.buttonSymbols() != QAbstractSpinBox::NoButtons)
+        option.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    return spin.style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, &spin).width();
+}
+
+// The value an edit or a spin box shows, against the room its box gives it; empty for other
+// controls and for the line edit a spin box or a combo box holds, which is measured with its box.
+Room ValueRoom(const QWidget& control)
+{
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&control))
+        return {spin->text(), spin->fontMetrics().horizontalAdvance(spin->text()) + 2 * kEditTextMargin,
+                SpinFieldWidth(*spin)};
+    const auto* edit = qobject_cast<const QLineEdit*>(&control);
+    if (!edit || qobject_cast<const QAbstractSpinBox*>(edit->parentWidget())
+        || qobject_cast<const QComboBox*>(edit->parentWidget()))
+        return {};
+    return {edit->displayText(), edit->fontMetrics().horizontalAdvance(edit->displayText()) + 2 * kEditTextMargin,
+            EditFieldWidth(*edit)};
 }
 
 // A box whose whole face is its content: a page number, a choice.
@@ -210,6 +256,19 @@ QStringList CutHeaders(const QWidget& form, const QHeaderView& header)
     return cut;
 }
 
+// A toolbar too narrow for its buttons puts the last of them behind its extension button.
+QStringList CutToolBar(const QWidget& form, QToolBar& bar)
+{
+    // Laid out for its own width, as the window it is in gives it, shown or not.
+    bar.layout()->setGeometry(bar.rect());
+    for (const QToolButton* button : bar.findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (button->objectName() == QLatin1String("qt_toolbar_ext_button") && !button->isHidden())
+            return {QStringLiteral("%1: buttons cut at %2 px, behind its extension button")
+                        .arg(NameOf(form, bar))
+                        .arg(bar.width())};
+    return {};
+}
+
 }  // namespace
 
 QStringList CutCaptions(QWidget& form)
@@ -223,6 +282,15 @@ QStringList CutCaptions(QWidget& form)
             cut << CutHeaders(form, *header);
             continue;
         }
+        if (auto* bar = qobject_cast<QToolBar*>(control)) {
+            cut << CutToolBar(form, *bar);
+            continue;
+        }
+        if (const Room value = ValueRoom(*control); !value.text.isEmpty() && value.needed > value.width)
+            cut << QStringLiteral("%1 value \"%2\": needs %3 px, has %4")
+                       .arg(NameOf(form, *control), value.text)
+                       .arg(value.needed)
+                       .arg(value.width);
         Room room = RoomOf(*control);
         if (IsValueBox(*control))
             room = {control->objectName(), control->width(), control->width()};

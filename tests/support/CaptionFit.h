@@ -1,9 +1,10 @@
 #pragma once
 // Whether the captions of a form fit their controls at the form's own size: the text of every
-// label, button, check box, radio button and group box that is not hidden on the form, and
-// every column title of its grids and lists, is measured with the control's font and compared
-// with the room the control gives it. A caption is cut too where a sibling lies on it or runs
-// one of its frame lines across it.
+// label, button, check box, radio button and group box that is not hidden on the form, every
+// column title of its grids and lists, and the value every edit and spin box shows, is measured
+// with the control's font and compared with the room the control gives it. A caption is cut too
+// where a sibling lies on it or runs one of its frame lines across it, and a toolbar is cut when
+// it has to put some of its buttons behind its extension button.
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -12,7 +13,8 @@
 namespace qor::test {
 
 // One line per cut caption: "Form.Control "text": needs N px, has M", "Form.Control "text":
-// covered by Form.Other" or "Form.Grid column "title": needs N px, has M".
+// covered by Form.Other", "Form.Grid column "title": needs N px, has M", "Form.Edit value
+// "text": needs N px, has M" or "Form.ToolBar: buttons cut at N px, behind its extension button".
 QStringList CutCaptions(QWidget& form);
 
 // The registered classes that are forms (dialogs), by class name.
