@@ -1362,12 +1362,14 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         Outcome outcome;
         const char* says;
         bool anotherOpens = false;
+        bool recordTakenElsewhere = false;  // once the post let it go, before the new session
     };
     const Case cases[] = {
         {"a new record, stored, while another workstation opens", Insert, Stored, "", true},
         {"a new record, stored", Insert, Stored, ""},
         {"a new record, not stored", Insert, NotStored, "the change was not saved. It can be entered again."},
         {"an edit, stored", Edit, Stored, ""},
+        {"an edit, stored, its record taken meanwhile by another workstation", Edit, Stored, "", false, true},
         {"an edit, not stored", Edit, NotStored, "the change was not saved"},
         {"a commit, stored", Commit, Stored, ""},
         {"a commit, not stored", Commit, NotStored, "the whole transaction was undone"},
@@ -1379,8 +1381,11 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         const bool stored = c.outcome == Stored;
         const ServerTarget made = NewServerDatabase();
         auto admin = Database::Open(made.ToText(), test::FixtureTables());
-        if (c.work == Edit)
+        int64_t editedRow = 0;
+        if (c.work == Edit) {
             admin->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Before')");
+            editedRow = admin->LastInsertId();
+        }
         RunAsSuperuser(made.database,
                        "CREATE FUNCTION wait_at_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                        "PERFORM pg_advisory_xact_lock(4242); RETURN NULL; END $$; "
@@ -1404,6 +1409,8 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         std::thread opening;
         std::thread cutter([&] {
             AwaitSession(made.database, "wait_event = 'advisory'");
+            if (c.recordTakenElsewhere)
+                EXPECT_TRUE(holder->LockRow("Person", editedRow)) << "the post let the record go";
             if (c.anotherOpens) {
                 opening = std::thread([&] {
                     EXPECT_EQ(ServerFailure([&] { SecondSession(AsDataRole(made)); }).message, "");
@@ -1476,6 +1483,9 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         ASSERT_EQ(rows.rows.size(), 1u);
         EXPECT_EQ(rows.rows[0][1].AsString(), "Once");
         EXPECT_EQ(table.FieldByName("PersonID")->AsInteger(), rows.rows[0][0].AsInteger());
+        EXPECT_EQ(ServerFailure([&] { table.Refresh(); }).message, "") << "the table goes on";
+        if (c.recordTakenElsewhere)
+            holder->UnlockRow("Person", editedRow);
         EXPECT_FALSE(admin->RowLockedElsewhere("Person", rows.rows[0][0].AsInt64())) << "the record is let go";
         EXPECT_THROW(admin->UseTable("Person", true), EADSDatabaseError) << "the open table holds its table again";
     }
