@@ -647,7 +647,7 @@ PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std:
 
 // A server that restarts refuses sessions for a moment: a new session is tried again until it is
 // back or the time is over, so that work in flight at a restart is found out rather than left
-// in doubt.
+// in doubt, and the statement after it (a table's open) goes on rather than fails.
 bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
 {
     QElapsedTimer waited;
