@@ -25,9 +25,12 @@
 #include <atomic>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <latch>
 #include <limits>
 #include <map>
@@ -77,22 +80,16 @@ int64_t RowsIn(Database& db, const QString& table)
 }
 
 // Ends the sessions of the workstation on a database (all, or the one of pid), as a restart of
-// the server or its administrator does, and waits until the server has let them go.
+// the server or its administrator does, and waits until each server process is gone. A process
+// leaves pg_stat_activity before it closes its end of the link: a workstation that looks in
+// between has read the server's farewell but not yet the end of the link, and still takes its
+// session for a live one.
 void EndSessions(const QString& database, int pid = 0)
 {
     const QString which = "datname = '" + database + "' AND application_name = 'qor'" +
                           (pid ? QString(" AND pid = %1").arg(pid) : QString());
-    RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + which);
-    for (int tries = 0;; ++tries) {
-        try {
-            RunAsSuperuser("postgres", "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE " + which +
-                                           ") THEN RAISE EXCEPTION 'still there'; END IF; END $$");
-            return;
-        } catch (const std::runtime_error&) {
-            ASSERT_LT(tries, 500) << "the ended sessions are still there after 5 s";
-            QThread::msleep(10);
-        }
-    }
+    // The server waits for each process to end, as long as it takes (the bound is never reached).
+    RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid, 2147483647) FROM pg_stat_activity WHERE " + which);
 }
 
 int SessionPid(Database& db)
@@ -159,7 +156,8 @@ private:
 
 // A loopback link to the test server that the test can cut, as a network blip does: the
 // workstation's side of every link ends at once, while the server's session goes on with what it
-// had received. Links made after a cut pass as before, unless the link refuses new ones.
+// had received. Links made after a cut pass as before, unless the link refuses new ones: closed at
+// once, or answered as a server that is shutting down for a restart answers them.
 class CuttableLink {
 public:
     CuttableLink()
@@ -183,7 +181,26 @@ public:
         close(listener_);
     }
     int Port() const { return port_; }
-    void RefuseNew(bool refuse) { refusing_ = refuse; }
+    enum class NewLinks { Pass, Close, ShuttingDown };
+    void SetNewLinks(NewLinks how) { newLinks_ = how; }
+    void RefuseNew(bool refuse) { SetNewLinks(refuse ? NewLinks::Close : NewLinks::Pass); }
+    // Waits until count new links have been refused in all, or until StopWaiting.
+    void AwaitRefused(int count)
+    {
+        std::unique_lock lock(mutex_);
+        refusal_.wait(lock, [&] { return refused_ >= count || !waiting_; });
+    }
+    void StopWaiting()
+    {
+        const std::lock_guard lock(mutex_);
+        waiting_ = false;
+        refusal_.notify_all();
+    }
+    int Refused()
+    {
+        const std::lock_guard lock(mutex_);
+        return refused_;
+    }
     void Cut()
     {
         const std::lock_guard lock(mutex_);
@@ -205,8 +222,13 @@ private:
         for (;;) {
             const int workstation = accept(listener_, nullptr, nullptr);
             if (workstation < 0) return;
-            if (refusing_) {
+            if (const NewLinks how = newLinks_; how != NewLinks::Pass) {
+                if (how == NewLinks::ShuttingDown)
+                    AnswerShuttingDown(workstation);
                 close(workstation);
+                const std::lock_guard lock(mutex_);
+                ++refused_;
+                refusal_.notify_all();
                 continue;
             }
             const int server = socket(AF_INET, SOCK_STREAM, 0);
@@ -230,6 +252,31 @@ private:
             });
         }
     }
+    // Requests for encryption (a length of 8 and a request code) are answered "no"; the start-up
+    // message that follows gets the server's fatal refusal.
+    static void AnswerShuttingDown(int link)
+    {
+        for (;;) {
+            uint32_t head[2];
+            if (recv(link, head, sizeof head, MSG_WAITALL) != sizeof head) return;
+            const uint32_t length = ntohl(head[0]), code = ntohl(head[1]);
+            if (length == 8 && (code == 80877103 || code == 80877104)) {
+                send(link, "N", 1, MSG_NOSIGNAL);
+                continue;
+            }
+            std::vector<char> rest(length > 8 ? length - 8 : 0);
+            if (!rest.empty() && recv(link, rest.data(), rest.size(), MSG_WAITALL) != static_cast<ssize_t>(rest.size()))
+                return;
+            const std::string fields = std::string("SFATAL") + '\0' + "VFATAL" + '\0' + "C57P03" + '\0'
+                                     + "Mthe database system is shutting down" + '\0' + '\0';
+            const uint32_t size = htonl(static_cast<uint32_t>(fields.size() + 4));
+            std::string answer = "E";
+            answer.append(reinterpret_cast<const char*>(&size), 4);
+            answer += fields;
+            send(link, answer.data(), answer.size(), MSG_NOSIGNAL);
+            return;
+        }
+    }
     static void Forward(int first, int second)
     {
         pollfd links[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
@@ -251,19 +298,24 @@ private:
 
     int listener_ = -1;
     int port_ = 0;
-    std::atomic<bool> refusing_ = false;
+    std::atomic<NewLinks> newLinks_ = NewLinks::Pass;
     std::thread accepting_;
     std::mutex mutex_;
+    std::condition_variable refusal_;
+    int refused_ = 0;
+    bool waiting_ = true;
     std::vector<int> open_;
     std::vector<std::thread> forwarding_;
 };
 
-// Waits until a session of the workstation on database meets the condition on pg_stat_activity;
-// fails after 10 s.
-void AwaitSession(const QString& database, const QString& condition)
+// Waits until a session of the workstation on database meets the condition on pg_stat_activity,
+// or until orElse holds; fails after 10 s.
+void AwaitSession(const QString& database, const QString& condition, const std::function<bool()>& orElse = {})
 {
     const QString which = "datname = '" + database + "' AND application_name = 'qor' AND " + condition;
     for (int tries = 0;; ++tries) {
+        if (orElse && orElse())
+            return;
         try {
             RunAsSuperuser("postgres", "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE " + which +
                                            ") THEN RAISE EXCEPTION 'not yet'; END IF; END $$");
@@ -357,18 +409,19 @@ TEST_F(ServerEngineTest, ADatabaseWithoutTheCatalogueIsRefusedUnchanged)
     EXPECT_EQ(made->TableNames().size(), static_cast<int>(test::FixtureTables().size()));
 }
 
-// The session is ended by the server while a transaction is open: the caller hears that the
-// link is gone, naming the server, and the server has rolled the work back.
+// The session is ended by the server between two statements of a transaction: the next one makes
+// no new session, where it would run outside the transaction; the caller hears that the whole
+// transaction was undone, naming the server, and the server has rolled the work back.
 TEST_F(ServerEngineTest, AServerThatGoesAwayMidTransactionLosesNothingCommitted)
 {
     db->ExecuteNative("INSERT INTO Person (LastName) VALUES (?)", {Variant("Kept")});
     db->Begin();
     db->ExecuteNative("INSERT INTO Person (LastName) VALUES (?)", {Variant("InFlight")});
-    RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                                   target.database + "' AND application_name = 'qor'");
+    EndSessions(target.database);
     const Refusal failure = ServerFailure([&] { db->QueryNative("SELECT LastName FROM Person"); });
     EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable);
     EXPECT_TRUE(failure.message.contains(target.Display())) << failure.message.toStdString();
+    EXPECT_TRUE(failure.message.contains("the whole transaction was undone")) << failure.message.toStdString();
     EXPECT_EQ(ServerFailure([&] { db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('After')"); }).code,
               EADSDatabaseError::ServerNotAvailable) << "no new session inside the lost transaction";
     EXPECT_NO_THROW(db->Rollback()) << "the caller's rollback is no second failure";
@@ -1131,6 +1184,51 @@ TEST_F(ServerEngineTest, AnOpenTableGoesOnAfterItsSessionEnds)
     EXPECT_THROW(other->UseTable("Places", true), EADSDatabaseError) << "the open table holds its table again";
 }
 
+// The server restarts while a workstation works: it ends the workstation's session, then refuses
+// every new one as it shuts down and starts again. A table opened meanwhile waits for the server
+// and opens once it is back; where the server does not come back, the open says that the server
+// cannot be reached.
+TEST_F(ServerEngineTest, ATableOpenedWhileTheServerRestartsWaitsForIt)
+{
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+    struct Case {
+        const char* name;
+        bool comesBack;
+    };
+    for (const Case& c : {Case{"the server comes back", true}, Case{"the server stays away", false}}) {
+        SCOPED_TRACE(c.name);
+        CuttableLink link;
+        ServerTarget viaLink = OverLoopback(target);
+        viaLink.port = link.Port();
+        viaLink.user = "Trevalin";
+        std::shared_ptr<Database> workstation = SecondSession(viaLink);
+        link.SetNewLinks(CuttableLink::NewLinks::ShuttingDown);
+        EndSessions(target.database, SessionPid(*workstation));
+        link.Cut();  // the end of the link reaches the workstation before the open looks
+        TAdsTable table;
+        table.SetDatabase(workstation);
+        table.SetTableName("Places");
+        std::thread restarting([&] {
+            link.AwaitRefused(1);
+            if (c.comesBack)
+                link.SetNewLinks(CuttableLink::NewLinks::Pass);
+        });
+        const Refusal opened = ServerFailure([&] { table.Open(); });
+        link.StopWaiting();
+        restarting.join();
+        EXPECT_GE(link.Refused(), 1) << "the open met the server restarting";
+        if (!c.comesBack) {
+            EXPECT_EQ(opened.code, EADSDatabaseError::ServerNotAvailable);
+            EXPECT_EQ(opened.message, "The database server " + viaLink.Display() + " cannot be reached.");
+            continue;
+        }
+        EXPECT_EQ(opened.message, "");
+        ASSERT_TRUE(table.Active());
+        EXPECT_EQ(table.FieldByName("Name")->AsString(), "Chapel");
+        EXPECT_THROW(db->UseTable("Places", true), EADSDatabaseError) << "the open table holds its table";
+    }
+}
+
 // A session ended after the record was stored and before it was read back: the post is no
 // failure, the record is stored once, and the table stands on it.
 TEST_F(ServerEngineTest, APostWhoseSessionEndsBeforeTheReadBackIsStoredOnce)
@@ -1252,7 +1350,8 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
 // on the record as stored (a new one with the ID the server drew), its record lock let go; not
 // stored (the old session ended before its commit), the message says plainly that nothing was
 // saved, and posting again stores the record once. Only where no new session can be made does
-// the message say the work may have been saved.
+// the message say the work may have been saved. Another workstation that opens the data set
+// meanwhile leaves the mark by which the new session tells it, as fresh as it is.
 TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
 {
     enum Work { Insert, Edit, Commit };
@@ -1262,11 +1361,15 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         Work work;
         Outcome outcome;
         const char* says;
+        bool anotherOpens = false;
+        bool recordTakenElsewhere = false;  // once the post let it go, before the new session
     };
     const Case cases[] = {
+        {"a new record, stored, while another workstation opens", Insert, Stored, "", true},
         {"a new record, stored", Insert, Stored, ""},
         {"a new record, not stored", Insert, NotStored, "the change was not saved. It can be entered again."},
         {"an edit, stored", Edit, Stored, ""},
+        {"an edit, stored, its record taken meanwhile by another workstation", Edit, Stored, "", false, true},
         {"an edit, not stored", Edit, NotStored, "the change was not saved"},
         {"a commit, stored", Commit, Stored, ""},
         {"a commit, not stored", Commit, NotStored, "the whole transaction was undone"},
@@ -1278,8 +1381,11 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         const bool stored = c.outcome == Stored;
         const ServerTarget made = NewServerDatabase();
         auto admin = Database::Open(made.ToText(), test::FixtureTables());
-        if (c.work == Edit)
+        int64_t editedRow = 0;
+        if (c.work == Edit) {
             admin->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Before')");
+            editedRow = admin->LastInsertId();
+        }
         RunAsSuperuser(made.database,
                        "CREATE FUNCTION wait_at_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                        "PERFORM pg_advisory_xact_lock(4242); RETURN NULL; END $$; "
@@ -1292,15 +1398,28 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         viaLink.port = link.Port();
         viaLink.user = "Trevalin";
         std::shared_ptr<Database> workstation = SecondSession(viaLink);
-        if (c.work == Commit)
+        if (c.work == Commit || c.anotherOpens)
             workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");  // a mark of its own before
         TAdsTable table;
         table.SetDatabase(workstation);
         table.SetTableName("Person");
         table.Open();
 
+        std::atomic<bool> anotherOpened = false;
+        std::thread opening;
         std::thread cutter([&] {
             AwaitSession(made.database, "wait_event = 'advisory'");
+            if (c.recordTakenElsewhere)
+                EXPECT_TRUE(holder->LockRow("Person", editedRow)) << "the post let the record go";
+            if (c.anotherOpens) {
+                opening = std::thread([&] {
+                    EXPECT_EQ(ServerFailure([&] { SecondSession(AsDataRole(made)); }).message, "");
+                    anotherOpened = true;
+                });
+                // Opened, or held by the workstation's transaction: whatever it then does to the mark
+                // is done before the new session reads it.
+                AwaitSession(made.database, "wait_event IN ('transactionid', 'tuple')", [&] { return anotherOpened.load(); });
+            }
             link.RefuseNew(c.outcome == OutOfReach);
             link.Cut();
             if (c.outcome == OutOfReach)
@@ -1328,6 +1447,8 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
             table.Post();
         });
         cutter.join();
+        if (opening.joinable())
+            opening.join();
         EXPECT_TRUE(failure.message.contains(QLatin1String(c.says))) << failure.message.toStdString();
         if (stored)
             EXPECT_EQ(failure.message, "");
@@ -1362,6 +1483,9 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         ASSERT_EQ(rows.rows.size(), 1u);
         EXPECT_EQ(rows.rows[0][1].AsString(), "Once");
         EXPECT_EQ(table.FieldByName("PersonID")->AsInteger(), rows.rows[0][0].AsInteger());
+        EXPECT_EQ(ServerFailure([&] { table.Refresh(); }).message, "") << "the table goes on";
+        if (c.recordTakenElsewhere)
+            holder->UnlockRow("Person", editedRow);
         EXPECT_FALSE(admin->RowLockedElsewhere("Person", rows.rows[0][0].AsInt64())) << "the record is let go";
         EXPECT_THROW(admin->UseTable("Person", true), EADSDatabaseError) << "the open table holds its table again";
     }

@@ -248,6 +248,9 @@ TEST_F(ServerMoveTest, TheCopyCommandRefusesAndChangesNothing)
     qor::test::RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" OWNER TO \"%2\"")
                                               .arg(qor::db::ServerTarget::FromText(foreign)->database,
                                                    qor::test::Server().superuser));
+    // Another program's table, in a database the catalogue was never made in.
+    const QString shared = qor::test::NewServerDatabase().ToText();
+    qor::test::RunAsSuperuser(qor::db::ServerTarget::FromText(shared)->database, "CREATE TABLE ledger (entry integer)");
     const QString occupied = tree.File("Occupied");
     QDir().mkpath(occupied);
     Database::Open(occupied, std::vector<TableDef>{OldTable()})->Execute("insert into Old (ID, Name) values (1, 'x')");
@@ -261,6 +264,7 @@ TEST_F(ServerMoveTest, TheCopyCommandRefusesAndChangesNothing)
     };
     const Case cases[] = {
         {"a server database that holds tables", true, AddressOf(full), Folder(), "is not empty: it holds 3 tables"},
+        {"a server database that holds another program's table", true, AddressOf(shared), Folder(), "is not empty"},
         {"a database the administrator may not make tables in", true, AddressOf(foreign), Folder(),
          "The role ADSSYS may not create tables in the database"},
         {"a server nobody listens on", true, "127.0.0.1:1/qor", Folder(), "127.0.0.1:1/qor cannot be reached"},
@@ -280,6 +284,7 @@ TEST_F(ServerMoveTest, TheCopyCommandRefusesAndChangesNothing)
     EXPECT_EQ(Contents(full), fullBefore);
     EXPECT_EQ(Contents(occupied), occupiedBefore);
     EXPECT_THROW(Database::Open(foreign, false), EDatabaseError);  // no catalogue was made there
+    EXPECT_THROW(Database::Open(shared, false), EDatabaseError);
     EXPECT_FALSE(QFileInfo::exists(tree.File("Empty") + "/qor.add"));
 }
 

@@ -134,7 +134,7 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const QString& reas
     if (has("Connection refused") || has("could not translate host name") || has("timeout expired")
         || (has("No such file or directory") && has("socket")) || has("Network is unreachable")
         || has("No route to host") || has("invalid response") || has("server closed the connection")
-        || has("expected authentication request"))
+        || has("expected authentication request") || has("the database system is"))
         return EADSDatabaseError(QStringLiteral("The database server %1 cannot be reached.").arg(server),
                                  EADSDatabaseError::ServerNotAvailable);
     if (has("database \"") && has("does not exist"))
@@ -298,10 +298,9 @@ void PgConnection::EnsureLink()
     // held for the caller; inside one the caller must learn that its work is gone.
     if (depth_ > 0)
         RaiseLinkLost();
-    PQreset(conn_);
-    ++roundTrips_;
-    prepared_.clear();
-    if (PQstatus(conn_) != CONNECTION_OK)
+    // A session the server ended is most often one of a restart: the next statement (a table's
+    // open) waits for the server to come back, as work in flight does.
+    if (!ReconnectWithin(kServerBackWithin))
         throw ConnectFailure(target_, QString::fromUtf8(PQerrorMessage(conn_)));
     if (!ResumeSession())
         RaiseLinkLost();
@@ -648,7 +647,7 @@ PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std:
 
 // A server that restarts refuses sessions for a moment: a new session is tried again until it is
 // back or the time is over, so that work in flight at a restart is found out rather than left
-// in doubt.
+// in doubt, and the statement after it (a table's open) goes on rather than fails.
 bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
 {
     QElapsedTimer waited;
