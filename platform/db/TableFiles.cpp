@@ -59,9 +59,22 @@ bool HasDatabase(const QString& folder)
 }
 
 
+// The database file is made first, empty and with the data set's permissions, so that nobody
+// else can open it while the copy fills it; the engine takes an empty file for a new database
+// and gives its journal the database's permissions.
+std::shared_ptr<Database> MakeDatabase(const QString& folder)
+{
+    if (!IsServer(folder)) {
+        QFile file(DatabaseOf(folder));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, DataSetPermissions))
+            throw EDatabaseError(QStringLiteral("Cannot create %1: %2").arg(file.fileName(), file.errorString()));
+    }
+    return Database::Open(DatabaseOf(folder), std::vector<TableDef>());
+}
+
 std::shared_ptr<Database> OpenOrMake(const QString& folder)
 {
-    return HasDatabase(folder) ? OpenExisting(folder) : Database::Open(DatabaseOf(folder), std::vector<TableDef>());
+    return HasDatabase(folder) ? OpenExisting(folder) : MakeDatabase(folder);
 }
 
 bool Fail(QString* error, const QString& message)

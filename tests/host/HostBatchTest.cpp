@@ -1118,6 +1118,9 @@ TEST(HostServer, TheCopyCommandTakesTheDataSetOntoTheServerAndBack) {
     const HostRun back = RunHostWith({"--data", data, "--copy-from-server", address, "--folder", temp.File("back")}, false);
     ASSERT_EQ(back.exitCode, 0) << back.output.toStdString() << back.errors.toStdString();
     EXPECT_TRUE(qor::test::SameLines(qor::test::DatabaseContents(temp.File("back")), original));
+    // The copy is as private as the installation's own data set.
+    EXPECT_EQ(QFile::permissions(temp.File("back/qor.add")), QFile::permissions(data + "/Bin/data/qor.add"));
+    EXPECT_FALSE(QFile::permissions(temp.File("back/qor.add")) & (QFile::ReadGroup | QFile::ReadOther));
 
     const HostRun over = RunHostWith({"--data", data, "--copy-from-server", address}, false);
     EXPECT_EQ(over.exitCode, 1);
