@@ -201,7 +201,9 @@ TEST(DataPaths, OneUsersPrintFileDoesNotStopTheNextUsers) {
     });
     EXPECT_EQ(shared.Read("Death.form.print"), "an earlier run's");
     // Run by the superuser, the two runs were two users', each with a file of their own.
-    if (::geteuid() == 0) EXPECT_EQ(qor::test::InstallTree::Read(InTempDir("Death.form.print")), "the first run's");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(qor::test::InstallTree::Read(InTempDir("Death.form.print")), "the first run's");
+    }
 }
 
 }  // namespace

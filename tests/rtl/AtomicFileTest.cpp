@@ -177,8 +177,9 @@ TEST(AtomicFile, ALinkIsWrittenThroughOnlyWhereOthersCannotWrite) {
         EXPECT_EQ(qor::WriteFileWhole(folder.File("links/settings.ini"), "new", &error), c.writtenThrough) << error.toStdString();
         EXPECT_TRUE(QFileInfo(folder.File("links/settings.ini")).isSymLink());
         EXPECT_EQ(folder.Read("real/settings.ini"), c.writtenThrough ? "new" : "old");
-        if (!c.writtenThrough)
+        if (!c.writtenThrough) {
             EXPECT_EQ(error, "Cannot write " + folder.File("links/settings.ini") + ": " + qor::SystemErrorText(ELOOP));
+        }
     }
 }
 
