@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -59,17 +60,22 @@ bool HasDatabase(const QString& folder)
 }
 
 
-// The database file is made first, empty and with the data set's permissions, so that nobody
-// else can open it while the copy fills it; the engine takes an empty file for a new database
-// and gives its journal the database's permissions.
+// A new database is made in a folder of its own that nobody else may enter, and put in its place
+// with the data set's permissions: nobody else can have opened it on the way, and the engine
+// gives its journal the database's permissions.
 std::shared_ptr<Database> MakeDatabase(const QString& folder)
 {
-    if (!IsServer(folder)) {
-        QFile file(DatabaseOf(folder));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, DataSetPermissions))
-            throw EDatabaseError(QStringLiteral("Cannot create %1: %2").arg(file.fileName(), file.errorString()));
-    }
-    return Database::Open(DatabaseOf(folder), std::vector<TableDef>());
+    if (IsServer(folder))
+        return Database::Open(DatabaseOf(folder), std::vector<TableDef>());
+    const QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".qor-new-XXXXXX")));
+    if (!staging.isValid())
+        throw EDatabaseError(QStringLiteral("Cannot create %1: %2").arg(DatabaseOf(folder), staging.errorString()));
+    const QString made = staging.filePath(kDatabaseFile);
+    Database::Open(made, std::vector<TableDef>());  // made, and closed again
+    QString error;
+    if (!CopyFileWhole(made, DatabaseOf(folder), false, &error, DataSetPermissions))
+        throw EDatabaseError(error);
+    return OpenExisting(folder);
 }
 
 std::shared_ptr<Database> OpenOrMake(const QString& folder)
