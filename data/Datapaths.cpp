@@ -4,6 +4,7 @@
 #include "foundation/Qorpaths.h"
 #include "platform/db/TAdsServerTypes.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/UserTempFolder.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -76,5 +77,5 @@ QString InTempDir(const QString& name) {
     QString folder = EnvironmentFolder("TEMP", "temp");
     if (folder.isEmpty()) folder = qEnvironmentVariable("TMPDIR");
     if (folder.isEmpty()) folder = QStringLiteral("/tmp");
-    return PathSplice(folder, name);
+    return PathSplice(qor::UserTempFolder(folder), name);
 }

@@ -25,5 +25,7 @@ QString UninstalledDocsDir(const QString& name = QString());
 // The per-user application data folder: $APPDATA (or $appdata) when set, else $XDG_DATA_HOME,
 // else ~/.local/share.
 QString InAppdataDir(const QString& name = QString());
-// The temporary folder: $TEMP (or $temp) when set, else $TMPDIR, else /tmp.
+// The temporary folder: $TEMP (or $temp) when set, else $TMPDIR, else /tmp; where others can
+// write that folder (as /tmp), the user's own folder in it (UserTempFolder), so that a name of
+// ours there is never one somebody else planted. Throws Exception when no such folder can be made.
 QString InTempDir(const QString& name = QString());

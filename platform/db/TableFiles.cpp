@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -59,9 +60,27 @@ bool HasDatabase(const QString& folder)
 }
 
 
+// A new database is made in a folder of its own that nobody else may enter, and put in its place
+// with the data set's permissions: nobody else can have opened it on the way, and the engine
+// gives its journal the database's permissions.
+std::shared_ptr<Database> MakeDatabase(const QString& folder)
+{
+    if (IsServer(folder))
+        return Database::Open(DatabaseOf(folder), std::vector<TableDef>());
+    const QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".qor-new-XXXXXX")));
+    if (!staging.isValid())
+        throw EDatabaseError(QStringLiteral("Cannot create %1: %2").arg(DatabaseOf(folder), staging.errorString()));
+    const QString made = staging.filePath(kDatabaseFile);
+    Database::Open(made, std::vector<TableDef>());  // made, and closed again
+    QString error;
+    if (!CopyFileWhole(made, DatabaseOf(folder), false, &error, DataSetPermissions))
+        throw EDatabaseError(error);
+    return OpenExisting(folder);
+}
+
 std::shared_ptr<Database> OpenOrMake(const QString& folder)
 {
-    return HasDatabase(folder) ? OpenExisting(folder) : Database::Open(DatabaseOf(folder), std::vector<TableDef>());
+    return HasDatabase(folder) ? OpenExisting(folder) : MakeDatabase(folder);
 }
 
 bool Fail(QString* error, const QString& message)

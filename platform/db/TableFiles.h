@@ -13,11 +13,16 @@
 //    table in one transaction on the target.
 // Failures are returned with a message; nothing here loses data on a failed step.
 #include <QDateTime>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace qor::db {
+
+// A data set is its owner's alone: the installation makes its database with these permissions,
+// and so does a copy that makes one (from a server, say). A backup keeps its source's.
+constexpr QFileDevice::Permissions DataSetPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 bool IsTableFileName(const QString& name);       // .adt, .adi, .adm
 bool IsDictionaryFileName(const QString& name);  // .add

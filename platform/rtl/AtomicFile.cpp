@@ -1,4 +1,5 @@
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/UserTempFolder.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,12 @@ constexpr qint64 kBufferSize = 64 * 1024;
 constexpr qint64 kCopyChunk = 1024 * 1024;
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+DiskSteps& Steps() {
+    static DiskSteps steps{[](int fd) { return ::fsync(fd); },
+                           [](const char* from, const char* to) { return ::rename(from, to); }};
+    return steps;
+}
 
 // As on Windows, a file without write permission is not replaced, also by the superuser.
 bool IsReadOnlyFile(const QFileInfo& info) {
@@ -67,11 +74,16 @@ int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
 void SyncFolderOf(const QString& path) {
     const int folder = ::open(Native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
-    ::fsync(folder);
+    Steps().sync(folder);
     ::close(folder);
 }
 
 }  // namespace
+
+DiskSteps SetDiskSteps(DiskSteps steps) {
+    std::swap(Steps(), steps);
+    return steps;
+}
 
 AtomicFile::AtomicFile(QString path, QObject* parent) : QIODevice(parent), path_(std::move(path)) {}
 
@@ -92,8 +104,10 @@ bool AtomicFile::open(OpenMode mode) {
     failed_ = false;
     error_.clear();
     reason_.clear();
-    // A link stays a link: the file it leads to is the one replaced.
+    // A link stays a link: the file it leads to is the one replaced. Not so where others can
+    // write: a link there may be somebody else's, leading anywhere.
     const QFileInfo given(path_);
+    if (given.isSymLink() && FolderOthersCanWrite(given.absolutePath())) return Fail(ELOOP);
     target_ = given.isSymLink() ? given.symLinkTarget() : path_;
     if (IsReadOnlyFile(QFileInfo(target_))) return Fail(EACCES);
     const QFileInfo target(target_);
@@ -130,7 +144,7 @@ bool AtomicFile::WriteOut(const char* data, qint64 size) {
 
 // Everything on the disk and the permissions it keeps, before the file takes the target's place.
 bool AtomicFile::Finish() {
-    if (!FlushBuffer() || ::fsync(fd_) != 0) return Fail(errno);
+    if (!FlushBuffer() || Steps().sync(fd_) != 0) return Fail(errno);
     struct stat existing {};
     const bool replacing = ::stat(Native(target_).constData(), &existing) == 0;
     mode_t mode = 0666 & ~CurrentUmask();
@@ -149,7 +163,7 @@ bool AtomicFile::Finish() {
 bool AtomicFile::PutInPlace() {
     const QByteArray from = Native(tempPath_);
     const QByteArray to = Native(target_);
-    const int code = replace_ ? (::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
+    const int code = replace_ ? (Steps().rename(from.constData(), to.constData()) == 0 ? 0 : errno)
                               : RenameWithoutReplacing(from, to);
     if (code != 0) return Fail(code);
     tempPath_.clear();

@@ -7,10 +7,12 @@
 // The file is a write-only device, so that writers that stream (the PDF writer) write into it as
 // into any file. A replaced file keeps its permissions and a new one gets the usual ones (the
 // process's umask), unless others are given, such as a copy's source's. While it is written,
-// nobody else may read it.
+// nobody else may read it. In a folder others can write (/tmp), a link is not followed: the write
+// fails rather than land wherever somebody else's link leads.
 #include <QFileDevice>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QImage;
@@ -67,6 +69,15 @@ private:
     QString error_;
     QString reason_;
 };
+
+// The calls that put a file's bytes and then its name on the disk (fsync of the file, rename, fsync
+// of its folder). Tests put their own in, to see what reaches the disk in which order.
+struct DiskSteps {
+    std::function<int(int fd)> sync;
+    std::function<int(const char* from, const char* to)> rename;
+};
+// The steps used from now on; gives back those used before.
+DiskSteps SetDiskSteps(DiskSteps steps);
 
 // The bytes as the whole file; false, with the reason in error, when they could not be written.
 bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);

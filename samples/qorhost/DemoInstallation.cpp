@@ -2,6 +2,7 @@
 #include "data/Datapaths.h"
 #include "data/QorAlias.h"
 #include "foundation/Qorpaths.h"
+#include "platform/db/TableFiles.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "records/QorSecuritySettings.h"
@@ -149,8 +150,7 @@ bool DemoInstallation::MakeDictionary(const Log& log) {
     inPlace_ = false;
     if (!QDir().mkpath(DefaultDataDir())) return Fail(QStringLiteral("cannot create the folder ") + DefaultDataDir());
     QString error;
-    // The data set is its owner's alone.
-    if (!qor::CopyFileWhole(InEmptyDataDir(DictionaryFile), target, false, &error, QFile::ReadOwner | QFile::WriteOwner))
+    if (!qor::CopyFileWhole(InEmptyDataDir(DictionaryFile), target, false, &error, qor::db::DataSetPermissions))
         return Fail(QStringLiteral("cannot copy the empty dictionary: ") + error);
     log(QStringLiteral("Data dictionary: ") + target);
     return true;

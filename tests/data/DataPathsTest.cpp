@@ -1,9 +1,18 @@
 #include "InstallTree.h"
 #include "data/Aliaslookup.h"
 #include "data/Datapaths.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TIniFile.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/support/TempFolder.h"
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using qor::test::EnvVar;
 using qor::test::InstallTree;
@@ -96,7 +105,105 @@ TEST(DataPaths, TempAndAppdataFromTheEnvironment) {
     EnvVar xdg("XDG_DATA_HOME", std::nullopt), home("HOME", tree.File("home"));
     EXPECT_EQ(InAppdataDir(), tree.File("home/.local/share"));
     EnvVar noTmpdir("TMPDIR", std::nullopt);
-    EXPECT_EQ(InTempDir("f.xml"), "/tmp/f.xml");
+    // /tmp is everybody's: the name goes into the user's own folder there.
+    EXPECT_TRUE(InTempDir("f.xml").startsWith(QString("/tmp/qor-%1").arg(::geteuid()))) << InTempDir("f.xml").toStdString();
+    EXPECT_TRUE(InTempDir("f.xml").endsWith("/f.xml"));
+}
+
+// Whether the folder is a real folder (no link), the user's, that nobody else may enter.
+bool IsUsersPrivateFolder(const QString& folder) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700;
+}
+
+// In a temporary folder others can write, a name of ours is never one somebody else planted: it
+// goes into a folder of the user's own there, and whatever stands under that folder's name
+// (a link, a file, a folder others may fill or another user's) is left alone for a new folder
+// of the user's own.
+TEST(DataPaths, NamesInATempFolderOthersCanWriteGoIntoAFolderOfTheUsersOwn) {
+    const QString ownName = QString("qor-%1").arg(::geteuid());
+    const struct {
+        const char* standing;  // what stands under the own folder's name before the run
+        std::function<bool(const InstallTree& tree, const QString& own)> plant;  // false: not possible here
+        bool usable;
+    } cases[] = {
+        {"nothing", [](const InstallTree&, const QString&) { return true; }, true},
+        {"the user's own folder of an earlier run",
+         [](const InstallTree&, const QString& own) { return QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0700) == 0; },
+         true},
+        {"a link to a folder",
+         [](const InstallTree& tree, const QString& own) { return QFile::link(tree.File("victim"), own); }, false},
+        {"a file",
+         [](const InstallTree&, const QString& own) {
+             InstallTree::Write(own, "planted");
+             return true;
+         },
+         false},
+        {"a folder of the user's that others may write",
+         [](const InstallTree&, const QString& own) { return QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0777) == 0; },
+         false},
+        {"another user's folder",
+         [](const InstallTree&, const QString& own) {
+             const passwd* nobody = ::getpwnam("nobody");
+             return ::geteuid() == 0 && nobody && QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0700) == 0 &&
+                    ::chown(QFile::encodeName(own).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("standing there: ") + c.standing);
+        InstallTree tree;
+        const QString shared = tree.File("shared");
+        qor::test::MakeSharedLikeTmp(shared);
+        QDir().mkpath(tree.File("victim"));
+        const QString own = shared + "/" + ownName;
+        if (!c.plant(tree, own)) continue;  // another user's folder: only the superuser can make one
+        EnvVar temp("TEMP", shared), lowerTemp("temp", std::nullopt);
+
+        const QString path = InTempDir("Death.form.print");
+        const QString folder = QFileInfo(path).path();
+        if (c.usable)
+            EXPECT_EQ(folder, own);
+        else
+            EXPECT_TRUE(folder.startsWith(own + "-")) << folder.toStdString();
+        EXPECT_TRUE(IsUsersPrivateFolder(folder));
+        EXPECT_TRUE(qor::WriteFileWhole(path, "printed"));
+        EXPECT_EQ(InTempDir("Death.form.print"), path) << "the same folder for the whole run";
+        EXPECT_TRUE(QDir(tree.File("victim")).isEmpty());
+    }
+}
+
+// A temporary folder of the user's own that nobody else may write is used as it is.
+TEST(DataPaths, ATempFolderOnlyTheUserCanWriteIsUsedAsItIs) {
+    InstallTree tree;
+    QDir().mkpath(tree.File("mine"));
+    ::chmod(QFile::encodeName(tree.File("mine")).constData(), 0755);
+    EnvVar temp("TEMP", tree.File("mine")), lowerTemp("temp", std::nullopt);
+    EXPECT_EQ(InTempDir("Temp.cut"), tree.File("mine/Temp.cut"));
+}
+
+// A print file one user's run leaves in the shared temporary folder (the superuser's, say) does not
+// stop the next user's run: each writes in a folder of their own.
+TEST(DataPaths, OneUsersPrintFileDoesNotStopTheNextUsers) {
+    qor::test::TempFolder shared;
+    qor::test::MakeSharedLikeTmp(shared.Path());
+    EnvVar temp("TEMP", shared.Path()), lowerTemp("temp", std::nullopt);
+    // What an earlier run left where every run once wrote: a file the next user cannot write.
+    shared.Write("Death.form.print", "an earlier run's");
+    QFile::setPermissions(shared.File("Death.form.print"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(qor::WriteFileWhole(InTempDir("Death.form.print"), "the first run's"));
+    qor::test::TempFolder home;
+    qor::test::AsOrdinaryUser(home.Path(), [&] {
+        QString error;
+        EXPECT_TRUE(qor::WriteFileWhole(InTempDir("Death.form.print"), "the next run's", &error)) << error.toStdString();
+        EXPECT_EQ(qor::test::InstallTree::Read(InTempDir("Death.form.print")), "the next run's");
+    });
+    EXPECT_EQ(shared.Read("Death.form.print"), "an earlier run's");
+    // Run by the superuser, the two runs were two users', each with a file of their own.
+    if (::geteuid() == 0) {
+        EXPECT_EQ(qor::test::InstallTree::Read(InTempDir("Death.form.print")), "the first run's");
+    }
 }
 
 }  // namespace

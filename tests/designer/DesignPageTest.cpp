@@ -27,6 +27,7 @@
 #include "tests/support/MouseEvents.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
+#include "tests/support/TempFolder.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -591,6 +592,22 @@ TEST_F(DesignPage, CopyAndCloneDuplicateTheSelection) {
     ASSERT_TRUE(page->Clone());
     EXPECT_EQ(page->Elements->GetCount(), 3);
     EXPECT_TRUE(QFile::exists(tree.File("Temp/Temp.cut")));
+}
+
+// In a temporary folder others can write, a link planted under the cut file's name leads nowhere:
+// the clone goes through a cut file in the user's own folder there.
+TEST_F(DesignPage, ACloneInASharedTempFolderFollowsNoPlantedLink) {
+    const QString shared = tree.File("shared");
+    qor::test::MakeSharedLikeTmp(shared);
+    qor::test::EnvVar sharedTemp{"TEMP", shared};
+    WriteBytes(tree.File("victim.txt"), "victim");
+    ASSERT_TRUE(QFile::link(tree.File("victim.txt"), shared + "/Temp.cut"));
+    Place<TDocBlock>(100, 200, 40, 20, true);
+    QString message;
+    ASSERT_TRUE(page->Clone(&message)) << message.toStdString();
+    EXPECT_EQ(page->Elements->GetCount(), 2);
+    EXPECT_EQ(Bytes(tree.File("victim.txt")), "victim");
+    EXPECT_TRUE(QFileInfo(shared + "/Temp.cut").isSymLink());
 }
 
 TEST_F(DesignPage, AnEmptySelectionWritesAndDeletesNothing) {

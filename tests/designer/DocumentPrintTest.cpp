@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QFileInfo>
+#include "tests/support/TempFolder.h"
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
@@ -128,6 +129,26 @@ TEST_F(DocumentPrinting, ReportFilesAreNamedAfterTheFormInTheTemporaryFolder) {
     Doc().PreviewFinish();
     EXPECT_FALSE(QFile::exists(preview));
     EXPECT_EQ(Doc().Preview, nullptr);
+}
+
+// In a temporary folder others can write, links planted under the report files' names lead
+// nowhere: the preview and the print go through files in the user's own folder there.
+TEST_F(DocumentPrinting, ReportFilesInASharedTempFolderFollowNoPlantedLink) {
+    const QString shared = tree.File("shared");
+    qor::test::MakeSharedLikeTmp(shared);
+    qor::test::EnvVar sharedTemp{"TEMP", shared};
+    tree.Write(tree.File("victim.txt"), "victim");
+    for (const char* name : {"Three.preview", "Three.form.print"})
+        ASSERT_TRUE(QFile::link(tree.File("victim.txt"), shared + "/" + name)) << name;
+    MakeThreePages();
+    ASSERT_NE(Doc().Preview, nullptr) << "the preview is shown";
+    EXPECT_EQ(Texts(PreviewPage(1)), QStringList{"Page 1"});
+    QString error;
+    EXPECT_TRUE(Doc().WritePdf(tree.File("Three.pdf"), error)) << error.toStdString();
+    EXPECT_EQ(Texts(FilePage(Doc().ReportFileName, 3)), QStringList{"Page 3"});
+    EXPECT_EQ(tree.Read(tree.File("victim.txt")), "victim");
+    for (const char* name : {"Three.preview", "Three.form.print"})
+        EXPECT_TRUE(QFileInfo(shared + "/" + name).isSymLink()) << name;
 }
 
 TEST_F(DocumentPrinting, ClickingAnXBoxTogglesItAndRebuildsAtTheSameScrollPosition) {

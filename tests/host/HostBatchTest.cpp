@@ -889,6 +889,48 @@ TEST(HostBatch, AMissingDataSetStopsTheRunAndNamesTheBackup) {
     }
 }
 
+// With the temporary folder one that everybody may write, as /tmp, what stands under the case
+// form's print file name there (a link somebody planted, or an earlier run's file this run may
+// not write, as the superuser's run leaves for the next user) neither receives the print nor
+// stops the run.
+TEST(HostBatch, TheCaseFormPrintsWhateverStandsUnderItsNameInASharedTempFolder) {
+    const struct {
+        const char* standing;
+        bool link;
+    } cases[] = {{"a planted link", true}, {"an earlier run's file it may not write", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.standing);
+        qor::test::TempFolder temp;
+        const QString shared = temp.File("shared");
+        qor::test::MakeSharedLikeTmp(shared);
+        const QString named = shared + "/Demo Case.form.print";
+        const QString victim = temp.File("victim.txt");
+        {
+            QFile file(c.link ? victim : named);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(victim, named));
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(named, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const std::optional<QByteArray> savedTemp =
+            qEnvironmentVariableIsSet("TEMP") ? std::optional(qgetenv("TEMP")) : std::nullopt;
+        qputenv("TEMP", QFile::encodeName(shared));
+        const HostRun run = RunHost(temp.File("demo"), {"--case"});
+        if (savedTemp) qputenv("TEMP", *savedTemp);
+        else qunsetenv("TEMP");
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
+        const QString caseNo = QString("%1-0001").arg(QDate::currentDate().year());
+        EXPECT_GT(PdfPageCount(temp.File("demo/Demo Case " + caseNo + ".pdf")), 0);
+        QFile kept(c.link ? victim : named);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "kept");
+        EXPECT_EQ(QFileInfo(named).isSymLink(), c.link);
+    }
+}
+
 // A run that prints a case whose prints an earlier run left, as after the data set was put back
 // from a backup, keeps both: the new prints take a name of their own, the earlier ones stay.
 TEST(HostBatch, APrintNeverReplacesAnEarlierRunsPrint) {
@@ -1223,6 +1265,9 @@ TEST(HostServer, TheCopyCommandTakesTheDataSetOntoTheServerAndBack) {
     const HostRun back = RunHostWith({"--data", data, "--copy-from-server", address, "--folder", temp.File("back")}, false);
     ASSERT_EQ(back.exitCode, 0) << back.output.toStdString() << back.errors.toStdString();
     EXPECT_TRUE(qor::test::SameLines(qor::test::DatabaseContents(temp.File("back")), original));
+    // The copy is as private as the installation's own data set.
+    EXPECT_EQ(QFile::permissions(temp.File("back/qor.add")), QFile::permissions(data + "/Bin/data/qor.add"));
+    EXPECT_FALSE(QFile::permissions(temp.File("back/qor.add")) & (QFile::ReadGroup | QFile::ReadOther));
 
     const HostRun over = RunHostWith({"--data", data, "--copy-from-server", address}, false);
     EXPECT_EQ(over.exitCode, 1);

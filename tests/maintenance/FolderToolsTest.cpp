@@ -277,7 +277,9 @@ TEST_F(FolderToolsTest, ABackupTakenWhileAnotherConnectionWritesHoldsOnlyCommitt
     EXPECT_TRUE(QFileInfo::exists(tree.File("Backup/docs/letter.ltr")));
 }
 
-// A backup is open to nobody its data is not: each copy has the mode of its source.
+// A backup is open to nobody its data is not: each copy has the mode of its source. The
+// database's mode is one a new file would not get anyway (owner-only is what a temporary file
+// starts with).
 TEST_F(FolderToolsTest, ABackupKeepsTheModeOfEveryFileItCopies)
 {
     qor::test::MakeDataFolder(Main(), {"Things"}, 3);
@@ -287,7 +289,7 @@ TEST_F(FolderToolsTest, ABackupKeepsTheModeOfEveryFileItCopies)
         const char* file;
         QFileDevice::Permissions mode;
     } files[] = {
-        {"qor.add", QFile::ReadOwner | QFile::WriteOwner},
+        {"qor.add", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup},
         {"notes.txt", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup},
         {"docs/letter.ltr", QFile::ReadOwner},
     };
@@ -297,6 +299,22 @@ TEST_F(FolderToolsTest, ABackupKeepsTheModeOfEveryFileItCopies)
     for (const auto& f : files)
         EXPECT_EQ(QFile::permissions(tree.File("Backup/") + f.file), QFile::permissions(Main() + "/" + f.file)) << f.file;
     EXPECT_EQ(QueryText(tree.File("Backup/qor.add"), "SELECT count(*) FROM Things"), "3");
+}
+
+// A data set that has gone is restored from the backup written last, whatever the order of the
+// backups' names.
+TEST_F(FolderToolsTest, TheNewestBackupIsTheOneWrittenLast)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        const char* folder;
+        int daysOld;
+    } backups[] = {{"Backup 1", 30}, {"Backup 2", 1}, {"Backup 3", 7}};
+    for (const auto& backup : backups) {
+        qor::test::MakeDataFolder(tree.File(backup.folder), {"Things"}, 1);
+        SetModified(tree.File(backup.folder) + "/qor.add", now.addDays(-backup.daysOld));
+    }
+    EXPECT_EQ(qor::NewestDataBackup(), tree.File("Backup 2"));
 }
 
 // A backup the disk has no room for leaves no part of a database behind, and says why.

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,9 +115,17 @@ TEST_F(ServerMoveTest, AFolderGoesOntoAServerAndBackWithEveryRowAndCounter)
     ASSERT_TRUE(CopyAllDataFiles(Folder(), server, &log)) << Lines().join('\n').toStdString();
     EXPECT_TRUE(SameLines(Contents(server), original));
 
+    // Made under a umask that lets everyone read new files, the copy is still its owner's alone,
+    // as the installation's data set is.
     const QString back = tree.File("Back");
-    ASSERT_TRUE(CopyAllDataFiles(server, back, &log)) << Lines().join('\n').toStdString();
+    const mode_t umask = ::umask(022);
+    const bool copiedBack = CopyAllDataFiles(server, back, &log);
+    ::umask(umask);
+    ASSERT_TRUE(copiedBack) << Lines().join('\n').toStdString();
     EXPECT_TRUE(SameLines(Contents(back), original));
+    struct stat copy {};
+    ASSERT_EQ(::stat(QFile::encodeName(back + "/qor.add").constData(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 07777, 0600u);
 
     // The counters carried on: the next row takes the ID after the deleted ones on both sides.
     for (const QString& location : {server, back}) {

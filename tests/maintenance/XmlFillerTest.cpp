@@ -1,6 +1,7 @@
 // The XML template filler on fixture templates, with a fixture form whose persistent fields
 // stand for the host's case form.
 #include "controls/Qornodeedit.h"
+#include "data/Datapaths.h"
 #include "controls/Qorokcancel.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/QorFormStateIni.h"
@@ -15,6 +16,7 @@
 #include "platform/xml/EXMLDocError.h"
 #include "tests/data/InstallTree.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/support/TempFolder.h"
 #include "controls/BusyButton.h"
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -191,6 +193,23 @@ TEST_F(XmlFillerTest, SaveAsSavesTheEditedTemplateAndStillFillsTheOutput)
     EXPECT_TRUE(saved.contains("<last>DeceasedLast</last>"));  // saved before filling
     EXPECT_EQ(CompactFile(Output()), QString(kFilledFiling).replace("State Office", "County Office"));
     EXPECT_EQ(IniReadString(qor::RoderavAvudIniPath(), "LastXmlOpen", "FileName", ""), copy);
+}
+
+// In a temporary folder others can write, a link planted under the output's name leads nowhere:
+// the output goes into the user's own folder there.
+TEST_F(XmlFillerTest, TheOutputInASharedTempFolderFollowsNoPlantedLink)
+{
+    const QString shared = tree.File("shared");
+    qor::test::MakeSharedLikeTmp(shared);
+    qor::test::EnvVar sharedTemp{"TEMP", shared};
+    qor::test::InstallTree::Write(tree.File("victim.txt"), "victim");
+    ASSERT_TRUE(QFile::link(tree.File("victim.txt"), shared + "/out.xml"));
+    WriteTemplate(Template());
+    ExpectRun([](TQorOkCancelForm& options) { options.OkButton->click(); });
+    XmlMake("out.xml", nullptr);
+    EXPECT_EQ(qor::test::InstallTree::Read(tree.File("victim.txt")), "victim");
+    EXPECT_TRUE(QFileInfo(shared + "/out.xml").isSymLink());
+    EXPECT_EQ(CompactFile(InTempDir("out.xml")), kFilledFiling);
 }
 
 TEST_F(XmlFillerTest, CancelLeavesNoOutput)

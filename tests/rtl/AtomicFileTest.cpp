@@ -8,9 +8,12 @@
 #include "tests/support/TempFolder.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +111,76 @@ TEST(AtomicFile, AFileReplacedKeepsItsPermissionsAndACopyTakesItsSources) {
     QString error;
     EXPECT_FALSE(qor::CopyFileWhole(folder.File("private.txt"), folder.File("public.txt"), false, &error));
     EXPECT_EQ(error, "Cannot write " + folder.File("public.txt") + ": File exists");
+}
+
+// Puts its own disk steps in for as long as it lives, and notes each: a file's sync with the
+// bytes the file holds by then, a folder's sync, a rename.
+class DiskStepRecorder {
+public:
+    DiskStepRecorder()
+        : saved_(qor::SetDiskSteps({[this](int fd) { return Sync(fd); },
+                                    [this](const char* from, const char* to) { return Rename(from, to); }})) {}
+    ~DiskStepRecorder() { qor::SetDiskSteps(saved_); }
+    DiskStepRecorder(const DiskStepRecorder&) = delete;
+    DiskStepRecorder& operator=(const DiskStepRecorder&) = delete;
+
+    QStringList steps;
+
+private:
+    int Sync(int fd) {
+        struct stat status {};
+        ::fstat(fd, &status);
+        steps << (S_ISDIR(status.st_mode) ? QString("sync folder") : QString("sync file of %1 bytes").arg(status.st_size));
+        return saved_.sync(fd);
+    }
+    int Rename(const char* from, const char* to) {
+        steps << "rename";
+        return saved_.rename(from, to);
+    }
+
+    qor::DiskSteps saved_;
+};
+
+// After a power cut a saved file is the old one or the whole new one, never an empty one: its
+// bytes reach the disk before its name does, and the name before the save reports success.
+TEST(AtomicFile, TheBytesReachTheDiskBeforeTheNameAndTheNameBeforeTheSaveEnds) {
+    TempFolder folder;
+    const QByteArray bytes(100 * 1024, 'z');  // more than one buffer's worth
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier file" : "where none was");
+        if (earlier) folder.Write("saved.dat", "old");
+        DiskStepRecorder recorder;
+        ASSERT_TRUE(qor::WriteFileWhole(folder.File("saved.dat"), bytes));
+        EXPECT_EQ(recorder.steps, QStringList({QString("sync file of %1 bytes").arg(bytes.size()), "rename", "sync folder"}));
+    }
+}
+
+// A file reached through a link is written where the link leads, and the link stays, as the user
+// set it up. In a folder others can write, a link may be anyone's: nothing is written through it.
+TEST(AtomicFile, ALinkIsWrittenThroughOnlyWhereOthersCannotWrite) {
+    const struct {
+        const char* folder;
+        mode_t mode;
+        bool writtenThrough;
+    } cases[] = {
+        {"the user's own folder", 0700, true},
+        {"a folder all may write, as /tmp", 01777, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempFolder folder;
+        folder.Write("real/settings.ini", "old");
+        ASSERT_TRUE(QDir().mkpath(folder.File("links")));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.File("links")).constData(), c.mode), 0);
+        ASSERT_TRUE(QFile::link(folder.File("real/settings.ini"), folder.File("links/settings.ini")));
+        QString error;
+        EXPECT_EQ(qor::WriteFileWhole(folder.File("links/settings.ini"), "new", &error), c.writtenThrough) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(folder.File("links/settings.ini")).isSymLink());
+        EXPECT_EQ(folder.Read("real/settings.ini"), c.writtenThrough ? "new" : "old");
+        if (!c.writtenThrough) {
+            EXPECT_EQ(error, "Cannot write " + folder.File("links/settings.ini") + ": " + qor::SystemErrorText(ELOOP));
+        }
+    }
 }
 
 TEST(AtomicFile, AnUnusedNameKeepsTheEarlierFiles) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace qor::test {
 
@@ -27,6 +28,11 @@ void TempFolder::Write(const QString& name, const QByteArray& bytes) const {
 QByteArray TempFolder::Read(const QString& name) const {
     QFile file(File(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void MakeSharedLikeTmp(const QString& folder) {
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 01777);
 }
 
 }  // namespace qor::test

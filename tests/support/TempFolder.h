@@ -23,4 +23,7 @@ private:
     QString savedWriteFolder_;
 };
 
+// Makes the folder (made when missing) one that everybody may write, with the sticky bit, as /tmp.
+void MakeSharedLikeTmp(const QString& folder);
+
 }  // namespace qor::test
