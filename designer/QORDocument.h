@@ -216,7 +216,7 @@ private:
     void LoadPages(const QStringList& pages);
     bool WritePrintFile(TQORPrinterDialog& dialog);
     void PrintOnPaper(TQORPrinterDialog& dialog);
-    void PrintToPdf();
+    void PrintFromDialog(TQORPrinterDialog& dialog);
     QString AskPdfFileName();
     bool RenderPdf(const QString& pdfFile, QString& error);
     struct ScrollPositions;

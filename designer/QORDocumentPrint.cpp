@@ -26,6 +26,7 @@
 #include "qorfiles/TPCLFile.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -76,6 +77,20 @@ void DocScrollTo(QAbstractScrollArea* area, QPoint position) {
     area->verticalScrollBar()->setValue(position.y());
 }
 
+// Two runs of one user give their report files the same name: each holds the name from writing
+// its file until it has read it back, so that neither shows or prints the other's pages. The
+// hold of a run that died goes with it.
+class ReportFileHold {
+public:
+    explicit ReportFileHold(const QString& reportFile) : lock_(reportFile + QStringLiteral(".lock")) {
+        lock_.setStaleLockTime(0);
+        lock_.lock();
+    }
+
+private:
+    QLockFile lock_;
+};
+
 }  // namespace
 
 struct QORDocument::ScrollPositions {
@@ -117,6 +132,7 @@ void QORDocument::PreviewStart() {
         const int page = CurrentPage;
         const PrintWhatStuff what = printWhat_;
         ReportFileName = PreviewFileNameOf(FileName);
+        const ReportFileHold hold(ReportFileName);
         ++previewBuilds_;
         SelectPrinterForPreview();
         const QString paper = PaperNameOfPage(GetDocPage(0));
@@ -296,10 +312,7 @@ void QORDocument::PrintPages(QObject* sender, int first, int last) {
         dialog.FromPageEdit->SetValue(first);
         dialog.ToPageEdit->SetValue(last);
         dialog.SetDuplex(Duplex);
-        if (dialog.ShowModal() == mrOk && WritePrintFile(dialog)) {
-            if (dialog.PdfButton->isChecked()) PrintToPdf();
-            else PrintOnPaper(dialog);
-        }
+        if (dialog.ShowModal() == mrOk) PrintFromDialog(dialog);
     }
     if (AfterPrint) AfterPrint(sender);
 }
@@ -341,11 +354,17 @@ QString QORDocument::AskPdfFileName() {
     return chosen;
 }
 
-void QORDocument::PrintToPdf() {
-    const QString chosen = AskPdfFileName();
-    if (chosen.isEmpty()) return;
+// The PDF's name is asked before the print file is written, so that no question waits while the
+// file's name is held.
+void QORDocument::PrintFromDialog(TQORPrinterDialog& dialog) {
+    const bool toPdf = dialog.PdfButton->isChecked();
+    const QString pdfFile = toPdf ? AskPdfFileName() : QString();
+    if (toPdf && pdfFile.isEmpty()) return;
+    const ReportFileHold hold(PrintFileNameOf(FileName));
+    if (!WritePrintFile(dialog)) return;
     QString error;
-    if (!RenderPdf(chosen, error)) qor::ui().ShowMessage(error);
+    if (!toPdf) PrintOnPaper(dialog);
+    else if (!RenderPdf(pdfFile, error)) qor::ui().ShowMessage(error);
 }
 
 bool QORDocument::RenderPdf(const QString& pdfFile, QString& error) {
@@ -357,6 +376,7 @@ bool QORDocument::RenderPdf(const QString& pdfFile, QString& error) {
 
 bool QORDocument::WritePdf(const QString& pdfFile, QString& error) {
     ReportFileName = PrintFileNameOf(FileName);
+    const ReportFileHold hold(ReportFileName);
     if (!WriteReportFile(ReportFileName, true, Duplex)) {
         error = QStringLiteral("The form could not be printed into ") + ReportFileName;
         return false;
