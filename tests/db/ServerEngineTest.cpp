@@ -506,6 +506,12 @@ TEST_F(ServerEngineTest, NoPasswordGoesToAServerThatHasNotProvenItself)
     // The server's system user, which the listener's maker is not.
     const QString listenerOwner = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
     const QByteArray serverUser = listenerOwner == "postgres" ? "qor-server" : "postgres";
+    // Named by the installation's setting alone, not by what the test run gives libpq.
+    struct EnvironmentKept {
+        QByteArray requirePeer = qgetenv("PGREQUIREPEER");
+        ~EnvironmentKept() { qputenv("PGREQUIREPEER", requirePeer); }
+    } kept;
+    qunsetenv("PGREQUIREPEER");
     struct Case {
         const char* name;
         bool onSocket;
