@@ -75,8 +75,9 @@ qor_pg_superuser() {
 # qor_pg_init <home> <days> [setting…]: makes the cluster in home (which must exist and be the
 # server user's): TLS with a certificate authority of its own that signs the server's
 # certificate for localhost and 127.0.0.1 (valid for days), a loopback address and the socket in
-# home, password logins (SCRAM) over both but the superuser's over the socket. Each further
-# setting is a line of postgresql.conf.
+# home, password logins (SCRAM) over both but the superuser's over the socket, and over the
+# loopback address only with TLS and only for the two roles, as docs/server.md sets a server up.
+# Each further setting is a line of postgresql.conf.
 qor_pg_init() {
   local home=$1 days=$2 bin superuser; shift 2
   bin=$(qor_pg_bin); superuser=$(qor_pg_superuser)
@@ -92,7 +93,7 @@ qor_pg_init() {
     echo "password_encryption = 'scram-sha-256'"
     printf '%s\n' "$@"
   } | qor_pg_as_server tee -a "$home/data/postgresql.conf" >/dev/null
-  printf 'local all %s trust\nlocal all all scram-sha-256\nhost all all 127.0.0.1/32 scram-sha-256\n' \
+  printf 'local all %s trust\nlocal all all scram-sha-256\nhostssl all ADSSYS,Trevalin 127.0.0.1/32 scram-sha-256\n' \
     "$superuser" | qor_pg_as_server tee "$home/data/pg_hba.conf" >/dev/null
 }
 

@@ -56,16 +56,17 @@ QString ServerTarget::ToText() const
     QUrl url;
     url.setScheme(Scheme);
     url.setUserName(user);
-    // A socket folder is a path, not a host name: it rides in the query, the host stays empty.
-    QUrlQuery query;
+    // A socket folder is a path, not a host name: it rides in the query, the host stays empty. It
+    // is encoded here and decoded once when read, so that a '%' in the folder's name stays a '%'.
+    QString query;
     if (host.startsWith(u'/'))
-        query.addQueryItem(QStringLiteral("socket"), host);
+        query = QStringLiteral("socket=") + QString::fromLatin1(QUrl::toPercentEncoding(host, "/")) + u'&';
     else
         url.setHost(host);
     if (port > 0) url.setPort(port);
     url.setPath(u'/' + database);
-    query.addQueryItem(QStringLiteral("tls"), tls == Tls::Verify ? QStringLiteral("verify") : QStringLiteral("prefer"));
-    url.setQuery(query);
+    query += QStringLiteral("tls=") + (tls == Tls::Verify ? QStringLiteral("verify") : QStringLiteral("require"));
+    url.setQuery(query, QUrl::StrictMode);
     return url.toString(QUrl::FullyEncoded);
 }
 
@@ -76,14 +77,16 @@ std::optional<ServerTarget> ServerTarget::FromText(const QString& text)
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
-    const QUrlQuery query(url);
+    const QUrlQuery query(url.query(QUrl::FullyEncoded));
+    const QString socket = QStringLiteral("socket");
     ServerTarget target;
     target.user = url.userName();
-    target.host = query.hasQueryItem(QStringLiteral("socket")) ? query.queryItemValue(QStringLiteral("socket"), QUrl::FullyDecoded)
-                                                               : url.host();
+    target.host = query.hasQueryItem(socket)
+                      ? QUrl::fromPercentEncoding(query.queryItemValue(socket, QUrl::FullyEncoded).toLatin1())
+                      : url.host();
     target.port = url.port(0);
     target.database = url.path(QUrl::FullyDecoded).mid(1);
-    target.tls = query.queryItemValue(QStringLiteral("tls")) == QLatin1String("verify") ? Tls::Verify : Tls::Prefer;
+    target.tls = query.queryItemValue(QStringLiteral("tls")) == QLatin1String("verify") ? Tls::Verify : Tls::Require;
     if (target.host.isEmpty() || target.database.isEmpty() || !target.Fault().isEmpty())
         return std::nullopt;
     return target;
@@ -106,7 +109,8 @@ ServerSettings InstalledServerSettings()
     TIniFile ini(QDir(ProgramFolder()).filePath(QStringLiteral("Security.ini")));
     const QString section = QStringLiteral("Database Server");
     return {ini.ReadString(section, QStringLiteral("CAFile"), QString()),
-            ini.ReadString(section, QStringLiteral("PassFile"), QString())};
+            ini.ReadString(section, QStringLiteral("PassFile"), QString()),
+            ini.ReadString(section, QStringLiteral("ServerUser"), QString())};
 }
 
 }  // namespace qor::db

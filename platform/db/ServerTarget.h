@@ -2,7 +2,7 @@
 // A data dictionary on a database server: where it is, which role connects, and how the link is
 // secured. Its text form stands where a local connection has its database file's path (the
 // shared-handle registry, FilePath()), so that everything above the engine passes it on unread:
-//   qorserver://Trevalin@192.168.1.5:6262/qor?tls=prefer
+//   qorserver://Trevalin@192.168.1.5:6262/qor?tls=require
 // The role's password is never part of it: libpq reads it from the password file named in the
 // installation's settings.
 #include <QString>
@@ -11,15 +11,18 @@
 namespace qor::db {
 
 struct ServerTarget {
-    // prefer: encrypted when the server offers it (LAN); verify: required, with the server's
-    // certificate checked against the installation's CA file and its name against host (Internet).
-    enum class Tls { Prefer, Verify };
+    // require: encrypted, and the server proves it holds the role's password (SCRAM bound to the
+    // encrypted link) before any password is sent; its certificate is not checked (a LAN without
+    // the installation's authority). verify: as require, with the server's certificate checked
+    // against the installation's CA file and its name against host (Internet, or a LAN with a CA
+    // file). A socket folder carries no TLS: the socket must belong to the server's system user.
+    enum class Tls { Require, Verify };
 
     QString host;       // name, address, or an absolute folder holding the server's Unix socket
     int port = 0;
     QString database;   // the share of the dictionary path: \\192.168.1.5\qor\qor.add -> "qor"
     QString user;       // the server role
-    Tls tls = Tls::Prefer;
+    Tls tls = Tls::Require;
 
     QString ToText() const;
     // Why libpq could not be handed these values as they stand, in words that follow "the "
@@ -38,11 +41,14 @@ struct ServerTarget {
 
 // The installation's settings for server connections, from the [Database Server] section of
 // Security.ini in the program folder: CAFile (the certificate authority that signs the servers'
-// certificates) and PassFile (a libpq password file, readable by its owner alone, that holds
-// the roles' passwords). Empty when not set.
+// certificates), PassFile (a libpq password file, readable by its owner alone, that holds
+// the roles' passwords) and ServerUser (the system user the server runs as, who alone may own the
+// socket of a server reached through a socket folder; when not set, libpq's PGREQUIREPEER, else
+// "postgres"). Empty when not set.
 struct ServerSettings {
     QString caFile;
     QString passFile;
+    QString serverUser;
 };
 ServerSettings InstalledServerSettings();
 

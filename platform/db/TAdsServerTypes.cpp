@@ -81,7 +81,7 @@ QString ServerTargetText(const AliasTarget& target, const QString& user, const Q
     server.user = ServerRole(user.trimmed().isEmpty() ? QStringLiteral("Trevalin") : user.trimmed());
     // Where the installation has its authority, a LAN server proves who it is as well.
     const bool verify = target.serverType == stADS_AIS || !InstalledServerSettings().caFile.isEmpty();
-    server.tls = verify ? ServerTarget::Tls::Verify : ServerTarget::Tls::Prefer;
+    server.tls = verify ? ServerTarget::Tls::Verify : ServerTarget::Tls::Require;
     if (server.host.isEmpty() || server.database.isEmpty())
         throw Adscnnct::AdsError(QStringLiteral("%1 names no server and share (\\\\server\\share\\qor.add).").arg(source),
                                  EADSDatabaseError::CannotOpen);
@@ -94,8 +94,9 @@ QString ServerTargetText(const AliasTarget& target, const QString& user, const Q
                                               "the server's certificate checked; %2 is a folder of this computer.")
                                    .arg(Sentence(source), server.host),
                                EADSDatabaseError::CannotOpen);
-    if (server.tls == ServerTarget::Tls::Verify && server.host.startsWith(u'/'))
-        server.tls = ServerTarget::Tls::Prefer;  // a socket of this computer crosses no network
+    // No TLS over a socket: the server proves itself by owning it (the connection checks that).
+    if (server.host.startsWith(u'/'))
+        server.tls = ServerTarget::Tls::Require;
     return server.ToText();
 }
 

@@ -52,8 +52,9 @@ void SetServerPortResolver(ServerPortResolver resolver);
 bool IsServerPath(const QString& path);
 
 // What a connection or dictionary with these settings opens: the database file of a local data
-// folder, or the text form of a ServerTarget for a remote (LAN, TLS when offered) or Internet
-// (TLS required, certificate verified) server, whose role is user, else the alias's. A connect
+// folder, or the text form of a ServerTarget for a remote (LAN: TLS and SCRAM bound to it required,
+// the certificate verified when the installation names a CA file) or Internet (certificate
+// always verified) server, whose role is user, else the alias's. A connect
 // path on a server is reached as remote unless the connection allows only the Internet type,
 // at the port the alias file keeps for that server. Raises
 // Adsset::AdsError for settings that cannot work, Adscnnct::AdsError when the target cannot be

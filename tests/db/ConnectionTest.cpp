@@ -303,7 +303,9 @@ TEST(ConnectionTest, ServerAliasesAndPathsLeadToTheServer)
 {
     Aliases aliases({{"Lan", {"//192.168.1.5/qor/qor.add", stADS_REMOTE, "192.168.1.5", "7001", "Trevalin"}},
                      {"Web", {"//example.org/qor/qor.add", stADS_AIS, "", "", "Trevalin"}},
-                     {"Admin", {"//192.168.1.5/qor/qor.add", stADS_REMOTE, "192.168.1.5", "7001", "ADSSYS"}}});
+                     {"Admin", {"//192.168.1.5/qor/qor.add", stADS_REMOTE, "192.168.1.5", "7001", "ADSSYS"}},
+                     {"Escaped", {"//x/qor/qor.add", stADS_REMOTE, "/tmp/a%41b", "", "Trevalin"}},
+                     {"Break", {"//x/qor/qor.add", stADS_REMOTE, "/tmp/a%0ab&tls=verify", "", "Trevalin"}}});
     SetServerPortResolver([](const QString& host, TAdsServerType type) {
         return host == "10.0.0.8" && type == stADS_AIS ? QString("7443") : QString();
     });
@@ -316,17 +318,20 @@ TEST(ConnectionTest, ServerAliasesAndPathsLeadToTheServer)
     };
     const TAdsServerTypes all{stADS_REMOTE, stADS_LOCAL, stADS_AIS};
     const Case cases[] = {
-        {"Lan", "", all, "Trevalin", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Prefer}},
-        {"Lan", "", all, "ADSSYS", {"192.168.1.5", 7001, "qor", "ADSSYS", Tls::Prefer}},
+        {"Lan", "", all, "Trevalin", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Require}},
+        {"Lan", "", all, "ADSSYS", {"192.168.1.5", 7001, "qor", "ADSSYS", Tls::Require}},
         {"Web", "", all, "Trevalin", {"example.org", 6263, "qor", "Trevalin", Tls::Verify}},
-        {"", "\\\\192.168.1.5\\qor\\qor.add", all, "ADSSYS", {"192.168.1.5", 6262, "qor", "ADSSYS", Tls::Prefer}},
+        {"", "\\\\192.168.1.5\\qor\\qor.add", all, "ADSSYS", {"192.168.1.5", 6262, "qor", "ADSSYS", Tls::Require}},
         {"", "\\\\10.0.0.8\\funeral\\qor.add", {stADS_AIS}, "ADSSYS", {"10.0.0.8", 7443, "funeral", "ADSSYS", Tls::Verify}},
         // The dictionary's user names take any case; the server's roles keep the installation's spelling.
-        {"Lan", "", all, "Adssys", {"192.168.1.5", 7001, "qor", "ADSSYS", Tls::Prefer}},
-        {"Lan", "", all, "TREVALIN", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Prefer}},
-        {"Lan", "", all, "Clerk", {"192.168.1.5", 7001, "qor", "Clerk", Tls::Prefer}},
+        {"Lan", "", all, "Adssys", {"192.168.1.5", 7001, "qor", "ADSSYS", Tls::Require}},
+        {"Lan", "", all, "TREVALIN", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Require}},
+        {"Lan", "", all, "Clerk", {"192.168.1.5", 7001, "qor", "Clerk", Tls::Require}},
         // A connection that names no user is the data role, whatever the alias file says.
-        {"Admin", "", all, "", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Prefer}},
+        {"Admin", "", all, "", {"192.168.1.5", 7001, "qor", "Trevalin", Tls::Require}},
+        // A socket folder reaches the connection as the alias file spells it, '%' and all.
+        {"Escaped", "", all, "Trevalin", {"/tmp/a%41b", 6262, "qor", "Trevalin", Tls::Require}},
+        {"Break", "", all, "Trevalin", {"/tmp/a%0ab&tls=verify", 6262, "qor", "Trevalin", Tls::Require}},
     };
     for (const Case& c : cases) {
         const QString text = ConnectionTarget(c.alias, c.path, c.types, c.user);

@@ -15,6 +15,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -23,6 +24,11 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -152,6 +158,124 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::thread answering_;
+};
+
+// A listener in the server's place that asks for the password in clear, as anyone could who
+// takes the server's address on the LAN or puts a socket where its folder is: "no" to a request
+// for TLS, then the request for a clear-text password after the workstation's start-up message.
+// It keeps whatever comes back.
+class PasswordAskingListener {
+public:
+    // On a loopback port, or on the socket of port 6262 in socketFolder.
+    explicit PasswordAskingListener(const QString& socketFolder = QString())
+    {
+        if (socketFolder.isEmpty()) {
+            listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0
+                || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+                ADD_FAILURE() << "no loopback port for the listener";
+            port_ = ntohs(address.sin_port);
+        } else {
+            listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            port_ = 6262;
+            socketPath_ = QFile::encodeName(socketFolder + "/.s.PGSQL." + QString::number(port_));
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, socketPath_.constData(),
+                        std::min<size_t>(socketPath_.size(), sizeof address.sun_path - 1));
+            if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                ADD_FAILURE() << "no socket for the listener in " << socketFolder.toStdString();
+        }
+        if (listen(listener_, 4) != 0 || pipe(control_) != 0) ADD_FAILURE() << "the listener cannot listen";
+        serving_ = std::thread([this] { Serve(); });
+    }
+    ~PasswordAskingListener()
+    {
+        (void)!write(control_[1], "s", 1);
+        serving_.join();
+        close(listener_);
+        if (!socketPath_.isEmpty()) unlink(socketPath_.constData());
+        close(control_[0]);
+        close(control_[1]);
+    }
+    int Port() const { return port_; }
+    // What came back after the password was asked for, on every link made before the call (a
+    // workstation's connect that has returned has made all of its links by then).
+    QByteArray Heard()
+    {
+        std::unique_lock lock(mutex_);
+        const int asked = ++drainsAsked_;
+        (void)!write(control_[1], "d", 1);
+        drained_.wait(lock, [&] { return drainsDone_ >= asked; });
+        return heard_;
+    }
+
+private:
+    void Serve()
+    {
+        for (;;) {
+            pollfd waits[] = {{listener_, POLLIN, 0}, {control_[0], POLLIN, 0}};
+            if (poll(waits, 2, -1) < 0) return;
+            char order = 0;
+            if (waits[1].revents != 0 && read(control_[0], &order, 1) == 1 && order == 's') return;
+            AnswerWaitingLinks();
+            if (order == 'd') {
+                std::lock_guard lock(mutex_);
+                ++drainsDone_;
+                drained_.notify_all();
+            }
+        }
+    }
+    void AnswerWaitingLinks()
+    {
+        for (int link; (link = accept(listener_, nullptr, nullptr)) >= 0;) {
+            const QByteArray heard = Answer(link);
+            close(link);
+            std::lock_guard lock(mutex_);
+            heard_ += heard;
+        }
+    }
+    static QByteArray Answer(int link)
+    {
+        for (;;) {
+            uint32_t head[2];  // a message's length, then its request code or protocol version
+            if (recv(link, head, sizeof head, MSG_WAITALL) != sizeof head) return QByteArray();
+            const uint32_t length = ntohl(head[0]), code = ntohl(head[1]);
+            if (length == 8 && (code == 80877103 || code == 80877104)) {  // TLS or GSS encryption, please
+                send(link, "N", 1, MSG_NOSIGNAL);
+                continue;
+            }
+            QByteArray rest(length > 8 && length < 10000 ? length - 8 : 0, '\0');
+            if (!rest.isEmpty() && recv(link, rest.data(), rest.size(), MSG_WAITALL) != rest.size()) return QByteArray();
+            const char askInClear[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+            send(link, askInClear, sizeof askInClear, MSG_NOSIGNAL);
+            // The password message ('p', its length, the password); nothing when the workstation
+            // ends the link instead.
+            char answer[5];
+            if (recv(link, answer, sizeof answer, MSG_WAITALL) != sizeof answer) return QByteArray();
+            uint32_t answerLength;
+            std::memcpy(&answerLength, answer + 1, 4);
+            answerLength = ntohl(answerLength);
+            QByteArray password(answerLength > 4 && answerLength < 10000 ? answerLength - 4 : 0, '\0');
+            if (!password.isEmpty()) recv(link, password.data(), password.size(), MSG_WAITALL);
+            return QByteArray(answer, sizeof answer) + password;
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    QByteArray socketPath_;
+    int control_[2] = {-1, -1};
+    std::thread serving_;
+    std::mutex mutex_;
+    std::condition_variable drained_;
+    int drainsAsked_ = 0;
+    int drainsDone_ = 0;
+    QByteArray heard_;
 };
 
 // A loopback link to the test server that the test can cut, as a network blip does: the
@@ -351,7 +475,7 @@ TEST_F(ServerEngineTest, ConnectsOverTheSocketAndOverLoopbackWithTls)
     folder.Write("Security.ini", "[Database Server]\nCAFile=" + Server().caFile.toUtf8() + "\n");
     const Case cases[] = {
         {"socket", target},
-        {"loopback, TLS when offered", OverLoopback(target, ServerTarget::Tls::Prefer)},
+        {"loopback, TLS required", OverLoopback(target, ServerTarget::Tls::Require)},
         {"loopback, TLS verified", OverLoopback(target, ServerTarget::Tls::Verify)},
     };
     for (const Case& c : cases) {
@@ -359,44 +483,165 @@ TEST_F(ServerEngineTest, ConnectsOverTheSocketAndOverLoopbackWithTls)
         auto opened = Database::Open(c.target.ToText(), false);
         EXPECT_TRUE(opened->TableNames().contains("Person"));
         EXPECT_EQ(opened->FilePath(), c.target.ToText());
-        if (c.target.tls == ServerTarget::Tls::Verify) {
+        if (!c.target.host.startsWith(u'/')) {
             const ResultSet ssl = opened->QueryNative("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
             EXPECT_EQ(ssl.rows.at(0).at(0).AsInteger(), 1);
         }
     }
 }
 
-// Each failure names the server in plain words and never shows a password.
+// Each failure names the server in plain words and never shows a password; one that comes of the
+// installation's settings or the server's rules says which.
 TEST_F(ServerEngineTest, FailedConnectionsSayWhyAndNameTheServer)
 {
     folder.Write("wrong.pass", "*:*:*:ADSSYS:not-the-password\n*:*:*:Trevalin:not-the-password\n");
     QFile::setPermissions(folder.File("wrong.pass"), QFile::ReadOwner | QFile::WriteOwner);
+    folder.Write("open.pass", "*:*:*:ADSSYS:" + PasswordOf("ADSSYS").toUtf8() + "\n");
+    QFile::setPermissions(folder.File("open.pass"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    folder.Write("other.pass", "*:*:*:Someone:a-password\n");
+    QFile::setPermissions(folder.File("other.pass"), QFile::ReadOwner | QFile::WriteOwner);
     ServerTarget closed = OverLoopback(target);
     closed.port = 1;
+    ServerTarget unlisted = OverLoopback(target);
+    unlisted.user = "qor_unlisted";  // a role no line of the server's pg_hba.conf lets in over the network
     ASSERT_TRUE(MakeAnotherAuthority(folder));
     struct Case {
         const char* name;
         ServerTarget target;
-        QByteArray settings;
-        const char* says;
+        QString setting;  // of the [Database Server] section of Security.ini
+        QString says;
         int code;
     };
     const Case cases[] = {
-        {"wrong password", OverLoopback(target), "PassFile=" + folder.File("wrong.pass").toUtf8(), "did not accept the user",
+        {"wrong password", OverLoopback(target), "PassFile=" + folder.File("wrong.pass"),
+         "did not accept the user ADSSYS with the password of the password file " + folder.File("wrong.pass"),
          EADSDatabaseError::CannotOpen},
         {"unknown server", closed, "", "cannot be reached", EADSDatabaseError::ServerNotAvailable},
         {"certificate of another authority", OverLoopback(target, ServerTarget::Tls::Verify),
-         "CAFile=" + folder.File("other.crt").toUtf8(), "certificate", EADSDatabaseError::CannotOpen},
+         "CAFile=" + folder.File("other.crt"), "certificate", EADSDatabaseError::CannotOpen},
+        {"refused by the server's pg_hba.conf", unlisted, "",
+         "refused this workstation's address, the user qor_unlisted or the database " + target.database,
+         EADSDatabaseError::CannotOpen},
+        {"a password file that is not there", OverLoopback(target), "PassFile=" + folder.File("none.pass"),
+         "The password file " + folder.File("none.pass") + " (PassFile in the [Database Server] section of "
+         "Security.ini) does not exist", EADSDatabaseError::CannotOpen},
+        {"a password file others may read", OverLoopback(target), "PassFile=" + folder.File("open.pass"),
+         "The password file " + folder.File("open.pass") + " (PassFile in the [Database Server] section of "
+         "Security.ini) may be read or changed by other users than its owner", EADSDatabaseError::CannotOpen},
+        {"a password file without the role", OverLoopback(target), "PassFile=" + folder.File("other.pass"),
+         "The password file " + folder.File("other.pass") + " (PassFile in the [Database Server] section of "
+         "Security.ini) has no line for the user ADSSYS", EADSDatabaseError::CannotOpen},
+        {"a CA file that is not there", OverLoopback(target, ServerTarget::Tls::Verify), "CAFile=" + folder.File("none.crt"),
+         "The certificate authority file " + folder.File("none.crt") + " (CAFile in the [Database Server] section "
+         "of Security.ini) does not exist", EADSDatabaseError::CannotOpen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        folder.Write("Security.ini", "[Database Server]\n" + c.settings + "\n");
+        folder.Write("Security.ini", "[Database Server]\n" + c.setting.toUtf8() + "\n");
         const Refusal failure = ServerFailure([&] { Database::Open(c.target.ToText(), false); });
-        EXPECT_TRUE(failure.message.contains(QLatin1String(c.says))) << failure.message.toStdString();
+        EXPECT_TRUE(failure.message.contains(c.says)) << failure.message.toStdString();
         EXPECT_TRUE(failure.message.contains(c.target.Display())) << failure.message.toStdString();
         EXPECT_FALSE(failure.message.contains(PasswordOf("ADSSYS")));
         EXPECT_EQ(failure.code, c.code);
     }
+}
+
+// No password leaves the workstation for a server that has not shown it is the server: a listener
+// in its place that asks for the password in clear, at the alias's address or as the socket in a
+// folder anyone may write, hears nothing from the data role or the administrator, whether or not
+// the installation names its certificate authority; and the refusal says why.
+TEST_F(ServerEngineTest, NoPasswordGoesToAServerThatHasNotProvenItself)
+{
+    const QString sockets = folder.File("sockets");
+    ASSERT_TRUE(QDir().mkpath(sockets));
+    ASSERT_EQ(chmod(QFile::encodeName(sockets).constData(), 0777), 0);
+    // The server's system user, which the listener's maker is not.
+    const QString listenerOwner = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    const QByteArray serverUser = listenerOwner == "postgres" ? "qor-server" : "postgres";
+    // Named by the installation's setting alone, not by what the test run gives libpq.
+    struct EnvironmentKept {
+        QByteArray requirePeer = qgetenv("PGREQUIREPEER");
+        ~EnvironmentKept() { qputenv("PGREQUIREPEER", requirePeer); }
+    } kept;
+    qunsetenv("PGREQUIREPEER");
+    struct Case {
+        const char* name;
+        bool onSocket;
+        bool withAuthority;
+        QByteArray says;
+    };
+    const Case cases[] = {
+        {"a loopback port, no CA file", false, false, "offers no encrypted link (TLS)"},
+        {"a loopback port, the CA file", false, true, "offers no encrypted link (TLS)"},
+        {"a socket folder, no CA file", true, false, "does not belong to the server's system user " + serverUser},
+        {"a socket folder, the CA file", true, true, "does not belong to the server's system user " + serverUser},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasswordAskingListener listener(c.onSocket ? sockets : QString());
+        folder.Write("Security.ini", "[Database Server]\nServerUser=" + serverUser + "\n" +
+                                         (c.withAuthority ? "CAFile=" + Server().caFile.toUtf8() + "\n" : QByteArray()));
+        const QString address = c.onSocket ? sockets : QStringLiteral("127.0.0.1");
+        SetAliasResolver([&](const QString&) -> std::optional<AliasTarget> {
+            return AliasTarget{"//127.0.0.1/" + target.database + "/qor.add", stADS_REMOTE, address,
+                               QString::number(listener.Port()), "Trevalin"};
+        });
+        for (const char* role : {"Trevalin", "ADSSYS"}) {
+            TAdsConnection connection;
+            connection.SetAliasName("QOR");
+            connection.SetUsername(role);
+            const Refusal refused = ServerFailure([&] { connection.Connect(); });
+            EXPECT_TRUE(refused.message.contains(QString::fromUtf8(c.says))) << refused.message.toStdString();
+            EXPECT_TRUE(listener.Heard().isEmpty()) << "the listener heard the password of " << role;
+        }
+        SetAliasResolver(nullptr);
+    }
+}
+
+// What any workstation may give the role all of them share (ALTER ROLE … SET) does not change how
+// a workstation's session runs: it opens the data set, posts in a transaction, and reads its
+// values back as they were stored.
+TEST_F(ServerEngineTest, TheDataRolesOwnSettingsDoNotChangeHowAWorkstationRuns)
+{
+    db->CreateTable({"Kinds", {test::Field("Bytes", aftBinary), test::Field("Real", aftDouble)}, {}, ""});
+    const QString forRole = "ALTER ROLE \"Trevalin\" IN DATABASE \"" + target.database + "\" ";
+    struct RoleSettingsGone {
+        QString reset;
+        ~RoleSettingsGone()
+        {
+            try {
+                RunAsSuperuser("postgres", reset);
+            } catch (const std::runtime_error& error) {
+                ADD_FAILURE() << "the role's settings stay: " << error.what();
+            }
+        }
+    } gone{forRole + "RESET ALL"};
+    for (const char* setting : {"default_transaction_read_only = on", "search_path = pg_catalog",
+                                "default_transaction_isolation = serializable", "statement_timeout = 1",
+                                "lock_timeout = 1", "idle_in_transaction_session_timeout = 1",
+                                "bytea_output = escape", "extra_float_digits = -15", "row_security = off"})
+        RunAsSuperuser("postgres", forRole + "SET " + setting);
+
+    auto data = Database::Open(AsDataRole(target).ToText(), false);
+    EXPECT_EQ(data->QueryNative("SELECT current_setting('default_transaction_read_only')").rows.at(0).at(0).AsString(), "off");
+    TAdsTable places;
+    places.SetDatabase(data);
+    places.SetTableName("Places");
+    places.SetIndexName("Id");
+    places.Open();
+    data->Begin();
+    places.Insert();
+    places.FieldByName("Id")->SetAsInteger(1);
+    places.FieldByName("Name")->SetAsString("Chapel");
+    places.Post();
+    QString bytes;
+    for (int b = 0; b < 256; ++b) bytes += QChar(b);
+    data->ExecuteNative("INSERT INTO Kinds (Bytes, Real) VALUES (?, ?)", {Variant(bytes), Variant(0.1 + 0.2)});
+    data->Commit();
+    EXPECT_EQ(db->QueryNative("SELECT Name FROM Places WHERE Id = 1").rows.at(0).at(0).AsString(), "Chapel");
+    const ResultSet kinds = data->QueryNative("SELECT Bytes, Real FROM Kinds");
+    EXPECT_EQ(kinds.rows.at(0).at(0).AsString(), bytes);
+    EXPECT_EQ(kinds.rows.at(0).at(1), Variant(0.1 + 0.2));
 }
 
 TEST_F(ServerEngineTest, ADatabaseWithoutTheCatalogueIsRefusedUnchanged)
@@ -1289,8 +1534,9 @@ TEST_F(ServerEngineTest, SeveralStatementsInOneTextRunInTurn)
     EXPECT_EQ(row.rows.at(0).at(1).AsString(), "B");
 }
 
-// A link that must prove the server is made only when it does: over the Internet always, on the
-// LAN once the installation names its authority. Each refusal says which proof was missing.
+// A link is made only when the server proves itself: always by its SCRAM bound to the encrypted
+// link, and by its certificate over the Internet and, once the installation names its authority,
+// on the LAN. Each refusal says which proof was missing.
 TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
 {
     ASSERT_TRUE(MakeAnotherAuthority(folder));
@@ -1301,6 +1547,9 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
     ServerTarget plain = OverLoopback(target, ServerTarget::Tls::Verify);
     plain.host = "127.0.0.1";
     plain.port = withoutTls.Port();
+    // The test server asks for this role's password in clear, over TLS.
+    ServerTarget askingInClear = OverLoopback(target), askingInClearVerified = OverLoopback(target, ServerTarget::Tls::Verify);
+    askingInClear.user = askingInClearVerified.user = "qor_cleartext";
     struct Case {
         const char* name;
         ServerTarget target;
@@ -1312,6 +1561,10 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
         {"no certificate authority", OverLoopback(target, ServerTarget::Tls::Verify), "",
          "names no certificate authority"},
         {"a server that offers no TLS", plain, ownAuthority, "offers no encrypted link"},
+        {"a server that asks for the password in clear", askingInClear, "",
+         "did not prove that it is the server"},
+        {"a server that asks for the password in clear, its certificate checked", askingInClearVerified, ownAuthority,
+         "did not prove that it is the server"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

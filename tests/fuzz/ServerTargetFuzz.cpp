@@ -80,6 +80,8 @@ void CheckAlias(const QStringList& lines)
     QString path = connectPath.isEmpty() ? alias.path : connectPath.trimmed();
     path.replace(u'\\', u'/');
     if (target->database != path.split(u'/', Qt::SkipEmptyParts).value(1)) Fail("the share reaches the server changed", text);
+    if (connectPath.isEmpty() && alias.host.trimmed().startsWith(u'/') && target->host != alias.host.trimmed())
+        Fail("the socket folder reaches the server changed", text);
     const QString role = user.trimmed().isEmpty() ? QStringLiteral("Trevalin") : user.trimmed();
     if (target->user.compare(role, Qt::CaseInsensitive) != 0) Fail("the role is not the connection's user", text);
     if (alias.serverType == stADS_AIS && connectPath.isEmpty()

@@ -39,6 +39,9 @@ std::optional<TestServer> ReadServer(QString* why)
     }
     qputenv("PGPASSFILE", QFile::encodeName(server.passFile));
     qputenv("PGSSLROOTCERT", QFile::encodeName(server.caFile));
+    // The cluster runs as the system user its superuser is named after (this user, or "postgres"
+    // when the tests run as root): the owner a socket of the server must have.
+    qputenv("PGREQUIREPEER", server.superuser.toUtf8());
     return server;
 }
 

@@ -18,8 +18,9 @@ struct TestServer {
 // The server of this run. A test that needs it fails (never skips) when it is not running: run
 // the program through ctest, or start it by hand with
 //   scripts/pg-cluster start build/test-server; export QOR_TEST_SERVER=build/test-server
-// The password file and the certificate authority are given to libpq through PGPASSFILE and
-// PGSSLROOTCERT, as the installation's settings give them to a workstation.
+// The password file, the certificate authority and the system user the server runs as are given
+// to libpq through PGPASSFILE, PGSSLROOTCERT and PGREQUIREPEER, as the installation's settings
+// give them to a workstation.
 const TestServer& Server();
 bool ServerAvailable(QString* why = nullptr);
 
@@ -27,9 +28,9 @@ bool ServerAvailable(QString* why = nullptr);
 // program ends), reached over the Unix socket as role. The dictionary's tables are made by
 // whoever opens it with a schema.
 db::ServerTarget NewServerDatabase(const QString& role = QStringLiteral("ADSSYS"));
-// The same database reached over the loopback port, as a remote (TLS when offered) or Internet
-// (TLS verified) workstation reaches it.
-db::ServerTarget OverLoopback(db::ServerTarget target, db::ServerTarget::Tls tls = db::ServerTarget::Tls::Prefer);
+// The same database reached over the loopback port, as a remote (TLS required, the certificate
+// unchecked) or Internet (TLS verified) workstation reaches it.
+db::ServerTarget OverLoopback(db::ServerTarget target, db::ServerTarget::Tls tls = db::ServerTarget::Tls::Require);
 
 // Runs SQL as the superuser in a database of the test server (for checks and for breaking things
 // on purpose); raises std::runtime_error with the server's message on failure.

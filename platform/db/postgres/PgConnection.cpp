@@ -7,13 +7,18 @@
 #include "platform/db/postgres/PgValues.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sodium.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qor::db::postgres {
@@ -108,29 +113,111 @@ bool IsWrite(const QByteArray& sql)
     return text.startsWith("WITH") && (text.contains("INSERT") || text.contains("UPDATE") || text.contains("DELETE"));
 }
 
+// The system user whose socket a socket folder must hold: the installation's setting, else the
+// one libpq itself would take from the environment, else the user Debian's server runs as.
+QByteArray ServerSystemUser(const ServerSettings& settings)
+{
+    if (!settings.serverUser.isEmpty())
+        return settings.serverUser.toUtf8();
+    const QByteArray fromEnvironment = qgetenv("PGREQUIREPEER");
+    return fromEnvironment.isEmpty() ? QByteArrayLiteral("postgres") : fromEnvironment;
+}
+
+EADSDatabaseError Refusal(const QString& message)
+{
+    return EADSDatabaseError(message, EADSDatabaseError::CannotOpen);
+}
+
+// What is wrong with a file the installation's settings name, where libpq would ignore it or
+// report it as something else; empty when nothing is. ownerOnly: libpq ignores a password file
+// that others may read or change.
+QString SettingsFileFault(const QString& path, bool ownerOnly)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT ? QStringLiteral("does not exist") : QStringLiteral("cannot be reached: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("is not a file");
+    if (ownerOnly && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return QStringLiteral("may be read or changed by other users than its owner, and such a file is ignored; "
+                              "make it readable by its owner alone (chmod 600)");
+    if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
+        return QStringLiteral("cannot be read by this user");
+    return QString();
+}
+
+// The installation's files a connection needs, checked before anything is sent.
+void CheckSettingsFiles(const ServerTarget& target, const ServerSettings& settings)
+{
+    if (!settings.passFile.isEmpty()) {
+        if (const QString fault = SettingsFileFault(settings.passFile, true); !fault.isEmpty())
+            throw Refusal(QStringLiteral("The password file %1 (PassFile in the [Database Server] section of "
+                                         "Security.ini) %2; no connection was made to the database server %3.")
+                              .arg(settings.passFile, fault, target.Display()));
+    }
+    if (target.tls == ServerTarget::Tls::Verify && !target.host.startsWith(u'/') && !settings.caFile.isEmpty()) {
+        if (const QString fault = SettingsFileFault(settings.caFile, false); !fault.isEmpty())
+            throw Refusal(QStringLiteral("The certificate authority file %1 (CAFile in the [Database Server] section "
+                                         "of Security.ini) %2; no connection was made to the database server %3.")
+                              .arg(settings.caFile, fault, target.Display()));
+    }
+}
+
+// Why the server did not accept the role's password, naming the password file where the
+// installation names one.
+EADSDatabaseError PasswordRefusal(const ServerTarget& target, const ServerSettings& settings, bool noneFound)
+{
+    const QString server = target.Display();
+    if (noneFound && !settings.passFile.isEmpty())
+        return Refusal(QStringLiteral("The password file %1 (PassFile in the [Database Server] section of Security.ini) "
+                                      "has no line for the user %2 on the database server %3; no connection was made.")
+                           .arg(settings.passFile, target.user, server));
+    if (noneFound)
+        return Refusal(QStringLiteral("No password for the user %1 was found for the database server %2: the "
+                                      "installation names no password file (PassFile in the [Database Server] "
+                                      "section of Security.ini).").arg(target.user, server));
+    const QString from = settings.passFile.isEmpty() ? QStringLiteral("the installation's settings")
+                                                     : QStringLiteral("the password file %1").arg(settings.passFile);
+    return Refusal(QStringLiteral("The database server %1 did not accept the user %2 with the password of %3.")
+                       .arg(server, target.user, from));
+}
+
 // Why a connection could not be made, in plain words naming the server. The server's own
 // reason is kept only where it tells the user something the plain words do not.
-EADSDatabaseError ConnectFailure(const ServerTarget& target, const QString& reason)
+EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSettings& settings, const QString& reason)
 {
     const QString server = target.Display();
     auto has = [&](const char* text) { return reason.contains(QLatin1String(text), Qt::CaseInsensitive); };
-    const auto certificate = [&] {
-        return EADSDatabaseError(QStringLiteral("The certificate of the database server %1 does not match the server "
-                                                "or is not signed by the installation's certificate authority; "
-                                                "no connection was made.").arg(server),
-                                 EADSDatabaseError::CannotOpen);
-    };
-    if (has("password authentication failed") || has("no password supplied") || has("role \"")
-        || has("authentication failed"))
-        return EADSDatabaseError(QStringLiteral("The database server %1 did not accept the user %2 with the password "
-                                                "of the installation's settings.").arg(server, target.user),
-                                 EADSDatabaseError::CannotOpen);
+    if (has("requirepeer"))
+        return Refusal(QStringLiteral("The socket of the database server %1 does not belong to the server's system "
+                                      "user %2 (ServerUser in the [Database Server] section of Security.ini); no "
+                                      "password was sent and no connection was made.")
+                           .arg(server, QString::fromUtf8(ServerSystemUser(settings))));
+    if (has("channel binding"))
+        return Refusal(QStringLiteral("The database server %1 did not prove that it is the server: it asked for the "
+                                      "password of the user %2 in a form that is not bound to the encrypted link "
+                                      "(SCRAM with channel binding); no password was sent and no connection was made.")
+                           .arg(server, target.user));
+    if (has("pg_hba.conf"))
+        return Refusal(QStringLiteral("The database server %1 refused this workstation's address, the user %2 or the "
+                                      "database %3 (no line of its pg_hba.conf lets them in); no connection was made.")
+                           .arg(server, target.user, target.database));
+    if (has("root certificate file"))
+        return Refusal(QStringLiteral("The certificate authority file %1 (CAFile in the [Database Server] section of "
+                                      "Security.ini) holds no certificate that could be read; no connection was "
+                                      "made to the database server %2.").arg(settings.caFile, server));
+    if (has("no password supplied"))
+        return PasswordRefusal(target, settings, true);
+    if (has("password authentication failed") || has("role \"") || has("authentication failed"))
+        return PasswordRefusal(target, settings, false);
     if (has("does not support SSL"))
-        return EADSDatabaseError(QStringLiteral("The database server %1 offers no encrypted link (TLS), which this "
-                                                "connection requires; no connection was made.").arg(server),
-                                 EADSDatabaseError::CannotOpen);
+        return Refusal(QStringLiteral("The database server %1 offers no encrypted link (TLS), which this "
+                                      "connection requires; no password was sent and no connection was made.")
+                           .arg(server));
     if (has("certificate") || has("does not match host name"))
-        return certificate();
+        return Refusal(QStringLiteral("The certificate of the database server %1 does not match the server "
+                                      "or is not signed by the installation's certificate authority; "
+                                      "no connection was made.").arg(server));
     if (has("Connection refused") || has("could not translate host name") || has("timeout expired")
         || (has("No such file or directory") && has("socket")) || has("Network is unreachable")
         || has("No route to host") || has("invalid response") || has("server closed the connection")
@@ -138,13 +225,9 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const QString& reas
         return EADSDatabaseError(QStringLiteral("The database server %1 cannot be reached.").arg(server),
                                  EADSDatabaseError::ServerNotAvailable);
     if (has("database \"") && has("does not exist"))
-        return EADSDatabaseError(QStringLiteral("The database server %1 has no data dictionary of that name.").arg(server),
-                                 EADSDatabaseError::CannotOpen);
-    if (has("SSL"))
-        return certificate();
-    return EADSDatabaseError(QStringLiteral("Cannot connect to the database server %1: %2")
-                                 .arg(server, reason.section(u'\n', 0, 0).trimmed()),
-                             EADSDatabaseError::CannotOpen);
+        return Refusal(QStringLiteral("The database server %1 has no data dictionary of that name.").arg(server));
+    return Refusal(QStringLiteral("Cannot connect to the database server %1: %2")
+                       .arg(server, reason.section(u'\n', 0, 0).trimmed()));
 }
 
 // Sixteen random bytes in the server's text form of a uuid.
@@ -174,7 +257,7 @@ constexpr unsigned long kReconnectPause = 250;
 }  // namespace
 
 PgConnection::PgConnection(const ServerTarget& target, const ServerSettings& settings)
-    : target_(target), session_(RandomSessionMark())
+    : target_(target), settings_(settings), session_(RandomSessionMark())
 {
     Connect(settings);
 }
@@ -192,8 +275,18 @@ PgConnection::~PgConnection()
     PQfinish(conn_);
 }
 
-// The session's settings ride in the start-up message, so that they cost no round trip of
-// their own: dates in ISO form, UTF-8, times without a zone's shift.
+// The session's settings ride in the start-up message, so that they cost no round trip of their
+// own, and so that what a role or a database was given (ALTER ROLE … SET, which any workstation
+// may do to the role it shares) does not change how the engine's statements run: dates in ISO
+// form, UTF-8, times without a zone's shift, the tables found in public, writes allowed, every
+// statement waited for as long as it takes, a transaction that sees other commits at each
+// statement, binary values in hex and doubles read back whole, rows marked per role.
+constexpr const char* kSessionOptions =
+    "-c DateStyle=ISO,YMD -c TimeZone=UTC -c standard_conforming_strings=on -c search_path=public"
+    " -c default_transaction_read_only=off -c default_transaction_isolation=read\\ committed"
+    " -c statement_timeout=0 -c lock_timeout=0 -c idle_in_transaction_session_timeout=0 -c bytea_output=hex"
+    " -c extra_float_digits=1 -c row_security=on";
+
 void PgConnection::Connect(const ServerSettings& settings)
 {
     if (const QString fault = target_.Fault(); !fault.isEmpty())
@@ -208,28 +301,40 @@ void PgConnection::Connect(const ServerSettings& settings)
                                                "[Database Server] section of Security.ini); no connection was made.")
                                     .arg(target_.Display()),
                                 EADSDatabaseError::CannotOpen);
+    CheckSettingsFiles(target_, settings);
+    const bool socket = target_.host.startsWith(u'/');
     const QByteArray host = target_.host.toUtf8(), port = QByteArray::number(target_.port),
                      database = target_.database.toUtf8(), user = target_.user.toUtf8(),
-                     caFile = settings.caFile.toUtf8(), passFile = settings.passFile.toUtf8();
-    std::vector<const char*> keys{"host", "dbname", "user", "sslmode", "connect_timeout", "application_name",
-                                  "client_encoding", "options"};
-    std::vector<const char*> values{host.constData(), database.constData(), user.constData(),
-                                    target_.tls == ServerTarget::Tls::Verify ? "verify-full" : "prefer", "10", "qor",
-                                    "UTF8", "-c DateStyle=ISO,YMD -c TimeZone=UTC -c standard_conforming_strings=on"};
-    if (target_.port > 0) {
-        keys.push_back("port");
-        values.push_back(port.constData());
+                     caFile = settings.caFile.toUtf8(), passFile = settings.passFile.toUtf8(),
+                     systemUser = ServerSystemUser(settings);
+    std::vector<const char*> keys{"host", "dbname", "user", "connect_timeout", "application_name", "client_encoding",
+                                  "options"};
+    std::vector<const char*> values{host.constData(), database.constData(), user.constData(), "10", "qor", "UTF8",
+                                    kSessionOptions};
+    const auto add = [&](const char* key, const char* value) {
+        keys.push_back(key);
+        values.push_back(value);
+    };
+    // No password leaves for a server that has not shown it is the server. Over the network it
+    // proves that it knows the role's password, bound to the encrypted link, before libpq sends
+    // anything (a listener that asks for the password in clear, or a relay, is refused), and
+    // with the installation's authority its certificate names it as well. A socket carries no
+    // TLS: the process at its other end must be the server's system user.
+    if (socket) {
+        add("requirepeer", systemUser.constData());
+        add("sslmode", "disable");
+        add("channel_binding", "disable");
+    } else {
+        add("sslmode", target_.tls == ServerTarget::Tls::Verify ? "verify-full" : "require");
+        add("channel_binding", "require");
     }
-    if (!caFile.isEmpty()) {
-        keys.push_back("sslrootcert");
-        values.push_back(caFile.constData());
-    }
-    if (!passFile.isEmpty()) {
-        keys.push_back("passfile");
-        values.push_back(passFile.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
+    if (target_.port > 0)
+        add("port", port.constData());
+    if (!caFile.isEmpty())
+        add("sslrootcert", caFile.constData());
+    if (!passFile.isEmpty())
+        add("passfile", passFile.constData());
+    add(nullptr, nullptr);
     conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
     ++roundTrips_;
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
@@ -237,7 +342,7 @@ void PgConnection::Connect(const ServerSettings& settings)
         if (conn_)
             PQfinish(conn_);
         conn_ = nullptr;
-        throw ConnectFailure(target_, reason);
+        throw ConnectFailure(target_, settings, reason);
     }
     // The server's notices (an object that exists already, and the like) are no failures, and
     // the engine's callers have nowhere to show them.
@@ -301,7 +406,7 @@ void PgConnection::EnsureLink()
     // A session the server ended is most often one of a restart: the next statement (a table's
     // open) waits for the server to come back, as work in flight does.
     if (!ReconnectWithin(kServerBackWithin))
-        throw ConnectFailure(target_, QString::fromUtf8(PQerrorMessage(conn_)));
+        throw ConnectFailure(target_, settings_, QString::fromUtf8(PQerrorMessage(conn_)));
     if (!ResumeSession())
         RaiseLinkLost();
 }

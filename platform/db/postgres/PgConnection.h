@@ -192,6 +192,7 @@ private:
     [[noreturn]] void RaiseLinkLost(const QByteArray& sql = QByteArray(), Written inFlight = Written::Unasked);
 
     ServerTarget target_;
+    ServerSettings settings_;  // for what a failed reconnection says
     pg_conn* conn_ = nullptr;
     QHash<QByteArray, PreparedStatement> prepared_;
     int nextStatement_ = 0;
