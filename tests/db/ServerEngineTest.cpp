@@ -376,30 +376,25 @@ private:
             });
         }
     }
-    // Requests for encryption (a length of 8 and a request code) are answered "no"; the start-up
-    // message that follows gets the server's fatal refusal.
+    // The server's fatal refusal answers the first message, whether a request for encryption (a
+    // length of 8 and a request code) or the start-up message: a workstation that requires TLS
+    // meets the refusal itself, as a server that can start no session gives it, rather than a
+    // server without TLS.
     static void AnswerShuttingDown(int link)
     {
-        for (;;) {
-            uint32_t head[2];
-            if (recv(link, head, sizeof head, MSG_WAITALL) != sizeof head) return;
-            const uint32_t length = ntohl(head[0]), code = ntohl(head[1]);
-            if (length == 8 && (code == 80877103 || code == 80877104)) {
-                send(link, "N", 1, MSG_NOSIGNAL);
-                continue;
-            }
-            std::vector<char> rest(length > 8 ? length - 8 : 0);
-            if (!rest.empty() && recv(link, rest.data(), rest.size(), MSG_WAITALL) != static_cast<ssize_t>(rest.size()))
-                return;
-            const std::string fields = std::string("SFATAL") + '\0' + "VFATAL" + '\0' + "C57P03" + '\0'
-                                     + "Mthe database system is shutting down" + '\0' + '\0';
-            const uint32_t size = htonl(static_cast<uint32_t>(fields.size() + 4));
-            std::string answer = "E";
-            answer.append(reinterpret_cast<const char*>(&size), 4);
-            answer += fields;
-            send(link, answer.data(), answer.size(), MSG_NOSIGNAL);
+        uint32_t head[2];
+        if (recv(link, head, sizeof head, MSG_WAITALL) != sizeof head) return;
+        const uint32_t length = ntohl(head[0]);
+        std::vector<char> rest(length > 8 ? length - 8 : 0);
+        if (!rest.empty() && recv(link, rest.data(), rest.size(), MSG_WAITALL) != static_cast<ssize_t>(rest.size()))
             return;
-        }
+        const std::string fields = std::string("SFATAL") + '\0' + "VFATAL" + '\0' + "C57P03" + '\0'
+                                 + "Mthe database system is shutting down" + '\0' + '\0';
+        const uint32_t size = htonl(static_cast<uint32_t>(fields.size() + 4));
+        std::string answer = "E";
+        answer.append(reinterpret_cast<const char*>(&size), 4);
+        answer += fields;
+        send(link, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
     static void Forward(int first, int second)
     {

@@ -183,7 +183,9 @@ EADSDatabaseError PasswordRefusal(const ServerTarget& target, const ServerSettin
 }
 
 // Why a connection could not be made, in plain words naming the server. The server's own
-// reason is kept only where it tells the user something the plain words do not.
+// reason is kept only where it tells the user something the plain words do not. A server that
+// answers the request for TLS with an error could start no session for it (it is restarting, or
+// out of processes): it cannot be reached for now.
 EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSettings& settings, const QString& reason)
 {
     const QString server = target.Display();
@@ -221,7 +223,8 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSetting
     if (has("Connection refused") || has("could not translate host name") || has("timeout expired")
         || (has("No such file or directory") && has("socket")) || has("Network is unreachable")
         || has("No route to host") || has("invalid response") || has("server closed the connection")
-        || has("expected authentication request") || has("the database system is"))
+        || has("expected authentication request") || has("the database system is")
+        || has("error response during SSL exchange"))
         return EADSDatabaseError(QStringLiteral("The database server %1 cannot be reached.").arg(server),
                                  EADSDatabaseError::ServerNotAvailable);
     if (has("database \"") && has("does not exist"))
