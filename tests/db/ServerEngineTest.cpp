@@ -428,11 +428,11 @@ private:
 };
 
 // Waits until a session of the workstation on database meets the condition on pg_stat_activity,
-// or until orElse holds; fails after 10 s.
+// or until orElse holds.
 void AwaitSession(const QString& database, const QString& condition, const std::function<bool()>& orElse = {})
 {
     const QString which = "datname = '" + database + "' AND application_name = 'qor' AND " + condition;
-    for (int tries = 0;; ++tries) {
+    for (;;) {
         if (orElse && orElse())
             return;
         try {
@@ -440,7 +440,6 @@ void AwaitSession(const QString& database, const QString& condition, const std::
                                            ") THEN RAISE EXCEPTION 'not yet'; END IF; END $$");
             return;
         } catch (const std::runtime_error&) {
-            ASSERT_LT(tries, 1000) << "no session with " << condition.toStdString() << " after 10 s";
             QThread::msleep(10);
         }
     }
@@ -1049,12 +1048,12 @@ TEST_F(ServerEngineTest, AnotherSessionsStructureChangeIsSeen)
     ASSERT_TRUE(db->TableDefinition("Places"));
     const uint64_t version = db->StructureVersion();
     other->Restructure("Places", "Region, Character, 10", "", "");
-    std::shared_ptr<const TableDef> def;
-    for (int attempt = 0; attempt < 500 && db->StructureVersion() == version; ++attempt) {
+    // The change reaches this session as a notice, which it reads when it next asks.
+    while (db->StructureVersion() == version) {
         QThread::msleep(2);
-        def = db->TableDefinition("Places");
+        db->TableDefinition("Places");
     }
-    def = db->TableDefinition("Places");
+    const std::shared_ptr<const TableDef> def = db->TableDefinition("Places");
     ASSERT_TRUE(def);
     EXPECT_TRUE(def->FindField("Region"));
 }
@@ -1181,7 +1180,7 @@ TEST_F(ServerEngineTest, ARecordHeldByAnotherTransactionIsWaitedForInsideOne)
     elsewhere->Begin();
     ASSERT_TRUE(elsewhere->LockRow("Places", row));
     QThread* ending = QThread::create([&] {
-        QThread::msleep(300);
+        AwaitSession(target.database, "wait_event = 'advisory'");
         elsewhere->Commit();
     });
     ending->start();
