@@ -845,20 +845,19 @@ TEST_F(ServerEngineTest, ACounterPastTheValueAskedForIsNotHeldByTheTransactionTh
     EXPECT_EQ(db->NextAutoIncrement("Person"), 51);
 }
 
-// The inserts of one transaction write the counter row at their first draw and once more at
-// commit, not once a row or once a statement: the server keeps every version of a row a
-// transaction writes until it ends, so that each write would cost more than the one before. The
-// IDs are the same as drawn one by one; a statement that fails takes back only its own draw, a
-// rollback gives them all back, and the counter row that another workstation draws from stands
-// past every ID committed.
-TEST_F(ServerEngineTest, TheInsertsOfATransactionWriteTheCounterRowOnceBeforeItsCommit)
+// The inserts of one transaction never write the counter row again, not once a row or once a
+// statement: the server keeps every version of a row a transaction writes until it ends, so that
+// each write would cost more than the one before. The IDs are the same as drawn one by one; a
+// statement that fails takes back only its own draw, a rollback gives them all back, and the
+// counter that another workstation draws from stands past every ID committed.
+TEST_F(ServerEngineTest, TheInsertsOfATransactionNeverWriteTheCounterRowAgain)
 {
     const auto counterWrites = [&] {
         return db->QueryNative("SELECT coalesce(sum(n_tup_upd), 0) FROM pg_stat_xact_user_tables WHERE relname = 'qor_dd_counters'")
             .rows.at(0).at(0).AsInteger();
     };
     const auto counter = [&] {
-        return db->QueryNative("SELECT last_drawn FROM qor_dd_counters WHERE table_name = 'person'").rows.at(0).at(0).AsInt64();
+        return db->QueryNative("SELECT qor_counter_last('person')").rows.at(0).at(0).AsInt64();
     };
     db->AddIndex("Person", test::Index("Last", "LastName", true));
     struct Case {
@@ -915,6 +914,8 @@ TEST_F(ServerEngineTest, TheDataRoleCannotSetACounterBack)
         "UPDATE qor_dd_counters SET last_drawn = 0",
         "DELETE FROM qor_dd_counters",
         "INSERT INTO qor_dd_counters (table_name, last_drawn) VALUES ('other', 0)",
+        "DELETE FROM qor_dd_drawn",
+        "UPDATE qor_dd_drawn SET id = 0",
         "SELECT qor_counter_raise('person', 0)",
     };
     for (const char* rewind : rewinds) {
@@ -925,9 +926,80 @@ TEST_F(ServerEngineTest, TheDataRoleCannotSetACounterBack)
         else
             EXPECT_TRUE(refused.message.contains("permission denied")) << refused.message.toStdString();
     }
-    EXPECT_EQ(db->QueryNative("SELECT last_drawn FROM qor_dd_counters WHERE table_name = 'person'").rows.at(0).at(0).AsInt64(), 59);
+    EXPECT_EQ(db->QueryNative("SELECT qor_counter_last('person')").rows.at(0).at(0).AsInt64(), 59);
     data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('sixty')");
     EXPECT_EQ(data->LastInsertId(), 60);
+}
+
+// Whatever the data role does to a counter with the statements it may run, no ID is handed out
+// twice and the next draws work: each workstation draws as the ID function does (an insert into
+// NextNumber, its row deleted again), and every ID handed out, to the attacker too, stays apart
+// from every other and below the next draws. What the data role may not do is refused.
+TEST_F(ServerEngineTest, NothingTheDataRoleRunsMakesACounterHandAnIdOutTwice)
+{
+    struct Attack {
+        const char* name;
+        bool refused;
+        std::function<void(Database& data, const std::function<void()>& draw)> run;
+    };
+    const Attack attacks[] = {
+        {"the commit's checks run at each statement", false, [](Database& data, const std::function<void()>& draw) {
+             data.Begin();
+             data.ExecuteNative("SET CONSTRAINTS ALL IMMEDIATE");
+             draw();
+             draw();
+             data.Commit();
+         }},
+        {"the transaction's draws set by the session, below and above", false,
+         [](Database& data, const std::function<void()>& draw) {
+             data.Begin();
+             for (const char* drawn : {"0", "1000"}) {
+                 data.QueryNative(QStringLiteral("SELECT set_config('qor.drawn_' || md5('nextnumber'), '%1', true)").arg(drawn));
+                 draw();
+             }
+             data.Commit();
+         }},
+        {"a row id set to the next ID", false, [](Database& data, const std::function<void()>&) {
+             data.ExecuteNative("INSERT INTO NextNumber DEFAULT VALUES");
+             data.ExecuteNative("UPDATE NextNumber SET rowid = rowid + 1");
+         }},
+        {"the row ids' sequence set back", true, [](Database& data, const std::function<void()>&) {
+             data.QueryNative("SELECT setval(pg_get_serial_sequence('nextnumber', 'rowid'), 1, false)");
+         }},
+    };
+    for (const Attack& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        const ServerTarget made = NewServerDatabase();
+        auto admin = Database::Open(made.ToText(), test::FixtureTables());
+        std::vector<int64_t> handedOut;
+        const auto drawOn = [&](Database& on) {
+            on.ExecuteNative("INSERT INTO NextNumber DEFAULT VALUES");
+            handedOut.push_back(on.LastInsertId());
+            on.ExecuteNative("DELETE FROM NextNumber WHERE rowid = ?", {Variant(on.LastInsertId())});
+        };
+        drawOn(*admin);
+        drawOn(*admin);
+        auto data = SecondSession(AsDataRole(made));
+        const Refusal refusal = ServerFailure([&] { attack.run(*data, [&] { drawOn(*data); }); });
+        if (attack.refused)
+            EXPECT_TRUE(refusal.message.contains("permission denied")) << refusal.message.toStdString();
+        else
+            EXPECT_EQ(refusal.message, "");
+        const int64_t stored = admin->QueryNative("SELECT coalesce(max(NextNumber), 0) FROM NextNumber").rows.at(0).at(0).AsInt64();
+        auto workstation = SecondSession(AsDataRole(made));
+        for (int next = 0; next < 3; ++next) {
+            const int64_t highest = std::max(stored, *std::max_element(handedOut.begin(), handedOut.end()));
+            const Refusal failed = ServerFailure([&] { drawOn(*workstation); });
+            if (!failed.message.isEmpty()) {
+                ADD_FAILURE() << "draw " << next + 1 << " failed: " << failed.message.toStdString();
+                break;
+            }
+            EXPECT_GT(handedOut.back(), highest) << "draw " << next + 1;
+        }
+        std::vector<int64_t> sorted = handedOut;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an ID handed out twice";
+    }
 }
 
 // Two workstations: the second session is the data role's, a handle of its own.
@@ -1738,28 +1810,82 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
     }
 }
 
-// A catalogue made before the marks of writes: a workstation's data role writes without them,
-// and the administrator's first open makes them. Each role reads and changes only its own marks.
-TEST_F(ServerEngineTest, AnOlderCatalogueGetsTheMarksOfWritesFromTheAdministrator)
+// A catalogue of the older form: write marks that any session of a role could read and change,
+// the sequences behind the row ids open to every role, and counters that wrote their row for each
+// draw, with no table of draws. A workstation's data role works on it as it is, writing without
+// marks; the administrator's first open mends it, and the IDs go on from where they stood.
+TEST_F(ServerEngineTest, AnOlderCatalogueIsMendedWhenTheAdministratorOpensIt)
 {
-    RunAsSuperuser(target.database, "DROP TABLE IF EXISTS qor_dd_writes");
+    RunAsSuperuser(target.database,
+                   "DROP FUNCTION qor_write_mark(uuid, bigint), qor_mark_rows(uuid, bigint, bigint), qor_read_mark(uuid),"
+                   " qor_drop_mark(uuid), qor_purge_marks(), qor_counter_prune(); DROP TABLE qor_dd_writes, qor_dd_drawn;"
+                   "CREATE TABLE qor_dd_writes (session uuid PRIMARY KEY, write_no bigint NOT NULL, last_row bigint,"
+                   " written bigint, owner name NOT NULL DEFAULT current_user, touched timestamptz NOT NULL DEFAULT now());"
+                   "ALTER TABLE qor_dd_writes OWNER TO \"ADSSYS\"; ALTER TABLE qor_dd_writes ENABLE ROW LEVEL SECURITY;"
+                   "CREATE POLICY qor_own_writes ON qor_dd_writes USING (owner = current_user) WITH CHECK (owner = current_user);"
+                   "GRANT SELECT, INSERT, UPDATE, DELETE ON qor_dd_writes TO PUBLIC;"
+                   "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO PUBLIC;"
+                   "CREATE OR REPLACE FUNCTION qor_counter_take(counted text) RETURNS bigint LANGUAGE plpgsql SECURITY DEFINER"
+                   " SET search_path = pg_catalog, pg_temp AS $$ DECLARE id bigint; BEGIN UPDATE public.qor_dd_counters"
+                   " SET last_drawn = last_drawn + 1 WHERE table_name = counted RETURNING last_drawn INTO id; RETURN id; END $$;"
+                   "ALTER FUNCTION qor_counter_take(text) OWNER TO \"ADSSYS\"");
     const ServerTarget asData = AsDataRole(target);
+    const auto hasMarks = [&] {
+        return SecondSession(asData)->QueryNative("SELECT to_regproc('qor_write_mark') IS NOT NULL").rows.at(0).at(0).AsInteger() != 0;
+    };
     auto data = SecondSession(asData);
     EXPECT_EQ(ServerFailure([&] { data->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')"); }).message, "");
-    const auto hasMarks = [&] {
-        return SecondSession(asData)->QueryNative("SELECT to_regclass('qor_dd_writes') IS NOT NULL").rows.at(0).at(0).AsInteger() != 0;
-    };
-    EXPECT_FALSE(hasMarks()) << "the data role makes no table";
+    data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('one')");
+    EXPECT_EQ(data->LastInsertId(), 1);
+    EXPECT_FALSE(hasMarks()) << "the data role mends nothing";
+
     auto admin = SecondSession(target);
     EXPECT_TRUE(hasMarks());
-
     auto marking = SecondSession(asData);
     marking->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Grove')");
     admin->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (3, 'Hill')");
-    EXPECT_EQ(marking->QueryNative("SELECT count(*) FROM qor_dd_writes").rows.at(0).at(0).AsInteger(), 1);
-    EXPECT_EQ(marking->ExecuteNative("UPDATE qor_dd_writes SET write_no = 0"), 1);
-    EXPECT_EQ(admin->QueryNative("SELECT count(*) FROM qor_dd_writes WHERE owner = 'ADSSYS' AND write_no > 0").rows.at(0).at(0).AsInteger(), 1);
-    EXPECT_NE(ServerFailure([&] { marking->ExecuteNative("INSERT INTO qor_dd_writes (session, write_no, owner) VALUES (gen_random_uuid(), 1, 'ADSSYS')"); }).message, "");
+    EXPECT_EQ(admin->QueryNative("SELECT count(*) FROM qor_dd_writes").rows.at(0).at(0).AsInteger(), 2);
+    for (const char* closed : {"SELECT count(*) FROM qor_dd_writes",
+                               "SELECT setval(pg_get_serial_sequence('places', 'rowid'), 1, false)"}) {
+        SCOPED_TRACE(closed);
+        const Refusal refused = ServerFailure([&] { marking->QueryNative(closed); });
+        EXPECT_TRUE(refused.message.contains("permission denied")) << refused.message.toStdString();
+    }
+    data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('two')");
+    admin->ExecuteNative("INSERT INTO Person (LastName) VALUES ('three')");
+    marking->ExecuteNative("INSERT INTO Person (LastName) VALUES ('four')");
+    EXPECT_EQ(admin->QueryNative("SELECT string_agg(PersonID || ' ' || LastName, ', ' ORDER BY PersonID) FROM Person")
+                  .rows.at(0).at(0).AsString(), "1 one, 2 two, 3 three, 4 four");
+}
+
+// Every workstation is the same data role: a session's marks are reached only with the secret
+// that session alone holds. Another workstation can neither read them nor set one to the number a
+// write in flight will carry, which would have that write, lost before it was stored, said stored.
+TEST_F(ServerEngineTest, AnotherWorkstationCanNeitherReadNorChangeASessionsMarks)
+{
+    const ServerTarget asData = AsDataRole(target);
+    auto workstation = SecondSession(asData);
+    workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+    auto other = SecondSession(asData);
+    const char* const reaches[] = {
+        "SELECT * FROM qor_dd_writes",
+        "DELETE FROM qor_dd_writes WHERE write_no < 0",
+        "INSERT INTO qor_dd_writes (write_no) VALUES (2)",
+        "UPDATE qor_dd_writes SET write_no = write_no + 1",  // the number the next write carries
+    };
+    for (const char* reach : reaches) {
+        SCOPED_TRACE(reach);
+        const Refusal refused = ServerFailure([&] { other->QueryNative(reach); });
+        EXPECT_TRUE(refused.message.contains("permission denied")) << refused.message.toStdString();
+    }
+
+    // The workstation's next write ends its session before it is stored.
+    RunAsSuperuser(target.database, "CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$; "
+                                    "CREATE TRIGGER end_session AFTER INSERT ON places FOR EACH ROW EXECUTE FUNCTION end_session()");
+    const Refusal lost = ServerFailure([&] { workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Grove')"); });
+    EXPECT_TRUE(lost.message.contains("the change was not saved")) << lost.message.toStdString();
+    EXPECT_EQ(RowsIn(*db, "Places"), 1);
 }
 
 // The server restarts three times while a workstation posts new records one after the other,

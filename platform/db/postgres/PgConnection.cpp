@@ -233,7 +233,8 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSetting
                        .arg(server, reason.section(u'\n', 0, 0).trimmed()));
 }
 
-// Sixteen random bytes in the server's text form of a uuid.
+// Sixteen random bytes in the server's text form of a uuid: the secret by which a connection alone
+// reaches its marks.
 QByteArray RandomSessionMark()
 {
     if (sodium_init() < 0)
@@ -247,9 +248,7 @@ QByteArray RandomSessionMark()
 // A connection's mark is written first in the transaction it marks, so that the row stays locked
 // until that transaction ends: a new session that reads it after a lost answer waits for the end
 // of an old one still running on the server (a network blip), not only for one that is done.
-constexpr const char* kMarkSql = "INSERT INTO qor_dd_writes (session, write_no) VALUES ($1, $2) ON CONFLICT (session)"
-                                 " DO UPDATE SET write_no = excluded.write_no, last_row = NULL, written = NULL,"
-                                 " touched = now()";
+constexpr const char* kMarkSql = "SELECT qor_write_mark($1, $2)";
 // The longest wait, in milliseconds, for an old session's transaction to end.
 constexpr const char* kMarkWait = "10000";
 // How long a server that went away while work was in flight may take to come back (a restart),
@@ -272,8 +271,8 @@ PgConnection::~PgConnection()
     if (!conn_)
         return;
     if (marksSent_ > 0 && depth_ == 0 && PQstatus(conn_) == CONNECTION_OK) {
-        const QByteArray sql = "DELETE FROM qor_dd_writes WHERE session = '" + session_ + "'";
-        PQsendQuery(conn_, sql.constData());
+        const char* values[] = {session_.constData()};
+        PQsendQueryParams(conn_, "SELECT qor_drop_mark($1)", 1, nullptr, values, nullptr, nullptr, 0);
     }
     PQfinish(conn_);
 }
@@ -717,14 +716,16 @@ bool PgConnection::SendMark(int64_t number)
 namespace {
 
 // The write as one statement that also keeps, in the connection's mark, the last row id it
-// handed back and how many rows. The line break keeps the end out of a comment that ends it.
+// handed back and how many rows: the mark is kept once, before the first row is handed back (and
+// also when there is none), as the condition of the whole result. The line break keeps the end out
+// of a comment that ends it.
 QByteArray WithRowIdsMarked(const QByteArray& sql)
 {
     QByteArray write = sql.trimmed();
     while (write.endsWith(';'))
         write.chop(1);
-    return "WITH qor_written AS (" + write + "\n), qor_marked AS (UPDATE qor_dd_writes SET (last_row, written) ="
-           " (SELECT max(rowid), count(*) FROM qor_written) WHERE session = ?::uuid) SELECT * FROM qor_written";
+    return "WITH qor_written AS (" + write + "\n) SELECT * FROM qor_written WHERE (SELECT qor_mark_rows(?::uuid,"
+           " (SELECT max(rowid) FROM qor_written), (SELECT count(*) FROM qor_written)))";
 }
 
 }  // namespace
@@ -780,9 +781,8 @@ PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
     };
     const std::vector<Result> answers = Pipelined(conn_, [&] {
         return send((QByteArray("SELECT set_config('lock_timeout', '") + kMarkWait + "', true)").constData(), 0)
-            && send("INSERT INTO qor_dd_writes (session, write_no) VALUES ($1, -1) ON CONFLICT (session) DO UPDATE"
-                    " SET touched = now() RETURNING write_no, last_row, written", 1)
-            && send("DELETE FROM qor_dd_writes WHERE session = $1", 1);
+            && send("SELECT write_no, last_row, written FROM qor_read_mark($1)", 1)
+            && send("SELECT qor_drop_mark($1)", 1);
     });
     ++roundTrips_;
     if (answers.size() != 3 || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()); })

@@ -219,7 +219,7 @@ private:
     };
     std::optional<Follower> follower_;
     bool marksWrites_ = false;
-    QByteArray session_;      // this connection's mark: random, as the server's uuid text
+    QByteArray session_;      // the secret by which this connection alone reaches its mark (random, uuid text)
     int64_t marksSent_ = 0;   // the number of the last mark sent
     std::optional<StoredUnread> storedUnread_;
 };

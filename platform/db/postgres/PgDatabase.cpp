@@ -140,13 +140,14 @@ void PgDatabase::MarkWrites()
     connection_->SetMarksWrites(dictionary_.HasWriteMarks());
 }
 
-// The marks of this role's sessions that ended without letting theirs go (a workstation that died)
-// go once they are a week old.
+// The marks of sessions that ended without letting theirs go (a workstation that died) go once
+// they are a week old, and the counters' draws below the highest go, in the same exchange. A
+// catalogue with marks of the present form has counters of the present form too: the
+// administrator's open makes both.
 void PgDatabase::Listen()
 {
     connection_->ExecuteScript(dictionary_.HasWriteMarks()
-                                   ? "LISTEN qor_data; LISTEN qor_structure;"
-                                     "DELETE FROM qor_dd_writes WHERE touched < now() - interval '7 days'"
+                                   ? "LISTEN qor_data; LISTEN qor_structure; SELECT qor_purge_marks(), qor_counter_prune()"
                                    : "LISTEN qor_data; LISTEN qor_structure");
 }
 
@@ -609,7 +610,7 @@ void PgDatabase::DropPhysical(const QString& table)
 {
     const QByteArray counter = CounterName(table);
     connection_->ExecuteScript("DROP TABLE IF EXISTS " + PgName(table) + ";DELETE FROM qor_dd_counters WHERE table_name = "
-                               + counter + ";SELECT set_config(" + CounterSetting(counter) + ", '', true)");
+                               + counter + ";DELETE FROM qor_dd_drawn WHERE table_name = " + counter);
 }
 
 void PgDatabase::CreateIndexes(const TableDef& def, bool ifMissing)

@@ -102,13 +102,16 @@ QByteArray CounterName(const QString& physicalName)
 }
 
 // The counter holds the last ID drawn, never less than the highest ID stored, so that a rebuilt
-// table or one whose counter row was lost goes on past its rows.
+// table or one whose counter row was lost goes on past its rows. A table without a counter keeps
+// no draws either.
 QByteArray CounterScript(const TableDef& table, const QString& physicalName)
 {
     const FieldDef* autoInc = AutoIncField(table);
+    const QByteArray counter = CounterName(physicalName);
     if (!autoInc)
-        return "DELETE FROM qor_dd_counters WHERE table_name = " + CounterName(physicalName) + ";";
-    return "INSERT INTO qor_dd_counters AS c (table_name, last_drawn) SELECT " + CounterName(physicalName)
+        return "DELETE FROM qor_dd_counters WHERE table_name = " + counter + ";DELETE FROM qor_dd_drawn WHERE table_name = "
+             + counter + ";";
+    return "INSERT INTO qor_dd_counters AS c (table_name, last_drawn) SELECT " + counter
          + ", coalesce(max(" + PgName(autoInc->name) + "), 0) FROM " + PgName(physicalName)
          + " ON CONFLICT (table_name) DO UPDATE SET last_drawn = greatest(c.last_drawn, excluded.last_drawn);";
 }
@@ -130,33 +133,23 @@ QByteArray DrawFunctionName(const QString& physicalName)
 
 // The table's own draw function names its ID column, so that a row is neither turned into a
 // document nor built again from one to reach it. A row without an ID draws the next; an ID given
-// by the writer moves the counter past it (qor_counter_raise writes the counter row at most once
-// a transaction, as a draw does).
+// by the writer moves the counter past it. The row id is the ID whatever a writer sets it to, so
+// that no row stands in the way of a later draw. The functions are named with their schema, so
+// that a session's search path cannot put others in their place.
 QByteArray DrawFunctionScript(const FieldDef& autoInc, const QString& physicalName)
 {
     const QByteArray id = "NEW." + PgName(autoInc.name);
     const QByteArray counter = CounterName(physicalName);
-    const QByteArray setting = CounterSetting(counter);
-    const QByteArray drawn = "nullif(current_setting(" + setting + ", true), '')::bigint";
     return "CREATE OR REPLACE FUNCTION " + DrawFunctionName(physicalName) + "() RETURNS trigger LANGUAGE plpgsql AS $$"
-           " DECLARE drawn bigint; kept text;"
            " BEGIN"
            "  IF TG_OP = 'UPDATE' THEN"
-           "   IF " + id + " <> OLD.rowid AND " + id + " > coalesce(" + drawn + ", 0) THEN"
-           "    PERFORM qor_counter_raise(" + counter + ", " + id + ");"
+           "   IF " + id + " <> OLD.rowid THEN"
+           "    PERFORM public.qor_counter_raise(" + counter + ", " + id + ");"
            "   END IF;"
            "  ELSIF " + id + " IS NOT NULL THEN"
-           "   IF " + id + " > coalesce(" + drawn + ", 0) THEN"
-           "    PERFORM qor_counter_raise(" + counter + ", " + id + ");"
-           "   END IF;"
+           "   PERFORM public.qor_counter_raise(" + counter + ", " + id + ");"
            "  ELSE"
-           "   drawn := " + drawn + " + 1;"
-           "   IF drawn IS NULL THEN"
-           "    drawn := qor_counter_take(" + counter + ");"
-           "   ELSE"
-           "    kept := set_config(" + setting + ", drawn::text, true);"  // an assignment runs without a query
-           "   END IF;"
-           "   " + id + " := drawn;"
+           "   " + id + " := public.qor_counter_take(" + counter + ");"
            "  END IF;"
            "  NEW.rowid := " + id + ";"
            "  RETURN NEW;"
@@ -180,12 +173,11 @@ QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physical
         // The row id is the ID, as in a data folder.
         sql += DrawFunctionScript(*autoInc, physicalName);
         sql += "CREATE TRIGGER " + TriggerName(physicalName, "counter") + " BEFORE INSERT OR UPDATE OF "
-             + PgName(autoInc->name) + " ON " + name + " FOR EACH ROW EXECUTE FUNCTION "
+             + PgName(autoInc->name) + ", rowid ON " + name + " FOR EACH ROW EXECUTE FUNCTION "
              + DrawFunctionName(physicalName) + "();";
     }
     sql += CounterScript(table, physicalName);
     sql += "GRANT SELECT, INSERT, UPDATE, DELETE ON " + name + " TO PUBLIC;";
-    sql += "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO PUBLIC;";
     return sql;
 }
 
@@ -236,90 +228,88 @@ std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& 
          + " ON " + PgName(table.name) + " (" + keys.join(QLatin1String(", ")).toUtf8() + ")";
 }
 
-// An ID is drawn inside the inserting transaction: its first draw of a table updates the table's
-// counter row, which stays locked until commit, so that another session's draw waits and then goes
-// on from what was committed; a rollback gives the IDs back, as a data folder's counter does, and
-// no two sessions get the same ID. The further draws of the transaction count on in a setting local
-// to it (CounterSetting), and the counter row is written once more at commit, by a deferred trigger
-// on the counter table: the server keeps every version of a row a transaction writes until it
-// ends, so writing the counter row for each of many inserts would cost ever more per row. A failed
-// statement undone to its savepoint takes its draws and its setting with it. An ID given by the
-// writer moves the counter past it.
+// An ID is drawn inside the inserting transaction. Each draw locks the table's counter row until
+// the transaction ends, so that another session's draw waits and then goes on from what was
+// committed, and keeps the ID as a row of qor_dd_drawn: a rollback, or a failed statement undone
+// to its savepoint, takes its draws with it and gives the IDs back, as a data folder's counter
+// does. Each draw adds a row of its own rather than writing the counter row again: the server
+// keeps every version of a row a transaction writes until it ends, so that writing one row for
+// each of many inserts would cost ever more per row. The last ID drawn is the greater of the
+// counter row and the highest draw kept; the draws below the highest are let go when a session
+// opens the data set. An ID given by the writer moves the counter past it.
 //
-// Only the owner of the catalogue (the administrator) writes the counter table: the data role
-// moves a counter through these functions alone, which run as their owner with a fixed search
-// path and only ever move it forward, so that no role but the administrator can make it hand an
-// ID out twice.
+// Nothing of this is kept where a session could set it (a setting, a deferred trigger a session
+// may fire early): only the owner of the catalogue (the administrator) writes the counter and
+// draw tables, the data role moves a counter through these functions alone, which run as their
+// owner with a fixed search path and only ever move it forward, so that no role but the
+// administrator can make it hand an ID out twice. The sequences behind the tables' row ids are
+// closed to the other roles too: an insert draws from a table's identity without any right on its
+// sequence, and a right to set it would let any workstation make every later insert meet a row id
+// already stored.
 QByteArray SupportFunctionsScript()
 {
-    return "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
+    return "CREATE TABLE IF NOT EXISTS qor_dd_drawn (table_name text, id bigint, PRIMARY KEY (table_name, id));"
+           "GRANT SELECT ON qor_dd_drawn TO PUBLIC;"
+           "REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC;"
+           // The counter of the older form, which kept a transaction's draws in a setting.
+           "DROP TRIGGER IF EXISTS qor_counter_settle ON qor_dd_counters;"
+           "DROP FUNCTION IF EXISTS qor_counter_settle();"
+           "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
            " BEGIN PERFORM pg_notify('qor_data', ''); PERFORM set_config(" + NotifiedSetting() + ", '1', true);"
            " RETURN NULL; END $$;"
-           // The first draw of a transaction.
+           "CREATE OR REPLACE FUNCTION qor_counter_last(counted text) RETURNS bigint LANGUAGE sql STABLE"
+           " SET search_path = pg_catalog, pg_temp AS $$"
+           " SELECT greatest(coalesce((SELECT last_drawn FROM public.qor_dd_counters WHERE table_name = counted), 0),"
+           "  coalesce((SELECT max(id) FROM public.qor_dd_drawn WHERE table_name = counted), 0))"
+           " $$;"
            "CREATE OR REPLACE FUNCTION qor_counter_take(counted text) RETURNS bigint LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
-           " DECLARE id bigint;"
+           " DECLARE drawn bigint;"
            " BEGIN"
-           "  UPDATE public.qor_dd_counters SET last_drawn = last_drawn + 1 WHERE table_name = counted"
-           "   RETURNING last_drawn INTO id;"
+           "  SELECT c.last_drawn INTO drawn FROM public.qor_dd_counters c WHERE c.table_name = counted FOR UPDATE;"
            "  IF NOT FOUND THEN"
            "   RAISE EXCEPTION 'The table % has no counter.', counted;"
            "  END IF;"
-           "  PERFORM set_config(" + CounterSetting("counted") + ", id::text, true);"
-           "  RETURN id;"
+           "  drawn := greatest(drawn, (SELECT max(d.id) FROM public.qor_dd_drawn d WHERE d.table_name = counted)) + 1;"
+           "  INSERT INTO public.qor_dd_drawn (table_name, id) VALUES (counted, drawn);"
+           "  RETURN drawn;"
            " END $$;"
            // A counter stands at least at top afterwards; one that stands there already is neither
            // written nor locked, so that other sessions' draws need not wait for this transaction.
            "CREATE OR REPLACE FUNCTION qor_counter_raise(counted text, top bigint) RETURNS void LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
-           " DECLARE drawn bigint := nullif(current_setting(" + CounterSetting("counted") + ", true), '')::bigint;"
            " BEGIN"
-           "  IF top IS NULL OR top <= drawn THEN"
+           "  IF top IS NULL OR top <= public.qor_counter_last(counted) THEN"
            "   RETURN;"
-           "  ELSIF drawn IS NOT NULL THEN"
-           "   PERFORM set_config(" + CounterSetting("counted") + ", top::text, true);"
-           "  ELSE"
-           "   UPDATE public.qor_dd_counters SET last_drawn = top WHERE table_name = counted AND last_drawn < top;"
-           "   IF FOUND THEN"
-           "    PERFORM set_config(" + CounterSetting("counted") + ", top::text, true);"
-           "   END IF;"
+           "  END IF;"
+           "  PERFORM 1 FROM public.qor_dd_counters WHERE table_name = counted FOR UPDATE;"
+           "  IF FOUND AND top > public.qor_counter_last(counted) THEN"
+           "   INSERT INTO public.qor_dd_drawn (table_name, id) VALUES (counted, top);"
            "  END IF;"
            " END $$;"
-           // At commit: the counter row takes the last ID the transaction drew.
-           "CREATE OR REPLACE FUNCTION qor_counter_settle() RETURNS trigger LANGUAGE plpgsql"
+           // Only the highest draw of each counter counts; the rows below it, all committed, go.
+           "CREATE OR REPLACE FUNCTION qor_counter_prune() RETURNS void LANGUAGE sql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
-           " DECLARE drawn bigint := nullif(current_setting(" + CounterSetting("NEW.table_name") + ", true), '')::bigint;"
-           " BEGIN"
-           "  IF drawn IS NOT NULL THEN"
-           "   UPDATE public.qor_dd_counters SET last_drawn = drawn WHERE table_name = NEW.table_name AND last_drawn < drawn;"
-           "  END IF;"
-           "  RETURN NULL;"
-           " END $$;"
-           "DROP TRIGGER IF EXISTS qor_counter_settle ON qor_dd_counters;"
-           "CREATE CONSTRAINT TRIGGER qor_counter_settle AFTER UPDATE ON qor_dd_counters DEFERRABLE INITIALLY DEFERRED"
-           " FOR EACH ROW EXECUTE FUNCTION qor_counter_settle();"
+           " DELETE FROM public.qor_dd_drawn d"
+           "  WHERE d.id < (SELECT max(m.id) FROM public.qor_dd_drawn m WHERE m.table_name = d.table_name)"
+           " $$;"
            // The draw and follow functions of the tables made before each table had a draw function
            // of its own; such a table takes its own form when the administrator opens the data set.
            "CREATE OR REPLACE FUNCTION qor_counter_draw() RETURNS trigger LANGUAGE plpgsql AS $$"
            " DECLARE id bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;"
            " BEGIN"
            "  IF id IS NULL AND TG_OP = 'INSERT' THEN"
-           "   id := nullif(current_setting(" + CounterSetting("TG_TABLE_NAME") + ", true), '')::bigint + 1;"
-           "   IF id IS NULL THEN"
-           "    id := qor_counter_take(TG_TABLE_NAME);"
-           "   ELSE"
-           "    PERFORM set_config(" + CounterSetting("TG_TABLE_NAME") + ", id::text, true);"
-           "   END IF;"
+           "   id := public.qor_counter_take(TG_TABLE_NAME);"
            "   NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], id));"
            "  ELSIF TG_OP = 'UPDATE' AND id <> OLD.rowid THEN"
-           "   PERFORM qor_counter_raise(TG_TABLE_NAME, id);"
+           "   PERFORM public.qor_counter_raise(TG_TABLE_NAME, id);"
            "  END IF;"
            "  NEW.rowid := id;"
            "  RETURN NEW;"
            " END $$;"
            "CREATE OR REPLACE FUNCTION qor_counter_follows() RETURNS trigger LANGUAGE plpgsql AS $$"
            " BEGIN"
-           "  PERFORM qor_counter_raise(TG_TABLE_NAME, (SELECT max(rowid) FROM added));"
+           "  PERFORM public.qor_counter_raise(TG_TABLE_NAME, (SELECT max(rowid) FROM added));"
            "  RETURN NULL;"
            " END $$;";
 }
@@ -332,13 +322,6 @@ QByteArray NotifiedSetting()
 QByteArray NotifiedTest()
 {
     return "current_setting(" + NotifiedSetting() + ", true) IS DISTINCT FROM '1'";
-}
-
-// The name of the setting that holds the last ID the transaction drew for a table, from an SQL
-// expression that gives the table's counter name.
-QByteArray CounterSetting(const QByteArray& counterName)
-{
-    return "'qor.drawn_' || md5(" + counterName + ")";
 }
 
 }  // namespace qor::db::postgres

@@ -38,14 +38,12 @@ QByteArray CounterName(const QString& physicalName);
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index);
 // The server's name of an index: a name that would be too long is cut and ends in a hash.
 QByteArray PhysicalIndexName(const QString& table, const QString& index);
-// The setting, local to a transaction, that holds the last ID it drew for the table whose counter
-// name the SQL expression gives (see SupportFunctionsScript).
-QByteArray CounterSetting(const QByteArray& counterName);
 // The setting, local to a transaction, that says it has told the other sessions of its changes;
 // and the test that it has not yet.
 QByteArray NotifiedSetting();
 QByteArray NotifiedTest();
-// The functions every table's triggers call, made with the catalogue.
+// The functions every table's triggers call and the table of draws they keep, made with the
+// catalogue and made again over an older form of them.
 QByteArray SupportFunctionsScript();
 // The stored form of a dictionary default for a column of that type; empty when none.
 QByteArray DefaultLiteral(const FieldDef& field);

@@ -10,32 +10,55 @@ bool PgDictionary::IsMetaTable(const QString& name)
         || name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive);
 }
 
+// The marks of writes count only in the form that keeps each session's marks to itself (the
+// functions that reach them); a catalogue with the older table has none until the administrator
+// opens it.
 bool PgDictionary::HasMetaTables()
 {
     const ResultSet found = connection_.Query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
-                                              " AND tablename IN ('qor_dd_tables', 'qor_dd_writes')");
+                                              " AND tablename = 'qor_dd_tables' UNION ALL SELECT proname::text FROM pg_proc"
+                                              " WHERE pronamespace = current_schema()::regnamespace"
+                                              " AND proname = 'qor_write_mark'");
     bool tables = false;
     hasWriteMarks_ = false;
     for (const std::vector<Variant>& row : found.rows) {
         tables = tables || row.at(0).AsString() == QLatin1String("qor_dd_tables");
-        hasWriteMarks_ = hasWriteMarks_ || row.at(0).AsString() == QLatin1String("qor_dd_writes");
+        hasWriteMarks_ = hasWriteMarks_ || row.at(0).AsString() == QLatin1String("qor_write_mark");
     }
     return tables;
 }
 
 // One row for each session that wrote outside a transaction or committed one: the number of its
 // last write stored, and for a write that hands back rows by their row id, the last row id and
-// how many rows. A role reads and writes only its own rows.
+// how many rows. Every workstation is the same data role, so a role cannot tell its sessions
+// apart: the table is the administrator's alone, and a session reaches its row only through these
+// functions, with the random secret only it holds. The row keeps a digest of that secret, so that
+// what the table holds lets no one reach a session's row either. The older table, which any
+// session of the role could read and change, goes.
 void PgDictionary::CreateWriteMarks()
 {
+    const QByteArray gate = " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$";
+    const QByteArray row = "public.qor_dd_writes";
+    const QByteArray key = "sha256(uuid_send(secret))";
     connection_.ExecuteScript(
-        "CREATE TABLE IF NOT EXISTS qor_dd_writes (session uuid PRIMARY KEY, write_no bigint NOT NULL,"
-        " last_row bigint, written bigint, owner name NOT NULL DEFAULT current_user,"
-        " touched timestamptz NOT NULL DEFAULT now());"
-        "ALTER TABLE qor_dd_writes ENABLE ROW LEVEL SECURITY;"
-        "DROP POLICY IF EXISTS qor_own_writes ON qor_dd_writes;"
-        "CREATE POLICY qor_own_writes ON qor_dd_writes USING (owner = current_user) WITH CHECK (owner = current_user);"
-        "GRANT SELECT, INSERT, UPDATE, DELETE ON qor_dd_writes TO PUBLIC;");
+        "DROP TABLE IF EXISTS qor_dd_writes;"
+        "CREATE TABLE qor_dd_writes (mark bytea PRIMARY KEY, write_no bigint NOT NULL, last_row bigint,"
+        " written bigint, touched timestamptz NOT NULL DEFAULT now());"
+        "CREATE OR REPLACE FUNCTION qor_write_mark(secret uuid, number bigint) RETURNS void LANGUAGE plpgsql" + gate +
+        " BEGIN INSERT INTO " + row + " AS w (mark, write_no) VALUES (" + key + ", number) ON CONFLICT (mark)"
+        "  DO UPDATE SET write_no = excluded.write_no, last_row = NULL, written = NULL, touched = now(); END $$;"
+        "CREATE OR REPLACE FUNCTION qor_mark_rows(secret uuid, top bigint, counted bigint) RETURNS boolean"
+        " LANGUAGE plpgsql" + gate +
+        " BEGIN UPDATE " + row + " SET last_row = top, written = counted WHERE mark = " + key + "; RETURN true; END $$;"
+        "CREATE OR REPLACE FUNCTION qor_read_mark(secret uuid, OUT write_no bigint, OUT last_row bigint,"
+        " OUT written bigint) LANGUAGE sql" + gate +
+        " INSERT INTO " + row + " AS w (mark, write_no) VALUES (" + key + ", -1) ON CONFLICT (mark)"
+        "  DO UPDATE SET touched = now() RETURNING w.write_no, w.last_row, w.written $$;"
+        "CREATE OR REPLACE FUNCTION qor_drop_mark(secret uuid) RETURNS void LANGUAGE sql" + gate +
+        " DELETE FROM " + row + " WHERE mark = " + key + " $$;"
+        // Those of sessions that ended without letting theirs go (a workstation that died).
+        "CREATE OR REPLACE FUNCTION qor_purge_marks() RETURNS void LANGUAGE sql" + gate +
+        " DELETE FROM " + row + " WHERE touched < now() - interval '7 days' $$;");
     hasWriteMarks_ = true;
 }
 

@@ -13,8 +13,9 @@ public:
     static bool IsMetaTable(const QString& name);
     void CreateMetaTables() override;
     bool HasMetaTables() override;
-    // The table of write marks (see PgConnection's marks), which catalogues made before it lack:
-    // whether HasMetaTables found it, and making it (the administrator's role only).
+    // The write marks (see PgConnection's marks) in their present form, which catalogues made
+    // before it lack: whether HasMetaTables found it, and making it over any older form (the
+    // administrator's role only).
     bool HasWriteMarks() const { return hasWriteMarks_; }
     void CreateWriteMarks();
 

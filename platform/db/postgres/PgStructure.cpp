@@ -181,21 +181,31 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
 }
 
 // A table made before each table had a draw function of its own and a row trigger that tells
-// the other sessions of a change takes that form when the administrator opens the data set; the
-// data role, which may not change it, goes on with the older form, which draws the same IDs.
+// the other sessions of a change takes that form when the administrator opens the data set, and
+// so does every table of a catalogue whose counters kept a transaction's draws where its session
+// could set them (before the table of draws); the data role, which may not change it, goes on
+// with the older form, which draws from the same counters.
 void PgDatabase::RenewTableForms()
 {
+    // Where the counters are of the older form (no table of draws), every table of the dictionary
+    // takes the present one, and the catalogue's functions do even where it has no table (the
+    // empty name).
+    const QByteArray olderCounters = "has_schema_privilege(current_schema(), 'CREATE') AND NOT EXISTS (SELECT 1 FROM"
+                                     " pg_tables WHERE schemaname = current_schema() AND tablename = 'qor_dd_drawn')";
     const ResultSet older = connection_->Query(
-        "SELECT DISTINCT c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
+        "SELECT DISTINCT c.relname::text FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
         " WHERE c.relnamespace = current_schema()::regnamespace AND has_schema_privilege(current_schema(), 'CREATE')"
         " AND (t.tgfoid IN (to_regproc('qor_counter_draw'), to_regproc('qor_counter_follows'))"
-        " OR (t.tgfoid = to_regproc('qor_rows_changed') AND t.tgtype & 1 = 0 AND t.tgtype & 28 <> 0))");
+        " OR (t.tgfoid = to_regproc('qor_rows_changed') AND t.tgtype & 1 = 0 AND t.tgtype & 28 <> 0))"
+        " UNION SELECT name::text FROM qor_dd_tables WHERE " + olderCounters + " UNION SELECT '' WHERE " + olderCounters);
     if (older.rows.empty())
         return;
     ChangeStructure([&] {
         QByteArray script = SupportFunctionsScript();
         for (const auto& row : older.rows) {
             const QString table = row[0].AsString();
+            if (table.isEmpty() || !PhysicalTableExists(table))
+                continue;
             if (const auto def = TableDefinition(table))
                 script += DropTableTriggersScript(def->name) + TableTriggersAndGrants(*def, def->name);
         }
@@ -261,17 +271,14 @@ void PgDatabase::EmptyTable(const QString& table)
     RunWrite("DELETE FROM " + PgName(def->name), {}, false);
 }
 
-// Read inside the caller's transaction, this is the ID its next insert draws: the counter row
-// learns the transaction's own draws only at its commit.
+// Read inside the caller's transaction, this is the ID its next insert draws: the transaction
+// sees its own draws.
 int64_t PgDatabase::NextAutoIncrement(const QString& table)
 {
     const auto def = RequireTable(table);
     const QByteArray field = PgName(CountedField(*def).name);
-    const QByteArray counter = CounterName(def->name);
-    const ResultSet next = connection_->Query(
-        "SELECT greatest(coalesce((SELECT last_drawn FROM qor_dd_counters WHERE table_name = " + counter + "), 0),"
-        " coalesce(nullif(current_setting(" + CounterSetting(counter) + ", true), '')::bigint, 0),"
-        " coalesce(max(" + field + "), 0)) + 1 FROM " + PgName(def->name));
+    const ResultSet next = connection_->Query("SELECT greatest(qor_counter_last(" + CounterName(def->name) + "), coalesce(max("
+                                              + field + "), 0)) + 1 FROM " + PgName(def->name));
     return next.rows[0][0].AsInt64();
 }
 
