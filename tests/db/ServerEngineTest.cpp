@@ -1252,7 +1252,7 @@ TEST_F(ServerEngineTest, ARecordHeldByAnotherTransactionIsWaitedForInsideOne)
     elsewhere->Begin();
     ASSERT_TRUE(elsewhere->LockRow("Places", row));
     QThread* ending = QThread::create([&] {
-        AwaitSession(target.database, "wait_event = 'advisory'");
+        AwaitSession(target.database, "wait_event = 'PgSleep'");  // trying the lock again and again
         elsewhere->Commit();
     });
     ending->start();
