@@ -143,9 +143,10 @@ function(qor_install)
           DESTINATION ${destination})
 endfunction()
 
-# A test program that runs longer than this is stopped and fails: the slowest takes well under
-# a tenth of it on a loaded machine, so a hang is reported instead of eating the CI's time.
-set(QOR_TEST_TIMEOUT 300 CACHE STRING "Seconds each test program may run")
+# A test program that runs longer than this is stopped and fails, so that a hang is reported
+# instead of eating the CI's time. The slowest, the data tests on both engines, take about five
+# minutes when every program runs at once on a loaded machine: the limit leaves them room.
+set(QOR_TEST_TIMEOUT 900 CACHE STRING "Seconds each test program may run")
 
 # One GoogleTest program per folder under tests/, run by CTest with the offscreen platform.
 # The test support gives each program its own home, state, config, data and runtime folders.
