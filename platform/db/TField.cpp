@@ -161,3 +161,8 @@ bool TField::CanModify() const {
 void TField::ConversionError(const QString& typeName) const {
     throw EDatabaseError("Invalid " + typeName + " value in field '" + fieldName_ + "'");
 }
+
+void TField::RangeError(const QString& value, int64_t lowest, int64_t highest) const {
+    throw EDatabaseError("The stored value " + value + " of field '" + fieldName_ + "' is out of the field's range ("
+                         + QString::number(lowest) + " to " + QString::number(highest) + ")");
+}

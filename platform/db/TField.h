@@ -136,6 +136,7 @@ protected:
     virtual void ParseText(const QString& text) { SetAsString(text); }
     void SetStored(const Variant& stored);
     [[noreturn]] void ConversionError(const QString& typeName) const;
+    [[noreturn]] void RangeError(const QString& value, int64_t lowest, int64_t highest) const;
 
     TFieldType dataType_ = ftUnknown;
 

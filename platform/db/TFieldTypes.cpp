@@ -20,6 +20,7 @@
 #include "platform/rtl/SysUtils.h"
 #include <QFile>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -105,20 +106,36 @@ Variant TIntegerField::ToStorage(const Variant& value) const {
     }
 }
 
+std::pair<int64_t, int64_t> TIntegerField::Range() const {
+    if (dataType_ == ftSmallint) return {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
+    return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+}
+
+// A stored number the field cannot hold is refused by name: cut to the field's width it would
+// read as another number, and an ID would name another record.
 Variant TIntegerField::FromStorage(const Variant& stored) const {
-    if (stored.kind() == Variant::Text) {
-        int number = 0;
-        if (!TryStrToInt(stored.AsString().trimmed(), number)) ConversionError("integer");
-        return Variant(number);
+    const auto [lowest, highest] = Range();
+    if (stored.kind() == Variant::Double) {
+        const double rounded = std::round(stored.AsFloat());
+        if (!(rounded >= lowest && rounded <= highest)) RangeError(QString::number(stored.AsFloat(), 'g', 17), lowest, highest);
+        return Variant(static_cast<int>(rounded));
     }
-    if (stored.kind() == Variant::Double) return Variant(static_cast<int>(std::llround(stored.AsFloat())));
-    return Variant(static_cast<int>(stored.AsInt64()));
+    int64_t number = 0;
+    if (stored.kind() == Variant::Text) {
+        int parsed = 0;
+        if (!TryStrToInt(stored.AsString().trimmed(), parsed)) ConversionError("integer");
+        number = parsed;
+    } else {
+        number = stored.AsInt64();
+    }
+    if (number < lowest || number > highest) RangeError(QString::number(number), lowest, highest);
+    return Variant(static_cast<int>(number));
 }
 
 // A stored whole number is the value itself: a record filter reading it pays for no conversion.
 int TIntegerField::AsInteger() const {
     const Variant* stored = StoredSlot();
-    if (stored && stored->kind() == Variant::Integer) return stored->AsInteger();
+    if (stored && stored->kind() == Variant::Integer && dataType_ != ftSmallint) return stored->AsInteger();
     return TField::AsInteger();
 }
 

@@ -2,6 +2,9 @@
 // A whole number; DisplayFormat and EditFormat use FormatFloat's masks.
 #include "platform/db/TField.h"
 
+#include <cstdint>
+#include <utility>
+
 class TIntegerField : public TField {
     Q_OBJECT
     Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE SetDisplayFormat)
@@ -21,6 +24,9 @@ protected:
     QString FormatText(bool displayText) const override;
 
 private:
+    // The lowest and highest number the field holds.
+    std::pair<int64_t, int64_t> Range() const;
+
     QString displayFormat_;
     QString editFormat_;
 };

@@ -11,6 +11,8 @@
 #include "platform/db/TStringField.h"
 #include "platform/rtl/Exception.h"
 #include "platform/db/StoredDates.h"
+#include "platform/db/ServerTarget.h"
+#include "tests/support/TestServer.h"
 
 using namespace qor::test;
 
@@ -85,6 +87,31 @@ TEST_P(DataSetFields, TextsAndValuesConvertBothWays) {
     EXPECT_EQ(again->FieldByName("Stamp")->StoredValue().AsString(), "2024-01-02 15:04:05");
     EXPECT_EQ(again->FieldByName("Amount")->IsNull(), true);
     EXPECT_EQ(again->FieldByName("Visits")->AsInteger(), 12);
+}
+
+// A stored whole number the field cannot hold is an error that names the field, never another
+// number: cut to 32 bits, 4294967297 reads as 1, an ID in use. A data folder stores any whole
+// number in an integer column; on a server only the ID's column is that wide, and only a row
+// stored before its counter had a bound (made here by the superuser past the table's rules) holds one.
+TEST_P(DataSetFields, AStoredWholeNumberPastItsFieldsRangeIsAnErrorNamingTheField) {
+    AddPerson("Far", "Out", "Salem");
+    QString field = "Visits";
+    if (const auto server = db::ServerTarget::FromText(location)) {
+        field = "ID";
+        RunAsSuperuser(server->database, "SET session_replication_role = replica; UPDATE people SET id = 4294967297");
+    } else {
+        db->ExecuteNative("UPDATE People SET Visits = 4294967297");
+    }
+    auto table = Table();
+    table->Open();
+    QString message;
+    try {
+        table->FieldByName(field)->AsInteger();
+    } catch (const EDatabaseError& error) {
+        message = error.Message;
+    }
+    EXPECT_EQ(message, "The stored value 4294967297 of field '" + field +
+                           "' is out of the field's range (-2147483648 to 2147483647)");
 }
 
 TEST_P(DataSetFields, WritesNeedEditStateAndFireValidateAndChange) {

@@ -3,6 +3,7 @@
 // what one session learns of another's commits.
 #include "EngineFixtures.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/IdRange.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/TAdsConnection.h"
 #include "platform/db/TAdsQuery.h"
@@ -929,6 +930,72 @@ TEST_F(ServerEngineTest, TheDataRoleCannotSetACounterBack)
     EXPECT_EQ(db->QueryNative("SELECT qor_counter_last('person')").rows.at(0).at(0).AsInt64(), 59);
     data->ExecuteNative("INSERT INTO Person (LastName) VALUES ('sixty')");
     EXPECT_EQ(data->LastInsertId(), 60);
+}
+
+// The statement docs/server.md gives the administrator to put the ID counter back to the highest
+// ID in use, once someone with the data password has driven it to the end.
+const char* const kIdCounterPutBack =
+    "BEGIN;"
+    "LOCK TABLE qor_dd_counters, qor_dd_drawn IN EXCLUSIVE MODE;"
+    "DELETE FROM qor_dd_drawn WHERE table_name = 'nextnumber';"
+    "UPDATE qor_dd_counters SET last_drawn = ("
+    "  SELECT coalesce(max(CASE WHEN id !~ '^[0-9]{1,12}$' THEN NULL WHEN id::bigint <= 2147483647 THEN id::bigint END), 0)"
+    "  FROM (SELECT personid::text AS id FROM person UNION ALL SELECT id::text FROM places"
+    "        UNION ALL SELECT id::text FROM professional UNION ALL SELECT payorid::text FROM payor"
+    "        UNION ALL SELECT id::text FROM atneed UNION ALL SELECT preneedid::text FROM preneed"
+    "        UNION ALL SELECT id::text FROM stdservice UNION ALL SELECT nextnumber::text FROM nextnumber) AS used)"
+    " WHERE table_name = 'nextnumber';"
+    "COMMIT;";
+
+// Every workstation holds an ID as a 32-bit whole number, so no counter goes past the largest:
+// past it an ID comes round as one in use. A catalogue whose counter functions let it (an older
+// form) is mended by the administrator's open; a counter driven there draws no more and says so,
+// until the administrator puts it back to the highest ID in use. The data role can move a
+// counter forward, to the end, but past it neither through the functions nor by an ID it writes.
+TEST_F(ServerEngineTest, NoCounterGoesPastTheLargestIdAWorkstationHolds)
+{
+    RunAsSuperuser(target.database,
+                   "CREATE OR REPLACE FUNCTION qor_counter_raise(counted text, top bigint) RETURNS void LANGUAGE plpgsql"
+                   " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$ BEGIN"
+                   " IF top IS NULL OR top <= public.qor_counter_last(counted) THEN RETURN; END IF;"
+                   " PERFORM 1 FROM public.qor_dd_counters WHERE table_name = counted FOR UPDATE;"
+                   " IF FOUND AND top > public.qor_counter_last(counted) THEN"
+                   " INSERT INTO public.qor_dd_drawn (table_name, id) VALUES (counted, top); END IF; END $$;"
+                   // The tables of IDs the fixture lacks, as the data set has them.
+                   "CREATE TABLE professional (id integer); CREATE TABLE payor (payorid integer);"
+                   "CREATE TABLE preneed (preneedid text); CREATE TABLE stdservice (id text);"
+                   "INSERT INTO payor VALUES (12); INSERT INTO preneed VALUES ('000000000070'), (NULL);"
+                   "INSERT INTO stdservice VALUES ('999999999999'), ('Std41')");
+    const ServerTarget asData = AsDataRole(target);
+    const auto draw = [](Database& on) {
+        on.ExecuteNative("INSERT INTO NextNumber DEFAULT VALUES");
+        return on.LastInsertId();
+    };
+    auto data = SecondSession(asData);
+    EXPECT_EQ(draw(*data), 1);
+    data->QueryNative("SELECT qor_counter_raise('nextnumber', 4294967296)");
+    auto admin = SecondSession(target);
+    auto workstation = SecondSession(asData);
+    EXPECT_EQ(ServerFailure([&] { draw(*workstation); }).message, IdsUsedUpMessage("NextNumber"));
+
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (40, 'Chapel')");
+    RunAsSuperuser(target.database, kIdCounterPutBack);
+    EXPECT_EQ(draw(*workstation), 71) << "the highest ID in use is a preneed contract's";
+
+    const char* const pastTheEnd[] = {
+        "SELECT qor_counter_raise('nextnumber', 4294967296)",
+        "SELECT qor_counter_raise('nextnumber', 2147483648)",
+        "INSERT INTO NextNumber (NextNumber) VALUES (4294967296)",
+        "UPDATE NextNumber SET NextNumber = 2147483648 WHERE NextNumber = 1",
+    };
+    for (const char* past : pastTheEnd) {
+        SCOPED_TRACE(past);
+        EXPECT_EQ(ServerFailure([&] { workstation->ExecuteNative(past); }).message, IdPastLargestMessage("NextNumber"));
+    }
+    EXPECT_EQ(draw(*workstation), 72);
+    workstation->QueryNative("SELECT qor_counter_raise('nextnumber', 2147483646)");
+    EXPECT_EQ(draw(*workstation), kLargestId);
+    EXPECT_EQ(ServerFailure([&] { draw(*data); }).message, IdsUsedUpMessage("NextNumber"));
 }
 
 // Whatever the data role does to a counter with the statements it may run, no ID is handed out

@@ -4,12 +4,14 @@
 #include "tests/support/TestEngines.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/FieldList.h"
+#include "platform/db/IdRange.h"
 #include "platform/db/Schema.h"
 #include "platform/db/ServerTarget.h"
 
 #include <QFile>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -273,6 +275,43 @@ TEST_P(Structure, AutoIncrementNeverGoesBack)
     db.Execute("delete from NextNumber where NextNumber >= 600");
     EXPECT_EQ(newId(), 701);
     EXPECT_EQ(StructureErrorCode([&] { db.NextAutoIncrement("Places"); }), EADSDatabaseError::StructureError);
+}
+
+// Every workstation holds an ID as a 32-bit whole number: no counter moves past the largest, by a
+// raise or by an ID a writer gives, and a counter that has handed it out hands out no more and
+// says why. A refusal changes nothing.
+TEST_P(Structure, ACounterStopsAtTheLargestIdAWorkstationHolds)
+{
+    Database& db = *database;
+    auto newId = [&] {
+        db.Execute("insert into NextNumber default values");
+        return db.LastInsertId();
+    };
+    const auto refusal = [](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const EADSDatabaseError& error) {
+            return error.Message;
+        }
+        return QString();
+    };
+    EXPECT_EQ(newId(), 1);
+    const std::pair<const char*, std::function<void()>> pastTheEnd[] = {
+        {"raised one past", [&] { db.SetAutoIncrementAtLeast("NextNumber", kLargestId + 2); }},
+        {"raised to 2^32", [&] { db.SetAutoIncrementAtLeast("NextNumber", (int64_t(1) << 32) + 1); }},
+        {"an ID given", [&] { db.Execute("insert into NextNumber (NextNumber) values (4294967296)"); }},
+        {"an ID changed", [&] { db.Execute("update NextNumber set NextNumber = 2147483648"); }},
+    };
+    for (const auto& [name, work] : pastTheEnd) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(refusal(work), IdPastLargestMessage("NextNumber"));
+        EXPECT_EQ(db.NextAutoIncrement("NextNumber"), 2);
+    }
+    db.SetAutoIncrementAtLeast("NextNumber", kLargestId);
+    EXPECT_EQ(newId(), kLargestId);
+    EXPECT_EQ(refusal(newId), IdsUsedUpMessage("NextNumber"));
+    EXPECT_EQ(refusal([&] { db.SetAutoIncrementAtLeast("NextNumber", kLargestId + 1); }), "") << "where it stands";
+    EXPECT_EQ(Column(db, "select NextNumber from NextNumber order by NextNumber"), QStringList({"1", "2147483647"}));
 }
 
 // Two workstations drawing IDs at once: the second waits until the first one's transaction ends,

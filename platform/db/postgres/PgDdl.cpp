@@ -1,6 +1,7 @@
 #include "platform/db/postgres/PgDdl.h"
 
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/IdRange.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/db/postgres/PgNative.h"
 
@@ -228,6 +229,31 @@ std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& 
          + " ON " + PgName(table.name) + " (" + keys.join(QLatin1String(", ")).toUtf8() + ")";
 }
 
+namespace {
+
+QByteArray Largest()
+{
+    return QByteArray::number(kLargestId);
+}
+
+// The table as the dictionary names it, for the messages of the counter of counted.
+QByteArray Shown()
+{
+    return "coalesce((SELECT t.name::text FROM public.qor_dd_tables t WHERE lower(t.name::text) = counted), counted)";
+}
+
+QByteArray UsedUp()
+{
+    return QuoteLiteral(IdsUsedUpMessage(QStringLiteral("%s")));
+}
+
+QByteArray PastLargest()
+{
+    return QuoteLiteral(IdPastLargestMessage(QStringLiteral("%s")));
+}
+
+}  // namespace
+
 // An ID is drawn inside the inserting transaction. Each draw locks the table's counter row until
 // the transaction ends, so that another session's draw waits and then goes on from what was
 // committed, and keeps the ID as a row of qor_dd_drawn: a rollback, or a failed statement undone
@@ -242,10 +268,11 @@ std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& 
 // may fire early): only the owner of the catalogue (the administrator) writes the counter and
 // draw tables, the data role moves a counter through these functions alone, which run as their
 // owner with a fixed search path and only ever move it forward, so that no role but the
-// administrator can make it hand an ID out twice. The sequences behind the tables' row ids are
-// closed to the other roles too: an insert draws from a table's identity without any right on its
-// sequence, and a right to set it would let any workstation make every later insert meet a row id
-// already stored.
+// administrator can make it hand an ID out twice. Nor does a counter go past the largest ID a
+// workstation holds: a raise past it is refused, and a counter that reached it draws no more. The
+// sequences behind the tables' row ids are closed to the other roles too: an insert draws from a
+// table's identity without any right on its sequence, and a right to set it would let any
+// workstation make every later insert meet a row id already stored.
 QByteArray SupportFunctionsScript()
 {
     return "CREATE TABLE IF NOT EXISTS qor_dd_drawn (table_name text, id bigint, PRIMARY KEY (table_name, id));"
@@ -270,7 +297,11 @@ QByteArray SupportFunctionsScript()
            "  IF NOT FOUND THEN"
            "   RAISE EXCEPTION 'The table % has no counter.', counted;"
            "  END IF;"
-           "  drawn := greatest(drawn, (SELECT max(d.id) FROM public.qor_dd_drawn d WHERE d.table_name = counted)) + 1;"
+           "  drawn := greatest(drawn, (SELECT max(d.id) FROM public.qor_dd_drawn d WHERE d.table_name = counted));"
+           "  IF drawn >= " + Largest() + " THEN"
+           "   RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = format(" + UsedUp() + ", " + Shown() + ");"
+           "  END IF;"
+           "  drawn := drawn + 1;"
            "  INSERT INTO public.qor_dd_drawn (table_name, id) VALUES (counted, drawn);"
            "  RETURN drawn;"
            " END $$;"
@@ -279,6 +310,9 @@ QByteArray SupportFunctionsScript()
            "CREATE OR REPLACE FUNCTION qor_counter_raise(counted text, top bigint) RETURNS void LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
            " BEGIN"
+           "  IF top > " + Largest() + " THEN"
+           "   RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = format(" + PastLargest() + ", " + Shown() + ");"
+           "  END IF;"
            "  IF top IS NULL OR top <= public.qor_counter_last(counted) THEN"
            "   RETURN;"
            "  END IF;"
@@ -312,6 +346,12 @@ QByteArray SupportFunctionsScript()
            "  PERFORM public.qor_counter_raise(TG_TABLE_NAME, (SELECT max(rowid) FROM added));"
            "  RETURN NULL;"
            " END $$;";
+}
+
+QByteArray UnboundedCountersTest()
+{
+    return "NOT EXISTS (SELECT 1 FROM pg_proc WHERE oid = to_regproc('qor_counter_raise') AND prosrc LIKE '%" + Largest()
+         + "%')";
 }
 
 QByteArray NotifiedSetting()

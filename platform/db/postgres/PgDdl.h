@@ -45,6 +45,8 @@ QByteArray NotifiedTest();
 // The functions every table's triggers call and the table of draws they keep, made with the
 // catalogue and made again over an older form of them.
 QByteArray SupportFunctionsScript();
+// True (as SQL) where the counter functions are of a form that lets a counter past the largest ID.
+QByteArray UnboundedCountersTest();
 // The stored form of a dictionary default for a column of that type; empty when none.
 QByteArray DefaultLiteral(const FieldDef& field);
 

@@ -184,7 +184,8 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
 // the other sessions of a change takes that form when the administrator opens the data set, and
 // so does every table of a catalogue whose counters kept a transaction's draws where its session
 // could set them (before the table of draws); the data role, which may not change it, goes on
-// with the older form, which draws from the same counters.
+// with the older form, which draws from the same counters. Counter functions that let a counter
+// past the largest ID a workstation holds are made again the same way.
 void PgDatabase::RenewTableForms()
 {
     // Where the counters are of the older form (no table of draws), every table of the dictionary
@@ -192,12 +193,14 @@ void PgDatabase::RenewTableForms()
     // empty name).
     const QByteArray olderCounters = "has_schema_privilege(current_schema(), 'CREATE') AND NOT EXISTS (SELECT 1 FROM"
                                      " pg_tables WHERE schemaname = current_schema() AND tablename = 'qor_dd_drawn')";
+    const QByteArray unbounded = "has_schema_privilege(current_schema(), 'CREATE') AND " + UnboundedCountersTest();
     const ResultSet older = connection_->Query(
         "SELECT DISTINCT c.relname::text FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
         " WHERE c.relnamespace = current_schema()::regnamespace AND has_schema_privilege(current_schema(), 'CREATE')"
         " AND (t.tgfoid IN (to_regproc('qor_counter_draw'), to_regproc('qor_counter_follows'))"
         " OR (t.tgfoid = to_regproc('qor_rows_changed') AND t.tgtype & 1 = 0 AND t.tgtype & 28 <> 0))"
-        " UNION SELECT name::text FROM qor_dd_tables WHERE " + olderCounters + " UNION SELECT '' WHERE " + olderCounters);
+        " UNION SELECT name::text FROM qor_dd_tables WHERE " + olderCounters + " UNION SELECT '' WHERE " + olderCounters
+        + " UNION SELECT '' WHERE " + unbounded);
     if (older.rows.empty())
         return;
     ChangeStructure([&] {

@@ -113,6 +113,12 @@ SqliteDatabase::SqliteDatabase(const QString& file, const std::vector<TableDef>*
                                 EADSDatabaseError::CannotOpen, error.SQL);
     }
     try {
+        BoundCountersMadeBefore();
+    } catch (const EADSDatabaseError&) {
+        // A file this process may not write, or one another holds for writing: the counters take
+        // their bound at a later open, and until then the engine's own limit stands.
+    }
+    try {
         connection_.ExecuteScript(JournalModePragma(file));
     } catch (const EADSDatabaseError&) {
         // Another program holds the file in a way that keeps the journal mode from changing
@@ -307,6 +313,36 @@ void SqliteDatabase::CreatePhysical(const TableDef& def)
 {
     connection_.ExecuteScript(CreateTableSql(def, def.name));
     CreateIndexes(def);
+    BoundCounter(def);
+}
+
+void SqliteDatabase::BoundCounter(const TableDef& def)
+{
+    if (const QByteArray script = CounterBoundScript(def, def.name); !script.isEmpty())
+        connection_.ExecuteScript(script);
+}
+
+// The tables of a data folder made before their counters had a bound take it.
+void SqliteDatabase::BoundCountersMadeBefore()
+{
+    QSet<QString> triggers;
+    for (const auto& row : connection_.Query("SELECT name FROM sqlite_master WHERE type = 'trigger'").rows)
+        triggers.insert(row[0].AsString());
+    QStringList missing;
+    for (const auto& row : connection_.Query("SELECT DISTINCT table_name FROM qor_dd_fields WHERE type_code = ?",
+                                             {static_cast<int>(aftAutoInc)}).rows) {
+        const QString table = row[0].AsString();
+        if (!triggers.contains(CounterBoundTriggerName(table)) && PhysicalTableExists(table))
+            missing << table;
+    }
+    if (missing.isEmpty())
+        return;
+    connection_.InTransaction([&] {
+        for (const QString& table : missing) {
+            if (const auto def = TableDefinition(table))
+                BoundCounter(*def);
+        }
+    });
 }
 
 void SqliteDatabase::CreateIndexes(const TableDef& def)

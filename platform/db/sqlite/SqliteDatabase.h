@@ -104,6 +104,9 @@ private:
     sqlite3_stmt* StatementOf(Adapted& adapted);
     void StructureChanged();
     void CreateIndexes(const TableDef& def);
+    // Keeps the table's counter within the IDs a workstation holds (see CounterBoundScript).
+    void BoundCounter(const TableDef& def);
+    void BoundCountersMadeBefore();
     void DropIndexes(const TableDef& def);
     void RebuildTable(const TableDef& from, const TableDef& to, const QHash<QString, QString>& sourceOf);
     void AppendColumns(const TableDef& from, const TableDef& to, const std::vector<FieldAddition>& additions);

@@ -11,6 +11,11 @@ namespace qor::db::sqlite {
 // The column definition of a field; the first auto-increment field becomes the row key.
 QByteArray ColumnDefinition(const FieldDef& field, bool rowKey);
 QByteArray CreateTableSql(const TableDef& table, const QString& physicalName);
+// The triggers that keep the counter of a table's row key within the IDs a workstation holds;
+// empty for a table without one. Each is made only where it is missing.
+QByteArray CounterBoundScript(const TableDef& table, const QString& physicalName);
+// The name of the last of those triggers, by which a table made before them is told apart.
+QString CounterBoundTriggerName(const QString& physicalName);
 // CREATE INDEX for an index whose key the engine can express (fields, or UPPER/LOWER of one);
 // nothing for keys it cannot (the dictionary still keeps their definition).
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index);

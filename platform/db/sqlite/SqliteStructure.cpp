@@ -2,6 +2,7 @@
 // the auto-increment counter and the copy of a table from another database file.
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/FieldList.h"
+#include "platform/db/IdRange.h"
 #include "platform/db/sqlite/SqliteDatabase.h"
 #include "platform/db/sqlite/SqliteDdl.h"
 
@@ -138,6 +139,7 @@ void SqliteDatabase::RebuildTable(const TableDef& from, const TableDef& to, cons
         connection_.ExecuteScript("DROP TABLE " + QuoteIdentifier(from.name));
         connection_.ExecuteScript("ALTER TABLE " + QuoteIdentifier(temp) + " RENAME TO " + QuoteIdentifier(to.name));
         CreateIndexes(to);
+        BoundCounter(to);
         if (HasAutoInc(to))
             RaiseSequence(to.name, counter);
         dictionary_.Save(to);
@@ -225,6 +227,7 @@ void SqliteDatabase::ReindexTable(const QString& table)
     connection_.ForgetStatements();
     connection_.InTransaction([&] {
         CreateIndexes(*def);  // an index the dictionary has and the file lacks is made again
+        BoundCounter(*def);
         connection_.ExecuteScript("REINDEX " + QuoteIdentifier(def->name));
     });
 }
@@ -251,6 +254,8 @@ int64_t SqliteDatabase::NextAutoIncrement(const QString& table)
 
 void SqliteDatabase::SetAutoIncrementAtLeast(const QString& table, int64_t next)
 {
+    if (next - 1 > kLargestId)
+        throw EADSDatabaseError(IdPastLargestMessage(RequireTable(table)->name), EADSDatabaseError::ConstraintViolation);
     const int64_t current = NextAutoIncrement(table);
     if (next <= current)
         return;
@@ -299,6 +304,7 @@ void SqliteDatabase::ReplaceTableFrom(const QString& sourceFile, const QString& 
                                       + columns + " FROM qor_source." + QuoteIdentifier(def->name));
         }
         CreateIndexes(*def);
+        BoundCounter(*def);
         if (HasAutoInc(*def))
             RaiseSequence(def->name, counter);  // the replaced table's IDs are not handed out again
         dictionary_.Save(*def);
