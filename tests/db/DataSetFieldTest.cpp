@@ -96,7 +96,7 @@ TEST_P(DataSetFields, TextsAndValuesConvertBothWays) {
 TEST_P(DataSetFields, AStoredWholeNumberPastItsFieldsRangeIsAnErrorNamingTheField) {
     AddPerson("Far", "Out", "Salem");
     QString field = "Visits";
-    if (const auto server = db::ServerTarget::FromText(location)) {
+    if (const auto server = qor::db::ServerTarget::FromText(location)) {
         field = "ID";
         RunAsSuperuser(server->database, "SET session_replication_role = replica; UPDATE people SET id = 4294967297");
     } else {

@@ -998,6 +998,31 @@ TEST_F(ServerEngineTest, NoCounterGoesPastTheLargestIdAWorkstationHolds)
     EXPECT_EQ(ServerFailure([&] { draw(*data); }).message, IdsUsedUpMessage("NextNumber"));
 }
 
+// Two workstations drawing for one table at once: the second, seen waiting for the first one's
+// open transaction, goes on once it commits with the ID after the first one's, never the same.
+TEST_F(ServerEngineTest, ADrawWaitsForAnOpenTransactionsDrawAndTakesTheNextId)
+{
+    auto first = SecondSession(AsDataRole(target));
+    auto second = SecondSession(AsDataRole(target));
+    const int secondPid = SessionPid(*second);
+    first->Begin();
+    first->ExecuteNative("INSERT INTO Person (LastName) VALUES ('first')");
+    const int64_t drawn = first->LastInsertId();
+    int64_t drawnThere = 0;
+    Refusal failure;
+    std::thread other([&] {
+        failure = ServerFailure([&] {
+            second->ExecuteNative("INSERT INTO Person (LastName) VALUES ('second')");
+            drawnThere = second->LastInsertId();
+        });
+    });
+    AwaitSession(target.database, "pid = " + QString::number(secondPid) + " AND wait_event_type = 'Lock'");
+    first->Commit();
+    other.join();
+    EXPECT_EQ(failure.message, "");
+    EXPECT_EQ(drawnThere, drawn + 1);
+}
+
 // Whatever the data role does to a counter with the statements it may run, no ID is handed out
 // twice and the next draws work: each workstation draws as the ID function does (an insert into
 // NextNumber, its row deleted again), and every ID handed out, to the attacker too, stays apart
