@@ -42,11 +42,13 @@ qor_sanitizer_options() {
   export LSAN_OPTIONS="suppressions=$root/scripts/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
-# qor_ctest <folder> [ctest arguments]: every test program of the folder, as many at once as
-# there are processors.
+# qor_ctest <folder> [-j N] [ctest arguments]: every test program of the folder, N at once, or as
+# many as there are processors.
 qor_ctest() {
-  local folder=$1; shift
-  (cd "$folder" && ctest --output-on-failure -j "$(nproc)" "$@")
+  local folder=$1 jobs; shift
+  jobs=$(nproc)
+  if [ "${1:-}" = -j ]; then jobs=$2; shift 2; fi
+  (cd "$folder" && ctest --output-on-failure -j "$jobs" "$@")
 }
 
 # ---- Private PostgreSQL clusters: the tests' (scripts/pg-cluster) and the demo's (scripts/demo

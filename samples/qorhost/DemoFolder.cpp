@@ -1,11 +1,23 @@
 #include "DemoFolder.h"
 #include "data/Datapaths.h"
+#include "platform/rtl/AtomicFile.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 QString DefaultFolder() { return InAppdataDir(QStringLiteral("qor-demo")); }
+
+// The folder and its missing parents; the system's reason when that fails ("Permission denied"),
+// so that the user knows what to change.
+QString MakeFolder(const QString& path) {
+    std::error_code failure;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), failure);
+    return failure ? qor::SystemErrorText(failure.value()) : QString();
+}
 
 }  // namespace
 
@@ -13,8 +25,8 @@ DemoFolder::DemoFolder(const QString& given)
     : path_(QDir::cleanPath(QDir(given.isEmpty() ? DefaultFolder() : given).absolutePath())) {}
 
 bool DemoFolder::Prepare() {
-    if (!QDir().mkpath(path_)) {
-        error_ = QStringLiteral("cannot create the data folder %1").arg(path_);
+    if (const QString reason = MakeFolder(path_); !reason.isEmpty()) {
+        error_ = QStringLiteral("cannot create the data folder %1: %2").arg(path_, reason);
         return false;
     }
     const QString locked = FirstUnwritable();

@@ -7,6 +7,7 @@
 #include "data/Datafiles.h"
 #include "data/Datapaths.h"
 #include "data/QORTable.h"
+#include "data/QorAlias.h"
 #include "data/QorAdsDictionary.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorpaths.h"
@@ -30,6 +31,18 @@ QStringList MissingOf(const QStringList& places) {
     for (const QString& place : places)
         if (!QFileInfo::exists(place)) missing << place;
     return missing;
+}
+
+// The checks look at the aliases and at the folders and dictionary they name; a server that the
+// alias QOR names is not reached by them, but when its data set opens after them.
+QString PassedText() {
+    const auto alias = MakeAliasIni();
+    const bool onServer = alias->ReadAlias(QStringLiteral("QOR"), nullptr) &&
+                          (alias->ServerType == stADS_REMOTE || alias->ServerType == stADS_AIS);
+    return onServer ? QStringLiteral("Start-up checks passed: the aliases and the local data folder were in place; the "
+                                     "database server that the alias QOR names is reached next")
+                    : QStringLiteral("Start-up checks passed: the aliases, the data folders and the data dictionary were "
+                                     "in place");
 }
 
 QString RecordsText(int count) {
@@ -100,7 +113,7 @@ bool RunStartupChecks(QORDBRichEdit* log) {
     if (!passed)
         ShowText(log, QColor(Qt::red), QStringLiteral("Start-up checks failed") + madeText, 0);
     else if (made.isEmpty())
-        ShowText(log, QStringLiteral("Start-up checks passed: everything was in place"), 0);
+        ShowText(log, PassedText(), 0);
     else
         ShowText(log, QStringLiteral("Start-up checks passed") + madeText, 0);
     return passed;

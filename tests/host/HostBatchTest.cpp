@@ -98,7 +98,9 @@ TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
     const HostRun second = RunHost(data);
     ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
     for (const QString& expected : QStringList{"Installation in place: " + data, "Demo user: Demo (password in " + data + "/demo-password)",
-          "Logged on as Demo", "Start-up checks passed: everything was in place", "\tPerson: 0 records",
+          "Logged on as Demo",
+          "Start-up checks passed: the aliases, the data folders and the data dictionary were in place\n",
+          "\tPerson: 0 records",
           "batch run finished"})
         EXPECT_TRUE(second.output.contains(expected)) << expected.toStdString() << "\n" << second.output.toStdString();
     for (const QString& unexpected : QStringList{"password: ", " created", "Copying clipart files"})
@@ -205,31 +207,46 @@ void SetWritable(const QString& folder, bool writable) {
     }
 }
 
-// A data folder nobody may write into stops the run at once with one line that names it, before
-// anything has tried to write there. Root may write anywhere, so as root the host runs without
-// the right to pass over a file's permissions: still root, so that it reaches its program and
-// libraries wherever the checkout lies, even in a folder nobody else may enter.
+// A data folder nobody may write into, or one that cannot be made, stops the run at once with one
+// line that names it and the reason, before anything has tried to write there. Root may write
+// anywhere, so as root the host runs without the right to pass over a file's permissions: still
+// root, so that it reaches its program and libraries wherever the checkout lies, even in a folder
+// nobody else may enter.
 TEST(HostBatch, AReadOnlyDataFolderIsNamedInOneLine) {
     qor::test::TempFolder temp;
     const QString data = temp.File("demo");
     ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
-    SetWritable(data, false);
-    QProcess host;
-    host.setProcessEnvironment(HostEnvironment(true));
-    const QStringList arguments{"--batch", "--data", data, "--case"};
-    const QString rootRights = "-dac_override,-dac_read_search";
-    if (::geteuid() == 0)
-        host.start("setpriv", QStringList{"--inh-caps=" + rootRights, "--bounding-set=" + rootRights,
-                                          QStringLiteral(QORHOST_PROGRAM)} + arguments);
-    else
-        host.start(QStringLiteral(QORHOST_PROGRAM), arguments);
-    ASSERT_TRUE(host.waitForFinished(-1));
-    const QString output = QString::fromUtf8(host.readAllStandardOutput());
-    const QString errors = QString::fromUtf8(host.readAllStandardError());
-    SetWritable(data, true);
-    EXPECT_EQ(host.exitCode(), 1) << errors.toStdString();
-    EXPECT_TRUE(errors.contains("qorhost: the data folder " + data + " cannot be written")) << errors.toStdString();
-    EXPECT_TRUE(output.isEmpty()) << output.toStdString();
+    const QString locked = temp.File("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const struct {
+        QString folder;
+        QString error;
+    } cases[] = {
+        {data, "qorhost: the data folder " + data + " cannot be written"},
+        {locked + "/srv/qor", "qorhost: cannot create the data folder " + locked + "/srv/qor: Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        SetWritable(data, false);
+        SetWritable(locked, false);
+        QProcess host;
+        host.setProcessEnvironment(HostEnvironment(true));
+        const QStringList arguments{"--batch", "--data", c.folder, "--case"};
+        const QString rootRights = "-dac_override,-dac_read_search";
+        if (::geteuid() == 0)
+            host.start("setpriv", QStringList{"--inh-caps=" + rootRights, "--bounding-set=" + rootRights,
+                                              QStringLiteral(QORHOST_PROGRAM)} + arguments);
+        else
+            host.start(QStringLiteral(QORHOST_PROGRAM), arguments);
+        ASSERT_TRUE(host.waitForFinished(-1));
+        const QString output = QString::fromUtf8(host.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(host.readAllStandardError());
+        SetWritable(data, true);
+        SetWritable(locked, true);
+        EXPECT_EQ(host.exitCode(), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(c.error)) << errors.toStdString();
+        EXPECT_TRUE(output.isEmpty()) << output.toStdString();
+    }
 }
 
 // ---- Cases from intake to bookkeeping -----------------------------------------------------------
@@ -1234,6 +1251,17 @@ TEST(HostServer, ACaseRunOnTheServerEntersAndPrintsItsCase) {
     EXPECT_FALSE(run.output.contains(qor::test::Server().passFile)) << run.output.toStdString();
     auto db = qor::db::Database::Open(server, false);
     EXPECT_EQ(db->Query("select count(*) from Funeral").rows.at(0).at(0).AsInteger(), 2);
+
+    // The start-up checks do not reach the server, and do not say that they did: with nothing
+    // listening at the alias's port they pass as before, and the run fails when the data set opens.
+    const QString passed = "Start-up checks passed: the aliases and the local data folder were in place; the database "
+                           "server that the alias QOR names is reached next\n";
+    EXPECT_TRUE(run.output.contains(passed)) << run.output.toStdString();
+    TIniFile(data + "/Bin/ads.ini").WriteString("127.0.0.1", "LAN_PORT", "1");
+    const HostRun unreached = RunHost(data, {"--case"});
+    EXPECT_EQ(unreached.exitCode, 1) << unreached.output.toStdString();
+    EXPECT_TRUE(unreached.output.contains(passed)) << unreached.output.toStdString();
+    EXPECT_TRUE(unreached.output.contains("batch run failed")) << unreached.output.toStdString();
 }
 
 // The copy command of a technician moving the installation onto a server and back: the data set

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The demo on its own database server, as a new user starts it: "scripts/demo --server --batch
+# The demo on its own database server, as a new user starts it: "scripts/demo --batch --server
 # --case" on a fresh demo folder makes the server, copies the demo's data set onto it and enters
-# and prints a case there; after "scripts/demo --server stop" the next run starts the same server
-# again and enters the next case. The cases are on the server, not in the folder's database, until
-# "scripts/demo --server remove" deletes the server and a plain run works on the folder again.
-# Before all that, "scripts/demo --help" in a copy of the scripts alone, as in a fresh clone.
+# and prints a case there; after "scripts/demo --server stop" (a second stop finds it stopped) the
+# next run starts the same server again and enters the next case. The cases are on the server,
+# not in the folder's database, until "scripts/demo --server remove" deletes the server and a
+# plain run works on the folder again. Before all that, "scripts/demo --help" and runs without a
+# display in a copy of the scripts alone, as in a fresh clone.
 #   demo-on-server.sh <qorhost program>
 set -uo pipefail
 host=${1:?the qorhost program}
@@ -60,8 +61,22 @@ for option in $("$host" --help | grep -o -- '--[a-z][a-z-]*' | grep -v -- '^--he
 done
 [ ! -e "$clone/build" ] || fail "scripts/demo --help began a build"
 
+# Without a display a run that needs one says so before it builds, wherever the demo's own
+# options stand.
+for asked in --case "-j 2 --case" "--case --server"; do
+  # shellcheck disable=SC2086
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u APPDATA -u appdata XDG_DATA_HOME="$work/data" \
+    "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1
+  status=$?
+  [ "$status" -eq 2 ] || fail "scripts/demo $asked without a display exited $status"
+  expect "$work/help.txt" "demo: no display; use --batch to run without one"
+done
+[ ! -e "$clone/build" ] || fail "scripts/demo without a display began a build"
+[ ! -e "$demo" ] || fail "scripts/demo without a display made $demo"
+
 year=$(date +%Y)
-run_demo --server --batch --case >"$work/first.txt" 2>&1 || fail "the first run exited $?"
+# The demo's own options stand anywhere among the host's.
+run_demo --batch --server --case -j 2 >"$work/first.txt" 2>&1 || fail "the first run exited $?"
 expect "$work/first.txt" "demo: database server made in" "demo: making the demo folder $demo" \
   "Demo user: Demo, password: " \
   "Copy of the data set of $demo/Bin/data onto 127.0.0.1:" "Copied table Person" \
@@ -71,8 +86,11 @@ grep -qF "ServerType=Remote" "$demo/Bin/ads.ini" || fail "the alias QOR is not a
 
 run_demo --server stop >"$work/stop.txt" 2>&1 || fail "the stop exited $?"
 expect "$work/stop.txt" "demo: database server stopped"
+run_demo --server stop >"$work/stop.txt" 2>&1 || fail "the second stop exited $?"
+expect "$work/stop.txt" "demo: the database server was not running"
+refuse "$work/stop.txt" "database server stopped"
 
-run_demo --server --batch --case >"$work/second.txt" 2>&1 || fail "the second run exited $?"
+run_demo --batch --case --jobs=1 --server >"$work/second.txt" 2>&1 || fail "the second run exited $?"
 expect "$work/second.txt" "demo: database server started on 127.0.0.1:" \
   "Funeral case: $year-0002 (at-need series)" "batch run finished"
 refuse "$work/second.txt" "database server made" "Copy of the data set" "$demo/server/passfile"
