@@ -713,7 +713,8 @@ TEST_F(ServerEngineTest, TheUsersEnvironmentDoesNotChangeHowAWorkstationConnects
         {"PGOPTIONS", "-c search_path=pg_catalog -c default_transaction_read_only=on"},
         {"PGCLIENTENCODING", "LATIN1"}, {"PGSSLMODE", "disable"}, {"PGCHANNELBINDING", "disable"},
         {"PGHOSTADDR", "127.0.0.2"}, {"PGSSLROOTCERT", "/nonexistent/root.crt"}, {"PGGSSENCMODE", "require"},
-        {"PGTARGETSESSIONATTRS", "read-only"}, {"PGCONNECT_TIMEOUT", "not a number"}};
+        {"PGTARGETSESSIONATTRS", "read-only"}, {"PGCONNECT_TIMEOUT", "not a number"},
+        {"PGSSLMAXPROTOCOLVERSION", "TLSv1.1"}};
     struct EnvironmentKept {
         std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
         ~EnvironmentKept()
