@@ -101,7 +101,7 @@ void RunAsSuperuser(const QString& database, const QString& sql)
     // Nothing of the environment a test gives the workstations (PGHOSTADDR, PGOPTIONS, ...) reaches
     // the superuser's link.
     const QByteArray info = QStringLiteral("host='%1' hostaddr='' port=%2 user='%3' dbname='%4' options='' "
-                                           "sslmode=disable gssencmode=disable target_session_attrs=any "
+                                           "sslmode=disable gssencmode=disable target_session_attrs=any ssl_max_protocol_version='' "
                                            "connect_timeout=0")
                                 .arg(server.socketFolder).arg(server.port).arg(server.superuser, database)
                                 .toUtf8();
