@@ -14,6 +14,7 @@ namespace qor::bench {
 
 struct BenchServer {
     QString socket, superuser;
+    QString caFile;  // the authority that signed the server's certificate
     int port = 0;
 };
 
@@ -30,6 +31,7 @@ inline BenchServer RunServer()
         if (key == "QOR_TEST_SERVER_SOCKET") server.socket = value;
         if (key == "QOR_TEST_SERVER_PORT") server.port = value.toInt();
         if (key == "QOR_TEST_SERVER_SUPERUSER") server.superuser = value;
+        if (key == "QOR_TEST_SERVER_CA") server.caFile = value;
         if (key == "QOR_TEST_SERVER_PASSFILE") qputenv("PGPASSFILE", value.toUtf8());
     }
     return server;

@@ -121,7 +121,7 @@ struct ImportData {
             location = target.ToText();
             // A workstation reaches the server through a remote alias of ads.ini, never by the
             // engine's own target text.
-            WriteServerAlias(folder.path(), database, server->port);
+            WriteServerAlias(folder.path(), database, *server);
             connection->SetConnectPath(QString());
             connection->SetAliasName("QOR");
         }
@@ -129,12 +129,17 @@ struct ImportData {
         WriteLegacyTable(folder.path(), rows);
     }
 
-    static void WriteServerAlias(const QString& programFolder, const QString& database, int port) {
+    // With the installation's certificate authority, which a link over the network needs.
+    static void WriteServerAlias(const QString& programFolder, const QString& database,
+                                 const qor::bench::BenchServer& server) {
         QFile ini(programFolder + "/ads.ini");
         if (!ini.open(QIODevice::WriteOnly)) return;
         ini.write(QString("[Databases]\r\nQOR=//127.0.0.1/%1/qor.add;D\r\n[QOR_info]\r\nUsername=Trevalin\r\n"
                           "ServerType=Remote\r\n[127.0.0.1]\r\nLAN_IP=127.0.0.1\r\nLAN_PORT=%2\r\n")
-                      .arg(database).arg(port).toUtf8());
+                      .arg(database).arg(server.port).toUtf8());
+        QFile security(programFolder + "/Security.ini");
+        if (!security.open(QIODevice::WriteOnly)) return;
+        security.write(("[Database Server]\r\nCAFile=" + server.caFile + "\r\n").toUtf8());
     }
     ~ImportData() {
         db.reset();

@@ -92,10 +92,13 @@ std::optional<ServerTarget> ServerTarget::FromText(const QString& text)
     return target;
 }
 
+// A socket folder is no host: "host:port" would read as one.
 QString ServerTarget::Display() const
 {
-    const QString where = host.startsWith(u'/') ? QStringLiteral("the server at %1").arg(host) : host;
-    return port > 0 ? QStringLiteral("%1:%2/%3").arg(where).arg(port).arg(database) : where + u'/' + database;
+    if (host.startsWith(u'/'))
+        return port > 0 ? QStringLiteral("%1 (socket folder), port %2, database %3").arg(host).arg(port).arg(database)
+                        : QStringLiteral("%1 (socket folder), database %2").arg(host, database);
+    return port > 0 ? QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database) : host + u'/' + database;
 }
 
 QString ServerTarget::DisplayOf(const QString& folderOrText)

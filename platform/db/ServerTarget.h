@@ -11,11 +11,12 @@
 namespace qor::db {
 
 struct ServerTarget {
-    // require: encrypted, and the server proves it holds the role's password (SCRAM bound to the
-    // encrypted link) before any password is sent; its certificate is not checked (a LAN without
-    // the installation's authority). verify: as require, with the server's certificate checked
-    // against the installation's CA file and its name against host (Internet, or a LAN with a CA
-    // file). A socket folder carries no TLS: the socket must belong to the server's system user.
+    // What the alias asked for: verify (an Internet alias, or a remote one of an installation
+    // with a CA file) or require (a remote alias). The connection makes no difference: over the
+    // network it is encrypted, the server's certificate is checked against the installation's CA
+    // file and its name against host, and the server proves it holds the role's password (SCRAM
+    // bound to the encrypted link) before any password is sent; without a CA file it is refused.
+    // A socket folder carries no TLS: the socket must belong to the server's system user.
     enum class Tls { Require, Verify };
 
     QString host;       // name, address, or an absolute folder holding the server's Unix socket
@@ -32,7 +33,8 @@ struct ServerTarget {
     // nullopt for any text that is not a server target (a folder or file path), or one whose
     // values have a Fault.
     static std::optional<ServerTarget> FromText(const QString& text);
-    // "192.168.1.5:6262/qor", for messages: names the server, never the password.
+    // "192.168.1.5:6262/qor", or "/run/postgresql (socket folder), port 5432, database qor", for
+    // messages: names the server, never the password.
     QString Display() const;
     // A data folder as messages name it: a server's target text by Display(), a folder as it is.
     static QString DisplayOf(const QString& folderOrText);
@@ -43,8 +45,8 @@ struct ServerTarget {
 // Security.ini in the program folder: CAFile (the certificate authority that signs the servers'
 // certificates), PassFile (a libpq password file, readable by its owner alone, that holds
 // the roles' passwords) and ServerUser (the system user the server runs as, who alone may own the
-// socket of a server reached through a socket folder; when not set, libpq's PGREQUIREPEER, else
-// "postgres"). Empty when not set.
+// socket of a server reached through a socket folder; when not set, the environment's
+// PGREQUIREPEER, else "postgres"). Empty when not set.
 struct ServerSettings {
     QString caFile;
     QString passFile;

@@ -14,6 +14,7 @@
 // (CasePrints) into the data folder.
 // The two copies move the installation's data set onto a database server and back (ServerCopy);
 // they run without a display, as --batch does, and exit 1 when refused or failed.
+// An error the host did not foresee stops it with its message and exit code 1.
 #include "CaseCard.h"
 #include "CaseDocument.h"
 #include "CaseEditors.h"
@@ -257,9 +258,7 @@ int RunServerCopy(HostWindow& window, const QCommandLineParser& options) {
     return copied ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunHost(int argc, char** argv) {
     QCoreApplication::setApplicationName(QString::fromLatin1(kHostName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kHostVersion));
 
@@ -360,4 +359,19 @@ int main(int argc, char** argv) {
     if (RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window))
         ListTables(window.LogControl(), &window);
     return app.exec();
+}
+
+}  // namespace
+
+// A fault the program did not foresee ends the run with its message and exit code 1, never with
+// an abort.
+int main(int argc, char** argv) {
+    try {
+        return RunHost(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qorhost: %s\n", error.what());
+    } catch (...) {
+        std::fputs("qorhost: an error of an unknown kind stopped the program\n", stderr);
+    }
+    return 1;
 }

@@ -236,6 +236,7 @@ TEST(AliasFile, FormEditSavesOnOkOnly) {
 
 TEST(AliasConnection, TestReportsEachOutcome) {
     InstallTree tree;
+    qor::test::NameServerAuthority();
     qor::test::MakeDataFolder(tree.File("Data"), {"Person"}, 1);
     QORDBRichEdit log;
     auto alias = MakeAliasIni();
@@ -298,6 +299,7 @@ TEST(AliasConnection, TestConnectsToAServerOfEitherType) {
 
 TEST(AliasResolver, ConnectionsOpenTheAliasFolders) {
     InstallTree tree;
+    qor::test::NameServerAuthority();
     qor::test::CurrentFolderGuard folderGuard;
     qor::InstallAliasResolver();
     qor::test::MakeDataFolder(tree.File("Data"), {"Person"}, 1);

@@ -7,6 +7,7 @@
 #include "platform/db/TAdsConnection.h"
 #include "platform/db/TAdsDictionary.h"
 #include "platform/db/TableFiles.h"
+#include "tests/support/TestServer.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -76,6 +77,7 @@ TEST(ConnectionTest, ConnectsThroughTheAliasAndSharesTheHandle)
 TEST(ConnectionTest, ConnectionsThatCannotBeMadeSayWhy)
 {
     FixtureFolder folder;
+    qor::test::NameServerAuthority();
     Aliases aliases({{"QOR", {folder.Path(), stADS_LOCAL}},
                      {"Server", {"\\\\192.168.1.5\\qor\\qor.add", stADS_REMOTE}},
                      {"Web", {"\\\\10.0.0.17\\qor\\qor.add", stADS_AIS}},

@@ -41,6 +41,7 @@
 #include <latch>
 #include <limits>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -214,6 +215,13 @@ public:
         drained_.wait(lock, [&] { return drainsDone_ >= asked; });
         return heard_;
     }
+    // The links made to it before the call, as Heard() counts them.
+    int Links()
+    {
+        Heard();
+        std::lock_guard lock(mutex_);
+        return links_;
+    }
 
 private:
     void Serve()
@@ -238,6 +246,7 @@ private:
             close(link);
             std::lock_guard lock(mutex_);
             heard_ += heard;
+            ++links_;
         }
     }
     static QByteArray Answer(int link)
@@ -277,6 +286,7 @@ private:
     int drainsAsked_ = 0;
     int drainsDone_ = 0;
     QByteArray heard_;
+    int links_ = 0;
 };
 
 // A loopback link to the test server that the test can cut, as a network blip does: the
@@ -450,6 +460,7 @@ class ServerEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        qor::test::NameServerAuthority();
         target = NewServerDatabase();
         db = Database::Open(target.ToText(), test::FixtureTables());
     }
@@ -495,8 +506,17 @@ TEST_F(ServerEngineTest, FailedConnectionsSayWhyAndNameTheServer)
     QFile::setPermissions(folder.File("open.pass"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     folder.Write("other.pass", "*:*:*:Someone:a-password\n");
     QFile::setPermissions(folder.File("other.pass"), QFile::ReadOwner | QFile::WriteOwner);
+    // Open to the owner's group alone, to read or to change as well; libpq ignores either.
+    for (const auto& [name, mode] : {std::pair{"group.pass", 0640}, std::pair{"group-writes.pass", 0660}}) {
+        folder.Write(name, "*:*:*:ADSSYS:" + PasswordOf("ADSSYS").toUtf8() + "\n");
+        ASSERT_EQ(chmod(QFile::encodeName(folder.File(name)).constData(), mode), 0);
+    }
     ServerTarget closed = OverLoopback(target);
     closed.port = 1;
+    ServerTarget closedSocket = target;  // the socket folder of the server, a port it does not listen on
+    closedSocket.port = 1;
+    ServerTarget peerOnly = target;
+    peerOnly.user = "qor_peer";  // a role the server's "local ... peer" line takes on its socket
     ServerTarget unlisted = OverLoopback(target);
     unlisted.user = "qor_unlisted";  // a role no line of the server's pg_hba.conf lets in over the network
     ASSERT_TRUE(MakeAnotherAuthority(folder));
@@ -511,7 +531,21 @@ TEST_F(ServerEngineTest, FailedConnectionsSayWhyAndNameTheServer)
         {"wrong password", OverLoopback(target), "PassFile=" + folder.File("wrong.pass"),
          "did not accept the user ADSSYS with the password of the password file " + folder.File("wrong.pass"),
          EADSDatabaseError::CannotOpen},
-        {"unknown server", closed, "", "cannot be reached", EADSDatabaseError::ServerNotAvailable},
+        {"nothing listens at the address", closed, "",
+         "The database server 127.0.0.1:1/" + target.database + " cannot be reached. Check that the server runs and "
+         "that it listens at 127.0.0.1 on port 1: the address and the port the alias names (LAN_IP and LAN_PORT, or "
+         "INTERNET_IP and INTERNET_PORT, in ads.ini; without a port an alias uses 6262, or 6263 over the Internet, "
+         "where PostgreSQL's own is 5432).", EADSDatabaseError::ServerNotAvailable},
+        {"nothing listens in the socket folder", closedSocket, "",
+         "The database server " + target.host + " (socket folder), port 1, database " + target.database +
+         " cannot be reached. Check that the server runs and that its socket for port 1 is in the folder " +
+         target.host + ": the folder and the port the alias names (LAN_IP and LAN_PORT in ads.ini).",
+         EADSDatabaseError::ServerNotAvailable},
+        {"the socket lets in only the system user of the role's name", peerOnly, "",
+         "The database server " + target.Display() + " refused the user qor_peer on its socket: a \"local ... peer\" "
+         "line of its pg_hba.conf lets in only a system user of that name. Put the line \"local " + target.database +
+         " ADSSYS,Trevalin scram-sha-256\" before it, as docs/server.md shows for a socket folder; no password was "
+         "sent and no connection was made.", EADSDatabaseError::CannotOpen},
         {"certificate of another authority", OverLoopback(target, ServerTarget::Tls::Verify),
          "CAFile=" + folder.File("other.crt"), "certificate", EADSDatabaseError::CannotOpen},
         {"refused by the server's pg_hba.conf", unlisted, "",
@@ -523,6 +557,12 @@ TEST_F(ServerEngineTest, FailedConnectionsSayWhyAndNameTheServer)
         {"a password file others may read", OverLoopback(target), "PassFile=" + folder.File("open.pass"),
          "The password file " + folder.File("open.pass") + " (PassFile in the [Database Server] section of "
          "Security.ini) may be read or changed by other users than its owner", EADSDatabaseError::CannotOpen},
+        {"a password file its group may read", OverLoopback(target), "PassFile=" + folder.File("group.pass"),
+         "The password file " + folder.File("group.pass") + " (PassFile in the [Database Server] section of "
+         "Security.ini) may be read or changed by other users than its owner", EADSDatabaseError::CannotOpen},
+        {"a password file its group may change", OverLoopback(target), "PassFile=" + folder.File("group-writes.pass"),
+         "The password file " + folder.File("group-writes.pass") + " (PassFile in the [Database Server] section of "
+         "Security.ini) may be read or changed by other users than its owner", EADSDatabaseError::CannotOpen},
         {"a password file without the role", OverLoopback(target), "PassFile=" + folder.File("other.pass"),
          "The password file " + folder.File("other.pass") + " (PassFile in the [Database Server] section of "
          "Security.ini) has no line for the user ADSSYS", EADSDatabaseError::CannotOpen},
@@ -532,7 +572,8 @@ TEST_F(ServerEngineTest, FailedConnectionsSayWhyAndNameTheServer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        folder.Write("Security.ini", "[Database Server]\n" + c.setting.toUtf8() + "\n");
+        const QString authority = c.setting.startsWith("CAFile=") ? QString() : "CAFile=" + Server().caFile + "\n";
+        folder.Write("Security.ini", "[Database Server]\n" + c.setting.toUtf8() + "\n" + authority.toUtf8());
         const Refusal failure = ServerFailure([&] { Database::Open(c.target.ToText(), false); });
         EXPECT_TRUE(failure.message.contains(c.says)) << failure.message.toStdString();
         EXPECT_TRUE(failure.message.contains(c.target.Display())) << failure.message.toStdString();
@@ -544,7 +585,8 @@ TEST_F(ServerEngineTest, FailedConnectionsSayWhyAndNameTheServer)
 // No password leaves the workstation for a server that has not shown it is the server: a listener
 // in its place that asks for the password in clear, at the alias's address or as the socket in a
 // folder anyone may write, hears nothing from the data role or the administrator, whether or not
-// the installation names its certificate authority; and the refusal says why.
+// the installation names its certificate authority (without one, no link is made at all); and
+// the refusal says why. The installation's server user counts, not the one the environment names.
 TEST_F(ServerEngineTest, NoPasswordGoesToAServerThatHasNotProvenItself)
 {
     const QString sockets = folder.File("sockets");
@@ -553,12 +595,12 @@ TEST_F(ServerEngineTest, NoPasswordGoesToAServerThatHasNotProvenItself)
     // The server's system user, which the listener's maker is not.
     const QString listenerOwner = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
     const QByteArray serverUser = listenerOwner == "postgres" ? "qor-server" : "postgres";
-    // Named by the installation's setting alone, not by what the test run gives libpq.
+    // The environment names the listener's maker, the installation the server's system user.
     struct EnvironmentKept {
         QByteArray requirePeer = qgetenv("PGREQUIREPEER");
         ~EnvironmentKept() { qputenv("PGREQUIREPEER", requirePeer); }
     } kept;
-    qunsetenv("PGREQUIREPEER");
+    qputenv("PGREQUIREPEER", listenerOwner.toUtf8());
     struct Case {
         const char* name;
         bool onSocket;
@@ -566,7 +608,10 @@ TEST_F(ServerEngineTest, NoPasswordGoesToAServerThatHasNotProvenItself)
         QByteArray says;
     };
     const Case cases[] = {
-        {"a loopback port, no CA file", false, false, "offers no encrypted link (TLS)"},
+        {"a loopback port, no CA file", false, false,
+         "is reached over the network only with its certificate checked, and the installation names no certificate "
+         "authority: add the line CAFile=<the authority's certificate file> to the [Database Server] section of " +
+         folder.File("Security.ini").toUtf8() + ", as step 4 of docs/server.md shows. Nothing was sent to the server."},
         {"a loopback port, the CA file", false, true, "offers no encrypted link (TLS)"},
         {"a socket folder, no CA file", true, false, "does not belong to the server's system user " + serverUser},
         {"a socket folder, the CA file", true, true, "does not belong to the server's system user " + serverUser},
@@ -589,12 +634,16 @@ TEST_F(ServerEngineTest, NoPasswordGoesToAServerThatHasNotProvenItself)
             EXPECT_TRUE(refused.message.contains(QString::fromUtf8(c.says))) << refused.message.toStdString();
             EXPECT_TRUE(listener.Heard().isEmpty()) << "the listener heard the password of " << role;
         }
+        if (!c.onSocket && !c.withAuthority) {
+            EXPECT_EQ(listener.Links(), 0) << "a link was made without the installation's authority";
+        }
         SetAliasResolver(nullptr);
     }
 }
 
 // What any workstation may give the role all of them share (ALTER ROLE … SET) does not change how
-// a workstation's session runs: it opens the data set, posts in a transaction, and reads its
+// a workstation's session runs: its sessions start, they live while idle or after an error, a
+// commit waits until it is durable; it opens the data set, posts in a transaction, and reads its
 // values back as they were stored.
 TEST_F(ServerEngineTest, TheDataRolesOwnSettingsDoNotChangeHowAWorkstationRuns)
 {
@@ -616,9 +665,23 @@ TEST_F(ServerEngineTest, TheDataRolesOwnSettingsDoNotChangeHowAWorkstationRuns)
                                 "lock_timeout = 1", "idle_in_transaction_session_timeout = 1",
                                 "bytea_output = escape", "extra_float_digits = -15", "row_security = off"})
         RunAsSuperuser("postgres", forRole + "SET " + setting);
+    // Each with the value the session keeps whatever the role was given.
+    const std::pair<const char*, const char*> kept[] = {
+        {"local_preload_libraries", ""}, {"idle_session_timeout", "0"}, {"synchronous_commit", "on"},
+        {"exit_on_error", "off"}, {"tcp_user_timeout", "0"}, {"transform_null_equals", "off"},
+        {"IntervalStyle", "postgres"}, {"array_nulls", "on"}, {"backslash_quote", "safe_encoding"},
+        {"gin_fuzzy_search_limit", "0"}, {"plpgsql.extra_errors", "none"}};
+    const QString given[] = {"local_preload_libraries = 'qor_not_a_library'", "idle_session_timeout = '1s'",
+                             "synchronous_commit = off", "exit_on_error = on", "tcp_user_timeout = 1",
+                             "transform_null_equals = on", "IntervalStyle = sql_standard", "array_nulls = off",
+                             "backslash_quote = on", "gin_fuzzy_search_limit = 1", "plpgsql.extra_errors = 'all'"};
+    for (const QString& setting : given)
+        RunAsSuperuser("postgres", forRole + "SET " + setting);
 
     auto data = Database::Open(AsDataRole(target).ToText(), false);
     EXPECT_EQ(data->QueryNative("SELECT current_setting('default_transaction_read_only')").rows.at(0).at(0).AsString(), "off");
+    for (const auto& [name, value] : kept)
+        EXPECT_EQ(data->QueryNative("SELECT current_setting(?)", {Variant(name)}).rows.at(0).at(0).AsString(), value) << name;
     TAdsTable places;
     places.SetDatabase(data);
     places.SetTableName("Places");
@@ -637,6 +700,58 @@ TEST_F(ServerEngineTest, TheDataRolesOwnSettingsDoNotChangeHowAWorkstationRuns)
     const ResultSet kinds = data->QueryNative("SELECT Bytes, Real FROM Kinds");
     EXPECT_EQ(kinds.rows.at(0).at(0).AsString(), bytes);
     EXPECT_EQ(kinds.rows.at(0).at(1), Variant(0.1 + 0.2));
+}
+
+// What a workstation user's environment gives libpq changes neither where a workstation connects,
+// nor what it trusts, nor how its session runs, over the socket or the network, on its first
+// session or on the next one after the server ended it: dates read back as stored.
+TEST_F(ServerEngineTest, TheUsersEnvironmentDoesNotChangeHowAWorkstationConnectsOrRuns)
+{
+    db->CreateTable({"Days", {test::Field("Day", aftDate), test::Field("At", aftTimestamp)}, {}, ""});
+    db->ExecuteNative("INSERT INTO Days (Day, At) VALUES (?, ?)", {Variant("1950-01-31"), Variant("2024-02-29 13:45:10")});
+    const std::pair<const char*, const char*> environment[] = {
+        {"PGDATESTYLE", "SQL, DMY"}, {"PGTZ", "Pacific/Chatham"},
+        {"PGOPTIONS", "-c search_path=pg_catalog -c default_transaction_read_only=on"},
+        {"PGCLIENTENCODING", "LATIN1"}, {"PGSSLMODE", "disable"}, {"PGCHANNELBINDING", "disable"},
+        {"PGHOSTADDR", "127.0.0.2"}, {"PGSSLROOTCERT", "/nonexistent/root.crt"}, {"PGGSSENCMODE", "require"},
+        {"PGTARGETSESSIONATTRS", "read-only"}, {"PGCONNECT_TIMEOUT", "not a number"},
+        {"PGSSLMAXPROTOCOLVERSION", "TLSv1.1"}};
+    struct EnvironmentKept {
+        std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
+        ~EnvironmentKept()
+        {
+            for (const auto& [name, value] : saved) {
+                if (value) qputenv(name, *value);
+                else qunsetenv(name);
+            }
+        }
+    } kept;
+    for (const auto& [name, value] : environment) {
+        kept.saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv(name, value);
+    }
+    for (const ServerTarget& where : {AsDataRole(target), AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify))}) {
+        SCOPED_TRACE(where.host.toStdString());
+        auto data = Database::Open(where.ToText(), false);
+        for (bool again : {false, true}) {
+            SCOPED_TRACE(again ? "the next session" : "the first session");
+            if (again)
+                EndSessions(target.database, SessionPid(*data));
+            const ResultSet days = data->QueryNative("SELECT Day, At FROM Days");
+            EXPECT_EQ(days.rows.at(0).at(0).AsString(), "1950-01-31");
+            EXPECT_EQ(days.rows.at(0).at(1).AsString(), "2024-02-29 13:45:10");
+            const ResultSet session = data->QueryNative(
+                "SELECT current_setting('DateStyle'), current_setting('TimeZone'), current_setting('search_path'), "
+                "current_setting('default_transaction_read_only'), current_setting('client_encoding'), "
+                "(SELECT count(*) FROM pg_stat_ssl WHERE pid = pg_backend_pid() AND ssl)");
+            EXPECT_EQ(session.rows.at(0).at(0).AsString(), "ISO, YMD");
+            EXPECT_EQ(session.rows.at(0).at(1).AsString(), "UTC");
+            EXPECT_EQ(session.rows.at(0).at(2).AsString(), "public");
+            EXPECT_EQ(session.rows.at(0).at(3).AsString(), "off");
+            EXPECT_EQ(session.rows.at(0).at(4).AsString(), "UTF8");
+            EXPECT_EQ(session.rows.at(0).at(5).AsInteger(), where.host.startsWith(u'/') ? 0 : 1);
+        }
+    }
 }
 
 TEST_F(ServerEngineTest, ADatabaseWithoutTheCatalogueIsRefusedUnchanged)
@@ -1622,7 +1737,8 @@ TEST_F(ServerEngineTest, ATableOpenedWhileTheServerRestartsWaitsForIt)
         EXPECT_GE(link.Refused(), 1) << "the open met the server restarting";
         if (!c.comesBack) {
             EXPECT_EQ(opened.code, EADSDatabaseError::ServerNotAvailable);
-            EXPECT_EQ(opened.message, "The database server " + viaLink.Display() + " cannot be reached.");
+            EXPECT_TRUE(opened.message.startsWith("The database server " + viaLink.Display() + " cannot be reached. "
+                                                  "Check that the server runs")) << opened.message.toStdString();
             continue;
         }
         EXPECT_EQ(opened.message, "");
@@ -1719,7 +1835,7 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
         {"no certificate authority", OverLoopback(target, ServerTarget::Tls::Verify), "",
          "names no certificate authority"},
         {"a server that offers no TLS", plain, ownAuthority, "offers no encrypted link"},
-        {"a server that asks for the password in clear", askingInClear, "",
+        {"a server that asks for the password in clear", askingInClear, ownAuthority,
          "did not prove that it is the server"},
         {"a server that asks for the password in clear, its certificate checked", askingInClearVerified, ownAuthority,
          "did not prove that it is the server"},

@@ -852,6 +852,22 @@ struct KeptDatabase {
 // mistyped) is never started over empty by a batch run: the run stops with one line that names
 // what is missing and the newest backup, makes nothing, and leaves the prints and exports of the
 // runs before as they were.
+// An error the host did not foresee (here a date that a trigger of the data set spoils as the
+// case run posts the deceased) ends the run with its message and exit code 1, not an abort.
+TEST(HostBatch, AnErrorNobodyForesawEndsTheRunWithItsMessage) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data).exitCode, 0);
+    qor::db::Database::Open(data + "/Bin/data", false)
+        ->ExecuteNative("CREATE TRIGGER spoils_dates AFTER INSERT ON Person BEGIN "
+                        "UPDATE Person SET DeathDate = 'not a date' WHERE rowid = new.rowid; END");
+    const HostRun run = RunHost(data, {"--case"});
+    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString() << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QRegularExpression("^qorhost: .+", QRegularExpression::MultilineOption)))
+        << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains("terminate called")) << run.errors.toStdString();
+}
+
 TEST(HostBatch, AMissingDataSetStopsTheRunAndNamesTheBackup) {
     qor::test::TempFolder temp;
     const QString data = temp.File("demo");

@@ -93,6 +93,7 @@ class ServerMoveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        qor::test::NameServerAuthority();  // copies reach the server by its address over the network
         tree.WriteAdsIni("[Databases]\r\nQOR=" + Folder() + ";A\r\n");
         QDir().mkpath(Folder());
         auto db = Database::Open(Folder(), MovedTables());

@@ -1,6 +1,10 @@
 #include "tests/support/TestServer.h"
 
+#include "platform/rtl/ProgramFolder.h"
+#include "platform/rtl/TIniFile.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 #include <libpq-fe.h>
@@ -38,7 +42,6 @@ std::optional<TestServer> ReadServer(QString* why)
         else if (key == QLatin1String("QOR_TEST_SERVER_CA")) server.caFile = value;
     }
     qputenv("PGPASSFILE", QFile::encodeName(server.passFile));
-    qputenv("PGSSLROOTCERT", QFile::encodeName(server.caFile));
     // The cluster runs as the system user its superuser is named after (this user, or "postgres"
     // when the tests run as root): the owner a socket of the server must have.
     qputenv("PGREQUIREPEER", server.superuser.toUtf8());
@@ -95,7 +98,11 @@ const TestServer& Server()
 void RunAsSuperuser(const QString& database, const QString& sql)
 {
     const TestServer& server = Server();
-    const QByteArray info = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
+    // Nothing of the environment a test gives the workstations (PGHOSTADDR, PGOPTIONS, ...) reaches
+    // the superuser's link.
+    const QByteArray info = QStringLiteral("host='%1' hostaddr='' port=%2 user='%3' dbname='%4' options='' "
+                                           "sslmode=disable gssencmode=disable target_session_attrs=any ssl_max_protocol_version='' "
+                                           "connect_timeout=0")
                                 .arg(server.socketFolder).arg(server.port).arg(server.superuser, database)
                                 .toUtf8();
     Connection connection{PQconnectdb(info.constData())};
@@ -120,6 +127,12 @@ db::ServerTarget NewServerDatabase(const QString& role)
     target.database = name;
     target.user = role;
     return target;
+}
+
+void NameServerAuthority()
+{
+    TIniFile security(QDir(ProgramFolder()).filePath(QStringLiteral("Security.ini")));
+    security.WriteString(QStringLiteral("Database Server"), QStringLiteral("CAFile"), Server().caFile);
 }
 
 db::ServerTarget OverLoopback(db::ServerTarget target, db::ServerTarget::Tls tls)

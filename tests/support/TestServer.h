@@ -18,9 +18,8 @@ struct TestServer {
 // The server of this run. A test that needs it fails (never skips) when it is not running: run
 // the program through ctest, or start it by hand with
 //   scripts/pg-cluster start build/test-server; export QOR_TEST_SERVER=build/test-server
-// The password file, the certificate authority and the system user the server runs as are given
-// to libpq through PGPASSFILE, PGSSLROOTCERT and PGREQUIREPEER, as the installation's settings
-// give them to a workstation.
+// The password file and the system user the server runs as are given to libpq through PGPASSFILE
+// and PGREQUIREPEER, which a workstation takes where the installation's settings name neither.
 const TestServer& Server();
 bool ServerAvailable(QString* why = nullptr);
 
@@ -28,9 +27,13 @@ bool ServerAvailable(QString* why = nullptr);
 // program ends), reached over the Unix socket as role. The dictionary's tables are made by
 // whoever opens it with a schema.
 db::ServerTarget NewServerDatabase(const QString& role = QStringLiteral("ADSSYS"));
-// The same database reached over the loopback port, as a remote (TLS required, the certificate
-// unchecked) or Internet (TLS verified) workstation reaches it.
+// The same database reached over the loopback port, as a remote or an Internet workstation
+// reaches it (the installation's CAFile needed either way).
 db::ServerTarget OverLoopback(db::ServerTarget target, db::ServerTarget::Tls tls = db::ServerTarget::Tls::Require);
+
+// Names the run's certificate authority (CAFile) in the Security.ini of the program folder, as an
+// installation does: a link over the network is made only with the server's certificate checked.
+void NameServerAuthority();
 
 // Runs SQL as the superuser in a database of the test server (for checks and for breaking things
 // on purpose); raises std::runtime_error with the server's message on failure.

@@ -120,6 +120,8 @@ protected:
                                     "ServerType=Remote\r\n[" + Path2Url(path) + "]\r\nLAN_IP=127.0.0.1\r\nLAN_PORT=" +
                                     QString::number(qor::test::Server().port) + "\r\n")
                                        .toUtf8());
+        // Over the network the workstations check the server by the installation's authority.
+        temp.Write("Prog/Security.ini", "[Database Server]\r\nCAFile=" + qor::test::Server().caFile.toUtf8() + "\r\n");
     }
 
     std::string Column(const QString& sql) {

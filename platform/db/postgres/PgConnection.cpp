@@ -5,7 +5,9 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/postgres/PgKeyViolation.h"
 #include "platform/db/postgres/PgValues.h"
+#include "platform/rtl/ProgramFolder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -155,7 +157,7 @@ void CheckSettingsFiles(const ServerTarget& target, const ServerSettings& settin
                                          "Security.ini) %2; no connection was made to the database server %3.")
                               .arg(settings.passFile, fault, target.Display()));
     }
-    if (target.tls == ServerTarget::Tls::Verify && !target.host.startsWith(u'/') && !settings.caFile.isEmpty()) {
+    if (!target.host.startsWith(u'/') && !settings.caFile.isEmpty()) {
         if (const QString fault = SettingsFileFault(settings.caFile, false); !fault.isEmpty())
             throw Refusal(QStringLiteral("The certificate authority file %1 (CAFile in the [Database Server] section "
                                          "of Security.ini) %2; no connection was made to the database server %3.")
@@ -180,6 +182,32 @@ EADSDatabaseError PasswordRefusal(const ServerTarget& target, const ServerSettin
                                                      : QStringLiteral("the password file %1").arg(settings.passFile);
     return Refusal(QStringLiteral("The database server %1 did not accept the user %2 with the password of %3.")
                        .arg(server, target.user, from));
+}
+
+// Debian's server lets the socket's users in as the system user of the same name alone ("local all
+// all peer"), which the program's roles are not.
+EADSDatabaseError PeerRefusal(const ServerTarget& target)
+{
+    return Refusal(QStringLiteral("The database server %1 refused the user %2 on its socket: a \"local ... peer\" line "
+                                  "of its pg_hba.conf lets in only a system user of that name. Put the line \"local %3 "
+                                  "ADSSYS,Trevalin scram-sha-256\" before it, as docs/server.md shows for a socket "
+                                  "folder; no password was sent and no connection was made.")
+                       .arg(target.Display(), target.user, target.database));
+}
+
+// What the user can check when nothing answers at the server's address: whether it runs, and
+// the address and the port the alias gives it (libpq's own port where it gives none).
+QString WhatToCheck(const ServerTarget& target)
+{
+    const QString port = target.port > 0 ? QString::number(target.port) : QStringLiteral("5432");
+    if (target.host.startsWith(u'/'))
+        return QStringLiteral("Check that the server runs and that its socket for port %2 is in the folder %1: the "
+                              "folder and the port the alias names (LAN_IP and LAN_PORT in ads.ini).")
+            .arg(target.host, port);
+    return QStringLiteral("Check that the server runs and that it listens at %1 on port %2: the address and the port "
+                          "the alias names (LAN_IP and LAN_PORT, or INTERNET_IP and INTERNET_PORT, in ads.ini; "
+                          "without a port an alias uses 6262, or 6263 over the Internet, where PostgreSQL's own "
+                          "is 5432).").arg(target.host, port);
 }
 
 // Why a connection could not be made, in plain words naming the server. The server's own
@@ -208,6 +236,8 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSetting
         return Refusal(QStringLiteral("The certificate authority file %1 (CAFile in the [Database Server] section of "
                                       "Security.ini) holds no certificate that could be read; no connection was "
                                       "made to the database server %2.").arg(settings.caFile, server));
+    if (has("Peer authentication failed"))
+        return PeerRefusal(target);
     if (has("no password supplied"))
         return PasswordRefusal(target, settings, true);
     if (has("password authentication failed") || has("role \"") || has("authentication failed"))
@@ -225,7 +255,7 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSetting
         || has("No route to host") || has("invalid response") || has("server closed the connection")
         || has("expected authentication request") || has("the database system is")
         || has("error response during SSL exchange"))
-        return EADSDatabaseError(QStringLiteral("The database server %1 cannot be reached.").arg(server),
+        return EADSDatabaseError(QStringLiteral("The database server %1 cannot be reached. %2").arg(server, WhatToCheck(target)),
                                  EADSDatabaseError::ServerNotAvailable);
     if (has("database \"") && has("does not exist"))
         return Refusal(QStringLiteral("The database server %1 has no data dictionary of that name.").arg(server));
@@ -287,7 +317,54 @@ constexpr const char* kSessionOptions =
     "-c DateStyle=ISO,YMD -c TimeZone=UTC -c standard_conforming_strings=on -c search_path=public"
     " -c default_transaction_read_only=off -c default_transaction_isolation=read\\ committed"
     " -c statement_timeout=0 -c lock_timeout=0 -c idle_in_transaction_session_timeout=0 -c bytea_output=hex"
-    " -c extra_float_digits=1 -c row_security=on";
+    " -c extra_float_digits=1 -c row_security=on"
+    // Nor may a role's settings stop its sessions from starting (a library to load that is not
+    // there) or end them (idle, on an error, at a network delay, where their record locks go
+    // with them), make a commit the server reported lost in its crash, or change what a
+    // statement or the dictionary's functions do.
+    " -c local_preload_libraries= -c idle_session_timeout=0 -c exit_on_error=off -c tcp_user_timeout=0"
+    " -c synchronous_commit=on -c role=none -c transform_null_equals=off -c IntervalStyle=postgres"
+    " -c array_nulls=on -c backslash_quote=safe_encoding -c gin_fuzzy_search_limit=0"
+    " -c plpgsql.extra_errors=none";
+
+namespace {
+
+// Settings libpq sends from the environment (PGDATESTYLE, PGTZ) as start-up parameters of their
+// own, after the options, which the server takes over them; it reports both to the session.
+constexpr std::pair<const char*, const char*> kReportedSettings[] = {{"DateStyle", "ISO, YMD"}, {"TimeZone", "UTC"}};
+
+// A value in libpq's connection string: quoted, its quotes and backslashes escaped.
+QByteArray ConnectionValue(const QByteArray& value)
+{
+    QByteArray quoted = value;
+    quoted.replace('\\', "\\\\").replace('\'', "\\'");
+    return '\'' + quoted + '\'';
+}
+
+// Every setting of libpq that its environment can give (PGHOSTADDR, PGSSLMODE, PGOPTIONS, ...),
+// given here: the connection's own where it has one, else libpq's built-in default, else none.
+// The password file is left to libpq where the installation names none (PGPASSFILE, else
+// ~/.pgpass). A service (PGSERVICE) then has no setting left to fill in.
+QByteArray ConnectionString(const std::vector<std::pair<const char*, QByteArray>>& own, bool withPassFile)
+{
+    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfoParse("", nullptr), &PQconninfoFree);
+    QByteArray text;
+    const auto add = [&](const char* key, const QByteArray& value) {
+        text += QByteArray(key) + '=' + ConnectionValue(value) + ' ';
+    };
+    for (const auto& [key, value] : own)
+        add(key, value);
+    for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option) {
+        const QByteArray key(option->keyword);
+        const bool given = std::any_of(own.begin(), own.end(), [&](const auto& o) { return key == o.first; });
+        if (given || !option->envvar || key == "service" || (key == "passfile" && !withPassFile))
+            continue;
+        add(option->keyword, option->compiled ? QByteArray(option->compiled) : QByteArray());
+    }
+    return text;
+}
+
+}  // namespace
 
 void PgConnection::Connect(const ServerSettings& settings)
 {
@@ -295,51 +372,45 @@ void PgConnection::Connect(const ServerSettings& settings)
         throw EADSDatabaseError(QStringLiteral("Cannot connect to the database server %1: the %2.")
                                     .arg(target_.Display(), fault),
                                 EADSDatabaseError::CannotOpen);
-    // Without the installation's authority libpq would fall back to a file of the user's own,
-    // and the server would be trusted on whatever that file holds.
-    if (target_.tls == ServerTarget::Tls::Verify && settings.caFile.isEmpty())
-        throw EADSDatabaseError(QStringLiteral("The database server %1 is reached only with its certificate checked, "
-                                               "and the installation names no certificate authority (CAFile in the "
-                                               "[Database Server] section of Security.ini); no connection was made.")
-                                    .arg(target_.Display()),
+    const bool socket = target_.host.startsWith(u'/');
+    // Without the installation's authority a server is trusted on nothing it has shown: one at
+    // the server's address that knows no password learns from the password's proof enough to
+    // test guesses of it.
+    if (!socket && settings.caFile.isEmpty())
+        throw EADSDatabaseError(QStringLiteral("The database server %1 is reached over the network only with its "
+                                               "certificate checked, and the installation names no certificate "
+                                               "authority: add the line CAFile=<the authority's certificate file> to "
+                                               "the [Database Server] section of %2, as step 4 of docs/server.md "
+                                               "shows. Nothing was sent to the server.")
+                                    .arg(target_.Display(), QDir(ProgramFolder()).filePath(QStringLiteral("Security.ini"))),
                                 EADSDatabaseError::CannotOpen);
     CheckSettingsFiles(target_, settings);
-    const bool socket = target_.host.startsWith(u'/');
-    const QByteArray host = target_.host.toUtf8(), port = QByteArray::number(target_.port),
-                     database = target_.database.toUtf8(), user = target_.user.toUtf8(),
-                     caFile = settings.caFile.toUtf8(), passFile = settings.passFile.toUtf8(),
-                     systemUser = ServerSystemUser(settings);
-    std::vector<const char*> keys{"host", "dbname", "user", "connect_timeout", "application_name", "client_encoding",
-                                  "options"};
-    std::vector<const char*> values{host.constData(), database.constData(), user.constData(), "10", "qor", "UTF8",
-                                    kSessionOptions};
-    const auto add = [&](const char* key, const char* value) {
-        keys.push_back(key);
-        values.push_back(value);
-    };
-    // No password leaves for a server that has not shown it is the server. Over the network it
-    // proves that it knows the role's password, bound to the encrypted link, before libpq sends
-    // anything (a listener that asks for the password in clear, or a relay, is refused), and
-    // with the installation's authority its certificate names it as well. A socket carries no
-    // TLS: the process at its other end must be the server's system user.
-    if (socket) {
-        add("requirepeer", systemUser.constData());
-        add("sslmode", "disable");
-        add("channel_binding", "disable");
-    } else {
-        add("sslmode", target_.tls == ServerTarget::Tls::Verify ? "verify-full" : "require");
-        add("channel_binding", "require");
-    }
+    // No password leaves for a server that has not shown it is the server. Over the network its
+    // certificate names it, signed by the installation's authority, and it proves that it knows
+    // the role's password, bound to the encrypted link, before libpq sends anything (a listener
+    // that asks for the password in clear, or a relay, is refused). A socket carries no TLS: the
+    // process at its other end must be the server's system user.
+    std::vector<std::pair<const char*, QByteArray>> own{
+        {"host", target_.host.toUtf8()}, {"hostaddr", QByteArray()}, {"dbname", target_.database.toUtf8()},
+        {"user", target_.user.toUtf8()}, {"password", QByteArray()}, {"connect_timeout", "10"},
+        {"application_name", "qor"}, {"client_encoding", "UTF8"}, {"options", kSessionOptions},
+        {"gssencmode", "disable"}, {"target_session_attrs", "any"}};
     if (target_.port > 0)
-        add("port", port.constData());
-    if (!caFile.isEmpty())
-        add("sslrootcert", caFile.constData());
-    if (!passFile.isEmpty())
-        add("passfile", passFile.constData());
-    add(nullptr, nullptr);
-    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+        own.emplace_back("port", QByteArray::number(target_.port));
+    if (socket) {
+        own.emplace_back("requirepeer", ServerSystemUser(settings));
+        own.emplace_back("sslmode", "disable");
+        own.emplace_back("channel_binding", "disable");
+    } else {
+        own.emplace_back("sslmode", "verify-full");
+        own.emplace_back("sslrootcert", settings.caFile.toUtf8());
+        own.emplace_back("channel_binding", "require");
+    }
+    if (!settings.passFile.isEmpty())
+        own.emplace_back("passfile", settings.passFile.toUtf8());
+    conn_ = PQconnectdb(ConnectionString(own, !settings.passFile.isEmpty()).constData());
     ++roundTrips_;
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || !SetBackEnvironmentSettings()) {
         const QString reason = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)) : QStringLiteral("out of memory");
         if (conn_)
             PQfinish(conn_);
@@ -349,6 +420,23 @@ void PgConnection::Connect(const ServerSettings& settings)
     // The server's notices (an object that exists already, and the like) are no failures, and
     // the engine's callers have nowhere to show them.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+}
+
+// What the environment gave a new session beside its options is set back, in one exchange and
+// only where it gave something.
+bool PgConnection::SetBackEnvironmentSettings()
+{
+    QByteArray sql;
+    for (const auto& [name, value] : kReportedSettings) {
+        const char* now = PQparameterStatus(conn_, name);
+        if (!now || qstrcmp(now, value) != 0)
+            sql += QByteArray("SET ") + name + " = '" + value + "';";
+    }
+    if (sql.isEmpty())
+        return true;
+    Result done(PQexec(conn_, sql.constData()));
+    ++roundTrips_;
+    return PQresultStatus(done.get()) == PGRES_COMMAND_OK;
 }
 
 QByteArray PgConnection::NumberedParameters(const QByteArray& sql)
@@ -432,6 +520,7 @@ bool PgConnection::TakeHeldLocksAgain()
             PQreset(conn_);
             ++roundTrips_;
             prepared_.clear();
+            SetBackEnvironmentSettings();
             locksLost_ = true;
             return false;
         }
@@ -765,7 +854,7 @@ bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
         PQreset(conn_);
         ++roundTrips_;
         prepared_.clear();
-        if (PQstatus(conn_) == CONNECTION_OK)
+        if (PQstatus(conn_) == CONNECTION_OK && SetBackEnvironmentSettings())
             return true;
         if (waited.elapsed() >= time.count())
             return false;

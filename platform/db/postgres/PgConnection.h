@@ -155,6 +155,7 @@ public:
 
 private:
     void Connect(const ServerSettings& settings);
+    bool SetBackEnvironmentSettings();
     void Prepare(PreparedStatement& statement, const QByteArray& text);
     pg_result* Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
                    const PreparedStatement** described, bool marksRowIds = false);
