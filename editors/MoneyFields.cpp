@@ -1,4 +1,5 @@
 #include "editors/MoneyFields.h"
+#include "foundation/Qormoney.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TFieldDefs.h"
 #include "platform/db/TFloatField.h"
@@ -23,6 +24,8 @@ void ShowAmountsAsMoney(TDataSet* dataSet)
         if (!def || def->Precision != kMoneyDecimals)
             continue;
         field->SetCurrency(true);
+        // A credit reads as every printout writes it, "-$1,000.00", not in parentheses.
+        field->SetDisplayFormat(CurrencyMask());
         changed = true;
     }
     if (changed)

@@ -1,5 +1,6 @@
 #pragma once
-// Amounts in the editors and their grids show as money in the system's money format ("$4,760.00").
+// Amounts in the editors and their grids show as money in the system's money format ("$4,760.00",
+// a credit "-$1,000.00").
 // Money columns are stored as doubles of two decimals; only how their fields show changes, never
 // what is stored or read back.
 class TDataSet;

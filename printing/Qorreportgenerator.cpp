@@ -184,21 +184,20 @@ bool QORReportGenerator::Execute()
         accepted = dialog->ShowModal() == mrOk;
         TakeDialogFonts(*dialog);
     }
-    HeadingFont->Assign(ColumnTitleFont);
-    HeadingFont->SetJustify(pjLeft);
     const bool printed = accepted && QORReportSystem::Execute();
     ClearColumns();
     TotalLabelColumns = 3;
     return printed;
 }
 
-// Only the typefaces: justification and box lines stay the generator's.
 void QORReportGenerator::TakeDialogFonts(const TQORPrinterDialog& dialog)
 {
     Title->SetFont(dialog.TitleFontCombo->Font());
     ColumnTitleFont->SetFont(dialog.ColumnHeaderCombo->Font());
     ColumnTotalFont->SetFont(dialog.ColumnHeaderCombo->Font());
     ColumnDataFont->SetFont(dialog.DataFontCombo->Font());
+    HeadingFont->Assign(ColumnTitleFont);
+    HeadingFont->SetJustify(pjLeft);
 }
 
 void QORReportGenerator::UseFont(const QORFont* font)

@@ -86,6 +86,11 @@ public:
 
     // The printer dialog, then the report when it closed with OK.
     bool Execute();
+    // The fonts a run takes from its printer dialog, however the dialog closed: the typefaces of
+    // its font combos (justification and box lines stay the generator's), and the heading font
+    // made from the column titles' font. A run that prints without showing the dialog takes them
+    // from one it has not shown, so that it prints the page a shown dialog gives.
+    void TakeDialogFonts(const TQORPrinterDialog& dialog);
     // Draws the whole report; called from the OnPrint handler.
     void PrintReport();
     void SetColumnTabs();
@@ -108,7 +113,6 @@ private:
     int ColumnCount() const;
     int AddTwoFieldColumn(TField* field, TField* secondField, int kind, TField* QORReportColumnField::*member,
                           const QString& title, const QString& subTitle, bool shrinkable);
-    void TakeDialogFonts(const TQORPrinterDialog& dialog);
     void UseFont(const QORFont* font);
     void MeasureColumns();
     void SetColumnLayout(const QORFont* font, bool integerRight);

@@ -1,4 +1,5 @@
 #include "CaseContractSheet.h"
+#include "CaseContract.h"
 #include "CaseHome.h"
 #include "controls/Qorfontstring.h"
 #include "data/QORTable.h"
@@ -10,6 +11,7 @@
 #include "platform/report/TBaseReport.h"
 #include "platform/rtl/TStringList.h"
 #include "platform/rtl/Variant.h"
+#include "printing/Qorprinterdialogform.h"
 #include "printing/Qorreportgenerator.h"
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
@@ -66,13 +68,6 @@ void RuleAcrossTheTable(QORReportGenerator& report) {
     canvas.LineTo(report.GetReportLeft() + report.TableWidth, y);
 }
 
-// Dated as the table's lines are, and worded as the family entered it ("Payment, thank you").
-QString PaymentLabel(QORArXactionTable& payments) {
-    QString description = payments.GetDescription1()->AsString().trimmed();
-    if (description.isEmpty()) description = QStringLiteral("Payment");
-    return payments.FieldByName("Date")->DisplayText() + QStringLiteral("  ") + description;
-}
-
 // A line to sign on and a line to date, each captioned underneath.
 void PrintSignatureLines(QORReportGenerator& report, const QString& signer) {
     TBaseReport& canvas = *report.BaseReport();
@@ -92,6 +87,13 @@ void PrintSignatureLines(QORReportGenerator& report, const QString& signer) {
 }
 
 }  // namespace
+
+void UsePrinterDialogFonts(QORReportGenerator& report) {
+    // Never shown: its font combos hold what a shown one starts with, and the contract's dialog
+    // hides its fonts group, so that nobody chooses others.
+    const TQORPrinterDialog dialog;
+    report.TakeDialogFonts(dialog);
+}
 
 QString CaseContractLineKind(const QString& saleCode) {
     const QString subClass = saleCode.left(2).toUpper();
@@ -141,7 +143,7 @@ void PrintCaseContractSettlement(QORReportGenerator& report, QORArXactionTable& 
     UseTextFont(canvas, 10, {});
     // A payment lowers what is owed: it is stored, and printed, as a credit.
     for (payments.First(); !payments.Eof(); payments.Next())
-        PrintAmountLine(report, PaymentLabel(payments), payments.FieldByName("Amount")->AsCurrency());
+        PrintAmountLine(report, CaseContractPaymentLabel(payments), payments.FieldByName("Amount")->AsCurrency());
     UseTextFont(canvas, 10, {fsBold});
     canvas.NewLine();
     RuleAcrossTheTable(report);

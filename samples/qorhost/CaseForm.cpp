@@ -3,6 +3,7 @@
 #include "data/QORTable.h"
 #include "designer/TDoc.h"
 #include "editors/MoneyFields.h"
+#include "foundation/Qorstrings.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/SqlDialect.h"
@@ -11,6 +12,7 @@
 #include "platform/db/TFloatField.h"
 #include "platform/db/TIntegerField.h"
 #include "platform/db/TStringField.h"
+#include "platform/dbcontrols/TDBText.h"
 #include "platform/dbcontrols/TwwDBComboBox.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
 #include "platform/dbcontrols/TwwDBEdit.h"
@@ -76,12 +78,14 @@ const CaseFieldSpec kCaseFields[] = {
     {"Contract", "ContractNo", CaseFieldKind::Text},
     {"Contract", "OriginalCharge", CaseFieldKind::Money},
     {"Contract", "CurrentBalance", CaseFieldKind::Money},
+    {"Transactions", "Date", CaseFieldKind::Date},
     {"Transactions", "Description1", CaseFieldKind::Text},
     {"Transactions", "Amount", CaseFieldKind::Money},
     {"Transactions", "SaleCode", CaseFieldKind::Text},
 };
 
-enum class CaseControlKind { Edit, Date, Combo };
+// Money is shown, not typed: the contract's amounts follow from its transactions.
+enum class CaseControlKind { Edit, Date, Combo, Money };
 
 struct CaseControlSpec {
     const char* control;
@@ -117,8 +121,8 @@ const CaseControlSpec kCaseControls[] = {
     {"VetCombo", "MilitaryVetStatus", CaseControlKind::Combo, "Veteran", "Yes|No|Spouse of Veteran"},
     {"TodayEdit", "SystemToday", CaseControlKind::Date, "Today's date", ""},
     {"ContractNoEdit", "ContractContractNo", CaseControlKind::Edit, "Contract number", ""},
-    {"ContractChargeEdit", "ContractOriginalCharge", CaseControlKind::Edit, "Contract amount", ""},
-    {"ContractBalanceEdit", "ContractCurrentBalance", CaseControlKind::Edit, "Balance due", ""},
+    {"ContractChargeEdit", "ContractOriginalCharge", CaseControlKind::Money, "Contract amount", ""},
+    {"ContractBalanceEdit", "ContractCurrentBalance", CaseControlKind::Money, "Balance due", ""},
 };
 
 TField* NewCaseField(CaseFieldKind kind, QObject* owner) {
@@ -252,12 +256,7 @@ void CaseForm::MakeCalculatedFields() {
     funeral->Table().OnCalcFields = [today](TDataSet*) { today->SetAsDateTime(std::floor(qor::ui().Now())); };
 
     CaseDataModule* deceased = Module(QStringLiteral("Deceased"));
-    TField* deathTime = new TStringField(deceased);
-    deathTime->SetName(QStringLiteral("DeceasedDeathTime"));
-    deathTime->SetFieldName(QStringLiteral("DeathTime"));
-    deathTime->SetSize(8);
-    deathTime->SetFieldKind(fkCalculated);
-    deathTime->SetDataSet(&deceased->Table());
+    TField* deathTime = NewCalculatedText(deceased, QStringLiteral("DeathTime"), 8);
     TField* hours = Field(QStringLiteral("DeceasedHours"));
     TField* minutes = Field(QStringLiteral("DeceasedMinutes"));
     deceased->Table().OnCalcFields = [deathTime, hours, minutes](TDataSet*) {
@@ -266,13 +265,32 @@ void CaseForm::MakeCalculatedFields() {
 
     // The table gives a field of this name its text, in one line as the contract and the envelope
     // give it over three: "1 Chapel Road, Springfield, IL 62704".
-    CaseDataModule* home = Module(QStringLiteral("FuneralHome"));
-    TField* address = new TStringField(home);
-    address->SetName(QStringLiteral("FuneralHomeFullAddress"));
-    address->SetFieldName(QStringLiteral("FullAddress"));
-    address->SetSize(100);
-    address->SetFieldKind(fkCalculated);
-    address->SetDataSet(&home->Table());
+    NewCalculatedText(Module(QStringLiteral("FuneralHome")), QStringLiteral("FullAddress"), 100);
+    // A person's name reads as one name, "John Henry Doe", as the contract and the card write it;
+    // the table gives a field of this name its text too.
+    for (const char* person : {"Deceased", "Informant"})
+        NewCalculatedText(Module(QString::fromLatin1(person)), QStringLiteral("FirstMiddleLast"), 40);
+    // A place reads as an address: "Oak Ridge Cemetery, Springfield, IL".
+    QORTable& cemetery = Module(QStringLiteral("Cemetery"))->Table();
+    NewCalculatedText(Module(QStringLiteral("Cemetery")), QStringLiteral("NameCityState"), 100)->OnGetText =
+        [&cemetery](TField*, QString& text, bool) {
+            text = CommaSplice(cemetery.FieldByName("Name")->AsString(), cemetery.MakeCityState());
+        };
+    // A payment reads as on the contract, dated and worded as the family entered it.
+    auto& transactions = static_cast<QORArXactionTable&>(Module(QStringLiteral("Transactions"))->Table());
+    NewCalculatedText(Module(QStringLiteral("Transactions")), QStringLiteral("DatedDescription"), 80)->OnGetText =
+        [&transactions](TField*, QString& text, bool) { text = CaseContractPaymentLabel(transactions); };
+}
+
+// A calculated text field of the module, named as the persistent fields are (module + field).
+TField* CaseForm::NewCalculatedText(CaseDataModule* module, const QString& fieldName, int size) {
+    TField* field = new TStringField(module);
+    field->SetName(module->Table().Name() + fieldName);
+    field->SetFieldName(fieldName);
+    field->SetSize(size);
+    field->SetFieldKind(fkCalculated);
+    field->SetDataSet(&module->Table());
+    return field;
 }
 
 void CaseForm::MakeControls(QWidget* page) {
@@ -287,6 +305,7 @@ void CaseForm::MakeControls(QWidget* page) {
         switch (spec.kind) {
         case CaseControlKind::Edit: control = BoundCaseControl<TwwDBEdit>(this, source, fieldName); break;
         case CaseControlKind::Date: control = BoundCaseControl<TwwDBDateTimePicker>(this, source, fieldName); break;
+        case CaseControlKind::Money: control = BoundCaseControl<TDBText>(this, source, fieldName); break;
         case CaseControlKind::Combo: {
             auto* combo = BoundCaseControl<TwwDBComboBox>(this, source, fieldName);
             combo->setEditable(true);
@@ -324,6 +343,12 @@ std::vector<EditControlPair> CaseFormEditControls() {
     pairs.push_back({QStringLiteral("DeceasedDeathTime"), QStringLiteral("DeathMinutesEdit")});
     for (const char* control : {"FuneralHomeAddressEdit", "FuneralHomeCityEdit", "FuneralHomeStateEdit", "FuneralHomeZipEdit"})
         pairs.push_back({QStringLiteral("FuneralHomeFullAddress"), QString::fromLatin1(control)});
+    for (const char* control : {"FirstNameEdit", "MiddleNameEdit", "LastNameEdit"})
+        pairs.push_back({QStringLiteral("DeceasedFirstMiddleLast"), QString::fromLatin1(control)});
+    for (const char* control : {"InformantFirstNameEdit", "InformantLastNameEdit"})
+        pairs.push_back({QStringLiteral("InformantFirstMiddleLast"), QString::fromLatin1(control)});
+    for (const char* control : {"CemeteryCombo", "CemeteryCityEdit", "CemeteryStateEdit"})
+        pairs.push_back({QStringLiteral("CemeteryNameCityState"), QString::fromLatin1(control)});
     pairs.push_back({QString(), QString()});
     return pairs;
 }

@@ -57,6 +57,7 @@ private:
     void MakeModules();
     void MakeFields();
     void MakeCalculatedFields();
+    TField* NewCalculatedText(CaseDataModule* module, const QString& fieldName, int size);
     void MakeControls(QWidget* page);
     void MakeCardPanel(QWidget* page);
     bool OpenModules(QORDBRichEdit* log);

@@ -164,6 +164,7 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
         report.OnPrint = [&print](QObject*) { print(); };
         return RunCasePrintAtScreen(log, report, QStringLiteral("Contract report"), file, [&report] { return report.Execute(); });
     }
+    UsePrinterDialogFonts(report);
     return SayCasePrinted(log, QStringLiteral("Contract report"), file, RunCasePrintToPdf(report, file, print));
 }
 

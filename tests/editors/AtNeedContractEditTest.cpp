@@ -460,15 +460,16 @@ TEST_F(AtNeedContractEditor, TwoProcessesSavingDrawnNumbersStoreDistinctCaseNumb
 
 namespace {
 
-// Amounts show as money in the system's money format: two decimals and thousands separators.
+// Amounts show as money in the system's money format: two decimals and thousands separators; a
+// payment, stored as the credit it is, reads as the printouts write it.
 TEST_F(AtNeedContractEditor, AmountsShowAsMoney)
 {
-    AddCase(", OriginalCharge, CurrentBalance, LastPaymentAmount", ", 4760, 3760, 1000");
+    AddCase(", OriginalCharge, CurrentBalance, LastPaymentAmount", ", 4760, 3760, -1000");
     auto contracts = OpenContracts<QORArContractTable>();
     EXPECT_EQ(mrCancel, Edit(*contracts, [](TAtNeedContractEdit& form) {
         EXPECT_EQ(form.OriginalChargeText->text(), "$4,760.00");
         EXPECT_EQ(form.CurrentBalanceText->text(), "$3,760.00");
-        EXPECT_EQ(form.LastPaymentAmountText->text(), "$1,000.00");
+        EXPECT_EQ(form.LastPaymentAmountText->text(), "-$1,000.00");
         form.CancelButton->click();
     }));
 }

@@ -595,8 +595,8 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         EXPECT_TRUE(paymentLine.contains(today.toString("MM/dd/yyyy"))) << paymentLine.toStdString();
 
         // The form document: installed from the master copies by the first run only, filled from
-        // the case, each value on its label's line, the arranger typed in as asked (the batch
-        // answer keeps the saved text); two pages.
+        // the case, each value on its label's line, a name as one name and a place as an address,
+        // the arranger typed in as asked (the batch answer keeps the saved text); two pages.
         const QString form = data + "/Demo Case " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Case form: " + form + " (2 pages)\n")) << run.output.toStdString();
         EXPECT_EQ(run.output.contains("Unable to find file for form: "), number == 1) << run.output.toStdString();
@@ -607,15 +607,15 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
             const char* label;
             QStringList values;
         } rows[] = {
-            {"Name of the deceased:", {"John", "Henry", family}},
+            {"Name of the deceased:", {"John Henry " + family}},
             {"Date of death:", {today.toString("MMMM d, yyyy")}},
             {"Time of death:", {"2:35 PM"}},
             {"County of death:", {"Sangamon"}},
             {"Disposition:", {"Burial"}},
-            {"Cemetery:", {"Oak Ridge Cemetery", "Springfield", "IL"}},
+            {"Cemetery:", {"Oak Ridge Cemetery, Springfield, IL"}},
             {"Date of burial:", {today.addDays(3).toString("MMMM d, yyyy")}},
             {"Veteran:", {"x"}},
-            {"Informant:", {"Mary", family}},
+            {"Informant:", {"Mary " + family}},
             {"Funeral home:", {home, street + ", " + town}},
             {"Arranged by:", {"Alice Grant"}},
             {"Contract:", {caseNo}},
@@ -631,9 +631,10 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         const QString statement = PdfLayoutText(form, 2);
         EXPECT_TRUE(LineWith(statement, home).trimmed() == home) << statement.toStdString();
         EXPECT_TRUE(LineWith(statement, town).trimmed() == street + ", " + town) << statement.toStdString();
-        for (const QString& name : {QString("John"), QString("Henry"), family})
-            EXPECT_TRUE(LineWith(statement, "Name of the deceased:").contains(name)) << statement.toStdString();
+        EXPECT_TRUE(LineWith(statement, "Name of the deceased:").contains("John Henry " + family)) << statement.toStdString();
         ExpectTheCaseAddsUp(statement, "Total");
+        // The payment dated as on the contract.
+        EXPECT_TRUE(LineWith(statement, "Payment, thank you").contains(today.toString("MM/dd/yyyy"))) << statement.toStdString();
         EXPECT_TRUE(LineWith(statement, "Signature of the purchaser").contains("Date")) << statement.toStdString();
         if (number == 1) firstFormText = formText;
 
@@ -740,6 +741,21 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
     const PdfPage statement = PdfWordsOf(print("Demo Case"), 2);
     EXPECT_EQ(CollidingWords(statement).join("; ").toStdString(), "");
     EXPECT_EQ(OverprintedWords(statement).join("; ").toStdString(), "");
+    // What is left to pay is set as the total is: its label where the total's stands, as tall, and
+    // its amount against the same right edge.
+    const QRectF totalLabel = BoxOfText(statement, {"Total"});
+    const QRectF balanceLabel = BoxOfText(statement, {"Balance", "due"});
+    ASSERT_FALSE(totalLabel.isEmpty() || balanceLabel.isEmpty());
+    EXPECT_NEAR(balanceLabel.left(), totalLabel.left(), 0.5);
+    EXPECT_NEAR(balanceLabel.height(), totalLabel.height(), 0.1);
+    const auto amountRightOf = [&statement](const QRectF& label) {
+        double right = 0;
+        for (const PdfWord& word : statement.words)
+            if (std::abs(word.box.bottom() - label.bottom()) < 1 && word.text.startsWith('$')) right = word.box.right();
+        return right;
+    };
+    EXPECT_GT(amountRightOf(totalLabel), 0);
+    EXPECT_NEAR(amountRightOf(balanceLabel), amountRightOf(totalLabel), 0.5);
 
     // Each of the sheet's four cards carries the installed dove, sharp at its printed size (at
     // least 300 pixels an inch) and drawn on a transparent ground, so the card stock shows round it.

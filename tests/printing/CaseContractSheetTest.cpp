@@ -1,12 +1,21 @@
 // The sample host's contract sheet, checked on the recorded page: what a family signs.
 #include "EngineFixture.h"
+#include "GeneratorFixture.h"
+#include "controls/BusyButton.h"
+#include "platform/report/PageRenderer.h"
 #include "platform/report/TBaseReport.h"
+#include "platform/report/TReportPreviewForm.h"
+#include "platform/report/TRvRenderPreview.h"
+#include "printing/Qorprinterdialogform.h"
 #include "printing/Qorreportgenerator.h"
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
 #include "samples/qorhost/CaseContractSheet.h"
 #include "tests/records/ContractFixture.h"
+#include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
+#include <optional>
 
 using namespace qor;
 using namespace qor::test;
@@ -82,4 +91,88 @@ TEST_F(CaseContractSheet, EachSignerSignsAndDatesOnRulesOfTheirOwn)
         EXPECT_GT(dateLine.width(), 1.0);
         EXPECT_GT(signatureLine.width(), dateLine.width());
     }
+}
+
+namespace {
+
+// The items of a page as text, one per drawn item, so that a difference names the item.
+QStringList DrawnItems(const ReportPage& page)
+{
+    QStringList items;
+    for (const ReportOp& op : page.ops) {
+        const QRectF& at = op.rect;
+        QString item = QStringLiteral("%1 (%2, %3)-(%4, %5)")
+                           .arg(int(op.kind))
+                           .arg(at.left(), 0, 'f', 4)
+                           .arg(at.top(), 0, 'f', 4)
+                           .arg(at.right(), 0, 'f', 4)
+                           .arg(at.bottom(), 0, 'f', 4);
+        if (op.kind == ReportOpKind::Text)
+            item += " \"" + op.text + "\" " + page.fonts.at(size_t(op.font)).toString();
+        else
+            item += QStringLiteral(" pen %1 %2").arg(op.penStyle).arg(op.penWidth);
+        items << item;
+    }
+    return items;
+}
+
+class CaseContractReportRoutes : public GeneratorFixture {
+protected:
+    // As the contract report is laid out: titled columns, one subtotal level under its total.
+    void AddColumns()
+    {
+        generator.ReportMarginLeft = generator.ReportMarginRight = 0.5f;
+        generator.ReportMarginTop = generator.ReportMarginBottom = 0.5f;
+        generator.LoopTable = &Sales();
+        generator.AddColumn(Field("Sold"), "Date", "", false);
+        generator.AddColumn(Field("Region"), "Sale Code", "", false);
+        generator.AddColumn(Field("Item"), "Description", "", true);
+        generator.AddColumn(Field("Amount"), "Amount", "", false);
+        generator.Subtotal1Field = Field("Region");
+        generator.ShowSubtotal1Total = true;
+    }
+};
+
+}  // namespace
+
+// The contract written to a file without the printer dialog (a batch run) is the page that the
+// preview of a run through the dialog shows: item for item, and so pixel for pixel.
+TEST_F(CaseContractReportRoutes, TheFileHoldsThePageThePreviewShows)
+{
+    Script().SetNow(EncodeDate(2024, 2, 29));
+    Add({"SS", "", "Services", 2500, 0, 0, 0, {}, "2024-02-28"});
+    Add({"TX", "", "Sales tax", 175, 0, 0, 0, {}, "2024-02-28"});
+
+    // First the file, so that no font of a run through the dialog is left over for it.
+    AddColumns();
+    UsePrinterDialogFonts(generator);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(PageCount(), 1);
+    const ReportPage written = Page();
+
+    std::optional<ReportPage> previewed;
+    AddColumns();
+    generator.RenderObject = nullptr;
+    generator.OnPrint = [this](QObject*) { generator.PrintReport(); };
+    Script().ExpectForm(
+        [](QDialog& form) {
+            auto& dialog = static_cast<TQORPrinterDialog&>(form);
+            dialog.PreviewButton->setChecked(true);
+            dialog.OkButton->click();
+        },
+        "TQORPrinterDialog");
+    Script().ExpectForm(
+        [&previewed](QDialog& form) {
+            auto& preview = static_cast<TReportPreviewForm&>(form);
+            previewed = preview.Preview->Source()->Page(1);
+            preview.CloseButton->click();
+        },
+        "TReportPreviewForm");
+    ASSERT_TRUE(generator.Execute());
+    ASSERT_TRUE(previewed);
+
+    EXPECT_EQ(DrawnItems(written), DrawnItems(*previewed));
+    const QImage file = RenderPageImage(written, 30), shown = RenderPageImage(*previewed, 30);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(file == shown);
 }

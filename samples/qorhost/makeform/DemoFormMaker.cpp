@@ -119,30 +119,19 @@ void DemoFormBuilder::NewPage(const QString& fileName, const QString& title) {
 
 void DemoFormBuilder::MakeCasePage() {
     NewPage(QStringLiteral("Demo Case 1.page"), QStringLiteral("Statement of Death and Disposition"));
-    Row(QStringLiteral("Name of the deceased"), [this] {
-        Data("DeceasedFirstName", kValueLeft, 380);
-        Data("DeceasedMiddleName", kValueLeft + 400, 380);
-        Data("DeceasedLastName", kValueLeft + 800, 600);
-    });
+    Row(QStringLiteral("Name of the deceased"), [this] { Data("DeceasedFirstMiddleLast", kValueLeft, 1400); });
     Row(QStringLiteral("Date of death"), [this] { Data("DeceasedDeathDate", kValueLeft, 800, QStringLiteral("mmmm d, yyyy")); });
     Row(QStringLiteral("Time of death"), [this] { Data("DeceasedDeathTime", kValueLeft, 400); });
     Row(QStringLiteral("County of death"), [this] { Data("DetailsDeathCounty", kValueLeft, 800); });
     Row(QStringLiteral("Disposition"), [this] { Data("DispositionMethod", kValueLeft, 800); });
-    Row(QStringLiteral("Cemetery"), [this] {
-        Data("CemeteryName", kValueLeft, 800);
-        Data("CemeteryCity", kValueLeft + 820, 500);
-        Data("CemeteryState", kValueLeft + 1340, 150);
-    });
+    Row(QStringLiteral("Cemetery"), [this] { Data("CemeteryNameCityState", kValueLeft, 1400); });
     Row(QStringLiteral("Date of burial"), [this] { Data("DispositionBurialDate", kValueLeft, 800, QStringLiteral("mmmm d, yyyy")); });
     Row(QStringLiteral("Veteran"), [this] {
         auto* box = Place<TDocXBox>(kValueLeft, rowTop_, 50, 50);
         box->SetField(Field("MilitaryVetStatus"));
         box->SetPrintMask(QStringLiteral("Yes"));
     });
-    Row(QStringLiteral("Informant"), [this] {
-        Data("InformantFirstName", kValueLeft, 380);
-        Data("InformantLastName", kValueLeft + 400, 600);
-    });
+    Row(QStringLiteral("Informant"), [this] { Data("InformantFirstMiddleLast", kValueLeft, 1400); });
     Row(QStringLiteral("Funeral home"), [this] {
         Data("FuneralHomeRegistrant", kValueLeft, 800);
         Data("FuneralHomeFullAddress", kValueLeft + 820, kFormLeft + kFormWidth - kValueLeft - 820);
@@ -171,11 +160,7 @@ void DemoFormBuilder::MakeContractPage() {
     rowTop_ += 70;
     UseFont(Data("FuneralHomeFullAddress", kFormLeft, kFormWidth), 10, {})->SetJustify(JustifiedCenter);
     rowTop_ += 150;
-    Row(QStringLiteral("Name of the deceased"), [this] {
-        Data("DeceasedFirstName", kValueLeft, 380);
-        Data("DeceasedMiddleName", kValueLeft + 400, 380);
-        Data("DeceasedLastName", kValueLeft + 800, 600);
-    });
+    Row(QStringLiteral("Name of the deceased"), [this] { Data("DeceasedFirstMiddleLast", kValueLeft, 1400); });
     Row(QStringLiteral("Contract"), [this] { Data("ContractContractNo", kValueLeft, 600); });
     rowTop_ += 20;
     // What was selected, group by group as the contract subtotals it, the cash advances apart
@@ -212,11 +197,17 @@ void DemoFormBuilder::MakeContractPage() {
     // and prints as the credit it is, so that the column adds up as printed.
     Text(QStringLiteral("Payments"), kFormLeft, rowTop_, kLabelWidth, 10, {fsBold});
     rowTop_ += kRowHeight;
-    AmountList({"PY"}, kGroupListHeight - kRowHeight);
+    // Dated and worded as on the contract.
+    AmountList({"PY"}, kGroupListHeight - kRowHeight)->SetField(Field("TransactionsDatedDescription"));
     rowTop_ += kGroupListHeight - kRowHeight + kRowStep / 2;
-    Row(QStringLiteral("Balance due"), [this] {
-        Data("ContractCurrentBalance", kFormLeft + kFormWidth - 600, 600, CurrencyMask())->SetJustify(JustifiedRight);
-    });
+    // What is left to pay closes the statement as the total closes the lines: under a rule, in
+    // the total's font, its label at the left edge and its amount at the right.
+    Place<TDocHLine>(kFormLeft, rowTop_, kFormWidth, 6);
+    rowTop_ += 30;
+    UseFont(Text(QStringLiteral("Balance due"), kFormLeft, rowTop_, kLabelWidth), 10, {fsBold});
+    UseFont(Data("ContractCurrentBalance", kFormLeft + kFormWidth - 600, 600, CurrencyMask()), 10, {fsBold})
+        ->SetJustify(JustifiedRight);
+    rowTop_ += kRowStep;
     SignatureLines(QStringLiteral("purchaser"));
 }
 
