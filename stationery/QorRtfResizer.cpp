@@ -145,6 +145,8 @@ TWPValueEdit* QorRtfResizer::AddEdit(const char* name, const QString& hint, int 
     edit->setObjectName(QString::fromLatin1(name));
     edit->SetUnitType(TWPUnit(unit));
     edit->setToolTip(hint);
+    // Enter gives the card the typed value; it must not also press a button of the host's form.
+    edit->SetKeepsEnter(true);
     edit->resize(kResizerEditWidth, edit->sizeHint().height());
     return edit;
 }

@@ -1,5 +1,6 @@
 #include "platform/wordproc/TWPValueEdit.h"
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -108,6 +109,11 @@ void TWPValueEdit::Typed(double shown) {
     twips_ = twips;
     if (hasFocus() && !stepping_) return;
     Announce();
+}
+
+void TWPValueEdit::keyPressEvent(QKeyEvent* event) {
+    QDoubleSpinBox::keyPressEvent(event);
+    if (keepsEnter_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) event->accept();
 }
 
 void TWPValueEdit::contextMenuEvent(QContextMenuEvent* event) {

@@ -30,6 +30,10 @@ public:
     void SetDecimalsShown(int decimals);
     bool AllowNegative() const { return allowNegative_; }
     void SetAllowNegative(bool allow);
+    // Enter enters the typed value and goes no further: for an edit among buttons of a form,
+    // one of which Enter would press as well.
+    bool KeepsEnter() const { return keepsEnter_; }
+    void SetKeepsEnter(bool keeps) { keepsEnter_ = keeps; }
 
     static double TwipsPerUnit(TWPUnit unit);
     // Raised once for every change of the value: by SetValue and a step of the arrows at once,
@@ -40,6 +44,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Show();
@@ -49,6 +54,7 @@ private:
     int twips_ = 0;
     int announced_ = 0;  // the value the last change announced
     bool stepping_ = false;
+    bool keepsEnter_ = false;
     TWPUnit unit_ = euInch;
     QList<TWPUnit> units_{euInch};
     bool allowNegative_ = false;

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include "tests/data/TableFixture.h"
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QWidget>
 #include "platform/graphics/TBitmap.h"
@@ -99,7 +100,8 @@ protected:
     TDataSource cardSource;
     TDataSource verseSource;
     TDataSource prayerSource;
-    QWidget form;
+    // A host's form is a dialog, whose buttons Enter may press.
+    QDialog form;
     QORVespraGroup* panel = nullptr;
 };
 
