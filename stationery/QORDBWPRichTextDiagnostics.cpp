@@ -1,5 +1,6 @@
 // Diagnostic messages of the card document: what it is bound to, the screen, its layout and
 // page, and the attributes at the caret.
+#include "controls/Qordbcombobox.h"
 #include "data/RecordIds.h"
 #include "foundation/Qorsystem.h"
 #include "platform/component/TForm.h"
@@ -9,12 +10,17 @@
 #include "platform/ui/UiServices.h"
 #include "platform/wordproc/WPUnits.h"
 #include "stationery/QORDBWPRichText.h"
+#include "stationery/QorPicPositionGroup.h"
 #include <QTextBlock>
 #include <QTextLayout>
 
 namespace {
 
 QString CardNumber(double value) { return QString::number(value); }
+
+QString DiagnosticComboText(const QORDBComboBox* combo) { return combo ? combo->Text() : QStringLiteral("None"); }
+
+QString DiagnosticPicName(const QorPicPositionGroup* group) { return group ? group->PicName() : QString(); }
 
 QString CardPageLines(const qor::WPPageSection& page) {
     return QStringLiteral("PageWidth/PageHeight  = ") + CardNumber(page.PageWidth) + QStringLiteral(" x ") +
@@ -53,8 +59,10 @@ QString QORDBWPRichText::CardBindingText() const {
     return QStringLiteral("DataSource = ") + (DataSource() ? DataSource()->objectName() : QStringLiteral("null")) +
            QStringLiteral("\nDataField = ") + DataField() + QStringLiteral("\nField = ") +
            (field ? field->FieldName() : QStringLiteral("no field name")) + QStringLiteral(", State = ") +
-           GetStatus(DataSource()) + QStringLiteral("\n\nForeground = \nBackground = ") +
-           QStringLiteral("\nFont: None\nData: None\nLayout: None\n");
+           GetStatus(DataSource()) + QStringLiteral("\n\nForeground = ") + DiagnosticPicName(ForegroundPicGroup()) +
+           QStringLiteral("\nBackground = ") + DiagnosticPicName(BackgroundPicGroup()) + QStringLiteral("\nFont: ") +
+           DiagnosticComboText(FontCombo()) + QStringLiteral("\nData: ") + DiagnosticComboText(DataCombo()) +
+           QStringLiteral("\nLayout: ") + DiagnosticComboText(LayoutCombo()) + QStringLiteral("\n");
 }
 
 QString QORDBWPRichText::CardScreenText() const {

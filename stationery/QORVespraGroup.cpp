@@ -12,6 +12,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TMemoField.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
+#include "platform/richtext/RichText.h"
 #include "platform/ui/UiServices.h"
 #include "stationery/QORCard.h"
 #include "stationery/QORMemoButton.h"
@@ -24,8 +25,38 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTextDocument>
 
 namespace {
+
+// A memo as the reader sees it: rich text without its markup, blanks run together.
+QString VersePlainText(const QString& memo) {
+    if (!qor::IsRtf(memo.toLatin1())) return memo.simplified();
+    QTextDocument document;
+    qor::SetDocumentRtf(document, qor::RtfBytesOfText(memo));
+    return document.toPlainText().simplified();
+}
+
+// The title and text of the verse a card was made with, as its build tagged them; empty for a
+// card without a verse.
+QString CardVerseText(const QString& cardText) {
+    const QString start = QStringLiteral("[verse]");
+    const qsizetype from = cardText.indexOf(start);
+    if (from < 0) return QString();
+    const qsizetype to = cardText.indexOf(QStringLiteral("[end verse]"), from + start.size());
+    if (to < 0) return QString();
+    return cardText.mid(from + start.size(), to - from - start.size()).simplified();
+}
+
+// The current verse record's title and text, as a card made with it holds them.
+QString VerseRecordText(TDataSet& verses) {
+    const TField* title = verses.FindField(QStringLiteral("Title"));
+    const TField* verse = verses.FindField(QStringLiteral("Verse"));
+    if (!verse) return QString();
+    return (VersePlainText(title ? title->AsString() : QString()) + QLatin1Char(' ') +
+            VersePlainText(verse->AsString())).simplified();
+}
+
 constexpr int kVespraGridWidth = 240;
 constexpr int kVespraMinGridWidth = 120;
 constexpr int kVespraScrollWidth = 360;
@@ -49,14 +80,33 @@ void QORVespraGroup::FirstParenting() {
     BuildChildren();
     SetLayoutDefault(QStringLiteral("No Background.layout"));
     SetFontDefault(QStringLiteral("Roman Medium (Garamond).font"));
+    // A panel made in code is never read from a form: its card keeps and reports the files
+    // chosen here all the same.
+    HandCombosToCard();
+    connect(this, &QObject::objectNameChanged, this, [this] { NameFileCombos(); });
     AlignComponents();
+}
+
+void QORVespraGroup::NameFileCombos() {
+    FontCombo->setObjectName(objectName() + QStringLiteral("FontCombo"));
+    DataCombo->setObjectName(objectName() + QStringLiteral("DataCombo"));
+    LayoutCombo->setObjectName(objectName() + QStringLiteral("LayoutCombo"));
+}
+
+void QORVespraGroup::HandCombosToCard() {
+    Card->SetFontCombo(FontCombo);
+    Card->SetDataCombo(DataCombo);
+    Card->SetLayoutCombo(LayoutCombo);
+    Card->SetCardStockCombo(nullptr);
 }
 
 // A card with nothing stored yet is made when the panel shows it, so that nobody looks at an
 // empty card and wonders what Remake is for.
 void QORVespraGroup::showEvent(QShowEvent* event) {
     TAlignedPanel::showEvent(event);
-    if (!built_ || event->spontaneous() || !OnRemake) return;
+    if (!built_ || event->spontaneous()) return;
+    ShowCardVerse();
+    if (!OnRemake) return;
     const TField* field = Card->Field();
     if (field && field->AsString().trimmed().isEmpty()) RemakeClick();
 }
@@ -96,6 +146,8 @@ void QORVespraGroup::BuildChildren() {
     VerseGrid->setToolTip(QStringLiteral("Select A Verse Here"));
     // The one column of names fills the grid however narrow the card leaves it.
     VerseGrid->horizontalHeader()->setStretchLastSection(true);
+    // A double-click makes the card with the verse: the names are edited in the verse book.
+    VerseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(VerseGrid, &QAbstractItemView::doubleClicked, this, [this] { RemakeClick(); });
     Card = new QORCard(this);
     Card->setObjectName(objectName() + QStringLiteral("Card"));
@@ -226,13 +278,8 @@ void QORVespraGroup::Loaded() {
     SetOnDebug(OnDebug());
     TAlignedPanel::Loaded();
     if (!built_) return;
-    FontCombo->setObjectName(objectName() + QStringLiteral("FontCombo"));
-    DataCombo->setObjectName(objectName() + QStringLiteral("DataCombo"));
-    LayoutCombo->setObjectName(objectName() + QStringLiteral("LayoutCombo"));
-    Card->SetFontCombo(FontCombo);
-    Card->SetDataCombo(DataCombo);
-    Card->SetLayoutCombo(LayoutCombo);
-    Card->SetCardStockCombo(nullptr);
+    NameFileCombos();
+    HandCombosToCard();
 }
 
 TDataSource* QORVespraGroup::VerseSource() const { return VerseGrid ? VerseGrid->DataSource() : nullptr; }
@@ -256,6 +303,20 @@ void QORVespraGroup::SelectVerseType() {
     SetVerseSource(shown ? sources[type] : nullptr);
     VerseGrid->setVisible(shown);
     PlaceAreas();
+    ShowCardVerse();
+}
+
+void QORVespraGroup::ShowCardVerse() {
+    TDataSet* verses = VerseSource() ? VerseSource()->DataSet() : nullptr;
+    if (!verses || VerseGrid->isHidden() || verses->State() != dsBrowse || verses->IsEmpty()) return;
+    const QString verse = CardVerseText(Card->Text());
+    if (verse.isEmpty() || VerseRecordText(*verses) == verse) return;
+    const TBookmark start = verses->GetBookmark();
+    verses->DisableControls();
+    verses->First();
+    while (!verses->Eof() && VerseRecordText(*verses) != verse) verses->Next();
+    if (verses->Eof()) verses->GotoBookmark(start);
+    verses->EnableControls();
 }
 
 void QORVespraGroup::VerseComboCloseUp(QObject*, bool select) {
@@ -276,6 +337,7 @@ void QORVespraGroup::SetRtfSource(TDataSource* source) {
     if (!Card) return;
     Card->SetDataSource(source);
     BindEditorField();
+    ShowCardVerse();
 }
 
 QString QORVespraGroup::RtfField() const { return Card ? Card->DataField() : QString(); }
@@ -284,6 +346,7 @@ void QORVespraGroup::SetRtfField(const QString& field) {
     if (!Card) return;
     Card->SetDataField(field);
     BindEditorField();
+    ShowCardVerse();
 }
 
 void QORVespraGroup::BindEditorField() {

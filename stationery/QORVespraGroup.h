@@ -138,6 +138,10 @@ private:
     int ScrollBoxWidth() const;
     int GridWidth(int columnWidth) const;
     void SelectVerseType();
+    // The verse list is moved to the verse the card was made with, when the list holds it.
+    void ShowCardVerse();
+    void NameFileCombos();
+    void HandCombosToCard();
     void BindEditorField();
     void RefreshCardData();
     void FireWithPanel(const TNotify& handler) {

@@ -14,6 +14,7 @@
 #include "platform/wordproc/TWPValueEdit.h"
 #include "stationery/QORCard.h"
 #include "stationery/QORMemoButton.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
@@ -144,6 +145,8 @@ TWPValueEdit* QorRtfResizer::AddEdit(const char* name, const QString& hint, int 
     edit->setObjectName(QString::fromLatin1(name));
     edit->SetUnitType(TWPUnit(unit));
     edit->setToolTip(hint);
+    // Enter gives the card the typed value; it must not also press a button of the host's form.
+    edit->SetKeepsEnter(true);
     edit->resize(kResizerEditWidth, edit->sizeHint().height());
     return edit;
 }
@@ -245,14 +248,21 @@ bool QorRtfResizer::NeedsCard() const {
     return false;
 }
 
+// A value typed into an edit reaches the card when the user leaves the edit: the focus then
+// goes back where the user went, not into the edit just left.
+void QorRtfResizer::GiveFocusBack(QWidget* control, QWidget* focused) {
+    if (QWidget* back = focused ? focused : control) back->setFocus();
+}
+
 void QorRtfResizer::RunOnCard(QWidget* control, const std::function<void()>& operation) {
     if (!panel_) return;
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     panel_->setFocus();
     const int caret = panel_->GetCPPosition();
     panel_->Changing();
     operation();
     panel_->SetCPPosition(caret);
-    if (control) control->setFocus();
+    GiveFocusBack(control, focused);
 }
 
 void QorRtfResizer::AllFontUpDownClick(QObject*, TUpDown::TUDBtnType button) {
@@ -283,6 +293,7 @@ void QorRtfResizer::PictureEditChange() {
     auto handler = std::exchange(PictureEdit->OnChange, nullptr);
     if (PictureEdit->Value() <= 0) PictureEdit->SetValue(kResizerDefaultPicTwips);
     const int height = PictureEdit->Value();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     panel_->setFocus();
     const int caret = panel_->GetCPPosition();
     panel_->Changing();
@@ -291,7 +302,7 @@ void QorRtfResizer::PictureEditChange() {
     panel_->ResizePic(picture, height);
     // Entering the edit state refreshes the controls from the card as it was.
     PictureEdit->SetValue(height);
-    PictureEdit->setFocus();
+    GiveFocusBack(PictureEdit, focused);
     PictureEdit->OnChange = std::move(handler);
 }
 

@@ -99,6 +99,9 @@ private:
     // Runs a card operation with the card focused, in edit state and its caret kept; the control
     // that was used takes the focus back.
     void RunOnCard(QWidget* control, const std::function<void()>& operation);
+    // The focus goes back where it was: to the control used, unless the user has gone on to
+    // another widget; to the control when it was nowhere.
+    void GiveFocusBack(QWidget* control, QWidget* focused);
     // Writes into an edit with its change handler detached, so a refresh never acts on the card.
     void SetEditQuietly(TWPValueEdit* edit, int twips);
     bool NeedsCard() const;

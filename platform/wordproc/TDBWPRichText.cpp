@@ -1,4 +1,5 @@
 #include "platform/wordproc/TDBWPRichText.h"
+#include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/richtext/RichText.h"
 #include <QBuffer>
@@ -56,13 +57,16 @@ bool TDBWPRichText::LoadFromStream(QIODevice& stream, const QString& format, boo
     return true;
 }
 
+// A data set whose controls are held is not heard going into edit: its state says so all the
+// same, and an editor open on it meanwhile may change the text.
 bool TDBWPRichText::Changing() {
-    if (!link_.Field()) return false;
+    if (!link_.Field() || link_.ReadOnly()) return false;
     if (!link_.Editing()) {
         startingEdit_ = true;
         const bool editing = link_.Edit();
         startingEdit_ = false;
-        if (!editing) return false;
+        const TDataSetState state = link_.DataSource() ? link_.DataSource()->State() : dsInactive;
+        if (!editing && state != dsEdit && state != dsInsert) return false;
     }
     link_.Modified();
     return true;

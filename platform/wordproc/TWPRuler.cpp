@@ -1,5 +1,6 @@
 #include "platform/wordproc/TWPRuler.h"
 #include "platform/wordproc/WPRichText.h"
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -22,8 +23,24 @@ int WPRulerTwips(double centimetres) { return int(std::lround(centimetres * kWPR
 TWPRuler::TWPRuler(QWidget* parent) : QWidget(parent) { setFixedHeight(kWPRulerHeight); }
 
 void TWPRuler::SetEditor(qor::WPRichText* editor) {
+    if (editor_) {
+        disconnect(editor_, nullptr, this, nullptr);
+        editor_->removeEventFilter(this);
+    }
     editor_ = editor;
+    if (editor_) {
+        const auto repaint = [this] { update(); };
+        connect(editor_, &qor::WPRichText::CaretChanged, this, repaint);
+        connect(editor_, &qor::WPRichText::ZoomChanged, this, repaint);
+        editor_->installEventFilter(this);
+    }
     update();
+}
+
+// The scale stands over the page wherever the page is: the editor scrolled or resized moves it.
+bool TWPRuler::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) update();
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize TWPRuler::sizeHint() const { return {400, kWPRulerHeight}; }
@@ -69,7 +86,14 @@ double TWPRuler::PixelsPerCentimetre() const {
 
 double TWPRuler::MarginPixels() const {
     const double margin = editor_ ? editor_->Header().LeftMargin / kWPRulerTwipsPerCm : 0.0;
-    return kWPRulerPageGap + margin * PixelsPerCentimetre();
+    return PageLeft() + margin * PixelsPerCentimetre();
+}
+
+// The page's left edge in the ruler's pixels: where the editor draws it, when both stand in
+// one window.
+double TWPRuler::PageLeft() const {
+    if (!editor_ || editor_->window() != window()) return kWPRulerPageGap;
+    return mapFromGlobal(editor_->mapToGlobal(QPoint(kWPRulerPageGap, 0))).x();
 }
 
 double TWPRuler::TextWidthCentimetres() const {
@@ -127,6 +151,8 @@ void TWPRuler::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(1, 1, kWPRulerSelector - 3, height() - 3), Qt::AlignCenter,
                      QString::fromLatin1(kinds[tabKind_]));
     if (!editor_) return;
+    // A page scrolled to the left passes under the selector, not over it.
+    painter.setClipRect(QRect(kWPRulerSelector, 0, width() - kWPRulerSelector, height()));
     const double width = TextWidthCentimetres();
     for (int cm = 0; cm <= int(width); ++cm) {
         const double x = PixelOfCentimetre(cm);

@@ -2,7 +2,8 @@
 // The ruler of a word-processing control, in centimetres: a tab selector (left, centre,
 // right), the tab stops and the indents of the caret's paragraph. A click on the scale sets a
 // tab stop of the selected kind there; dragging an indent marker sets that indent. Changes go
-// to the selected paragraphs after the control has been told that its text changes.
+// to the selected paragraphs after the control has been told that its text changes. The scale
+// follows the control's zoom and stands over its page as the control scrolls.
 #include "platform/wordproc/TWPSetModeControl.h"
 #include <QPointer>
 #include <QWidget>
@@ -35,6 +36,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -45,6 +47,7 @@ private:
     Marker MarkerAt(double x) const;
     double PixelsPerCentimetre() const;
     double MarginPixels() const;
+    double PageLeft() const;
     double TextWidthCentimetres() const;
 
     QPointer<qor::WPRichText> editor_;

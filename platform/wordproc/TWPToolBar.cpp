@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -62,6 +63,11 @@ TWPToolBar::TWPToolBar(QWidget* parent) : QWidget(parent) {
     AddAction(editing, wptSelectAll, tr("Select All"), &TWPToolBar::SelectAll);
     AddAction(editing, wptFind, tr("Find"), &TWPToolBar::Find);
     AddAction(editing, wptReplace, tr("Replace"), &TWPToolBar::Replace);
+    for (TWPToolAction id : {wptBold, wptItalic, wptUnderline, wptAlignLeft, wptAlignCenter, wptAlignRight, wptAlignBlock})
+        Action(id)->setCheckable(true);
+    // A button's own click shows what the text became, not the click's toggle.
+    for (TWPToolAction id : {wptBold, wptItalic, wptUnderline, wptAlignLeft, wptAlignCenter, wptAlignRight, wptAlignBlock})
+        connect(Action(id), &QAction::triggered, this, &TWPToolBar::ShowCurrentAttributes);
 }
 
 QToolBar* TWPToolBar::AddRow() {
@@ -82,16 +88,28 @@ void TWPToolBar::AddAction(QToolBar* row, TWPToolAction id, const QString& text,
 QAction* TWPToolBar::Action(TWPToolAction action) const { return actions_.value(action); }
 
 void TWPToolBar::SetEditor(qor::WPRichText* editor) {
+    if (editor_) disconnect(editor_, nullptr, this, nullptr);
     editor_ = editor;
+    if (editor_) connect(editor_, &qor::WPRichText::CaretChanged, this, &TWPToolBar::ShowCurrentAttributes);
     ShowCurrentAttributes();
 }
 
+// The lists and buttons say what the text at the caret is, as the user moves through it.
 void TWPToolBar::ShowCurrentAttributes() {
     if (!editor_) return;
-    showing_ = true;
-    fontNames_->setCurrentText(editor_->CurrAttr.GetFontName());
-    fontSizes_->setCurrentText(QString::number(double(editor_->CurrAttr.GetSize())));
-    showing_ = false;
+    const QScopedValueRollback showing(showing_, true);
+    const TWPSetModeControl& attributes = editor_->CurrAttr;
+    fontNames_->setCurrentText(attributes.GetFontName());
+    fontSizes_->setCurrentText(QString::number(double(attributes.GetSize())));
+    const TWrtStyle style = attributes.GetStyle();
+    Action(wptBold)->setChecked(style.Contains(wsBold));
+    Action(wptItalic)->setChecked(style.Contains(wsItalic));
+    Action(wptUnderline)->setChecked(style.Contains(wsUnderline));
+    const TParAlign alignment = attributes.GetAlignment();
+    Action(wptAlignLeft)->setChecked(alignment == paralLeft);
+    Action(wptAlignCenter)->setChecked(alignment == paralCenter);
+    Action(wptAlignRight)->setChecked(alignment == paralRight);
+    Action(wptAlignBlock)->setChecked(alignment == paralBlock);
 }
 
 bool TWPToolBar::Changing() { return editor_ && editor_->Changing(); }

@@ -1,6 +1,8 @@
 #include "platform/wordproc/TWPValueEdit.h"
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -31,6 +33,7 @@ int WPValueUnitDecimals(TWPUnit unit) { return unit == euPoint ? 1 : 2; }
 TWPValueEdit::TWPValueEdit(QWidget* parent) : QDoubleSpinBox(parent) {
     setRange(0, 31680.0);
     connect(this, &QDoubleSpinBox::valueChanged, this, [this](double shown) { Typed(shown); });
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] { Announce(); });
     Show();
 }
 
@@ -47,8 +50,20 @@ bool TWPValueEdit::SetValue(int twips) {
     if (twips == twips_) return true;
     twips_ = twips;
     Show();
+    announced_ = twips;
     if (OnChange) OnChange(*this);
     return true;
+}
+
+void TWPValueEdit::stepBy(int steps) {
+    const QScopedValueRollback stepping(stepping_, true);
+    QDoubleSpinBox::stepBy(steps);
+}
+
+void TWPValueEdit::Announce() {
+    if (twips_ == announced_) return;
+    announced_ = twips_;
+    if (OnChange) OnChange(*this);
 }
 
 void TWPValueEdit::SetUnitType(TWPUnit unit) {
@@ -79,7 +94,8 @@ void TWPValueEdit::Show() {
 }
 
 // What the user typed is rounded to a twip; a shown value that rounds back to the twips held
-// is no change, so a value set in twips keeps its last twip.
+// is no change, so a value set in twips keeps its last twip. "1" on the way to "1.25" is not
+// the user's value: typing in the edit waits for Enter or the edit being left.
 void TWPValueEdit::Typed(double shown) {
     const double perUnit = TwipsPerUnit(unit_);
     const double shownNow = std::round(twips_ / perUnit * std::pow(10, decimals())) / std::pow(10, decimals());
@@ -91,7 +107,13 @@ void TWPValueEdit::Typed(double shown) {
     }
     if (twips == twips_) return;
     twips_ = twips;
-    if (OnChange) OnChange(*this);
+    if (hasFocus() && !stepping_) return;
+    Announce();
+}
+
+void TWPValueEdit::keyPressEvent(QKeyEvent* event) {
+    QDoubleSpinBox::keyPressEvent(event);
+    if (keepsEnter_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) event->accept();
 }
 
 void TWPValueEdit::contextMenuEvent(QContextMenuEvent* event) {

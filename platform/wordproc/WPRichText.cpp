@@ -182,9 +182,12 @@ double WPRichText::GetCurrentXPixelsPerInch() const { return DocumentPixelsPerIn
 double WPRichText::GetCurrentYPixelsPerInch() const { return DocumentPixelsPerInch(); }
 
 void WPRichText::SetZoom(int percent) {
-    zoom_ = std::clamp(percent, 10, 500);
+    const int zoom = std::clamp(percent, 10, 500);
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
     updateGeometry();
     update();
+    emit ZoomChanged(zoom_);
 }
 
 void WPRichText::SetPaperColor(const QColor& color) {
@@ -202,6 +205,7 @@ void WPRichText::Refresh(bool) {
 void WPRichText::CaretMoved() {
     typingFormatKnown_ = false;
     Repaint();
+    if (updateDepth_ == 0) emit CaretChanged();
 }
 
 QTextCharFormat& WPRichText::TypingFormat() {
@@ -364,6 +368,7 @@ void WPRichText::EndUpdate() {
     updateCursor_.endEditBlock();
     setUpdatesEnabled(true);
     update();
+    emit CaretChanged();
 }
 
 void WPRichText::Undo() {

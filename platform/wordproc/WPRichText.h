@@ -139,6 +139,12 @@ public:
     ReportPage PageDisplayList(int page);
     QSize sizeHint() const override;
 
+signals:
+    // The caret or the selection moved, or the text around them changed; not while an update
+    // holds the control, but once when the outermost update ends.
+    void CaretChanged();
+    void ZoomChanged(int percent);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -166,6 +166,8 @@ CaseDataModule::CaseDataModule(const QString& name, const QString& tableName, QO
     table_->SetTableName(tableName);
     source_ = table_->MakeDataSource();
     source_->setParent(this);
+    // Named as on a form, so that what a control is bound to can be told by name.
+    source_->setObjectName(name + QStringLiteral("Source"));
 }
 
 CaseDataModule::~CaseDataModule() {

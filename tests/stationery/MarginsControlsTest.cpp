@@ -8,6 +8,7 @@
 #include "stationery/QORMarginsButton.h"
 #include "stationery/QorMarginsGroup.h"
 #include "stationery/TCardMarginsForm.h"
+#include "support/KeyEvents.h"
 #include "support/ScriptedUi.h"
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -58,6 +59,26 @@ TEST(MarginsControls, DialogOkTakesTheValuesCancelKeepsThem) {
     QORDBWPRichText card;
     card.SetMargins(&button);
     EXPECT_EQ(card.RtfMargins, button.MakeRectFloat());
+}
+
+// Margins typed into the dialog's edits are the margins OK takes, in the edit that has the
+// focus too, whose value is not yet entered.
+TEST(MarginsControls, TypedMarginsAreTakenByOk) {
+    QORMarginsButton button;
+    qor::test::Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TCardMarginsForm&>(dialog);
+            dialog.activateWindow();
+            for (TWPValueEdit* edit : {form.MarginLeft, form.MarginTop}) {
+                edit->setFocus();
+                edit->selectAll();
+                qor::test::TypeKeys(*edit, edit == form.MarginTop ? "0.75" : "1.5");
+            }
+            form.OkButton->click();
+        },
+        "Panel Margins");
+    button.Click();
+    EXPECT_EQ(button.MakeRectFloat(), MarginsRect(0.75f, 1.5f, 0.25f, 0.25f));
 }
 
 TEST(MarginsControls, InchesToTwipsAndBackKeepATwip) {

@@ -18,6 +18,13 @@
 #include "tests/data/TableFixture.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QAction>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QScreen>
+#include "platform/wordproc/TWPRuler.h"
+#include "platform/wordproc/TWPToolBar.h"
+#include "tests/support/KeyEvents.h"
 
 using qor::test::Column;
 using qor::test::Script;
@@ -132,6 +139,92 @@ TEST_F(MemoButton, TheEditorOpensAtTheCardAndScrollsToWhatItCannotHold) {
         EXPECT_GT(editor.height(), 339);
         EXPECT_GE(shown.height() + editor.MemoBox->verticalScrollBar()->maximum(), page.height());
         EXPECT_GE(shown.width() + editor.MemoBox->horizontalScrollBar()->maximum(), page.width());
+        editor.CancelButton->click();
+    });
+}
+
+// The toolbar says what the text at the caret is, wherever the caret goes: a name in 18 point
+// bold serif, centred; dates in 10 point italic, left.
+TEST_F(MemoButton, TheToolbarFollowsTheCaret) {
+    SetMemo(cards.get(), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Liberation Serif;}}"
+                         "\\pard\\qc\\f1\\fs36\\b John Henry Doe\\b0\\par"
+                         "\\pard\\ql\\f0\\fs20\\i March 4, 1941\\i0\\par}");
+    OpenEditor([&](TMemoEdit& editor) {
+        const TWPToolBar& bar = *editor.WPToolBar1;
+        const struct {
+            const char* name;
+            int position;
+            const char* font;
+            const char* size;
+            bool bold;
+            bool italic;
+            TWPToolAction alignment;
+        } cases[] = {
+            {"in the name", 3, "Liberation Serif", "18", true, false, wptAlignCenter},
+            {"in the dates", 19, "Arial", "10", false, true, wptAlignLeft},
+            {"back in the name", 8, "Liberation Serif", "18", true, false, wptAlignCenter},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            editor.Memo->SetCPPosition(c.position);
+            EXPECT_EQ(bar.FontNames()->currentText(), c.font);
+            EXPECT_EQ(bar.FontSizes()->currentText(), c.size);
+            EXPECT_EQ(bar.Action(wptBold)->isChecked(), c.bold);
+            EXPECT_EQ(bar.Action(wptItalic)->isChecked(), c.italic);
+            EXPECT_FALSE(bar.Action(wptUnderline)->isChecked());
+            for (TWPToolAction alignment : {wptAlignLeft, wptAlignCenter, wptAlignRight, wptAlignBlock})
+                EXPECT_EQ(bar.Action(alignment)->isChecked(), alignment == c.alignment) << alignment;
+        }
+        // The user's keys move the caret as well; a click on Bold shows what the text became.
+        editor.Memo->SetCPPosition(16);
+        qor::test::PressKey(*editor.Memo, Qt::Key_Left);
+        qor::test::PressKey(*editor.Memo, Qt::Key_Left);
+        EXPECT_EQ(bar.FontSizes()->currentText(), "18");
+        EXPECT_TRUE(bar.Action(wptBold)->isChecked());
+        editor.Memo->SelectText(0, 4);
+        bar.Action(wptBold)->trigger();
+        EXPECT_FALSE(bar.Action(wptBold)->isChecked());
+        EXPECT_FALSE(editor.Memo->CurrAttr.GetStyle().Contains(wsBold));
+        editor.CancelButton->click();
+    });
+}
+
+// The ruler's scale stands over the page as the user sees it: zoomed in, and scrolled.
+TEST_F(MemoButton, TheRulerFollowsTheZoomAndThePage) {
+    SetMemo(cards.get(), MemoButtonRtf("John Henry Doe\\par March 4, 1941 - December 15, 2026\\par"));
+    OpenEditor([&](TMemoEdit& editor) {
+        QCoreApplication::processEvents();
+        const TWPRuler& ruler = *editor.WPRuler1;
+        QORDBWPRichText& memo = *editor.Memo;
+        // Where the page's text starts and where its first centimetre ends, on the screen.
+        const auto pageCentimetre = [&](double centimetres) {
+            const double perCentimetre = memo.GetCurrentXPixelsPerInch() / 2.54 * memo.Zoom() / 100.0;
+            const double margin = memo.Header().LeftMargin / 1440.0 * 2.54;
+            return memo.mapToGlobal(QPointF(8 + (margin + centimetres) * perCentimetre, 0)).x();
+        };
+        const auto rulerCentimetre = [&](double centimetres) {
+            return ruler.mapToGlobal(QPointF(ruler.PixelOfCentimetre(centimetres), 0)).x();
+        };
+        // What the screen shows of the ruler against what it draws now.
+        const auto shownAsDrawn = [&] {
+            QCoreApplication::processEvents();
+            const QRect area(ruler.mapTo(&editor, QPoint(0, 0)), ruler.size());
+            const QImage shown = editor.screen()->grabWindow(editor.winId()).toImage().copy(area);
+            return shown.convertToFormat(QImage::Format_RGB32) ==
+                   const_cast<TWPRuler&>(ruler).grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        EXPECT_NEAR(rulerCentimetre(0), pageCentimetre(0), 1.0);
+        EXPECT_TRUE(shownAsDrawn());
+        for (int step = 0; step < 5; ++step) editor.WPToolBar1->Action(wptZoomIn)->trigger();
+        ASSERT_EQ(memo.Zoom(), 150);
+        EXPECT_TRUE(shownAsDrawn());
+        for (double centimetres : {0.0, 1.0, 3.0})
+            EXPECT_NEAR(rulerCentimetre(centimetres), pageCentimetre(centimetres), 1.0) << centimetres;
+        QScrollBar& across = *editor.MemoBox->horizontalScrollBar();
+        ASSERT_GT(across.maximum(), 0);
+        across.setValue(across.maximum());
+        EXPECT_TRUE(shownAsDrawn());
+        EXPECT_NEAR(rulerCentimetre(3.0), pageCentimetre(3.0), 1.0);
         editor.CancelButton->click();
     });
 }

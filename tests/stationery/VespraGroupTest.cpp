@@ -15,8 +15,17 @@
 #include <QCheckBox>
 #include <QScrollArea>
 #include "tests/data/TableFixture.h"
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QWidget>
+#include "platform/graphics/TBitmap.h"
+#include "platform/graphics/TFont.h"
+#include "platform/wordproc/TWPTextObj.h"
+#include "platform/wordproc/TWPValueEdit.h"
+#include "tests/support/KeyEvents.h"
+#include "tests/support/MouseEvents.h"
+#include <QLineEdit>
 
 using qor::test::Column;
 using qor::test::Script;
@@ -36,12 +45,21 @@ protected:
         qor::db::TableDef versesDef = cardsDef;
         versesDef.name = "Verses";
         versesDef.fields = {Column("ID", aftInteger), Column("Verse", aftMemo)};
-        db = qor::db::Database::Open(DataFolder(), {cardsDef, versesDef});
+        qor::db::TableDef prayersDef = cardsDef;
+        prayersDef.name = "Prayers";
+        prayersDef.fields = {Column("ID", aftInteger), Column("Name", aftCharacter, 30), Column("Title", aftMemo),
+                             Column("Verse", aftMemo)};
+        db = qor::db::Database::Open(DataFolder(), {cardsDef, versesDef, prayersDef});
         db->ExecuteNative("INSERT INTO Cards (ID, Memo, Name) VALUES (1, 'stored preview', 'Rose')");
+        db->ExecuteNative("INSERT INTO Prayers (ID, Name, Title, Verse) VALUES (1, 'Psalm 121', 'Psalm 121', "
+                          "'I will lift up mine eyes unto the hills.'), (2, 'John 14', 'John 14', "
+                          "'Let not your heart be troubled.'), (3, 'Psalm 23', 'Psalm 23', 'The Lord is my shepherd.')");
         cards = OpenTable("Cards");
         verses = OpenTable("Verses");
+        prayers = OpenTable("Prayers");
         cardSource.SetDataSet(cards.get());
         verseSource.SetDataSet(verses.get());
+        prayerSource.SetDataSet(prayers.get());
         panel = new QORVespraGroup;
         panel->setObjectName("Prayer");
     }
@@ -49,6 +67,7 @@ protected:
         delete panel;
         cards.reset();
         verses.reset();
+        prayers.reset();
     }
     std::unique_ptr<QORTable> OpenTable(const QString& name) {
         auto table = Table(AsDataFile(name), name);
@@ -65,11 +84,24 @@ protected:
         panel->SetRtfField("Memo");
     }
 
+    // The form shown and active, as a user sees it: the focus moves as the user moves it.
+    void ShowActive() {
+        form.resize(1000, 640);
+        panel->resize(1000, 640);
+        form.show();
+        form.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &form);
+    }
+
     std::unique_ptr<QORTable> cards;
     std::unique_ptr<QORTable> verses;
+    std::unique_ptr<QORTable> prayers;
     TDataSource cardSource;
     TDataSource verseSource;
-    QWidget form;
+    TDataSource prayerSource;
+    // A host's form is a dialog, whose buttons Enter may press.
+    QDialog form;
     QORVespraGroup* panel = nullptr;
 };
 
@@ -290,3 +322,127 @@ TEST_F(VespraGroup, AnEmptyCardIsMadeWhenThePanelShows) {
     form.show();
     EXPECT_EQ(remakes, 1);
 }
+
+namespace {
+
+// What the user types into a value edit of the card, entered or left, is what the card gets;
+// the arrows still move the card at once.
+TEST_F(VespraGroup, AValueTypedIntoTheCardsEditsIsTheValueTheCardGets) {
+    Place();
+    Bind();
+    ShowActive();
+    QORCard& card = *panel->Card;
+    QorRtfResizer& resizer = *panel->Resizer;
+    TFont font;
+    font.SetName("Liberation Serif");
+    font.SetSize(12);
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    const TBitmap picture(image);
+    card.Changing();
+    card.Clear();
+    card.InputParagraph("In loving memory", &font);
+    card.InsertSpacer("\r");
+    card.InputParagraph("Forever in our hearts", &font);
+    card.InsertPic(&picture, 720, qaNone);
+    resizer.InitializeEdits();
+    QLineEdit outside(&form);
+    outside.show();
+    const struct {
+        const char* name;
+        TWPValueEdit* edit;
+        QString typed;
+        int twips;
+        std::function<int()> cardValue;
+        bool leave;  // leaving the edit rather than Enter
+    } cases[] = {
+        {"shift", resizer.TopEdit, "0.75", 1080, [&] { return int(card.GetTopMargin()); }, false},
+        {"spread", resizer.SpacerEdit, "14", 280, [&] { return card.GetSpacerTwips(); }, true},
+        {"picture", resizer.PictureEdit, "1.25", 1800, [&] { return card.FindFirstPic()->Height(); }, false},
+        {"picture, left", resizer.PictureEdit, "1.5", 2160, [&] { return card.FindFirstPic()->Height(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit->setFocus();
+        ASSERT_TRUE(c.edit->hasFocus());
+        c.edit->selectAll();
+        qor::test::TypeKeys(*c.edit, c.typed);
+        if (c.leave)
+            outside.setFocus();
+        else
+            qor::test::PressKey(*c.edit, Qt::Key_Return);
+        EXPECT_EQ(c.edit->Value(), c.twips);
+        EXPECT_EQ(c.cardValue(), c.twips);
+        EXPECT_TRUE(c.edit->text().startsWith(c.typed)) << c.edit->text().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), c.leave ? static_cast<QWidget*>(&outside) : c.edit);
+        const int before = c.cardValue();
+        c.edit->setFocus();
+        qor::test::PressKey(*c.edit, Qt::Key_Up);
+        EXPECT_GT(c.cardValue(), before);
+        EXPECT_EQ(c.cardValue(), c.edit->Value());
+    }
+}
+
+// The verse list shows the verse the card was made with, also when the card is opened again
+// with the list on another verse; a double-click makes the card with the verse clicked and
+// leaves its name as it is.
+TEST_F(VespraGroup, TheVerseListShowsTheCardsVerse) {
+    Place();
+    panel->PrayerSource = &prayerSource;
+    panel->SetVerseType(QorPrayerVerse);
+    Bind();
+    TFont font;
+    font.SetName("Liberation Serif");
+    font.SetSize(12);
+    panel->OnRemake = [&](QObject*) {
+        panel->Card->BeginBuild();
+        panel->Card->AppendRtfVerse(&prayerSource, &font, &font, qaNone);
+        panel->Card->EndBuild();
+        cards->Post();
+    };
+    ShowActive();
+    const auto currentName = [&] { return prayers->FieldByName("Name")->AsString(); };
+    TwwDBGrid& grid = *panel->VerseGrid;
+    const QRect john = grid.visualRect(grid.model()->index(1, grid.model()->columnCount() - 1));
+    ASSERT_TRUE(john.isValid());
+    qor::test::MousePress(*grid.viewport(), john.center());
+    qor::test::MouseRelease(*grid.viewport(), john.center());
+    qor::test::SendMouse(*grid.viewport(), QEvent::MouseButtonDblClick, john.center(), Qt::LeftButton, Qt::LeftButton);
+    qor::test::MouseRelease(*grid.viewport(), john.center());
+    QCoreApplication::processEvents();
+    for (const QLineEdit* editor : grid.viewport()->findChildren<QLineEdit*>()) EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(currentName(), "John 14");
+    EXPECT_TRUE(panel->Card->Text().contains("Let not your heart be troubled."));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+
+    // Opened again: the tables come back at their first records.
+    form.hide();
+    for (QORTable* table : {cards.get(), prayers.get()}) {
+        table->Close();
+        ASSERT_TRUE(table->Open());
+    }
+    ASSERT_EQ(currentName(), "Psalm 121");
+    form.show();
+    EXPECT_EQ(currentName(), "John 14");
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    prayers->Refresh();
+    EXPECT_EQ(db->QueryNative("SELECT Name FROM Prayers WHERE ID = 2").rows.at(0).at(0).AsString(), "John 14");
+}
+
+// Debug Size says which files and which record the card stands on.
+TEST_F(VespraGroup, DebugSizeReportsTheCardsFilesAndSource) {
+    Place();
+    cardSource.setObjectName("CardSource");
+    Bind();
+    panel->SetFontIni("Prayer Card.font");
+    panel->SetDataIni("Prayer Card.pc");
+    panel->SetLayoutIni("Prayer Card.layout");
+    form.show();
+    Script().ExpectMessage("DataSource = CardSource\nDataField = Memo\nField = Memo");
+    panel->Resizer->DebugButton->Click();
+    const QString text = Script().Shown().back().text;
+    EXPECT_TRUE(text.contains("\nFont: Prayer Card.font\nData: Prayer Card.pc\nLayout: Prayer Card.layout\n"))
+        << text.toStdString();
+}
+
+}  // namespace
