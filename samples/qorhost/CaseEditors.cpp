@@ -12,6 +12,8 @@
 #include "platform/db/TDataSource.h"
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
+#include "records/Qorplacestable.h"
+#include "records/Qorprofessionaltable.h"
 #include <memory>
 
 namespace {
