@@ -15,6 +15,7 @@
 #include "platform/report/TBaseReport.h"
 #include "platform/rtl/TIniFile.h"
 #include "platform/ui/UiServices.h"
+#include "printing/Com10EnvelopePaper.h"
 #include "printing/Qorprinterdialogform.h"
 #include "printing/Qorreportsystem.h"
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -253,8 +255,14 @@ void TEnvelopeSetup::EnvelopeButtonClick(QObject*)
     auto dialog = std::make_unique<TQORPrinterDialog>(this);
     dialog->SetReportSystem(RP);
     dialog->SetReportName(QStringLiteral("Envelope"));
-    if (dialog->ShowModal() == mrOk)
+    if (dialog->ShowModal() == mrOk) {
+        // Without a printer's list of papers nothing chose one: the envelope is the No. 10 that
+        // the case's envelope prints on, not the letter paper the engine starts with.
+        std::optional<Com10EnvelopePaper> envelope;
+        if (const TPrinterDevice* device = RP->GetRPDevice(); device && device->Papers().isEmpty())
+            envelope.emplace();
         RP->Execute();
+    }
     dialog->RestoreOldSettingsTo(RP);
     dialog.reset();
     SetModalResult(mrOk);

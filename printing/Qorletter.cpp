@@ -30,9 +30,12 @@
 #include "records/Qorprofessionaltable.h"
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 #include <list>
 
@@ -43,6 +46,17 @@ constexpr int kLetterButtonHeight = 25;
 constexpr int kLetterGap = 4;
 const QString kLetterDefaultsSection = QStringLiteral("Ar Letter");
 const QString kLetterNameKey = QStringLiteral("Letter Name");
+
+// The row's width, or more where a caption needs it: the style's margins stay clear on both
+// sides of the text, so that no caption touches the button's edges.
+int RowButtonWidth(const QPushButton& button)
+{
+    const QStyle& style = *button.style();
+    const int chrome = 2 * (style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+                            style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button));
+    const QString shown = QString(button.text()).remove(QLatin1Char('&'));
+    return std::max(kLetterButtonWidth, button.fontMetrics().horizontalAdvance(shown) + chrome);
+}
 
 // A table has a current record when it is set and not at its end.
 bool LetterHasRecord(const QORTable* table) { return table && table->Active() && !table->Eof(); }
@@ -204,7 +218,7 @@ BusyButton* QORLetter::RowButton(const char* name, const QString& caption, void 
 {
     auto* button = new BusyButton(TopPanel, caption);
     button->SetName(QLatin1String(name));
-    button->resize(kLetterButtonWidth, kLetterButtonHeight);
+    button->resize(RowButtonWidth(*button), kLetterButtonHeight);
     button->OnClick = [this, button, handler] { (this->*handler)(button); };
     return button;
 }
@@ -221,7 +235,7 @@ void QORLetter::BuildButtons()
     EnvelopeButton = new QOREnvelopeButton(TopPanel);
     EnvelopeButton->SetName(QStringLiteral("EnvelopeButton"));
     EnvelopeButton->SetCaption(QStringLiteral("&Envelope"));
-    EnvelopeButton->resize(kLetterButtonWidth, kLetterButtonHeight);
+    EnvelopeButton->resize(RowButtonWidth(*EnvelopeButton), kLetterButtonHeight);
     EnvelopeButton->OnClick = [this] { EnvelopeHandler(EnvelopeButton); };
 }
 
@@ -404,6 +418,9 @@ void QORLetter::ShowButtonRow(std::initializer_list<std::pair<QWidget*, int>> bu
     int left = NameLabel->x();
     for (const auto& [button, gap] : buttons) {
         left += gap;
+        // Sized again here: the form's font reaches the buttons after the panel is built.
+        if (const auto* push = qobject_cast<QPushButton*>(button))
+            button->resize(RowButtonWidth(*push), button->height());
         button->move(left, top);
         qor::SetVisibleFlag(button, true);
         left += button->width();

@@ -2,16 +2,18 @@
 #include "platform/db/TBlobField.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
+#include "platform/graphics/PictureStorage.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/ui/UiServices.h"
 #include <QAction>
 #include <algorithm>
-#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -19,15 +21,6 @@
 
 namespace {
 constexpr int kLogoJpegQuality = 25;
-
-QByteArray LogoJpegBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", kLogoJpegQuality);
-    return bytes;
-}
 }  // namespace
 
 namespace qor {
@@ -43,11 +36,14 @@ DBImageBox::DBImageBox(QWidget* parent) : QWidget(parent)
     ToolBar->addAction(QStringLiteral("Save"), this, [this] { SaveClick(); });
     ScanAction = ToolBar->addAction(QStringLiteral("Scan"));
     SelectScannerAction = ToolBar->addAction(QStringLiteral("Select Scanner"));
+    PanZoomAction = ToolBar->addAction(QStringLiteral("Pan/Zoom"));
+    PanZoomAction->setObjectName(QStringLiteral("PanZoomAction"));
+    PanZoomAction->setCheckable(true);
     ToolBar->addAction(QStringLiteral("Zoom In"), this, [this] { ZoomIn(); });
     ToolBar->addAction(QStringLiteral("Zoom Out"), this, [this] { ZoomOut(); });
-    ToolBar->addAction(QStringLiteral("Best Fit"), this, [this] { BestFit(); });
     SecondToolBar = new QToolBar(this);
     SecondToolBar->setObjectName(QStringLiteral("LogoToolBar2"));
+    SecondToolBar->addAction(QStringLiteral("Best Fit"), this, [this] { BestFit(); });
     SecondToolBar->addAction(QStringLiteral("Centre"), this, [this] { Centre(); });
     SecondToolBar->addAction(QStringLiteral("Reset Zoom"), this, [this] { ResetZoom(); });
     SecondToolBar->addAction(QStringLiteral("Cut"), this, [this] { Cut(); });
@@ -61,6 +57,11 @@ DBImageBox::DBImageBox(QWidget* parent) : QWidget(parent)
     picture_ = new QLabel;
     scroll_->setWidget(picture_);
     scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->viewport()->installEventFilter(this);
+    connect(PanZoomAction, &QAction::toggled, this, [this](bool on) {
+        scroll_->viewport()->setCursor(on ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        dragging_ = false;
+    });
     layout->addWidget(ToolBar);
     layout->addWidget(SecondToolBar);
     layout->addWidget(scroll_);
@@ -113,6 +114,59 @@ void DBImageBox::BestFit()
     SetZoom(std::min(double(room.width()) / image_.width(), double(room.height()) / image_.height()));
 }
 
+bool DBImageBox::PanZoom() const { return PanZoomAction->isChecked(); }
+
+void DBImageBox::SetPanZoom(bool on) { PanZoomAction->setChecked(on); }
+
+bool DBImageBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && PanZoom() && PanZoomEvent(event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+// Dragging moves the picture under the mouse, the wheel zooms a step per notch.
+bool DBImageBox::PanZoomEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        dragging_ = true;
+        dragFrom_ = mouse->position().toPoint();
+        scroll_->viewport()->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!dragging_)
+            return false;
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QPoint moved = at - dragFrom_;
+        dragFrom_ = at;
+        scroll_->horizontalScrollBar()->setValue(scroll_->horizontalScrollBar()->value() - moved.x());
+        scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->value() - moved.y());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!dragging_)
+            return false;
+        dragging_ = false;
+        scroll_->viewport()->setCursor(Qt::OpenHandCursor);
+        return true;
+    case QEvent::Wheel: {
+        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (notches > 0)
+            ZoomIn();
+        else if (notches < 0)
+            ZoomOut();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void DBImageBox::Centre()
 {
     for (QScrollBar* bar : {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()})
@@ -135,7 +189,7 @@ bool DBImageBox::SetImage(const QImage& image)
     if (image.isNull())
         blob->Clear();
     else
-        blob->SetAsBytes(LogoJpegBytes(image));
+        blob->SetAsBytes(PictureBytes(image, "JPEG", kLogoJpegQuality));
     return true;
 }
 

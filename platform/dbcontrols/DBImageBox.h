@@ -1,8 +1,9 @@
 #pragma once
 // The data-aware picture of a blob field with its toolbar: open and save through the UI
-// services' file dialogs, zoom, pan by scrolling, best fit, centre, reset zoom, and cut, copy,
-// paste and undo of the whole picture. A picture put in is stored as JPEG at quality 25. It
-// reads what the image readers of this installation read; scanning and effects are not
+// services' file dialogs, pan/zoom (while it is on, dragging the picture moves it and the wheel
+// zooms), zoom, best fit, centre, reset zoom, and cut, copy, paste and undo of the whole
+// picture. A picture put in is stored as JPEG at quality 25, what was transparent in it white.
+// It reads what the image readers of this installation read; scanning and effects are not
 // available and their buttons stay disabled.
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include <QImage>
@@ -46,15 +47,23 @@ public:
     void Paste();
     void Undo();
     double Zoom() const { return zoom_; }
+    // The pan/zoom mode of the mouse on the picture.
+    bool PanZoom() const;
+    void SetPanZoom(bool on);
 
-    // The buttons in two rows: open to best fit, then centre to effects.
+    // The buttons in two rows: open to zoom out, then best fit to effects.
     QToolBar* ToolBar = nullptr;
     QToolBar* SecondToolBar = nullptr;
+    QAction* PanZoomAction = nullptr;
     QAction* ScanAction = nullptr;
     QAction* SelectScannerAction = nullptr;
     QAction* EffectsAction = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool PanZoomEvent(QEvent* event);
     void ShowField();
     void ShowImage();
     void SetZoom(double zoom);
@@ -67,6 +76,8 @@ private:
     QByteArray undo_;
     bool hasUndo_ = false;
     double zoom_ = 1.0;
+    QPoint dragFrom_;
+    bool dragging_ = false;
 };
 
 }  // namespace qor

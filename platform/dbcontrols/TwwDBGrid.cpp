@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 TwwDBGrid::TwwDBGrid(QObject* owner) : QTableView(qobject_cast<QWidget*>(owner)), model_(new TDataSetModel(this)) {
@@ -15,6 +16,10 @@ TwwDBGrid::TwwDBGrid(QObject* owner) : QTableView(qobject_cast<QWidget*>(owner))
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     connect(model_, &QAbstractItemModel::modelReset, this, &TwwDBGrid::ApplyColumnWidths);
+    // Rows read later may hold longer texts, which fitted columns make room for.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (fitColumns_) ApplyColumnWidths();
+    });
     connect(model_, &TDataSetModel::CurrentRowChanged, this, &TwwDBGrid::FollowDataSet);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { RowChosen(current); });
@@ -26,30 +31,45 @@ void TwwDBGrid::SetDataSource(TDataSource* source) { model_->SetDataSource(sourc
 
 void TwwDBGrid::SetColumns(std::vector<TGridColumn> columns) { model_->SetColumns(std::move(columns)); }
 
-// A column is as wide as its field asks and never narrower than its title; fitting to the
-// width narrows only what a column has beyond its title.
+// A column is as wide as its field asks and never narrower than its title. Fitting to the width
+// shares the room by what the columns hold: each keeps its title and, as far as the room goes,
+// the texts of the rows read so far, before any gets more of what its field asks.
 void TwwDBGrid::ApplyColumnWidths() {
     const int charWidth = fontMetrics().averageCharWidth();
-    std::vector<int> widths;
-    std::vector<int> least;
-    int total = 0;
-    int totalLeast = 0;
+    std::vector<int> least, held, asked;
     for (int column = 0; column < model_->columnCount(); ++column) {
-        const bool hidden = isColumnHidden(column);
-        least.push_back(hidden ? 0 : std::max(4 * charWidth, horizontalHeader()->sectionSizeHint(column)));
-        widths.push_back(hidden ? 0 : std::max(least.back(), std::max(4, model_->ColumnWidthChars(column)) * charWidth + 8));
-        total += widths.back();
-        totalLeast += least.back();
+        if (isColumnHidden(column)) {
+            least.push_back(0), held.push_back(0), asked.push_back(0);
+            continue;
+        }
+        least.push_back(std::max(4 * charWidth, horizontalHeader()->sectionSizeHint(column)));
+        held.push_back(std::max(least.back(), fitColumns_ ? sizeHintForColumn(column) : 0));
+        asked.push_back(std::max(held.back(), std::max(4, model_->ColumnWidthChars(column)) * charWidth + 8));
     }
     // The room inside the frame beside the row header, less a vertical scroll bar that may come.
     const int room = width() - 2 * frameWidth() - verticalHeader()->width() -
                      verticalScrollBar()->sizeHint().width();
-    const double scale = fitColumns_ && total > room && total > totalLeast
-                             ? std::max(0.0, double(room - totalLeast) / (total - totalLeast))
-                             : 1.0;
+    const std::vector<int> widths = fitColumns_ ? SharedWidths(least, held, asked, room) : asked;
     for (size_t column = 0; column < widths.size(); ++column)
         if (widths[column] > 0)
-            setColumnWidth(int(column), least[column] + int((widths[column] - least[column]) * scale));
+            setColumnWidth(int(column), widths[column]);
+}
+
+std::vector<int> TwwDBGrid::SharedWidths(const std::vector<int>& least, const std::vector<int>& held,
+                                         const std::vector<int>& asked, int room) {
+    const auto total = [](const std::vector<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
+    // From the lower widths towards the upper ones, by the share of the room left between them.
+    const auto between = [&](const std::vector<int>& lower, const std::vector<int>& upper) {
+        const int extra = total(upper) - total(lower);
+        const double share = extra > 0 ? std::clamp(double(room - total(lower)) / extra, 0.0, 1.0) : 1.0;
+        std::vector<int> widths;
+        for (size_t column = 0; column < lower.size(); ++column)
+            widths.push_back(lower[column] + int((upper[column] - lower[column]) * share));
+        return widths;
+    };
+    if (total(asked) <= room) return asked;
+    if (total(held) <= room) return between(held, asked);
+    return between(least, held);
 }
 
 void TwwDBGrid::SetFitColumnsToWidth(bool fit) {

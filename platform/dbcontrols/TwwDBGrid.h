@@ -25,7 +25,8 @@ public:
     // The columns shown, with their widths and titles; empty: every visible field.
     void SetColumns(std::vector<TGridColumn> columns);
     // Columns narrower than their fields ask for, so that all of them show without scrolling
-    // sideways (a small grid beside a form's buttons). Off by default.
+    // sideways (a small grid beside a form's buttons): the room goes first to what the columns
+    // hold. Off by default.
     bool FitColumnsToWidth() const { return fitColumns_; }
     void SetFitColumnsToWidth(bool fit);
 
@@ -34,6 +35,10 @@ protected:
 
 private:
     void ApplyColumnWidths();
+    // Widths from least (the titles) through held (the texts) to asked (the fields), each step
+    // taken whole while the room lasts and the last one shared out in proportion.
+    static std::vector<int> SharedWidths(const std::vector<int>& least, const std::vector<int>& held,
+                                         const std::vector<int>& asked, int room);
     void FollowDataSet(int row);
     void RowChosen(const QModelIndex& current);
 

@@ -69,6 +69,8 @@ public:
     bool SelectPaperCode(int code);
     // A size the printer does not list, such as a card stock sheet.
     void SelectCustomPaper(QSizeF inches);
+    // A paper that Paper() gave before, put back as it was, whether the printer lists it or not.
+    void PutBackPaper(const TPrinterPaper& paper) { paper_ = paper; }
     TPrinterBin Bin() const { return bin_; }
     // A printer that lists no bins (Qt tells none) keeps the name as given, with code 0, so
     // that stored settings survive; otherwise only a listed bin is taken.

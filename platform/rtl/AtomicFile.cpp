@@ -1,4 +1,5 @@
 #include "platform/rtl/AtomicFile.h"
+#include "platform/graphics/PictureStorage.h"
 #include "platform/rtl/UserTempFolder.h"
 #include <QBuffer>
 #include <QDir>
@@ -200,8 +201,9 @@ bool SaveImageWhole(const QImage& image, const QString& path, const char* format
     QByteArray bytes;
     QBuffer buffer(&bytes);
     const QByteArray suffix = QFileInfo(path).suffix().toLatin1();
-    QImageWriter writer(&buffer, format ? QByteArray(format) : suffix);
-    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
+    const QByteArray kind = format ? QByteArray(format) : suffix;
+    QImageWriter writer(&buffer, kind);
+    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(PictureForFormat(image, kind))) {
         if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString());
         return false;
     }

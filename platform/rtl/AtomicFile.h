@@ -81,7 +81,8 @@ DiskSteps SetDiskSteps(DiskSteps steps);
 
 // The bytes as the whole file; false, with the reason in error, when they could not be written.
 bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-// The picture as the whole file, in the format given or else the one its name's extension names.
+// The picture as the whole file, in the format given or else the one its name's extension names;
+// in a format without transparency what was transparent is written white (PictureForFormat).
 bool SaveImageWhole(const QImage& image, const QString& path, const char* format = nullptr, QString* error = nullptr);
 // Copies a file whole, with its source's permissions or those given; a target that is there is
 // replaced only when asked. False, with the reason in error, when the copy could not be made.

@@ -1,5 +1,6 @@
 #include "CaseEditors.h"
 #include "CaseContract.h"
+#include "CaseLetters.h"
 #include "editors/Personeditform.h"
 #include "editors/Placeeditform.h"
 #include "editors/Professionaleditform.h"
@@ -11,6 +12,8 @@
 #include "platform/db/TDataSource.h"
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
+#include "records/Qorplacestable.h"
+#include "records/Qorprofessionaltable.h"
 #include <memory>
 
 namespace {
@@ -20,8 +23,7 @@ QString CaseEditorResult(int modalResult) {
 }
 
 template <typename Book>
-bool ShowCaseEditorBook(QORDBRichEdit* log, const QString& name) {
-    Book book;
+bool ShowCaseEditorBook(QORDBRichEdit* log, const QString& name, Book& book) {
     const int result = book.ShowModal();
     ShowText(log, QStringLiteral("%1 address book: %2").arg(name, CaseEditorResult(result)), 0);
     return true;
@@ -29,12 +31,26 @@ bool ShowCaseEditorBook(QORDBRichEdit* log, const QString& name) {
 
 }  // namespace
 
-bool ShowPeopleBook(QORDBRichEdit* log) { return ShowCaseEditorBook<TPersonEdit>(log, QStringLiteral("People")); }
+bool ShowPeopleBook(QORDBRichEdit* log) {
+    TPersonEdit book;
+    return ShowCaseEditorBook(log, QStringLiteral("People"), book);
+}
 
-bool ShowPlacesBook(QORDBRichEdit* log) { return ShowCaseEditorBook<TPlaceEdit>(log, QStringLiteral("Places")); }
+// Their letters are written about the case, to the place or professional chosen in the list.
+bool ShowPlacesBook(QORDBRichEdit* log, const QString& caseNumber) {
+    CaseLetterTables letterTables;
+    letterTables.Open(caseNumber);
+    TPlaceEdit book;
+    letterTables.Bind(*book.Letter, *book.Places);
+    return ShowCaseEditorBook(log, QStringLiteral("Places"), book);
+}
 
-bool ShowProfessionalsBook(QORDBRichEdit* log) {
-    return ShowCaseEditorBook<TProfessionalEdit>(log, QStringLiteral("Professionals"));
+bool ShowProfessionalsBook(QORDBRichEdit* log, const QString& caseNumber) {
+    CaseLetterTables letterTables;
+    letterTables.Open(caseNumber);
+    TProfessionalEdit book;
+    letterTables.Bind(*book.Letter, *book.Professional);
+    return ShowCaseEditorBook(log, QStringLiteral("Professionals"), book);
 }
 
 bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber) {
@@ -86,6 +102,6 @@ bool ShowStockList(QORDBRichEdit* log) {
 }
 
 bool ShowCaseEditors(QORDBRichEdit* log, const QString& caseNumber) {
-    return ShowPeopleBook(log) && ShowPlacesBook(log) && ShowProfessionalsBook(log) && ShowCaseContract(log, caseNumber) &&
+    return ShowPeopleBook(log) && ShowPlacesBook(log, caseNumber) && ShowProfessionalsBook(log, caseNumber) && ShowCaseContract(log, caseNumber) &&
            ShowCaseTransaction(log, caseNumber, false);
 }

@@ -7,10 +7,11 @@
 
 class QORDBRichEdit;
 
-// Each opens its form modally; false when the form could not be opened.
+// Each opens its form modally; false when the form could not be opened. The letters of the
+// places and professionals books are bound to the case (the latest one for an empty number).
 bool ShowPeopleBook(QORDBRichEdit* log);
-bool ShowPlacesBook(QORDBRichEdit* log);
-bool ShowProfessionalsBook(QORDBRichEdit* log);
+bool ShowPlacesBook(QORDBRichEdit* log, const QString& caseNumber = QString());
+bool ShowProfessionalsBook(QORDBRichEdit* log, const QString& caseNumber = QString());
 // The case's contract (the latest one for an empty number) through the contract table's editor
 // hook.
 bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber = QString());

@@ -48,8 +48,8 @@ void HostWindow::BuildMenus() {
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu* records = menuBar()->addMenu(tr("&Records"));
     records->addAction(tr("&People"), this, [this] { ShowPeopleBook(log_); });
-    records->addAction(tr("P&laces"), this, [this] { ShowPlacesBook(log_); });
-    records->addAction(tr("P&rofessionals"), this, [this] { ShowProfessionalsBook(log_); });
+    records->addAction(tr("P&laces"), this, [this] { ShowPlacesBook(log_, caseNumber_); });
+    records->addAction(tr("P&rofessionals"), this, [this] { ShowProfessionalsBook(log_, caseNumber_); });
     records->addAction(tr("&At-need Contract"), this, [this] { ShowCaseContract(log_, caseNumber_); });
     records->addAction(tr("&Transaction of the Contract"), this, [this] { ShowCaseTransaction(log_, caseNumber_, false); });
     records->addAction(tr("A&dd a Transaction"), this, [this] { ShowCaseTransaction(log_, caseNumber_, true); });

@@ -26,6 +26,9 @@
 #include "data/QORTable.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include <QHeaderView>
+#include <QStyle>
+#include "platform/dbcontrols/TDataSetModel.h"
+#include "platform/rtl/Variant.h"
 
 namespace {
 
@@ -68,6 +71,33 @@ TEST_F(EveryForm, TheProfessionalsListTitlesItsColumnsWhole) {
                         << " runs past the grid's edge";
             const QStringList cut = qor::test::CutCaptions(shown);
             EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+            shown.CancelButton->click();
+        },
+        "TProfessionalEdit");
+    book.ShowModal();
+}
+
+// The list shares its width by what the columns hold: with an address column that holds
+// nothing, the names beside it show whole, as the demo's directors do.
+TEST_F(EveryForm, TheProfessionalsListShowsItsNamesWhole) {
+    QORTable().CheckConnection();
+    const QStringList names = {"Grant, Alice", "Reed, Daniel", "Ames, Al"};
+    int id = 60;
+    for (const QString& name : names)
+        Exec("INSERT INTO Professional (ID, Bond, LastName, LastFirstMiddle, Phone) "
+             "VALUES (?, 'Director', ?, ?, '555-0100')",
+             {Variant(id++), Variant(name.section(',', 0, 0)), Variant(name)});
+    TProfessionalEdit book;
+    qor::test::Script().ExpectForm(
+        [&names](QDialog& form) {
+            auto& shown = static_cast<TProfessionalEdit&>(form);
+            const TwwDBGrid& grid = *shown.ProfessionalGrid;
+            const int name = static_cast<TDataSetModel*>(grid.model())->ColumnOf("LastFirstMiddle");
+            ASSERT_GE(name, 0);
+            const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+            for (const QString& text : names)
+                EXPECT_GE(grid.columnWidth(name), grid.fontMetrics().horizontalAdvance(text) + margins)
+                    << text.toStdString();
             shown.CancelButton->click();
         },
         "TProfessionalEdit");

@@ -17,10 +17,14 @@
 #include "records/QorPermissionComponent.h"
 #include "records/Qorplacestable.h"
 #include "tests/editors/PlaceBookFixture.h"
+#include "tests/support/MouseEvents.h"
 #include <QAction>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QToolBar>
 
 using qor::test::PlaceBookFixture;
@@ -330,6 +334,77 @@ TEST_F(PlaceEditTest, TheLogoIsStoredAsJpegAndOtherFormatsAreRefused)
     ASSERT_NE(logo, nullptr);
     EXPECT_TRUE(logo->AsBytes().startsWith("\xFF\xD8")) << "stored as JPEG";
     EXPECT_EQ(reread.LogoImageBox->Image().size(), QSize(40, 20));
+}
+
+// A logo with a transparent background is printed on paper: stored as JPEG, what was
+// transparent comes back white, not as the dark colour the transparent pixels held.
+TEST_F(PlaceEditTest, ATransparentLogoIsStoredOnWhite)
+{
+    AddPlace(1, "Funeral Home", "Alpha Home");
+    QImage dove(40, 20, QImage::Format_ARGB32);
+    dove.fill(qRgba(64, 64, 64, 0));
+    for (int y = 5; y < 15; ++y)
+        for (int x = 15; x < 25; ++x)
+            dove.setPixel(x, y, qRgba(200, 0, 0, 255));
+    const QString png = tree.File("dove.png");
+    ASSERT_TRUE(dove.save(png));
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        shown.EditButton->click();
+        Script().ExpectOpenFile(png);
+        shown.LogoImageBox->OpenClick();
+        shown.LogoImageBox->BestFit();
+        EXPECT_GE(qGray(shown.LogoImageBox->Image().pixel(1, 1)), 240) << "shown before OK";
+        shown.EditOkButton->click();
+        shown.CancelButton->click();
+    });
+    TPlaceEdit reread;
+    reread.Places->Locate("ID", Variant(1));
+    const QImage stored = reread.LogoImageBox->Image();
+    ASSERT_EQ(stored.size(), QSize(40, 20));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 19), QPoint(39, 19)})
+        EXPECT_GE(qGray(stored.pixel(corner)), 240) << corner.x() << "," << corner.y();
+    EXPECT_GT(qRed(stored.pixel(20, 10)), 150);
+    EXPECT_LT(qGreen(stored.pixel(20, 10)), 80);
+}
+
+// The pan/zoom button stands between the scanner's buttons and Zoom In; while it is on, the
+// wheel over the picture zooms and dragging moves the picture.
+TEST_F(PlaceEditTest, PanZoomLetsTheMouseZoomAndDragTheLogo)
+{
+    AddPlace(1, "Funeral Home", "Alpha Home");
+    QImage large(900, 900, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    const QString png = tree.File("large.png");
+    ASSERT_TRUE(large.save(png));
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        qor::DBImageBox& logo = *shown.LogoImageBox;
+        QStringList first;
+        for (const QAction* action : logo.ToolBar->actions())
+            first << action->text();
+        EXPECT_EQ(first.mid(3, 3), (QStringList{"Select Scanner", "Pan/Zoom", "Zoom In"}));
+        shown.EditButton->click();
+        Script().ExpectOpenFile(png);
+        logo.OpenClick();
+        QWidget& viewport = *logo.findChild<QScrollArea*>()->viewport();
+        QWheelEvent notch(QPointF(10, 10), viewport.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&viewport, &notch);
+        EXPECT_EQ(logo.Zoom(), 1.0) << "the wheel scrolls while pan/zoom is off";
+        logo.PanZoomAction->trigger();
+        QCoreApplication::sendEvent(&viewport, &notch);
+        EXPECT_EQ(logo.Zoom(), 1.25);
+        QScrollBar& across = *logo.findChild<QScrollArea*>()->horizontalScrollBar();
+        across.setValue(across.maximum() / 2);
+        const int before = across.value();
+        qor::test::MousePress(viewport, QPoint(50, 50));
+        qor::test::MouseMove(viewport, QPoint(20, 50), true);
+        qor::test::MouseRelease(viewport, QPoint(20, 50));
+        EXPECT_EQ(across.value(), before + 30);
+        shown.EditCancelButton->click();
+        shown.CancelButton->click();
+    });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
 #include "controls/Qorgroupbox.h"
 #include "printing/Qorprinterdialogform.h"
 #include "records/QORArXactionTable.h"

@@ -400,9 +400,12 @@ TEST(EnvelopeButtonGates, ARefusedPermissionOpensNoDialog)
 
 // A machine without a printer is an ordinary office that prints to PDF: the printer dialog
 // opens on the PDF destination and says so once, in its own window, and nothing else speaks.
+// With no printer's papers to choose from, the envelope is a No. 10 envelope, landscape, and
+// the paper before it comes back.
 TEST_F(EnvelopeButtonTest, WithoutAPrinterTheEnvelopeGoesToPdfWithoutMessages)
 {
     device.Device().RemoveAllPrinters();
+    const TPrinterPaper before = device.Device().Paper();
     tables.AddPlace({"Hillside Chapel", "", "12 Oak St"});
     auto places = tables.Open();
     button.SetAddresseeTable(places.get());
@@ -427,4 +430,10 @@ TEST_F(EnvelopeButtonTest, WithoutAPrinterTheEnvelopeGoesToPdfWithoutMessages)
             messages << shown.text;
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     EXPECT_TRUE(PdfText(pdf).contains("Hillside Chapel"));
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished(-1);
+    const QString pages = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(pages.contains("684 x 297")) << pages.toStdString();   // 9.5 x 4.125 in
+    EXPECT_EQ(device.Device().Paper(), before);
 }

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTextDocument>
+#include <QStyle>
 #include <QToolButton>
 
 using qor::VisibleFlag;
@@ -241,6 +242,17 @@ TEST_F(LetterTest, ButtonSetsFollowTheState)
     letter->PreviewHandler(letter);
     EXPECT_EQ(VisibleRowButtons(*letter), Set({"DoneButton", "EditButton", "EnvelopeButton", "PrintButton"}));
     EXPECT_EQ(letter->PrintButton->x(), letter->EditButton->x() + letter->EditButton->width() + 12);
+    // Each caption keeps the margins a push button draws beside its text, and the next button
+    // starts after it.
+    for (QPushButton* button : std::initializer_list<QPushButton*>{letter->EditButton, letter->PrintButton,
+                                                                    letter->EnvelopeButton, letter->DoneButton}) {
+        const QStyle& style = *button->style();
+        const int margins = 2 * (style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                                 style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text().remove('&')) + margins)
+            << button->objectName().toStdString();
+    }
+    EXPECT_EQ(letter->DoneButton->x(), letter->EnvelopeButton->x() + letter->EnvelopeButton->width() + 4);
     Script().SetDebuggerAttached(true);
     letter->DisappearButtons();
     EXPECT_EQ(VisibleRowButtons(*letter), Set({"DebugButton"}));

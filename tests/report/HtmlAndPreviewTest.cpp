@@ -87,6 +87,8 @@ TEST(ReportPreview, ShowsPagesZoomsAndPrintsThroughTheDevice) {
         form.ZoomOutButton->click();
         form.ZoomOutButton->click();
         EXPECT_EQ(form.Preview->ZoomFactor(), 75);
+        EXPECT_NEAR(form.Preview->PageArea()->pixmap().width(), size100.width() * 0.75, 2);
+        EXPECT_NEAR(form.Preview->PageArea()->width(), size100.width() * 0.75, 2) << "the page shown shrinks";
         form.PrintButton->click();
         form.CloseButton->click();
     }, "TReportPreviewForm");

@@ -1,0 +1,72 @@
+// The letters the sample host ships, merged in the places and professionals books bound as the
+// host binds them to its case: every token is filled and no name is left empty.
+#include "CaseLetters.h"
+#include "editors/Placeeditform.h"
+#include "editors/Professionaleditform.h"
+#include "foundation/QORDBRichEdit.h"
+#include "printing/Qorletter.h"
+#include "tests/editors/ContractEditFixture.h"
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+class BookLettersTest : public qor::test::ContractEditFixture {
+protected:
+    void SetUp() override
+    {
+        ContractEditFixture::SetUp();
+        Exec("UPDATE System SET Registrant = 'Lincoln Park Funeral Home', Address1 = '1 Chapel Road', "
+             "City = 'Springfield', State = 'IL', Zip = '62704'");
+        Exec("INSERT INTO Places (ID, Name, Bond, Address1, City, State, Zip) "
+             "VALUES (3, 'Oak Ridge Cemetery', 'Cemetery', '1441 Monument Avenue', 'Springfield', 'IL', '62702')");
+        Exec("INSERT INTO Professional (ID, Bond, LastName, FirstName, LastFirstMiddle) "
+             "VALUES (9, 'Director', 'Grant', 'Alice', 'Grant, Alice')");
+        AddPerson(77, "Doe", "John", "1950-01-02", "2026-03-10");
+        Exec("INSERT INTO Atneed (ID, ContractNo, DeceasedID, DeceasedName, DirectorID, Director) "
+             "VALUES ('C1', '2026-0042', 77, 'Doe, John', 9, 'Grant, Alice')");
+    }
+
+    // Each shipped letter merged in the panel, checked for what a family or a colleague would
+    // find missing.
+    void ExpectEveryLetterWhole(QORLetter& letter, const QString& addressee)
+    {
+        const QStringList letters = QDir(QStringLiteral(QORHOST_DOCS)).entryList({"*.ltr"}, QDir::Files);
+        EXPECT_TRUE(letters.contains("Sample.ltr")) << "the letter the panel starts on";
+        for (const QString& name : letters) {
+            SCOPED_TRACE(name.toStdString());
+            letter.Load(QStringLiteral(QORHOST_DOCS "/") + name);
+            letter.PreviewHandler(nullptr);
+            const QString text = letter.Body->toPlainText();
+            const QRegularExpression token("<[^<>\n]*>");
+            EXPECT_FALSE(token.match(text).hasMatch()) << text.toStdString();
+            EXPECT_TRUE(text.contains("Dear " + addressee + ",")) << text.toStdString();
+            for (const char* empty : {" ,", " .", "\n\n\n\n"})
+                EXPECT_FALSE(text.contains(QLatin1String(empty))) << "a name left empty: " << text.toStdString();
+            EXPECT_TRUE(text.contains("Lincoln Park Funeral Home")) << text.toStdString();
+            if (text.contains("services for"))
+                EXPECT_TRUE(text.contains("services for John Doe.") && text.contains("Alice Grant\n"))
+                    << text.toStdString();
+        }
+    }
+};
+
+TEST_F(BookLettersTest, EachLetterMergesWholeInThePlacesBook)
+{
+    CaseLetterTables tables;
+    ASSERT_TRUE(tables.Open(QString()));
+    TPlaceEdit book;
+    tables.Bind(*book.Letter, *book.Places);
+    ExpectEveryLetterWhole(*book.Letter, "Oak Ridge Cemetery");
+}
+
+TEST_F(BookLettersTest, EachLetterMergesWholeInTheProfessionalsBook)
+{
+    CaseLetterTables tables;
+    ASSERT_TRUE(tables.Open(QString()));
+    TProfessionalEdit book;
+    tables.Bind(*book.Letter, *book.Professional);
+    ExpectEveryLetterWhole(*book.Letter, "Alice Grant");
+}
+
+}  // namespace
