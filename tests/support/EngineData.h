@@ -14,7 +14,9 @@
 namespace qor::test {
 
 // The ads.ini whose aliases name data folders or server databases, the latter as remote aliases
-// over the loopback port, as the alias editor writes them.
+// over the loopback port, as the alias editor writes them. A link over the network is made only
+// with the server's certificate checked: naming a server database also names the run's
+// certificate authority in the Security.ini of the program folder.
 inline QString DataAliases(const std::vector<std::pair<QString, QString>>& aliases) {
     QString databases = "[Databases]\r\n", sections;
     bool onServer = false;
@@ -28,17 +30,22 @@ inline QString DataAliases(const std::vector<std::pair<QString, QString>>& alias
         sections += "[" + name + "_info]\r\nUsername=Trevalin\r\nServerType=Remote\r\n";
         onServer = true;
     }
-    if (onServer) sections += "[127.0.0.1]\r\nLAN_IP=127.0.0.1\r\nLAN_PORT=" + QString::number(Server().port) + "\r\n";
+    if (onServer) {
+        sections += "[127.0.0.1]\r\nLAN_IP=127.0.0.1\r\nLAN_PORT=" + QString::number(Server().port) + "\r\n";
+        NameServerAuthority();
+    }
     return databases + sections;
 }
 inline QString DataAliases(const QString& location) { return DataAliases({{"QOR", location}}); }
 
 // The connect path by which a connection reaches the data of location: the data folder itself,
 // or the server database's share at the loopback address, whose port the alias file's section
-// [127.0.0.1] of DataAliases gives.
+// [127.0.0.1] of DataAliases gives (the certificate authority named as DataAliases names it).
 inline QString ConnectPathOf(const QString& location) {
     const auto server = db::ServerTarget::FromText(location);
-    return server ? "//127.0.0.1/" + server->database + "/qor.add" : location;
+    if (!server) return location;
+    NameServerAuthority();
+    return "//127.0.0.1/" + server->database + "/qor.add";
 }
 
 // For a program without the alias file's resolver: a connect path of ConnectPathOf reaches the

@@ -55,6 +55,11 @@ class WorkstationPrograms {
 protected:
     QString ProgramFolder() const { return temp.File("Prog"); }
 
+    // Over the network the workstations check the server by the installation's authority.
+    void NameServerAuthority() const {
+        temp.Write("Prog/Security.ini", "[Database Server]\r\nCAFile=" + qor::test::Server().caFile.toUtf8() + "\r\n");
+    }
+
     std::unique_ptr<QProcess> StartWorkstation(int station, int cases) {
         return Start({ProgramFolder(), QString::number(cases), temp.File(QStringLiteral("Exports%1").arg(station))});
     }
@@ -120,8 +125,7 @@ protected:
                                     "ServerType=Remote\r\n[" + Path2Url(path) + "]\r\nLAN_IP=127.0.0.1\r\nLAN_PORT=" +
                                     QString::number(qor::test::Server().port) + "\r\n")
                                        .toUtf8());
-        // Over the network the workstations check the server by the installation's authority.
-        temp.Write("Prog/Security.ini", "[Database Server]\r\nCAFile=" + qor::test::Server().caFile.toUtf8() + "\r\n");
+        NameServerAuthority();
     }
 
     std::string Column(const QString& sql) {
@@ -417,6 +421,7 @@ protected:
         const QString location = qor::test::NewDataLocation(GetParam(), temp.File("Data"));
         Database::Open(location)->ExecuteNative("INSERT INTO System (LastFuneralNo, LastPreneedNo) VALUES (NULL, NULL)");
         temp.Write("Prog/ads.ini", qor::test::DataAliases(location).toUtf8());
+        if (GetParam() == qor::test::Engine::Postgres) NameServerAuthority();
     }
 };
 
