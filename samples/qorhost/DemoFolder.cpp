@@ -1,5 +1,6 @@
 #include "DemoFolder.h"
 #include "data/Datapaths.h"
+#include "platform/rtl/FileSharing.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -13,6 +14,7 @@ DemoFolder::DemoFolder(const QString& given)
     : path_(QDir::cleanPath(QDir(given.isEmpty() ? DefaultFolder() : given).absolutePath())) {}
 
 bool DemoFolder::Prepare() {
+    qor::KeepCreationsToDataFolder(path_);
     if (!QDir().mkpath(path_)) {
         error_ = QStringLiteral("cannot create the data folder %1").arg(path_);
         return false;

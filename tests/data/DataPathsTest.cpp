@@ -134,6 +134,17 @@ TEST(DataPaths, NamesInATempFolderOthersCanWriteGoIntoAFolderOfTheUsersOwn) {
          true},
         {"a link to a folder",
          [](const InstallTree& tree, const QString& own) { return QFile::link(tree.File("victim"), own); }, false},
+        {"a link to a folder of the user's that nobody else may enter",
+         [](const InstallTree& tree, const QString& own) {
+             return ::chmod(QFile::encodeName(tree.File("victim")).constData(), 0700) == 0 && QFile::link(tree.File("victim"), own);
+         },
+         false},
+        {"a folder of the user's that its group may enter",
+         [](const InstallTree&, const QString& own) { return QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0750) == 0; },
+         false},
+        {"a folder of the user's that its group may write",
+         [](const InstallTree&, const QString& own) { return QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0770) == 0; },
+         false},
         {"a file",
          [](const InstallTree&, const QString& own) {
              InstallTree::Write(own, "planted");
