@@ -119,8 +119,8 @@ bool IsUsersPrivateFolder(const QString& folder) {
 
 // In a temporary folder others can write, a name of ours is never one somebody else planted: it
 // goes into a folder of the user's own there, and whatever stands under that folder's name
-// (a link, a file, a folder others may fill or another user's) is left alone for a new folder
-// of the user's own.
+// (a link, even to a private folder of the user's, a file, a folder its group or others may enter
+// or another user's) is left alone for a new folder of the user's own.
 TEST(DataPaths, NamesInATempFolderOthersCanWriteGoIntoAFolderOfTheUsersOwn) {
     const QString ownName = QString("qor-%1").arg(::geteuid());
     const struct {
