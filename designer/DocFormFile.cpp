@@ -17,7 +17,7 @@ const QString FormPageKey = QStringLiteral("Page: ");
 PrintWhatStuff PrintWhatFromFormText(const QString& value) {
     bool numeric = false;
     const int number = value.toInt(&numeric);
-    if (!numeric || number < BackgroundStuff || number > AllStuff) return AllStuff;
+    if (!numeric || number < DocEnums::BackgroundStuff || number > DocEnums::AllStuff) return AllStuff;
     return PrintWhatStuff(number);
 }
 

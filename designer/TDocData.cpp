@@ -106,7 +106,7 @@ void TDocData::PaintDebugCaption(const QString& caption) {
     TCanvas& canvas = *Canvas();
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = QColor(Qt::white);
-    canvas.FillRect(TRect(0, 0, Width(), Height()));
+    canvas.FillRect(TRect{0, 0, Width(), Height()});
     canvas.Font.SetFont(TTFont()->Font());
     canvas.Brush.Style = bsClear;
     canvas.TextOut(0, 0, caption);

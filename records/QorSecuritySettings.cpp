@@ -83,13 +83,15 @@ QString CreateSecuritySettings(PasswordCost cost) {
     QByteArray secret(kSecretBytes, '\0');
     randombytes_buf(secret.data(), size_t(secret.size()));
     const QString path = SecuritySettingsPath();
-    QString error;
-    const bool saved = WriteFileWhole(path, SettingsText(secret, cost), &error);
+    // Writable by its owner alone whatever the umask; readable by the users of the program, who
+    // share the installation through its group when they are more than its owner, and by nobody
+    // else: whoever reads the secret can forge passwords and permissions.
+    AtomicFile file(path);
+    file.SetPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const QByteArray text = SettingsText(secret, cost);
     sodium_memzero(secret.data(), size_t(secret.size()));
-    if (!saved) return error;
-    // Readable by every user of the program, writable by its owner alone whatever the umask.
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return QString();
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.Commit();
+    return saved ? QString() : file.Error();
 }
 
 QString SetTechnicianPassword(const QString& password) {

@@ -20,9 +20,12 @@
 
 namespace qor::db {
 
-// A data set is its owner's alone: the installation makes its database with these permissions,
-// and so does a copy that makes one (from a server, say). A backup keeps its source's.
-constexpr QFileDevice::Permissions DataSetPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// A data set is its owner's and, in an installation shared with a group, that group's, never
+// anybody else's: the installation makes its database with these permissions, narrowed by the
+// creation mask (FileSharing.h), and so does a copy that makes one (from a server, say), whatever
+// its source's were. A backup keeps its source's.
+constexpr QFileDevice::Permissions DataSetPermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
 
 bool IsTableFileName(const QString& name);       // .adt, .adi, .adm
 bool IsDictionaryFileName(const QString& name);  // .add

@@ -1,5 +1,6 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/graphics/PictureStorage.h"
+#include "platform/rtl/FileSharing.h"
 #include "platform/rtl/UserTempFolder.h"
 #include <QBuffer>
 #include <QDir>
@@ -32,21 +33,6 @@ DiskSteps& Steps() {
 // As on Windows, a file without write permission is not replaced, also by the superuser.
 bool IsReadOnlyFile(const QFileInfo& info) {
     return info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner));
-}
-
-mode_t CurrentUmask() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (!line.startsWith("Umask:")) continue;
-            bool ok = false;
-            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-            if (ok) return mode_t(mask);
-        }
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
 }
 
 // The user's permissions say what this process may do (all, for the superuser), not the mode.
@@ -148,11 +134,10 @@ bool AtomicFile::Finish() {
     if (!FlushBuffer() || Steps().sync(fd_) != 0) return Fail(errno);
     struct stat existing {};
     const bool replacing = ::stat(Native(target_).constData(), &existing) == 0;
-    mode_t mode = 0666 & ~CurrentUmask();
-    if (permissions_)
-        mode = ModeOf(*permissions_);
-    else if (replacing)
-        mode = existing.st_mode & 07777;
+    // A new file, and any file given its permissions (a copy its source's), is as open as the
+    // creation mask lets it be and never open to others; a file replaced keeps its own.
+    mode_t mode = (permissions_ ? ModeOf(*permissions_) : 0666) & ~(CreationMask() | S_IRWXO);
+    if (replacing && !permissions_) mode = existing.st_mode & 07777;
     // The superuser writing someone's file leaves it theirs, where the system lets it.
     if (replacing && ::geteuid() == 0) (void)!::fchown(fd_, existing.st_uid, existing.st_gid);
     if (::fchmod(fd_, mode) != 0) return Fail(errno);

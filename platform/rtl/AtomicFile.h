@@ -5,9 +5,10 @@
 // ("Cannot write /data/Contract 2026-0001.pdf: No space left on device").
 //
 // The file is a write-only device, so that writers that stream (the PDF writer) write into it as
-// into any file. A replaced file keeps its permissions and a new one gets the usual ones (the
-// process's umask), unless others are given, such as a copy's source's. While it is written,
-// nobody else may read it. In a folder others can write (/tmp), a link is not followed: the write
+// into any file. A replaced file keeps its permissions. A new one, and one given permissions
+// (such as a copy's source's), gets them narrowed by the creation mask (FileSharing.h) and never
+// any for others: what the system writes is not for every account of the machine. While it is
+// written, nobody else may read it. In a folder others can write (/tmp), a link is not followed: the write
 // fails rather than land wherever somebody else's link leads.
 #include <QFileDevice>
 #include <QIODevice>
@@ -29,7 +30,8 @@ public:
     // Write-only; fails, with Error() set, when the target is read-only or no file can be made
     // beside it.
     bool open(OpenMode mode) override;
-    // The permissions the file gets, whether it replaces one or not (a copy takes its source's).
+    // The permissions the file gets, as far as the creation mask lets it, whether it replaces
+    // one or not (a copy takes its source's).
     void SetPermissions(QFileDevice::Permissions permissions) { permissions_ = permissions; }
     // Off: the commit fails (with "File exists") rather than replace a file that is there by then.
     void SetReplaceExisting(bool replace) { replace_ = replace; }
@@ -84,8 +86,9 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
 // The picture as the whole file, in the format given or else the one its name's extension names;
 // in a format without transparency what was transparent is written white (PictureForFormat).
 bool SaveImageWhole(const QImage& image, const QString& path, const char* format = nullptr, QString* error = nullptr);
-// Copies a file whole, with its source's permissions or those given; a target that is there is
-// replaced only when asked. False, with the reason in error, when the copy could not be made.
+// Copies a file whole, with its source's permissions or those given, narrowed as a new file's
+// are (SetPermissions); a target that is there is replaced only when asked. False, with the
+// reason in error, when the copy could not be made.
 bool CopyFileWhole(const QString& source, const QString& target, bool replace, QString* error = nullptr,
                    std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 // The path itself when no file is there, else the first free "<name> (2).<ext>", "(3)" and so on

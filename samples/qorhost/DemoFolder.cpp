@@ -1,6 +1,7 @@
 #include "DemoFolder.h"
 #include "data/Datapaths.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/FileSharing.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ DemoFolder::DemoFolder(const QString& given)
     : path_(QDir::cleanPath(QDir(given.isEmpty() ? DefaultFolder() : given).absolutePath())) {}
 
 bool DemoFolder::Prepare() {
+    qor::KeepCreationsToDataFolder(path_);
     if (const QString reason = MakeFolder(path_); !reason.isEmpty()) {
         error_ = QStringLiteral("cannot create the data folder %1: %2").arg(path_, reason);
         return false;

@@ -13,7 +13,9 @@ public:
 
     QString Path() const { return path_; }
     // Creates the folder when missing; false with Error() set when that fails or when the
-    // folder, or a part of it that every run writes, is read-only.
+    // folder, or a part of it that every run writes, is read-only. From here on, what the run
+    // makes is its user's alone, or also the group's of a folder shared with a group on purpose
+    // (FileSharing.h); a folder that is there keeps its mode.
     bool Prepare();
     QString Error() const { return error_; }
 

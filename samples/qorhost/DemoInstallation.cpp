@@ -13,9 +13,9 @@
 
 namespace {
 const QString DictionaryFile = QStringLiteral("qor.add");
-// What the installation ships is read by all and changed by its owner.
-constexpr QFileDevice::Permissions ShippedFilePermissions =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+// What the installation ships is changed by its owner and read by the users of the program:
+// the group of an installation shared with one, else nobody else (the creation mask decides).
+constexpr QFileDevice::Permissions ShippedFilePermissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
 }
 
 DemoInstallation::DemoInstallation(QString root, QString shippedEmptyData)

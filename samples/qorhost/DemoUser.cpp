@@ -6,6 +6,7 @@
 #include "records/QorPermissionComponent.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sodium.h>
 
 namespace {
@@ -21,10 +22,11 @@ QString RandomPassword() {
     return password;
 }
 
-// Written whole or not at all, readable and writable by its owner alone from the start.
-bool WritePrivateFile(const QString& path, const QString& text) {
+// Written whole or not at all, readable and writable by its owner alone from the start; readable
+// by the group too where the installation is shared with one (the creation mask says).
+bool WritePasswordFile(const QString& path, const QString& text) {
     qor::AtomicFile file(path);
-    file.SetPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.SetPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8() + '\n') >= 0 && file.Commit();
 }
 
@@ -34,6 +36,12 @@ DemoUser::DemoUser(const QString& dataFolder)
     : passwordFile_(PathSplice(dataFolder, QStringLiteral("demo-password"))) {}
 
 QString DemoUser::Name() const { return UserName; }
+
+QString DemoUser::PasswordReaders() const {
+    const QFileInfo file(passwordFile_);
+    return file.permissions() & QFile::ReadGroup ? QStringLiteral("you and the group ") + file.group()
+                                                 : QStringLiteral("you alone");
+}
 
 QString DemoUser::UserFile() const { return QorPermissionComponent::UserFileNameOf(UserName); }
 
@@ -66,7 +74,7 @@ bool DemoUser::MakeUser(const Log& log) {
         return false;
     }
     password_ = RandomPassword();
-    if (!WritePrivateFile(passwordFile_, password_)) {
+    if (!WritePasswordFile(passwordFile_, password_)) {
         error_ = QStringLiteral("cannot write ") + passwordFile_;
         return false;
     }
@@ -85,6 +93,7 @@ bool DemoUser::MakeUser(const Log& log) {
     }
     made_ = true;
     log(QStringLiteral("Demo user: ") + UserName + QStringLiteral(", password: ") + password_ +
-        QStringLiteral(" (shown this once; kept in ") + passwordFile_ + QStringLiteral(", readable by you alone)"));
+        QStringLiteral(" (shown this once; kept in ") + passwordFile_ + QStringLiteral(", readable by ") +
+        PasswordReaders() + QStringLiteral(")"));
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The demo user "Demo" of the demo installation. Its password is made at random when the user
-// is made, kept in a file in the data folder that only its owner can read, and told once; a
-// run after that reads it from the file. The user file goes into the local data folder, where
+// is made, kept in a file in the data folder that only its owner can read (and the group of an
+// installation shared with one, whose other users log on as Demo too), and told once; a run
+// after that reads it from the file. The user file goes into the local data folder, where
 // the logon form lists it. The user holds every permission, so that every part of the demo,
 // the technician's tools among them, opens for it.
 #include <QString>
@@ -22,6 +23,8 @@ public:
     QString UserFile() const;             // "Demo.user"
     QString Password() const { return password_; }
     QString PasswordFile() const { return passwordFile_; }
+    // Who may read the password file: "you alone", or "you and the group <group>".
+    QString PasswordReaders() const;
     // Whether Prepare made the user, and so told its password for the first and only time.
     bool WasMade() const { return made_; }
 

@@ -340,8 +340,8 @@ int RunHost(int argc, char** argv) {
         // The logon form, centred on the screen, may cover the log line that tells it.
         if (user.WasMade())
             qor::ui().MessageBox(QStringLiteral("Demo user: Demo\nPassword: %1\n\nShown this once; kept in %2, "
-                                                "readable by you alone.")
-                                     .arg(user.Password(), user.PasswordFile()),
+                                                "readable by %3.")
+                                     .arg(user.Password(), user.PasswordFile(), user.PasswordReaders()),
                                  QStringLiteral("Demo user"), MB_OK | MB_ICONINFORMATION);
     }
     const bool loggedOn = batch ? LogOnUnattended(&window, user.UserFile(), user.Password())

@@ -119,8 +119,8 @@ bool IsUsersPrivateFolder(const QString& folder) {
 
 // In a temporary folder others can write, a name of ours is never one somebody else planted: it
 // goes into a folder of the user's own there, and whatever stands under that folder's name
-// (a link, a file, a folder others may fill or another user's) is left alone for a new folder
-// of the user's own.
+// (a link, even to a private folder of the user's, a file, a folder its group or others may enter
+// or another user's) is left alone for a new folder of the user's own.
 TEST(DataPaths, NamesInATempFolderOthersCanWriteGoIntoAFolderOfTheUsersOwn) {
     const QString ownName = QString("qor-%1").arg(::geteuid());
     const struct {
@@ -134,6 +134,17 @@ TEST(DataPaths, NamesInATempFolderOthersCanWriteGoIntoAFolderOfTheUsersOwn) {
          true},
         {"a link to a folder",
          [](const InstallTree& tree, const QString& own) { return QFile::link(tree.File("victim"), own); }, false},
+        {"a link to a folder of the user's that nobody else may enter",
+         [](const InstallTree& tree, const QString& own) {
+             return ::chmod(QFile::encodeName(tree.File("victim")).constData(), 0700) == 0 && QFile::link(tree.File("victim"), own);
+         },
+         false},
+        {"a folder of the user's that its group may enter",
+         [](const InstallTree&, const QString& own) { return QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0750) == 0; },
+         false},
+        {"a folder of the user's that its group may write",
+         [](const InstallTree&, const QString& own) { return QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0770) == 0; },
+         false},
         {"a file",
          [](const InstallTree&, const QString& own) {
              InstallTree::Write(own, "planted");

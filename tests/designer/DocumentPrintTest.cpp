@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QVBoxLayout>
 #include <QLabel>
+#include <QLockFile>
 #include <QFileInfo>
 #include "tests/support/TempFolder.h"
 #include <QMouseEvent>
@@ -292,6 +293,34 @@ TEST_F(DocumentPrinting, ThePrinterDialogOffersTheCurrentPageAndTheDevicePrintsT
     EXPECT_EQ(job.printer, "Office Laser");
     EXPECT_EQ(job.pageTexts.front(), QStringList{"Page 2"});
     EXPECT_TRUE(QFile::exists(QORDocument::PrintFileNameOf("Three.form"))) << "the print file is kept";
+}
+
+// A printer that notes, as it prints, whether the report file's name is held: without the hold,
+// another run of the same user could put its own pages under that name in the meantime.
+class HoldNotingPrinter : public FakePrinterDevice {
+public:
+    explicit HoldNotingPrinter(const QString& reportFile) : lockFile_(reportFile + ".lock") {}
+    bool Print(const qor::PageSource& pages, const TPrintJob& job, QString& error) override {
+        QLockFile another(lockFile_);
+        another.setStaleLockTime(0);
+        heldWhilePrinting = !another.tryLock(0);
+        return FakePrinterDevice::Print(pages, job, error);
+    }
+    bool heldWhilePrinting = false;
+
+private:
+    QString lockFile_;
+};
+
+TEST_F(DocumentPrinting, APrintFromThePrinterDialogHoldsItsReportFileUntilPrinted) {
+    auto printer = std::make_unique<HoldNotingPrinter>(QORDocument::PrintFileNameOf("Three.form"));
+    HoldNotingPrinter& noting = *printer;
+    const qor::test::PrinterDeviceScope scope(std::move(printer));
+    MakeThreePages();
+    AnswerPrinterDialog([](TQORPrinterDialog&) {});
+    Doc().PrintAll(nullptr);
+    ASSERT_EQ(noting.Jobs().size(), 1u);
+    EXPECT_TRUE(noting.heldWhilePrinting);
 }
 
 TEST_F(DocumentPrinting, PrintAllOffersEveryPage) {

@@ -23,7 +23,7 @@ TEST(JobDialog, FileNameGetsFormOnlyWithoutAnExtension) {
     for (const auto& [typed, kept] : cases) {
         TModifyJobForm form;
         qor::test::Script().ExpectForm(
-            [&typed](QDialog& shown) {
+            [&typed = typed](QDialog& shown) {
                 auto& dialog = static_cast<TModifyJobForm&>(shown);
                 dialog.EditFileName->setText(typed);
                 dialog.OkButton->click();

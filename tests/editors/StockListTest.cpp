@@ -133,7 +133,7 @@ TEST_F(StockListTest, NewStartsFromTheFilterCodesEntryAndDeleteOnAnEmptyListSays
         for (const auto& [filter, description] : {std::pair{"", ""}, {"ME-01", "Merchandise"}}) {
             shown.SetFilterCode(filter);
             Script().ExpectForm(
-                [&](QDialog& form) {
+                [&, filter = filter, description = description](QDialog& form) {
                     auto& editor = static_cast<TArXactionEdit&>(form);
                     TDataSet* row = editor.ArSource->DataSet();
                     EXPECT_EQ(row->FieldByName("ContractNo")->AsString(), "stock") << filter;

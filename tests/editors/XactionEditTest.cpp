@@ -98,7 +98,7 @@ TEST_F(XactionEditTest, FormInsertStartsOnTheCodeWithItsEntry)
 {
     auto lines = Lines();
     for (const auto& [given, code, description] : {std::tuple{"", "SS-01", "Services"}, {"TX-02", "TX-02", "Local tax"}}) {
-        EXPECT_EQ(mrCancel, Insert(*lines, given, [&](TArXactionEdit& form) {
+        EXPECT_EQ(mrCancel, Insert(*lines, given, [&, code = code, description = description](TArXactionEdit& form) {
             EXPECT_EQ(form.Caption(), "Transaction Edit");
             EXPECT_EQ(Field(form, "SaleCode"), code);
             EXPECT_EQ(Field(form, "Description1"), description);

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
 #include <algorithm>
@@ -115,6 +116,58 @@ TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.output.contains("Invalid Password")) << refused.output.toStdString();
     EXPECT_FALSE(refused.output.contains("Start-up checks")) << refused.output.toStdString();
+}
+
+// Each entry below the data folder with its mode (type bits included), links not followed.
+std::map<QString, mode_t> ModesBelow(const QString& folder) {
+    std::map<QString, mode_t> modes;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0) modes[path] = status.st_mode;
+    }
+    return modes;
+}
+
+// The data folder holds the installation's secret and people's data (user files, the case's
+// documents and export): a folder the host makes is its user's alone, and no other account may
+// read or enter anything in it. A folder shut to others and shared with its group on purpose
+// shares what the run makes with that group, and still with nobody else.
+TEST(HostBatch, WhatTheRunMakesIsItsUsersOrItsGroupsAloneNeverOthers) {
+    qor::test::TempFolder temp;
+    const QString fresh = temp.File("fresh/demo");
+    ASSERT_EQ(RunHost(fresh, {"--case"}).exitCode, 0);
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(temp.File("fresh")).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u) << "a folder made on the way is the user's alone too";
+    const std::map<QString, mode_t> made = ModesBelow(fresh);
+    for (const char* held : {"Bin/Security.ini", "Bin/data/qor.add", "Data/Demo.user", "Export", "Bin/debug.txt"})
+        EXPECT_TRUE(made.count(fresh + "/" + held)) << held;
+    EXPECT_TRUE(std::any_of(made.begin(), made.end(), [](const auto& entry) { return entry.first.endsWith(".pdf"); }));
+    for (const auto& [path, mode] : made) {
+        EXPECT_FALSE(S_ISLNK(mode)) << path.toStdString();
+        EXPECT_EQ(mode & (S_IRWXG | S_IRWXO), 0u) << path.toStdString() << std::oct << " mode " << (mode & 07777);
+    }
+
+    // Shared with its group by hand, as the server notes show; a folder whose set-group-ID bit
+    // does not stay (a group the user is not in) shares all the same.
+    const QString shared = temp.File("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+    ASSERT_EQ(RunHost(shared).exitCode, 0);
+    const std::map<QString, mode_t> sharedMade = ModesBelow(shared);
+    for (const auto& [path, mode] : sharedMade) {
+        EXPECT_EQ(mode & S_IRWXO, 0u) << path.toStdString() << std::oct << " mode " << (mode & 07777);
+        if (S_ISDIR(mode)) EXPECT_EQ(mode & S_IRWXG, S_IRWXG) << path.toStdString();
+    }
+    const std::pair<const char*, mode_t> groupModes[] = {
+        {"Bin/Security.ini", S_IRGRP}, {"Bin/data/qor.add", S_IRGRP | S_IWGRP}, {"Data/Demo.user", S_IRGRP | S_IWGRP}};
+    for (const auto& [file, group] : groupModes)
+        EXPECT_EQ(sharedMade.at(shared + "/" + file) & S_IRWXG, group) << file;
 }
 
 // Every mistake on the command line is refused the same way, with or without a display, before

@@ -116,8 +116,9 @@ TEST_F(ServerMoveTest, AFolderGoesOntoAServerAndBackWithEveryRowAndCounter)
     ASSERT_TRUE(CopyAllDataFiles(Folder(), server, &log)) << Lines().join('\n').toStdString();
     EXPECT_TRUE(SameLines(Contents(server), original));
 
-    // Made under a umask that lets everyone read new files, the copy is still its owner's alone,
-    // as the installation's data set is.
+    // Made under a umask that lets everyone read new files, the copy is still open to nobody
+    // else, as the installation's data set is; its group has what the mask gives it (the host's
+    // mask gives it nothing unless the installation is shared with that group).
     const QString back = tree.File("Back");
     const mode_t umask = ::umask(022);
     const bool copiedBack = CopyAllDataFiles(server, back, &log);
@@ -126,7 +127,7 @@ TEST_F(ServerMoveTest, AFolderGoesOntoAServerAndBackWithEveryRowAndCounter)
     EXPECT_TRUE(SameLines(Contents(back), original));
     struct stat copy {};
     ASSERT_EQ(::stat(QFile::encodeName(back + "/qor.add").constData(), &copy), 0);
-    EXPECT_EQ(copy.st_mode & 07777, 0600u);
+    EXPECT_EQ(copy.st_mode & 07777, 0640u);
 
     // The counters carried on: the next row takes the ID after the deleted ones on both sides.
     for (const QString& location : {server, back}) {

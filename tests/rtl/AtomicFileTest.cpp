@@ -3,6 +3,7 @@
 // earlier one keeps both.
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FileSharing.h"
 #include "platform/rtl/TIniFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
@@ -111,6 +112,71 @@ TEST(AtomicFile, AFileReplacedKeepsItsPermissionsAndACopyTakesItsSources) {
     QString error;
     EXPECT_FALSE(qor::CopyFileWhole(folder.File("private.txt"), folder.File("public.txt"), false, &error));
     EXPECT_EQ(error, "Cannot write " + folder.File("public.txt") + ": File exists");
+}
+
+// Restores the process's creation mask when it goes.
+class MaskScope {
+public:
+    explicit MaskScope(mode_t mask) : saved_(::umask(mask)) {}
+    ~MaskScope() { ::umask(saved_); }
+    MaskScope(const MaskScope&) = delete;
+    MaskScope& operator=(const MaskScope&) = delete;
+
+private:
+    mode_t saved_;
+};
+
+mode_t ModeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 07777;
+}
+
+// A data folder shut to others and open to its group is shared with that group on purpose; any
+// other (one others may enter, one its group may not) is kept to its owner.
+TEST(FileSharing, TheDataFolderSaysWhoBesidesItsOwnerMayUseWhatIsMade) {
+    const std::pair<mode_t, mode_t> masks[] = {{0700, 077}, {0755, 077}, {0775, 077},  {0701, 077}, {02770, 007},
+                                               {0770, 007}, {02750, 027}, {0710, 067}, {0777, 077}};
+    for (const auto& [folder, mask] : masks) EXPECT_EQ(qor::CreationMaskFor(folder), mask) << std::oct << folder;
+
+    TempFolder temp;
+    const MaskScope restore(022);
+    EXPECT_EQ(qor::KeepCreationsToDataFolder(temp.File("not yet")), 077u) << "a folder to be made is private";
+    EXPECT_EQ(qor::CreationMask(), 077u);
+    ASSERT_TRUE(QDir().mkpath(temp.File("group")));
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.File("group")).constData(), 02770), 0);
+    EXPECT_EQ(qor::KeepCreationsToDataFolder(temp.File("group")), 007u);
+    EXPECT_EQ(qor::CreationMask(), 007u);
+}
+
+// A new file, a copy and a file given its permissions get no more than the creation mask lets
+// them, and nothing for others whatever the mask; a file replaced keeps the mode it had.
+TEST(AtomicFile, WhatIsMadeIsNoMoreOpenThanTheCreationMaskLetsItBeAndNeverOpenToOthers) {
+    TempFolder folder;
+    folder.Write("source.txt", "shipped");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.File("source.txt")).constData(), 0664), 0);
+    const struct {
+        mode_t mask;
+        mode_t written, copied, given;  // given: owner and group may read and write
+    } cases[] = {{077, 0600, 0600, 0600}, {007, 0660, 0660, 0660}, {027, 0640, 0640, 0640}, {0, 0660, 0660, 0660}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask " << std::oct << c.mask);
+        const MaskScope scope(c.mask);
+        for (const char* name : {"written", "copied", "given"}) QFile::remove(folder.File(name));
+        ASSERT_TRUE(qor::WriteFileWhole(folder.File("written"), "text"));
+        ASSERT_TRUE(qor::CopyFileWhole(folder.File("source.txt"), folder.File("copied"), false));
+        qor::AtomicFile given(folder.File("given"));
+        given.SetPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                             QFile::ReadOther | QFile::WriteOther);
+        ASSERT_TRUE(given.open(QIODevice::WriteOnly) && given.write("text") == 4 && given.Commit());
+        EXPECT_EQ(ModeOf(folder.File("written")), c.written);
+        EXPECT_EQ(ModeOf(folder.File("copied")), c.copied);
+        EXPECT_EQ(ModeOf(folder.File("given")), c.given);
+    }
+    // An administrator's mode on a file is kept when the file is written again.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.File("written")).constData(), 0644), 0);
+    const MaskScope scope(077);
+    ASSERT_TRUE(qor::WriteFileWhole(folder.File("written"), "again"));
+    EXPECT_EQ(ModeOf(folder.File("written")), 0644u);
 }
 
 // Puts its own disk steps in for as long as it lives, and notes each: a file's sync with the

@@ -17,7 +17,7 @@ TEST(Currency, FromDoubleRoundsHalfAwayFromZeroOnTheDecimalText) {
     };
     for (const Case& c : cases) EXPECT_EQ(Currency(c.value).Raw(), c.raw) << c.value;
     EXPECT_THROW(Currency(1e20), EOverflow);
-    EXPECT_THROW(Currency(std::numeric_limits<double>::quiet_NaN()), EOverflow);
+    EXPECT_THROW(Currency{std::numeric_limits<double>::quiet_NaN()}, EOverflow);
 }
 
 TEST(Currency, SumsAreExact) {
