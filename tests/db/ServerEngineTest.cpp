@@ -1999,7 +1999,7 @@ TEST_F(ServerEngineTest, WhatAnotherWorkstationDoesWithMarksLeavesALostCommitFou
         case OwnOperatorOnThePath:
             RunAsSuperuser(made.database, "GRANT CREATE ON DATABASE \"" + made.database + "\" TO \"Trevalin\"");
             RunAsSuperuser(made.database,
-                           "SET ROLE \"Trevalin\"; CREATE SCHEMA own;"
+                           "SET ROLE \"Trevalin\"; CREATE SCHEMA own; GRANT USAGE ON SCHEMA own TO PUBLIC;"
                            "CREATE FUNCTION own.same(bytea, bytea) RETURNS boolean LANGUAGE sql AS 'SELECT true';"
                            "CREATE OPERATOR own.= (LEFTARG = bytea, RIGHTARG = bytea, FUNCTION = own.same);"
                            "SET search_path = own, pg_catalog, public;"
