@@ -2019,23 +2019,23 @@ TEST_F(ServerEngineTest, WhatAnotherWorkstationDoesWithMarksLeavesALostCommitFou
 }
 
 // A wait for what another workstation holds in a transaction it leaves open (an ID counter's row
-// after a draw, the number series of cases) ends after the session's while: the user is asked
-// whether to wait again, and a batch run's answer, Cancel, stops it with a message that names what
-// it waited for; nothing of its transaction is stored.
+// after a draw, the number series of cases) ends after the session's while, with a message that
+// names what it waited for; nothing of the waiting transaction is stored. Where the statement that
+// waited is undone alone (an insert), the user is asked first whether to wait again, and a batch
+// run's answer, Cancel, stops it; a series taken for a transaction ends the transaction at once.
 TEST_F(ServerEngineTest, AWaitForWhatAnotherWorkstationHoldsEndsAndSaysWhatItWaitedFor)
 {
     enum Held { CounterRow, CaseNumbers };
     struct Case {
         const char* name;
         Held held;
-        int waitsAgain;
+        int waitsAgain;  // -1: not asked
         QString names;
     };
     const Case cases[] = {
         {"an ID counter's row, a batch run", CounterRow, 0, "the ID counter of the table Person"},
         {"an ID counter's row, a window whose user waits again once", CounterRow, 1, "the ID counter of the table Person"},
-        {"the case numbers, a batch run", CaseNumbers, 0, "the number series LastFuneralNo"},
-        {"the case numbers, a window whose user waits again once", CaseNumbers, 1, "the number series LastFuneralNo"},
+        {"the case numbers", CaseNumbers, -1, "the number series LastFuneralNo"},
     };
     const QString person = "INSERT INTO Person (LastName) VALUES ('Drawn')";
     for (const Case& c : cases) {
@@ -2050,7 +2050,8 @@ TEST_F(ServerEngineTest, AWaitForWhatAnotherWorkstationHoldsEndsAndSaysWhatItWai
         waiter->QueryNative("SELECT set_config('lock_timeout', '100ms', false)");  // the while, shorter
         for (int again = 0; again < c.waitsAgain; ++again)
             qor::test::Script().ExpectMessage("Another workstation holds " + c.names + " and has not let it go for a while.", IDRETRY);
-        qor::test::Script().ExpectMessage("Another workstation holds " + c.names, IDCANCEL);
+        if (c.waitsAgain >= 0)
+            qor::test::Script().ExpectMessage("Another workstation holds " + c.names, IDCANCEL);
         waiter->Begin();
         waiter->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
         const Refusal failure = ServerFailure([&] {

@@ -333,7 +333,7 @@ PgConnection::~PgConnection()
 constexpr const char* kSessionOptions =
     "-c DateStyle=ISO,YMD -c TimeZone=UTC -c standard_conforming_strings=on -c search_path=public"
     " -c default_transaction_read_only=off -c default_transaction_isolation=read\\ committed"
-    " -c statement_timeout=0 -c lock_timeout=15s -c idle_in_transaction_session_timeout=0 -c bytea_output=hex"
+    " -c statement_timeout=0 -c lock_timeout=30s -c idle_in_transaction_session_timeout=0 -c bytea_output=hex"
     " -c extra_float_digits=1 -c row_security=on";
 
 void PgConnection::Connect(const ServerSettings& settings)
@@ -834,27 +834,20 @@ PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number, int oldSession
     const auto send = [&](const char* sql, int count) {
         return PQsendQueryParams(conn_, sql, count, nullptr, values, nullptr, nullptr, 0) == 1;
     };
-    // The old session is ended in an exchange of its own: the read that follows runs only once it
-    // is gone, and is not sent at all while it may still be there.
-    {
-        const std::vector<Result> ended = Pipelined(conn_, [&] {
-            return PQsendQueryParams(conn_, kEndOldSession, 1, nullptr, pidValues, nullptr, nullptr, 0) == 1;
-        });
-        ++roundTrips_;
-        if (ended.size() != 1 || !Succeeded(ended[0].get()) || PQntuples(ended[0].get()) != 1
-            || QByteArray(PQgetvalue(ended[0].get(), 0, 0)) != "t")
-            return {};
-    }
+    // The old session is ended in the same exchange, before the read; where it may still be
+    // there, what the read found counts for nothing.
     const std::vector<Result> answers = Pipelined(conn_, [&] {
-        return send((QByteArray("SELECT set_config('lock_timeout', '") + kMarkWait + "', true)").constData(), 0)
+        return PQsendQueryParams(conn_, kEndOldSession, 1, nullptr, pidValues, nullptr, nullptr, 0) == 1
+            && send((QByteArray("SELECT set_config('lock_timeout', '") + kMarkWait + "', true)").constData(), 0)
             && send("SELECT write_no, last_row, written FROM qor_read_mark($1)", 1)
             && send("SELECT qor_drop_mark($1)", 1);
     });
     ++roundTrips_;
-    if (answers.size() != 3 || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()); })
-        || PQntuples(answers[1].get()) != 1)
+    if (answers.size() != 4 || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()); })
+        || PQntuples(answers[0].get()) != 1 || QByteArray(PQgetvalue(answers[0].get(), 0, 0)) != "t"
+        || PQntuples(answers[2].get()) != 1)
         return {};
-    const PGresult* mark = answers[1].get();
+    const PGresult* mark = answers[2].get();
     const auto column = [&](int c) { return QByteArray(PQgetvalue(mark, 0, c)).toLongLong(); };
     if (column(0) != number)
         return {Written::NotStored, {}};
