@@ -284,9 +284,10 @@ private:
 // workstation's side of every link ends at once, while the server's session goes on with what it
 // had received. Links made after a cut pass as before, unless the link refuses new ones: closed at
 // once, or answered as a server that is shutting down for a restart answers them. Frozen, it passes
-// nothing on until the cut (or only the server's answers not): what is not passed on is lost. It can also hold the next
-// bytes a workstation sends (TLS records it cannot read), end that workstation's side at once and
-// keep the server's side open, and deliver them when the test says, as a relay on the path may.
+// nothing on until the cut (or only the server's answers not): what is not passed on is lost. It
+// can also hold the next bytes a workstation sends (TLS records it cannot read), end that
+// workstation's side at once and keep the server's side open, and deliver them when the test says,
+// as a relay on the path may.
 class CuttableLink {
 public:
     CuttableLink()
@@ -339,12 +340,6 @@ public:
     }
     void Freeze(bool answersOnly = false) { frozen_ = answersOnly ? Frozen::Answers : Frozen::Both; }
     void HoldNextFromWorkstation() { holdNext_ = true; }
-    // Waits until bytes are held and the workstation's side is ended.
-    void AwaitHeld()
-    {
-        std::unique_lock lock(mutex_);
-        heldChanged_.wait(lock, [&] { return held_.has_value(); });
-    }
     // Delivers the held bytes to the server's side (when it is still open) and waits until the
     // server has answered them or has closed its side.
     void DeliverHeldAndAwaitServer()
