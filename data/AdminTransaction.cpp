@@ -1,5 +1,6 @@
 #include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
 #include "foundation/Qorstatus.h"
@@ -43,12 +44,20 @@ bool AdminTransaction::Commit() {
         connection_->Commit();
         begun_ = false;
         return true;
+    } catch (const EADSDatabaseError& error) {
+        outcomeUnknown_ = error.OutcomeUnknown;
+        CommitFailed();
+        return false;
     } catch (...) {
-        failed_ = true;
-        ShowLogMessage(operation_ + ": " + ErrorText(std::current_exception()));
-        Rollback();
+        CommitFailed();
         return false;
     }
+}
+
+void AdminTransaction::CommitFailed() {
+    failed_ = true;
+    ShowLogMessage(operation_ + ": " + ErrorText(std::current_exception()));
+    Rollback();
 }
 
 void AdminTransaction::Rollback() {

@@ -31,14 +31,20 @@ public:
     bool Failed() const { return failed_; }
     // Commits when no step failed, otherwise rolls back; true when the writes were kept.
     bool Commit();
+    // After a failed Commit: the link to the server was lost during the commit and whether the
+    // writes were kept could not be found out.
+    bool OutcomeUnknown() const { return outcomeUnknown_; }
 
 private:
     void Rollback();
+    // Reports the exception being handled and closes the transaction on this side.
+    void CommitFailed();
 
     QString operation_;
     QPointer<QorAdsConnection> connection_;  // gone with a connection freed meanwhile
     bool begun_ = false;
     bool failed_ = false;
+    bool outcomeUnknown_ = false;
 };
 
 // Runs the statements in order in one transaction: their row counts, or nothing after the

@@ -19,4 +19,7 @@ public:
     bool IsUniqueKeyViolation() const { return ACEErrorCode == UniqueKeyViolation; }
     int ACEErrorCode = 0;
     QString SQL;
+    // The link to the server was lost while a change or a commit was on its way, and whether the
+    // server kept it could not be found out: the caller must not act as if it was undone.
+    bool OutcomeUnknown = false;
 };

@@ -198,9 +198,18 @@ void DemoCaseEntry::Discard() {
                   : QStringLiteral("The case was not entered; nothing of it was kept"));
 }
 
+// A commit whose outcome could not be found out may have kept the case with its lines marked
+// posted: the export that holds those lines stays, or they would never reach the books.
 bool DemoCaseEntry::Keep() {
     if (!transaction_->Commit()) {
+        const bool mayBeKept = transaction_->OutcomeUnknown();
         transaction_.reset();
+        if (mayBeKept) {
+            Failed(QStringLiteral("The case may have been saved: look for it before entering it again; its "
+                                  "bookkeeping export was kept"));
+            if (!exportFile_.isEmpty()) Say(exportFile_);
+            return false;
+        }
         if (!exportFile_.isEmpty()) QFile::remove(exportFile_);
         return Failed(QStringLiteral("The case could not be saved; nothing of it was kept"));
     }

@@ -13,6 +13,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/rtl/Currency.h"
+#include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestServer.h"
 
@@ -43,6 +44,7 @@
 #include <map>
 #include <optional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -292,7 +294,11 @@ private:
 // A loopback link to the test server that the test can cut, as a network blip does: the
 // workstation's side of every link ends at once, while the server's session goes on with what it
 // had received. Links made after a cut pass as before, unless the link refuses new ones: closed at
-// once, or answered as a server that is shutting down for a restart answers them.
+// once, or answered as a server that is shutting down for a restart answers them. Frozen, it passes
+// nothing on until the cut (or only the server's answers not): what is not passed on is lost. It
+// can also hold the next bytes a workstation sends (TLS records it cannot read), end that
+// workstation's side at once and keep the server's side open, and deliver them when the test says,
+// as a relay on the path may.
 class CuttableLink {
 public:
     CuttableLink()
@@ -341,6 +347,20 @@ public:
         const std::lock_guard lock(mutex_);
         for (const int link : open_)
             shutdown(link, SHUT_RDWR);
+        frozen_ = Frozen::No;
+    }
+    void Freeze(bool answersOnly = false) { frozen_ = answersOnly ? Frozen::Answers : Frozen::Both; }
+    void HoldNextFromWorkstation() { holdNext_ = true; }
+    // Delivers the held bytes to the server's side (when it is still open) and waits until the
+    // server has answered them or has closed its side.
+    void DeliverHeldAndAwaitServer()
+    {
+        std::unique_lock lock(mutex_);
+        heldChanged_.wait(lock, [&] { return held_.has_value(); });
+        if (held_->server >= 0)
+            send(held_->server, held_->bytes.data(), held_->bytes.size(), MSG_NOSIGNAL);
+        held_->delivered = true;
+        heldChanged_.wait(lock, [&] { return held_->server < 0 || held_->answered; });
     }
 
 private:
@@ -407,7 +427,8 @@ private:
         answer += fields;
         send(link, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
-    static void Forward(int first, int second)
+    // The workstation's side first.
+    void Forward(int first, int second)
     {
         pollfd links[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
         char buffer[16384];
@@ -416,6 +437,12 @@ private:
                 if (links[i].revents == 0) continue;
                 ssize_t length = recv(links[i].fd, buffer, sizeof buffer, 0);
                 if (length <= 0) return;
+                if (const Frozen frozen = frozen_; frozen == Frozen::Both || (frozen == Frozen::Answers && i == 1))
+                    continue;
+                if (i == 0 && holdNext_.exchange(false)) {
+                    Hold(first, second, std::string(buffer, static_cast<size_t>(length)));
+                    return;
+                }
                 for (const char* rest = buffer; length > 0;) {
                     const ssize_t sent = send(links[1 - i].fd, rest, static_cast<size_t>(length), MSG_NOSIGNAL);
                     if (sent <= 0) return;
@@ -426,8 +453,43 @@ private:
         }
     }
 
+    // Ends the workstation's side and keeps the server's open until the server has answered what
+    // was delivered, or has closed its side.
+    void Hold(int workstation, int server, std::string bytes)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            held_ = Held{server, std::move(bytes)};
+            shutdown(workstation, SHUT_RDWR);
+            heldChanged_.notify_all();
+        }
+        char buffer[16384];
+        pollfd link{server, POLLIN, 0};
+        while (poll(&link, 1, -1) > 0) {
+            const ssize_t length = recv(server, buffer, sizeof buffer, 0);
+            const std::lock_guard lock(mutex_);
+            if (length <= 0 || held_->delivered) {
+                held_->answered = held_->delivered && length > 0;
+                held_->server = -1;  // closed once this returns
+                heldChanged_.notify_all();
+                return;
+            }
+        }
+    }
+
+    struct Held {
+        int server = -1;
+        std::string bytes;
+        bool delivered = false;
+        bool answered = false;
+    };
     int listener_ = -1;
     int port_ = 0;
+    enum class Frozen { No, Answers, Both };
+    std::atomic<Frozen> frozen_ = Frozen::No;
+    std::atomic<bool> holdNext_ = false;
+    std::optional<Held> held_;
+    std::condition_variable heldChanged_;
     std::atomic<NewLinks> newLinks_ = NewLinks::Pass;
     std::thread accepting_;
     std::mutex mutex_;
@@ -1931,6 +1993,7 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         table.SetDatabase(workstation);
         table.SetTableName("Person");
         table.Open();
+        const int oldPid = SessionPid(*workstation);
 
         std::atomic<bool> anotherOpened = false;
         std::thread opening;
@@ -1948,16 +2011,14 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
                 AwaitSession(made.database, "wait_event IN ('transactionid', 'tuple')", [&] { return anotherOpened.load(); });
             }
             link.RefuseNew(c.outcome == OutOfReach);
-            link.Cut();
-            if (c.outcome == OutOfReach)
-                return;
-            // The new session waits for the old one's transaction, which is still on the server.
-            AwaitSession(made.database, "wait_event = 'transactionid'");
-            if (stored)
+            // Stored: the server ends the work, and its answer is lost on the way. Otherwise the new
+            // session ends the old one, which is still waiting.
+            if (stored) {
+                link.Freeze();
                 holder->QueryNative("SELECT pg_advisory_unlock(4242)");
-            else
-                RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                                               made.database + "' AND wait_event = 'advisory'");
+                AwaitSession(made.database, QString("pid = %1 AND state = 'idle'").arg(oldPid));
+            }
+            link.Cut();
         });
         const Refusal failure = ServerFailure([&] {
             if (c.work == Commit) {
@@ -2015,6 +2076,201 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
             holder->UnlockRow("Person", editedRow);
         EXPECT_FALSE(admin->RowLockedElsewhere("Person", rows.rows[0][0].AsInt64())) << "the record is let go";
         EXPECT_THROW(admin->UseTable("Person", true), EADSDatabaseError) << "the open table holds its table again";
+    }
+}
+
+// A relay on the path holds the bytes of a commit or of a change sent on its own, ends the
+// workstation's side of the link and keeps the server's side open; the workstation makes a new
+// session and decides what became of its work; then the relay delivers them. What the workstation
+// told is what the server keeps.
+TEST_F(ServerEngineTest, WorkHeldOnItsWayIsToldAsTheServerKeepsIt)
+{
+    enum Work { Transaction, CaseSizedTransaction, SinglePost };
+    struct Case {
+        const char* name;
+        Work work;
+    };
+    const Case cases[] = {
+        {"a transaction", Transaction},
+        {"a transaction of a case's size", CaseSizedTransaction},
+        {"a change sent on its own", SinglePost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServerTarget made = NewServerDatabase();
+        auto admin = Database::Open(made.ToText(), test::FixtureTables());
+        CuttableLink link;
+        ServerTarget viaLink = OverLoopback(made);
+        viaLink.port = link.Port();
+        viaLink.user = "Trevalin";
+        std::shared_ptr<Database> workstation = SecondSession(viaLink);
+        // Its mark and the statement made on the server before: the held bytes are the work alone.
+        const QString post = "INSERT INTO Person (LastName) VALUES ('Held')";
+        workstation->ExecuteNative(post);
+        const int64_t before = RowsIn(*admin, "Person");
+        if (c.work != SinglePost) {
+            workstation->Begin();
+            const int people = c.work == CaseSizedTransaction ? 3 : 1;
+            for (int i = 0; i < people; ++i)
+                workstation->ExecuteNative(post);
+            if (c.work == CaseSizedTransaction) {
+                workstation->ExecuteNative("INSERT INTO Funeral (DeceasedID, DeceasedName, FuneralNo) VALUES (1, 'Held', 'F-1')");
+                workstation->ExecuteNative("INSERT INTO Atneed (ID, DeceasedId, FuneralNo) VALUES (1, 1, 'F-1')");
+                for (int line = 1; line <= 40; ++line)
+                    workstation->ExecuteNative(QString("INSERT INTO AnXactions (ID, SaleCode, Amount) VALUES (1, 'S%1', %1)").arg(line));
+            }
+        }
+        link.HoldNextFromWorkstation();
+        const Refusal failure = ServerFailure([&] {
+            if (c.work == SinglePost)
+                workstation->ExecuteNative(post);
+            else
+                workstation->Commit();
+        });
+        link.DeliverHeldAndAwaitServer();
+        if (c.work != SinglePost && !failure.message.isEmpty()) {
+            EXPECT_NO_THROW(workstation->Rollback());
+        }
+        const bool unknown = failure.message.contains(QLatin1String("may have been saved"));
+        const bool toldStored = failure.message.isEmpty();
+        EXPECT_FALSE(unknown) << "the old session could be ended: " << failure.message.toStdString();
+        const bool stored = RowsIn(*admin, "Person") > before;
+        EXPECT_EQ(toldStored, stored) << failure.message.toStdString();
+        if (c.work == CaseSizedTransaction) {
+            EXPECT_EQ(RowsIn(*admin, "AnXactions") > 0, stored);
+        }
+        EXPECT_EQ(ServerFailure([&] { workstation->ExecuteNative(post); }).message, "") << "the new session goes on";
+    }
+}
+
+// Waits until no session of the workstation on database has the pid.
+void AwaitSessionGone(const QString& database, int pid)
+{
+    for (;;) {
+        try {
+            RunAsSuperuser("postgres", QString("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = '%1'"
+                                               " AND pid = %2) THEN RAISE EXCEPTION 'not yet'; END IF; END $$")
+                                           .arg(database).arg(pid));
+            return;
+        } catch (const std::runtime_error&) {
+            QThread::msleep(10);
+        }
+    }
+}
+
+// A commit stored whose answer is lost is found stored by the new session, whatever another
+// workstation does with the marks meanwhile through the functions that reach them: closes (and
+// lets its own mark go), calls them with an operator of its own on its search path (in a schema
+// that a server lets the role make), or with what the marks' table holds (as a copy of it gives).
+TEST_F(ServerEngineTest, WhatAnotherWorkstationDoesWithMarksLeavesALostCommitFoundStored)
+{
+    enum Meanwhile { AnotherCloses, OwnOperatorOnThePath, TheTablesContentAsSecret };
+    struct Case {
+        const char* name;
+        Meanwhile meanwhile;
+    };
+    const Case cases[] = {
+        {"another workstation closes", AnotherCloses},
+        {"another workstation's operator on its search path", OwnOperatorOnThePath},
+        {"what the marks' table holds given as the secret", TheTablesContentAsSecret},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServerTarget made = NewServerDatabase();
+        auto admin = Database::Open(made.ToText(), test::FixtureTables());
+        CuttableLink link;
+        ServerTarget viaLink = OverLoopback(made);
+        viaLink.port = link.Port();
+        viaLink.user = "Trevalin";
+        std::shared_ptr<Database> workstation = SecondSession(viaLink);
+        workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");  // its mark stands
+        auto another = SecondSession(AsDataRole(made));
+        another->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Annex')");
+        const int anotherPid = SessionPid(*another);
+        const int oldPid = SessionPid(*workstation);
+        workstation->Begin();
+        workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Once')");
+        link.Freeze(true);
+        Refusal failure;
+        std::thread committing([&] { failure = ServerFailure([&] { workstation->Commit(); }); });
+        AwaitSession(made.database, QString("pid = %1 AND state = 'idle'").arg(oldPid));  // committed
+        switch (c.meanwhile) {
+        case AnotherCloses:
+            another.reset();
+            AwaitSessionGone(made.database, anotherPid);
+            break;
+        case OwnOperatorOnThePath:
+            RunAsSuperuser(made.database, "GRANT CREATE ON DATABASE \"" + made.database + "\" TO \"Trevalin\"");
+            RunAsSuperuser(made.database,
+                           "SET ROLE \"Trevalin\"; CREATE SCHEMA own; GRANT USAGE ON SCHEMA own TO PUBLIC;"
+                           "CREATE FUNCTION own.same(bytea, bytea) RETURNS boolean LANGUAGE sql AS 'SELECT true';"
+                           "CREATE OPERATOR own.= (LEFTARG = bytea, RIGHTARG = bytea, FUNCTION = own.same);"
+                           "SET search_path = own, pg_catalog, public;"
+                           "SELECT qor_drop_mark(gen_random_uuid()), qor_mark_rows(gen_random_uuid(), 7, 7)");
+            break;
+        case TheTablesContentAsSecret:
+            RunAsSuperuser(made.database, "SELECT qor_drop_mark(encode(substring(mark FROM 1 FOR 16), 'hex')::uuid)"
+                                          " FROM qor_dd_writes");
+            break;
+        }
+        link.Cut();
+        committing.join();
+        EXPECT_EQ(failure.message, "");
+        EXPECT_EQ(RowsIn(*admin, "Person"), 1);
+        EXPECT_EQ(workstation->TransactionDepth(), 0);
+    }
+}
+
+// A wait for what another workstation holds in a transaction it leaves open (an ID counter's row
+// after a draw, the number series of cases) ends after the session's while, with a message that
+// names what it waited for; nothing of the waiting transaction is stored. Where the statement that
+// waited is undone alone (an insert), the user is asked first whether to wait again, and a batch
+// run's answer, Cancel, stops it; a series taken for a transaction ends the transaction at once.
+TEST_F(ServerEngineTest, AWaitForWhatAnotherWorkstationHoldsEndsAndSaysWhatItWaitedFor)
+{
+    enum Held { CounterRow, CaseNumbers };
+    struct Case {
+        const char* name;
+        Held held;
+        int waitsAgain;  // -1: not asked
+        QString names;
+    };
+    const Case cases[] = {
+        {"an ID counter's row, a batch run", CounterRow, 0, "the ID counter of the table Person"},
+        {"an ID counter's row, a window whose user waits again once", CounterRow, 1, "the ID counter of the table Person"},
+        {"the case numbers", CaseNumbers, -1, "the number series LastFuneralNo"},
+    };
+    const QString person = "INSERT INTO Person (LastName) VALUES ('Drawn')";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto holder = SecondSession(AsDataRole(target));
+        holder->Begin();
+        if (c.held == CounterRow)
+            holder->ExecuteNative(person);
+        else
+            holder->LockSeries("LastFuneralNo");
+        auto waiter = SecondSession(AsDataRole(target));
+        waiter->QueryNative("SELECT set_config('lock_timeout', '100ms', false)");  // the while, shorter
+        for (int again = 0; again < c.waitsAgain; ++again)
+            qor::test::Script().ExpectMessage("Another workstation holds " + c.names + " and has not let it go for a while.", IDRETRY);
+        if (c.waitsAgain >= 0)
+            qor::test::Script().ExpectMessage("Another workstation holds " + c.names, IDCANCEL);
+        waiter->Begin();
+        waiter->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+        const Refusal failure = ServerFailure([&] {
+            if (c.held == CounterRow)
+                waiter->ExecuteNative(person);
+            else
+                waiter->LockSeries("LastFuneralNo");
+        });
+        EXPECT_EQ(failure.message, "Another workstation holds " + c.names +
+                                       " and has not let it go; this workstation stopped waiting for it, and the "
+                                       "change was not stored.");
+        EXPECT_EQ(failure.code, EADSDatabaseError::TableLocked);
+        waiter->Rollback();
+        holder->Rollback();
+        EXPECT_EQ(RowsIn(*db, "Places"), 0);
+        EXPECT_EQ(RowsIn(*db, "Person"), 0);
     }
 }
 

@@ -6,10 +6,12 @@
 #include "platform/db/postgres/PgKeyViolation.h"
 #include "platform/db/postgres/PgValues.h"
 #include "platform/rtl/ProgramFolder.h"
+#include "platform/ui/UiServices.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -263,6 +265,41 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSetting
                        .arg(server, reason.section(u'\n', 0, 0).trimmed()));
 }
 
+// A statement that waited the session's while (lock_timeout) for what another workstation holds
+// and was cancelled by the server; what it waited for, in the user's words.
+class HeldElsewhereError : public EADSDatabaseError {
+public:
+    HeldElsewhereError(const QString& held, const QString& sql)
+        : EADSDatabaseError(QStringLiteral("Another workstation holds %1 and has not let it go; this workstation "
+                                           "stopped waiting for it, and the change was not stored.").arg(held),
+                            EADSDatabaseError::TableLocked, sql),
+          held(held)
+    {
+    }
+    QString held;
+};
+
+// What a statement cancelled at the end of its wait waited for: an ID counter's row (an insert
+// that draws an ID while another workstation's transaction holds that counter), a number series
+// (the transaction lock of LockSeries), a record, or else a table.
+QString HeldSubject(const PGresult* result, const QByteArray& sql, const std::vector<Variant>& params)
+{
+    const QString context = ErrorField(result, PG_DIAG_CONTEXT);
+    if (context.contains(QLatin1String("qor_dd_counters")) || context.contains(QLatin1String("qor_counter_"))) {
+        static const QRegularExpression insertInto(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"?([^\\s\"(]+)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch table = insertInto.match(QString::fromUtf8(sql));
+        return table.hasMatch() ? QStringLiteral("the ID counter of the table %1").arg(table.captured(1))
+                                : QStringLiteral("an ID counter");
+    }
+    if (sql.contains("pg_advisory_xact_lock(2,") && !params.empty())
+        return QStringLiteral("the number series %1").arg(params.front().AsString());
+    static const QRegularExpression relation(QStringLiteral("tuple \\([0-9,]+\\) in relation \"([^\"]+)\""));
+    if (const QRegularExpressionMatch row = relation.match(context); row.hasMatch())
+        return QStringLiteral("a record of the table %1").arg(row.captured(1));
+    return QStringLiteral("a table or record this change needs");
+}
+
 // Sixteen random bytes in the server's text form of a uuid: the secret by which a connection alone
 // reaches its marks.
 QByteArray RandomSessionMark()
@@ -275,12 +312,20 @@ QByteArray RandomSessionMark()
     return hex.left(8) + '-' + hex.mid(8, 4) + '-' + hex.mid(12, 4) + '-' + hex.mid(16, 4) + '-' + hex.mid(20);
 }
 
-// A connection's mark is written first in the transaction it marks, so that the row stays locked
-// until that transaction ends: a new session that reads it after a lost answer waits for the end
-// of an old one still running on the server (a network blip), not only for one that is done.
+// A connection's mark is written in the exchange that commits what it marks, so that a new session
+// that reads it after a lost answer, once the old session is gone, finds whether it was stored.
 constexpr const char* kMarkSql = "SELECT qor_write_mark($1, $2)";
 // The longest wait, in milliseconds, for an old session's transaction to end.
 constexpr const char* kMarkWait = "10000";
+// Before the mark is read the old session is ended for good: bytes of its last exchange may still
+// be on their way to it (a link the network cut on the workstation's side alone, a relay that held
+// them), and a session that received them after the read would commit what the read found not
+// stored. The role may end its own sessions, and the server waits for the process to exit. A pid
+// no session of the role has any more is gone already; one still there after the wait leaves the
+// outcome unknown.
+constexpr const char* kEndOldSession =
+    "SELECT coalesce((SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE pid = $1::integer"
+    " AND pid <> pg_backend_pid() AND usename = current_user), true)";
 // How long a server that went away while work was in flight may take to come back (a restart),
 // and the pause between tries to reach it.
 constexpr std::chrono::milliseconds kServerBackWithin{10000};
@@ -311,12 +356,14 @@ PgConnection::~PgConnection()
 // own, and so that what a role or a database was given (ALTER ROLE … SET, which any workstation
 // may do to the role it shares) does not change how the engine's statements run: dates in ISO
 // form, UTF-8, times without a zone's shift, the tables found in public, writes allowed, every
-// statement waited for as long as it takes, a transaction that sees other commits at each
-// statement, binary values in hex and doubles read back whole, rows marked per role.
+// statement waited for as long as it takes, but a wait for what another workstation holds (a
+// counter's row, a number series, a table) only for a while, after which the user hears of it
+// (Run), a transaction that sees other commits at each statement, binary values in hex and
+// doubles read back whole, rows marked per role.
 constexpr const char* kSessionOptions =
     "-c DateStyle=ISO,YMD -c TimeZone=UTC -c standard_conforming_strings=on -c search_path=public"
     " -c default_transaction_read_only=off -c default_transaction_isolation=read\\ committed"
-    " -c statement_timeout=0 -c lock_timeout=0 -c idle_in_transaction_session_timeout=0 -c bytea_output=hex"
+    " -c statement_timeout=0 -c lock_timeout=30s -c idle_in_transaction_session_timeout=0 -c bytea_output=hex"
     " -c extra_float_digits=1 -c row_security=on"
     // Nor may a role's settings stop its sessions from starting (a library to load that is not
     // there) or end them (idle, on an error, at a network delay, where their record locks go
@@ -577,7 +624,9 @@ void PgConnection::RaiseLinkLost(const QByteArray& sql, Written inFlight)
         message = QStringLiteral("The connection to the database server %1 was lost; nothing was changed.").arg(server);
     lost_ = depth_ > 0;
     prepared_.clear();
-    throw EADSDatabaseError(message, EADSDatabaseError::ServerNotAvailable);
+    EADSDatabaseError error(message, EADSDatabaseError::ServerNotAvailable);
+    error.OutcomeUnknown = inFlight == Written::Unknown && (depth_ > 0 || IsWrite(sql));
+    throw error;
 }
 
 void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
@@ -596,6 +645,9 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
                                                     ErrorField(result, PG_DIAG_MESSAGE_DETAIL), messageNames_),
                                 EngineCode(code), QString::fromUtf8(sql));
     const QString message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    if (code == "55P03" && message.contains(QLatin1String("lock timeout")))
+        throw HeldElsewhereError(HeldSubject(result, sql, checkedParams_ ? *checkedParams_ : std::vector<Variant>()),
+                                 QString::fromUtf8(sql));
     if (code == "42703" || code == "42P01" || code == "0A000") {
         prepared_.remove(sql);  // its plan belongs to a structure that is gone
         throw StructureMismatchError(message, EngineCode(code), QString::fromUtf8(sql));
@@ -797,6 +849,7 @@ void PgConnection::SendAfter(const QByteArray& after, const QByteArray& sql, std
 
 bool PgConnection::SendMark(int64_t number)
 {
+    markedSession_ = PQbackendPID(conn_);  // libpq forgets it once the link is lost
     const QByteArray numberText = QByteArray::number(static_cast<qint64>(number));
     const char* values[] = {session_.constData(), numberText.constData()};
     return PQsendQueryParams(conn_, kMarkSql, 2, nullptr, values, nullptr, nullptr, 0) == 1;
@@ -819,10 +872,10 @@ QByteArray WithRowIdsMarked(const QByteArray& sql)
 
 }  // namespace
 
-// After a lost answer the old session's transaction may still run on the server; the mark's row,
-// which that transaction locked first, holds this session's read until it ended (or the bounded
-// wait is over, and nothing can be told), and the read gives what it committed. A session's first
-// mark has no row until its transaction commits: the insert of the read waits on it the same way.
+// After a lost answer the old session may still be on the server, its transaction running or the
+// last bytes sent to it not yet received: it is ended first (kEndOldSession), and where it cannot
+// be, nothing can be told. A session that is gone commits nothing more, and the read gives what it
+// committed.
 // The mark is let go with the read: this connection's next one makes it again. The new session
 // then takes again what the old one held for the caller, but for what went with a stored write
 // (whenStored lets it go first).
@@ -830,7 +883,7 @@ PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std:
 {
     if (!ReconnectWithin(kServerBackWithin))
         return {};
-    const WriteOutcome outcome = ReadMark(number);
+    const WriteOutcome outcome = ReadMark(number, markedSession_);
     if (outcome.written == Written::Stored && whenStored)
         whenStored();
     const int depth = std::exchange(depth_, 0);  // the new session is in no transaction
@@ -862,22 +915,28 @@ bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
     }
 }
 
-PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
+PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number, int oldSession)
 {
+    const QByteArray oldPid = QByteArray::number(oldSession);
     const char* values[] = {session_.constData()};
+    const char* pidValues[] = {oldPid.constData()};
     const auto send = [&](const char* sql, int count) {
         return PQsendQueryParams(conn_, sql, count, nullptr, values, nullptr, nullptr, 0) == 1;
     };
+    // The old session is ended in the same exchange, before the read; where it may still be
+    // there, what the read found counts for nothing.
     const std::vector<Result> answers = Pipelined(conn_, [&] {
-        return send((QByteArray("SELECT set_config('lock_timeout', '") + kMarkWait + "', true)").constData(), 0)
+        return PQsendQueryParams(conn_, kEndOldSession, 1, nullptr, pidValues, nullptr, nullptr, 0) == 1
+            && send((QByteArray("SELECT set_config('lock_timeout', '") + kMarkWait + "', true)").constData(), 0)
             && send("SELECT write_no, last_row, written FROM qor_read_mark($1)", 1)
             && send("SELECT qor_drop_mark($1)", 1);
     });
     ++roundTrips_;
-    if (answers.size() != 3 || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()); })
-        || PQntuples(answers[1].get()) != 1)
+    if (answers.size() != 4 || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()); })
+        || PQntuples(answers[0].get()) != 1 || QByteArray(PQgetvalue(answers[0].get(), 0, 0)) != "t"
+        || PQntuples(answers[2].get()) != 1)
         return {};
-    const PGresult* mark = answers[1].get();
+    const PGresult* mark = answers[2].get();
     const auto column = [&](int c) { return QByteArray(PQgetvalue(mark, 0, c)).toLongLong(); };
     if (column(0) != number)
         return {Written::NotStored, {}};
@@ -888,8 +947,42 @@ PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
     return {Written::Stored, unread};
 }
 
+// A statement that waited too long for what another workstation holds is asked about: a window
+// shows that it waits, and the user waits again or stops. A batch run's answer is to stop.
 PGresult* PgConnection::Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
                             const PreparedStatement** described, bool marksRowIds)
+{
+    for (;;) {
+        checkedParams_ = &params;
+        try {
+            PGresult* result = RunOnce(sql, params, trimTexts, described, marksRowIds);
+            checkedParams_ = nullptr;
+            return result;
+        } catch (const HeldElsewhereError& waited) {
+            checkedParams_ = nullptr;
+            if (!WaitsAgain(waited.held))
+                throw;
+        } catch (...) {
+            checkedParams_ = nullptr;
+            throw;
+        }
+    }
+}
+
+bool PgConnection::WaitsAgain(const QString& held) const
+{
+    // Inside a transaction only a statement undone alone leaves the transaction to go on.
+    if (depth_ > 0 && !Guarding())
+        return false;
+    return qor::ui().MessageBox(QStringLiteral("Another workstation holds %1 and has not let it go for a while. "
+                                               "Retry to go on waiting for it, or Cancel to stop waiting; the "
+                                               "change is then not stored.").arg(held),
+                                QStringLiteral("Waiting for another workstation"),
+                                MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDRETRY;
+}
+
+PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
+                                const PreparedStatement** described, bool marksRowIds)
 {
     storedUnread_.reset();
     std::optional<Follower> follower;

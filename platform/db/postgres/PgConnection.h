@@ -159,6 +159,11 @@ private:
     void Prepare(PreparedStatement& statement, const QByteArray& text);
     pg_result* Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
                    const PreparedStatement** described, bool marksRowIds = false);
+    pg_result* RunOnce(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
+                       const PreparedStatement** described, bool marksRowIds);
+    // Whether a statement that waited its while for what another workstation holds may run again
+    // (it was undone alone) and the user wants it to.
+    bool WaitsAgain(const QString& held) const;
     // What a new session found of a marked exchange whose answer the lost link took.
     enum class Written { Unasked, Unknown, Stored, NotStored };
     struct WriteOutcome {
@@ -167,7 +172,7 @@ private:
     };
     WriteOutcome FindOutWrite(int64_t number, const std::function<void()>& whenStored);
     bool ReconnectWithin(std::chrono::milliseconds time);
-    WriteOutcome ReadMark(int64_t number);
+    WriteOutcome ReadMark(int64_t number, int oldSession);
     void CommitMarked();
     bool SendMark(int64_t number);
     // The parameters in the text form of the statement's parameter types.
@@ -201,6 +206,9 @@ private:
     int depth_ = 0;
     bool lost_ = false;  // the session ended inside the transactions still open
     bool readOnly_ = false;  // the open transaction is a read-only one (BeginRead)
+    // The values of the statement Run runs, for what a failed one waited for.
+    const std::vector<Variant>* checkedParams_ = nullptr;
+    int markedSession_ = 0;  // the server process of the last marked exchange
     bool guarded_ = false;  // statements are the caller's: each fails alone (StatementScope)
     struct HeldLock {
         QByteArray take;

@@ -772,7 +772,9 @@ bool PgDatabase::RowLockedElsewhere(const QString& table, int64_t rowId)
 }
 
 // A transaction lock in a key space of its own (the pairs under 2), so that it goes with the
-// commit or rollback of the transaction whose number it guards, or with a session that dies.
+// commit or rollback of the transaction whose number it guards, or with a session that dies. A
+// wait for another workstation's transaction lasts the session's while; one that runs out (or a
+// deadlock) ends the transaction, as any failure to take the series does.
 void PgDatabase::LockSeries(const QString& series)
 {
     if (connection_->Depth() == 0)
