@@ -19,6 +19,7 @@ struct RectFloat {
     RectFloat(const QImage& bitmap, float height);
     RectFloat(float left, float top, float width, float height);
 
+    RectFloat(const RectFloat&) = default;
     RectFloat& operator=(const RectFloat& other) = default;
     RectFloat& operator=(float value);
     // Shrinks by margins: each field of margins is the margin on that side.

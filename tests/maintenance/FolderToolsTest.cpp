@@ -90,16 +90,16 @@ protected:
         Script().ExpectMessage("overwrite any existing font setups?", font);
         Script().ExpectMessage("overwrite any existing layout setups?", layout);
     }
-    QString Setup(const char* name) const { return Get(Local() + "/Vespra/" + name); }
+    QString SetupFile(const char* name) const { return Get(Local() + "/Vespra/" + name); }
 };
 
 TEST_F(CopyMiscTest, EachAnswerDecidesItsOwnGroup)
 {
     ExpectQuestions(IDYES, IDNO, IDNO);
     CopyMisc(&log);
-    EXPECT_EQ(Setup("card.pc"), "new");
-    EXPECT_EQ(Setup("card.font"), "old");
-    EXPECT_EQ(Setup("card.layout"), "old");
+    EXPECT_EQ(SetupFile("card.pc"), "new");
+    EXPECT_EQ(SetupFile("card.font"), "old");
+    EXPECT_EQ(SetupFile("card.layout"), "old");
     EXPECT_TRUE(QFileInfo::exists(Local() + "/letter.ltr"));
     EXPECT_TRUE(QFileInfo::exists(Local() + "/Clipart/dove.bmp"));
     for (const auto& shown : Script().Shown()) EXPECT_EQ(shown.caption, "Trevalin");
@@ -115,7 +115,7 @@ TEST_F(CopyMiscTest, WithoutALogEverythingIsCopied)
 {
     ExpectQuestions(IDYES, IDYES, IDYES);
     CopyMisc(nullptr);
-    for (const char* name : {"card.pc", "card.font", "card.layout"}) EXPECT_EQ(Setup(name), "new") << name;
+    for (const char* name : {"card.pc", "card.font", "card.layout"}) EXPECT_EQ(SetupFile(name), "new") << name;
     EXPECT_TRUE(QFileInfo::exists(Local() + "/letter.ltr"));
     EXPECT_TRUE(QFileInfo::exists(Local() + "/Clipart/dove.bmp"));
 }
