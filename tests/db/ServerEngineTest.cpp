@@ -739,11 +739,19 @@ TEST_F(ServerEngineTest, TheDataRolesOwnSettingsDoNotChangeHowAWorkstationRuns)
                              "backslash_quote = on", "gin_fuzzy_search_limit = 1", "plpgsql.extra_errors = 'all'"};
     for (const QString& setting : given)
         RunAsSuperuser("postgres", forRole + "SET " + setting);
+    // The keepalives of a link over the network stay the system's.
+    const char* keepalives[] = {"tcp_keepalives_idle", "tcp_keepalives_interval", "tcp_keepalives_count"};
+    for (const char* setting : keepalives)
+        RunAsSuperuser("postgres", forRole + "SET " + setting + " = 1");
 
     auto data = Database::Open(AsDataRole(target).ToText(), false);
     EXPECT_EQ(data->QueryNative("SELECT current_setting('default_transaction_read_only')").rows.at(0).at(0).AsString(), "off");
     for (const auto& [name, value] : kept)
         EXPECT_EQ(data->QueryNative("SELECT current_setting(?)", {Variant(name)}).rows.at(0).at(0).AsString(), value) << name;
+    auto overTheNetwork = Database::Open(AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify)).ToText(), false);
+    for (const char* setting : keepalives)
+        EXPECT_NE(overTheNetwork->QueryNative("SELECT current_setting(?)", {Variant(setting)}).rows.at(0).at(0).AsString(),
+                  "1") << setting;
     TAdsTable places;
     places.SetDatabase(data);
     places.SetTableName("Places");

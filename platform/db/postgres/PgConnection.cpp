@@ -281,22 +281,28 @@ public:
 
 // What a statement cancelled at the end of its wait waited for: an ID counter's row (an insert
 // that draws an ID while another workstation's transaction holds that counter), a number series
-// (the transaction lock of LockSeries), a record, or else a table.
-QString HeldSubject(const PGresult* result, const QByteArray& sql, const std::vector<Variant>& params)
+// (the transaction lock of LockSeries), a record, or else a table. Tables are named as the
+// dictionary spells them.
+QString HeldSubject(const PGresult* result, const QByteArray& sql, const std::vector<Variant>& params,
+                    const TableLookup& names)
 {
+    const auto tableName = [&names](const QString& table) {
+        const std::shared_ptr<const TableDef> def = names ? names(table) : nullptr;
+        return def ? def->name : table;
+    };
     const QString context = ErrorField(result, PG_DIAG_CONTEXT);
     if (context.contains(QLatin1String("qor_dd_counters")) || context.contains(QLatin1String("qor_counter_"))) {
         static const QRegularExpression insertInto(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"?([^\\s\"(]+)"),
                                                    QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch table = insertInto.match(QString::fromUtf8(sql));
-        return table.hasMatch() ? QStringLiteral("the ID counter of the table %1").arg(table.captured(1))
+        return table.hasMatch() ? QStringLiteral("the ID counter of the table %1").arg(tableName(table.captured(1)))
                                 : QStringLiteral("an ID counter");
     }
     if (sql.contains("pg_advisory_xact_lock(2,") && !params.empty())
         return QStringLiteral("the number series %1").arg(params.front().AsString());
     static const QRegularExpression relation(QStringLiteral("tuple \\([0-9,]+\\) in relation \"([^\"]+)\""));
     if (const QRegularExpressionMatch row = relation.match(context); row.hasMatch())
-        return QStringLiteral("a record of the table %1").arg(row.captured(1));
+        return QStringLiteral("a record of the table %1").arg(tableName(row.captured(1)));
     return QStringLiteral("a table or record this change needs");
 }
 
@@ -370,6 +376,7 @@ constexpr const char* kSessionOptions =
     // with them), make a commit the server reported lost in its crash, or change what a
     // statement or the dictionary's functions do.
     " -c local_preload_libraries= -c idle_session_timeout=0 -c exit_on_error=off -c tcp_user_timeout=0"
+    " -c tcp_keepalives_idle=0 -c tcp_keepalives_interval=0 -c tcp_keepalives_count=0"
     " -c synchronous_commit=on -c role=none -c transform_null_equals=off -c IntervalStyle=postgres"
     " -c array_nulls=on -c backslash_quote=safe_encoding -c gin_fuzzy_search_limit=0"
     " -c plpgsql.extra_errors=none";
@@ -645,8 +652,11 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
                                                     ErrorField(result, PG_DIAG_MESSAGE_DETAIL), messageNames_),
                                 EngineCode(code), QString::fromUtf8(sql));
     const QString message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-    if (code == "55P03" && message.contains(QLatin1String("lock timeout")))
-        throw HeldElsewhereError(HeldSubject(result, sql, checkedParams_ ? *checkedParams_ : std::vector<Variant>()),
+    // Nothing here asks for a lock without waiting (NOWAIT), so a lock not available is the end of
+    // the session's wait, whatever language the server speaks.
+    if (code == "55P03")
+        throw HeldElsewhereError(HeldSubject(result, sql, checkedParams_ ? *checkedParams_ : std::vector<Variant>(),
+                                             messageNames_),
                                  QString::fromUtf8(sql));
     if (code == "42703" || code == "42P01" || code == "0A000") {
         prepared_.remove(sql);  // its plan belongs to a structure that is gone
