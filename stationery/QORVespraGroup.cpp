@@ -101,14 +101,17 @@ void QORVespraGroup::HandCombosToCard() {
 }
 
 // A card with nothing stored yet is made when the panel shows it, so that nobody looks at an
-// empty card and wonders what Remake is for.
+// empty card and wonders what Remake is for. A stored card may have been read again while the
+// panel was closed, its unsaved sizes gone: the resizing controls say what it is now.
 void QORVespraGroup::showEvent(QShowEvent* event) {
     TAlignedPanel::showEvent(event);
     if (!built_ || event->spontaneous()) return;
     ShowCardVerse();
-    if (!OnRemake) return;
     const TField* field = Card->Field();
-    if (field && field->AsString().trimmed().isEmpty()) RemakeClick();
+    if (OnRemake && field && field->AsString().trimmed().isEmpty())
+        RemakeClick();
+    else
+        Resizer->InitializeEdits(this);
 }
 
 void QORVespraGroup::resizeEvent(QResizeEvent* event) {
@@ -444,9 +447,12 @@ void QORVespraGroup::ComboChange(QObject* sender) {
     if (qobject_cast<QORFileCombo*>(sender)) RemakeClick();
 }
 
+// The card made again is what its files make: the gap, spread and picture set by hand before
+// are gone, and the resizing controls say so.
 void QORVespraGroup::RemakeClick() {
     Card->WriteInfo();
     FireWithPanel(OnRemake);
+    Resizer->InitializeEdits(this);
 }
 
 void QORVespraGroup::RefreshCardData() {

@@ -446,3 +446,74 @@ TEST_F(VespraGroup, DebugSizeReportsTheCardsFilesAndSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a remake the card is what its files make, not what the edits were set to: the edits say
+// what the card is, also when the panel is opened again.
+TEST_F(VespraGroup, TheEditsSayWhatTheCardIsAfterARemake) {
+    Place();
+    Bind();
+    TFont font;
+    font.SetName("Liberation Serif");
+    font.SetSize(12);
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    const TBitmap picture(image);
+    constexpr int kMadePicture = 1584;  // 1.10"
+    panel->OnRemake = [&](QObject*) {
+        QORCard& card = *panel->Card;
+        card.BeginBuild();
+        card.InputParagraph("In loving memory", &font);
+        card.InsertLeadingSpacer("\r");
+        card.InsertPic(&picture, kMadePicture, qaNone);
+        card.EndBuild();
+        card.Respace(0, 14, 1.0f, QorCenterText);
+        card.WriteInfo();
+        cards->Post();
+    };
+    ShowActive();
+    panel->RemakeClick();
+    QORCard& card = *panel->Card;
+    QorRtfResizer& resizer = *panel->Resizer;
+    const auto expectEditsSayTheCard = [&] {
+        ASSERT_NE(card.FindFirstPic(), nullptr);
+        EXPECT_EQ(resizer.PictureEdit->Value(), card.FindFirstPic()->Height());
+        EXPECT_EQ(resizer.TopEdit->Value(), int(card.GetTopMargin()));
+        EXPECT_EQ(resizer.SpacerEdit->Value(), card.GetSpacerTwips());
+    };
+    expectEditsSayTheCard();
+    const int madeTop = int(card.GetTopMargin());
+    resizer.PictureEdit->setFocus();
+    qor::test::PressKey(*resizer.PictureEdit, Qt::Key_Up);
+    resizer.TopEdit->setFocus();
+    qor::test::PressKey(*resizer.TopEdit, Qt::Key_Down);
+    ASSERT_EQ(card.FindFirstPic()->Height(), kMadePicture + 144);
+    ASSERT_EQ(resizer.TopEdit->Value(), madeTop - 144);
+
+    panel->RemakeButton->Click();
+    EXPECT_EQ(card.FindFirstPic()->Height(), kMadePicture);
+    EXPECT_EQ(int(card.GetTopMargin()), madeTop);
+    expectEditsSayTheCard();
+    // The next step goes from what the card is.
+    resizer.PictureEdit->setFocus();
+    qor::test::PressKey(*resizer.PictureEdit, Qt::Key_Up);
+    EXPECT_EQ(card.FindFirstPic()->Height(), kMadePicture + 144);
+    EXPECT_EQ(resizer.PictureEdit->Value(), kMadePicture + 144);
+    resizer.TopEdit->setFocus();
+    qor::test::PressKey(*resizer.TopEdit, Qt::Key_Down);
+    ASSERT_EQ(int(card.GetTopMargin()), madeTop - 144);
+
+    // Set and not kept: the panel closed and opened again reads the stored card.
+    form.hide();
+    for (QORTable* table : {cards.get(), prayers.get()}) {
+        table->Close();
+        ASSERT_TRUE(table->Open());
+    }
+    form.show();
+    EXPECT_EQ(card.FindFirstPic()->Height(), kMadePicture);
+    EXPECT_EQ(int(card.GetTopMargin()), madeTop);
+    expectEditsSayTheCard();
+}
+
+}  // namespace
