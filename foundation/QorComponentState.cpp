@@ -28,6 +28,9 @@ constexpr StyleName kStyleNames[] = {
 
 QString Key(const QString& name, const char* suffix) { return name + QLatin1String(suffix); }
 
+constexpr const char* kFontKeySuffixes[] = {".FontName", ".FontHeight", ".FontSize",
+                                            ".FontCharset", ".FontColor", ".FontStyle"};
+
 double PointSizeOf(const QFont& font) {
     if (font.pointSizeF() > 0) return font.pointSizeF();
     return font.pixelSize() > 0 ? font.pixelSize() * 72.0 / kPixelsPerInch : 0;
@@ -110,12 +113,12 @@ void QorComponentState::SetIniFileName(const QString& fileName) {
 void QorComponentState::ReadFont(const QString& section, const QString& name, QFont& font,
                                  QColor& color) {
     section_ = section;
-    if (!Ini) return;
+    if (!Ini || !HoldsFont(section, name)) return;
     font.setFamily(Ini->ReadString(section, Key(name, ".FontName"), font.family()));
-    ApplyFontHeight(font, Ini->ReadInteger(section, Key(name, ".FontHeight"),
-                                           qor::FontHeightOf(font)));
-    const int size = Ini->ReadInteger(section, Key(name, ".FontSize"),
-                                      static_cast<int>(std::lround(PointSizeOf(font))));
+    // Only a stored height or size changes the size: the height in pixels is coarser than the
+    // size, so that reading a font's own height back would round 8 points up to 9.
+    ApplyFontHeight(font, Ini->ReadInteger(section, Key(name, ".FontHeight"), 0));
+    const int size = Ini->ReadInteger(section, Key(name, ".FontSize"), 0);
     if (size > 0) font.setPointSize(size);
     Ini->ReadInteger(section, Key(name, ".FontCharset"), kDefaultCharset);
     color = qor::WindowsColorToColor(Ini->ReadInteger(section, Key(name, ".FontColor"),
@@ -127,6 +130,12 @@ void QorComponentState::ReadFont(const QString& section, const QString& name, QF
         if (styleText.contains(QLatin1String(entry.name), Qt::CaseSensitive))
             styles.Include(entry.style);
     qor::SetFontStyles(font, styles);
+}
+
+bool QorComponentState::HoldsFont(const QString& section, const QString& name) const {
+    for (const char* suffix : kFontKeySuffixes)
+        if (Ini->ValueExists(section, Key(name, suffix))) return true;
+    return false;
 }
 
 void QorComponentState::WriteFont(const QString& section, const QString& name,

@@ -37,6 +37,9 @@ public:
 
     // Fonts are kept under name + ".FontName", ".FontHeight", ".FontSize", ".FontCharset",
     // ".FontColor" and ".FontStyle". Writes raise EIniFileException when the file cannot be saved.
+    // A missing key keeps that attribute of the font, except that a missing style key clears its
+    // style; a font the section does not hold at all (none of its keys) is left as it is, so that
+    // a window's own fonts stand until its settings are saved.
     void ReadFont(const QString& section, const QString& name, QFont& font, QColor& color);
     void WriteFont(const QString& section, const QString& name, const QFont& font,
                    const QColor& color);
@@ -58,6 +61,8 @@ public:
     std::unique_ptr<TIniFile> Ini;
 
 private:
+    bool HoldsFont(const QString& section, const QString& name) const;
+
     QString section_;
     QString iniFileName_;
     TForm* form_ = nullptr;

@@ -175,12 +175,7 @@ bool QORReportGenerator::Execute()
     RestoreOptions();
     bool accepted = false;
     {
-        auto dialog = std::make_unique<TQORPrinterDialog>(this);
-        dialog->SetReportSystem(this);
-        if (!ReportName.isEmpty())
-            dialog->SetReportName(ReportName);
-        qor::SetVisibleFlag(dialog->MarginsGroup, MarginsGroupVisible);
-        qor::SetVisibleFlag(dialog->FontsGroup, FontsGroupVisible);
+        const std::unique_ptr<TQORPrinterDialog> dialog = MakePrinterDialog();
         accepted = dialog->ShowModal() == mrOk;
         TakeDialogFonts(*dialog);
     }
@@ -188,6 +183,26 @@ bool QORReportGenerator::Execute()
     ClearColumns();
     TotalLabelColumns = 3;
     return printed;
+}
+
+std::unique_ptr<TQORPrinterDialog> QORReportGenerator::MakePrinterDialog()
+{
+    auto dialog = std::make_unique<TQORPrinterDialog>(this);
+    dialog->SetReportSystem(this);
+    if (!ReportName.isEmpty())
+        dialog->SetReportName(ReportName);
+    qor::SetVisibleFlag(dialog->MarginsGroup, MarginsGroupVisible);
+    qor::SetVisibleFlag(dialog->FontsGroup, FontsGroupVisible);
+    return dialog;
+}
+
+// Showing the dialog reads the report's saved settings into it: reading them here gives the
+// fonts the shown dialog would have given.
+void QORReportGenerator::TakeDialogFontsWithoutShowing()
+{
+    const std::unique_ptr<TQORPrinterDialog> dialog = MakePrinterDialog();
+    dialog->ReadData();
+    TakeDialogFonts(*dialog);
 }
 
 void QORReportGenerator::TakeDialogFonts(const TQORPrinterDialog& dialog)

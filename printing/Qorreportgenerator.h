@@ -86,11 +86,10 @@ public:
 
     // The printer dialog, then the report when it closed with OK.
     bool Execute();
-    // The fonts a run takes from its printer dialog, however the dialog closed: the typefaces of
-    // its font combos (justification and box lines stay the generator's), and the heading font
-    // made from the column titles' font. A run that prints without showing the dialog takes them
-    // from one it has not shown, so that it prints the page a shown dialog gives.
-    void TakeDialogFonts(const TQORPrinterDialog& dialog);
+    // For a run that prints without showing the printer dialog (a file written by a batch run):
+    // the fonts that showing the dialog gives, its own or those saved for the report on this
+    // computer, so that the run prints the page a run through the dialog prints.
+    void TakeDialogFontsWithoutShowing();
     // Draws the whole report; called from the OnPrint handler.
     void PrintReport();
     void SetColumnTabs();
@@ -108,6 +107,12 @@ public:
 
 private:
     struct SubtotalLevel;
+    // The dialog a run shows, bound to the generator and named as the report's settings are.
+    std::unique_ptr<TQORPrinterDialog> MakePrinterDialog();
+    // The fonts a run takes from its printer dialog, however the dialog closed: the typefaces of
+    // its font combos (justification and box lines stay the generator's), and the heading font
+    // made from the column titles' font.
+    void TakeDialogFonts(const TQORPrinterDialog& dialog);
     SubtotalLevel Level1();
     SubtotalLevel Level2();
     int ColumnCount() const;

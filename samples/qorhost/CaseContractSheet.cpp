@@ -11,7 +11,6 @@
 #include "platform/report/TBaseReport.h"
 #include "platform/rtl/TStringList.h"
 #include "platform/rtl/Variant.h"
-#include "printing/Qorprinterdialogform.h"
 #include "printing/Qorreportgenerator.h"
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
@@ -87,13 +86,6 @@ void PrintSignatureLines(QORReportGenerator& report, const QString& signer) {
 }
 
 }  // namespace
-
-void UsePrinterDialogFonts(QORReportGenerator& report) {
-    // Never shown: its font combos hold what a shown one starts with, and the contract's dialog
-    // hides its fonts group, so that nobody chooses others.
-    const TQORPrinterDialog dialog;
-    report.TakeDialogFonts(dialog);
-}
 
 QString CaseContractLineKind(const QString& saleCode) {
     const QString subClass = saleCode.left(2).toUpper();

@@ -25,11 +25,6 @@ void PrintCaseContractTitle(QORReportGenerator& report, const CaseContractPartie
 void PrintCaseContractSettlement(QORReportGenerator& report, QORArXactionTable& payments,
                                  const QORArContractTable& contract);
 
-// A run of the report that writes its file without showing the printer dialog (a batch run's
-// PDF) takes the fonts that the dialog gives a run it shows: the file is the page the preview
-// shows.
-void UsePrinterDialogFonts(QORReportGenerator& report);
-
 // What a line of the contract is, by its sale code: "Services", "Merchandise", "Cash advances",
 // "Taxes" (sales and local alike) or "Other charges"; the table's lines are subtotalled by it.
 QString CaseContractLineKind(const QString& saleCode);

@@ -164,7 +164,7 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
         report.OnPrint = [&print](QObject*) { print(); };
         return RunCasePrintAtScreen(log, report, QStringLiteral("Contract report"), file, [&report] { return report.Execute(); });
     }
-    UsePrinterDialogFonts(report);
+    report.TakeDialogFontsWithoutShowing();
     return SayCasePrinted(log, QStringLiteral("Contract report"), file, RunCasePrintToPdf(report, file, print));
 }
 

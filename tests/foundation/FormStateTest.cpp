@@ -175,6 +175,28 @@ TEST_F(ComponentStateTest, ReadFontStyleNamesAndSizeRules) {
     }
 }
 
+// A window's own font stands where its settings hold nothing of it (a report never set up here,
+// in a file that other reports' settings made); keys that are missing keep the font's size.
+TEST_F(ComponentStateTest, ReadFontKeepsWhatTheSectionDoesNotHold) {
+    struct Case { const char* file; const char* family; bool bold; };
+    const Case cases[] = {{"", "Arial", true},
+                          {"[Envelope]\r\nF.FontStyle=[]\r\n", "Arial", true},
+                          {"[S]\r\nPreviewButton.Checked=1\r\n", "Arial", true},
+                          {"[S]\r\nF.FontName=Courier New\r\n", "Courier New", false}};
+    for (const Case& c : cases) {
+        folder.Write("Report.ini", c.file);
+        QorComponentState state(nullptr, Path());
+        QFont font("Arial", 8);
+        font.setBold(true);
+        QColor color(Qt::blue);
+        state.ReadFont("S", "F", font, color);
+        EXPECT_EQ(font.family(), c.family) << c.file;
+        EXPECT_EQ(font.pointSize(), 8) << c.file;
+        EXPECT_EQ(font.bold(), c.bold) << c.file;
+        EXPECT_EQ(color, QColor(Qt::blue)) << c.file;
+    }
+}
+
 TEST_F(ComponentStateTest, ReadBoolIsTolerant) {
     folder.Write("Report.ini",
                  "[Flags]\r\nA=TRUE\r\nB=yes\r\nC=0\r\nD=False\r\nE=1\r\n");

@@ -2,6 +2,7 @@
 #include "EngineFixture.h"
 #include "GeneratorFixture.h"
 #include "controls/BusyButton.h"
+#include "foundation/Qorsystem.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/TBaseReport.h"
 #include "platform/report/TReportPreviewForm.h"
@@ -12,6 +13,7 @@
 #include "records/QORArXactionTable.h"
 #include "samples/qorhost/CaseContractSheet.h"
 #include "tests/records/ContractFixture.h"
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -131,48 +133,101 @@ protected:
         generator.Subtotal1Field = Field("Region");
         generator.ShowSubtotal1Total = true;
     }
+
+    // The one page of a run that writes its file without the printer dialog, as a batch run does.
+    std::optional<ReportPage> WrittenWithoutTheDialog()
+    {
+        AddColumns();
+        generator.TakeDialogFontsWithoutShowing();
+        if (!Run() || PageCount() != 1)
+            return std::nullopt;
+        return Page();
+    }
+
+    // The first page the preview window shows of a run through the printer dialog: Preview, OK.
+    std::optional<ReportPage> PreviewedThroughTheDialog()
+    {
+        std::optional<ReportPage> previewed;
+        AddColumns();
+        generator.RenderObject = nullptr;
+        generator.OnPrint = [this](QObject*) { generator.PrintReport(); };
+        Script().ExpectForm(
+            [](QDialog& form) {
+                auto& dialog = static_cast<TQORPrinterDialog&>(form);
+                dialog.PreviewButton->setChecked(true);
+                dialog.OkButton->click();
+            },
+            "TQORPrinterDialog");
+        Script().ExpectForm(
+            [&previewed](QDialog& form) {
+                auto& preview = static_cast<TReportPreviewForm&>(form);
+                previewed = preview.Preview->Source()->Page(1);
+                preview.CloseButton->click();
+            },
+            "TReportPreviewForm");
+        if (!generator.Execute())
+            return std::nullopt;
+        return previewed;
+    }
 };
+
+// A plain Arial font of the printer dialog's as the dialog saves it.
+QString SavedPlainFont(const QString& combo, int height, int size)
+{
+    return QStringLiteral("%1.FontName=Arial\n%1.FontHeight=%2\n%1.FontSize=%3\n"
+                          "%1.FontCharset=1\n%1.FontColor=0\n%1.FontStyle=[]\n")
+        .arg(combo).arg(height).arg(size);
+}
 
 }  // namespace
 
 // The contract written to a file without the printer dialog (a batch run) is the page that the
-// preview of a run through the dialog shows: item for item, and so pixel for pixel.
+// preview of a run through the dialog shows, whatever the computer's print settings hold: item
+// for item, and so pixel for pixel.
 TEST_F(CaseContractReportRoutes, TheFileHoldsThePageThePreviewShows)
 {
     Script().SetNow(EncodeDate(2024, 2, 29));
     Add({"SS", "", "Services", 2500, 0, 0, 0, {}, "2024-02-28"});
     Add({"TX", "", "Sales tax", 175, 0, 0, 0, {}, "2024-02-28"});
+    const QString settings = DataFolder() + "/" + TQORPrinterDialog::SettingsFileNameFor(GetComputer());
+    // The computer's print settings as a run finds them; the column titles the preview shows.
+    const struct {
+        const char* name;
+        std::optional<QString> file;
+        bool boldColumnTitles;
+        int columnTitlePoints;
+    } cases[] = {
+        {"no settings file", std::nullopt, true, 8},
+        // Another report was set up on this computer before: the dialog's own fonts stand.
+        {"another report's settings",
+         "[Envelope]\nPreviewButton.Checked=1\n" + SavedPlainFont("TitleFontCombo", -13, 10), true, 8},
+        // The fonts a dialog saved for the report: both runs take them.
+        {"the report's saved settings",
+         "[Sales Report]\nPreviewButton.Checked=1\n" + SavedPlainFont("TitleFontCombo", -13, 10)
+             + SavedPlainFont("ColumnHeaderCombo", -12, 9) + SavedPlainFont("DataFontCombo", -12, 9),
+         false, 9},
+    };
 
-    // First the file, so that no font of a run through the dialog is left over for it.
-    AddColumns();
-    UsePrinterDialogFonts(generator);
-    ASSERT_TRUE(Run());
-    ASSERT_EQ(PageCount(), 1);
-    const ReportPage written = Page();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settings);
+        if (c.file)
+            InstallTree::Write(settings, *c.file);
 
-    std::optional<ReportPage> previewed;
-    AddColumns();
-    generator.RenderObject = nullptr;
-    generator.OnPrint = [this](QObject*) { generator.PrintReport(); };
-    Script().ExpectForm(
-        [](QDialog& form) {
-            auto& dialog = static_cast<TQORPrinterDialog&>(form);
-            dialog.PreviewButton->setChecked(true);
-            dialog.OkButton->click();
-        },
-        "TQORPrinterDialog");
-    Script().ExpectForm(
-        [&previewed](QDialog& form) {
-            auto& preview = static_cast<TReportPreviewForm&>(form);
-            previewed = preview.Preview->Source()->Page(1);
-            preview.CloseButton->click();
-        },
-        "TReportPreviewForm");
-    ASSERT_TRUE(generator.Execute());
-    ASSERT_TRUE(previewed);
+        // First the file, so that no font of a run through the dialog is left over for it.
+        const std::optional<ReportPage> written = WrittenWithoutTheDialog();
+        ASSERT_TRUE(written);
+        const std::optional<ReportPage> previewed = PreviewedThroughTheDialog();
+        ASSERT_TRUE(previewed);
 
-    EXPECT_EQ(DrawnItems(written), DrawnItems(*previewed));
-    const QImage file = RenderPageImage(written, 30), shown = RenderPageImage(*previewed, 30);
-    ASSERT_FALSE(shown.isNull());
-    EXPECT_TRUE(file == shown);
+        const ReportOp* columnTitle = FirstText(*previewed, "Date");
+        ASSERT_TRUE(columnTitle);
+        const QFont& titleFont = previewed->fonts.at(size_t(columnTitle->font));
+        EXPECT_EQ(titleFont.bold(), c.boldColumnTitles);
+        EXPECT_EQ(titleFont.pointSize(), c.columnTitlePoints);
+        EXPECT_EQ(DrawnItems(*written), DrawnItems(*previewed));
+        const QImage file = RenderPageImage(*written, 30), shown = RenderPageImage(*previewed, 30);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(file == shown);
+    }
 }
