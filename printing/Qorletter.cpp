@@ -87,6 +87,9 @@ MainOffice ReadMainOffice()
 {
     MainOffice office;
     QORSystemTable system;
+    // The table keeps city, state and ZIP apart: without its city-state-zip line the address
+    // would end in the bare city.
+    system.AddAddressFields();
     system.Open();
     if (system.Active() && !system.IsEmpty()) {
         system.First();
