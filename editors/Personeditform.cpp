@@ -285,9 +285,7 @@ void TPersonEdit::BookShown()
     for (const char* hidden : {"CityStateZip", "NameAndAddress", "FullAddress", "BothAddresses", "FirstMiddleLast",
                                "DeathDate"})
         table->MakeFieldInvisible(QLatin1String(hidden));
-    QFont letterFont(QStringLiteral("Times New Roman"));
-    letterFont.setPointSize(12);
-    Letter->Body->document()->setDefaultFont(letterFont);
+    Letter->SetBodyFont(QStringLiteral("Times New Roman"), 12);
     if (table->FindField(QStringLiteral("OldPersonID")))
         OldPersonIdText->SetDataField(QStringLiteral("OldPersonID"));
     if (!PriorServicesButton) {

@@ -89,6 +89,9 @@ TPlaceEdit::TPlaceEdit(QObject* owner) : TAddressBookForm(owner)
     PlacesCityState = Places->FindField(QStringLiteral("CityState"));
     PlacesLocationNo = Places->FindField(QStringLiteral("LocationNo"));
     Letter->SetLoop1Field(PlacesName);
+    // Built in code rather than streamed with the form: the letter panel's loaded step runs once its
+    // properties are set (the tree walk does not reach into the pages).
+    Letter->Loaded();
 }
 
 // The filter guard puts the table's filter back before the table goes with the form.

@@ -82,6 +82,9 @@ TProfessionalEdit::TProfessionalEdit(QObject* owner) : TAddressBookForm(owner)
     FilterCombo->OnChange = [this](QObject* sender) { FilterComboChange(sender); };
     Professional->Open();
     BindFieldObjects();
+    // Built in code rather than streamed with the form: the letter panel's loaded step runs once its
+    // properties are set (the tree walk does not reach into the pages).
+    Letter->Loaded();
 }
 
 TProfessionalEdit::~TProfessionalEdit() = default;
@@ -415,10 +418,7 @@ void TProfessionalEdit::BookShown()
     if (qobject_cast<QORProfessionalTable*>(table))
         ShowBondCombo();
     ArrangeColumns(*table);
-    QFont letterFont(QStringLiteral("Times New Roman"));
-    letterFont.setPointSize(12);
-    Letter->Body->document()->setDefaultFont(letterFont);
-    Letter->Body->setCurrentFont(letterFont);
+    Letter->SetBodyFont(QStringLiteral("Times New Roman"), 12);
     if (table->FindField(QStringLiteral("OldID")))
         DBText1->SetDataField(QStringLiteral("OldID"));
     ShowSoughtProfessional();

@@ -87,6 +87,9 @@ MainOffice ReadMainOffice()
 {
     MainOffice office;
     QORSystemTable system;
+    // The table keeps city, state and ZIP apart: without its city-state-zip line the address
+    // would end in the bare city.
+    system.AddAddressFields();
     system.Open();
     if (system.Active() && !system.IsEmpty()) {
         system.First();
@@ -289,18 +292,27 @@ void QORLetter::BuildBody()
 void QORLetter::Loaded()
 {
     TAlignedPanel::Loaded();
-    QTextCharFormat format;
-    format.setFontFamilies({QStringLiteral("Times New Roman")});
-    format.setFontPointSize(10);
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSize(10);
-    Body->document()->setDefaultFont(font);
-    Body->mergeCurrentCharFormat(format);
+    SetBodyFont(QStringLiteral("Times New Roman"), 10);
     for (Loop& loop : loops_) {
         loop.printAll->SetCaption(loop.caption);
         loop.printAll->setToolTip(QStringLiteral("Print All ") + loop.caption);
     }
     SetComboTextQuietly(TIniFile(qor::RoderavAvudIniPath()).ReadString(SectionName(), QStringLiteral("FileName"), QString()));
+}
+
+// The body's own font is the letter's default: a font the form sets later reaches the body only in
+// what the body's font leaves unset, so nothing is left unset.
+void QORLetter::SetBodyFont(const QString& family, int pointSize)
+{
+    QFont font(family);
+    font.setPointSize(pointSize);
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    Body->setFont(font);
+    Body->document()->setDefaultFont(font);
+    QTextCharFormat format;
+    format.setFontFamilies({family});
+    format.setFontPointSize(pointSize);
+    Body->mergeCurrentCharFormat(format);
 }
 
 // Properties --------------------------------------------------------------------------------

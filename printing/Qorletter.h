@@ -112,6 +112,9 @@ public:
     // The merge is part of Preview.
     void Merge() {}
     void DisappearButtons();
+    // The body's default text attributes and those of its selection. The font is whole, so that
+    // the form's font (a bold one) never shows in a letter whose file does not set it.
+    void SetBodyFont(const QString& family, int pointSize);
 
     // Handlers.
     void PreviewHandler(QObject* sender);

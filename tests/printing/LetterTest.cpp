@@ -86,8 +86,8 @@ protected:
         letter->PreviewHandler(letter);
         return letter->Body->toPlainText();
     }
-    // The system table has no city-state-zip line: its city stands for it.
-    QString CityLine() const { return QStringLiteral("Salem"); }
+    // The main office's city line is whole, as every other address's.
+    QString CityLine() const { return QStringLiteral("Salem, OR 97301"); }
 
     QWidget host;
     QORLetter* letter = nullptr;
