@@ -52,6 +52,10 @@ QFont ReportFont(const QFont& font)
     mapped.setKerning(false);
     if (mapped.pointSizeF() <= 0)
         mapped.setPointSizeF(10);
+    // What the font took from another (a rich-text run from its document's default) counts as
+    // its own: a painter fills whatever is not marked set from its device's font, so a bold
+    // default would otherwise draw in the device's plain weight.
+    mapped.setResolveMask(QFont::AllPropertiesResolved);
     return mapped;
 }
 

@@ -12,7 +12,8 @@ namespace qor {
 QString MappedFontFamily(const QString& family);
 
 // The font as the report canvas measures and draws it: mapped family, no hinting, so that
-// widths in inches are the same on every device.
+// widths in inches are the same on every device; whole, so that no device's font fills in
+// any of its attributes.
 QFont ReportFont(const QFont& font);
 QFont ReportFont(const QString& family, double pointSize);
 

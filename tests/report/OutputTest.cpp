@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/RichTextPrintJob.h"
 #include "platform/report/TRvRenderPDF.h"
 #include "platform/report/TRvSystem.h"
 #include <QDir>
@@ -16,8 +17,10 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+using qor::test::PdfFontNames;
 using qor::test::PdfInfo;
 using qor::test::PdfText;
+using qor::test::PdfWordBoxes;
 using qor::test::RecordingCanvas;
 using qor::test::TempFolder;
 using qor::test::TextOps;
@@ -46,6 +49,21 @@ void PrintTable(TBaseReport& report)
             report.NewLine();
         }
     }
+}
+
+// A two-paragraph letter in the font; its runs carry that font whole, or set nothing and take
+// it from the document's default.
+void WriteLetter(QTextDocument& document, const QFont& font, bool runsSetTheFont)
+{
+    QTextCharFormat format;
+    if (runsSetTheFont)
+        format.setFont(font);
+    else
+        document.setDefaultFont(font);
+    QTextCursor cursor(&document);
+    cursor.insertText("Dear family,", format);
+    cursor.insertBlock();
+    cursor.insertText("We are sorry for your loss.", format);
 }
 
 }  // namespace
@@ -246,4 +264,38 @@ TEST(ReportOutput, RichTextPrintsBetweenMarginsAndBreaksPages) {
     EXPECT_EQ(second.back()->text, "After");
     EXPECT_GT(second.back()->rect.y(), second[second.size() - 2]->rect.y());
     EXPECT_EQ(second.back()->rect.x(), 0.25);
+}
+
+// Runs that set no weight, slant or size print in the document's default font, as the screen
+// shows them, whatever the PDF writer's own font is.
+TEST(ReportOutput, RichTextRunsPrintInTheDocumentsDefaultFont) {
+    qor::test::FakeDeviceScope device;   // letter paper, whatever this computer has
+    const struct {
+        bool bold;
+        bool italic;
+        const char* printed;
+    } cases[] = {
+        {true, false, "LiberationSerif-Bold"},
+        {false, true, "LiberationSerif-Italic"},
+        {true, true, "LiberationSerif-BoldItalic"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        QFont font("Times New Roman", 12);
+        font.setBold(c.bold);
+        font.setItalic(c.italic);
+        QString words[2];
+        for (const bool runsSetTheFont : {false, true}) {
+            QTextDocument document;
+            WriteLetter(document, font, runsSetTheFont);
+            const QString pdf = folder.File(runsSetTheFont ? "whole.pdf" : "default.pdf");
+            QString error;
+            ASSERT_TRUE(qor::PrintRichTextJob(document, "Letter", pdf, error)) << error.toStdString();
+            EXPECT_EQ(PdfFontNames(pdf), QStringList{c.printed}) << PdfFontNames(pdf).join(", ").toStdString();
+            words[runsSetTheFont] = PdfWordBoxes(pdf);
+        }
+        // The same words in the same boxes: the size too is the default's.
+        EXPECT_TRUE(words[0].contains("Dear")) << words[0].toStdString();
+        EXPECT_EQ(words[0], words[1]) << c.printed;
+    }
 }

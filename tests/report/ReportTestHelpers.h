@@ -43,6 +43,26 @@ inline QString PdfText(const QString& path)
     return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
+// Each word of a PDF with the box it is drawn in, one a line.
+inline QString PdfWordBoxes(const QString& path)
+{
+    const QString boxes = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    return boxes.split(QLatin1Char('\n')).filter(QStringLiteral("<word ")).join(QLatin1Char('\n'));
+}
+
+// The base names of the fonts a PDF embeds, as pdffonts lists them, without the subset tags.
+inline QStringList PdfFontNames(const QString& path)
+{
+    QStringList names;
+    const QStringList lines = ToolOutput(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'));
+    for (qsizetype i = 2; i < lines.size(); ++i) {  // after the heading and its rule
+        const QString name = lines[i].section(QLatin1Char(' '), 0, 0);
+        if (!name.isEmpty())
+            names << name.section(QLatin1Char('+'), -1);
+    }
+    return names;
+}
+
 // A field of pdfinfo's report, such as "Pages" or "Page size".
 inline QString PdfInfo(const QString& path, const QString& field)
 {
