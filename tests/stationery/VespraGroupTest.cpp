@@ -62,6 +62,8 @@ protected:
         prayerSource.SetDataSet(prayers.get());
         panel = new QORVespraGroup;
         panel->setObjectName("Prayer");
+        cardFont.SetName("Liberation Serif");
+        cardFont.SetSize(12);
     }
     void TearDown() override {
         delete panel;
@@ -94,6 +96,14 @@ protected:
         ASSERT_EQ(QApplication::activeWindow(), &form);
     }
 
+    // What the tests build a card of: a 12 pt serif text and a small picture.
+    static QImage CardImage() {
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        return image;
+    }
+    TFont cardFont;
+    const TBitmap cardPicture{CardImage()};
     std::unique_ptr<QORTable> cards;
     std::unique_ptr<QORTable> verses;
     std::unique_ptr<QORTable> prayers;
@@ -333,18 +343,12 @@ TEST_F(VespraGroup, AValueTypedIntoTheCardsEditsIsTheValueTheCardGets) {
     ShowActive();
     QORCard& card = *panel->Card;
     QorRtfResizer& resizer = *panel->Resizer;
-    TFont font;
-    font.SetName("Liberation Serif");
-    font.SetSize(12);
-    QImage image(20, 10, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    const TBitmap picture(image);
     card.Changing();
     card.Clear();
-    card.InputParagraph("In loving memory", &font);
+    card.InputParagraph("In loving memory", &cardFont);
     card.InsertSpacer("\r");
-    card.InputParagraph("Forever in our hearts", &font);
-    card.InsertPic(&picture, 720, qaNone);
+    card.InputParagraph("Forever in our hearts", &cardFont);
+    card.InsertPic(&cardPicture, 720, qaNone);
     resizer.InitializeEdits();
     QLineEdit outside(&form);
     outside.show();
@@ -391,12 +395,9 @@ TEST_F(VespraGroup, TheVerseListShowsTheCardsVerse) {
     panel->PrayerSource = &prayerSource;
     panel->SetVerseType(QorPrayerVerse);
     Bind();
-    TFont font;
-    font.SetName("Liberation Serif");
-    font.SetSize(12);
     panel->OnRemake = [&](QObject*) {
         panel->Card->BeginBuild();
-        panel->Card->AppendRtfVerse(&prayerSource, &font, &font, qaNone);
+        panel->Card->AppendRtfVerse(&prayerSource, &cardFont, &cardFont, qaNone);
         panel->Card->EndBuild();
         cards->Post();
     };
@@ -454,19 +455,13 @@ namespace {
 TEST_F(VespraGroup, TheEditsSayWhatTheCardIsAfterARemake) {
     Place();
     Bind();
-    TFont font;
-    font.SetName("Liberation Serif");
-    font.SetSize(12);
-    QImage image(20, 10, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    const TBitmap picture(image);
     constexpr int kMadePicture = 1584;  // 1.10"
     panel->OnRemake = [&](QObject*) {
         QORCard& card = *panel->Card;
         card.BeginBuild();
-        card.InputParagraph("In loving memory", &font);
+        card.InputParagraph("In loving memory", &cardFont);
         card.InsertLeadingSpacer("\r");
-        card.InsertPic(&picture, kMadePicture, qaNone);
+        card.InsertPic(&cardPicture, kMadePicture, qaNone);
         card.EndBuild();
         card.Respace(0, 14, 1.0f, QorCenterText);
         card.WriteInfo();
