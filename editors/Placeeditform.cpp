@@ -89,8 +89,8 @@ TPlaceEdit::TPlaceEdit(QObject* owner) : TAddressBookForm(owner)
     PlacesCityState = Places->FindField(QStringLiteral("CityState"));
     PlacesLocationNo = Places->FindField(QStringLiteral("LocationNo"));
     Letter->SetLoop1Field(PlacesName);
-    // Built in code rather than streamed with the form: the letter panel's loaded step runs once its
-    // properties are set (the tree walk does not reach into the pages).
+    // Built in code rather than streamed with the form, and with no loaded step run over the whole
+    // form: the letter panel's runs once its properties are set.
     Letter->Loaded();
 }
 

@@ -82,8 +82,8 @@ TProfessionalEdit::TProfessionalEdit(QObject* owner) : TAddressBookForm(owner)
     FilterCombo->OnChange = [this](QObject* sender) { FilterComboChange(sender); };
     Professional->Open();
     BindFieldObjects();
-    // Built in code rather than streamed with the form: the letter panel's loaded step runs once its
-    // properties are set (the tree walk does not reach into the pages).
+    // Built in code rather than streamed with the form, and with no loaded step run over the whole
+    // form: the letter panel's runs once its properties are set.
     Letter->Loaded();
 }
 

@@ -103,6 +103,10 @@ void NotifyLoaded(QObject* object) {
 void NotifyLoadedTree(QObject* owner) {
     if (!owner) return;
     for (QObject* component : OwnedComponents(owner)) NotifyLoadedTree(component);
+    // Qt's own holders are no components, but what lies on them is: the pages of a tab widget
+    // sit in its page stack.
+    for (QObject* child : owner->children())
+        if (child->isWidgetType() && IsInternalChild(child)) NotifyLoadedTree(child);
     NotifyLoaded(owner);
 }
 

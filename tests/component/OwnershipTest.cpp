@@ -4,6 +4,7 @@
 #include "tests/support/QtPrinters.h"
 #include <QLabel>
 #include <QPointer>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,4 +110,20 @@ TEST(Ownership, LoadedRunsForOwnedComponentsBeforeTheirOwner) {
     qor::SetOwner(c, &root);
     qor::NotifyLoadedTree(&root);
     EXPECT_EQ(order, QStringList({"B", "A", "C", "Root"}));
+}
+
+// What lies on a page of a tab widget belongs to the form as much as what lies on the form.
+TEST(Ownership, LoadedReachesWhatLiesOnTheTabsOfAPageControl) {
+    int destroyed = 0;
+    QStringList order;
+    TForm form;
+    auto* pages = new QTabWidget(&form);
+    for (const char* name : {"First", "Second"}) {
+        auto* page = new QWidget;
+        pages->addTab(page, name);
+        (new Tracked(page, &destroyed, &order))->setObjectName(QString::fromLatin1(name) + "Panel");
+    }
+    qor::NotifyLoadedTree(&form);
+    order.sort();
+    EXPECT_EQ(order, QStringList({"FirstPanel", "SecondPanel"}));
 }
