@@ -500,6 +500,15 @@ private:
     std::vector<std::thread> forwarding_;
 };
 
+// A workstation's session (the data role, over TLS) that reaches the server through the link.
+std::unique_ptr<postgres::PgDatabase> WorkstationThrough(const CuttableLink& link, const ServerTarget& server)
+{
+    ServerTarget viaLink = OverLoopback(server);
+    viaLink.port = link.Port();
+    viaLink.user = "Trevalin";
+    return SecondSession(viaLink);
+}
+
 // Waits until a session of the workstation on database meets the condition on pg_stat_activity,
 // or until orElse holds.
 void AwaitSession(const QString& database, const QString& condition, const std::function<bool()>& orElse = {})
@@ -1991,10 +2000,7 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         auto holder = SecondSession(made);
         holder->QueryNative("SELECT pg_advisory_lock(4242)");
         CuttableLink link;
-        ServerTarget viaLink = OverLoopback(made);
-        viaLink.port = link.Port();
-        viaLink.user = "Trevalin";
-        std::shared_ptr<Database> workstation = SecondSession(viaLink);
+        std::shared_ptr<Database> workstation = WorkstationThrough(link, made);
         if (c.work == Commit || c.anotherOpens)
             workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");  // a mark of its own before
         TAdsTable table;
@@ -2108,10 +2114,7 @@ TEST_F(ServerEngineTest, WorkHeldOnItsWayIsToldAsTheServerKeepsIt)
         const ServerTarget made = NewServerDatabase();
         auto admin = Database::Open(made.ToText(), test::FixtureTables());
         CuttableLink link;
-        ServerTarget viaLink = OverLoopback(made);
-        viaLink.port = link.Port();
-        viaLink.user = "Trevalin";
-        std::shared_ptr<Database> workstation = SecondSession(viaLink);
+        std::shared_ptr<Database> workstation = WorkstationThrough(link, made);
         // Its mark and the statement made on the server before: the held bytes are the work alone.
         const QString post = "INSERT INTO Person (LastName) VALUES ('Held')";
         workstation->ExecuteNative(post);
@@ -2187,10 +2190,7 @@ TEST_F(ServerEngineTest, WhatAnotherWorkstationDoesWithMarksLeavesALostCommitFou
         const ServerTarget made = NewServerDatabase();
         auto admin = Database::Open(made.ToText(), test::FixtureTables());
         CuttableLink link;
-        ServerTarget viaLink = OverLoopback(made);
-        viaLink.port = link.Port();
-        viaLink.user = "Trevalin";
-        std::shared_ptr<Database> workstation = SecondSession(viaLink);
+        std::shared_ptr<Database> workstation = WorkstationThrough(link, made);
         workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");  // its mark stands
         auto another = SecondSession(AsDataRole(made));
         another->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Annex')");
@@ -2266,8 +2266,8 @@ TEST_F(ServerEngineTest, AWaitForWhatAnotherWorkstationHoldsEndsAndSaysWhatItWai
         waiter->Begin();
         waiter->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
         const Refusal failure = ServerFailure([&] {
-            if (c.held == CounterRow)
-                waiter->ExecuteNative(person);
+            if (c.held == CounterRow)  // the table named as a statement may spell it: named back as the dictionary does
+                waiter->ExecuteNative("insert into person (LastName) values ('Drawn')");
             else
                 waiter->LockSeries("LastFuneralNo");
         });
