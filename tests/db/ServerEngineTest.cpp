@@ -511,20 +511,27 @@ std::unique_ptr<postgres::PgDatabase> WorkstationThrough(const CuttableLink& lin
 
 // Waits until a session of the workstation on database meets the condition on pg_stat_activity,
 // or until orElse holds.
-void AwaitSession(const QString& database, const QString& condition, const std::function<bool()>& orElse = {})
+// Waits until what the server's catalogue says meets the condition (an SQL truth), or until orElse
+// holds.
+void AwaitServerState(const QString& condition, const std::function<bool()>& orElse = {})
 {
-    const QString which = "datname = '" + database + "' AND application_name = 'qor' AND " + condition;
     for (;;) {
         if (orElse && orElse())
             return;
         try {
-            RunAsSuperuser("postgres", "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE " + which +
-                                           ") THEN RAISE EXCEPTION 'not yet'; END IF; END $$");
+            RunAsSuperuser("postgres", "DO $$ BEGIN IF NOT (" + condition + ") THEN RAISE EXCEPTION 'not yet'; END IF; END $$");
             return;
         } catch (const std::runtime_error&) {
             QThread::msleep(10);
         }
     }
+}
+
+void AwaitSession(const QString& database, const QString& condition, const std::function<bool()>& orElse = {})
+{
+    AwaitServerState("EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = '" + database +
+                         "' AND application_name = 'qor' AND " + condition + ")",
+                     orElse);
 }
 
 class ServerEngineTest : public ::testing::Test {
@@ -2157,16 +2164,8 @@ TEST_F(ServerEngineTest, WorkHeldOnItsWayIsToldAsTheServerKeepsIt)
 // Waits until no session of the workstation on database has the pid.
 void AwaitSessionGone(const QString& database, int pid)
 {
-    for (;;) {
-        try {
-            RunAsSuperuser("postgres", QString("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = '%1'"
-                                               " AND pid = %2) THEN RAISE EXCEPTION 'not yet'; END IF; END $$")
-                                           .arg(database).arg(pid));
-            return;
-        } catch (const std::runtime_error&) {
-            QThread::msleep(10);
-        }
-    }
+    AwaitServerState(QString("NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = '%1' AND pid = %2)")
+                         .arg(database).arg(pid));
 }
 
 // A commit stored whose answer is lost is found stored by the new session, whatever another
