@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,29 @@ protected:
              "VALUES ('C1', '2026-0042', 77, 'Doe, John', 9, 'Grant, Alice')");
     }
 
+    // The two books whose letters the host binds to its case, each made and bound as the host does,
+    // with the addressee of its letters in the test's data.
+    struct Book {
+        const char* name;
+        const char* addressee;
+        std::function<std::unique_ptr<TAddressBookForm>()> make;
+    };
+    static std::vector<Book> BooksBoundTo(CaseLetterTables& tables)
+    {
+        return {
+            {"places", "Oak Ridge Cemetery", [&tables] {
+                 auto book = std::make_unique<TPlaceEdit>();
+                 tables.Bind(*book->Letter, *book->Places);
+                 return std::unique_ptr<TAddressBookForm>(std::move(book));
+             }},
+            {"professionals", "Alice Grant", [&tables] {
+                 auto book = std::make_unique<TProfessionalEdit>();
+                 tables.Bind(*book->Letter, *book->Professional);
+                 return std::unique_ptr<TAddressBookForm>(std::move(book));
+             }},
+        };
+    }
+
     // Each shipped letter merged in the panel, checked for what a family or a colleague would
     // find missing.
     void ExpectEveryLetterWhole(QORLetter& letter, const QString& addressee)
@@ -68,22 +92,14 @@ protected:
     }
 };
 
-TEST_F(BookLettersTest, EachLetterMergesWholeInThePlacesBook)
+TEST_F(BookLettersTest, EachLetterMergesWholeInEachBook)
 {
     CaseLetterTables tables;
     ASSERT_TRUE(tables.Open(QString()));
-    TPlaceEdit book;
-    tables.Bind(*book.Letter, *book.Places);
-    ExpectEveryLetterWhole(*book.Letter, "Oak Ridge Cemetery");
-}
-
-TEST_F(BookLettersTest, EachLetterMergesWholeInTheProfessionalsBook)
-{
-    CaseLetterTables tables;
-    ASSERT_TRUE(tables.Open(QString()));
-    TProfessionalEdit book;
-    tables.Bind(*book.Letter, *book.Professional);
-    ExpectEveryLetterWhole(*book.Letter, "Alice Grant");
+    for (const Book& entry : BooksBoundTo(tables)) {
+        SCOPED_TRACE(entry.name);
+        ExpectEveryLetterWhole(*entry.make()->Letter, entry.addressee);
+    }
 }
 
 // The shipped letter sets Times New Roman, 12 points, and no bold: each book shows it so on the
@@ -92,23 +108,7 @@ TEST_F(BookLettersTest, EachBookShowsTheLetterInTheFontOfItsFile)
 {
     CaseLetterTables tables;
     ASSERT_TRUE(tables.Open(QString()));
-    struct Book {
-        const char* name;
-        std::function<std::unique_ptr<TAddressBookForm>()> make;
-    };
-    const Book books[] = {
-        {"places", [&tables] {
-             auto book = std::make_unique<TPlaceEdit>();
-             tables.Bind(*book->Letter, *book->Places);
-             return std::unique_ptr<TAddressBookForm>(std::move(book));
-         }},
-        {"professionals", [&tables] {
-             auto book = std::make_unique<TProfessionalEdit>();
-             tables.Bind(*book->Letter, *book->Professional);
-             return std::unique_ptr<TAddressBookForm>(std::move(book));
-         }},
-    };
-    for (const Book& entry : books) {
+    for (const Book& entry : BooksBoundTo(tables)) {
         SCOPED_TRACE(entry.name);
         const auto book = entry.make();
         ASSERT_TRUE(book->font().bold()) << "the form's own font is bold";
