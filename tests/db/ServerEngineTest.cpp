@@ -1671,7 +1671,9 @@ TEST_F(ServerEngineTest, ASmallQueryResultIsReadInOneExchange)
             }
             EXPECT_EQ(expected, c.last);
             query.Close();
-            if (opening == 2) EXPECT_LE(server.RoundTrips() - before, c.trips) << c.last << " rows";
+            if (opening == 2) {
+                EXPECT_LE(server.RoundTrips() - before, c.trips) << c.last << " rows";
+            }
         }
     }
 }
