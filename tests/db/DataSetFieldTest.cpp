@@ -153,9 +153,10 @@ TEST(WholeNumberFields, AStoredValueIsReadOnlyWithinTheFieldsWidth) {
             refusal = error.Message;
         }
         EXPECT_EQ(read, c.read);
-        if (!c.read)
+        if (!c.read) {
             EXPECT_EQ(refusal, QString("The stored value %1 of field 'Visits' is out of the field's range (%2)")
                                    .arg(c.shown, c.small ? smallRange : wideRange));
+        }
     }
 }
 

@@ -18,11 +18,13 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <libpq-fe.h>
+#include <map>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
 #include <sys/socket.h>
+#include <unistd.h>
 
 using namespace qor::db;
 using qor::test::NewServerDatabase;
@@ -91,9 +93,9 @@ struct LinkLiveness {
     bool operator==(const LinkLiveness&) const = default;
 };
 
-std::vector<LinkLiveness> LinksToPort(int port)
+std::map<int, LinkLiveness> LinksToPort(int port)
 {
-    std::vector<LinkLiveness> links;
+    std::map<int, LinkLiveness> links;
     for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
         const int fd = entry.toInt();
         sockaddr_in peer{};
@@ -109,7 +111,7 @@ std::vector<LinkLiveness> LinksToPort(int port)
         getsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &link.count, &size);
         socklen_t timeoutSize = sizeof link.userTimeout;
         getsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &link.userTimeout, &timeoutSize);
-        links.push_back(link);
+        links.emplace(fd, link);
     }
     return links;
 }
@@ -222,15 +224,29 @@ TEST_F(ServerSessionTest, ASettingASessionMayNotSetBackIsRefusedNamingTheStateme
 // what it sent has waited two minutes for the workstation to take it.
 TEST_F(ServerSessionTest, TheProgramsOwnSettingsHoldFromTheSessionsStart)
 {
+    // A role the data role may run as: the role it is given to run as names it.
+    const QString member = QString("qor_test_member_%1").arg(getpid());
+    RunAsSuperuser("postgres", "CREATE ROLE " + member + " NOLOGIN; GRANT " + member + " TO \"Trevalin\"");
+    struct RoleGone {
+        QString drop;
+        ~RoleGone()
+        {
+            try {
+                RunAsSuperuser("postgres", drop);
+            } catch (const std::runtime_error& error) {
+                ADD_FAILURE() << "the role stays: " << error.what();
+            }
+        }
+    } gone{"DROP ROLE " + member};
     GiveRoleAndDatabase({"lock_timeout = 1", "statement_timeout = 1", "search_path = pg_catalog",
-                         "tcp_keepalives_idle = 1", "tcp_keepalives_interval = 1"},
+                         "tcp_keepalives_idle = 1", "tcp_keepalives_interval = 1", "role = " + member},
                         {"tcp_keepalives_count = 1", "tcp_user_timeout = 1", "idle_session_timeout = 1",
                          "synchronous_commit = off"});
     struct Kept {
         const char* name;
         const char* setting;  // as pg_settings shows it, in the setting's unit
     };
-    const Kept everywhere[] = {{"lock_timeout", "30000"}, {"role", "none"}, {"statement_timeout", "0"},
+    const Kept everywhere[] = {{"lock_timeout", "30000"}, {"statement_timeout", "0"},
                                {"search_path", "public"}, {"idle_session_timeout", "0"},
                                {"idle_in_transaction_session_timeout", "0"}, {"synchronous_commit", "on"},
                                {"default_transaction_read_only", "off"}, {"local_preload_libraries", ""}};
@@ -243,11 +259,12 @@ TEST_F(ServerSessionTest, TheProgramsOwnSettingsHoldFromTheSessionsStart)
                   QString(kept.setting) + " from client") << kept.name;
     };
     auto onSocket = Session(AsDataRole(target));
-    for (const Kept& kept : everywhere)
-        check(*onSocket, kept);
     auto networked = Session(AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify)));
-    for (const Kept& kept : everywhere)
-        check(*networked, kept);
+    for (Database* session : {static_cast<Database*>(onSocket.get()), static_cast<Database*>(networked.get())}) {
+        for (const Kept& kept : everywhere)
+            check(*session, kept);
+        EXPECT_EQ(One(*session, "SELECT current_user"), "Trevalin");
+    }
     for (const Kept& kept : overTheNetwork)
         check(*networked, kept);
 }
@@ -296,6 +313,7 @@ TEST_F(ServerSessionTest, AServiceFileChangesNothingOfAWorkstationsLink)
     environment.Set("PGSERVICEFILE", folder.File("pg_service.conf").toUtf8());
     environment.Set("PGSERVICE", "qor_planted");
     const int port = qor::test::Server().port;
+    const std::map<int, LinkLiveness> othersLinks = LinksToPort(port);
     for (const ServerTarget& where : {AsDataRole(target), AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify))}) {
         SCOPED_TRACE(where.host.toStdString());
         std::unique_ptr<postgres::PgDatabase> session;
@@ -305,10 +323,13 @@ TEST_F(ServerSessionTest, AServiceFileChangesNothingOfAWorkstationsLink)
                   "client backend qor");
         if (where.host.startsWith(u'/'))
             continue;
-        const std::vector<LinkLiveness> links = LinksToPort(port);
-        ASSERT_FALSE(links.empty());
-        for (const LinkLiveness& link : links)
-            EXPECT_EQ(link, (LinkLiveness{1, 60, 10, 6, 120000}));
+        std::vector<LinkLiveness> made;
+        for (const auto& [fd, link] : LinksToPort(port)) {
+            if (!othersLinks.contains(fd))
+                made.push_back(link);
+        }
+        const LinkLiveness workstations{1, 60, 10, 6, 120000};
+        EXPECT_EQ(made, std::vector<LinkLiveness>(1, workstations));
     }
 }
 
