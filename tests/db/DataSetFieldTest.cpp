@@ -7,12 +7,17 @@
 #include "platform/db/TAutoIncField.h"
 #include "platform/db/TIntegerField.h"
 #include "platform/db/TMemoField.h"
+#include "platform/db/TSmallintField.h"
 #include "platform/db/TBooleanField.h"
 #include "platform/db/TStringField.h"
 #include "platform/rtl/Exception.h"
 #include "platform/db/StoredDates.h"
 #include "platform/db/ServerTarget.h"
 #include "tests/support/TestServer.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
 
 using namespace qor::test;
 
@@ -112,6 +117,47 @@ TEST_P(DataSetFields, AStoredWholeNumberPastItsFieldsRangeIsAnErrorNamingTheFiel
     }
     EXPECT_EQ(message, "The stored value 4294967297 of field '" + field +
                            "' is out of the field's range (-2147483648 to 2147483647)");
+}
+
+// Each stored form a whole-number field reads is held against the field's own width: a small
+// integer holds 16 bits, and a stored floating value is rounded and checked before it becomes a
+// whole number, since cut to the width it would read as another one.
+TEST(WholeNumberFields, AStoredValueIsReadOnlyWithinTheFieldsWidth) {
+    struct Case {
+        const char* name;
+        bool small;
+        Variant stored;
+        std::optional<int> read;  // none: refused, naming the stored value and the range
+        const char* shown = "";
+    };
+    const char* const smallRange = "-32768 to 32767";
+    const char* const wideRange = "-2147483648 to 2147483647";
+    const Case cases[] = {
+        {"a small integer at its lowest", true, Variant(static_cast<int64_t>(-32768)), -32768},
+        {"a small integer past its width", true, Variant(static_cast<int64_t>(40000)), std::nullopt, "40000"},
+        {"a floating value past a small integer's width", true, Variant(-40000.0), std::nullopt, "-40000"},
+        {"a floating value, rounded", false, Variant(2.6), 3},
+        {"a floating value past 32 bits", false, Variant(3e9), std::nullopt, "3000000000"},
+        {"a floating value below 32 bits", false, Variant(-2147483649.0), std::nullopt, "-2147483649"},
+        {"no number", false, Variant(std::nan("")), std::nullopt, "nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TIntegerField> field = c.small ? std::make_unique<TSmallintField>() : std::make_unique<TIntegerField>();
+        field->SetFieldName("Visits");
+        QString refusal;
+        std::optional<int> read;
+        try {
+            read = field->FromStorage(c.stored).AsInteger();
+        } catch (const EDatabaseError& error) {
+            refusal = error.Message;
+        }
+        EXPECT_EQ(read, c.read);
+        if (!c.read) {
+            EXPECT_EQ(refusal, QString("The stored value %1 of field 'Visits' is out of the field's range (%2)")
+                                   .arg(c.shown, c.small ? smallRange : wideRange));
+        }
+    }
 }
 
 TEST_P(DataSetFields, WritesNeedEditStateAndFireValidateAndChange) {

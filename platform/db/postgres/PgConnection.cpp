@@ -5,6 +5,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/postgres/PgKeyViolation.h"
 #include "platform/db/postgres/PgRefusals.h"
+#include "platform/db/postgres/PgSessionSettings.h"
 #include "platform/db/postgres/PgValues.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/UiServices.h"
@@ -18,6 +19,7 @@
 #include <libpq-fe.h>
 #include <sodium.h>
 #include <memory>
+#include <sys/socket.h>
 #include <vector>
 
 namespace qor::db::postgres {
@@ -172,68 +174,6 @@ PgConnection::~PgConnection()
     PQfinish(conn_);
 }
 
-// The session's settings ride in the start-up message, so that they cost no round trip of their
-// own, and so that what a role or a database was given (ALTER ROLE … SET, which any workstation
-// may do to the role it shares) does not change how the engine's statements run: dates in ISO
-// form, UTF-8, times without a zone's shift, the tables found in public, writes allowed, every
-// statement waited for as long as it takes, but a wait for what another workstation holds (a
-// counter's row, a number series, a table) only for a while, after which the user hears of it
-// (Run), a transaction that sees other commits at each statement, binary values in hex and
-// doubles read back whole, rows marked per role.
-constexpr const char* kSessionOptions =
-    "-c DateStyle=ISO,YMD -c TimeZone=UTC -c standard_conforming_strings=on -c search_path=public"
-    " -c default_transaction_read_only=off -c default_transaction_isolation=read\\ committed"
-    " -c statement_timeout=0 -c lock_timeout=30s -c idle_in_transaction_session_timeout=0 -c bytea_output=hex"
-    " -c extra_float_digits=1 -c row_security=on"
-    // Nor may a role's settings stop its sessions from starting (a library to load that is not
-    // there) or end them (idle, on an error, at a network delay, where their record locks go
-    // with them), make a commit the server reported lost in its crash, or change what a
-    // statement or the dictionary's functions do.
-    " -c local_preload_libraries= -c idle_session_timeout=0 -c exit_on_error=off -c tcp_user_timeout=0"
-    " -c tcp_keepalives_idle=0 -c tcp_keepalives_interval=0 -c tcp_keepalives_count=0"
-    " -c synchronous_commit=on -c role=none -c transform_null_equals=off -c IntervalStyle=postgres"
-    " -c array_nulls=on -c backslash_quote=safe_encoding -c gin_fuzzy_search_limit=0"
-    " -c plpgsql.extra_errors=none";
-
-namespace {
-
-// Settings libpq sends from the environment (PGDATESTYLE, PGTZ) as start-up parameters of their
-// own, after the options, which the server takes over them; it reports both to the session.
-constexpr std::pair<const char*, const char*> kReportedSettings[] = {{"DateStyle", "ISO, YMD"}, {"TimeZone", "UTC"}};
-
-// A value in libpq's connection string: quoted, its quotes and backslashes escaped.
-QByteArray ConnectionValue(const QByteArray& value)
-{
-    QByteArray quoted = value;
-    quoted.replace('\\', "\\\\").replace('\'', "\\'");
-    return '\'' + quoted + '\'';
-}
-
-// Every setting of libpq that its environment can give (PGHOSTADDR, PGSSLMODE, PGOPTIONS, ...),
-// given here: the connection's own where it has one, else libpq's built-in default, else none.
-// The password file is left to libpq where the installation names none (PGPASSFILE, else
-// ~/.pgpass). A service (PGSERVICE) then has no setting left to fill in.
-QByteArray ConnectionString(const std::vector<std::pair<const char*, QByteArray>>& own, bool withPassFile)
-{
-    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfoParse("", nullptr), &PQconninfoFree);
-    QByteArray text;
-    const auto add = [&](const char* key, const QByteArray& value) {
-        text += QByteArray(key) + '=' + ConnectionValue(value) + ' ';
-    };
-    for (const auto& [key, value] : own)
-        add(key, value);
-    for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option) {
-        const QByteArray key(option->keyword);
-        const bool given = std::any_of(own.begin(), own.end(), [&](const auto& o) { return key == o.first; });
-        if (given || !option->envvar || key == "service" || (key == "passfile" && !withPassFile))
-            continue;
-        add(option->keyword, option->compiled ? QByteArray(option->compiled) : QByteArray());
-    }
-    return text;
-}
-
-}  // namespace
-
 void PgConnection::Connect(const ServerSettings& settings)
 {
     if (const QString fault = target_.Fault(); !fault.isEmpty())
@@ -258,11 +198,13 @@ void PgConnection::Connect(const ServerSettings& settings)
     // the role's password, bound to the encrypted link, before libpq sends anything (a listener
     // that asks for the password in clear, or a relay, is refused). A socket carries no TLS: the
     // process at its other end must be the server's system user.
-    std::vector<std::pair<const char*, QByteArray>> own{
+    LinkOptions own{
         {"host", target_.host.toUtf8()}, {"hostaddr", QByteArray()}, {"dbname", target_.database.toUtf8()},
         {"user", target_.user.toUtf8()}, {"password", QByteArray()}, {"connect_timeout", "10"},
-        {"application_name", "qor"}, {"client_encoding", "UTF8"}, {"options", kSessionOptions},
+        {"application_name", "qor"}, {"client_encoding", "UTF8"}, {"options", SessionOptions()},
         {"gssencmode", "disable"}, {"target_session_attrs", "any"}};
+    const LinkOptions liveness = LinkLivenessOptions();
+    own.insert(own.end(), liveness.begin(), liveness.end());
     if (target_.port > 0)
         own.emplace_back("port", QByteArray::number(target_.port));
     if (socket) {
@@ -278,33 +220,40 @@ void PgConnection::Connect(const ServerSettings& settings)
         own.emplace_back("passfile", settings.passFile.toUtf8());
     conn_ = PQconnectdb(ConnectionString(own, !settings.passFile.isEmpty()).constData());
     ++roundTrips_;
+    // The server's notices (an object that exists already, and the like) are no failures, and
+    // the engine's callers have nowhere to show them.
+    if (conn_)
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK || !SetBackEnvironmentSettings()) {
         const QString reason = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)) : QStringLiteral("out of memory");
         if (conn_)
             PQfinish(conn_);
         conn_ = nullptr;
+        if (!settingsRefusal_.isEmpty())
+            throw EADSDatabaseError(settingsRefusal_, EADSDatabaseError::CannotOpen);
         throw ConnectFailure(target_, settings, reason);
     }
-    // The server's notices (an object that exists already, and the like) are no failures, and
-    // the engine's callers have nowhere to show them.
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
 }
 
-// What the environment gave a new session beside its options is set back, in one exchange and
-// only where it gave something.
+// What the environment, the role or the database gave a new session beside its options is set
+// back in its first exchange (SessionSetBackSql). A session left with settings it may not set back
+// runs nothing: its link is closed, so that a statement after it takes a new session, and a
+// connection that begins says why (settingsRefusal_).
 bool PgConnection::SetBackEnvironmentSettings()
 {
-    QByteArray sql;
-    for (const auto& [name, value] : kReportedSettings) {
-        const char* now = PQparameterStatus(conn_, name);
-        if (!now || qstrcmp(now, value) != 0)
-            sql += QByteArray("SET ") + name + " = '" + value + "';";
-    }
-    if (sql.isEmpty())
-        return true;
-    Result done(PQexec(conn_, sql.constData()));
+    settingsRefusal_.clear();
+    Result done(PQexec(conn_, SessionSetBackSql(conn_).constData()));
     ++roundTrips_;
-    return PQresultStatus(done.get()) == PGRES_COMMAND_OK;
+    if (PQresultStatus(done.get()) != PGRES_TUPLES_OK)
+        return false;
+    std::vector<KeptSetting> kept;
+    for (int row = 0; row < PQntuples(done.get()); ++row)
+        kept.push_back({QString::fromUtf8(PQgetvalue(done.get(), row, 0)), QString::fromUtf8(PQgetvalue(done.get(), row, 1))});
+    if (kept.empty())
+        return true;
+    settingsRefusal_ = KeptSettingsRefusal(target_.Display(), target_.user, target_.database, kept);
+    shutdown(PQsocket(conn_), SHUT_RDWR);
+    return false;
 }
 
 QByteArray PgConnection::NumberedParameters(const QByteArray& sql)

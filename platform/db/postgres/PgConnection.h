@@ -228,6 +228,7 @@ private:
     };
     std::optional<Follower> follower_;
     bool marksWrites_ = false;
+    QString settingsRefusal_;  // why the last new session was not used: settings of its role it may not set back
     QByteArray session_;      // the secret by which this connection alone reaches its mark (random, uuid text)
     int64_t marksSent_ = 0;   // the number of the last mark sent
     std::optional<StoredUnread> storedUnread_;

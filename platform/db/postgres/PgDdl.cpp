@@ -125,7 +125,7 @@ QByteArray TriggerName(const QString& physicalName, const char* purpose)
 }
 
 // The triggers of every form a table has had, so that a restructure replaces an older form too.
-const char* const kTriggerPurposes[] = {"changed", "counter", "follow", "truncated"};
+const char* const kTriggerPurposes[] = {"changed", "counter", "follow", "rowid", "truncated"};
 
 QByteArray DrawFunctionName(const QString& physicalName)
 {
@@ -157,6 +157,30 @@ QByteArray DrawFunctionScript(const FieldDef& autoInc, const QString& physicalNa
            " END $$;";
 }
 
+// A row id the table's identity has not handed out yet would meet a later insert that draws it.
+// Only a role that may move the identity (the administrator, a restore) stores one, and moves the
+// identity past it; any other role is refused (qor_rowid_given). The guard is asked only for such
+// a row id, so that an insert that draws the next one costs no call; for that test the other roles
+// may read where the identity stands, and nothing more. The identity is moved past the rows the
+// table holds already, so that a table of an older form that holds such rows takes inserts again.
+QByteArray RowIdGuardScript(const QString& physicalName)
+{
+    const QByteArray table = QuoteLiteral(QString::fromUtf8(PgName(physicalName)));
+    const QByteArray trigger = QuoteLiteral(QString::fromUtf8(TriggerName(physicalName, "rowid")));
+    return "DO $qor$ DECLARE identity oid := pg_catalog.pg_get_serial_sequence(" + table + ", 'rowid')::regclass::oid;"
+           " top bigint;"
+           " BEGIN"
+           "  EXECUTE 'SELECT max(rowid) FROM ' || " + table + " INTO top;"
+           "  IF top > coalesce(pg_catalog.pg_sequence_last_value(identity), 0) THEN"
+           "   PERFORM pg_catalog.setval(identity, top);"
+           "  END IF;"
+           "  EXECUTE 'GRANT SELECT ON SEQUENCE ' || identity::regclass || ' TO PUBLIC';"
+           "  EXECUTE 'CREATE TRIGGER ' || " + trigger + " || ' BEFORE INSERT OR UPDATE OF rowid ON ' || " + table
+         + "   || ' FOR EACH ROW WHEN (NEW.rowid > coalesce(pg_catalog.pg_sequence_last_value(' || identity"
+           "   || '::regclass), 0)) EXECUTE FUNCTION public.qor_rowid_given(' || identity || ')';"
+           " END $qor$;";
+}
+
 }  // namespace
 
 // Other sessions learn of a change from one notification a transaction: the row trigger runs
@@ -176,6 +200,8 @@ QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physical
         sql += "CREATE TRIGGER " + TriggerName(physicalName, "counter") + " BEFORE INSERT OR UPDATE OF "
              + PgName(autoInc->name) + ", rowid ON " + name + " FOR EACH ROW EXECUTE FUNCTION "
              + DrawFunctionName(physicalName) + "();";
+    } else {
+        sql += RowIdGuardScript(physicalName);
     }
     sql += CounterScript(table, physicalName);
     sql += "GRANT SELECT, INSERT, UPDATE, DELETE ON " + name + " TO PUBLIC;";
@@ -236,10 +262,23 @@ QByteArray Largest()
     return QByteArray::number(kLargestId);
 }
 
+// The table as the dictionary names it, for the messages about the table its server's name names.
+QByteArray ShownTable(const QByteArray& name)
+{
+    return "coalesce((SELECT t.name::text FROM public.qor_dd_tables t WHERE lower(t.name::text) = " + name + "), " + name
+         + ")";
+}
+
 // The table as the dictionary names it, for the messages of the counter of counted.
 QByteArray Shown()
 {
-    return "coalesce((SELECT t.name::text FROM public.qor_dd_tables t WHERE lower(t.name::text) = counted), counted)";
+    return ShownTable("counted");
+}
+
+QByteArray RowIdRefused()
+{
+    return QuoteLiteral(QStringLiteral("A row of the table %s cannot take the row ID %s: the server gives the row IDs, "
+                                       "and it has not given that one yet."));
 }
 
 QByteArray UsedUp()
@@ -272,15 +311,30 @@ QByteArray PastLargest()
 // workstation holds: a raise past it is refused, and a counter that reached it draws no more. The
 // sequences behind the tables' row ids are closed to the other roles too: an insert draws from a
 // table's identity without any right on its sequence, and a right to set it would let any
-// workstation make every later insert meet a row id already stored.
+// workstation make every later insert meet a row id already stored; they may read where a
+// sequence stands, for the guard that refuses them a row id the identity has not given yet.
 QByteArray SupportFunctionsScript()
 {
     return "CREATE TABLE IF NOT EXISTS qor_dd_drawn (table_name text, id bigint, PRIMARY KEY (table_name, id));"
            "GRANT SELECT ON qor_dd_drawn TO PUBLIC;"
            "REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC;"
+           "GRANT SELECT ON ALL SEQUENCES IN SCHEMA public TO PUBLIC;"
            // The counter of the older form, which kept a transaction's draws in a setting.
            "DROP TRIGGER IF EXISTS qor_counter_settle ON qor_dd_counters;"
            "DROP FUNCTION IF EXISTS qor_counter_settle();"
+           // A row id the identity (its oid the argument) has not given yet, from a role that may
+           // not move it, is refused; the identity of a role that may is moved past it.
+           "CREATE OR REPLACE FUNCTION qor_rowid_given() RETURNS trigger LANGUAGE plpgsql"
+           " SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE identity oid := TG_ARGV[0]::oid;"
+           " BEGIN"
+           "  IF NOT has_sequence_privilege(identity, 'UPDATE') THEN"
+           "   RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', MESSAGE = format(" + RowIdRefused() + ", "
+           "    " + ShownTable("TG_TABLE_NAME") + ", NEW.rowid);"
+           "  END IF;"
+           "  PERFORM setval(identity, greatest(NEW.rowid, coalesce(pg_sequence_last_value(identity), 0)));"
+           "  RETURN NEW;"
+           " END $$;"
            "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
            " BEGIN PERFORM pg_notify('qor_data', ''); PERFORM set_config(" + NotifiedSetting() + ", '1', true);"
            " RETURN NULL; END $$;"

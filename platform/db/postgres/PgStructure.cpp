@@ -185,7 +185,8 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
 // so does every table of a catalogue whose counters kept a transaction's draws where its session
 // could set them (before the table of draws); the data role, which may not change it, goes on
 // with the older form, which draws from the same counters. Counter functions that let a counter
-// past the largest ID a workstation holds are made again the same way.
+// past the largest ID a workstation holds are made again the same way, and so is a table without
+// an ID that takes row ids the server has not given yet.
 void PgDatabase::RenewTableForms()
 {
     // Where the counters are of the older form (no table of draws), every table of the dictionary
@@ -194,13 +195,19 @@ void PgDatabase::RenewTableForms()
     const QByteArray olderCounters = "has_schema_privilege(current_schema(), 'CREATE') AND NOT EXISTS (SELECT 1 FROM"
                                      " pg_tables WHERE schemaname = current_schema() AND tablename = 'qor_dd_drawn')";
     const QByteArray unbounded = "has_schema_privilege(current_schema(), 'CREATE') AND " + UnboundedCountersTest();
+    const QByteArray unguarded =
+        "SELECT t.name::text FROM qor_dd_tables t WHERE has_schema_privilege(current_schema(), 'CREATE')"
+        " AND to_regclass(quote_ident(lower(t.name::text))) IS NOT NULL"
+        " AND NOT EXISTS (SELECT 1 FROM qor_dd_fields f WHERE f.table_name = t.name AND f.type_code = "
+        + QByteArray::number(aftAutoInc) + ") AND NOT EXISTS (SELECT 1 FROM pg_trigger g"
+        " WHERE g.tgrelid = to_regclass(quote_ident(lower(t.name::text))) AND g.tgfoid = to_regproc('qor_rowid_given'))";
     const ResultSet older = connection_->Query(
         "SELECT DISTINCT c.relname::text FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
         " WHERE c.relnamespace = current_schema()::regnamespace AND has_schema_privilege(current_schema(), 'CREATE')"
         " AND (t.tgfoid IN (to_regproc('qor_counter_draw'), to_regproc('qor_counter_follows'))"
         " OR (t.tgfoid = to_regproc('qor_rows_changed') AND t.tgtype & 1 = 0 AND t.tgtype & 28 <> 0))"
         " UNION SELECT name::text FROM qor_dd_tables WHERE " + olderCounters + " UNION SELECT '' WHERE " + olderCounters
-        + " UNION SELECT '' WHERE " + unbounded);
+        + " UNION SELECT '' WHERE " + unbounded + " UNION " + unguarded);
     if (older.rows.empty())
         return;
     ChangeStructure([&] {

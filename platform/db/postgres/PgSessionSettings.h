@@ -1,0 +1,52 @@
+#pragma once
+// What a session with the database server runs with: the program's own settings, from its first
+// moment, and otherwise the server's as its administrator configured them. Nothing else has a say:
+// neither libpq's environment nor a service file (every setting libpq knows is given), nor the
+// role or the database (ALTER ROLE … SET, which any workstation may do to the role they share:
+// what a session was given that way is set back in its first exchange).
+#include <QByteArray>
+#include <QString>
+#include <utility>
+#include <vector>
+
+struct pg_conn;
+
+namespace qor::db::postgres {
+
+// libpq settings by keyword.
+using LinkOptions = std::vector<std::pair<const char*, QByteArray>>;
+
+// The options of the session's start-up message (libpq's "options").
+const char* SessionOptions();
+
+// How each side of a link over the network finds the other gone without a word (a power cut, a
+// pulled cable, a laptop asleep): the workstation's side of the keepalives and of the bound on
+// unanswered data, as the server's side has them from SessionOptions.
+LinkOptions LinkLivenessOptions();
+
+// libpq's connection string: the program's own settings, and every other setting libpq knows at
+// libpq's built-in default, so that its environment and a service file (PGSERVICE) have none left
+// to fill in. The password file is left to libpq where the installation names none (PGPASSFILE,
+// else ~/.pgpass); a service is still looked up, so that one that names no service stops the link
+// with libpq's reason.
+QByteArray ConnectionString(const LinkOptions& own, bool withPassFile);
+
+// The first exchange of a new session: it sets back what the environment gave it beside its
+// options (PGDATESTYLE, PGTZ, which libpq sends as settings of their own), and every setting the
+// role or the database gave it, to the server's built-in value. Its rows are the settings of the
+// role or the database it may not set back (name, where they were given); none when all went.
+QByteArray SessionSetBackSql(const pg_conn* conn);
+
+// A role's or a database's setting that a session may not set back, and where it was given:
+// "user" (the role), "database", "database user" (the role in that database) or "global" (every
+// role).
+struct KeptSetting {
+    QString name;
+    QString source;
+};
+// Why a session whose role or database has such settings is not used, naming each and the
+// statement by which the server's superuser removes it.
+QString KeptSettingsRefusal(const QString& server, const QString& role, const QString& database,
+                            const std::vector<KeptSetting>& kept);
+
+}  // namespace qor::db::postgres
