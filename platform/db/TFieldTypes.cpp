@@ -183,6 +183,11 @@ void TFloatField::SetAsString(const QString& text) {
     else SetStored(Variant(StrToFloat(text.trimmed())));
 }
 
+void TFloatField::ParseText(const QString& text) {
+    if (currency_) SetStored(Variant(StrToMoney(text)));
+    else SetAsString(text);
+}
+
 QString TFloatField::FormatText(bool displayText) const {
     const double value = AsFloat();
     const QString format = displayText ? displayFormat_ : editFormat_;

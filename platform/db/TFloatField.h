@@ -1,6 +1,7 @@
 #pragma once
 // A floating-point number. With the currency flag on, the display shows money
-// ("$1,234.50", negatives in parentheses) unless a DisplayFormat says otherwise.
+// ("$1,234.50", negatives in parentheses) unless a DisplayFormat says otherwise, and a text set
+// as Text is read as money is shown and typed ("$1,295.50", "1,295.50", "-250").
 #include "platform/db/TField.h"
 
 class TFloatField : public TField {
@@ -24,6 +25,7 @@ public:
 protected:
     TFloatField(TFieldType type, QObject* owner) : TField(type, owner) {}
     QString FormatText(bool displayText) const override;
+    void ParseText(const QString& text) override;
 
 private:
     QString displayFormat_;

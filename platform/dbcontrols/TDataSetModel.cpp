@@ -3,6 +3,7 @@
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/dbcontrols/ControlFieldText.h"
 #include "platform/rtl/Exception.h"
 #include <algorithm>
 
@@ -214,7 +215,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
     TField* field = ColumnField(index.column());
     if (!field) return QVariant();
-    if (LiveRow(index.row())) return role == Qt::EditRole ? field->AsString() : field->DisplayText();
+    if (LiveRow(index.row())) return role == Qt::EditRole ? qor::ControlTextOf(*field) : field->DisplayText();
     if (index.row() >= int(records_.size())) return QVariant();
     return records_[index.row()].texts.value(index.column());
 }
@@ -245,7 +246,7 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
             if (!GotoRow(index.row())) return false;
             if (!link_->Edit()) return false;
         }
-        field->SetAsString(value.toString());
+        qor::SetFieldFromControlText(*field, value.toString());
     } catch (const Exception&) {
         return false;
     }

@@ -3,6 +3,8 @@
 #include "platform/component/TComponent.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/ControlWriteBack.h"
+#include "platform/rtl/Exception.h"
+#include "platform/ui/UiServices.h"
 #include <QRegularExpression>
 #include <cmath>
 
@@ -21,6 +23,10 @@ TwwDBDateTimePicker::TwwDBDateTimePicker(QObject* owner) : QLineEdit(qobject_cas
     link_.OnFocusControl = [this] { setFocus(); };
     link_.OnUpdateData = [this] {
         if (TField* field = link_.Field()) {
+            // A text kept because it is no date is not written as the last good date.
+            TDateTime typed = 0;
+            if (!ParseDate(text(), typed))
+                throw EConvertError(NotADateMessage(text()));
             if (date_ == 0)
                 field->Clear();
             else
@@ -38,6 +44,19 @@ QString TwwDBDateTimePicker::DateText(TDateTime date)
     return QStringLiteral("%1/%2/%3").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// Two digits name a year of the hundred from 1950.
+int FullYear(const QString& digits)
+{
+    const int year = digits.toInt();
+    if (digits.size() != 2)
+        return year;
+    return year + (year >= 50 ? 1900 : 2000);
+}
+
+}  // namespace
+
 bool TwwDBDateTimePicker::ParseDate(const QString& text, TDateTime& date)
 {
     const QString trimmed = text.trimmed();
@@ -45,15 +64,21 @@ bool TwwDBDateTimePicker::ParseDate(const QString& text, TDateTime& date)
         date = 0;
         return true;
     }
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
-    const QRegularExpressionMatch match = pattern.match(trimmed);
+    // People type a date with separators or as its digits alone, "03031940" or "030340", the way
+    // the phone and social security number are typed.
+    static const QRegularExpression separated(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
+    static const QRegularExpression digitsAlone(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
+    QRegularExpressionMatch match = separated.match(trimmed);
+    if (!match.hasMatch())
+        match = digitsAlone.match(trimmed);
     if (!match.hasMatch())
         return false;
-    int year = match.captured(3).toInt();
-    // Two digits name a year of the hundred from 1950.
-    if (match.captured(3).size() == 2)
-        year += year >= 50 ? 1900 : 2000;
-    return TryEncodeDate(year, match.captured(1).toInt(), match.captured(2).toInt(), date);
+    return TryEncodeDate(FullYear(match.captured(3)), match.captured(1).toInt(), match.captured(2).toInt(), date);
+}
+
+QString TwwDBDateTimePicker::NotADateMessage(const QString& text)
+{
+    return QStringLiteral("'%1' is not a valid date").arg(text.trimmed());
 }
 
 void TwwDBDateTimePicker::SetDate(TDateTime date)
@@ -66,10 +91,8 @@ bool TwwDBDateTimePicker::AcceptTypedText()
 {
     TDateTime typed = 0;
     if (!ParseDate(text(), typed)) {
-        if (link_.Field())
-            link_.Reset();
-        else
-            setText(DateText(date_));
+        // What was typed stays to be corrected; the last good date is what Date() still gives.
+        qor::ui().ShowMessage(NotADateMessage(text()));
         return false;
     }
     const bool changed = typed != date_;

@@ -1,8 +1,9 @@
 #pragma once
 // The date picker: a date shown "mm/dd/yyyy", bound to a date field or standing alone. Typed
-// dates may give the year in two digits, read in the hundred years from 1950; the zero date
-// and an empty text mean no date (a null field). A text that is not a date is refused: the
-// last good date comes back.
+// dates may give the year in two digits, read in the hundred years from 1950, and may be typed
+// as digits alone ("03031940", "030340"); the zero date and an empty text mean no date (a null
+// field). A text that is not a date is said to be none and stays to be corrected: Date() keeps
+// the last good date, and a bound field is not written until the text is a date.
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include "platform/rtl/TDateTime.h"
 #include <QLineEdit>
@@ -30,9 +31,11 @@ public:
     TDateTime Date() const { return date_; }
     void SetDate(TDateTime date);
 
-    // "m/d/yy", "m/d/yyyy" (also with "-" or "."); an empty text is the zero date. False for
-    // a text that is no date.
+    // "m/d/yy", "m/d/yyyy" (also with "-" or "."), "mmddyy", "mmddyyyy"; an empty text is the
+    // zero date. False for a text that is no date.
     static bool ParseDate(const QString& text, TDateTime& date);
+    // What the picker says of a text that is no date.
+    static QString NotADateMessage(const QString& text);
     static QString DateText(TDateTime date);
 
     std::function<void(QObject* sender)> OnChange;
@@ -42,8 +45,7 @@ protected:
 
 private:
     void ShowFieldValue();
-    // Takes the typed text as the date; false, with the last good date shown again, when it
-    // is not one.
+    // Takes the typed text as the date; false, said in a message, when it is not one.
     bool AcceptTypedText();
 
     TFieldDataLink link_;

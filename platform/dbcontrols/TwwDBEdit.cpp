@@ -1,6 +1,7 @@
 #include "platform/dbcontrols/TwwDBEdit.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TComponent.h"
+#include "platform/dbcontrols/ControlFieldText.h"
 #include "platform/dbcontrols/ControlWriteBack.h"
 #include "platform/db/TField.h"
 #include <QFocusEvent>
@@ -11,7 +12,7 @@ TwwDBEdit::TwwDBEdit(QObject* owner) : QLineEdit(qobject_cast<QWidget*>(owner)) 
     connect(this, &QLineEdit::textEdited, this, [this] { if (link_.Field()) link_.Modified(); });
     link_.OnDataChange = [this] { ShowFieldValue(); };
     link_.OnFocusControl = [this] { setFocus(); };
-    link_.OnUpdateData = [this] { if (link_.Field()) link_.Field()->SetAsString(text()); };
+    link_.OnUpdateData = [this] { if (link_.Field()) qor::SetFieldFromControlText(*link_.Field(), text()); };
 }
 
 namespace {
@@ -84,7 +85,7 @@ void TwwDBEdit::focusOutEvent(QFocusEvent* event) {
 
 void TwwDBEdit::ShowFieldValue() {
     showingField_ = true;
-    setText(link_.Field() ? link_.Field()->AsString() : QString());
+    setText(link_.Field() ? qor::ControlTextOf(*link_.Field()) : QString());
     showingField_ = false;
 }
 

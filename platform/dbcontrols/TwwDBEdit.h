@@ -4,7 +4,7 @@
 // social security number) limits what may be typed: a character the mask has no place for is
 // refused, letters take the case the mask gives them and, with auto-fill, the literal
 // characters the mask leaves no choice about are placed as the user types. A field's value is
-// shown as it is stored.
+// shown as it is stored, money as money (qor::ControlTextOf).
 #include "platform/dbcontrols/PictureMask.h"
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include <QLineEdit>

@@ -265,6 +265,61 @@ double StrToFloatDef(const QString& text, double fallback) {
     return TryStrToFloat(text, value) ? value : fallback;
 }
 
+namespace {
+
+// The digits of an amount as money shows it: thousands separators, when there are any, between
+// every group of three digits of the integer part, and nowhere else.
+bool StripThousandSeparators(QString& number) {
+    const QChar separator = FormatSettings().ThousandSeparator;
+    const QChar point = FormatSettings().DecimalSeparator;
+    const qsizetype pointAt = number.indexOf(point);
+    const QString integerPart = pointAt < 0 ? number : number.left(pointAt);
+    if (!integerPart.contains(separator)) return true;
+    const QStringList groups = integerPart.split(separator);
+    if (groups.first().isEmpty() || groups.first().size() > 3) return false;
+    for (qsizetype i = 1; i < groups.size(); ++i)
+        if (groups[i].size() != 3) return false;
+    number = groups.join(QString()) + (pointAt < 0 ? QString() : number.mid(pointAt));
+    return true;
+}
+
+}  // namespace
+
+bool TryStrToMoney(const QString& text, double& value) {
+    QString number = text.trimmed();
+    bool negative = false;
+    if (number.startsWith('(') && number.endsWith(')')) {
+        negative = true;
+        number = number.mid(1, number.size() - 2).trimmed();
+    }
+    const auto takeSign = [&] {
+        if (number.startsWith('-') || number.startsWith('+')) {
+            if (number.startsWith('-')) negative = !negative;
+            number = number.mid(1).trimmed();
+            return true;
+        }
+        return false;
+    };
+    const bool signedBefore = takeSign();
+    const QString& currency = FormatSettings().CurrencyString;
+    if (!currency.isEmpty() && number.startsWith(currency)) {
+        number = number.mid(currency.size()).trimmed();
+        if (!signedBefore) takeSign();
+    }
+    if (number.isEmpty() || (!number[0].isDigit() && number[0] != FormatSettings().DecimalSeparator)) return false;
+    if (!StripThousandSeparators(number)) return false;
+    double parsed = 0;
+    if (!TryStrToFloat(number, parsed)) return false;
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
+double StrToMoney(const QString& text) {
+    double value = 0;
+    if (!TryStrToMoney(text, value)) throw EConvertError(NotValid(text, "amount of money"));
+    return value;
+}
+
 QString DateToStr(TDateTime value) { return FormatDateTime(QStringLiteral("ddddd"), value); }
 
 QString TimeToStr(TDateTime value) { return FormatDateTime(QStringLiteral("tt"), value); }

@@ -21,6 +21,10 @@ bool TryStrToInt64(const QString& text, int64_t& value);
 double StrToFloat(const QString& text);           // raises EConvertError
 double StrToFloatDef(const QString& text, double fallback);
 bool TryStrToFloat(const QString& text, double& value);
+// An amount as money shows it or as a person types it: "1,295.50", "$1,295.50", "-250",
+// "-$249.50", "($249.50)". Thousands separators must stand between groups of three digits.
+double StrToMoney(const QString& text);           // raises EConvertError
+bool TryStrToMoney(const QString& text, double& value);
 
 // Dates and times in the short forms (m/d/yyyy and h:nn:ss with an optional AM/PM). A year of
 // one or two digits falls in the window of TwoDigitYearCenturyWindow years before the clock's

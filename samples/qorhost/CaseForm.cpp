@@ -1,8 +1,10 @@
 #include "CaseForm.h"
+#include "CaseCemetery.h"
 #include "CaseContract.h"
 #include "data/QORTable.h"
 #include "designer/TDoc.h"
 #include "editors/MoneyFields.h"
+#include "foundation/Qordialogs.h"
 #include "foundation/Qorstrings.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
@@ -16,11 +18,13 @@
 #include "platform/dbcontrols/TwwDBComboBox.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
 #include "platform/dbcontrols/TwwDBEdit.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/UiServices.h"
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
 #include "stationery/QORVespraGroup.h"
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -33,13 +37,15 @@ struct CaseModuleSpec {
 };
 
 // Two modules may share a table in different roles (the deceased and the informant); the
-// funeral home is the main office of the system table, not one of its chapels.
+// funeral home is the main office of the system table, not one of its chapels. The cemetery and
+// the informant are roles of the case, each found through its row of PersonEr; the director is
+// the contract's.
 const CaseModuleSpec kCaseModules[] = {
     {"Funeral", "Funeral"},         {"Deceased", "Person"},     {"Details", "Details"},
-    {"Disposition", "Disposition"}, {"Military", "Military"},   {"Cemetery", "Places"},
-    {"FuneralHome", "System"},      {"InformantBond", "PersonEr"}, {"Informant", "Person"},
-    {"Contract", "Atneed"},         {"Transactions", "AnXactions"}, {"Vespra", "Vespra"},
-    {"PrayerVerses", "prayerverse"},
+    {"Disposition", "Disposition"}, {"Military", "Military"},   {"CemeteryBond", "PersonEr"},
+    {"Cemetery", "Places"},         {"FuneralHome", "System"},  {"InformantBond", "PersonEr"},
+    {"Informant", "Person"},        {"Contract", "Atneed"},     {"Director", "Professional"},
+    {"Transactions", "AnXactions"}, {"Vespra", "Vespra"},       {"PrayerVerses", "prayerverse"},
 };
 
 enum class CaseFieldKind { Text, Date, Integer, Money };
@@ -84,8 +90,10 @@ const CaseFieldSpec kCaseFields[] = {
     {"Transactions", "SaleCode", CaseFieldKind::Text},
 };
 
-// Money is shown, not typed: the contract's amounts follow from its transactions.
-enum class CaseControlKind { Edit, Date, Combo, Money };
+// Some values are shown, not typed: the contract's amounts follow from its transactions, and its
+// director is the one the contract editor picked. The cemetery is chosen from the places book,
+// never typed over a place's name.
+enum class CaseControlKind { Edit, Date, Combo, Shown, Cemetery };
 
 struct CaseControlSpec {
     const char* control;
@@ -106,7 +114,7 @@ const CaseControlSpec kCaseControls[] = {
     {"DeathCountyEdit", "DetailsDeathCounty", CaseControlKind::Edit, "County of death", ""},
     {"DispositionCombo", "DispositionMethod", CaseControlKind::Combo, "Disposition",
      "Burial|Cremation|Entombment|Donation"},
-    {"CemeteryCombo", "CemeteryName", CaseControlKind::Combo, "Cemetery", ""},
+    {"CemeteryCombo", "CemeteryName", CaseControlKind::Cemetery, "Cemetery", ""},
     {"CemeteryCityEdit", "CemeteryCity", CaseControlKind::Edit, "Cemetery city", ""},
     {"CemeteryStateEdit", "CemeteryState", CaseControlKind::Edit, "Cemetery state", ""},
     {"CemeteryDateEdit", "DispositionBurialDate", CaseControlKind::Date, "Date of burial", ""},
@@ -121,8 +129,9 @@ const CaseControlSpec kCaseControls[] = {
     {"VetCombo", "MilitaryVetStatus", CaseControlKind::Combo, "Veteran", "Yes|No|Spouse of Veteran"},
     {"TodayEdit", "SystemToday", CaseControlKind::Date, "Today's date", ""},
     {"ContractNoEdit", "ContractContractNo", CaseControlKind::Edit, "Contract number", ""},
-    {"ContractChargeEdit", "ContractOriginalCharge", CaseControlKind::Money, "Contract amount", ""},
-    {"ContractBalanceEdit", "ContractCurrentBalance", CaseControlKind::Money, "Balance due", ""},
+    {"ContractChargeEdit", "ContractOriginalCharge", CaseControlKind::Shown, "Contract amount", ""},
+    {"ContractBalanceEdit", "ContractCurrentBalance", CaseControlKind::Shown, "Balance due", ""},
+    {"DirectorText", "DirectorFirstMiddleLast", CaseControlKind::Shown, "Arranged by (the contract's director)", ""},
 };
 
 TField* NewCaseField(CaseFieldKind kind, QObject* owner) {
@@ -135,11 +144,27 @@ TField* NewCaseField(CaseFieldKind kind, QObject* owner) {
     return new TStringField(owner);
 }
 
-// "2:35 PM" from the hour (0-23) and minute of death; empty without an hour.
+constexpr int kHoursOfDay = 24;
+constexpr int kMinutesOfHour = 60;
+
+bool InRange(int value, int count) { return value >= 0 && value < count; }
+
+// An hour or minute of death outside the day is refused where it is typed.
+void RefuseOutside(TField* field, int count, const char* what) {
+    field->OnValidate = [count, what](TField* sender) {
+        if (sender->IsNull() || InRange(sender->AsInteger(), count)) return;
+        throw EConvertError(QStringLiteral("'%1' is not a valid %2 of death (0-%3)")
+                                .arg(sender->AsInteger()).arg(QLatin1String(what)).arg(count - 1));
+    };
+}
+
+// "2:35 PM" from the hour (0-23) and minute of death; empty without an hour, and for a time
+// outside the day (stored before it was refused), which would print as another time.
 QString DeathTimeText(TField* hours, TField* minutes) {
     if (!hours || hours->IsNull()) return QString();
     const int hour = hours->AsInteger();
     const int minute = minutes && !minutes->IsNull() ? minutes->AsInteger() : 0;
+    if (!InRange(hour, kHoursOfDay) || !InRange(minute, kMinutesOfHour)) return QString();
     return QStringLiteral("%1:%2 %3")
         .arg((hour + 11) % 12 + 1)
         .arg(minute, 2, 10, QLatin1Char('0'))
@@ -202,6 +227,8 @@ CaseForm::CaseForm(QObject* owner) : TForm(owner) {
 
 CaseForm::~CaseForm() {
     qor::SetEditControls({});
+    // Its box may still report a last edit while the modules go.
+    cemetery_.reset();
     // The panel's card is bound to a module's source: it goes first.
     delete PrayerCard;
     PrayerCard = nullptr;
@@ -261,6 +288,8 @@ void CaseForm::MakeCalculatedFields() {
     TField* deathTime = NewCalculatedText(deceased, QStringLiteral("DeathTime"), 8);
     TField* hours = Field(QStringLiteral("DeceasedHours"));
     TField* minutes = Field(QStringLiteral("DeceasedMinutes"));
+    RefuseOutside(hours, kHoursOfDay, "hour");
+    RefuseOutside(minutes, kMinutesOfHour, "minute");
     deceased->Table().OnCalcFields = [deathTime, hours, minutes](TDataSet*) {
         deathTime->SetAsString(DeathTimeText(hours, minutes));
     };
@@ -270,7 +299,7 @@ void CaseForm::MakeCalculatedFields() {
     NewCalculatedText(Module(QStringLiteral("FuneralHome")), QStringLiteral("FullAddress"), 100);
     // A person's name reads as one name, "John Henry Doe", as the contract and the card write it;
     // the table gives a field of this name its text too.
-    for (const char* person : {"Deceased", "Informant"})
+    for (const char* person : {"Deceased", "Informant", "Director"})
         NewCalculatedText(Module(QString::fromLatin1(person)), QStringLiteral("FirstMiddleLast"), 40);
     // A place reads as an address: "Oak Ridge Cemetery, Springfield, IL".
     QORTable& cemetery = Module(QStringLiteral("Cemetery"))->Table();
@@ -307,7 +336,8 @@ void CaseForm::MakeControls(QWidget* page) {
         switch (spec.kind) {
         case CaseControlKind::Edit: control = BoundCaseControl<TwwDBEdit>(this, source, fieldName); break;
         case CaseControlKind::Date: control = BoundCaseControl<TwwDBDateTimePicker>(this, source, fieldName); break;
-        case CaseControlKind::Money: control = BoundCaseControl<TDBText>(this, source, fieldName); break;
+        case CaseControlKind::Shown: control = BoundCaseControl<TDBText>(this, source, fieldName); break;
+        case CaseControlKind::Cemetery: control = MakeCemeteryCombo(); break;
         case CaseControlKind::Combo: {
             auto* combo = BoundCaseControl<TwwDBComboBox>(this, source, fieldName);
             combo->setEditable(true);
@@ -323,6 +353,20 @@ void CaseForm::MakeControls(QWidget* page) {
         // The designer looks for the controls among the form's own components.
         qor::SetOwner(control, this);
     }
+}
+
+TwwDBComboBox* CaseForm::MakeCemeteryCombo() {
+    auto* combo = new TwwDBComboBox(this);
+    combo->setEditable(true);
+    cemetery_ = std::make_unique<CaseCemetery>(*combo, Module(QStringLiteral("CemeteryBond"))->Table(),
+                                               Module(QStringLiteral("Cemetery"))->Table());
+    // A pick from the list, or a name typed and left.
+    const auto choose = [this, combo] {
+        if (cemetery_ && Module(QStringLiteral("CemeteryBond"))->Table().Active()) cemetery_->Choose(combo->Text());
+    };
+    connect(combo, &QComboBox::activated, this, choose);
+    connect(combo->lineEdit(), &QLineEdit::editingFinished, this, choose);
+    return combo;
 }
 
 void CaseForm::MakeCardPanel(QWidget* page) {
@@ -385,10 +429,14 @@ bool CaseForm::OpenModules(QORDBRichEdit* log) {
     follow("Deceased", "PERSONID", "Funeral", "DeceasedID");
     for (const char* module : {"Details", "Disposition", "Military", "Contract"})
         follow(module, "DECEASEDID", "Funeral", "DeceasedID");
-    filter("Cemetery", QStringLiteral("Bond = ") + qor::db::QuoteSqlText(QStringLiteral("Cemetery")));
-    filter("InformantBond",
-           QStringLiteral("DeceasedID = %1 and Bond = %2").arg(deceased, qor::db::QuoteSqlText(QStringLiteral("Informant"))));
+    const auto role = [&deceased](const char* bond) {
+        return QStringLiteral("DeceasedID = %1 and Bond = %2").arg(deceased, qor::db::QuoteSqlText(QLatin1String(bond)));
+    };
+    filter("CemeteryBond", role("Cemetery"));
+    filter("InformantBond", role("Informant"));
+    follow("Cemetery", "ID", "CemeteryBond", "PersonID");
     follow("Informant", "PERSONID", "InformantBond", "PersonID");
+    follow("Director", "ID", "Contract", "DirectorID");
     follow("Transactions", "ID", "Contract", "ID");
     // Followed, not filtered: the card reads the layout kept with it only from its master's
     // record, so that another person's card never lends it a layout.
@@ -401,8 +449,37 @@ bool CaseForm::OpenModules(QORDBRichEdit* log) {
         // Amounts read as money on the case's own pages, as they do in the editors.
         qor::ShowAmountsAsMoney(&module->Table());
     }
+    cemetery_->Show(deceasedId_, Module(QStringLiteral("Funeral"))->Table().FieldByName("DeceasedName")->AsString());
     return EnsureCardRow() ||
            (SayCaseForm(log, QStringLiteral("The case's prayer card record could not be made")), false);
+}
+
+void CaseForm::done(int result) {
+    if (StoreEdits()) TForm::done(result);
+}
+
+// The window has no Save: what was typed is stored as it closes. A change that cannot be stored
+// has been reported by its table; the user keeps the window to correct it, or closes it losing
+// the change, knowingly.
+bool CaseForm::StoreEdits() {
+    // The control being typed in writes its change first, as leaving it would.
+    if (QWidget* typing = focusWidget()) typing->clearFocus();
+    bool stored = true;
+    // Details before their masters, whose post could otherwise move them off their edits.
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
+        QORTable& table = (*it)->Table();
+        if (!table.IsPostable()) continue;
+        table.Post();
+        stored = stored && !table.PostFailed();
+    }
+    if (stored) return true;
+    if (!YesNoBox(QStringLiteral("Some of what was typed on the case could not be saved, as said before. Close the "
+                                 "case anyway and lose it?"),
+                  QStringLiteral("Case")))
+        return false;
+    for (CaseDataModule* module : modules_)
+        if (module->Table().IsPostable()) module->Table().Cancel();
+    return true;
 }
 
 // The card keeps its text in the deceased's stationery record, made on first use.

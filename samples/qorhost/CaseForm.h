@@ -8,13 +8,16 @@
 #include "designer/Editcontrols.h"
 #include "platform/component/TComponent.h"
 #include "platform/component/TForm.h"
+#include <memory>
 #include <vector>
 
+class CaseCemetery;
 class QORDBRichEdit;
 class QORTable;
 class QORVespraGroup;
 class TDataSource;
 class TField;
+class TwwDBComboBox;
 
 // A table of the case with its data source; the module owns both and its persistent fields.
 class CaseDataModule : public TComponent {
@@ -53,6 +56,13 @@ public:
     // Brings the prayer card's page to the front.
     void ShowCardPage();
 
+    // Stores what was typed before the window closes; a close is refused while a change that
+    // could not be stored is kept.
+    void done(int result) override;
+    // Posts every module being edited; false when one could not be stored and the user chose to
+    // keep the window for it.
+    bool StoreEdits();
+
 private:
     void MakeModules();
     void MakeFields();
@@ -60,10 +70,12 @@ private:
     TField* NewCalculatedText(CaseDataModule* module, const QString& fieldName, int size);
     void MakeControls(QWidget* page);
     void MakeCardPanel(QWidget* page);
+    TwwDBComboBox* MakeCemeteryCombo();
     bool OpenModules(QORDBRichEdit* log);
     bool EnsureCardRow();
 
     std::vector<CaseDataModule*> modules_;
+    std::unique_ptr<CaseCemetery> cemetery_;
     QString caseNumber_;
     int deceasedId_ = 0;
 };

@@ -128,6 +128,7 @@ private:
     int AddPerson(const QString& last, const QString& first, TDateTime death);
     bool AddDeceasedDetails();
     bool AddBond(int personId, const QString& relationship, const QString& bond = QStringLiteral("Relative"));
+    bool AddCemeteryBond();
     bool AddFuneral();
     bool AddCaseDetails();
     bool AddContract();
@@ -153,6 +154,8 @@ private:
 
     int location_ = 0;
     int directorId_ = 0;
+    int cemeteryId_ = 0;
+    QString cemeteryCityState_;
     int deceasedId_ = 0;
     QString deceasedName_;
     QString familyName_;
@@ -277,20 +280,31 @@ bool DemoCaseEntry::FindOrAddCemetery() {
     QORPlacesTable places;
     places.SetName(QStringLiteral("Places"));
     if (!places.Open()) return false;
-    if (places.Locate(QStringLiteral("Name"), Variant(kDemoCemetery))) return true;
-    places.Insert();
-    SetDemoPlace(places, kDemoCemetery, QStringLiteral("Cemetery"), QStringLiteral("1441 Monument Avenue"),
-                 QStringLiteral("62702"));
-    places.Post();
-    return Posted(places);
+    if (!places.Locate(QStringLiteral("Name"), Variant(kDemoCemetery))) {
+        places.Insert();
+        SetDemoPlace(places, kDemoCemetery, QStringLiteral("Cemetery"), QStringLiteral("1441 Monument Avenue"),
+                     QStringLiteral("62702"));
+        places.Post();
+        if (!Posted(places)) return false;
+    }
+    cemeteryId_ = places.FieldByName("ID")->AsInteger();
+    cemeteryCityState_ = places.MakeCityState();
+    return cemeteryId_ > 0;
 }
 
+// The home's director, whom the contract editor's Director list offers (it lists the directors
+// only); a director from an older run, made without the type, gets it.
 int DemoCaseEntry::FindOrAddDirector() {
     QORProfessionalTable professionals;
     professionals.SetName(QStringLiteral("Professional"));
     if (!professionals.Open()) return 0;
-    if (!professionals.Locate(QStringLiteral("LastFirstMiddle"), Variant(kDemoDirector))) {
-        professionals.Insert();
+    const bool found = professionals.Locate(QStringLiteral("LastFirstMiddle"), Variant(kDemoDirector));
+    if (!found || professionals.FieldByName("Bond")->AsString().isEmpty()) {
+        if (found)
+            professionals.Edit();
+        else
+            professionals.Insert();
+        SetDemoField(professionals, "Bond", QStringLiteral("Director"));
         SetDemoField(professionals, "LastName", QStringLiteral("Grant"));
         SetDemoField(professionals, "FirstName", QStringLiteral("Alice"));
         SetDemoField(professionals, "LastFirstMiddle", kDemoDirector);
@@ -406,6 +420,24 @@ bool DemoCaseEntry::AddBond(int personId, const QString& relationship, const QSt
     return Posted(bonds);
 }
 
+// The cemetery is a role of the case, as the case-pick dialogs write one for a place.
+bool DemoCaseEntry::AddCemeteryBond() {
+    QORBondTable bonds;
+    bonds.SetTableName(QStringLiteral("PersonEr"));
+    bonds.SetBond(QStringLiteral("Cemetery"));
+    if (!bonds.Open()) return false;
+    bonds.Insert();
+    bonds.FieldByName("DeceasedID")->SetAsInteger(deceasedId_);
+    SetDemoField(bonds, "DeceasedName", deceasedName_);
+    SetDemoField(bonds, "DisplayRelationship", QStringLiteral("Cemetery"));
+    bonds.FieldByName("PersonID")->SetAsInteger(cemeteryId_);
+    SetDemoField(bonds, "PersonName", kDemoCemetery);
+    SetDemoField(bonds, "SearchName", kDemoCemetery);
+    SetDemoField(bonds, "CityState", cemeteryCityState_);
+    bonds.Post();
+    return Posted(bonds);
+}
+
 bool DemoCaseEntry::AddFuneral() {
     funerals_.InsertNewFuneral(true);
     funerals_.FieldByName("DeceasedID")->SetAsInteger(deceasedId_);
@@ -443,6 +475,7 @@ bool DemoCaseEntry::AddCaseDetails() {
         row.Post();
         if (!Posted(row)) return Failed(QStringLiteral("The case's %1 could not be saved").arg(QLatin1String(r.table)));
     }
+    if (!AddCemeteryBond()) return Failed(QStringLiteral("The case's cemetery could not be saved"));
     Say(QStringLiteral("Case details: died in Sangamon county; burial at %1; veteran").arg(kDemoCemetery));
     return true;
 }

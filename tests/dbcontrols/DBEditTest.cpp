@@ -14,6 +14,9 @@
 #include "platform/dbcontrols/TwwDBLookupCombo.h"
 #include "platform/dbcontrols/TwwDBRichEdit.h"
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
+#include "tests/support/ScriptedUi.h"
+#include <QApplication>
+#include <QFocusEvent>
 
 namespace {
 
@@ -41,6 +44,40 @@ TEST_F(PlainFieldEdit, ShowsTheBoundFieldAndFollowsTheRecord) {
     EXPECT_EQ(edit.text(), "Bend");
     edit.SetDataField("");
     EXPECT_EQ(edit.Field(), nullptr);
+}
+
+// A money field shows money and takes back what it shows as well as what people type; a text
+// that is no amount is refused with its reason and the stored amount stays.
+TEST_F(PlainFieldEdit, AMoneyFieldTakesWhatItShowsAndShowsMoney) {
+    TwwDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("Amount");
+    const auto type = [&edit](const QString& text) {
+        edit.setText(text);
+        emit edit.textEdited(text);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(&edit, &out);
+    };
+    const struct {
+        const char* typed;
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {"1,295.50", 1295.5, "$1,295.50"}, {"$1,295.50", 1295.5, "$1,295.50"}, {"-250", -250, "($250.00)"},
+        {"($250.00)", -250, "($250.00)"},  {"2500", 2500, "$2,500.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(c.typed);
+        people->Post();
+        EXPECT_EQ(people->FieldByName("Amount")->AsFloat(), c.stored);
+        EXPECT_EQ(edit.text(), c.shown);
+    }
+    qor::test::Script().ExpectMessage("'12,34' is not a valid amount of money");
+    type("12,34");
+    EXPECT_EQ(edit.text(), "12,34");
+    people->Cancel();
+    EXPECT_EQ(people->FieldByName("Amount")->AsFloat(), 2500);
 }
 
 }  // namespace

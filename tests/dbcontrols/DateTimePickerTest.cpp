@@ -4,6 +4,8 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include "platform/rtl/Exception.h"
+#include "tests/support/ScriptedUi.h"
 #include <QApplication>
 #include <QFocusEvent>
 
@@ -19,7 +21,12 @@ TEST(DateTimePickerText, ReadsTwoDigitYearsFrom1950AndEmptyAsNoDate)
     for (const Case& c : {Case{"3/5/49", true, 2049, 3, 5}, Case{"03/05/50", true, 1950, 3, 5},
                           Case{"12-31-1899", true, 1899, 12, 31}, Case{"2.29.2024", true, 2024, 2, 29},
                           Case{"2/30/2024", false, 0, 0, 0}, Case{"tomorrow", false, 0, 0, 0},
-                          Case{"3/5", false, 0, 0, 0}}) {
+                          Case{"3/5", false, 0, 0, 0},
+                          // Digits alone, as a person types them without the slashes.
+                          Case{"03031940", true, 1940, 3, 3}, Case{"030340", true, 2040, 3, 3},
+                          Case{"120550", true, 1950, 12, 5}, Case{" 02292024 ", true, 2024, 2, 29},
+                          Case{"02302024", false, 0, 0, 0}, Case{"3031940", false, 0, 0, 0},
+                          Case{"0303", false, 0, 0, 0}, Case{"0303194012", false, 0, 0, 0}}) {
         TDateTime date = -1;
         EXPECT_EQ(TwwDBDateTimePicker::ParseDate(c.text, date), c.valid) << c.text;
         if (c.valid) {
@@ -33,7 +40,7 @@ TEST(DateTimePickerText, ReadsTwoDigitYearsFrom1950AndEmptyAsNoDate)
     EXPECT_EQ(TwwDBDateTimePicker::DateText(0), "");
 }
 
-TEST(DateTimePickerText, UnboundTypingKeepsTheLastGoodDate)
+TEST(DateTimePickerText, UnboundTypingKeepsTheLastGoodDateAndSaysWhatIsNoDate)
 {
     TwwDBDateTimePicker picker;
     picker.SetDate(EncodeDate(2020, 1, 2) + 0.5);
@@ -45,9 +52,11 @@ TEST(DateTimePickerText, UnboundTypingKeepsTheLastGoodDate)
     emit picker.returnPressed();
     EXPECT_EQ(picker.Date(), EncodeDate(1976, 7, 4));
     EXPECT_EQ(picker.text(), "07/04/1976");
+    qor::test::Script().ExpectMessage("'not a date' is not a valid date");
     picker.setText("not a date");
     emit picker.returnPressed();
-    EXPECT_EQ(picker.text(), "07/04/1976");
+    EXPECT_EQ(picker.text(), "not a date");
+    EXPECT_EQ(picker.Date(), EncodeDate(1976, 7, 4));
     EXPECT_EQ(changes, 1);
 }
 
@@ -94,9 +103,26 @@ TEST_F(DateTimePickerBound, WritesTheTypedDateAndClearsForAnEmptyText)
     Type("");
     people->Post();
     EXPECT_TRUE(people->FieldByName("BirthDate")->IsNull());
+}
+
+// A date typed without its slashes is the date it reads as; a text that is no date is said to be
+// none and kept to be corrected, and the record never takes another date in its place.
+TEST_F(DateTimePickerBound, TakesDigitsAloneAndSaysWhatIsNoDateKeepingIt)
+{
+    people->First();
+    Type("03031940");
+    EXPECT_EQ(picker.text(), "03/03/1940");
+    people->Post();
+    EXPECT_EQ(people->FieldByName("BirthDate")->AsDateTime(), EncodeDate(1940, 3, 3));
+
+    qor::test::Script().ExpectMessage("'13/45/2000' is not a valid date");
     Type("13/45/2000");
-    EXPECT_EQ(picker.text(), "");
-    EXPECT_TRUE(people->FieldByName("BirthDate")->IsNull());
+    EXPECT_EQ(picker.text(), "13/45/2000");
+    EXPECT_EQ(people->FieldByName("BirthDate")->AsDateTime(), EncodeDate(1940, 3, 3));
+    people->Edit();
+    EXPECT_THROW(people->Post(), EConvertError);
+    people->Cancel();
+    EXPECT_EQ(people->FieldByName("BirthDate")->AsDateTime(), EncodeDate(1940, 3, 3));
 }
 
 }  // namespace

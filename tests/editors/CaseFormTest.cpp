@@ -1,10 +1,18 @@
 // The sample host's case form opened on a case as the host opens it: what its Case tab shows.
 #include "CaseForm.h"
 #include "foundation/QORDBRichEdit.h"
+#include "platform/db/TField.h"
+#include "platform/dbcontrols/TwwDBComboBox.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
 #include "tests/editors/ContractEditFixture.h"
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -30,6 +38,51 @@ protected:
             }
         return "<no control labelled " + caption + ">";
     }
+
+    // A case as the demo enters it: the deceased died at 2:35 PM in Cook county, buried in a
+    // cemetery of the places book, the contract arranged by its director.
+    void AddWholeCase(int directorId = 1)
+    {
+        AddPerson(77, "Doe", "John");
+        Exec("UPDATE Person SET Hours = 14, Minutes = 35 WHERE PersonID = 77");
+        AddCase(77, "2026-0041", "4760", "3760");
+        Exec("UPDATE Funeral SET DeceasedName = 'Doe, John'");
+        Exec("UPDATE Atneed SET DirectorID = " + QString::number(directorId));
+        Exec("INSERT INTO Details (DeceasedID, DeathCounty) VALUES (77, 'Cook')");
+        Exec("INSERT INTO Disposition (DeceasedID, Method) VALUES (77, 'Burial')");
+        for (const auto& [id, bond, name] : {std::tuple{5, "Cemetery", "Oak Ridge Cemetery"},
+                                            std::tuple{6, "Cemetery", "Greenlawn Cemetery"},
+                                            std::tuple{7, "Church", "Grace Church"}})
+            Exec("INSERT INTO Places (ID, Bond, Name, City, State) VALUES (?, ?, ?, 'Springfield', 'IL')",
+                 {Variant(id), Variant(QString(bond)), Variant(QString(name))});
+        Exec("INSERT INTO PersonEr (DeceasedID, DeceasedName, Bond, PersonID, PersonName) "
+             "VALUES (77, 'Doe, John', 'Cemetery', 5, 'Oak Ridge Cemetery')");
+        for (const auto& [id, first, last] : {std::tuple{1, "Alice", "Grant"}, std::tuple{2, "Ben", "Baker"}})
+            Exec("INSERT INTO Professional (ID, Bond, FirstName, LastName, LastFirstMiddle) VALUES (?, 'Director', ?, ?, ?)",
+                 {Variant(id), Variant(QString(first)), Variant(QString(last)), Variant(QString(last) + ", " + first)});
+    }
+
+    template <class Control>
+    static Control& ControlOf(CaseForm& form, const QString& name)
+    {
+        auto* control = form.findChild<Control*>(name);
+        EXPECT_TRUE(control) << name.toStdString();
+        return *control;
+    }
+
+    // Typed as a person types it, and left with Tab.
+    static void TypeAndLeave(QLineEdit& edit, const QString& text)
+    {
+        edit.setText(text);
+        emit edit.textEdited(text);
+        emit edit.editingFinished();
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&edit, &out);
+    }
+
+    static QORTable& Module(CaseForm& form, const char* name) { return form.Module(name)->Table(); }
+
+    QString CaseCemeteryId() { return Text("SELECT PersonID FROM PersonEr WHERE DeceasedID = 77 AND Bond = 'Cemetery'"); }
 };
 
 // The contract's amounts read as money, as every printout writes them, a credit included, on
@@ -57,6 +110,120 @@ TEST_F(CaseFormTest, TheCaseTabShowsTheContractsAmountsAsMoney)
         EXPECT_EQ(ShownBeside(form, "Contract amount"), c.chargeShown);
         EXPECT_EQ(ShownBeside(form, "Balance due"), c.balanceShown);
     }
+}
+
+// The Case tab has no Save: what was typed is stored when its window closes, however it closes.
+TEST_F(CaseFormTest, WhatWasTypedOnTheCaseTabIsStoredWhenTheWindowCloses)
+{
+    AddWholeCase();
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+    qor::test::Script().ExpectForm([](QDialog& shown) {
+        auto& caseForm = static_cast<CaseForm&>(shown);
+        TypeAndLeave(ControlOf<TwwDBEdit>(caseForm, "DeathCountyEdit"), "Lake");
+        ControlOf<TwwDBComboBox>(caseForm, "DispositionCombo").setFocus();
+        ControlOf<TwwDBComboBox>(caseForm, "DispositionCombo").SetText("Cremation");
+        caseForm.Close();
+    }, "CaseForm");
+    form.ShowModal();
+    EXPECT_EQ(Text("SELECT DeathCounty FROM Details WHERE DeceasedID = 77"), "Lake");
+    EXPECT_EQ(Text("SELECT Method FROM Disposition WHERE DeceasedID = 77"), "Cremation");
+}
+
+// The cemetery box lists the places book's cemeteries; a cemetery picked or typed becomes the
+// case's and stays when the case is opened again, and no place is renamed by it. A name the book
+// does not hold is added to it as a cemetery only when the user says so.
+TEST_F(CaseFormTest, TheCemeteryIsChosenFromThePlacesBookAndKept)
+{
+    AddWholeCase();
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+    auto& box = ControlOf<TwwDBComboBox>(form, "CemeteryCombo");
+    EXPECT_EQ(box.ItemTexts(), QStringList({"Greenlawn Cemetery", "Oak Ridge Cemetery"}));
+    EXPECT_EQ(box.Text(), "Oak Ridge Cemetery");
+
+    TypeAndLeave(*box.lineEdit(), "greenlawn cemetery");
+    EXPECT_EQ(CaseCemeteryId(), "6");
+    EXPECT_EQ(box.Text(), "Greenlawn Cemetery");
+    EXPECT_EQ(form.Field("CemeteryNameCityState")->DisplayText(), "Greenlawn Cemetery, Springfield, IL");
+    EXPECT_EQ(Text("SELECT Name FROM Places WHERE ID = 5"), "Oak Ridge Cemetery");
+
+    qor::test::Script().ExpectMessage("\"Rosehill Cemetery\" is not a cemetery of the places book", IDNO);
+    TypeAndLeave(*box.lineEdit(), "Rosehill Cemetery");
+    EXPECT_EQ(CaseCemeteryId(), "6");
+    EXPECT_EQ(box.Text(), "Greenlawn Cemetery");
+
+    qor::test::Script().ExpectMessage("\"Rosehill Cemetery\" is not a cemetery of the places book", IDYES);
+    TypeAndLeave(*box.lineEdit(), "Rosehill Cemetery");
+    EXPECT_EQ(Text("SELECT Bond FROM Places WHERE Name = 'Rosehill Cemetery'"), "Cemetery");
+    EXPECT_EQ(CaseCemeteryId(), Text("SELECT ID FROM Places WHERE Name = 'Rosehill Cemetery'"));
+    EXPECT_TRUE(box.ItemTexts().contains("Rosehill Cemetery"));
+
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041"));
+    EXPECT_EQ(box.Text(), "Rosehill Cemetery");
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM PersonEr WHERE DeceasedID = 77 AND Bond = 'Cemetery'"), 1);
+}
+
+// The hour of death is 0 to 23 and the minute 0 to 59: another number is refused where it is
+// typed, and one stored before is never printed as another time.
+TEST_F(CaseFormTest, AnHourOrMinuteOutsideTheDayIsRefusedAndNeverPrintedAsAnotherTime)
+{
+    AddWholeCase();
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+    TField* deathTime = form.Field("DeceasedDeathTime");
+    EXPECT_EQ(deathTime->DisplayText(), "2:35 PM");
+    const struct {
+        const char* control;
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"DeathHoursEdit", "25", "'25' is not a valid hour of death (0-23)"},
+        {"DeathHoursEdit", "-1", "'-1' is not a valid hour of death (0-23)"},
+        {"DeathMinutesEdit", "60", "'60' is not a valid minute of death (0-59)"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        qor::test::Script().ExpectMessage(r.message);
+        TypeAndLeave(ControlOf<TwwDBEdit>(form, r.control), r.typed);
+        EXPECT_EQ(deathTime->DisplayText(), "2:35 PM");
+        EXPECT_EQ(ControlOf<TwwDBEdit>(form, r.control).text(), r.typed);
+        Module(form, "Deceased").Cancel();
+    }
+    TypeAndLeave(ControlOf<TwwDBEdit>(form, "DeathHoursEdit"), "23");
+    EXPECT_EQ(deathTime->DisplayText(), "11:35 PM");
+    Module(form, "Deceased").Cancel();
+
+    for (const char* stored : {"Hours = 25", "Minutes = 75"}) {
+        SCOPED_TRACE(stored);
+        Exec(QString("UPDATE Person SET Hours = 14, Minutes = 35 WHERE PersonID = 77"));
+        Exec(QString("UPDATE Person SET ") + stored + " WHERE PersonID = 77");
+        ASSERT_TRUE(form.OpenCase(&log, "2026-0041"));
+        EXPECT_EQ(form.Field("DeceasedDeathTime")->DisplayText(), "");
+    }
+}
+
+// "Arranged by" is the contract's director, whoever the contract editor picked.
+TEST_F(CaseFormTest, ArrangedByIsTheContractsDirector)
+{
+    AddWholeCase(2);
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+    EXPECT_EQ(ShownBeside(form, "Arranged by (the contract's director)"), "Ben Baker");
+    Exec("UPDATE Atneed SET DirectorID = 1");
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041"));
+    EXPECT_EQ(ShownBeside(form, "Arranged by (the contract's director)"), "Alice Grant");
+
+    // The shipped case form prints it, not a name of its own.
+    QFile page(QStringLiteral(QORHOST_DOCS) + "/Demo Case 1.page");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString layout = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(layout.contains("DataField = \"DirectorFirstMiddleLast\""));
+    EXPECT_FALSE(layout.contains("Alice Grant"));
 }
 
 }  // namespace

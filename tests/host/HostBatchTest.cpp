@@ -744,6 +744,14 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         EXPECT_EQ(db->QueryNative(QString("select count(*) from %1").arg(table)).rows[0][0].AsInteger(), rows)
             << table.toStdString();
     EXPECT_EQ(db->QueryNative("select count(*) from Atneed where NeedsPosting <> 0").rows[0][0].AsInteger(), 0);
+    // The director is one, so that the contract editor's Director list, which lists directors
+    // alone, offers her; each case names its cemetery as a role of the case.
+    const auto directors = db->QueryNative("select LastFirstMiddle from Professional where Bond = 'Director'").rows;
+    ASSERT_EQ(directors.size(), 1u);
+    EXPECT_EQ(directors[0][0].AsString(), "Grant, Alice");
+    EXPECT_EQ(db->QueryNative("select count(*) from PersonEr where Bond = 'Cemetery' and PersonName = 'Oak Ridge Cemetery'")
+                  .rows[0][0].AsInteger(),
+              2);
     // The cancelled editors changed no contract: each row holds what its case run saved.
     const auto contracts = db->QueryNative("select ContractNo, OriginalCharge, CurrentBalance from Atneed order by ID").rows;
     ASSERT_EQ(contracts.size(), 2u);

@@ -80,6 +80,31 @@ TEST_F(Conversions, StrToFloatReadsThePinnedDecimalPoint) {
     EXPECT_FALSE(TryStrToFloat("1.5", *std::make_unique<double>()));
 }
 
+// An amount reads as money shows it and as people type it; separators out of their places are
+// no amount.
+TEST_F(Conversions, StrToMoneyReadsAmountsAsShownAndAsTyped) {
+    struct Case {
+        const char* text;
+        double value;
+    } valid[] = {{"1,295.50", 1295.5},  {"$1,295.50", 1295.5}, {"-250", -250},     {"-$249.50", -249.5},
+                 {"$-249.50", -249.5},  {"($1,000.00)", -1000}, {" 2500 ", 2500},   {"1,234,567.8", 1234567.8},
+                 {"$.75", 0.75},        {"0", 0}};
+    for (const Case& c : valid) EXPECT_EQ(StrToMoney(c.text), c.value) << c.text;
+    const char* invalid[] = {"", "$", "abc", "1,29.50", "12,34", ",123", "1,2345", "1.295,50", "--5",
+                             "-$-5", "$$5", "5$", "(5", "1,295.50.1"};
+    for (const char* text : invalid) {
+        double value = 7;
+        EXPECT_FALSE(TryStrToMoney(text, value)) << text;
+        EXPECT_EQ(value, 7) << text;
+    }
+    try {
+        StrToMoney("abc");
+        FAIL() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message, "'abc' is not a valid amount of money");
+    }
+}
+
 TEST_F(Conversions, DateAndTimeToText) {
     const TDateTime date = EncodeDate(2024, 2, 29);
     const TDateTime time = EncodeTime(13, 5, 9, 0);

@@ -7,7 +7,6 @@
 #include "designer/TDocHLine.h"
 #include "designer/TDocPage.h"
 #include "designer/TDocText.h"
-#include "designer/TDocUserText.h"
 #include "designer/TDocXBox.h"
 #include "foundation/Qormoney.h"
 #include "platform/graphics/TFont.h"
@@ -136,18 +135,8 @@ void DemoFormBuilder::MakeCasePage() {
         Data("FuneralHomeRegistrant", kValueLeft, 800);
         Data("FuneralHomeFullAddress", kValueLeft + 820, kFormLeft + kFormWidth - kValueLeft - 820);
     });
-    Row(QStringLiteral("Arranged by"), [this] {
-        auto* arranger = Place<TDocUserText>(kValueLeft, rowTop_, 800, kRowHeight);
-        arranger->SetUserPrompt(QStringLiteral("Who arranged the service?"));
-        arranger->SetAutoPrompt(true);
-        arranger->SetSaveValue(true);
-        arranger->SetText(QStringLiteral("Alice Grant"));
-        // In the font of the values beside it.
-        TFont font;
-        font.SetName(QStringLiteral("Times New Roman"));
-        font.SetSize(10);
-        arranger->SetFont(&font);
-    });
+    // The contract's director, as the contract editor picked them.
+    Row(QStringLiteral("Arranged by"), [this] { Data("DirectorFirstMiddleLast", kValueLeft, 800); });
     Row(QStringLiteral("Date"), [this] { Data("SystemToday", kValueLeft, 800, QStringLiteral("mmmm d, yyyy")); });
 }
 
