@@ -144,9 +144,36 @@ function(qor_install)
 endfunction()
 
 # A test program that runs longer than this is stopped and fails, so that a hang is reported
-# instead of eating the CI's time. The slowest, the data tests on both engines, take about five
-# minutes when every program runs at once on a loaded machine: the limit leaves them room.
-set(QOR_TEST_TIMEOUT 900 CACHE STRING "Seconds each test program may run")
+# instead of eating the CI's time. It guards against a hang, it measures no speed: the slowest,
+# the data tests on both engines, take seven minutes alone and over fifteen on a machine loaded
+# several times over, and the limit leaves a slow but sound run room to pass (scripts/common.sh
+# gives the sanitizers' build more). A build folder configured with an old limit takes the new one.
+set(QOR_TEST_TIMEOUT 2700 CACHE STRING "Seconds each test program may run")
+if(QOR_TEST_TIMEOUT EQUAL 900)
+  set_property(CACHE QOR_TEST_TIMEOUT PROPERTY VALUE 2700)
+elseif(QOR_TEST_TIMEOUT EQUAL 1800 AND QOR_SANITIZE)
+  set_property(CACHE QOR_TEST_TIMEOUT PROPERTY VALUE 3600)
+endif()
+
+# The run's temporary folder, every test's TMPDIR: what a program stopped by its time limit leaves
+# there goes when the run ends (tests/run-temp.sh). A name of the build's own, made at random
+# once, under /tmp so that the tests that run as another user reach it as they reach /tmp.
+if(NOT QOR_TEST_TEMP)
+  string(RANDOM LENGTH 12 ALPHABET abcdefghijklmnopqrstuvwxyz0123456789 suffix)
+  set(QOR_TEST_TEMP /tmp/qor-tests-${suffix} CACHE PATH "The temporary folder of a test run, made and removed by it")
+endif()
+
+# Every test defined so far in the calling folder works in the run's temporary folder; called at
+# the end of each folder that adds tests (a test's properties are set in its own folder).
+function(qor_tests_in_run_temp)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    if(NOT test MATCHES "^run_temp_")
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT TMPDIR=${QOR_TEST_TEMP})
+      set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED run_temp)
+    endif()
+  endforeach()
+endfunction()
 
 # One GoogleTest program per folder under tests/, run by CTest with the offscreen platform.
 # The test support gives each program its own home, state, config, data and runtime folders.

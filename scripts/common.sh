@@ -16,7 +16,7 @@ qor_configure() {
 # build-sanitize/ for the build with the address and undefined-behaviour sanitizers.
 qor_build_folder() {
   if [ "${1:-}" = --sanitize ]; then
-    qor_configure "$root/build-sanitize" -DQOR_SANITIZE=ON -DQOR_TEST_TIMEOUT=1800 >&2
+    qor_configure "$root/build-sanitize" -DQOR_SANITIZE=ON -DQOR_TEST_TIMEOUT=3600 >&2
     echo "$root/build-sanitize"
   else
     qor_configure "$root/build" >&2
@@ -25,13 +25,19 @@ qor_build_folder() {
 }
 
 # qor_private_runtime <folder>: sets XDG_RUNTIME_DIR, when the session has none, to a folder of
-# the build that only this user can enter, so that Qt neither warns nor writes to /tmp.
+# the build that only this user can enter, so that Qt neither warns nor writes to /tmp. In a
+# checkout another account built, that folder is the other account's: said, with what to do.
 qor_private_runtime() {
-  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR="$1/runtime"
-    mkdir -p "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
+  [ -z "${XDG_RUNTIME_DIR:-}" ] || return 0
+  local runtime="$1/runtime"
+  if { [ -e "$runtime" ] && [ ! -O "$runtime" ]; } || ! (umask 077 && mkdir -p "$runtime") 2>/dev/null ||
+    ! chmod 700 "$runtime" 2>/dev/null; then
+    echo "$(basename "$0"): $runtime belongs to $(stat -c %U "$runtime" 2>/dev/null || stat -c %U "$1"), who built this" \
+      "checkout; $(id -un) cannot use it. Work in a clone of your own, or set XDG_RUNTIME_DIR to a folder" \
+      "that only you can enter (mkdir -m 700 ~/.runtime; export XDG_RUNTIME_DIR=~/.runtime)." >&2
+    exit 1
   fi
+  export XDG_RUNTIME_DIR="$runtime"
 }
 
 # qor_sanitizer_options: a finding stops its program and fails its test; known leaks of the
@@ -69,21 +75,24 @@ qor_pg_as_server() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
-# qor_pg_superuser: the cluster's superuser, who connects over the socket without a password.
+# qor_pg_superuser: the cluster's superuser, who connects over the socket without a password, as
+# the system user the server runs as (or root, which runs the server as that user) and nobody else.
 qor_pg_superuser() {
   if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi
 }
 
-# qor_pg_init <home> <days> [setting…]: makes the cluster in home (which must exist and be the
-# server user's): TLS with a certificate authority of its own that signs the server's
-# certificate for localhost and 127.0.0.1 (valid for days), a loopback address and the socket in
-# home, password logins (SCRAM) over both but the superuser's over the socket, and over the
-# loopback address only with TLS and only for the two roles, as docs/server.md sets a server up.
-# Each further setting is a line of postgresql.conf.
+# qor_pg_init <home> <days> [setting…]: makes the cluster in home (which must exist, be the server
+# user's and be closed to everybody else, so that no other account reaches its socket): TLS with a
+# certificate authority of its own that signs the server's certificate for localhost and
+# 127.0.0.1 (valid for days), a loopback address and the socket in home, password logins (SCRAM)
+# over both but the superuser's over the socket, and over the loopback address only with TLS and
+# only for the two roles, as docs/server.md sets a server up. The superuser's socket line checks
+# the system user (peer): the server's user, and root where root runs the scripts. Each further
+# setting is a line of postgresql.conf.
 qor_pg_init() {
   local home=$1 days=$2 bin superuser; shift 2
   bin=$(qor_pg_bin); superuser=$(qor_pg_superuser)
-  qor_pg_as_server "$bin/initdb" -D "$home/data" -U "$superuser" --locale=C -E UTF8 --auth-local=trust \
+  qor_pg_as_server "$bin/initdb" -D "$home/data" -U "$superuser" --locale=C -E UTF8 --auth-local=peer \
     --auth-host=scram-sha-256 >"$home/initdb.log" 2>&1 || { cat "$home/initdb.log" >&2; return 1; }
   qor_pg_certificates "$home" "$days"
   {
@@ -95,8 +104,10 @@ qor_pg_init() {
     echo "password_encryption = 'scram-sha-256'"
     printf '%s\n' "$@"
   } | qor_pg_as_server tee -a "$home/data/postgresql.conf" >/dev/null
-  printf 'local all %s trust\nlocal all all scram-sha-256\nhostssl all ADSSYS,Trevalin 127.0.0.1/32 scram-sha-256\n' \
+  printf 'local all %s peer map=qor_superuser\nlocal all all scram-sha-256\nhostssl all ADSSYS,Trevalin 127.0.0.1/32 scram-sha-256\n' \
     "$superuser" | qor_pg_as_server tee "$home/data/pg_hba.conf" >/dev/null
+  printf 'qor_superuser %s %s\n' "$(id -un)" "$superuser" "$superuser" "$superuser" | sort -u |
+    qor_pg_as_server tee "$home/data/pg_ident.conf" >/dev/null
 }
 
 # qor_pg_certificates <home> <days>: the cluster's certificate authority (ca.crt) and the

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The demo on its own database server, as a new user starts it: "scripts/demo --batch --server
 # --case" on a fresh demo folder makes the server, copies the demo's data set onto it and enters
-# and prints a case there; after "scripts/demo --server stop" (a second stop finds it stopped) the
-# next run starts the same server again and enters the next case. The cases are on the server,
-# not in the folder's database, until "scripts/demo --server remove" deletes the server and a
-# plain run works on the folder again. Before all that, "scripts/demo --help" and runs without a
-# display in a copy of the scripts alone, as in a fresh clone.
+# and prints a case there; no other account of the computer reaches that server. After
+# "scripts/demo --server stop" (a second stop finds it stopped) the next run starts the same
+# server again and enters the next case. The cases are on the server, not in the folder's
+# database, until "scripts/demo --server remove" copies them back into the folder and deletes the
+# server: a plain run then works on the folder with every case, and enters the next number. Before
+# all that, in a copy of the scripts alone, as in a fresh clone: each script's --help, a
+# mistyped option of the demo and runs without a display, none of which builds or makes anything.
 #   demo-on-server.sh <qorhost program>
 set -uo pipefail
 host=${1:?the qorhost program}
 source "$(dirname "$0")/../../scripts/common.sh"
-work=$(mktemp -d /tmp/qor-demo-server-test.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/qor-demo-server-test.XXXXXX")
 demo="$work/data/qor-demo"
 failures=0
 
@@ -61,6 +63,57 @@ for option in $("$host" --help | grep -o -- '--[a-z][a-z-]*' | grep -v -- '^--he
 done
 [ ! -e "$clone/build" ] || fail "scripts/demo --help began a build"
 
+# Each script answers --help with its own usage, at once.
+for script in test build pg-cluster; do
+  "$clone/scripts/$script" --help >"$work/help.txt" 2>&1 || fail "scripts/$script --help exited $?"
+  expect "$work/help.txt" "Usage:" "scripts/$script --help"
+done
+[ ! -e "$clone/build" ] || fail "a script's --help began a build"
+
+# A host that says what it was given.
+printf '#!/bin/sh\necho "host: $*"\n' >"$work/fake-host" && chmod +x "$work/fake-host"
+
+# A mistyped option, or an argument the demo does not take, is refused before anything is built,
+# made or started, and the message points at the demo's own help.
+for asked in "--server --batch --data $work/fresh --frobnicate" "--server start --batch" "--batch --case --data" \
+  "--server remove --batch"; do
+  # shellcheck disable=SC2086
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
+    "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1
+  status=$?
+  [ "$status" -eq 2 ] || fail "scripts/demo $asked exited $status"
+  expect "$work/help.txt" "Try 'scripts/demo --help'."
+  refuse "$work/help.txt" "qorhost" "host: " "database server"
+done
+expect "$work/help.txt" "--server remove takes no option but --data"
+[ ! -e "$clone/build" ] || fail "a mistyped option began a build"
+[ ! -e "$work/fresh" ] && [ ! -e "$demo" ] || fail "a mistyped option made a demo folder"
+
+# Every option of the host reaches it through the demo, and a platform that needs no display
+# (QT_QPA_PLATFORM) counts as one.
+for option in $("$host" --help | grep -o -- '--[a-z][a-z-]*' | grep -v -- '^--help' | sort -u); do
+  case "$option" in --data | --card | --copy-to-server | --copy-from-server | --folder) value=" x" ;; *) value="" ;; esac
+  case "$option" in --case | --card) more=" --batch" ;; --folder) more=" --copy-from-server y" ;; *) more="" ;; esac
+  # shellcheck disable=SC2086
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
+    "$clone/scripts/demo" $option$value$more --batch >"$work/help.txt" 2>&1 || fail "scripts/demo refused $option"
+  expect "$work/help.txt" "host: $option$value"
+done
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
+  "$clone/scripts/demo" >"$work/help.txt" 2>&1 || fail "scripts/demo with QT_QPA_PLATFORM=offscreen exited $?"
+expect "$work/help.txt" "host: "
+
+# In a checkout that another account built, the demo says whose its runtime folder is and what to
+# do, rather than a bare "Operation not permitted".
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir -p "$clone/build/runtime" && chown nobody "$clone/build/runtime"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR XDG_DATA_HOME="$work/data" QOR_DEMO_HOST="$work/fake-host" \
+    "$clone/scripts/demo" --batch >"$work/help.txt" 2>&1 && fail "the demo ran in a checkout another account built"
+  expect "$work/help.txt" "demo: $clone/build/runtime belongs to nobody" "Work in a clone of your own"
+  refuse "$work/help.txt" "host: "
+  rm -rf "$clone/build"
+fi
+
 # Without a display a run that needs one says so before it builds, wherever the demo's own
 # options stand.
 for asked in --case "-j 2 --case" "--case --server"; do
@@ -84,6 +137,23 @@ expect "$work/first.txt" "demo: database server made in" "demo: making the demo 
 [ -s "$demo/Contract $year-0001.pdf" ] || fail "no contract printed"
 grep -qF "ServerType=Remote" "$demo/Bin/ads.ini" || fail "the alias QOR is not a remote alias"
 
+# No other account of the computer reaches the server: the folder of its socket is closed to it,
+# and the superuser's line takes only the system users it names. Without root there is no other
+# account to try it with; the modes are checked all the same.
+source "$demo/server/env"
+for folder in "$QOR_DEMO_SERVER_HOME" "$demo/server"; do
+  [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder is open to other accounts"
+done
+if [ "$(id -u)" -eq 0 ]; then
+  for user in "$(qor_pg_superuser)" ADSSYS Trevalin; do
+    ! setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env -i PATH="$PATH" HOME=/nonexistent \
+      "$(qor_pg_bin)/psql" -h "$QOR_DEMO_SERVER_HOME" -p "$QOR_DEMO_SERVER_PORT" -U "$user" -d qor -c 'SELECT 1' \
+      >"$work/other.txt" 2>&1 || fail "the user nobody connected to the demo's server as $user"
+  done
+else
+  echo "not root: no other account to try the demo's server with; the modes of its folders were checked"
+fi
+
 run_demo --server stop >"$work/stop.txt" 2>&1 || fail "the stop exited $?"
 expect "$work/stop.txt" "demo: database server stopped"
 run_demo --server stop >"$work/stop.txt" 2>&1 || fail "the second stop exited $?"
@@ -102,16 +172,20 @@ cases=$(qor_pg_as_server "$(qor_pg_bin)/psql" -At -h "$QOR_DEMO_SERVER_HOME" -p 
   -U "$(qor_pg_superuser)" -d qor -c 'SELECT count(*) FROM funeral')
 [ "$cases" = 2 ] || fail "the server holds $cases cases, not 2"
 
-# Removed, the server goes with its cluster (a root user's too, outside the demo folder), and the
-# next plain run enters the first case of the folder's own data set, which holds none.
+# Removed, the server's data set comes back into the folder first, and the server goes with its
+# cluster (a root user's too, outside the demo folder). The next plain run works on the copy, with
+# no hand edit: it finds the two cases entered on the server and enters the third.
 home=$QOR_DEMO_SERVER_HOME
 run_demo --server remove >"$work/remove.txt" 2>&1 || fail "the removal exited $?"
-expect "$work/remove.txt" "demo: database server removed"
+expect "$work/remove.txt" "Copy of the data set of 127.0.0.1:" "demo: the server's data set is in $demo/Bin/data again" \
+  "demo: database server removed" "demo: the alias QOR names $demo/Bin/data again"
 [ ! -e "$home" ] || fail "the cluster $home is still there"
 [ ! -e "$demo/server" ] || fail "$demo/server is still there"
+[ -f "$demo/Bin/data-before-server/qor.add" ] || fail "the data set from before the server was not kept"
 run_demo --batch --case >"$work/plain.txt" 2>&1 || fail "the run after the removal exited $?"
-expect "$work/plain.txt" "Funeral case: $year-0001 (at-need series)" "batch run finished"
-refuse "$work/plain.txt" "database server"
+expect "$work/plain.txt" "Funeral case: $year-0003 (at-need series)" "batch run finished" "Funeral: 2 records"
+refuse "$work/plain.txt" "database server" "$year-0001 (2)"
+[ -s "$demo/Contract $year-0003.pdf" ] || fail "no contract of the third case printed"
 
 if [ "$failures" -ne 0 ]; then
   for run in help first stop second remove plain; do echo "---- $run"; cat "$work/$run.txt"; done
