@@ -389,7 +389,9 @@ bool CaseForm::OpenModules(QORDBRichEdit* log) {
     filter("InformantBond",
            QStringLiteral("DeceasedID = %1 and Bond = %2").arg(deceased, qor::db::QuoteSqlText(QStringLiteral("Informant"))));
     follow("Informant", "PERSONID", "InformantBond", "PersonID");
-    follow("Transactions", "ID", "Contract", "ID");
+    // Each of the form's lists then prints its lines as the contract orders them: by day, and
+    // within a day by their sale codes' sort order, not as they were entered.
+    follow("Transactions", "IDDATEORDER", "Contract", "ID");
     // Followed, not filtered: the card reads the layout kept with it only from its master's
     // record, so that another person's card never lends it a layout.
     follow("Vespra", "PERSONID", "Funeral", "DeceasedID");
