@@ -32,19 +32,13 @@ bool ShowCaseEditorBook(QORDBRichEdit* log, const QString& name, Book& book) {
     return true;
 }
 
-// "$6,120.28, balance $4,620.28"
-QString TotalsText(QORArContractTable& contract) {
-    return QStringLiteral("%1, balance %2")
+// For the log, once the contract's totals were worked out again: "; contract now $6,120.28,
+// balance $4,620.28", or that they could not be stored.
+QString NewTotals(bool stored, QORArContractTable& contract) {
+    if (!stored) return QStringLiteral("; its totals could not be saved");
+    return QStringLiteral("; contract now %1, balance %2")
         .arg(FormatCurrency(contract.FieldByName("OriginalCharge")->AsCurrency()),
              FormatCurrency(contract.FieldByName("CurrentBalance")->AsCurrency()));
-}
-
-// After the lines changed: the contract's totals, worked out again and stored, for the log;
-// empty when no line changed.
-QString SettledTotals(CaseContractLines& lines) {
-    if (!lines.Changed()) return QString();
-    if (!lines.SettleChanges()) return QStringLiteral("; its totals could not be saved");
-    return QStringLiteral("; contract now ") + TotalsText(lines.Contract());
 }
 
 }  // namespace
@@ -86,10 +80,10 @@ bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber) {
     const bool saved = contracts.FormEdit(QStringLiteral("At-Need Contract %1").arg(number)) == mrOk;
     // A cancelled editor leaves the row as it was; a saved one may have changed the tax settings.
     if (contracts.State() == dsEdit || contracts.State() == dsInsert) contracts.Cancel();
-    const QString totals = saved ? (lines.Recalculate() ? QStringLiteral("; contract now ") + TotalsText(contracts)
-                                                        : QStringLiteral("; its totals could not be saved"))
-                                 : QString();
-    ShowText(log, QStringLiteral("At-need contract %1 editor: %2%3").arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled"), totals), 0);
+    const QString totals = saved ? NewTotals(lines.Recalculate(), contracts) : QString();
+    ShowText(log, QStringLiteral("At-need contract %1 editor: %2%3")
+                      .arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled"), totals),
+             0);
     return true;
 }
 
@@ -104,17 +98,18 @@ bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool add
         // The list settles each change as it is made.
         CaseLinesForm list(lines);
         list.ShowModal();
-        const QString totals = lines.EverSettled() ? QStringLiteral("changed; contract now ") + TotalsText(lines.Contract())
+        const QString result = lines.EverSettled() ? QStringLiteral("changed") + NewTotals(true, lines.Contract())
                                                    : QStringLiteral("unchanged");
-        ShowText(log, QStringLiteral("Transactions of contract %1: %2").arg(number, totals), 0);
+        ShowText(log, QStringLiteral("Transactions of contract %1: %2").arg(number, result), 0);
         return true;
     }
     // The editor's modal result, not whether it ran: a cancelled editor saved nothing, though
     // lines that Add Another stored before it stay, and count.
     const bool saved = lines.Lines().FormInsert(QString()) == mrOk;
     if (lines.Lines().IsPostable()) lines.Lines().Cancel();
+    const QString totals = lines.Changed() ? NewTotals(lines.SettleChanges(), lines.Contract()) : QString();
     ShowText(log, QStringLiteral("Transaction of contract %1: %2%3")
-                      .arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled"), SettledTotals(lines)),
+                      .arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled"), totals),
              0);
     return true;
 }
