@@ -9,6 +9,7 @@
 #include "data/QorAdsQuery.h"
 #include "data/QORTable.h"
 #include "foundation/QORDBRichEdit.h"
+#include "foundation/Qorfields.h"
 #include "foundation/Qormoney.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/TForm.h"
@@ -138,13 +139,19 @@ struct ContractCharges {
     const ContractLineKindField kind{lines};
 };
 
-// What settles the contract: the lines apart from its charges, the payments.
+// What settles the contract: the lines apart from its charges, the payments, dated as the
+// charges above them are ("03/15/2026").
 struct ContractPayments {
     explicit ContractPayments(TDataSource* contract) {
         lines.SetContractType(IsAtneed);
         lines.SetMaster(QStringLiteral("ID"), contract, QStringLiteral("ID"));
         lines.SetFilterText(QStringLiteral("OnContract = 0"));
         lines.SetFiltered(true);
+    }
+    bool Open() {
+        if (!lines.Open()) return false;
+        DateFieldFmt(&lines, QStringLiteral("mm/dd/yyyy"));
+        return true;
     }
     QORArXactionTable lines;
 };
@@ -159,7 +166,7 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
     ContractCharges sold(contracts.FieldByName("ID")->AsString());
     ContractPayments paid(contractSource.get());
     sold.lines.Open();
-    if (!sold.lines.Active() || !paid.lines.Open()) {
+    if (!sold.lines.Active() || !paid.Open()) {
         SayCasePrint(log, QStringLiteral("The contract's transactions did not open"));
         return false;
     }

@@ -138,7 +138,7 @@ TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
                            "Total: Cash advances $195.00", "03/15/2026 TX-01 Sales tax $215.00",
                            "03/15/2026 TX-01 Sales tax $64.78", "03/15/2026 TX-02 Local tax $50.00",
                            "Total: Taxes $329.78", "Contract total $6,120.28",
-                           "3/15/2026 Payment, thank you -$1,000.00", "3/15/2026 Payment -$500.00",
+                           "03/15/2026 Payment, thank you -$1,000.00", "03/15/2026 Payment -$500.00",
                            "Balance due $4,620.28"}))
         << report.toStdString();
 
