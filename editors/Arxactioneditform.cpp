@@ -108,6 +108,8 @@ void TArXactionEdit::BuildControls()
     SalesCodeCombo->SetDataField(QStringLiteral("SaleCode"));
     SalesCodeCombo->SetLookupTable(SaleCodes);
     SalesCodeCombo->SetLookupField(QStringLiteral("SaleCode"));
+    // The description tells one code from another (MR-01 from SV-01).
+    SalesCodeCombo->SetLookupColumns({{QStringLiteral("SaleCode"), 5}, {QStringLiteral("Description"), 30}});
     connect(SalesCodeCombo, &QComboBox::activated, this, [this] { SalesCodeComboCloseUp(SalesCodeCombo, true); });
     StockNoLabel = label("StockNoLabel", QStringLiteral("Stock No"), 372, 8, 120);
     StockNoCombo = new QORDBComboDlg(this);

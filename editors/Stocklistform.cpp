@@ -69,6 +69,8 @@ void TStockList::BuildControls()
     SalesCodeCombo->setGeometry(4, 4, 117, 24);
     SalesCodeCombo->SetLookupTable(SaleCodes);
     SalesCodeCombo->SetLookupField(QStringLiteral("SaleCode"));
+    // The description tells one code from another (MR-01 from SV-01).
+    SalesCodeCombo->SetLookupColumns({{QStringLiteral("SaleCode"), 5}, {QStringLiteral("Description"), 30}});
     connect(SalesCodeCombo, &QComboBox::activated, this, [this] { SalesCodeComboCloseUp(SalesCodeCombo); });
     connect(SalesCodeCombo, &QComboBox::editTextChanged, this, [this] { SalesCodeComboChange(SalesCodeCombo); });
     SearchBox = new qor::IncrementalSearchBox(left);

@@ -11,7 +11,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+#include <algorithm>
 #include <utility>
 
 TwwDBLookupCombo::TwwDBLookupCombo(QObject* owner)
@@ -58,6 +61,24 @@ void TwwDBLookupCombo::SetLookupField(const QString& field) {
     ReapplyLookupColumn();
 }
 
+void TwwDBLookupCombo::SetLookupColumns(std::vector<TGridColumn> columns) {
+    model_->SetColumns(std::move(columns));
+    ReapplyLookupColumn();
+}
+
+void TwwDBLookupCombo::FitListToColumns() {
+    if (model_->Columns().empty()) return;
+    const int digit = grid_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int padding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + digit;
+    int width = 0;
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        const int title = grid_->horizontalHeader()->sectionSizeHint(column);
+        grid_->setColumnWidth(column, std::max(title, model_->ColumnWidthChars(column) * digit + padding));
+        width += grid_->columnWidth(column);
+    }
+    grid_->setMinimumWidth(width + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth());
+}
+
 void TwwDBLookupCombo::ReapplyLookupColumn() {
     const int column = model_->ColumnOf(lookupField_);
     if (column >= 0 && column != modelColumn()) setModelColumn(column);
@@ -90,7 +111,10 @@ void TwwDBLookupCombo::DoExit() {
     if (OnExit) OnExit(this);
 }
 
-void TwwDBLookupCombo::DropDown() { QComboBox::showPopup(); }
+void TwwDBLookupCombo::DropDown() {
+    FitListToColumns();
+    QComboBox::showPopup();
+}
 
 void TwwDBLookupCombo::ControlMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);

@@ -7,9 +7,11 @@
 // DoExit, DropDown, CloseUp (accept is true when a row was picked), MouseDown and MouseUp.
 // With AutoDropDown, leaving the combo after typing in it closes up as a dropped list would.
 #include "platform/component/Loadable.h"
+#include "platform/dbcontrols/GridColumn.h"
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include <QComboBox>
 #include <functional>
+#include <vector>
 
 class QTableView;
 class TDataSet;
@@ -46,6 +48,10 @@ public:
     virtual void SetLookupTable(TDataSet* table);
     QString LookupField() const { return lookupField_; }
     virtual void SetLookupField(const QString& field);
+    // The lookup fields the list shows, in this order, with their widths in characters; empty
+    // (the default): every visible field, in a list as wide as the combo. Once set, the list
+    // drops as wide as its columns, so that each shows whole.
+    void SetLookupColumns(std::vector<TGridColumn> columns);
     bool AutoDropDown() const { return autoDropDown_; }
     void SetAutoDropDown(bool value) { autoDropDown_ = value; }
 
@@ -97,6 +103,7 @@ private:
     void ShowFieldValue();
     void WriteFieldValue();
     void ReapplyLookupColumn();
+    void FitListToColumns();
 
     TFieldDataLink link_;
     TDataSource* lookupSource_ = nullptr;

@@ -2,6 +2,7 @@
 // The at-need contract a case is printed and edited by. A run names its case by number, so
 // that it works on the case it entered whatever other runs entered since; an empty number takes
 // the latest contract (a window's menu before it entered a case).
+#include "platform/rtl/TDateTime.h"
 #include <QString>
 
 class QORArContractTable;
@@ -13,3 +14,13 @@ bool OpenCaseContractRow(QORArContractTable& contracts, const QString& caseNumbe
 // A payment's line on the contract and the case's statement: its date as the lines above it are
 // dated, and its wording as the family entered it, "03/02/2026  Payment, thank you".
 QString CaseContractPaymentLabel(QORArXactionTable& payments);
+
+// A payment ("PY") settles the contract: it is stored as the credit it is, whatever sign it was
+// typed with, and apart from what the contract charges, so that it lowers the balance and never
+// the charge. Any other line is left as it is. The line must be in edit or insert state.
+void SettleAsPayment(QORArXactionTable& line);
+
+// The contract's sales tax worked out again from its lines (new tax lines dated taxDate), then
+// its totals, and the contract row posted; false, said by the tables, when the row did not post.
+// The lines are the contract's own, linked to it as its detail.
+bool RecalculateCaseContract(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate);

@@ -19,6 +19,16 @@
 
 namespace {
 
+// The kinds of line a contract subtotals, in the order it prints them; a line of a kind not
+// listed is one of the "Other charges", printed last.
+struct CaseLineKind {
+    const char* prefix;  // of the sale code, upper case
+    const char* name;
+};
+const CaseLineKind kCaseLineKinds[] = {
+    {"S", "Services"}, {"ME", "Merchandise"}, {"CA", "Cash advances"}, {"TX", "Taxes"},
+};
+
 constexpr double kSignatureLineWidth = 3.5;
 constexpr double kDateLineWidth = 2.0;
 constexpr double kDateLineGap = 0.5;
@@ -88,12 +98,18 @@ void PrintSignatureLines(QORReportGenerator& report, const QString& signer) {
 }  // namespace
 
 QString CaseContractLineKind(const QString& saleCode) {
-    const QString subClass = saleCode.left(2).toUpper();
-    if (subClass.startsWith(QLatin1Char('S'))) return QStringLiteral("Services");
-    if (subClass == QLatin1String("ME")) return QStringLiteral("Merchandise");
-    if (subClass == QLatin1String("CA")) return QStringLiteral("Cash advances");
-    if (subClass == QLatin1String("TX")) return QStringLiteral("Taxes");
+    const QString code = saleCode.toUpper();
+    for (const CaseLineKind& kind : kCaseLineKinds)
+        if (code.startsWith(QLatin1String(kind.prefix))) return QString::fromLatin1(kind.name);
     return QStringLiteral("Other charges");
+}
+
+QString CaseContractLineKindOrder(const QString& saleCodeColumn) {
+    QString order = QStringLiteral("case");
+    int rank = 0;
+    for (const CaseLineKind& kind : kCaseLineKinds)
+        order += QStringLiteral(" when upper(%1) like '%2%' then %3").arg(saleCodeColumn, QLatin1String(kind.prefix)).arg(rank++);
+    return order + QStringLiteral(" else %1 end").arg(rank);
 }
 
 CaseContractParties ReadCaseContractParties(QORArContractTable& contract) {

@@ -1,11 +1,14 @@
 #include "CaseEditors.h"
 #include "CaseContract.h"
+#include "CaseContractLines.h"
+#include "CaseLinesForm.h"
 #include "CaseLetters.h"
 #include "editors/Personeditform.h"
 #include "editors/Placeeditform.h"
 #include "editors/Professionaleditform.h"
 #include "editors/Stocklistform.h"
 #include "foundation/QORDBRichEdit.h"
+#include "foundation/Qormoney.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/TForm.h"
 #include "platform/db/TField.h"
@@ -27,6 +30,15 @@ bool ShowCaseEditorBook(QORDBRichEdit* log, const QString& name, Book& book) {
     const int result = book.ShowModal();
     ShowText(log, QStringLiteral("%1 address book: %2").arg(name, CaseEditorResult(result)), 0);
     return true;
+}
+
+// For the log, once the contract's totals were worked out again: "; contract now $6,120.28,
+// balance $4,620.28", or that they could not be stored.
+QString NewTotals(bool stored, QORArContractTable& contract) {
+    if (!stored) return QStringLiteral("; its totals could not be saved");
+    return QStringLiteral("; contract now %1, balance %2")
+        .arg(FormatCurrency(contract.FieldByName("OriginalCharge")->AsCurrency()),
+             FormatCurrency(contract.FieldByName("CurrentBalance")->AsCurrency()));
 }
 
 }  // namespace
@@ -54,44 +66,51 @@ bool ShowProfessionalsBook(QORDBRichEdit* log, const QString& caseNumber) {
 }
 
 bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber) {
-    QORArContractTable contracts;
-    if (!OpenCaseContractRow(contracts, caseNumber)) {
-        if (!contracts.Active()) {
+    CaseContractLines lines;
+    if (!lines.Open(caseNumber)) {
+        if (!lines.Contract().Active()) {
             ShowText(log, QStringLiteral("The contract table did not open"), 0);
             return false;
         }
-        ShowText(log, QStringLiteral("No at-need contract to edit"), 0);
+        ShowText(log, lines.Problem(), 0);
         return caseNumber.isEmpty();
     }
-    const QString number = contracts.FieldByName("ContractNo")->AsString();
+    QORArContractTable& contracts = lines.Contract();
+    const QString number = lines.ContractNo();
     const bool saved = contracts.FormEdit(QStringLiteral("At-Need Contract %1").arg(number)) == mrOk;
-    // A cancelled editor leaves the row as it was.
+    // A cancelled editor leaves the row as it was; a saved one may have changed the tax settings.
     if (contracts.State() == dsEdit || contracts.State() == dsInsert) contracts.Cancel();
-    ShowText(log, QStringLiteral("At-need contract %1 editor: %2").arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled")), 0);
+    const QString totals = saved ? NewTotals(lines.Recalculate(), contracts) : QString();
+    ShowText(log, QStringLiteral("At-need contract %1 editor: %2%3")
+                      .arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled"), totals),
+             0);
     return true;
 }
 
 bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool addOne) {
-    QORArContractTable contracts;
-    if (!OpenCaseContractRow(contracts, caseNumber)) {
-        ShowText(log, QStringLiteral("No at-need contract to edit"), 0);
+    CaseContractLines lines;
+    if (!lines.Open(caseNumber)) {
+        ShowText(log, lines.Problem(), 0);
         return false;
     }
-    const std::unique_ptr<TDataSource> contract(contracts.MakeDataSource());
-    QORArXactionTable lines;
-    lines.SetContractType(IsAtneed);
-    lines.SetMaster(QStringLiteral("ID"), contract.get(), QStringLiteral("ID"));
-    if (!lines.Open()) {
-        ShowText(log, QStringLiteral("The contract's transactions did not open"), 0);
-        return false;
+    const QString number = lines.ContractNo();
+    if (!addOne && !lines.Lines().NoRecords()) {
+        // The list settles each change as it is made.
+        CaseLinesForm list(lines);
+        list.ShowModal();
+        const QString result = lines.EverSettled() ? QStringLiteral("changed") + NewTotals(true, lines.Contract())
+                                                   : QStringLiteral("unchanged");
+        ShowText(log, QStringLiteral("Transactions of contract %1: %2").arg(number, result), 0);
+        return true;
     }
-    const QString number = contracts.FieldByName("ContractNo")->AsString();
-    // A new line belongs to the contract from the start: its number and case show at once.
-    lines.AfterInsert = [&lines, &contracts](TDataSet*) { lines.UpdateFromContract(&contracts); };
-    // The editor's modal result, not whether it ran: a cancelled editor saved nothing.
-    const bool saved = (addOne || lines.NoRecords() ? lines.FormInsert(QString()) : lines.FormEdit(QString())) == mrOk;
-    if (lines.State() == dsEdit || lines.State() == dsInsert) lines.Cancel();
-    ShowText(log, QStringLiteral("Transaction of contract %1: %2").arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled")), 0);
+    // The editor's modal result, not whether it ran: a cancelled editor saved nothing, though
+    // lines that Add Another stored before it stay, and count.
+    const bool saved = lines.Lines().FormInsert(QString()) == mrOk;
+    if (lines.Lines().IsPostable()) lines.Lines().Cancel();
+    const QString totals = lines.Changed() ? NewTotals(lines.SettleChanges(), lines.Contract()) : QString();
+    ShowText(log, QStringLiteral("Transaction of contract %1: %2%3")
+                      .arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled"), totals),
+             0);
     return true;
 }
 

@@ -13,15 +13,16 @@ bool ShowPeopleBook(QORDBRichEdit* log);
 bool ShowPlacesBook(QORDBRichEdit* log, const QString& caseNumber = QString());
 bool ShowProfessionalsBook(QORDBRichEdit* log, const QString& caseNumber = QString());
 // The case's contract (the latest one for an empty number) through the contract table's editor
-// hook.
+// hook; once it is saved, its tax and totals are worked out again from its lines.
 bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber = QString());
 
-// The transaction editor on the case's contract: on its first line, or on a new one (addOne,
-// or a contract without lines).
+// The lines of the case's contract in a list to change and delete them, or the transaction
+// editor on a new line (addOne, or a contract without lines). Whatever lines were stored or
+// deleted, the contract's tax and totals follow them.
 bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool addOne);
 // The home's stock, edited through the transaction editor.
 bool ShowStockList(QORDBRichEdit* log);
 
-// The three books, the contract editor and the transaction editor on the contract's first line,
-// in turn, one log line each; true when every form opened.
+// The three books, the contract editor and the contract's lines, in turn, one log line each;
+// true when every form opened.
 bool ShowCaseEditors(QORDBRichEdit* log, const QString& caseNumber);

@@ -437,7 +437,9 @@ bool CaseForm::OpenModules(QORDBRichEdit* log) {
     follow("Cemetery", "ID", "CemeteryBond", "PersonID");
     follow("Informant", "PERSONID", "InformantBond", "PersonID");
     follow("Director", "ID", "Contract", "DirectorID");
-    follow("Transactions", "ID", "Contract", "ID");
+    // Each of the form's lists then prints its lines as the contract orders them: by day, and
+    // within a day by their sale codes' sort order, not as they were entered.
+    follow("Transactions", "IDDATEORDER", "Contract", "ID");
     // Followed, not filtered: the card reads the layout kept with it only from its master's
     // record, so that another person's card never lends it a layout.
     follow("Vespra", "PERSONID", "Funeral", "DeceasedID");

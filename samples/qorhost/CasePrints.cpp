@@ -5,8 +5,11 @@
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
 #include "data/QORSystemTable.h"
+#include "data/QorAdsConnection.h"
+#include "data/QorAdsQuery.h"
 #include "data/QORTable.h"
 #include "foundation/QORDBRichEdit.h"
+#include "foundation/Qorfields.h"
 #include "foundation/Qormoney.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/TForm.h"
@@ -103,25 +106,54 @@ bool SayCasePrinted(QORDBRichEdit* log, const QString& what, const QString& file
 
 namespace {
 
-// The contract's transaction lines of one side: what the contract totals (sold and taxed) or
-// what settles it (the payments).
-struct ContractLines {
-    ContractLines(TDataSource* contract, bool onContract) {
-        kind->SetName(QStringLiteral("ContractLineKind"));
-        kind->SetFieldName(QStringLiteral("Kind"));
-        kind->SetFieldKind(fkCalculated);
-        kind->SetDataSet(&lines);
+// A text field of the line's kind, by its sale code, for the report to subtotal by.
+class ContractLineKindField {
+public:
+    explicit ContractLineKindField(TDataSet& lines) : lines_(lines) {
+        kind_->SetName(QStringLiteral("ContractLineKind"));
+        kind_->SetFieldName(QStringLiteral("Kind"));
+        kind_->SetFieldKind(fkCalculated);
+        kind_->SetDataSet(&lines);
         lines.OnCalcFields = [this](TDataSet*) {
-            kind->SetAsString(CaseContractLineKind(lines.FieldByName("SaleCode")->AsString()));
+            kind_->SetAsString(CaseContractLineKind(lines_.FieldByName("SaleCode")->AsString()));
         };
+    }
+    TField* Field() const { return kind_.get(); }
+
+private:
+    TDataSet& lines_;
+    const std::unique_ptr<TStringField> kind_ = std::make_unique<TStringField>();
+};
+
+// What the contract charges, kind by kind and each kind in its sale codes' sort order, whatever
+// order the lines were entered in.
+struct ContractCharges {
+    explicit ContractCharges(const QString& contractId) {
+        lines.SetAdsConnection(QORTable::TrevalinConnection);
+        lines.SQL().Add(QStringLiteral("select * from AnXactions where ID = %1 and OnContract = True order by %2, "
+                                       "SortOrder, Date")
+                            .arg(qor::db::QuoteSqlText(contractId), CaseContractLineKindOrder(QStringLiteral("SaleCode"))));
+    }
+    QorAdsQuery lines;
+    // Let go before the lines, which it leaves as it goes.
+    const ContractLineKindField kind{lines};
+};
+
+// What settles the contract: the lines apart from its charges, the payments, dated as the
+// charges above them are ("03/15/2026").
+struct ContractPayments {
+    explicit ContractPayments(TDataSource* contract) {
         lines.SetContractType(IsAtneed);
         lines.SetMaster(QStringLiteral("ID"), contract, QStringLiteral("ID"));
-        lines.SetFilterText(onContract ? QStringLiteral("OnContract <> 0") : QStringLiteral("OnContract = 0"));
+        lines.SetFilterText(QStringLiteral("OnContract = 0"));
         lines.SetFiltered(true);
     }
+    bool Open() {
+        if (!lines.Open()) return false;
+        DateFieldFmt(&lines, QStringLiteral("mm/dd/yyyy"));
+        return true;
+    }
     QORArXactionTable lines;
-    // Let go before the lines, which it leaves as it goes.
-    const std::unique_ptr<TStringField> kind = std::make_unique<TStringField>();
 };
 
 }  // namespace
@@ -131,13 +163,14 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
     if (!OpenCaseContract(contracts, log, caseNumber)) return false;
     const QString number = contracts.FieldByName("ContractNo")->AsString();
     std::unique_ptr<TDataSource> contractSource(contracts.MakeDataSource());
-    ContractLines sold(contractSource.get(), true);
-    ContractLines paid(contractSource.get(), false);
-    if (!sold.lines.Open() || !paid.lines.Open()) {
+    ContractCharges sold(contracts.FieldByName("ID")->AsString());
+    ContractPayments paid(contractSource.get());
+    sold.lines.Open();
+    if (!sold.lines.Active() || !paid.Open()) {
         SayCasePrint(log, QStringLiteral("The contract's transactions did not open"));
         return false;
     }
-    QORArXactionTable& lines = sold.lines;
+    TDataSet& lines = sold.lines;
     // Wide enough for its title: the codes themselves are five letters.
     lines.FieldByName("SaleCode")->SetDisplayWidth(10);
     const CaseContractParties parties = ReadCaseContractParties(contracts);
@@ -150,9 +183,9 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
     report.ReportSubtitle = parties.deceased;
     report.AddColumn(lines.FieldByName("Date"), QStringLiteral("Date"), QString(), false);
     report.AddColumn(lines.FieldByName("SaleCode"), QStringLiteral("Sale Code"), QString(), false);
-    report.AddColumn(lines.GetDescription1(), QStringLiteral("Description"), QString(), true);
+    report.AddColumn(lines.FieldByName("Description1"), QStringLiteral("Description"), QString(), true);
     report.AddColumn(lines.FieldByName("Amount"), QStringLiteral("Amount"), QString(), false);
-    report.Subtotal1Field = sold.kind.get();
+    report.Subtotal1Field = sold.kind.Field();
     report.ShowSubtotal1Total = true;
     report.OnTitle = [&report, &parties](QObject*) { PrintCaseContractTitle(report, parties); };
     const auto print = [&] {

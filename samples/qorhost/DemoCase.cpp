@@ -1,4 +1,5 @@
 #include "DemoCase.h"
+#include "CaseContract.h"
 #include "data/QORSystemTable.h"
 #include "data/AdminTransaction.h"
 #include "foundation/QORDBRichEdit.h"
@@ -517,8 +518,8 @@ bool DemoCaseEntry::AddTransactions() {
         lines_.GetDescription1()->SetAsString(QString::fromLatin1(item.description));
         lines_.FieldByName("Date")->SetAsDateTime(today_);
         lines_.FieldByName("Amount")->SetAsFloat(item.amount);
-        // A payment settles the contract; it is not part of what was sold.
-        lines_.SetOnContract(!code.startsWith(QLatin1String("PY")));
+        lines_.SetOnContract(true);
+        SettleAsPayment(lines_);
         lines_.Post();
         if (!Posted(lines_)) return Failed(QStringLiteral("Transaction %1 could not be saved").arg(code));
         Say(QStringLiteral("Transaction %1 %2: %3")
@@ -528,10 +529,7 @@ bool DemoCaseEntry::AddTransactions() {
 }
 
 bool DemoCaseEntry::CalculateTotals() {
-    contracts_.CalculateTax(&lines_, today_);
-    contracts_.CalculateTotals(&lines_, 0, 0);
-    contracts_.Post();
-    if (!Posted(contracts_)) return Failed(QStringLiteral("The contract's totals could not be saved"));
+    if (!RecalculateCaseContract(contracts_, lines_, today_)) return Failed(QStringLiteral("The contract's totals could not be saved"));
     ArTotals totals;
     totals.AddTransactions(&lines_);
     Say(QStringLiteral("Sales tax: TX-01 %1, TX-02 %2; taxable %3 + %4 + %5 (both)")

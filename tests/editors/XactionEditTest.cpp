@@ -8,6 +8,7 @@
 #include "editors/Placeeditform.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TDBCheckBox.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
 #include "platform/dbcontrols/TwwDBEdit.h"
@@ -16,6 +17,7 @@
 #include "tests/records/CaseFixture.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTableView>
 
 using qor::test::CaseFixture;
 using qor::test::Script;
@@ -92,6 +94,30 @@ TEST_F(XactionEditTest, TheSaleCodeListDependsOnTheTableAndOnContract)
             listed << form.SaleCodes->FieldByName("SaleCode")->AsString();
         EXPECT_EQ(listed.join(','), c.listed) << int(c.type) << c.onContract;
     }
+}
+
+// The list shows each code with its description, in a list wide enough for both.
+TEST_F(XactionEditTest, TheSaleCodeListShowsCodesWithTheirDescriptions)
+{
+    auto lines = Lines();
+    lines->Insert();
+    TArXactionEdit form;
+    form.ArSource->SetDataSet(lines.get());
+    form.show();
+    form.SaleCodes->Open();
+    QORDBLookupCombo& combo = *form.SalesCodeCombo;
+    combo.showPopup();
+    const TDataSetModel& list = *combo.LookupModel();
+    QStringList shown;
+    for (int row = 0; row < list.rowCount(); ++row)
+        shown << list.data(list.index(row, 0)).toString() + " " + list.data(list.index(row, 1)).toString();
+    EXPECT_EQ(shown, QStringList({"SS-01 Services", "TX-01 Tax", "TX-02 Local tax"}));
+    EXPECT_EQ(list.columnCount(), 2);
+    const QTableView& grid = *combo.Grid();
+    EXPECT_GE(grid.width(), grid.columnWidth(0) + grid.columnWidth(1));
+    EXPECT_GE(grid.columnWidth(1), grid.fontMetrics().horizontalAdvance("Local tax"));
+    combo.hidePopup();
+    lines->Cancel();
 }
 
 TEST_F(XactionEditTest, FormInsertStartsOnTheCodeWithItsEntry)

@@ -601,7 +601,8 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
                                                    "Professionals address book: cancelled",
                                                    "[form] At-Need Contract " + caseNo + " -> cancelled",
                                                    "At-need contract " + caseNo + " editor: cancelled",
-                                                   "Transaction of contract " + caseNo + ": cancelled"})
+                                                   "[form] Transactions of Contract " + caseNo + " -> cancelled",
+                                                   "Transactions of contract " + caseNo + ": unchanged"})
             EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
         for (const QString& className : QStringList{"TPersonEdit", "TPlaceEdit", "TProfessionalEdit",
                                                     "TAtNeedContractEdit", "TQueryBox"})

@@ -1,0 +1,39 @@
+#pragma once
+// The lines of a case's contract to pick from, as the stock list lists its items: each line with
+// its date, sale code, description and amount, and New, Edit and Delete through the transaction
+// editor. After each change the contract's tax and totals follow (CaseContractLines), and the
+// list shows them under its lines.
+#include "platform/component/TForm.h"
+
+class BusyButton;
+class CaseContractLines;
+class QLabel;
+class TDataSource;
+class TwwDBGrid;
+
+class CaseLinesForm : public TForm {
+    Q_OBJECT
+public:
+    explicit CaseLinesForm(CaseContractLines& lines, QObject* owner = nullptr);
+    ~CaseLinesForm() override;
+
+    TwwDBGrid* LinesGrid = nullptr;
+    QLabel* TotalsText = nullptr;
+    BusyButton* NewButton = nullptr;
+    BusyButton* EditButton = nullptr;
+    BusyButton* DeleteButton = nullptr;
+    BusyButton* CloseButton = nullptr;
+
+    void NewButtonClick(QObject* sender);
+    void EditButtonClick(QObject* sender);
+    void DeleteButtonClick(QObject* sender);
+
+private:
+    void BuildControls();
+    // The contract's tax and totals after a change of its lines, and the list showing them.
+    void FollowChange();
+    void ShowTotals();
+
+    CaseContractLines& lines_;
+    TDataSource* source_ = nullptr;
+};

@@ -1,0 +1,241 @@
+// The sample host's contract lines changed by hand, as a funeral director changes them through its
+// windows on the demo case: the contract's tax, totals and balance follow every change, and the
+// contract report and the case form print what the contract then holds.
+#include "CaseDocument.h"
+#include "CaseEditors.h"
+#include "CaseForm.h"
+#include "CaseLinesForm.h"
+#include "CasePrints.h"
+#include "DemoCase.h"
+#include "controls/BusyButton.h"
+#include "controls/Qordblookupcombo.h"
+#include "data/Datapaths.h"
+#include "editors/Arxactioneditform.h"
+#include "foundation/QORDBRichEdit.h"
+#include "foundation/TQueryBox.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/dbcontrols/TDataSetModel.h"
+#include "platform/dbcontrols/TwwDBGrid.h"
+#include "records/QORArXactionTable.h"
+#include "tests/editors/ContractEditFixture.h"
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <cmath>
+
+namespace {
+
+// The demo case's own figures, added up by hand: professional services 2,500.00 (both taxes),
+// a casket 1,800.00 (the first tax), flowers 150.00 and death certificates 45.00 (cash
+// advances, untaxed), a payment of 1,000.00, and Illinois tax at 5 % and 2 %:
+//   TX-01 = 5 % of 4,300.00 = 215.00, TX-02 = 2 % of 2,500.00 = 50.00,
+//   contract 4,760.00, balance 3,760.00. The run posts every line to bookkeeping.
+const char* const kPostedTaxMessage = "There is an existed tax entry which has been posted to bookkeeping.";
+
+class CaseLinesTest : public qor::test::ContractEditFixture {
+protected:
+    void SetUp() override
+    {
+        ContractEditFixture::SetUp();
+        ASSERT_TRUE(RunDemoCase(&log, DataFolder(), {}, &caseNo)) << log.toPlainText().toStdString();
+    }
+
+    qint64 Cents(const QString& sql)
+    {
+        return std::llround(db->QueryNative(sql).rows.at(0).at(0).AsFloat() * 100);
+    }
+    qint64 Stored(const char* field) { return Cents(QStringLiteral("SELECT %1 FROM Atneed").arg(field)); }
+    qint64 Sum(const QString& saleCode)
+    {
+        return Cents("SELECT coalesce(sum(Amount), 0) FROM AnXactions WHERE SaleCode = '" + saleCode + "'");
+    }
+
+    // A line typed into the transaction editor: the sale code picked from its list, then the
+    // description and amount as typed.
+    static void TypeLine(TArXactionEdit& form, const QString& code, const QString& description, double amount)
+    {
+        form.SalesCodeCombo->SetText(code);
+        form.SalesCodeComboCloseUp(form.SalesCodeCombo, true);
+        TDataSet* row = form.ArSource->DataSet();
+        if (!description.isEmpty())
+            row->FieldByName("Description1")->SetAsString(description);
+        row->FieldByName("Amount")->SetAsFloat(amount);
+    }
+
+    // Every recalculation finds the run's two tax lines posted, and says so.
+    static void ExpectPostedTaxKept()
+    {
+        qor::test::Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+    }
+
+    // The laid-out text of a PDF that pdftotext reads.
+    static QString PdfText(const QString& path)
+    {
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-layout", path, "-"});
+        if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0)
+            return QString();
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+
+    // The lines of the text that hold any of the labels, in printed order, simplified.
+    static QStringList LinesWith(const QString& text, const QStringList& labels)
+    {
+        QStringList found;
+        for (const QString& line : text.split('\n'))
+            for (const QString& label : labels)
+                if (line.simplified().contains(label)) {
+                    found << line.simplified();
+                    break;
+                }
+        return found;
+    }
+
+    QORDBRichEdit log;
+    QString caseNo;
+};
+
+// Records > Add a Transaction: an urn, Add Another, a payment typed as 500, Save. By hand:
+//   TX-01 = 5 % of (2,500.00 + 1,800.00 + 1,295.50) = 279.775 -> 279.78; TX-02 stays 50.00;
+//   contract = 2,500.00 + 1,800.00 + 1,295.50 + 150.00 + 45.00 + 279.78 + 50.00 = 6,120.28;
+//   balance = 6,120.28 - 1,000.00 - 500.00 = 4,620.28.
+// The tax already posted (215.00) stays; the difference, 64.78, is a new TX-01 line.
+TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
+{
+    ASSERT_EQ(Stored("OriginalCharge"), 476000);
+    qor::test::Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TArXactionEdit&>(dialog);
+            TypeLine(form, "ME-01", "Urn, bronze", 1295.50);
+            form.SaveAndAddButton->click();
+            TypeLine(form, "PY-01", QString(), 500);
+            form.SaveButton->click();
+        },
+        "TArXactionEdit");
+    ExpectPostedTaxKept();
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, true));
+
+    EXPECT_EQ(Sum("TX-01"), 27978);
+    EXPECT_EQ(Sum("TX-02"), 5000);
+    EXPECT_EQ(Stored("OriginalCharge"), 612028);
+    EXPECT_EQ(Stored("CurrentBalance"), 462028);
+    // The payment typed as 500 is stored as the credit it is, apart from the charges.
+    EXPECT_EQ(Cents("SELECT Amount FROM AnXactions WHERE SaleCode = 'PY-01' AND Description1 = 'Payment'"), -50000);
+    EXPECT_EQ(Int("SELECT OnContract FROM AnXactions WHERE SaleCode = 'PY-01' AND Description1 = 'Payment'"), 0);
+    EXPECT_TRUE(log.toPlainText().contains("Transaction of contract " + caseNo +
+                                           ": saved; contract now $6,120.28, balance $4,620.28"))
+        << log.toPlainText().toStdString();
+
+    // The report groups the lines by kind, the urn with the casket, and ends in the balance.
+    ASSERT_TRUE(PrintContractReport(&log, DataFolder(), true, caseNo)) << log.toPlainText().toStdString();
+    const QString report = PdfText(QDir(DataFolder()).filePath("Contract " + caseNo + ".pdf"));
+    EXPECT_EQ(LinesWith(report, {"Total", "total", "ME-01", "CA-01", "TX-0", "Payment", "Balance"}),
+              QStringList({"Total: Services $2,500.00", "03/15/2026 ME-01 Casket $1,800.00",
+                           "03/15/2026 ME-01 Urn, bronze $1,295.50", "Total: Merchandise $3,095.50",
+                           "03/15/2026 CA-01 Flowers $150.00", "03/15/2026 CA-01 Death certificates $45.00",
+                           "Total: Cash advances $195.00", "03/15/2026 TX-01 Sales tax $215.00",
+                           "03/15/2026 TX-01 Sales tax $64.78", "03/15/2026 TX-02 Local tax $50.00",
+                           "Total: Taxes $329.78", "Contract total $6,120.28",
+                           "03/15/2026 Payment, thank you -$1,000.00", "03/15/2026 Payment -$500.00",
+                           "Balance due $4,620.28"}))
+        << report.toStdString();
+
+    // The case form adds up the same lines and shows the same balance.
+    // The form as the installation puts it in the documents folder.
+    ASSERT_TRUE(QDir().mkpath(InstalledDocsDir()));
+    for (const char* file : {"Demo Case.form", "Demo Case 1.page", "Demo Case 2.page"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QORHOST_DOCS "/") + file, InstalledDocsDir(file))) << file;
+    CaseForm caseForm(nullptr);
+    ASSERT_TRUE(caseForm.OpenCase(&log, caseNo)) << log.toPlainText().toStdString();
+    // Who arranged the service: the form's own proposal is taken.
+    qor::test::Script().ExpectForm([](QDialog& dialog) { static_cast<TQueryBox&>(dialog).OkButton->click(); },
+                                   "TQueryBox");
+    ASSERT_TRUE(ShowCaseDocument(caseForm, &log, DataFolder(), true)) << log.toPlainText().toStdString();
+    const QString statement = PdfText(QDir(DataFolder()).filePath("Demo Case " + caseNo + ".pdf"));
+    EXPECT_EQ(LinesWith(statement, {"Merchandise", "Sales tax", "Local tax", "Total $", "Payment", "Balance due"}),
+              QStringList({"Merchandise", "Total: Merchandise $3,095.50", "Sales tax $215.00", "Sales tax $64.78",
+                           "Local tax $50.00", "Total $6,120.28", "Payments", "03/15/2026 Payment, thank you -$1,000.00",
+                           "03/15/2026 Payment -$500.00", "Balance due $4,620.28"}))
+        << statement.toStdString();
+}
+
+// Records > Transaction of the Contract: every line of the contract is in a list to pick from;
+// each change or delete moves the stored totals and the list's own. By hand, after the casket
+// goes from 1,800.00 to 2,000.00: TX-01 = 5 % of 4,500.00 = 225.00 (215.00 posted + 10.00),
+// contract = 2,500.00 + 2,000.00 + 195.00 + 225.00 + 50.00 = 4,970.00, balance 3,970.00; after
+// the flowers (150.00) go: contract 4,820.00; after the payment, the list's last line, is typed
+// as 1,200: balance = 4,820.00 - 1,200.00 = 3,620.00.
+TEST_F(CaseLinesTest, EveryLineCanBeChangedOrDeletedFromTheContractsList)
+{
+    using qor::test::Script;
+    const auto editLine = [](const QString& description, const std::function<void(TArXactionEdit&)>& change) {
+        Script().ExpectForm(
+            [description, change](QDialog& dialog) {
+                auto& form = static_cast<TArXactionEdit&>(dialog);
+                EXPECT_EQ(form.ArSource->DataSet()->FieldByName("Description1")->AsString(), description);
+                change(form);
+                form.SaveButton->click();
+            },
+            "TArXactionEdit");
+    };
+    const auto pick = [](CaseLinesForm& list, const QString& description) {
+        TDataSetModel* model = list.LinesGrid->Model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->data(model->index(row, 2)).toString() == description) {
+                list.LinesGrid->setCurrentIndex(model->index(row, 0));
+                return;
+            }
+        ADD_FAILURE() << "no line " << description.toStdString();
+    };
+    Script().ExpectForm(
+        [&](QDialog& dialog) {
+            auto& list = static_cast<CaseLinesForm&>(dialog);
+            QStringList listed;
+            TDataSetModel* model = list.LinesGrid->Model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                listed << model->data(model->index(row, 2)).toString();
+            EXPECT_EQ(listed, QStringList({"Professional services", "Casket", "Flowers", "Death certificates",
+                                           "Payment, thank you", "Sales tax", "Local tax"}));
+            EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,760.00    Balance $3,760.00");
+
+            pick(list, "Casket");
+            editLine("Casket", [](TArXactionEdit& form) {
+                form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(2000);
+            });
+            ExpectPostedTaxKept();
+            list.EditButton->click();
+            EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,970.00    Balance $3,970.00");
+
+            pick(list, "Flowers");
+            Script().ExpectMessage("Delete CA-01 Flowers $150.00", IDYES);
+            ExpectPostedTaxKept();
+            Script().ExpectMessage("Removing existing tax entry.");
+            list.DeleteButton->click();
+            EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,820.00    Balance $3,820.00");
+
+            pick(list, "Payment, thank you");
+            editLine("Payment, thank you", [](TArXactionEdit& form) {
+                form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(1200);
+            });
+            ExpectPostedTaxKept();
+            Script().ExpectMessage("Removing existing tax entry.");
+            list.EditButton->click();
+            EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,820.00    Balance $3,620.00");
+            list.CloseButton->click();
+        },
+        "CaseLinesForm");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, false));
+
+    EXPECT_EQ(Stored("OriginalCharge"), 482000);
+    EXPECT_EQ(Stored("CurrentBalance"), 362000);
+    EXPECT_EQ(Sum("TX-01"), 22500);
+    EXPECT_EQ(Int("SELECT count(*) FROM AnXactions WHERE Description1 = 'Flowers'"), 0);
+    EXPECT_EQ(Sum("PY-01"), -120000);
+    EXPECT_TRUE(log.toPlainText().contains("Transactions of contract " + caseNo +
+                                           ": changed; contract now $4,820.00, balance $3,620.00"))
+        << log.toPlainText().toStdString();
+}
+
+}  // namespace
