@@ -9,11 +9,11 @@
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/dbcontrols/TDBNavigator.h"
+#include "platform/dbcontrols/TDBText.h"
 #include "platform/graphics/TBitmap.h"
 #include "printing/Qorprinterdialogform.h"
 #include "printing/Qorreportsystem.h"
-#include "platform/dbcontrols/TDBNavigator.h"
-#include "platform/dbcontrols/TDBText.h"
 #include "controls/BusyButton.h"
 #include "controls/Qordbcombobox.h"  // the card header uses it without including it
 #include "stationery/QORCard.h"
