@@ -365,9 +365,13 @@ void TAddressBookForm::LetterButtonClick(QObject*)
     ShowPage(LettersPage);
 }
 
+// A letter written from a book goes to the record chosen in it, unless the caller bound another
+// addressee.
 void TAddressBookForm::LetterPageShow(QObject*)
 {
     SetCaption(Title + QStringLiteral(" (Browse)"));
+    if (!Letter->TableAddress())
+        Letter->SetTableAddress(BookTable());
     Letter->FileCombo->setFocus();
 }
 

@@ -252,17 +252,17 @@ void TEnvelopeSetup::EnvelopeButtonClick(QObject*)
         RP->OnPrint = [this](QObject* sender) { PrintEnvelopes(sender); };
     else
         RP->OnPrint = [this](QObject* sender) { PrintEnvelope(sender); };
+    // Without a printer, whose own paper the user would have set up for envelopes, the dialog
+    // opens on the No. 10 envelope the case's envelope prints on, not on the letter paper the
+    // engine starts with; the paper before comes back afterwards.
+    std::optional<Com10EnvelopePaper> envelope;
+    if (!RP->PrinterInstalled())
+        envelope.emplace();
     auto dialog = std::make_unique<TQORPrinterDialog>(this);
     dialog->SetReportSystem(RP);
     dialog->SetReportName(QStringLiteral("Envelope"));
-    if (dialog->ShowModal() == mrOk) {
-        // Without a printer's list of papers nothing chose one: the envelope is the No. 10 that
-        // the case's envelope prints on, not the letter paper the engine starts with.
-        std::optional<Com10EnvelopePaper> envelope;
-        if (const TPrinterDevice* device = RP->GetRPDevice(); device && device->Papers().isEmpty())
-            envelope.emplace();
+    if (dialog->ShowModal() == mrOk)
         RP->Execute();
-    }
     dialog->RestoreOldSettingsTo(RP);
     dialog.reset();
     SetModalResult(mrOk);

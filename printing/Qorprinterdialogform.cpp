@@ -502,6 +502,11 @@ void TQORPrinterDialog::FillMediaTypes()
     TStringList names;
     GetMediaTypes(PrinterCombo->Text(), &names);
     MediaTypeCombo->SetItemTexts(names.ToQStringList());
+    // A printer that names no media types (none does without its driver's list, and there is
+    // none without a printer) leaves nothing to choose.
+    const bool offered = MediaTypeCombo->ItemCount() > 0;
+    MediaTypeCombo->setEnabled(offered);
+    MediaTypeLabel->setEnabled(offered);
 }
 
 // Handlers ------------------------------------------------------------------------------------

@@ -401,7 +401,7 @@ QString QORReportSystem::GetPaperName()
 {
     TPrinterDevice* device = nullptr;
     try {
-        if (!DeviceReady(device, QStringLiteral("GetPaperName"), true))
+        if (!DeviceReady(device, QStringLiteral("GetPaperName"), PrinterInstalled()))
             return QString();
         const int code = device->Paper().Code;
         for (int i = 0; i < PaperList.Count(); ++i)
@@ -417,7 +417,7 @@ void QORReportSystem::SetPaperName(const QString& name)
 {
     TPrinterDevice* device = nullptr;
     try {
-        if (DeviceReady(device, QStringLiteral("SetPaperName"), true))
+        if (DeviceReady(device, QStringLiteral("SetPaperName"), PrinterInstalled()))
             device->SelectPaper(name);
     } catch (const std::exception& error) {
         Show(QStringLiteral("Error during SetPaperName - ") + Message(error));
@@ -447,13 +447,15 @@ void QORReportSystem::FillFromDevice()
         PaperList.AddObject(paper.Name, CodeObject(paper.Code));
 }
 
-// Without any printer installed, no printer is an ordinary state; only a printer asked for by
-// name is missed.
+// Without any printer installed, no printer is an ordinary state: only a printer asked for by
+// name is missed, and the paper list holds the standard sizes.
 void QORReportSystem::SetPrinterName(const QString& name)
 {
     if (!PrinterInstalled()) {
         if (!name.isEmpty())
             Show(QStringLiteral("Can't find printer: ") + name);
+        if (GetRPDevice())
+            FillFromDevice();
         return;
     }
     if (name.isEmpty())

@@ -63,6 +63,15 @@ constexpr int kVespraScrollWidth = 360;
 constexpr int kVespraLabelWidth = 80;
 constexpr int kVespraButtonWidth = 110;
 constexpr int kVespraColumnMargin = 8;
+
+// Buttons side by side from a point, a gap apart; a button the host has hidden takes no room,
+// so that the row has no hole where it would stand.
+void PlaceButtonRow(std::initializer_list<BusyButton*> row, QPoint at, int gap) {
+    for (BusyButton* button : row) {
+        button->move(at);
+        if (!button->isHidden()) at.rx() += button->width() + gap;
+    }
+}
 }  // namespace
 
 QORVespraGroup::QORVespraGroup(QObject* owner) : TAlignedPanel(owner) {
@@ -258,11 +267,9 @@ void QORVespraGroup::AlignComponents() {
     QorCenterVertically(DataLabel, DataCombo);
     QorCenterVertically(LayoutLabel, LayoutCombo);
     PositionBelow(PrintButton, LayoutLabel, 16);
-    PositionRight(RemakeButton, PrintButton, 4);
-    PositionRight(AdvancedButton, RemakeButton, 4);
+    PlaceButtonRow({PrintButton, RemakeButton, AdvancedButton}, PrintButton->pos(), 4);
     PositionBelow(VerseBookButton, PrintButton, 4);
-    PositionRight(ClearPreviewButton, VerseBookButton, 6);
-    PositionRight(CardStockButton, ClearPreviewButton, 6);
+    PlaceButtonRow({VerseBookButton, ClearPreviewButton, CardStockButton}, VerseBookButton->pos(), 6);
     PositionBelow(VerseCombo, VerseBookButton, 12);
     PositionBelow(AlignmentBordersCheckBox, VerseCombo, 4);
     PositionBelow(Resizer, AlignmentBordersCheckBox, 8);

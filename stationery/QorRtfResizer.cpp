@@ -12,6 +12,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/wordproc/TWPTextObj.h"
 #include "platform/wordproc/TWPValueEdit.h"
+#include "platform/wordproc/WPUnits.h"
 #include "stationery/QORCard.h"
 #include "stationery/QORMemoButton.h"
 #include <QApplication>
@@ -273,18 +274,64 @@ void QorRtfResizer::VerseUpDownClick(QObject*, TUpDown::TUDBtnType button) {
     RunOnCard(VerseUpDown, [&] { panel_->ChangeVerseSize(button == TUpDown::btNext ? 1 : -1); });
 }
 
+// The text ends on the card's one page: the height it takes, with the gaps above and between
+// its sections, is no more than the page's, which the card shows and prints.
+bool QorRtfResizer::TextOnCard() const {
+    return panel_->GetTextHeightTwips() <= WPInchToTwips(panel_->GetPageHeightInches());
+}
+
+// The card is one page: a value that would push its text onto a further page, which no card
+// shows, is held at the largest value that keeps the text on the card (at the value before
+// when the text was off the card already). A value no larger than before is taken as it is.
+int QorRtfResizer::HoldOnCard(int wanted, int before, const std::function<void(int)>& apply,
+                              const std::function<bool()>& onCard) {
+    apply(wanted);
+    if (wanted <= before || onCard()) return wanted;
+    int fits = before;
+    int over = wanted;
+    apply(before);
+    if (onCard())
+        while (over - fits > 1) {
+            const int middle = fits + (over - fits) / 2;
+            apply(middle);
+            (onCard() ? fits : over) = middle;
+        }
+    apply(fits);
+    return fits;
+}
+
+int QorRtfResizer::HoldTextOnCard(int wanted, int before, const std::function<void(int)>& apply) {
+    return HoldOnCard(wanted, before, apply, [this] { return TextOnCard(); });
+}
+
+// The edit shows the value the card took, and the user learns why it is not the one typed.
+void QorRtfResizer::SayHeld(TWPValueEdit* edit, const QLabel* label, int wanted, int held) {
+    if (held == wanted) return;
+    SetEditQuietly(edit, held);
+    qor::ui().ShowMessage(label->text() + QStringLiteral(" is held at ") + edit->text() +
+                          QStringLiteral(": more would push the text off the card."));
+}
+
 void QorRtfResizer::TopEditChange() {
-    RunOnCard(TopEdit, [&] { panel_->SetTopMargin(TopEdit->Value()); });
+    const int wanted = TopEdit->Value();
+    int held = wanted;
+    RunOnCard(TopEdit, [&] {
+        held = HoldTextOnCard(wanted, int(panel_->GetTopMargin()), [this](int twips) { panel_->SetTopMargin(twips); });
+    });
+    if (panel_) SayHeld(TopEdit, TopLabel, wanted, held);
 }
 
 void QorRtfResizer::SpacerEditChange() {
     auto handler = std::exchange(SpacerEdit->OnChange, nullptr);
+    const int wanted = SpacerEdit->Value();
+    int held = wanted;
     RunOnCard(SpacerEdit, [&] {
         SpacerEdit->setEnabled(false);
-        panel_->SetSpacerTwips(SpacerEdit->Value());
+        held = HoldTextOnCard(wanted, panel_->GetSpacerTwips(), [this](int twips) { panel_->SetSpacerTwips(twips); });
         panel_->SetCPPosition(kResizerCaretToTextStart);
         SpacerEdit->setEnabled(true);
     });
+    if (panel_) SayHeld(SpacerEdit, SpacerLabel, wanted, held);
     SpacerEdit->OnChange = std::move(handler);
 }
 
@@ -299,10 +346,23 @@ void QorRtfResizer::PictureEditChange() {
     panel_->Changing();
     TWPTextObj* picture = PicAtCaretOrFirst();
     panel_->SetCPPosition(caret);
-    panel_->ResizePic(picture, height);
+    // Each height tried is taken from the picture's first size, so that trying several never
+    // wears its proportions down by the rounding of each resize. A picture wider than the card
+    // would be cut at its edge.
+    const int firstWidth = picture->Width();
+    const int firstHeight = picture->Height();
+    const int cardWidth = WPInchToTwips(panel_->GetPageWidthInches());
+    const auto resize = [&](int twips) {
+        picture->SetWidth(firstWidth);
+        picture->SetHeight(firstHeight);
+        panel_->ResizePic(picture, twips);
+    };
+    const int held = HoldOnCard(height, firstHeight, resize,
+                                [&] { return picture->Width() <= cardWidth && TextOnCard(); });
     // Entering the edit state refreshes the controls from the card as it was.
     PictureEdit->SetValue(height);
     GiveFocusBack(PictureEdit, focused);
+    SayHeld(PictureEdit, PictureLabel, height, held);
     PictureEdit->OnChange = std::move(handler);
 }
 

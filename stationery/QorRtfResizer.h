@@ -105,6 +105,13 @@ private:
     // Writes into an edit with its change handler detached, so a refresh never acts on the card.
     void SetEditQuietly(TWPValueEdit* edit, int twips);
     bool NeedsCard() const;
+    bool TextOnCard() const;
+    // Applies the value wanted, or the largest one up to it with which the card still shows
+    // all it holds; the value applied.
+    int HoldOnCard(int wanted, int before, const std::function<void(int twips)>& apply,
+                   const std::function<bool()>& onCard);
+    int HoldTextOnCard(int wanted, int before, const std::function<void(int twips)>& apply);
+    void SayHeld(TWPValueEdit* edit, const QLabel* label, int wanted, int held);
     TWPTextObj* PicAtCaretOrFirst() const;
     BusyButton* AddButton(const char* name, const QString& caption, const QString& hint);
     TWPValueEdit* AddEdit(const char* name, const QString& hint, int unit);

@@ -1,6 +1,7 @@
 #include "platform/report/TPrinterDevice.h"
 #include "platform/report/QtPrinterDevice.h"
 #include "platform/ui/CurrentPrinter.h"
+#include <QPageSize>
 
 bool TPrinterDevice::SelectPrinter(const QString& name)
 {
@@ -26,6 +27,25 @@ bool TPrinterDevice::SelectDefaultPrinter()
         return true;
     const QString name = DefaultPrinter();
     return SelectPrinter(name.isEmpty() && !Printers().isEmpty() ? Printers().first() : name);
+}
+
+QList<TPrinterPaper> TPrinterDevice::Papers() const
+{
+    if (HasPrinter())
+        return PapersOf(printer_);
+    return AnyPrinterInstalled() ? QList<TPrinterPaper>() : StandardPapers();
+}
+
+QList<TPrinterPaper> TPrinterDevice::StandardPapers()
+{
+    QList<TPrinterPaper> papers;
+    for (const QPageSize::PageSizeId id :
+         {QPageSize::Letter, QPageSize::Legal, QPageSize::Executive, QPageSize::Tabloid, QPageSize::A4, QPageSize::A5,
+          QPageSize::Comm10E, QPageSize::EnvelopeMonarch, QPageSize::DLE, QPageSize::C5E}) {
+        const QPageSize size(id);
+        papers.append(TPrinterPaper{size.name(), size.windowsId(), size.size(QPageSize::Inch)});
+    }
+    return papers;
 }
 
 bool TPrinterDevice::SelectPaper(const QString& name)

@@ -62,7 +62,12 @@ public:
     // When none is selected yet: the printer last chosen in a print dialog, else the default;
     // false without any printer.
     bool SelectDefaultPrinter();
-    QList<TPrinterPaper> Papers() const { return HasPrinter() ? PapersOf(printer_) : QList<TPrinterPaper>(); }
+    // The selected printer's papers; on a machine without any printer, the standard sizes, so
+    // that a report still has its size to choose among them.
+    QList<TPrinterPaper> Papers() const;
+    // Letter, Legal, A4, the No. 10 envelope and the other sizes reports and envelopes use, as
+    // the platform names them for the printers it lists.
+    static QList<TPrinterPaper> StandardPapers();
     QList<TPrinterBin> Bins() const { return HasPrinter() ? BinsOf(printer_) : QList<TPrinterBin>(); }
     TPrinterPaper Paper() const { return paper_; }
     bool SelectPaper(const QString& name);

@@ -9,12 +9,16 @@
 #include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/dbcontrols/TDBNavigator.h"
+#include "platform/dbcontrols/TDBText.h"
 #include "platform/graphics/TBitmap.h"
 #include "printing/Qorprinterdialogform.h"
 #include "printing/Qorreportsystem.h"
+#include "controls/BusyButton.h"
 #include "controls/Qordbcombobox.h"  // the card header uses it without including it
 #include "stationery/QORCard.h"
 #include "stationery/QORVespraGroup.h"
+#include "stationery/QorRtfResizer.h"
 #include <QCheckBox>
 #include <QDir>
 
@@ -62,6 +66,19 @@ CaseCard::CaseCard(CaseForm& form, QORDBRichEdit* log, QString folder, bool toPd
     panel.SetDataIni(QStringLiteral("Prayer Card.pc"));
     panel.OnRemake = [this](QObject*) { Build(); };
     panel.MasterPrint = [this](QObject*) { PrintSheet(); };
+    LeaveOutUnserved(panel);
+}
+
+// The host keeps no list of pictures to swap the card's picture from, and has no advanced card
+// features or verse book of its own: the controls that would only hand those to the host are
+// left off its panel, rather than doing nothing when pressed.
+void CaseCard::LeaveOutUnserved(QORVespraGroup& panel) {
+    QorRtfResizer& resizer = *panel.Resizer;
+    for (QWidget* unserved : {static_cast<QWidget*>(panel.AdvancedButton), static_cast<QWidget*>(panel.VerseBookButton),
+                              static_cast<QWidget*>(resizer.SwapPicButton), static_cast<QWidget*>(resizer.SwapArtButton),
+                              static_cast<QWidget*>(resizer.PicNavigator), static_cast<QWidget*>(resizer.PicOrderText)})
+        unserved->hide();
+    panel.AlignComponents();
 }
 
 CaseCard::~CaseCard() {

@@ -5,11 +5,13 @@
 // from the case through the card's build protocol (the pieces of the card-data file, spacers
 // between them, then spread over the panel), Print prints the sheet through a report engine of
 // the host's own: in a batch run into the folder's "Prayer Card <number>.pdf" without a dialog,
-// at a screen through the printer dialog.
+// at a screen through the printer dialog. The panel's controls whose work the host does not do
+// (advanced features, the verse book, swapping pictures) are left off it.
 #include <QString>
 
 class CaseForm;
 class QORDBRichEdit;
+class QORVespraGroup;
 
 class CaseCard {
 public:
@@ -27,6 +29,7 @@ public:
     bool Made() const { return made_; }
 
 private:
+    static void LeaveOutUnserved(QORVespraGroup& panel);
     void Build();
     void PrintSheet();
 

@@ -1,9 +1,15 @@
 // The sample host's case form opened on a case as the host opens it: what its Case tab shows.
+#include "CaseCard.h"
 #include "CaseForm.h"
+#include "controls/BusyButton.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TwwDBComboBox.h"
 #include "platform/dbcontrols/TwwDBEdit.h"
+#include "platform/dbcontrols/TDBNavigator.h"
+#include "platform/dbcontrols/TDBText.h"
+#include "stationery/QORVespraGroup.h"
+#include "stationery/QorRtfResizer.h"
 #include "tests/editors/ContractEditFixture.h"
 #include <QApplication>
 #include <QFocusEvent>
@@ -224,6 +230,38 @@ TEST_F(CaseFormTest, ArrangedByIsTheContractsDirector)
     const QString layout = QString::fromUtf8(page.readAll());
     EXPECT_TRUE(layout.contains("DataField = \"DirectorFirstMiddleLast\""));
     EXPECT_FALSE(layout.contains("Alice Grant"));
+}
+
+// Every control of the prayer card panel that hands its work to the host is either served by the
+// host or left off the panel: none does nothing when pressed. A row of buttons keeps no hole
+// where one is left off.
+TEST_F(CaseFormTest, ThePrayerCardPanelOffersOnlyWhatTheHostDoes)
+{
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    CaseCard card(form, &log, DataFolder(), true);
+    QORVespraGroup& panel = *form.PrayerCard;
+    QorRtfResizer& resizer = *panel.Resizer;
+    const struct {
+        const char* control;
+        QWidget* widget;
+        bool served;
+    } handedToTheHost[] = {
+        {"Advanced", panel.AdvancedButton, bool(panel.OnAdvanced)},
+        {"Verse Book", panel.VerseBookButton, bool(panel.OnVerseBook)},
+        {"Swap Pic", resizer.SwapPicButton, bool(resizer.OnSwapPic)},
+        {"Swap Art", resizer.SwapArtButton, bool(resizer.OnSwapArt)},
+        {"picture selection", resizer.PicNavigator, resizer.PicSource() != nullptr},
+        {"picture order", resizer.PicOrderText, resizer.PicSource() != nullptr},
+    };
+    for (const auto& control : handedToTheHost)
+        EXPECT_TRUE(control.served || control.widget->isHidden()) << control.control << " does nothing";
+    EXPECT_TRUE(bool(panel.OnRemake));
+    EXPECT_TRUE(bool(panel.MasterPrint));
+    for (BusyButton* button : {panel.PrintButton, panel.RemakeButton, panel.ClearPreviewButton, panel.CardStockButton})
+        EXPECT_FALSE(button->isHidden()) << button->Caption().toStdString();
+    if (panel.VerseBookButton->isHidden())
+        EXPECT_EQ(panel.ClearPreviewButton->x(), panel.PrintButton->x()) << "the second row starts with Clear Previews";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/QORTable.h"
 #include "editors/Personeditform.h"
 #include "foundation/Hebrewdate.h"
+#include "foundation/QORDBRichEdit.h"
 #include "foundation/QorFormStateIni.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
@@ -21,6 +22,7 @@
 #include "platform/rtl/TIniFile.h"
 #include "printing/Envelopeform.h"
 #include "printing/Labelsetupform.h"
+#include "printing/Qorletter.h"
 #include "records/Qorertable.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/records/PersonFixture.h"
@@ -423,6 +425,60 @@ TEST_F(PersonEditTest, EditThenOKLeavesOnlyTheListShowing)
                 showing << child->objectName() + ":" + child->metaObject()->className();
         EXPECT_TRUE(showing.isEmpty()) << showing.join(", ").toStdString();
         EXPECT_TRUE(shown.SearchBox->isVisible());
+        shown.CancelButton->click();
+    });
+}
+
+// The book's buttons alone turn its pages: no key reaches the letters page the book hides or
+// the edit page, from the list or the search box, and the caption goes on saying the list is
+// browsed; Edit reaches the edit page, whose keys keep it there.
+TEST_F(PersonEditTest, NoKeyTurnsToAPageTheBookDoesNotOffer)
+{
+    AddThree();
+    TPersonEdit book;
+    ShowBook(book, [](TPersonEdit& shown) {
+        const struct {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } pageKeys[] = {{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier},
+                        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+                        {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier},
+                        {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier}};
+        const auto pressEach = [&pageKeys, &shown](QWidget& from, QWidget* page) {
+            for (const auto& pressed : pageKeys)
+                for (int times = 1; times <= 3; ++times) {
+                    qor::test::PressKey(from, pressed.key, pressed.modifiers);
+                    EXPECT_EQ(shown.Pages->currentWidget(), page)
+                        << pressed.name << " pressed " << times << " times in " << from.objectName().toStdString();
+                }
+        };
+        pressEach(*shown.SearchBox, shown.LookupPage);
+        pressEach(*shown.LookupGrid, shown.LookupPage);
+        EXPECT_EQ(shown.Caption(), "Address Book: People (Browse)");
+        EXPECT_EQ(shown.Person->State(), dsBrowse);
+        shown.EditButton->click();
+        ASSERT_EQ(shown.Pages->currentWidget(), shown.EditPage);
+        EXPECT_EQ(shown.Person->State(), dsEdit);
+        pressEach(*shown.LastNameEdit, shown.EditPage);
+        shown.EditCancelButton->click();
+        shown.CancelButton->click();
+    });
+}
+
+// A caller may still show the letters page: its letters go to the person chosen in the book.
+TEST_F(PersonEditTest, ALetterFromTheBookGoesToThePersonChosen)
+{
+    AddThree();
+    TPersonEdit book;
+    ShowBook(book, [this](TPersonEdit& shown) {
+        ASSERT_TRUE(shown.Person->Locate("PersonID", Variant(9)));
+        shown.LetterButtonClick(shown.LetterButton);
+        ASSERT_EQ(shown.Pages->currentWidget(), shown.LettersPage);
+        shown.Letter->Body->setPlainText("Dear <addressee name>,");
+        shown.Letter->Save(DataFolder() + "/Greeting.ltr");
+        shown.Letter->PreviewHandler(shown.Letter);
+        EXPECT_EQ(shown.Letter->Body->toPlainText(), "Dear Bo Bell,");
         shown.CancelButton->click();
     });
 }

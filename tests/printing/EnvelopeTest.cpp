@@ -8,6 +8,7 @@
 #include "controls/Qorpiccombo.h"
 #include "foundation/QorFormStateIni.h"
 #include "foundation/Qorlayout.h"
+#include "platform/dbcontrols/TwwDBComboBox.h"
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
 #include "platform/graphics/TFont.h"
 #include "platform/rtl/TIniFile.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPageSize>
 #include <QProcess>
 #include <QRadioButton>
 
@@ -418,6 +420,10 @@ TEST_F(EnvelopeButtonTest, WithoutAPrinterTheEnvelopeGoesToPdfWithoutMessages)
                 EXPECT_FALSE(dialog.PrinterButton->isEnabled());
                 EXPECT_TRUE(dialog.NoPrinterLabel->isVisible());
                 EXPECT_EQ(dialog.NoPrinterLabel->text(), "No printer is installed: reports are saved as PDF files.");
+                // The sizes to choose among, on the envelope the preview shows.
+                EXPECT_TRUE(dialog.PaperCombo->ItemTexts().contains(QPageSize(QPageSize::Letter).name()));
+                EXPECT_EQ(dialog.PaperCombo->Text(), QPageSize(QPageSize::Comm10E).name());
+                EXPECT_FALSE(dialog.MediaTypeCombo->isEnabled());
                 dialog.OkButton->click();
             },
             "TQORPrinterDialog");

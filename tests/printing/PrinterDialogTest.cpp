@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPageSize>
 #include <QRadioButton>
 
 using qor::RoderavAvudIniPath;
@@ -606,6 +607,37 @@ TEST_F(PrinterDialogTest, APrinterWithoutDuplexGivesSimplexAndLocksTheChoice)
     EXPECT_FALSE(dialog.DuplexGroup->isEnabled());
     EXPECT_EQ(dialog.TrayCombo->ItemCount(), 0);
     EXPECT_EQ(dialog.PaperCombo->Text(), "Label 4x6");
+}
+
+// A machine without a printer still has papers to print on: the standard sizes, with the one
+// the report prints on chosen; the one the user picks is the one the report takes. No media
+// type is offered, and the list says so by being out of reach.
+TEST_F(PrinterDialogTest, WithoutAPrinterThePaperListHoldsTheStandardSizes)
+{
+    const QString letter = QPageSize(QPageSize::Letter).name();
+    const QString a4 = QPageSize(QPageSize::A4).name();
+    device.Device().RemoveAllPrinters();
+    ASSERT_TRUE(device.Device().SelectPaperCode(5));   // the report's own paper: Legal
+    TQORPrinterDialog dialog;
+    dialog.SetReportSystem(&engine);
+    dialog.SetReportName("Places");
+    const int result = Show(dialog, [&](TQORPrinterDialog& shown) {
+        const QStringList papers = shown.PaperCombo->ItemTexts();
+        for (const QPageSize::PageSizeId standard : {QPageSize::Letter, QPageSize::Legal, QPageSize::A4, QPageSize::Comm10E})
+            EXPECT_TRUE(papers.contains(QPageSize(standard).name())) << papers.join(", ").toStdString();
+        EXPECT_EQ(shown.PaperCombo->Text(), QPageSize(QPageSize::Legal).name());
+        EXPECT_EQ(shown.MediaTypeCombo->ItemCount(), 0);
+        EXPECT_FALSE(shown.MediaTypeCombo->isEnabled());
+        PickInPrinterDialog(shown.PaperCombo, a4);
+        EXPECT_EQ(device.Device().Paper().Code, 9);
+        PickInPrinterDialog(shown.PaperCombo, letter);
+        shown.OkButton->click();
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(device.Device().Paper().Name, letter);
+    EXPECT_EQ(Setting("Places", "PaperCombo.Text"), letter);
+    for (const qor::ShownDialog& shown : Script().Shown())
+        EXPECT_NE(shown.kind, qor::DialogKind::Message) << shown.text.toStdString();
 }
 
 TEST_F(PrinterDialogTest, AFailingDuplexCheckSendsTheUserToTheStoredSupportNumber)

@@ -6,6 +6,7 @@
 #include "platform/graphics/TBitmap.h"
 #include "platform/wordproc/TWPTextObj.h"
 #include "platform/wordproc/TWPValueEdit.h"
+#include "platform/wordproc/WPUnits.h"
 #include "stationery/QORMemoButton.h"
 #include "stationery/QorRtfResizer.h"
 #include "tests/support/ScriptedUi.h"
@@ -101,6 +102,46 @@ TEST_F(RtfResizer, PictureEditResizesThePicture) {
     resizer.PictureEdit->SetValue(1000);
     EXPECT_EQ(card.FindFirstPic()->Height(), 1000);
     EXPECT_TRUE(CardInEditState());
+}
+
+// The card is one page: a gap above the text, a space between its sections or a picture
+// height that would push the text onto a further page, which the card never shows, is held at
+// the largest value that keeps it on the card, with a word; a smaller value is taken as typed.
+TEST_F(RtfResizer, AValuePastTheCardIsHeldWithinItWithAWord) {
+    const struct {
+        const char* label;
+        TWPValueEdit* edit;
+        std::function<int()> onCard;
+    } edits[] = {
+        {"Shift Up/Down", resizer.TopEdit, [this] { return int(card.GetTopMargin()); }},
+        {"Section Spread", resizer.SpacerEdit, [this] { return card.GetSpacerTwips(); }},
+        {"Picture Size", resizer.PictureEdit, [this] { return card.FindFirstPic()->Height(); }},
+    };
+    const int pastTheCard = 22 * 1440;
+    for (const auto& value : edits) {
+        SCOPED_TRACE(value.label);
+        card.Clear();
+        TypeCardWithPicture(720);
+        card.AutoShrink = false;
+        resizer.SetPanel(&card);
+        const int before = value.onCard();
+        const int page = WPInchToTwips(card.GetPageHeightInches());
+        ASSERT_LE(card.GetTextHeightTwips(), page);
+        qor::test::Script().ExpectMessage(QString(value.label) + " is held at ");
+        value.edit->SetValue(pastTheCard);
+        const int held = value.onCard();
+        EXPECT_LE(card.GetTextHeightTwips(), page);
+        EXPECT_EQ(card.CountPages(), 1);
+        EXPECT_GT(held, before);
+        EXPECT_LT(held, pastTheCard);
+        EXPECT_EQ(value.edit->Value(), held);
+        const QString word = qor::test::Script().Shown().back().text;
+        EXPECT_TRUE(word.contains(value.edit->text())) << word.toStdString();
+        EXPECT_LE(card.FindFirstPic()->Width(), WPInchToTwips(card.GetPageWidthInches())) << "within the width too";
+        value.edit->SetValue(held / 2);
+        EXPECT_EQ(value.onCard(), held / 2);
+        EXPECT_EQ(value.edit->Value(), held / 2);
+    }
 }
 
 TEST_F(RtfResizer, ClickOnAPictureFillsTheEditWithoutResizing) {

@@ -14,9 +14,10 @@ inline void TypeKeys(QWidget& widget, const QString& text) {
     }
 }
 
-// A key without text (Backspace, Delete, the arrows).
-inline void PressKey(QWidget& widget, Qt::Key key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+// A key without text (Backspace, Delete, the arrows), with the modifiers held (Ctrl+Tab); a key
+// the widget leaves goes on to its parents, as the platform delivers it.
+inline void PressKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(&widget, &press);
 }
 
