@@ -1955,7 +1955,8 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
         const char* says;
     };
     const Case cases[] = {
-        {"a name the certificate does not list", unlisted, ownAuthority, "certificate of the database server"},
+        {"a name the certificate does not list", unlisted, ownAuthority,
+         "is signed by the installation's certificate authority but names the server \"localhost\""},
         {"no certificate authority", OverLoopback(target, ServerTarget::Tls::Verify), "",
          "names no certificate authority"},
         {"a server that offers no TLS", plain, ownAuthority, "offers no encrypted link"},
@@ -1973,6 +1974,9 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
         EXPECT_TRUE(failure.message.contains(c.target.Display())) << failure.message.toStdString();
         EXPECT_EQ(failure.code, EADSDatabaseError::CannotOpen);
     }
+    const Refusal unlistedName = ServerFailure([&] { SecondSession(unlisted); });
+    EXPECT_TRUE(unlistedName.message.contains("the certificate must carry the name \"::ffff:127.0.0.1\""))
+        << unlistedName.message.toStdString();
 
     // A remote alias, as a workstation on the LAN has it.
     SetAliasResolver([&](const QString&) -> std::optional<AliasTarget> {
@@ -1988,7 +1992,10 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
     };
     folder.Write("Security.ini", "[Database Server]\nCAFile=" + folder.File("other.crt").toUtf8() + "\n");
     const Refusal refused = ServerFailure([&] { remoteLink(); });
-    EXPECT_TRUE(refused.message.contains("certificate of the database server")) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains("is not signed by the installation's certificate authority " +
+                                         folder.File("other.crt")))
+        << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains("naming \"127.0.0.1\"")) << refused.message.toStdString();
     folder.Write("Security.ini", "[Database Server]\n" + ownAuthority + "\n");
     EXPECT_EQ(remoteLink(), 1);
     SetAliasResolver(nullptr);
