@@ -2589,6 +2589,8 @@ TEST_F(ServerEngineTest, AnotherWorkstationCanNeitherReadNorChangeASessionsMarks
 // the server is down its database takes no session and every session it had ends, for a second.
 // Each post is stored once and says so, or says plainly that nothing was saved: with the server
 // back within moments, none is left in doubt, and the open table goes on without being closed.
+// A restart comes once the workstation has found out about the last one (it has told what became
+// of a post made after it), so that it meets the workstation at work, not still finding out.
 TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
 {
     RunAsSuperuser(target.database,
@@ -2612,13 +2614,25 @@ TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
         QThread::msleep(1000);
         RunAsSuperuser("postgres", "ALTER DATABASE " + database + " ALLOW_CONNECTIONS true");
     };
+    std::mutex posting;
+    std::condition_variable toldMore;
+    int told = 0;  // the posts whose outcome the workstation has told
+    const auto awaitTold = [&](int count) {
+        std::unique_lock lock(posting);
+        toldMore.wait(lock, [&] { return told >= count; });
+    };
     std::atomic<bool> restarting = true;
     std::thread restarts([&] {
         AwaitSession(target.database, "wait_event = 'advisory'");
         for (int time = 0; time < 3; ++time) {
-            if (time > 0)
-                QThread::msleep(300);
             restart();
+            int toldThen = 0;
+            {
+                const std::lock_guard lock(posting);
+                toldThen = told;
+            }
+            // The post the restart met, and one made wholly after it.
+            awaitTold(toldThen + 2);
         }
         restarting = false;
     });
@@ -2632,6 +2646,9 @@ TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
         if (table.State() != dsBrowse)
             table.Cancel();
         said[name] = message;
+        const std::lock_guard lock(posting);
+        ++told;
+        toldMore.notify_all();
         return message;
     };
     post("Held");
