@@ -388,7 +388,9 @@ TEST(ConnectionTest, SettingsThatWouldChangeTheServerLinkAreRefused)
         SCOPED_TRACE(c.name);
         const QString message = MessageOf<Adsset::AdsError>([&] { ConnectionTarget(c.alias, c.path, all, c.user); });
         EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
-        if (!c.alias.isEmpty()) EXPECT_TRUE(message.contains('"' + c.alias + '"')) << message.toStdString();
+        if (!c.alias.isEmpty()) {
+            EXPECT_TRUE(message.contains('"' + c.alias + '"')) << message.toStdString();
+        }
     }
 }
 

@@ -37,6 +37,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cmath>
+#include <csignal>
 #include <condition_variable>
 #include <functional>
 #include <latch>
@@ -298,7 +299,9 @@ private:
 // nothing on until the cut (or only the server's answers not): what is not passed on is lost. It
 // can also hold the next bytes a workstation sends (TLS records it cannot read), end that
 // workstation's side at once and keep the server's side open, and deliver them when the test says,
-// as a relay on the path may.
+// as a relay on the path may. Or it ends the workstation's side of every link and keeps the
+// server's side open and silent, as a pulled cable, a sleeping laptop or a switch that lost power
+// leaves a session.
 class CuttableLink {
 public:
     CuttableLink()
@@ -319,6 +322,8 @@ public:
         Cut();
         for (std::thread& forwarding : forwarding_)
             forwarding.join();
+        for (const int server : silent_)
+            close(server);
         close(listener_);
     }
     int Port() const { return port_; }
@@ -349,7 +354,26 @@ public:
             shutdown(link, SHUT_RDWR);
         frozen_ = Frozen::No;
     }
+    void CutWorkstationSideOnly()
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [workstation, server] : pairs_) {
+            silent_.push_back(server);
+            shutdown(workstation, SHUT_RDWR);
+        }
+    }
     void Freeze(bool answersOnly = false) { frozen_ = answersOnly ? Frozen::Answers : Frozen::Both; }
+    // The bytes workstations have sent through the link so far, and a wait until more have.
+    uint64_t FromWorkstations()
+    {
+        const std::lock_guard lock(mutex_);
+        return fromWorkstations_;
+    }
+    void AwaitFromWorkstationsBeyond(uint64_t count)
+    {
+        std::unique_lock lock(mutex_);
+        sent_.wait(lock, [&] { return fromWorkstations_ > count; });
+    }
     void HoldNextFromWorkstation() { holdNext_ = true; }
     // Delivers the held bytes to the server's side (when it is still open) and waits until the
     // server has answered them or has closed its side.
@@ -396,14 +420,17 @@ private:
             const std::lock_guard lock(mutex_);
             open_.push_back(workstation);
             open_.push_back(server);
+            pairs_.emplace_back(workstation, server);
             forwarding_.emplace_back([this, workstation, server] {
                 Forward(workstation, server);
                 // Closed only once no cut can reach the numbers, which the system may hand out again.
                 const std::lock_guard closing(mutex_);
                 std::erase(open_, workstation);
                 std::erase(open_, server);
+                std::erase(pairs_, std::make_pair(workstation, server));
                 close(workstation);
-                close(server);
+                if (std::find(silent_.begin(), silent_.end(), server) == silent_.end())
+                    close(server);
             });
         }
     }
@@ -437,6 +464,11 @@ private:
                 if (links[i].revents == 0) continue;
                 ssize_t length = recv(links[i].fd, buffer, sizeof buffer, 0);
                 if (length <= 0) return;
+                if (i == 0) {
+                    const std::lock_guard lock(mutex_);
+                    fromWorkstations_ += static_cast<uint64_t>(length);
+                    sent_.notify_all();
+                }
                 if (const Frozen frozen = frozen_; frozen == Frozen::Both || (frozen == Frozen::Answers && i == 1))
                     continue;
                 if (i == 0 && holdNext_.exchange(false)) {
@@ -497,6 +529,10 @@ private:
     int refused_ = 0;
     bool waiting_ = true;
     std::vector<int> open_;
+    std::vector<std::pair<int, int>> pairs_;  // each link's workstation and server side
+    std::vector<int> silent_;                 // server sides kept open after their workstation's was cut
+    uint64_t fromWorkstations_ = 0;
+    std::condition_variable sent_;
     std::vector<std::thread> forwarding_;
 };
 
@@ -1919,7 +1955,8 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
         const char* says;
     };
     const Case cases[] = {
-        {"a name the certificate does not list", unlisted, ownAuthority, "certificate of the database server"},
+        {"a name the certificate does not list", unlisted, ownAuthority,
+         "is signed by the installation's certificate authority but names the server \"localhost\""},
         {"no certificate authority", OverLoopback(target, ServerTarget::Tls::Verify), "",
          "names no certificate authority"},
         {"a server that offers no TLS", plain, ownAuthority, "offers no encrypted link"},
@@ -1937,6 +1974,9 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
         EXPECT_TRUE(failure.message.contains(c.target.Display())) << failure.message.toStdString();
         EXPECT_EQ(failure.code, EADSDatabaseError::CannotOpen);
     }
+    const Refusal unlistedName = ServerFailure([&] { SecondSession(unlisted); });
+    EXPECT_TRUE(unlistedName.message.contains("the certificate must carry the name \"::ffff:127.0.0.1\""))
+        << unlistedName.message.toStdString();
 
     // A remote alias, as a workstation on the LAN has it.
     SetAliasResolver([&](const QString&) -> std::optional<AliasTarget> {
@@ -1952,7 +1992,10 @@ TEST_F(ServerEngineTest, LinksThatMustProveTheServerAreRefusedWhenItCannot)
     };
     folder.Write("Security.ini", "[Database Server]\nCAFile=" + folder.File("other.crt").toUtf8() + "\n");
     const Refusal refused = ServerFailure([&] { remoteLink(); });
-    EXPECT_TRUE(refused.message.contains("certificate of the database server")) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains("is not signed by the installation's certificate authority " +
+                                         folder.File("other.crt")))
+        << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains("naming \"127.0.0.1\"")) << refused.message.toStdString();
     folder.Write("Security.ini", "[Database Server]\n" + ownAuthority + "\n");
     EXPECT_EQ(remoteLink(), 1);
     SetAliasResolver(nullptr);
@@ -2022,8 +2065,9 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         std::thread opening;
         std::thread cutter([&] {
             AwaitSession(made.database, "wait_event = 'advisory'");
-            if (c.recordTakenElsewhere)
+            if (c.recordTakenElsewhere) {
                 EXPECT_TRUE(holder->LockRow("Person", editedRow)) << "the post let the record go";
+            }
             if (c.anotherOpens) {
                 opening = std::thread([&] {
                     EXPECT_EQ(ServerFailure([&] { SecondSession(AsDataRole(made)); }).message, "");
@@ -2069,8 +2113,9 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
             // What the old session does once it may go on is no longer this workstation's to tell.
             link.RefuseNew(false);
             holder->QueryNative("SELECT pg_advisory_unlock(4242)");
-            if (c.work == Commit)
+            if (c.work == Commit) {
                 EXPECT_NO_THROW(workstation->Rollback());
+            }
             continue;
         }
         if (!stored)
@@ -2078,8 +2123,9 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
         const QString lastNames = stored ? "Once" : c.work == Edit ? "Before" : "";
         EXPECT_EQ(admin->QueryNative("SELECT string_agg(LastName, ',') FROM Person").rows.at(0).at(0).AsString(), lastNames);
         if (c.work == Commit) {
-            if (!stored)
+            if (!stored) {
                 EXPECT_NO_THROW(workstation->Rollback());
+            }
             EXPECT_EQ(workstation->TransactionDepth(), 0);
             EXPECT_EQ(RowsIn(*workstation, "Places"), 1) << "the new session goes on";
             continue;
@@ -2230,6 +2276,183 @@ TEST_F(ServerEngineTest, WhatAnotherWorkstationDoesWithMarksLeavesALostCommitFou
     }
 }
 
+// A link cut on the workstation's side alone during a case (a pulled cable, a sleeping laptop, a
+// switch that lost power) leaves its session on the server, in the case's transaction, silent and
+// holding the case numbers and the ID counter's row. The workstation hears that the case was
+// undone, and its new session ends the old one at once: nothing is left for another workstation to
+// wait on, and this one enters the case again.
+TEST_F(ServerEngineTest, ACaseCutOffOnTheWorkstationsSideLeavesNothingHeldForTheOthers)
+{
+    const auto enterCase = [](Database& station, const QString& name) {
+        station.Begin();
+        station.LockSeries("LastFuneralNo");
+        station.ExecuteNative("INSERT INTO Person (LastName) VALUES (?)", {Variant(name)});  // draws an ID
+        const Variant deceased(station.LastInsertId());
+        station.ExecuteNative("INSERT INTO Funeral (DeceasedID, DeceasedName, FuneralNo) VALUES (?, ?, ?)",
+                              {deceased, Variant(name), Variant("F-" + name)});
+        for (int line = 1; line <= 40; ++line)
+            station.ExecuteNative("INSERT INTO AnXactions (ID, SaleCode, Amount) VALUES (?, ?, ?)",
+                                  {deceased, Variant(QString("S%1").arg(line)), Variant(line)});
+    };
+    CuttableLink link;
+    std::shared_ptr<Database> workstation = WorkstationThrough(link, target);
+    const int oldPid = SessionPid(*workstation);
+    enterCase(*workstation, "Cut");
+    link.CutWorkstationSideOnly();
+    const Refusal lost = ServerFailure([&] { workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('More')"); });
+    EXPECT_TRUE(lost.message.contains("the whole transaction was undone")) << lost.message.toStdString();
+    workstation->Rollback();
+    ASSERT_EQ(db->QueryNative("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {Variant(oldPid)}).rows.at(0).at(0).AsInt64(), 0)
+        << "the old session is ended, and holds nothing";
+
+    auto another = SecondSession(AsDataRole(target));
+    EXPECT_EQ(ServerFailure([&] { enterCase(*another, "Another"); another->Commit(); }).message, "");
+    EXPECT_EQ(ServerFailure([&] { enterCase(*workstation, "Again"); workstation->Commit(); }).message, "");
+    EXPECT_EQ(db->QueryNative("SELECT string_agg(LastName, ',' ORDER BY LastName) FROM Person").rows.at(0).at(0).AsString(),
+              "Again,Another");
+    EXPECT_EQ(RowsIn(*db, "AnXactions"), 80);
+}
+
+// A record held open for editing (its lock taken) when the link is cut on the workstation's side
+// alone: the old session, still on the server, holds the lock. The post ends the old session,
+// takes the record again on a new one and stores the edit; the record is then free for another
+// workstation. Only where another workstation really took the record meanwhile does the post say
+// so, and nothing is changed.
+TEST_F(ServerEngineTest, ARecordHeldOpenAcrossACutPostsOnTheNewSession)
+{
+    struct Case {
+        const char* name;
+        bool takenElsewhere;
+    };
+    for (const Case& c : {Case{"the record is still this workstation's", false},
+                          Case{"another workstation took it once the server ended the old session", true}}) {
+        SCOPED_TRACE(c.name);
+        const ServerTarget made = NewServerDatabase();
+        auto admin = Database::Open(made.ToText(), test::FixtureTables());
+        admin->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Before')");
+        const int64_t id = admin->LastInsertId();
+        CuttableLink link;
+        std::shared_ptr<Database> workstation = WorkstationThrough(link, made);
+        TAdsTable table;
+        table.SetDatabase(workstation);
+        table.SetTableName("Person");
+        table.Open();
+        const int oldPid = SessionPid(*workstation);
+        table.Edit();
+        link.CutWorkstationSideOnly();
+        auto another = SecondSession(AsDataRole(made));
+        if (c.takenElsewhere) {
+            EndSessions(made.database, oldPid);
+            ASSERT_TRUE(another->LockRow("Person", id));
+        }
+        table.FieldByName("LastName")->SetAsString("After");
+        const Refusal posted = ServerFailure([&] { table.Post(); });
+        const QString stored = admin->QueryNative("SELECT LastName FROM Person").rows.at(0).at(0).AsString();
+        if (c.takenElsewhere) {
+            EXPECT_TRUE(posted.message.contains("another user has taken a table or record this workstation held open; "
+                                                "nothing was changed")) << posted.message.toStdString();
+            EXPECT_EQ(stored, "Before");
+            table.Cancel();
+            continue;
+        }
+        EXPECT_EQ(posted.message, "");
+        EXPECT_EQ(table.State(), dsBrowse);
+        EXPECT_EQ(stored, "After");
+        EXPECT_TRUE(another->LockRow("Person", id)) << "the record is free for another workstation";
+    }
+}
+
+// An update sent on its own, of a record another workstation deleted meanwhile, whose answer the
+// link took: the new session finds the update stored, and that it changed no row. The workstation
+// says the record was deleted, never that the edit was saved.
+TEST_F(ServerEngineTest, ALostAnswerOfAnUpdateOfADeletedRecordSaysItWasDeleted)
+{
+    enum Way { TablePost, UpdateStatement };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    for (const Case& c : {Case{"an edited record posted", TablePost}, Case{"an update statement", UpdateStatement}}) {
+        SCOPED_TRACE(c.name);
+        const ServerTarget made = NewServerDatabase();
+        auto admin = Database::Open(made.ToText(), test::FixtureTables());
+        admin->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Before')");
+        const int64_t id = admin->LastInsertId();
+        CuttableLink link;
+        std::shared_ptr<Database> workstation = WorkstationThrough(link, made);
+        workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");  // its mark stands
+        TAdsTable table;
+        table.SetDatabase(workstation);
+        table.SetTableName("Person");
+        table.Open();
+        // The update made once before: what is held below is its run alone.
+        const QString update = "UPDATE Person SET LastName = 'Saved' WHERE PersonID = ?";
+        if (c.way == TablePost) {
+            table.Edit();
+            table.FieldByName("LastName")->SetAsString("Made");
+            table.Post();
+            table.Edit();
+            table.FieldByName("LastName")->SetAsString("Saved");
+        } else {
+            workstation->ExecuteNative(update, {Variant(id)});
+        }
+        const int oldPid = SessionPid(*workstation);
+        admin->ExecuteNative("DELETE FROM Person");
+        link.Freeze(true);
+        QString said;
+        int changed = -1;
+        std::thread posting([&] {
+            try {
+                if (c.way == TablePost)
+                    table.Post();
+                else
+                    changed = workstation->ExecuteNative(update, {Variant(id)});
+            } catch (const Exception& error) {
+                said = error.Message;
+            }
+        });
+        // Stored on the server, its answer held by the link.
+        AwaitSession(made.database, QString("pid = %1 AND state = 'idle' AND (query ILIKE '%update%person%' "
+                                            "OR query LIKE '%pg_advisory_unlock(%')").arg(oldPid));
+        link.Cut();
+        posting.join();
+        if (c.way == TablePost) {
+            EXPECT_TRUE(said.contains("The record has been deleted by another user")) << said.toStdString();
+            table.Cancel();
+        } else {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(changed, 0);
+        }
+        EXPECT_EQ(RowsIn(*admin, "Person"), 0);
+    }
+}
+
+// A new session that cannot end the old one (its process is still there when the server's wait
+// for it ends) cannot tell what became of the change in flight: the old session may yet store it.
+TEST_F(ServerEngineTest, AnOldSessionThatOutlastsItsEndLeavesTheOutcomeUnknown)
+{
+    CuttableLink link;
+    std::shared_ptr<Database> workstation = WorkstationThrough(link, target);
+    const QString insert = "INSERT INTO Places (Id, Name) VALUES (?, ?)";
+    workstation->ExecuteNative(insert, {Variant(1), Variant("Chapel")});  // its mark stands, the statement made
+    const int oldPid = SessionPid(*workstation);
+    // The old session's process stops where it stands: the change reaches it and waits there, and
+    // the server's wait for the process to end runs out.
+    ASSERT_EQ(kill(oldPid, SIGSTOP), 0);
+    const uint64_t before = link.FromWorkstations();
+    Refusal failure;
+    std::thread posting([&] {
+        failure = ServerFailure([&] { workstation->ExecuteNative(insert, {Variant(2), Variant("Annex")}); });
+    });
+    link.AwaitFromWorkstationsBeyond(before);
+    link.Cut();
+    posting.join();
+    kill(oldPid, SIGCONT);
+    EXPECT_TRUE(failure.message.contains("it may have been saved. Look for it")) << failure.message.toStdString();
+    EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable);
+    AwaitSessionGone(target.database, oldPid);
+}
+
 // A wait for what another workstation holds in a transaction it leaves open (an ID counter's row
 // after a draw, the number series of cases) ends after the session's while, with a message that
 // names what it waited for; nothing of the waiting transaction is stored. Where the statement that
@@ -2366,6 +2589,8 @@ TEST_F(ServerEngineTest, AnotherWorkstationCanNeitherReadNorChangeASessionsMarks
 // the server is down its database takes no session and every session it had ends, for a second.
 // Each post is stored once and says so, or says plainly that nothing was saved: with the server
 // back within moments, none is left in doubt, and the open table goes on without being closed.
+// A restart comes once the workstation has found out about the last one (it has told what became
+// of a post made after it), so that it meets the workstation at work, not still finding out.
 TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
 {
     RunAsSuperuser(target.database,
@@ -2389,13 +2614,25 @@ TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
         QThread::msleep(1000);
         RunAsSuperuser("postgres", "ALTER DATABASE " + database + " ALLOW_CONNECTIONS true");
     };
+    std::mutex posting;
+    std::condition_variable toldMore;
+    int told = 0;  // the posts whose outcome the workstation has told
+    const auto awaitTold = [&](int count) {
+        std::unique_lock lock(posting);
+        toldMore.wait(lock, [&] { return told >= count; });
+    };
     std::atomic<bool> restarting = true;
     std::thread restarts([&] {
         AwaitSession(target.database, "wait_event = 'advisory'");
         for (int time = 0; time < 3; ++time) {
-            if (time > 0)
-                QThread::msleep(300);
             restart();
+            int toldThen = 0;
+            {
+                const std::lock_guard lock(posting);
+                toldThen = told;
+            }
+            // The post the restart met, and one made wholly after it.
+            awaitTold(toldThen + 2);
         }
         restarting = false;
     });
@@ -2409,6 +2646,9 @@ TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
         if (table.State() != dsBrowse)
             table.Cancel();
         said[name] = message;
+        const std::lock_guard lock(posting);
+        ++told;
+        toldMore.notify_all();
         return message;
     };
     post("Held");

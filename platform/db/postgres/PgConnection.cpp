@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -139,19 +140,88 @@ QByteArray RandomSessionMark()
 constexpr const char* kMarkSql = "SELECT qor_write_mark($1, $2)";
 // The longest wait, in milliseconds, for an old session's transaction to end.
 constexpr const char* kMarkWait = "10000";
-// Before the mark is read the old session is ended for good: bytes of its last exchange may still
-// be on their way to it (a link the network cut on the workstation's side alone, a relay that held
-// them), and a session that received them after the read would commit what the read found not
-// stored. The role may end its own sessions, and the server waits for the process to exit. A pid
-// no session of the role has any more is gone already; one still there after the wait leaves the
-// outcome unknown.
+// A session is known by its server process and the moment it started, to the microsecond: the
+// system hands a process ID out again, to another workstation's session.
+constexpr const char* kSessionStart =
+    "SELECT (SELECT extract(epoch FROM backend_start)::text FROM pg_stat_activity WHERE pid = pg_backend_pid())";
+// A new session ends the one before it for good, whatever that one was doing: a link cut on the
+// workstation's side alone (a pulled cable, a sleeping laptop, a relay) leaves it on the server,
+// in its transaction, holding what it took (an ID counter's row, a number series, records) until
+// the server notices, and bytes of its last exchange may still be on their way to it, so that it
+// would commit what a read of its mark found not stored. The role may end its own sessions, and
+// the server waits for the process to exit. A session no longer there is gone already; one still
+// there after the wait is not known to be gone.
 constexpr const char* kEndOldSession =
     "SELECT coalesce((SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE pid = $1::integer"
-    " AND pid <> pg_backend_pid() AND usename = current_user), true)";
+    " AND extract(epoch FROM backend_start) = $2::numeric AND pid <> pg_backend_pid() AND usename = current_user),"
+    " true)";
 // How long a server that went away while work was in flight may take to come back (a restart),
 // and the pause between tries to reach it.
 constexpr std::chrono::milliseconds kServerBackWithin{10000};
 constexpr unsigned long kReconnectPause = 250;
+
+constexpr const char* kStatementSavepoint = "SAVEPOINT qor_stmt";
+constexpr const char* kStatementRelease = "RELEASE qor_stmt";
+
+bool Succeeded(const PGresult* result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+bool SendCommand(PGconn* conn, const char* sql)
+{
+    return PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+}
+
+// Commands sent together and answered in one exchange. The answers in order (after a failed
+// one the server skips the rest, each answered as aborted); fewer when the link failed, which
+// the caller's check of a missing answer reports. Outside a transaction the commands commit at
+// the end of the exchange, after their own answers: a commit that fails there (a deferred check,
+// the session ended while it waited) comes as one answer more, and an exchange whose end never
+// came ends with an empty answer, so that neither passes for a success.
+std::vector<Result> Pipelined(PGconn* conn, const std::function<bool()>& send)
+{
+    std::vector<Result> answers;
+    if (PQenterPipelineMode(conn) != 1)
+        return answers;
+    // What was queued is synced and read even when a command could not be queued, so that the
+    // session leaves pipeline mode.
+    const bool sent = send();
+    bool ended = false;
+    if (PQpipelineSync(conn) == 1) {
+        // Each answer is followed by a null that ends it; the sync's own answer ends the exchange.
+        for (int nulls = 0; nulls < 2;) {
+            PGresult* result = PQgetResult(conn);
+            if (!result) {
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                PQclear(result);
+                ended = true;
+                break;
+            }
+            answers.emplace_back(result);
+        }
+    }
+    PQexitPipelineMode(conn);
+    if (!sent)
+        answers.clear();
+    else if (!ended)
+        answers.emplace_back(nullptr);
+    return answers;
+}
+
+// The answers to expect: missing ones come empty; any more (a failed commit at the end, an
+// exchange cut short) are checked first, since they undo what the others answered.
+void CheckBeyond(std::vector<Result>& answers, size_t expected, const std::function<void(PGresult*)>& check)
+{
+    for (size_t i = expected; i < answers.size(); ++i)
+        check(answers[i].get());
+    answers.resize(expected);
+}
 
 }  // namespace
 
@@ -233,6 +303,29 @@ void PgConnection::Connect(const ServerSettings& settings)
             throw EADSDatabaseError(settingsRefusal_, EADSDatabaseError::CannotOpen);
         throw ConnectFailure(target_, settings, reason);
     }
+    TakeOver(SessionIdentity{});  // where it cannot, the next statement finds the link gone
+}
+
+// The new session's start is kept, and the session before it ended, in one exchange. Without the
+// start of the one before, nothing tells it from another workstation's: it is left, not known to
+// be gone.
+bool PgConnection::TakeOver(const SessionIdentity& before)
+{
+    const QByteArray pid = QByteArray::number(before.pid);
+    const char* values[] = {pid.constData(), before.started.constData()};
+    const bool ends = before.pid != 0 && !before.started.isEmpty();
+    const std::vector<Result> answers = Pipelined(conn_, [&] {
+        return SendCommand(conn_, kSessionStart)
+            && (!ends || PQsendQueryParams(conn_, kEndOldSession, 2, nullptr, values, nullptr, nullptr, 0) == 1);
+    });
+    ++roundTrips_;
+    const size_t expected = ends ? 2 : 1;
+    if (answers.size() != expected
+        || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()) && PQntuples(a.get()) == 1; }))
+        return false;
+    identity_ = {PQbackendPID(conn_), QByteArray(PQgetvalue(answers[0].get(), 0, 0))};
+    oldSessionLeft_ = before.pid != 0 && (!ends || QByteArray(PQgetvalue(answers[1].get(), 0, 0)) != "t");
+    return true;
 }
 
 // What the environment, the role or the database gave a new session beside its options is set
@@ -333,11 +426,16 @@ bool PgConnection::TakeHeldLocksAgain()
     for (const HeldLock& lock : std::as_const(heldLocks_)) {
         const ResultSet granted = Query(lock.take, lock.params, false, false);
         if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0) {
-            // Another workstation has it now: this session lets go of those it took again.
+            // Another holds it now: this session lets go of those it took again. The session
+            // closed for that is not left behind.
+            const bool oldSessionLeft = oldSessionLeft_;
+            const SessionIdentity before = identity_;
             PQreset(conn_);
             ++roundTrips_;
             prepared_.clear();
-            SetBackEnvironmentSettings();
+            if (SetBackEnvironmentSettings())
+                TakeOver(before);
+            oldSessionLeft_ = oldSessionLeft;
             locksLost_ = true;
             return false;
         }
@@ -360,6 +458,15 @@ bool PgConnection::ReleaseLock(int handle)
     return held;
 }
 
+// Who holds what this workstation held open: another workstation, or this workstation's earlier
+// session, which the server did not end in time.
+QString PgConnection::LocksLostText() const
+{
+    return oldSessionLeft_ ? QStringLiteral("the server has not yet ended this workstation's earlier session, which "
+                                            "still holds a table or record this workstation held open")
+                           : QStringLiteral("another user has taken a table or record this workstation held open");
+}
+
 // The caller's transactions stay open on this side until it rolls them back, so that its
 // Rollback is no second failure and nothing runs in a new session as if it were part of them.
 // The message says what became of the caller's work: a transaction is undone whole; a change
@@ -368,8 +475,9 @@ bool PgConnection::ReleaseLock(int handle)
 void PgConnection::RaiseLinkLost(const QByteArray& sql, Written inFlight)
 {
     const QString server = target_.Display();
-    const QString reopen = locksLost_ ? QStringLiteral(" Another user has taken a table or record this workstation "
-                                                       "held open: close the open tables and open them again.")
+    QString held = LocksLostText();
+    held[0] = held[0].toUpper();
+    const QString reopen = locksLost_ ? QStringLiteral(" %1: close the open tables and open them again.").arg(held)
                                       : QString();
     QString message;
     if (depth_ > 0 && inFlight == Written::Unknown)
@@ -387,9 +495,8 @@ void PgConnection::RaiseLinkLost(const QByteArray& sql, Written inFlight)
         message = QStringLiteral("The connection to the database server %1 was lost while a change was being stored; "
                                  "it may have been saved. Look for it before entering it again.").arg(server) + reopen;
     else if (locksLost_)
-        message = QStringLiteral("The connection to the database server %1 was lost, and another user has taken a table "
-                                 "or record this workstation held open; nothing was changed. Close the open tables "
-                                 "and open them again.").arg(server);
+        message = QStringLiteral("The connection to the database server %1 was lost, and %2; nothing was changed. "
+                                 "Close the open tables and open them again.").arg(server, LocksLostText());
     else
         message = QStringLiteral("The connection to the database server %1 was lost; nothing was changed.").arg(server);
     lost_ = depth_ > 0;
@@ -428,72 +535,6 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
     throw EADSDatabaseError(message, EngineCode(code), QString::fromUtf8(sql));
 }
 
-namespace {
-
-constexpr const char* kStatementSavepoint = "SAVEPOINT qor_stmt";
-constexpr const char* kStatementRelease = "RELEASE qor_stmt";
-
-bool Succeeded(const PGresult* result)
-{
-    const ExecStatusType status = PQresultStatus(result);
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-bool SendCommand(PGconn* conn, const char* sql)
-{
-    return PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-}
-
-// Commands sent together and answered in one exchange. The answers in order (after a failed
-// one the server skips the rest, each answered as aborted); fewer when the link failed, which
-// the caller's check of a missing answer reports. Outside a transaction the commands commit at
-// the end of the exchange, after their own answers: a commit that fails there (a deferred check,
-// the session ended while it waited) comes as one answer more, and an exchange whose end never
-// came ends with an empty answer, so that neither passes for a success.
-std::vector<Result> Pipelined(PGconn* conn, const std::function<bool()>& send)
-{
-    std::vector<Result> answers;
-    if (PQenterPipelineMode(conn) != 1)
-        return answers;
-    // What was queued is synced and read even when a command could not be queued, so that the
-    // session leaves pipeline mode.
-    const bool sent = send();
-    bool ended = false;
-    if (PQpipelineSync(conn) == 1) {
-        // Each answer is followed by a null that ends it; the sync's own answer ends the exchange.
-        for (int nulls = 0; nulls < 2;) {
-            PGresult* result = PQgetResult(conn);
-            if (!result) {
-                ++nulls;
-                continue;
-            }
-            nulls = 0;
-            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-                PQclear(result);
-                ended = true;
-                break;
-            }
-            answers.emplace_back(result);
-        }
-    }
-    PQexitPipelineMode(conn);
-    if (!sent)
-        answers.clear();
-    else if (!ended)
-        answers.emplace_back(nullptr);
-    return answers;
-}
-
-// The answers to expect: missing ones come empty; any more (a failed commit at the end, an
-// exchange cut short) are checked first, since they undo what the others answered.
-void CheckBeyond(std::vector<Result>& answers, size_t expected, const std::function<void(PGresult*)>& check)
-{
-    for (size_t i = expected; i < answers.size(); ++i)
-        check(answers[i].get());
-    answers.resize(expected);
-}
-
-}  // namespace
 
 struct PgConnection::Answers {
     std::vector<Result> results;
@@ -622,7 +663,6 @@ void PgConnection::SendAfter(const QByteArray& after, const QByteArray& sql, std
 
 bool PgConnection::SendMark(int64_t number)
 {
-    markedSession_ = PQbackendPID(conn_);  // libpq forgets it once the link is lost
     const QByteArray numberText = QByteArray::number(static_cast<qint64>(number));
     const char* values[] = {session_.constData(), numberText.constData()};
     return PQsendQueryParams(conn_, kMarkSql, 2, nullptr, values, nullptr, nullptr, 0) == 1;
@@ -643,12 +683,46 @@ QByteArray WithRowIdsMarked(const QByteArray& sql)
            " (SELECT max(rowid) FROM qor_written), (SELECT count(*) FROM qor_written)))";
 }
 
+// The column by which a write sent as WithCountMarked answers how many rows it changed.
+constexpr const char* kChangedColumn = "qor_changed";
+
+// A write that takes a RETURNING of its own: an INSERT, UPDATE or DELETE that has none yet.
+bool CanCountItsRows(const QByteArray& sql)
+{
+    static const QRegularExpression plainWrite(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromUtf8(sql);
+    return plainWrite.match(text).hasMatch() && !returning.match(text).hasMatch();
+}
+
+// The write as one statement that also keeps, in the connection's mark, how many rows it changed,
+// so that a write stored whose answer was lost with the link still tells it: an update that found
+// its record deleted by another workstation changed none, and must not pass for saved.
+QByteArray WithCountMarked(const QByteArray& sql)
+{
+    QByteArray write = sql.trimmed();
+    while (write.endsWith(';'))
+        write.chop(1);
+    return "WITH qor_written AS (" + write + "\n RETURNING 1) SELECT count(*) AS " + kChangedColumn
+           + " FROM qor_written WHERE (SELECT qor_mark_rows(?::uuid, NULL, (SELECT count(*) FROM qor_written)))";
+}
+
+// The rows a write changed: as the server counted them, or as the write's own count answers.
+int ChangedRows(const PGresult* result)
+{
+    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQnfields(result) == 1 && PQntuples(result) == 1
+        && qstrcmp(PQfname(result, 0), kChangedColumn) == 0)
+        return QByteArray(PQgetvalue(result, 0, 0)).toInt();
+    return QByteArray(PQcmdTuples(const_cast<PGresult*>(result))).toInt();
+}
+
 }  // namespace
 
 // After a lost answer the old session may still be on the server, its transaction running or the
-// last bytes sent to it not yet received: it is ended first (kEndOldSession), and where it cannot
-// be, nothing can be told. A session that is gone commits nothing more, and the read gives what it
-// committed.
+// last bytes sent to it not yet received: the new session ends it first (kEndOldSession), and where
+// it cannot, nothing can be told. A session that is gone commits nothing more, and the read gives
+// what it committed.
 // The mark is let go with the read: this connection's next one makes it again. The new session
 // then takes again what the old one held for the caller, but for what went with a stored write
 // (whenStored lets it go first).
@@ -656,7 +730,7 @@ PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std:
 {
     if (!ReconnectWithin(kServerBackWithin))
         return {};
-    const WriteOutcome outcome = ReadMark(number, markedSession_);
+    const WriteOutcome outcome = oldSessionLeft_ ? WriteOutcome{} : ReadMark(number);
     if (outcome.written == Written::Stored && whenStored)
         whenStored();
     const int depth = std::exchange(depth_, 0);  // the new session is in no transaction
@@ -674,13 +748,14 @@ PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std:
 // in doubt, and the statement after it (a table's open) goes on rather than fails.
 bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
 {
+    const SessionIdentity before = identity_;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         PQreset(conn_);
         ++roundTrips_;
         prepared_.clear();
-        if (PQstatus(conn_) == CONNECTION_OK && SetBackEnvironmentSettings())
+        if (PQstatus(conn_) == CONNECTION_OK && SetBackEnvironmentSettings() && TakeOver(before))
             return true;
         if (waited.elapsed() >= time.count())
             return false;
@@ -688,28 +763,23 @@ bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
     }
 }
 
-PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number, int oldSession)
+// Read only once the old session is gone (ReconnectWithin ended it).
+PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
 {
-    const QByteArray oldPid = QByteArray::number(oldSession);
     const char* values[] = {session_.constData()};
-    const char* pidValues[] = {oldPid.constData()};
     const auto send = [&](const char* sql, int count) {
         return PQsendQueryParams(conn_, sql, count, nullptr, values, nullptr, nullptr, 0) == 1;
     };
-    // The old session is ended in the same exchange, before the read; where it may still be
-    // there, what the read found counts for nothing.
     const std::vector<Result> answers = Pipelined(conn_, [&] {
-        return PQsendQueryParams(conn_, kEndOldSession, 1, nullptr, pidValues, nullptr, nullptr, 0) == 1
-            && send((QByteArray("SELECT set_config('lock_timeout', '") + kMarkWait + "', true)").constData(), 0)
+        return send((QByteArray("SELECT set_config('lock_timeout', '") + kMarkWait + "', true)").constData(), 0)
             && send("SELECT write_no, last_row, written FROM qor_read_mark($1)", 1)
             && send("SELECT qor_drop_mark($1)", 1);
     });
     ++roundTrips_;
-    if (answers.size() != 4 || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()); })
-        || PQntuples(answers[0].get()) != 1 || QByteArray(PQgetvalue(answers[0].get(), 0, 0)) != "t"
-        || PQntuples(answers[2].get()) != 1)
+    if (answers.size() != 3 || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()); })
+        || PQntuples(answers[1].get()) != 1)
         return {};
-    const PGresult* mark = answers[2].get();
+    const PGresult* mark = answers[1].get();
     const auto column = [&](int c) { return QByteArray(PQgetvalue(mark, 0, c)).toLongLong(); };
     if (column(0) != number)
         return {Written::NotStored, {}};
@@ -723,12 +793,12 @@ PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number, int oldSession
 // A statement that waited too long for what another workstation holds is asked about: a window
 // shows that it waits, and the user waits again or stops. A batch run's answer is to stop.
 PGresult* PgConnection::Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
-                            const PreparedStatement** described, bool marksRowIds)
+                            const PreparedStatement** described, Marking marking)
 {
     for (;;) {
         checkedParams_ = &params;
         try {
-            PGresult* result = RunOnce(sql, params, trimTexts, described, marksRowIds);
+            PGresult* result = RunOnce(sql, params, trimTexts, described, marking);
             checkedParams_ = nullptr;
             return result;
         } catch (const HeldElsewhereError& waited) {
@@ -755,25 +825,26 @@ bool PgConnection::WaitsAgain(const QString& held) const
 }
 
 PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
-                                const PreparedStatement** described, bool marksRowIds)
+                                const PreparedStatement** described, Marking marking)
 {
     storedUnread_.reset();
     std::optional<Follower> follower;
     if (follower_ && follower_->after == sql)
         follower = std::exchange(follower_, std::nullopt);
     const bool marked = marksWrites_ && depth_ == 0 && IsWrite(sql);
-    const bool rowIdsMarked = marked && marksRowIds;
-    const QByteArray text = rowIdsMarked ? WithRowIdsMarked(sql) : sql;
+    const bool rowIdsMarked = marked && marking == Marking::RowIds;
+    const bool countMarked = marked && marking == Marking::Count && CanCountItsRows(sql);
+    const QByteArray text = rowIdsMarked ? WithRowIdsMarked(sql) : countMarked ? WithCountMarked(sql) : sql;
     const PreparedStatement& statement = Describe(text);
     if (described)
         *described = &statement;
     std::vector<Variant> withMark;
-    if (rowIdsMarked) {
+    if (rowIdsMarked || countMarked) {
         const size_t own = std::min(params.size(), statement.paramTypes.size() - 1);
         withMark.assign(params.begin(), params.begin() + static_cast<std::ptrdiff_t>(own));
         withMark.push_back(Variant(QString::fromLatin1(session_)));
     }
-    const Parameters converted = Convert(statement, rowIdsMarked ? withMark : params, trimTexts, text);
+    const Parameters converted = Convert(statement, rowIdsMarked || countMarked ? withMark : params, trimTexts, text);
     std::vector<const char*> followerValues;
     if (follower) {
         for (const QByteArray& value : follower->values)
@@ -807,10 +878,10 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
 
 int PgConnection::Execute(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
 {
-    Result result(Run(sql, params, trimTexts, nullptr));
+    Result result(Run(sql, params, trimTexts, nullptr, Marking::Count));
     if (storedUnread_)
         return storedUnread_->rows;
-    return QByteArray(PQcmdTuples(result.get())).toInt();
+    return ChangedRows(result.get());
 }
 
 ResultSet PgConnection::Query(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts, bool named)
@@ -837,7 +908,7 @@ int PgConnection::QueryEach(const QByteArray& sql, const std::vector<Variant>& p
                             const std::function<bool(const RowReader& row)>& visit, bool trimTexts,
                             bool marksRowIds)
 {
-    Result result(Run(sql, params, trimTexts, nullptr, marksRowIds));
+    Result result(Run(sql, params, trimTexts, nullptr, marksRowIds ? Marking::RowIds : Marking::None));
     if (storedUnread_)
         return storedUnread_->rows;
     const int count = PQntuples(result.get());
@@ -1048,8 +1119,11 @@ void PgConnection::Rollback()
         throw EADSDatabaseError(QStringLiteral("Rollback without a transaction."), EADSDatabaseError::Other);
     --depth_;
     if (lost_ || PQstatus(conn_) != CONNECTION_OK) {
-        // The server rolled the whole transaction back as the session ended.
+        // The server rolled the whole transaction back as the session ended, or does once the
+        // old session is ended.
         lost_ = depth_ > 0;
+        if (depth_ == 0 && PQstatus(conn_) != CONNECTION_OK)
+            ResumeAfterLostTransaction();
         return;
     }
     if (depth_ == 0) {
@@ -1057,6 +1131,21 @@ void PgConnection::Rollback()
     } else {
         const QByteArray name = "qor_sp" + QByteArray::number(depth_);
         Control("ROLLBACK TO " + name + "; RELEASE " + name);
+    }
+}
+
+// A link lost on this side alone leaves the old session on the server in the transaction just
+// undone here, holding what it took (an ID counter's row, a number series, records) for every
+// other workstation to wait on: a new session ends it now, not at this workstation's next
+// statement. One try; where the server cannot be reached, the next statement tries again and says
+// so.
+void PgConnection::ResumeAfterLostTransaction()
+{
+    try {
+        if (ReconnectWithin(std::chrono::milliseconds(0)))
+            ResumeSession();
+    } catch (const EADSDatabaseError&) {
+        // Lost again: the next statement makes a new session.
     }
 }
 

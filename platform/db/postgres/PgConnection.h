@@ -144,7 +144,7 @@ public:
     // before its answer: it handed back no rows. Until the next statement.
     struct StoredUnread {
         int64_t lastRowId = 0;  // 0 when the write's mark kept none
-        int rows = 1;           // the rows it changed, where its mark kept them; else 1
+        int rows = 1;           // the rows it changed, where its mark kept them (see Execute); else 1
     };
     const std::optional<StoredUnread>& StoredUnanswered() const { return storedUnread_; }
     // The exchanges with the server so far, each a wait for its answer.
@@ -156,11 +156,21 @@ public:
 private:
     void Connect(const ServerSettings& settings);
     bool SetBackEnvironmentSettings();
+    // A session as the server knows it apart from every other, over time: its process and the
+    // moment it started (seconds since 1970, as text).
+    struct SessionIdentity {
+        int pid = 0;
+        QByteArray started;
+    };
+    bool TakeOver(const SessionIdentity& before);
     void Prepare(PreparedStatement& statement, const QByteArray& text);
+    // What a write outside a transaction keeps in its mark beside its number: the last row id it
+    // handed back and how many rows (RowIds), or how many rows it changed (Count).
+    enum class Marking { None, RowIds, Count };
     pg_result* Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
-                   const PreparedStatement** described, bool marksRowIds = false);
+                   const PreparedStatement** described, Marking marking = Marking::None);
     pg_result* RunOnce(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
-                       const PreparedStatement** described, bool marksRowIds);
+                       const PreparedStatement** described, Marking marking);
     // Whether a statement that waited its while for what another workstation holds may run again
     // (it was undone alone) and the user wants it to.
     bool WaitsAgain(const QString& held) const;
@@ -172,7 +182,7 @@ private:
     };
     WriteOutcome FindOutWrite(int64_t number, const std::function<void()>& whenStored);
     bool ReconnectWithin(std::chrono::milliseconds time);
-    WriteOutcome ReadMark(int64_t number, int oldSession);
+    WriteOutcome ReadMark(int64_t number);
     void CommitMarked();
     bool SendMark(int64_t number);
     // The parameters in the text form of the statement's parameter types.
@@ -195,6 +205,8 @@ private:
     // where another workstation took something meanwhile (locksLost_).
     bool ResumeSession();
     bool TakeHeldLocksAgain();
+    void ResumeAfterLostTransaction();
+    QString LocksLostText() const;
     [[noreturn]] void RaiseLinkLost(const QByteArray& sql = QByteArray(), Written inFlight = Written::Unasked);
 
     ServerTarget target_;
@@ -208,7 +220,8 @@ private:
     bool readOnly_ = false;  // the open transaction is a read-only one (BeginRead)
     // The values of the statement Run runs, for what a failed one waited for.
     const std::vector<Variant>* checkedParams_ = nullptr;
-    int markedSession_ = 0;  // the server process of the last marked exchange
+    SessionIdentity identity_;     // of the session this connection has now
+    bool oldSessionLeft_ = false;  // the session before it could not be ended, and may still hold what it took
     bool guarded_ = false;  // statements are the caller's: each fails alone (StatementScope)
     struct HeldLock {
         QByteArray take;

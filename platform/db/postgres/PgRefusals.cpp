@@ -97,6 +97,40 @@ QString WhatToCheck(const ServerTarget& target)
                           "is 5432).").arg(target.host, port);
 }
 
+// Which check the server's certificate failed, and the name it must carry: the address the alias
+// uses. libpq names what the certificate carries where the names differ; where the chain does not
+// end at the installation's authority OpenSSL says only that it could not be verified, which an
+// expired certificate says too.
+EADSDatabaseError CertificateRefusal(const ServerTarget& target, const ServerSettings& settings, const QString& reason)
+{
+    const QString server = target.Display();
+    static const QRegularExpression mismatch(
+        QStringLiteral("server certificate for \"([^\"]*)\"( \\(and (\\d+) other names?\\))? does not match host name"));
+    if (const QRegularExpressionMatch names = mismatch.match(reason); names.hasMatch()) {
+        const QString others = names.captured(3).isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" (and %1 other name%2)")
+                                         .arg(names.captured(3), names.captured(3) == QLatin1String("1") ? "" : "s");
+        return Refusal(QStringLiteral("The certificate of the database server %1 is signed by the installation's "
+                                      "certificate authority but names the server \"%2\"%3, not \"%4\", the address "
+                                      "the alias uses: the certificate must carry the name \"%4\" (as its common name "
+                                      "or a subject alternative name), or the alias must use a name the certificate "
+                                      "carries. No password was sent and no connection was made.")
+                           .arg(server, names.captured(1), others, target.host));
+    }
+    if (reason.contains(QLatin1String("host name from server certificate")))
+        return Refusal(QStringLiteral("The certificate of the database server %1 names no server: it must carry the "
+                                      "name \"%2\", the address the alias uses (as its common name or a subject "
+                                      "alternative name). No password was sent and no connection was made.")
+                           .arg(server, target.host));
+    return Refusal(QStringLiteral("The certificate of the database server %1 is not signed by the installation's "
+                                  "certificate authority %2 (CAFile in the [Database Server] section of Security.ini), "
+                                  "or it is no longer valid: the server must show a certificate that authority signed, "
+                                  "naming \"%3\", the address the alias uses. No password was sent and no connection "
+                                  "was made.")
+                       .arg(server, settings.caFile, target.host));
+}
+
 }  // namespace
 
 // The installation's files a connection needs, checked before anything is sent.
@@ -153,9 +187,7 @@ EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSetting
                                       "connection requires; no password was sent and no connection was made.")
                            .arg(server));
     if (has("certificate") || has("does not match host name"))
-        return Refusal(QStringLiteral("The certificate of the database server %1 does not match the server "
-                                      "or is not signed by the installation's certificate authority; "
-                                      "no connection was made.").arg(server));
+        return CertificateRefusal(target, settings, reason);
     if (has("Connection refused") || has("could not translate host name") || has("timeout expired")
         || (has("No such file or directory") && has("socket")) || has("Network is unreachable")
         || has("No route to host") || has("invalid response") || has("server closed the connection")
