@@ -384,7 +384,7 @@ TEST_F(ServerSessionTest, RowsPlantedAtTheNextRowIdsDoNotStopTheProgramsInserts)
 TEST_F(ServerSessionTest, RowsPlantedInADataSetOfTheOlderFormStopNoInsertOnceTheAdministratorOpensIt)
 {
     RunAsSuperuser(target.database, "DO $$ DECLARE t record; BEGIN FOR t IN SELECT tgname, tgrelid::regclass AS rel"
-                                    " FROM pg_trigger WHERE tgfoid = 'qor_rowid_given'::regproc LOOP"
+                                    " FROM pg_trigger WHERE tgfoid = to_regproc('qor_rowid_given') LOOP"
                                     " EXECUTE format('DROP TRIGGER %I ON %s', t.tgname, t.rel); END LOOP; END $$");
     auto workstation = Session(AsDataRole(target));
     workstation->ExecuteNative("INSERT INTO Places (Name) VALUES ('first')");

@@ -273,6 +273,7 @@ void PgConnection::Connect(const ServerSettings& settings)
         {"user", target_.user.toUtf8()}, {"password", QByteArray()}, {"connect_timeout", "10"},
         {"application_name", "qor"}, {"client_encoding", "UTF8"}, {"options", SessionOptions()},
         {"gssencmode", "disable"}, {"target_session_attrs", "any"}};
+    // The workstation watches the link for a server gone without a word, as the server watches it.
     const LinkOptions liveness = LinkLivenessOptions();
     own.insert(own.end(), liveness.begin(), liveness.end());
     if (target_.port > 0)
