@@ -7,6 +7,7 @@
 #include "platform/ui/UiServices.h"
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 TwwDBDateTimePicker::TwwDBDateTimePicker(QObject* owner) : QLineEdit(qobject_cast<QWidget*>(owner))
 {
@@ -102,11 +103,30 @@ bool TwwDBDateTimePicker::AcceptTypedText()
     return true;
 }
 
+// The record goes into edit with the text still to be corrected, so that a post meets it instead
+// of storing the record without it.
+void TwwDBDateTimePicker::KeepTypedText()
+{
+    if (!link_.Field() || !std::as_const(link_).Modified())
+        return;
+    const QString typed = text();
+    try {
+        link_.Edit();
+    } catch (const Exception& error) {
+        qor::ui().ShowMessage(error.Message);
+    }
+    if (text() != typed)
+        setText(typed);
+    link_.Modified();
+}
+
 void TwwDBDateTimePicker::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!AcceptTypedText())
+    if (!AcceptTypedText()) {
+        KeepTypedText();
         return;
+    }
     const TDateTime typed = date_;
     qor::WriteControlChange(link_, [this, typed] {
         if (date_ != typed)

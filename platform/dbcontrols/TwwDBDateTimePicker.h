@@ -47,6 +47,7 @@ private:
     void ShowFieldValue();
     // Takes the typed text as the date; false, said in a message, when it is not one.
     bool AcceptTypedText();
+    void KeepTypedText();
 
     TFieldDataLink link_;
     TDateTime date_ = 0;

@@ -23,6 +23,8 @@
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
 #include "stationery/QORVespraGroup.h"
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -450,6 +452,9 @@ bool CaseForm::OpenModules(QORDBRichEdit* log) {
         }
         // Amounts read as money on the case's own pages, as they do in the editors.
         qor::ShowAmountsAsMoney(&module->Table());
+        // The table gives its name fields ("FirstMiddleLast") their text once open, after the
+        // controls on them first read it: they read it again.
+        module->Table().DataEvent(deLayoutChange);
     }
     cemetery_->Show(deceasedId_, Module(QStringLiteral("Funeral"))->Table().FieldByName("DeceasedName")->AsString());
     return EnsureCardRow() ||
@@ -465,7 +470,10 @@ void CaseForm::done(int result) {
 // the change, knowingly.
 bool CaseForm::StoreEdits() {
     // The control being typed in writes its change first, as leaving it would.
-    if (QWidget* typing = focusWidget()) typing->clearFocus();
+    if (QWidget* typing = focusWidget()) {
+        QFocusEvent leaving(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(typing, &leaving);
+    }
     bool stored = true;
     // Details before their masters, whose post could otherwise move them off their edits.
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {

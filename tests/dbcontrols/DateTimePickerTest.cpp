@@ -119,7 +119,6 @@ TEST_F(DateTimePickerBound, TakesDigitsAloneAndSaysWhatIsNoDateKeepingIt)
     Type("13/45/2000");
     EXPECT_EQ(picker.text(), "13/45/2000");
     EXPECT_EQ(people->FieldByName("BirthDate")->AsDateTime(), EncodeDate(1940, 3, 3));
-    people->Edit();
     EXPECT_THROW(people->Post(), EConvertError);
     people->Cancel();
     EXPECT_EQ(people->FieldByName("BirthDate")->AsDateTime(), EncodeDate(1940, 3, 3));

@@ -16,6 +16,7 @@
 #include "records/Qorplacestable.h"
 #include "tests/records/CaseFixture.h"
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTableView>
 
@@ -172,6 +173,34 @@ TEST_F(XactionEditTest, AddAnotherCopiesTheContractDateAndCode)
         form.SaveButton->click();
     }));
     EXPECT_EQ(Count("SELECT count(*) FROM AnXactions WHERE ContractNo = 'N-7' AND SaleCode = 'SS-01'"), 2);
+}
+
+// The Amount takes money as it shows it and as people type it, and shows what was saved as money.
+TEST_F(XactionEditTest, TheAmountTakesMoneyAsTypedAndShowsMoney)
+{
+    auto lines = Lines();
+    const struct {
+        const char* typed;
+        double stored;
+        const char* shown;
+    } amounts[] = {{"1,295.50", 1295.5, "$1,295.50"}, {"$1,295.50", 1295.5, "$1,295.50"}, {"-250", -250, "-$250.00"}};
+    for (const auto& amount : amounts) {
+        SCOPED_TRACE(amount.typed);
+        EXPECT_EQ(mrOk, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+            form.AmountEdit->setText(amount.typed);
+            emit form.AmountEdit->textEdited(amount.typed);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(form.AmountEdit, &out);
+            form.SaveButton->click();
+        }));
+        EXPECT_EQ(lines->FieldByName("Amount")->AsFloat(), amount.stored);
+        Script().ExpectForm([&](QDialog& form) {
+            auto& edit = static_cast<TArXactionEdit&>(form);
+            EXPECT_EQ(edit.AmountEdit->text(), amount.shown);
+            edit.CancelButton->click();
+        }, "TArXactionEdit");
+        lines->FormEdit(QString());
+    }
 }
 
 TEST_F(XactionEditTest, AFailedPostKeepsTheFormAndTheCloseBoxCancels)
