@@ -182,13 +182,21 @@ TEST(HostBatch, WhatTheRunMakesIsItsUsersOrItsGroupsAloneNeverOthers) {
     const std::map<QString, mode_t> sharedMade = ModesBelow(shared);
     for (const auto& [path, mode] : sharedMade) {
         EXPECT_EQ(mode & S_IRWXO, 0u) << path.toStdString() << std::oct << " mode " << (mode & 07777);
-        if (S_ISDIR(mode)) EXPECT_EQ(mode & S_IRWXG, S_IRWXG) << path.toStdString();
+        if (S_ISDIR(mode)) {
+            EXPECT_EQ(mode & S_IRWXG, S_IRWXG) << path.toStdString();
+        }
     }
     const std::pair<const char*, mode_t> groupModes[] = {
         {"Bin/Security.ini", S_IRGRP}, {"Bin/data/qor.add", S_IRGRP | S_IWGRP}, {"Data/Demo.user", S_IRGRP | S_IWGRP},
         {"demo-password", S_IRGRP}, {"Bin/qor.add", S_IRGRP}, {"Docs/Sample.ltr", S_IRGRP}};
-    for (const auto& [file, group] : groupModes)
-        EXPECT_EQ(sharedMade.at(shared + "/" + file) & S_IRWXG, group) << file;
+    for (const auto& [file, group] : groupModes) {
+        const auto made = sharedMade.find(shared + "/" + file);
+        if (made == sharedMade.end()) {
+            ADD_FAILURE() << file << " was not made";
+        } else {
+            EXPECT_EQ(made->second & S_IRWXG, group) << file;
+        }
+    }
 }
 
 // Every mistake on the command line is refused the same way, with or without a display, before
