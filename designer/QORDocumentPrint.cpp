@@ -374,14 +374,15 @@ bool QORDocument::RenderPdf(const QString& pdfFile, QString& error) {
     return false;
 }
 
+// The report file only carries the pages to the PDF: it goes once the PDF is written, or not.
 bool QORDocument::WritePdf(const QString& pdfFile, QString& error) {
     ReportFileName = PrintFileNameOf(FileName);
     const ReportFileHold hold(ReportFileName);
-    if (!WriteReportFile(ReportFileName, true, Duplex)) {
-        error = QStringLiteral("The form could not be printed into ") + ReportFileName;
-        return false;
-    }
-    return RenderPdf(pdfFile, error);
+    const bool written = WriteReportFile(ReportFileName, true, Duplex);
+    if (!written) error = QStringLiteral("The form could not be printed into ") + ReportFileName;
+    const bool rendered = written && RenderPdf(pdfFile, error);
+    QFile::remove(ReportFileName);
+    return rendered;
 }
 
 void QORDocument::PrintPageDebug(QObject* sender) {

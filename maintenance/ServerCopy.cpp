@@ -80,6 +80,25 @@ QString SourceRefusal(const QString& target)
     return QString();
 }
 
+// A server typed as its address names no alias: what to check is the address as typed, not the
+// keys of ads.ini that the connection's own message points at.
+QString AnswerTheAddressTyped(const QString& refusal, const QString& aliasOrAddress, const QString& target)
+{
+    const QString unreached = QStringLiteral(" cannot be reached. ");
+    const int at = refusal.indexOf(unreached);
+    const auto server = qor::db::ServerTarget::FromText(target);
+    if (at < 0 || !server || MakeAliasIni()->AliasExists(aliasOrAddress.trimmed()))
+        return refusal;
+    return refusal.left(at + unreached.size())
+           + QStringLiteral("Check that the server runs and that it listens at %1 on port %2, as typed (%3); an "
+                            "address without a port means %4, where PostgreSQL's own is 5432: type %1:5432 for "
+                            "that.")
+                 .arg(server->host)
+                 .arg(server->port)
+                 .arg(aliasOrAddress.trimmed())
+                 .arg(qor::db::DefaultLanPort);
+}
+
 }  // namespace
 
 QString DataSetFolder()
@@ -111,7 +130,7 @@ bool CopyDataSetToServer(const QString& folder, const QString& aliasOrAddress, Q
         return Refuse(log, QStringLiteral("%1 holds no data set (no qor.add); nothing was copied.").arg(folder));
     const QString refusal = qor::db::CopyDestinationRefusal(target);
     if (!refusal.isEmpty())
-        return Refuse(log, refusal);
+        return Refuse(log, AnswerTheAddressTyped(refusal, aliasOrAddress, target));
     return Finish(log, CopyAllDataFiles(folder, target, log), what);
 }
 
@@ -124,7 +143,7 @@ bool CopyDataSetFromServer(const QString& aliasOrAddress, const QString& folder,
     const QString what =
         QStringLiteral("Copy of the data set of %1 into %2").arg(qor::db::ServerTarget::DisplayOf(target), folder);
     ShowTextBold(log, what);
-    QString refusal = SourceRefusal(target);
+    QString refusal = AnswerTheAddressTyped(SourceRefusal(target), aliasOrAddress, target);
     if (refusal.isEmpty())
         refusal = qor::db::CopyDestinationRefusal(folder);
     if (!refusal.isEmpty())

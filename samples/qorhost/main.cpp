@@ -35,12 +35,15 @@
 #include "foundation/Qorstatus.h"
 #include "maintenance/ServerCopy.h"
 #include "platform/rtl/ProgramFolder.h"
+#include "platform/rtl/UserTempFolder.h"
 #include "platform/ui/BatchUiServices.h"
 #include "platform/ui/UiServices.h"
 #include "records/QorPermissionComponent.h"
 #include <QColor>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <cstdio>
@@ -117,6 +120,20 @@ void BatchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 void KeepQtSettingsWithTheProgram() {
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, qor::ProgramWriteFolder());
+}
+
+// Qt wants a runtime folder that only its user can enter, and warns at every start without one
+// (XDG_RUNTIME_DIR is unset outside a desktop session, in a root shell or over ssh): the user's
+// own folder in the temporary folder holds one then.
+void GiveQtAPrivateRuntimeFolder() {
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) return;
+    try {
+        const QString folder = qor::UserTempFolder(QDir::tempPath()) + QStringLiteral("/runtime");
+        if (QDir().mkpath(folder) && QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    } catch (const std::exception&) {
+        // Qt's own default then, with its warning.
+    }
 }
 
 constexpr int kUsageError = 2;
@@ -286,6 +303,7 @@ int RunHost(int argc, char** argv) {
     if (batch && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !HasArgument(argc, argv, "-platform"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (batch) qtMessages = qInstallMessageHandler(BatchMessages);
+    GiveQtAPrivateRuntimeFolder();
     HostApplication app(argc, argv);
     if (!options.parse(app.arguments())) return UsageError(options.errorText());
     if (!UsageProblem(options).isEmpty()) return UsageError(UsageProblem(options));

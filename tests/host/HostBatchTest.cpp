@@ -5,6 +5,7 @@
 #include "platform/db/TableFiles.h"
 #include "platform/rtl/TIniFile.h"
 #include "tests/support/DatabaseContents.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestServer.h"
 #include <QDate>
@@ -26,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -95,9 +97,27 @@ TEST(HostBatch, SecondRunFindsWhatTheFirstMade) {
     EXPECT_EQ(QFile::permissions(data + "/demo-password"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                                 QFile::WriteUser);
     EXPECT_TRUE(QFile::exists(data + "/Data/Clipart/Dove.png"));
+    // Every file the host ships is installed as it stands in its source folder (one left out of
+    // the program's resources would be missing here).
+    const QString shipped = QStringLiteral(QOR_TEST_DATA "/../samples/qorhost/install");
+    QDirIterator shippedFiles(shipped, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(shippedFiles.hasNext()) << shipped.toStdString();
+    while (shippedFiles.hasNext()) {
+        QFile source(shippedFiles.next());
+        QFile installed(data + "/" + QDir(shipped).relativeFilePath(source.fileName()));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(installed.open(QIODevice::ReadOnly) && installed.readAll() == source.readAll())
+            << installed.fileName().toStdString();
+    }
 
+    // Outside a desktop session (a root shell, ssh) there is no runtime folder, and Qt says nothing
+    // about it.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
     const HostRun second = RunHost(data);
+    qputenv("XDG_RUNTIME_DIR", runtime);
     ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_FALSE(second.errors.contains("XDG_RUNTIME_DIR")) << second.errors.toStdString();
     for (const QString& expected : QStringList{"Installation in place: " + data, "Demo user: Demo (password in " + data + "/demo-password)",
           "Logged on as Demo",
           "Start-up checks passed: the aliases, the data folders and the data dictionary were in place\n",
@@ -162,12 +182,21 @@ TEST(HostBatch, WhatTheRunMakesIsItsUsersOrItsGroupsAloneNeverOthers) {
     const std::map<QString, mode_t> sharedMade = ModesBelow(shared);
     for (const auto& [path, mode] : sharedMade) {
         EXPECT_EQ(mode & S_IRWXO, 0u) << path.toStdString() << std::oct << " mode " << (mode & 07777);
-        if (S_ISDIR(mode)) EXPECT_EQ(mode & S_IRWXG, S_IRWXG) << path.toStdString();
+        if (S_ISDIR(mode)) {
+            EXPECT_EQ(mode & S_IRWXG, S_IRWXG) << path.toStdString();
+        }
     }
     const std::pair<const char*, mode_t> groupModes[] = {
-        {"Bin/Security.ini", S_IRGRP}, {"Bin/data/qor.add", S_IRGRP | S_IWGRP}, {"Data/Demo.user", S_IRGRP | S_IWGRP}};
-    for (const auto& [file, group] : groupModes)
-        EXPECT_EQ(sharedMade.at(shared + "/" + file) & S_IRWXG, group) << file;
+        {"Bin/Security.ini", S_IRGRP}, {"Bin/data/qor.add", S_IRGRP | S_IWGRP}, {"Data/Demo.user", S_IRGRP | S_IWGRP},
+        {"demo-password", S_IRGRP}, {"Bin/qor.add", S_IRGRP}, {"Docs/Sample.ltr", S_IRGRP}};
+    for (const auto& [file, group] : groupModes) {
+        const auto made = sharedMade.find(shared + "/" + file);
+        if (made == sharedMade.end()) {
+            ADD_FAILURE() << file << " was not made";
+        } else {
+            EXPECT_EQ(made->second & S_IRWXG, group) << file;
+        }
+    }
 }
 
 // Every mistake on the command line is refused the same way, with or without a display, before
@@ -1039,6 +1068,12 @@ TEST(HostBatch, TheCaseFormPrintsWhateverStandsUnderItsNameInASharedTempFolder) 
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), "kept");
         EXPECT_EQ(QFileInfo(named).isSymLink(), c.link);
+        // The print file only carried the pages to the PDF: the run leaves none in its own folder.
+        QDirIterator left(shared, {"*.print"}, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+        while (left.hasNext()) {
+            const QString file = left.next();
+            EXPECT_EQ(file, named) << "left behind";
+        }
     }
 }
 
@@ -1380,6 +1415,12 @@ TEST(HostServer, TheCopyCommandTakesTheDataSetOntoTheServerAndBack) {
     EXPECT_TRUE(onto.output.contains("Copied table Person")) << onto.output.toStdString();
     EXPECT_FALSE(onto.output.contains(qor::test::Server().passFile)) << onto.output.toStdString();
 
+    // A server typed as its address is answered about that address, not about keys of ads.ini.
+    const HostRun unreached = RunHostWith({"--data", data, "--copy-to-server", "127.0.0.1:1"}, false);
+    EXPECT_EQ(unreached.exitCode, 1);
+    EXPECT_TRUE(unreached.output.contains("listens at 127.0.0.1 on port 1, as typed (127.0.0.1:1)")) << unreached.output.toStdString();
+    EXPECT_FALSE(unreached.output.contains("ads.ini")) << unreached.output.toStdString();
+
     const HostRun again = RunHostWith({"--data", data, "--copy-to-server", address}, false);
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.output.contains("is not empty")) << again.output.toStdString();
@@ -1395,4 +1436,48 @@ TEST(HostServer, TheCopyCommandTakesTheDataSetOntoTheServerAndBack) {
     EXPECT_EQ(over.exitCode, 1);
     EXPECT_TRUE(over.output.contains(data + "/Bin/data/qor.add holds a data set already")) << over.output.toStdString();
     EXPECT_EQ(qor::test::DatabaseContents(data + "/Bin/data"), original);
+}
+
+namespace {
+
+// Whether a connection as the user reaches the test server, at the host (its socket folder or an
+// address) and the port, without any password.
+bool Connects(const QString& host, int port, const QString& user) {
+    const QByteArray info = QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres passfile=/nonexistent/passfile "
+                                           "sslmode=prefer connect_timeout=10")
+                                .arg(host).arg(port).arg(user).toUtf8();
+    PGconn* connection = PQconnectdb(info.constData());
+    const bool connected = PQstatus(connection) == CONNECTION_OK;
+    PQfinish(connection);
+    return connected;
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 07777;
+}
+
+}  // namespace
+
+// The run's server takes commands from its superuser, so no other account of the computer may
+// reach it: the folder of its socket, the file that names the socket and the password file are
+// the tester's alone (the server's user's too when root runs the tests), and another account
+// connects neither over the socket nor over the loopback port, whoever it says it is.
+TEST(HostServer, NoOtherAccountOfTheComputerReachesTheTestServer) {
+    const qor::test::TestServer& server = qor::test::Server();
+    const QString envFile = qEnvironmentVariable("QOR_TEST_SERVER") + "/env";
+    for (const QString& path : {server.socketFolder, envFile, server.passFile})
+        EXPECT_EQ(ModeOf(path) & 077, 0u) << path.toStdString() << std::oct << " mode " << ModeOf(path);
+    EXPECT_TRUE(Connects(server.socketFolder, server.port, server.superuser)) << "the test programs' own link";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another account's attempt needs root (it runs as the user nobody); the modes above were checked";
+    qor::test::TempFolder temp;
+    qor::test::AsOrdinaryUser(temp.Path(), [&] {
+        for (const QString& user : {server.superuser, QStringLiteral("ADSSYS"), QStringLiteral("Trevalin")}) {
+            EXPECT_FALSE(Connects(server.socketFolder, server.port, user)) << "over the socket as " << user.toStdString();
+            EXPECT_FALSE(Connects("127.0.0.1", server.port, user)) << "over the loopback port as " << user.toStdString();
+        }
+        EXPECT_FALSE(QFile(envFile).open(QIODevice::ReadOnly));
+        EXPECT_FALSE(QFile(server.passFile).open(QIODevice::ReadOnly));
+    });
 }
