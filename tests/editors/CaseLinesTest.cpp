@@ -12,7 +12,6 @@
 #include "data/Datapaths.h"
 #include "editors/Arxactioneditform.h"
 #include "foundation/QORDBRichEdit.h"
-#include "foundation/TQueryBox.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TDataSetModel.h"
@@ -149,9 +148,6 @@ TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
         ASSERT_TRUE(QFile::copy(QStringLiteral(QORHOST_DOCS "/") + file, InstalledDocsDir(file))) << file;
     CaseForm caseForm(nullptr);
     ASSERT_TRUE(caseForm.OpenCase(&log, caseNo)) << log.toPlainText().toStdString();
-    // Who arranged the service: the form's own proposal is taken.
-    qor::test::Script().ExpectForm([](QDialog& dialog) { static_cast<TQueryBox&>(dialog).OkButton->click(); },
-                                   "TQueryBox");
     ASSERT_TRUE(ShowCaseDocument(caseForm, &log, DataFolder(), true)) << log.toPlainText().toStdString();
     const QString statement = PdfText(QDir(DataFolder()).filePath("Demo Case " + caseNo + ".pdf"));
     EXPECT_EQ(LinesWith(statement, {"Merchandise", "Sales tax", "Local tax", "Total $", "Payment", "Balance due"}),
