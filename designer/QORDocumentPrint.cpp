@@ -374,15 +374,14 @@ bool QORDocument::RenderPdf(const QString& pdfFile, QString& error) {
     return false;
 }
 
-// The report file only carries the pages to the PDF: it goes once the PDF is written, or not.
 bool QORDocument::WritePdf(const QString& pdfFile, QString& error) {
     ReportFileName = PrintFileNameOf(FileName);
     const ReportFileHold hold(ReportFileName);
-    const bool written = WriteReportFile(ReportFileName, true, Duplex);
-    if (!written) error = QStringLiteral("The form could not be printed into ") + ReportFileName;
-    const bool rendered = written && RenderPdf(pdfFile, error);
-    QFile::remove(ReportFileName);
-    return rendered;
+    if (!WriteReportFile(ReportFileName, true, Duplex)) {
+        error = QStringLiteral("The form could not be printed into ") + ReportFileName;
+        return false;
+    }
+    return RenderPdf(pdfFile, error);
 }
 
 void QORDocument::PrintPageDebug(QObject* sender) {

@@ -6,6 +6,7 @@
 #include "foundation/Qorstatus.h"
 #include "platform/component/TForm.h"
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -54,5 +55,7 @@ bool ShowCaseDocument(CaseForm& form, QORDBRichEdit* log, const QString& folder,
     const QString file = CasePrintFile(folder, QStringLiteral("Demo Case %1.pdf").arg(form.CaseNumber()));
     QString error;
     if (!document->WritePdf(file, error)) ShowText(log, error, 0);
+    // The report file only carried the pages to the PDF: nothing is left of it in the temp folder.
+    QFile::remove(document->ReportFileName);
     return SayCasePrinted(log, QStringLiteral("Case form"), file, error.isEmpty() ? document->PageCount() : -1);
 }
