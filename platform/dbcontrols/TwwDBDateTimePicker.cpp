@@ -24,14 +24,16 @@ TwwDBDateTimePicker::TwwDBDateTimePicker(QObject* owner) : QLineEdit(qobject_cas
     link_.OnFocusControl = [this] { setFocus(); };
     link_.OnUpdateData = [this] {
         if (TField* field = link_.Field()) {
-            // A text kept because it is no date is not written as the last good date.
+            // What the box holds is written, also when it was not left yet (a post from a button
+            // that takes no focus); a text kept because it is no date is refused, never written as
+            // the last good date.
             TDateTime typed = 0;
             if (!ParseDate(text(), typed))
                 throw EConvertError(NotADateMessage(text()));
-            if (date_ == 0)
+            if (typed == 0)
                 field->Clear();
             else
-                field->SetAsDateTime(date_);
+                field->SetAsDateTime(typed);
         }
     };
 }

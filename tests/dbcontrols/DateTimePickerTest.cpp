@@ -115,6 +115,15 @@ TEST_F(DateTimePickerBound, TakesDigitsAloneAndSaysWhatIsNoDateKeepingIt)
     people->Post();
     EXPECT_EQ(people->FieldByName("BirthDate")->AsDateTime(), EncodeDate(1940, 3, 3));
 
+    // A record posted from a button that takes no focus stores the date the box holds.
+    people->Edit();
+    picker.setText("12251999");
+    emit picker.textEdited(picker.text());
+    people->Post();
+    EXPECT_EQ(people->FieldByName("BirthDate")->AsDateTime(), EncodeDate(1999, 12, 25));
+    Type("03031940");
+    people->Post();
+
     qor::test::Script().ExpectMessage("'13/45/2000' is not a valid date");
     Type("13/45/2000");
     EXPECT_EQ(picker.text(), "13/45/2000");

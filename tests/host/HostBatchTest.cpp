@@ -1207,11 +1207,11 @@ Holdings HoldingsOf(const QString& data) {
     return holdings;
 }
 
-// One whole case more: three persons, four bonds (two relatives, an informant, a purchaser), a funeral, a contract, seven
-// transactions, all posted, and one export more.
+// One whole case more: three persons, five bonds (two relatives, an informant, a purchaser, the cemetery), a funeral, a
+// contract, seven transactions, all posted, and one export more.
 Holdings WithOneCaseMore(Holdings holdings, const QString& exportName) {
     for (const auto& [name, more] : std::map<QString, qint64>{
-             {"persons", 3}, {"relatives", 4}, {"funerals", 1}, {"contracts", 1}, {"transactions", 7}})
+             {"persons", 3}, {"relatives", 5}, {"funerals", 1}, {"contracts", 1}, {"transactions", 7}})
         holdings.counts[name] += more;
     holdings.exports.append(exportName);
     holdings.exports.sort();

@@ -179,8 +179,8 @@ protected:
         EXPECT_EQ(Count("SELECT count(DISTINCT PersonID) FROM Person"), cases * kPeoplePerCase);
         EXPECT_EQ(Count("SELECT count(*) FROM Person"), cases * kPeoplePerCase);
         EXPECT_EQ(Count("SELECT count(*) FROM Person p JOIN Atneed a ON CAST(a.ID AS integer) = p.PersonID"), 0);
-        // Two relatives, the informant and the purchaser.
-        EXPECT_EQ(Count("SELECT count(*) FROM PersonEr"), cases * 4);
+        // Two relatives, the informant, the purchaser and the cemetery.
+        EXPECT_EQ(Count("SELECT count(*) FROM PersonEr"), cases * 5);
         for (const char* table : {"Details", "Disposition", "Military"})
             EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), cases) << table;
         EXPECT_EQ(Count("SELECT count(*) FROM NextNumber"), 0);
