@@ -114,6 +114,13 @@ void QORVespraGroup::showEvent(QShowEvent* event) {
         Resizer->InitializeEdits(this);
 }
 
+QSize QORVespraGroup::minimumSizeHint() const {
+    if (!built_) return TAlignedPanel::minimumSizeHint();
+    const QSize card = Card->sizeHint();
+    const int grid = VerseGrid->isHidden() ? 0 : kVespraMinGridWidth;
+    return {grid + card.width() + ScrollBoxWidth(), card.height()};
+}
+
 void QORVespraGroup::resizeEvent(QResizeEvent* event) {
     TAlignedPanel::resizeEvent(event);
     if (built_) AlignComponents();
@@ -153,6 +160,8 @@ void QORVespraGroup::BuildChildren() {
     VerseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(VerseGrid, &QAbstractItemView::doubleClicked, this, [this] { RemakeClick(); });
     Card = new QORCard(this);
+    // A card of another size asks the window for another minimum.
+    connect(Card, &qor::WPRichText::PageChanged, this, [this] { updateGeometry(); });
     Card->setObjectName(objectName() + QStringLiteral("Card"));
     ScrollBox = new QScrollArea(this);
     ControlPanel = new QWidget;

@@ -2,6 +2,9 @@
 #include "CaseForm.h"
 #include "foundation/QORDBRichEdit.h"
 #include "tests/editors/ContractEditFixture.h"
+#include "stationery/QORCard.h"
+#include "stationery/QORVespraGroup.h"
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <iterator>
@@ -57,6 +60,21 @@ TEST_F(CaseFormTest, TheCaseTabShowsTheContractsAmountsAsMoney)
         EXPECT_EQ(ShownBeside(form, "Contract amount"), c.chargeShown);
         EXPECT_EQ(ShownBeside(form, "Balance due"), c.balanceShown);
     }
+}
+
+// The case window cannot be made smaller than its pages need: shrunk as far as it goes, the
+// prayer card's preview still holds its whole page beside the settings.
+TEST_F(CaseFormTest, TheWindowKeepsRoomForTheCardsPreview)
+{
+    CaseForm form(nullptr);
+    form.ShowCardPage();
+    form.show();
+    form.resize(520, 420);
+    QCoreApplication::processEvents();
+    const QORCard& card = *form.PrayerCard->Card;
+    EXPECT_GE(card.width(), card.sizeHint().width()) << form.width() << " x " << form.height();
+    EXPECT_GE(card.height(), card.sizeHint().height()) << form.width() << " x " << form.height();
+    form.hide();
 }
 
 }  // namespace
