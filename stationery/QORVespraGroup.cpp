@@ -59,6 +59,8 @@ QString VerseRecordText(TDataSet& verses) {
 
 constexpr int kVespraGridWidth = 240;
 constexpr int kVespraMinGridWidth = 120;
+// A tall card keeps its width, not its whole height, so that the window still fits a small screen.
+constexpr int kVespraMinHeight = 480;
 constexpr int kVespraScrollWidth = 360;
 constexpr int kVespraLabelWidth = 80;
 constexpr int kVespraButtonWidth = 110;
@@ -118,7 +120,7 @@ QSize QORVespraGroup::minimumSizeHint() const {
     if (!built_) return TAlignedPanel::minimumSizeHint();
     const QSize card = Card->sizeHint();
     const int grid = VerseGrid->isHidden() ? 0 : kVespraMinGridWidth;
-    return {grid + card.width() + ScrollBoxWidth(), card.height()};
+    return {grid + card.width() + ScrollBoxWidth(), std::min(card.height(), kVespraMinHeight)};
 }
 
 void QORVespraGroup::resizeEvent(QResizeEvent* event) {

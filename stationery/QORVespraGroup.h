@@ -125,8 +125,8 @@ public:
     BusyButton* CardStockButton = nullptr;
     QCheckBox* AlignmentBordersCheckBox = nullptr;
 
-    // No smaller than the card's page beside the narrowest verse list and the settings column:
-    // a window shrunk below it would lose the preview and cut the controls.
+    // As wide as the card's page beside the narrowest verse list and the settings column: a
+    // window shrunk below it would lose the preview and cut the controls.
     QSize minimumSizeHint() const override;
 
 protected:

@@ -5,6 +5,7 @@
 #include "stationery/QORCard.h"
 #include "stationery/QORVespraGroup.h"
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QFormLayout>
 #include <QLabel>
 #include <iterator>
@@ -62,8 +63,8 @@ TEST_F(CaseFormTest, TheCaseTabShowsTheContractsAmountsAsMoney)
     }
 }
 
-// The case window cannot be made smaller than its pages need: shrunk as far as it goes, the
-// prayer card's preview still holds its whole page beside the settings.
+// The case window cannot be made narrower than its pages need: shrunk as far as it goes, the
+// prayer card's preview still holds its page's width beside the whole settings column.
 TEST_F(CaseFormTest, TheWindowKeepsRoomForTheCardsPreview)
 {
     CaseForm form(nullptr);
@@ -73,7 +74,9 @@ TEST_F(CaseFormTest, TheWindowKeepsRoomForTheCardsPreview)
     QCoreApplication::processEvents();
     const QORCard& card = *form.PrayerCard->Card;
     EXPECT_GE(card.width(), card.sizeHint().width()) << form.width() << " x " << form.height();
-    EXPECT_GE(card.height(), card.sizeHint().height()) << form.width() << " x " << form.height();
+    const QWidget& column = *form.PrayerCard->ScrollBox;
+    EXPECT_LE(column.x() + column.width(), form.PrayerCard->width()) << "the settings column whole";
+    EXPECT_GE(column.height(), 400) << form.width() << " x " << form.height();
     form.hide();
 }
 
