@@ -66,6 +66,21 @@ QString InstalledDocsDir(const QString& name) {
 
 QString UninstalledDocsDir(const QString& name) { return PathSplice(InQorDir(QStringLiteral("Docs")), name); }
 
+// An installation in a folder others can write (a program run from /tmp) keeps its documents in
+// a folder of the user's own there, where nobody can plant a link under the fixed name.
+QString InDocumentsDir(const QString& name) {
+    const QString folder = PathSplice(qor::UserTempFolder(RemoveTrailingBackslash(InQorDir())), QStringLiteral("Documents"));
+    QDir().mkpath(folder);
+    return PathSplice(folder, name);
+}
+
+QString DocumentsPdfFile(const QString& title) {
+    QString name = title.trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.remove(QChar(0));
+    return InDocumentsDir(name + QStringLiteral(".pdf"));
+}
+
 QString InAppdataDir(const QString& name) {
     QString folder = EnvironmentFolder("APPDATA", "appdata");
     if (folder.isEmpty()) folder = qEnvironmentVariable("XDG_DATA_HOME");

@@ -22,6 +22,15 @@ QString InClipartDir(const QString& name = QString());
 QString InstalledDocsDir(const QString& name = QString());
 // The documents as delivered, in the install root's "Docs".
 QString UninstalledDocsDir(const QString& name = QString());
+// The documents folder of the installation, "Documents" beside the program folder: every
+// printout saved to a file starts there, never in the program folder. Made when missing, so
+// that a dialog opened on it does not fall back to the current folder. Where others can write
+// the installation folder, in the user's own folder there (UserTempFolder, which may throw).
+QString InDocumentsDir(const QString& name = QString());
+// The file a printout is proposed under in the documents folder: what and whose, "Contract
+// 2026-0001", with ".pdf". A slash in a name taken from the data becomes a dash, so that the
+// file stays in the folder.
+QString DocumentsPdfFile(const QString& title);
 // The per-user application data folder: $APPDATA (or $appdata) when set, else $XDG_DATA_HOME,
 // else ~/.local/share.
 QString InAppdataDir(const QString& name = QString());

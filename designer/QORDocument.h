@@ -51,6 +51,9 @@ public:
     void SetFormName(const QString& name) { formName_ = name; }
     QString DefaultExt() const { return defaultExt_; }
     void SetDefaultExt(const QString& ext) { defaultExt_ = ext; }
+    // What a PDF of the document is proposed under, without ".pdf" ("Demo Case 2026-0001"):
+    // the host names whose it is; empty, the form's name.
+    QString PdfTitle;
     TNotifyEvent OnClearDocument;
     TNotifyEvent BeforeClose;
     TNotifyEvent AfterClose;

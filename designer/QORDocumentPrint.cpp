@@ -343,8 +343,11 @@ void QORDocument::PrintOnPaper(TQORPrinterDialog& dialog) {
 
 QString QORDocument::AskPdfFileName() {
     qor::FileDialogRequest request;
-    request.folder = IniReadString(qor::RoderavAvudIniPath(), QStringLiteral("Forms"), QStringLiteral("Pdf Path"), InExeDir());
-    request.fileName = formName_ + QStringLiteral(".pdf");
+    // The folder the user last chose, else the documents folder.
+    const QString proposed = DocumentsPdfFile(PdfTitle.isEmpty() ? formName_ : PdfTitle);
+    request.folder = IniReadString(qor::RoderavAvudIniPath(), QStringLiteral("Forms"), QStringLiteral("Pdf Path"),
+                                   QorExtractDir(proposed));
+    request.fileName = QFileInfo(proposed).fileName();
     request.filter = qor::QtFileFilter(QStringLiteral("PDF files|*.pdf"));
     request.defaultExt = QStringLiteral("pdf");
     request.filterIndex = 1;

@@ -6,6 +6,7 @@
 #include "controls/Qorpagecontrol.h"
 #include "controls/Qorrichtextbutton.h"
 #include "data/ErrorText.h"
+#include "data/Datapaths.h"
 #include "data/Folderfill.h"
 #include "data/QORTable.h"
 #include "data/RecordIds.h"
@@ -231,18 +232,32 @@ void TPlaceEdit::BuildEditControls(QWidget* page)
     LogoImageBox->setGeometry(8, 330, 560, 220);
     LogoImageBox->SetDataSource(source);
     LogoImageBox->SetDataField(QStringLiteral("LogoImage"));
-    IDText = new TDBText(page);
-    IDText->SetName(QStringLiteral("IDText"));
-    IDText->setGeometry(576, 330, 100, 18);
-    IDText->SetDataSource(source);
-    IDText->SetDataField(QStringLiteral("ID"));
-    DBText2 = new TDBText(page);
-    DBText2->SetName(QStringLiteral("DBText2"));
-    DBText2->setGeometry(576, 350, 100, 18);
-    DBText2->SetDataSource(source);
-    DBText2->SetDataField(QStringLiteral("ID"));
+    LogoImageBox->PictureFolder = InClipartDir();
+    // A bare number beside the logo's toolbar says nothing: each carries its label.
+    IDText = LabelledText(page, "IDText", QStringLiteral("ID"), 330);
+    DBText2 = LabelledText(page, "DBText2", QStringLiteral("ID"), 350);
     EditOkButton->move(EditOkButton->x(), 600);
     EditCancelButton->move(EditCancelButton->x(), 600);
+}
+
+TDBText* TPlaceEdit::LabelledText(QWidget* page, const char* name, const QString& field, int y)
+{
+    auto* caption = new QLabel(page);
+    caption->setObjectName(QLatin1String(name) + QStringLiteral("Label"));
+    caption->setGeometry(576, y, 48, 18);
+    auto* text = new TDBText(page);
+    text->SetName(QLatin1String(name));
+    text->setGeometry(628, y, 60, 18);
+    text->SetDataSource(PlacesSource);
+    ShowLabelledField(text, field);
+    return text;
+}
+
+void TPlaceEdit::ShowLabelledField(TDBText* text, const QString& field)
+{
+    text->SetDataField(field);
+    auto* caption = text->parentWidget()->findChild<QLabel*>(text->objectName() + QStringLiteral("Label"));
+    caption->setText(field == QLatin1String("OldID") ? QStringLiteral("Old ID:") : QStringLiteral("ID:"));
 }
 
 void TPlaceEdit::SetAllowFilterChange(bool allow)
@@ -352,7 +367,7 @@ void TPlaceEdit::BookShown()
     if (BooksTable && !BooksTable->TableExists())
         CopyEmptyData(QStringLiteral("books.*"), qfoReplace, nullptr);
     if (Places->FindField(QStringLiteral("OldID")))
-        DBText2->SetDataField(QStringLiteral("OldID"));
+        ShowLabelledField(DBText2, QStringLiteral("OldID"));
     for (QLabel* label : {NewBondLabel, NewNameLabel, NewAddressLabel, NewCityLabel})
         label->clear();
     if (NewPlace) {

@@ -168,6 +168,10 @@ private:
                     int x, int y, int width);
     QORDropDownCombo* DropDown(QWidget* page, TDataSource* source, const char* name, const QString& label,
                                const QString& field, const QString& list, int x, int y, int width);
+    // A field's text right of the logo, with a label named after the text ("IDTextLabel") that
+    // says which field it shows.
+    TDBText* LabelledText(QWidget* page, const char* name, const QString& field, int y);
+    static void ShowLabelledField(TDBText* text, const QString& field);
     BusyButton* BooksButton(const char* name, const QString& caption, int x, int y,
                             void (TPlaceEdit::*handler)(QObject*));
     // The four account texts and "Total Only" states of the current books row.

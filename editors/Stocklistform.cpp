@@ -19,6 +19,7 @@
 #include "platform/ui/UiServices.h"
 #include "printing/Qorreportgenerator.h"
 #include "records/QORArXactionTable.h"
+#include <QLabel>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <cmath>
@@ -64,9 +65,17 @@ void TStockList::BuildControls()
     resize(640, 480);
     auto* left = new QWidget(this);
     left->setGeometry(0, 0, 125, 480);
+    // Two boxes without a word above them would leave the user to guess which filters the list
+    // and which finds a row.
+    const auto caption = [left](const char* name, const QString& text, int y) {
+        auto* label = new QLabel(text, left);
+        label->setObjectName(QLatin1String(name));
+        label->setGeometry(4, y, 117, 16);
+    };
+    caption("SalesCodeLabel", QStringLiteral("Sale Code"), 2);
     SalesCodeCombo = new QORDBLookupCombo(left);
     SalesCodeCombo->SetName(QStringLiteral("SalesCodeCombo"));
-    SalesCodeCombo->setGeometry(4, 4, 117, 24);
+    SalesCodeCombo->setGeometry(4, 18, 117, 24);
     SalesCodeCombo->SetLookupTable(SaleCodes);
     SalesCodeCombo->SetLookupField(QStringLiteral("SaleCode"));
     // The description tells one code from another (MR-01 from SV-01).
@@ -75,16 +84,17 @@ void TStockList::BuildControls()
     connect(SalesCodeCombo, &QComboBox::editTextChanged, this, [this] { SalesCodeComboChange(SalesCodeCombo); });
     SearchBox = new qor::IncrementalSearchBox(left);
     SearchBox->SetName(QStringLiteral("SearchBox"));
-    SearchBox->setGeometry(4, 32, 117, 24);
+    caption("SearchLabel", QStringLiteral("Search"), 46);
+    SearchBox->setGeometry(4, 62, 117, 24);
     SearchBox->SetDataSource(StockSource);
     SaleCodeButton = new QRadioButton(QStringLiteral("By Sale Code"), left);
-    SaleCodeButton->setGeometry(4, 60, 117, 22);
+    SaleCodeButton->setGeometry(4, 90, 117, 22);
     SaleCodeButton->setChecked(true);
     connect(SaleCodeButton, &QRadioButton::clicked, this, [this] { SaleCodeButtonClick(SaleCodeButton); });
     StockNoButton = new QRadioButton(QStringLiteral("By Stock #"), left);
-    StockNoButton->setGeometry(4, 84, 117, 22);
+    StockNoButton->setGeometry(4, 114, 117, 22);
     connect(StockNoButton, &QRadioButton::clicked, this, [this] { StockNoButtonClick(StockNoButton); });
-    int y = 112;
+    int y = 142;
     const auto button = [&](const char* name, const QString& caption, void (TStockList::*handler)(QObject*)) {
         auto* made = new BusyButton(left, caption);
         made->SetName(QLatin1String(name));

@@ -2,6 +2,7 @@
 #include "controls/BusyButton.h"
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorpiccombo.h"
+#include "data/Datapaths.h"
 #include "data/QORTable.h"
 #include "data/SaveActive.h"
 #include "foundation/QorComponentState.h"
@@ -10,6 +11,7 @@
 #include "foundation/Qorpaths.h"
 #include "platform/component/Loadable.h"
 #include "platform/db/TDataSet.h"
+#include "platform/db/TField.h"
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
 #include "platform/graphics/TFont.h"
 #include "platform/report/TBaseReport.h"
@@ -261,11 +263,29 @@ void TEnvelopeSetup::EnvelopeButtonClick(QObject*)
     auto dialog = std::make_unique<TQORPrinterDialog>(this);
     dialog->SetReportSystem(RP);
     dialog->SetReportName(QStringLiteral("Envelope"));
+    if (RP->OutputFileName.isEmpty())
+        RP->OutputFileName = DocumentsPdfFile(EnvelopeTitle());
     if (dialog->ShowModal() == mrOk)
         RP->Execute();
     dialog->RestoreOldSettingsTo(RP);
     dialog.reset();
     SetModalResult(mrOk);
+}
+
+// What a saved envelope is named after: its addressee, or all of them. A table without a name
+// field is not asked for one, which would say the field is missing.
+QString TEnvelopeSetup::EnvelopeTitle() const
+{
+    const TField* name = nullptr;
+    if (AddresseeTable && AddresseeTable->Active() && !AddresseeTable->Eof()) {
+        name = AddresseeTable->FindField(AddresseeTable->FirstMiddleLastFieldName);
+        if (!name)
+            name = AddresseeTable->FindField(QStringLiteral("Name"));
+    }
+    const bool one = !AllAddressesCheckBox->isChecked() && !AllServicesCheckBox->isChecked();
+    if (!one || !name || name->AsString().trimmed().isEmpty())
+        return QStringLiteral("Envelopes");
+    return QStringLiteral("Envelope ") + name->AsString().trimmed();
 }
 
 void TEnvelopeSetup::PrintReturnAddress()

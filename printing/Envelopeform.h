@@ -87,4 +87,5 @@ private:
     // The settings file's path; created empty when it is missing.
     QString PrepareSettingsFile(const QString& file);
     void PrintReturnAddress();
+    QString EnvelopeTitle() const;
 };

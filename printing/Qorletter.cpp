@@ -28,11 +28,13 @@
 #include "records/Qorpersontable.h"
 #include "records/Qorplacestable.h"
 #include "records/Qorprofessionaltable.h"
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -44,6 +46,8 @@ namespace {
 constexpr int kLetterButtonWidth = 60;
 constexpr int kLetterButtonHeight = 25;
 constexpr int kLetterGap = 4;
+constexpr int kLetterLoopGap = 60;     // from the file combo to the navigators
+constexpr int kLetterNameChars = 24;   // the room a field text is given for a name
 const QString kLetterDefaultsSection = QStringLiteral("Ar Letter");
 const QString kLetterNameKey = QStringLiteral("Letter Name");
 
@@ -130,6 +134,27 @@ std::vector<TokenAt> FindTokens(const QString& text, const std::vector<std::pair
         at += entry->first.size();
     }
     return found;
+}
+
+// A token alone on its line that merges to nothing takes the line with it, as an address leaves
+// out its empty lines: a letter to someone without an address keeps no blank line for it.
+bool RemoveEmptyTokenLine(QTextDocument& document, const TokenAt& token)
+{
+    const QTextBlock block = document.findBlock(token.position);
+    if (!token.value->isEmpty() || block.text().trimmed().size() != token.length)
+        return false;
+    QTextCursor line(&document);
+    if (block.next().isValid()) {
+        line.setPosition(block.position());
+        line.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    } else if (block.previous().isValid()) {
+        line.setPosition(block.position() - 1);
+        line.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    } else {
+        return false;
+    }
+    line.removeSelectedText();
+    return true;
 }
 
 }  // namespace
@@ -267,12 +292,35 @@ void QORLetter::BuildLoopControls()
     FieldText2 = loops_[1].fieldText;
     PrintAll1 = loops_[0].printAll;
     PrintAll2 = loops_[1].printAll;
-    PositionRight(Navigator1, FileCombo, 60);
+    PlaceLoopControls();
+    TopPanel->installEventFilter(this);
+}
+
+// The navigators stand 60 pixels right of the file combo where the panel is wide enough, closer
+// where that would leave the field texts less than a name's room; each field text then takes
+// the room to the panel's edge.
+void QORLetter::PlaceLoopControls()
+{
+    const int beside = Navigator1->width() + PrintAll1->width() + 2 * kLetterGap;
+    const int nameRoom = kLetterNameChars * FieldText1->fontMetrics().averageCharWidth();
+    const int spare = TopPanel->width() - (FileCombo->geometry().right() + 1 + beside + nameRoom + kLetterGap);
+    PositionRight(Navigator1, FileCombo, std::clamp(spare, kLetterGap, kLetterLoopGap));
     PositionRight(PrintAll1, Navigator1, kLetterGap);
     PositionRight(FieldText1, PrintAll1, kLetterGap);
     Navigator2->move(Navigator1->x(), Bottom(Navigator1) + kLetterGap);
     PositionRight(PrintAll2, Navigator2, kLetterGap);
     PositionRight(FieldText2, PrintAll2, kLetterGap);
+    for (Loop& loop : loops_) {
+        const int room = TopPanel->width() - loop.fieldText->x() - kLetterGap;
+        loop.fieldText->resize(std::max(2 * TDBText::DefaultWidth(), room), loop.fieldText->height());
+    }
+}
+
+bool QORLetter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TopPanel && event->type() == QEvent::Resize)
+        PlaceLoopControls();
+    return TAlignedPanel::eventFilter(watched, event);
 }
 
 // Two options of the rich edit: automatic bullet lists and tabs typed into the text.
@@ -525,6 +573,8 @@ void QORLetter::MergeTokens()
         LetterMergeValues(tableDeceased_, tableAddress_, tableFH_, tableDirector_, tableContract_, DateFormat());
     const std::vector<TokenAt> tokens = FindTokens(Body->document()->toRawText(), values);
     for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+        if (RemoveEmptyTokenLine(*Body->document(), *token))
+            continue;
         Body->SetSelStart(token->position);
         Body->SetSelLength(token->length);
         Body->SetSelText(*token->value);

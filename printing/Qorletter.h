@@ -154,6 +154,9 @@ public:
     // The RTF every merge starts from: the template as last loaded or saved.
     QByteArray TemplateText() const { return templateText_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Loop {
         QPointer<QORTable> table;
@@ -173,6 +176,9 @@ private:
     BusyButton* RowButton(const char* name, const QString& caption, void (QORLetter::*handler)(QObject*));
     void SetLoopTable(int loop, QORTable* table);
     void SetLoopField(int loop, TField* field);
+    // Each loop's field text gets room for a name: one cut short ("Oak Ridge Cem") does not say
+    // which record the letter goes to.
+    void PlaceLoopControls();
     // Shows the buttons from below the name label, left to right, each a gap right of the one
     // before; Debug follows when a debugger is attached.
     void ShowButtonRow(std::initializer_list<std::pair<QWidget*, int>> buttons);

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorfontstring.h"
+#include "data/Datapaths.h"
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorsystem.h"
 #include "foundation/SupportTelephone.h"
@@ -260,16 +261,14 @@ void QORReportSystem::Orientation(TOrientation orientation)
 bool QORReportSystem::AskOutputFile(std::unique_ptr<TRvRender>& renderer)
 {
     qor::FileDialogRequest request;
-    request.fileName = OutputFileName;
+    request.fileName = ProposedPdfFile();
     request.defaultExt = QStringLiteral("*.pdf");
-    // A name the caller proposed with its folder opens there; a bare name in the program folder.
-    const QFileInfo proposed(OutputFileName);
-    request.folder = proposed.isAbsolute() ? proposed.absolutePath() : InExeDir(QString());
+    request.folder = QFileInfo(request.fileName).absolutePath();
     request.filter = QStringLiteral("Adobe PDF (*.pdf);;HTML (*.html)");
     request.filterIndex = 1;
     int chosenFilter = 1;
     request.chosenFilter = &chosenFilter;
-    QString chosen = OutputFileName;
+    QString chosen = request.fileName;
     const bool accepted = qor::ui().SaveFile(request, chosen);
     OutputFileName = chosen;
     if (chosenFilter == 2)
@@ -277,6 +276,15 @@ bool QORReportSystem::AskOutputFile(std::unique_ptr<TRvRender>& renderer)
     else
         renderer = std::make_unique<TRvRenderPDF>();
     return accepted && !chosen.isEmpty();
+}
+
+QString QORReportSystem::ProposedPdfFile() const
+{
+    if (OutputFileName.isEmpty())
+        return DocumentsPdfFile(SystemPrinter.Title.isEmpty() ? QStringLiteral("Report") : SystemPrinter.Title);
+    if (QFileInfo(OutputFileName).isAbsolute())
+        return OutputFileName;
+    return InDocumentsDir(QFileInfo(OutputFileName).fileName());
 }
 
 bool QORReportSystem::Execute()

@@ -240,6 +240,9 @@ private:
     void FillFromDevice();
     TStringList* CopyDeviceList(const TStringList& source, TStringList* list, const QString& what);
     bool AskOutputFile(std::unique_ptr<TRvRender>& renderer);
+    // In the documents folder, never the program folder: the output file a caller named with
+    // its folder, else that name there, else one after the job's title.
+    QString ProposedPdfFile() const override;
     void PrintOneTab(unsigned char boxLines, const QString& text, double position, double width,
                      TPrintJustify justify);
     void Dashes(float x, float y, float length, float pen, float dash, float gap, bool vertical);

@@ -59,6 +59,8 @@ QString VerseRecordText(TDataSet& verses) {
 
 constexpr int kVespraGridWidth = 240;
 constexpr int kVespraMinGridWidth = 120;
+// A tall card keeps its width, not its whole height, so that the window still fits a small screen.
+constexpr int kVespraMinHeight = 480;
 constexpr int kVespraScrollWidth = 360;
 constexpr int kVespraLabelWidth = 80;
 constexpr int kVespraButtonWidth = 110;
@@ -123,6 +125,13 @@ void QORVespraGroup::showEvent(QShowEvent* event) {
         Resizer->InitializeEdits(this);
 }
 
+QSize QORVespraGroup::minimumSizeHint() const {
+    if (!built_) return TAlignedPanel::minimumSizeHint();
+    const QSize card = Card->sizeHint();
+    const int grid = VerseGrid->isHidden() ? 0 : kVespraMinGridWidth;
+    return {grid + card.width() + ScrollBoxWidth(), std::min(card.height(), kVespraMinHeight)};
+}
+
 void QORVespraGroup::resizeEvent(QResizeEvent* event) {
     TAlignedPanel::resizeEvent(event);
     if (built_) AlignComponents();
@@ -162,6 +171,8 @@ void QORVespraGroup::BuildChildren() {
     VerseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(VerseGrid, &QAbstractItemView::doubleClicked, this, [this] { RemakeClick(); });
     Card = new QORCard(this);
+    // A card of another size asks the window for another minimum.
+    connect(Card, &qor::WPRichText::PageChanged, this, [this] { updateGeometry(); });
     Card->setObjectName(objectName() + QStringLiteral("Card"));
     ScrollBox = new QScrollArea(this);
     ControlPanel = new QWidget;

@@ -125,6 +125,10 @@ public:
     BusyButton* CardStockButton = nullptr;
     QCheckBox* AlignmentBordersCheckBox = nullptr;
 
+    // As wide as the card's page beside the narrowest verse list and the settings column: a
+    // window shrunk below it would lose the preview and cut the controls.
+    QSize minimumSizeHint() const override;
+
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

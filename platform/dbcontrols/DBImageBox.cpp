@@ -85,17 +85,21 @@ void DBImageBox::ShowField()
 {
     const auto* blob = qobject_cast<const TBlobField*>(link_.Field());
     image_ = blob && !blob->IsNull() ? QImage::fromData(blob->AsBytes()) : QImage();
+    fitted_ = true;
     ShowImage();
 }
 
 void DBImageBox::ShowImage()
 {
+    if (fitted_)
+        Fit();
     if (image_.isNull()) {
         picture_->clear();
         picture_->resize(0, 0);
         return;
     }
-    const QSize size = image_.size() * zoom_;
+    // Rounded down: a fitted picture a pixel too large would bring up the scroll bars.
+    const QSize size(std::max(1, int(image_.width() * zoom_)), std::max(1, int(image_.height() * zoom_)));
     picture_->setPixmap(QPixmap::fromImage(image_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     picture_->resize(size);
 }
@@ -103,15 +107,23 @@ void DBImageBox::ShowImage()
 void DBImageBox::SetZoom(double zoom)
 {
     zoom_ = zoom;
+    fitted_ = false;
     ShowImage();
 }
 
 void DBImageBox::BestFit()
 {
+    fitted_ = true;
+    ShowImage();
+}
+
+// The zoom at which the whole picture shows in the box's room.
+void DBImageBox::Fit()
+{
     if (image_.isNull())
         return;
-    const QSize room = scroll_->viewport()->size();
-    SetZoom(std::min(double(room.width()) / image_.width(), double(room.height()) / image_.height()));
+    const QSize room = scroll_->maximumViewportSize();
+    zoom_ = std::min(double(room.width()) / image_.width(), double(room.height()) / image_.height());
 }
 
 bool DBImageBox::PanZoom() const { return PanZoomAction->isChecked(); }
@@ -120,6 +132,8 @@ void DBImageBox::SetPanZoom(bool on) { PanZoomAction->setChecked(on); }
 
 bool DBImageBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == scroll_->viewport() && fitted_ && event->type() == QEvent::Resize)
+        ShowImage();
     if (watched == scroll_->viewport() && PanZoom() && PanZoomEvent(event))
         return true;
     return QWidget::eventFilter(watched, event);
@@ -211,6 +225,7 @@ void DBImageBox::OpenClick()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Open");
+    request.folder = PictureFolder;
     request.filter = QStringLiteral("All Supported Media Formats (*.bmp *.gif *.jpg *.jpeg *.png *.tif *.tiff);;"
                                     "All files (*)");
     QString path;
@@ -224,6 +239,7 @@ void DBImageBox::SaveClick()
         return;
     FileDialogRequest request;
     request.title = QStringLiteral("Save");
+    request.folder = PictureFolder;
     request.filter = QStringLiteral("JPEG (*.jpg);;PNG (*.png);;BMP (*.bmp)");
     request.defaultExt = QStringLiteral("jpg");
     QString path;

@@ -4,7 +4,8 @@
 // zooms), zoom, best fit, centre, reset zoom, and cut, copy, paste and undo of the whole
 // picture. A picture put in is stored as JPEG at quality 25, what was transparent in it white.
 // It reads what the image readers of this installation read; scanning and effects are not
-// available and their buttons stay disabled.
+// available and their buttons stay disabled. A picture shows fitted to the box, as Best Fit
+// has it, until the user zooms.
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include <QImage>
 #include <QWidget>
@@ -39,6 +40,7 @@ public:
     void SaveClick();
     void ZoomIn() { SetZoom(zoom_ * 1.25); }
     void ZoomOut() { SetZoom(zoom_ / 1.25); }
+    // Fits the picture to the box, now and whenever the box changes size, until the next zoom.
     void BestFit();
     void Centre();
     void ResetZoom() { SetZoom(1.0); }
@@ -58,6 +60,8 @@ public:
     QAction* ScanAction = nullptr;
     QAction* SelectScannerAction = nullptr;
     QAction* EffectsAction = nullptr;
+    // Where the open and save dialogs start; empty leaves it to the dialog.
+    QString PictureFolder;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +71,7 @@ private:
     void ShowField();
     void ShowImage();
     void SetZoom(double zoom);
+    void Fit();
     void Remember();
 
     TFieldDataLink link_;
@@ -76,6 +81,7 @@ private:
     QByteArray undo_;
     bool hasUndo_ = false;
     double zoom_ = 1.0;
+    bool fitted_ = true;
     QPoint dragFrom_;
     bool dragging_ = false;
 };

@@ -109,7 +109,7 @@ bool TRvSystem::DeliverSpool(const QString& spoolFile)
                         SystemPrinter.Copies, SystemPrinter.Duplex};
     if (DefaultDest == rdPreview) {
         TReportPreviewForm form(pages, job, TitlePreview);
-        form.PdfFileName = OutputFileName;
+        form.PdfFileName = ProposedPdfFile();
         qor::ui().ExecModal(form);
         return true;
     }

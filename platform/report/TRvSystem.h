@@ -65,6 +65,8 @@ protected:
     // Paper (the printer device's), orientation and unprintable edges of the canvas; a
     // renderer's file has no unprintable edges.
     virtual void PrepareSetup(TReportSetup& setup, bool forPrinter);
+    // The file the preview's Save As proposes: the output file.
+    virtual QString ProposedPdfFile() const { return OutputFileName; }
 
 private:
     bool Run(qor::PageSink& sink, bool forPrinter);

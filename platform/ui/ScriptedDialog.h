@@ -21,6 +21,8 @@ struct ShownDialog {
     QString text;      // message text, input prompt, dialog title, or the form's class name
     int flags = 0;     // MB_* flags of a message box
     QString answer;    // "Yes", "OK", the input text, the path, "cancel", ...
+    QString folder;    // file dialogs: the folder it opened in
+    QString fileName;  // file dialogs: the name it proposed
 };
 
 // One step of a script: the kind of dialog expected next and how to answer it.

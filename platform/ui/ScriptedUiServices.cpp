@@ -251,14 +251,22 @@ bool ScriptedUiServices::AnswerPath(DialogKind kind, const QString& title, QStri
 }
 
 bool ScriptedUiServices::OpenFile(const FileDialogRequest& request, QString& path) {
-    return AnswerPath(DialogKind::OpenFile, request.title, path);
+    const bool accepted = AnswerPath(DialogKind::OpenFile, request.title, path);
+    RecordRequest(request);
+    return accepted;
 }
 
 bool ScriptedUiServices::SaveFile(const FileDialogRequest& request, QString& path) {
     int filter = 0;
     const bool accepted = AnswerPath(DialogKind::SaveFile, request.title, path, &filter);
+    RecordRequest(request);
     if (request.chosenFilter) *request.chosenFilter = filter > 0 ? filter : request.filterIndex;
     return accepted;
+}
+
+void ScriptedUiServices::RecordRequest(const FileDialogRequest& request) {
+    shown_.back().folder = request.folder;
+    shown_.back().fileName = request.fileName;
 }
 
 bool ScriptedUiServices::SelectFolder(const QString& title, QString& folder) {

@@ -86,6 +86,8 @@ private:
     void Record(DialogKind kind, const QString& caption, const QString& text, int flags,
                 const QString& answer);
     bool AnswerPath(DialogKind kind, const QString& title, QString& path, int* filter = nullptr);
+    // What a file dialog was opened with, on the dialog just recorded.
+    void RecordRequest(const FileDialogRequest& request);
     void Fail(const QString& message);
 
     FailureHandler onFailure_;

@@ -32,6 +32,7 @@ void TWPRuler::SetEditor(qor::WPRichText* editor) {
         const auto repaint = [this] { update(); };
         connect(editor_, &qor::WPRichText::CaretChanged, this, repaint);
         connect(editor_, &qor::WPRichText::ZoomChanged, this, repaint);
+        connect(editor_, &qor::WPRichText::PageChanged, this, repaint);
         editor_->installEventFilter(this);
     }
     update();
@@ -142,6 +143,16 @@ void TWPRuler::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+// The page across the ruler: its margins shaded, the text between them white, as the page
+// dialog set them.
+void TWPRuler::PaintPage(QPainter& painter) const {
+    const double pageWidth = editor_->Header().PageWidth / kWPRulerTwipsPerCm * PixelsPerCentimetre();
+    const QRectF page(PageLeft(), 2, pageWidth, height() - 4);
+    painter.fillRect(page, palette().mid());
+    const QRectF text(PixelOfCentimetre(0), page.top(), TextWidthCentimetres() * PixelsPerCentimetre(), page.height());
+    painter.fillRect(text, palette().base());
+}
+
 void TWPRuler::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
@@ -153,6 +164,7 @@ void TWPRuler::paintEvent(QPaintEvent*) {
     if (!editor_) return;
     // A page scrolled to the left passes under the selector, not over it.
     painter.setClipRect(QRect(kWPRulerSelector, 0, width() - kWPRulerSelector, height()));
+    PaintPage(painter);
     const double width = TextWidthCentimetres();
     for (int cm = 0; cm <= int(width); ++cm) {
         const double x = PixelOfCentimetre(cm);

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
+
 namespace qor {
 class WPRichText;
 }
@@ -49,6 +51,7 @@ private:
     double MarginPixels() const;
     double PageLeft() const;
     double TextWidthCentimetres() const;
+    void PaintPage(QPainter& painter) const;
 
     QPointer<qor::WPRichText> editor_;
     TTabKind tabKind_ = tkLeft;

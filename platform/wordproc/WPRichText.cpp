@@ -98,7 +98,8 @@ QSizeF WPRichText::PageSize() const {
 // block, and the space before the first paragraph is how a card sets its top offset.
 void WPRichText::ApplyPageSection() {
     const QSizeF page = PageSize();
-    if (document_.pageSize() != page) document_.setPageSize(page);
+    const bool resized = document_.pageSize() != page;
+    if (resized) document_.setPageSize(page);
     QTextFrameFormat frame = document_.rootFrame()->frameFormat();
     // Margins that leave no room are cut so that a line still has a little width and height.
     const double left = TwipsToDocumentLength(std::max(0, header_.LeftMargin));
@@ -113,7 +114,9 @@ void WPRichText::ApplyPageSection() {
     frame.setTopMargin(std::min(top, spareHeight));
     frame.setBottomMargin(std::min(bottom, spareHeight - std::min(top, spareHeight)));
     // Each change lays the whole text out again, so an unchanged frame is left alone.
-    if (frame != document_.rootFrame()->frameFormat()) document_.rootFrame()->setFrameFormat(frame);
+    const bool framed = frame != document_.rootFrame()->frameFormat();
+    if (framed) document_.rootFrame()->setFrameFormat(frame);
+    if (resized || framed) emit PageChanged();
 }
 
 void WPRichText::EnsureLayout() {

@@ -144,6 +144,8 @@ signals:
     // holds the control, but once when the outermost update ends.
     void CaretChanged();
     void ZoomChanged(int percent);
+    // The page's size or margins took effect in the layout.
+    void PageChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

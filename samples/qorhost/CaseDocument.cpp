@@ -51,8 +51,10 @@ bool ShowCaseDocument(CaseForm& form, QORDBRichEdit* log, const QString& folder,
     CaseDocumentWindow shown(form);
     if (!shown.Opened(log)) return false;
     const std::unique_ptr<QORDocument>& document = shown.document;
+    const QString title = QStringLiteral("Demo Case %1").arg(form.CaseNumber());
+    document->PdfTitle = title;
     if (!toPdf) return shown.window.ShowModal() == mrOk;
-    const QString file = CasePrintFile(folder, QStringLiteral("Demo Case %1.pdf").arg(form.CaseNumber()));
+    const QString file = CasePrintFile(folder, title + QStringLiteral(".pdf"));
     QString error;
     if (!document->WritePdf(file, error)) ShowText(log, error, 0);
     // The report file only carried the pages to the PDF: nothing is left of it in the temp folder.

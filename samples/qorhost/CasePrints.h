@@ -3,7 +3,7 @@
 // address labels of its people and the envelope to its informant, each of the case named by its
 // number (CaseContract). At a
 // screen it goes through the printer dialog; in a batch run, where the dialog is cancelled, the
-// host runs the report engine itself into a PDF in the demo folder, named after the case
+// host runs the report engine itself into a PDF in the documents folder, named after the case
 // number, and writes one log line with its path and page count.
 #include <QString>
 #include <functional>

@@ -55,11 +55,12 @@ void HostWindow::BuildMenus() {
     records->addAction(tr("A&dd a Transaction"), this, [this] { ShowCaseTransaction(log_, caseNumber_, true); });
     records->addAction(tr("&Stock List"), this, [this] { ShowStockList(log_); });
     QMenu* print = menuBar()->addMenu(tr("&Print"));
-    print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, dataFolder_, false, caseNumber_); });
-    print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, dataFolder_, false, caseNumber_); });
-    print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, dataFolder_, false, caseNumber_); });
+    // A print saved to a file is proposed in the documents folder, as the batch run writes it.
+    print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, InDocumentsDir(), false, caseNumber_); });
+    print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, InDocumentsDir(), false, caseNumber_); });
+    print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, InDocumentsDir(), false, caseNumber_); });
     print->addAction(tr("Case &Form"), this, [this] {
-        if (CaseForm* form = OpenCaseForm(caseNumber_)) ShowCaseDocument(*form, log_, dataFolder_, false);
+        if (CaseForm* form = OpenCaseForm(caseNumber_)) ShowCaseDocument(*form, log_, InDocumentsDir(), false);
     });
     print->addAction(tr("&Prayer Card"), this, &HostWindow::ShowPrayerCard);
     QMenu* forms = menuBar()->addMenu(tr("F&orms"));
@@ -111,7 +112,7 @@ CaseForm* HostWindow::OpenCaseForm(const QString& caseNumber) {
 void HostWindow::ShowPrayerCard() {
     CaseForm* form = OpenCaseForm(caseNumber_);
     if (!form) return;
-    CaseCard card(*form, log_, dataFolder_, false);
+    CaseCard card(*form, log_, InDocumentsDir(), false);
     form->ShowCardPage();
     form->ShowModal();
 }

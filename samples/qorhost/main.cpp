@@ -11,7 +11,7 @@
 // the address books and the case's contract editor (CaseEditors), then prints the contract
 // report (CasePrints), the case's documents on the case form (CaseForm: the demo form
 // document, CaseDocument, and the prayer card, CaseCard), and the labels and the envelope
-// (CasePrints) into the data folder.
+// (CasePrints) into the data folder's Documents.
 // The two copies move the installation's data set onto a database server and back (ServerCopy);
 // they run without a display, as --batch does, and exit 1 when refused or failed.
 // An error the host did not foresee stops it with its message and exit code 1.
@@ -29,6 +29,7 @@
 #include "HostVersion.h"
 #include "HostWindow.h"
 #include "StopRequest.h"
+#include "data/Datapaths.h"
 #include "data/QORTable.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorpaths.h"
@@ -67,7 +68,7 @@ void Describe(QCommandLineParser& options) {
                        QStringLiteral("With --batch: enter a demo at-need case and post it to a bookkeeping export.")});
     options.addOption({QStringLiteral("card"),
                        QStringLiteral("With --batch: print the prayer card of the case with that number as its "
-                                      "stationery panel keeps it, into the data folder."),
+                                      "stationery panel keeps it, into the data folder's Documents."),
                        QStringLiteral("number")});
     options.addOption({QStringLiteral("copy-to-server"),
                        QStringLiteral("Copy the data set onto an empty database on a server, named by a remote or "
@@ -175,11 +176,11 @@ void PrintLine(const QString& line) {
 }
 
 // The documents of the case, made on the case form and printed into the folder.
-bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder, const QString& caseNumber) {
+bool PrintCaseDocuments(HostWindow& window, const QString& folder, const QString& caseNumber) {
     CaseForm* form = window.OpenCaseForm(caseNumber);
-    if (!form || !ShowCaseDocument(*form, window.LogControl(), dataFolder, true)) return false;
+    if (!form || !ShowCaseDocument(*form, window.LogControl(), folder, true)) return false;
     window.FlushEcho();
-    CaseCard card(*form, window.LogControl(), dataFolder, true);
+    CaseCard card(*form, window.LogControl(), folder, true);
     // The card spreads its text over the panel only while it shows; a batch run shows it on
     // the offscreen platform, where nobody sees it.
     form->ShowCardPage();
@@ -190,10 +191,10 @@ bool PrintCaseDocuments(HostWindow& window, const QString& dataFolder, const QSt
 }
 
 // The card as a person prints it from the panel: on a case form opened afresh, without a remake.
-bool PrintStoredCard(HostWindow& window, const QString& dataFolder, const QString& caseNumber) {
+bool PrintStoredCard(HostWindow& window, const QString& folder, const QString& caseNumber) {
     CaseForm* form = window.OpenCaseForm(caseNumber);
     if (!form) return false;
-    CaseCard card(*form, window.LogControl(), dataFolder, true);
+    CaseCard card(*form, window.LogControl(), folder, true);
     form->ShowCardPage();
     form->show();
     const bool printed = card.Print();
@@ -216,15 +217,15 @@ void SayWhatWasKept(HostWindow& window, const QString& caseNumber, std::span<con
                         skipped.join(QStringLiteral(", "))));
 }
 
-// Each address book and the contract editor once, then the case's prints into the data folder,
+// Each address book and the contract editor once, then the case's prints into the folder,
 // each step only when nobody asked to stop. A stop says what of the case was kept and what not.
-bool RunCaseEditorsAndPrints(HostWindow& window, const QString& dataFolder, const QString& caseNumber) {
+bool RunCaseEditorsAndPrints(HostWindow& window, const QString& folder, const QString& caseNumber) {
     const CaseStep steps[] = {
         {"the editors", [&] { return ShowCaseEditors(window.LogControl(), caseNumber); }},
-        {"the contract report", [&] { return PrintContractReport(window.LogControl(), dataFolder, true, caseNumber); }},
-        {"the case form and the prayer card", [&] { return PrintCaseDocuments(window, dataFolder, caseNumber); }},
-        {"the labels", [&] { return PrintCaseLabels(window.LogControl(), dataFolder, true, caseNumber); }},
-        {"the envelope", [&] { return PrintCaseEnvelope(window.LogControl(), dataFolder, true, caseNumber); }},
+        {"the contract report", [&] { return PrintContractReport(window.LogControl(), folder, true, caseNumber); }},
+        {"the case form and the prayer card", [&] { return PrintCaseDocuments(window, folder, caseNumber); }},
+        {"the labels", [&] { return PrintCaseLabels(window.LogControl(), folder, true, caseNumber); }},
+        {"the envelope", [&] { return PrintCaseEnvelope(window.LogControl(), folder, true, caseNumber); }},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         if (StopRequest::Requested()) {
@@ -252,8 +253,9 @@ int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase, cons
     passed = passed && !StopRequest::Requested() &&
              (!enterCase || RunDemoCase(window.LogControl(), dataFolder, &StopRequest::Requested, &caseNumber));
     window.FlushEcho();
-    if (passed && enterCase) passed = RunCaseEditorsAndPrints(window, dataFolder, caseNumber);
-    if (passed && !cardOf.isEmpty()) passed = PrintStoredCard(window, dataFolder, cardOf);
+    // The prints go where a person's saves start.
+    if (passed && enterCase) passed = RunCaseEditorsAndPrints(window, InDocumentsDir(), caseNumber);
+    if (passed && !cardOf.isEmpty()) passed = PrintStoredCard(window, InDocumentsDir(), cardOf);
     if (StopRequest::Requested()) {
         if (passed && enterCase) window.Log(QStringLiteral("Interrupted: case %1 was kept with all its prints").arg(caseNumber));
         window.Log(QStringLiteral("batch run interrupted"));

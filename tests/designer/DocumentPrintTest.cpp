@@ -383,6 +383,27 @@ TEST_F(DocumentPrinting, ThePdfDestinationWritesTheFilledPagesAndRemembersTheFol
     EXPECT_TRUE(device.Device().Jobs().empty());
 }
 
+// A first PDF of the form is proposed in the documents folder under the name its host gave it,
+// never in the program folder; once the user chose a folder, the next starts there.
+TEST_F(DocumentPrinting, ThePdfIsProposedInTheDocumentsFolderUnderItsTitle) {
+    MakeThreePages();
+    const auto askedFor = [this](const QString& title) {
+        Doc().PdfTitle = title;
+        AnswerPrinterDialog([](TQORPrinterDialog& dialog) { dialog.PdfButton->setChecked(true); });
+        Script().ExpectCancel(qor::DialogKind::SaveFile);
+        Doc().PrintPage(nullptr);
+        return Script().Shown().back();
+    };
+    const qor::ShownDialog first = askedFor("Demo Case 2026-0001");
+    EXPECT_EQ(first.folder, tree.Root() + "/Documents");
+    EXPECT_TRUE(QFileInfo(first.folder).isDir());
+    EXPECT_EQ(first.fileName, "Demo Case 2026-0001.pdf");
+    EXPECT_EQ(askedFor(QString()).fileName, "Three.pdf");
+
+    IniWriteString(qor::RoderavAvudIniPath(), "Forms", "Pdf Path", tree.File("Out"));
+    EXPECT_EQ(askedFor("Demo Case 2026-0001").folder, tree.File("Out"));
+}
+
 // A machine without a printer previews and prints the form to PDF with no message at all.
 TEST_F(DocumentPrinting, WithoutAPrinterThePreviewAndThePrintSpeakNoMessages) {
     device.Device().RemoveAllPrinters();

@@ -83,6 +83,7 @@ protected:
             EXPECT_TRUE(text.contains("Dear " + addressee + ",")) << text.toStdString();
             for (const char* empty : {" ,", " .", "\n\n\n\n"})
                 EXPECT_FALSE(text.contains(QLatin1String(empty))) << "a name left empty: " << text.toStdString();
+            EXPECT_FALSE(text.contains(addressee + "\n\n")) << "a blank line for an address: " << text.toStdString();
             EXPECT_TRUE(text.contains("Lincoln Park Funeral Home\n1 Chapel Road\nSpringfield, IL 62704"))
                 << text.toStdString();
             if (text.contains("services for"))

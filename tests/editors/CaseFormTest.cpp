@@ -4,19 +4,22 @@
 #include "controls/BusyButton.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/TField.h"
-#include "platform/dbcontrols/TwwDBComboBox.h"
-#include "platform/dbcontrols/TwwDBEdit.h"
 #include "platform/dbcontrols/TDBNavigator.h"
 #include "platform/dbcontrols/TDBText.h"
+#include "platform/dbcontrols/TwwDBComboBox.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
+#include "stationery/QORCard.h"
 #include "stationery/QORVespraGroup.h"
 #include "stationery/QorRtfResizer.h"
 #include "tests/editors/ContractEditFixture.h"
 #include <QApplication>
-#include <QFocusEvent>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <iterator>
 #include <tuple>
 
@@ -262,6 +265,23 @@ TEST_F(CaseFormTest, ThePrayerCardPanelOffersOnlyWhatTheHostDoes)
         EXPECT_FALSE(button->isHidden()) << button->Caption().toStdString();
     if (panel.VerseBookButton->isHidden())
         EXPECT_EQ(panel.ClearPreviewButton->x(), panel.PrintButton->x()) << "the second row starts with Clear Previews";
+}
+
+// The case window cannot be made narrower than its pages need: shrunk as far as it goes, the
+// prayer card's preview still holds its page's width beside the whole settings column.
+TEST_F(CaseFormTest, TheWindowKeepsRoomForTheCardsPreview)
+{
+    CaseForm form(nullptr);
+    form.ShowCardPage();
+    form.show();
+    form.resize(520, 420);
+    QCoreApplication::processEvents();
+    const QORCard& card = *form.PrayerCard->Card;
+    EXPECT_GE(card.width(), card.sizeHint().width()) << form.width() << " x " << form.height();
+    const QWidget& column = *form.PrayerCard->ScrollBox;
+    EXPECT_LE(column.x() + column.width(), form.PrayerCard->width()) << "the settings column whole";
+    EXPECT_GE(column.height(), 400) << form.width() << " x " << form.height();
+    form.hide();
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include "controls/BusyButton.h"
 #include "controls/Qordbcombobox.h"
 #include "controls/Qorpagecontrol.h"
+#include "data/Datapaths.h"
 #include "editors/Placeeditform.h"
 #include "platform/db/TBlobField.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/DBImageBox.h"
 #include "platform/dbcontrols/IncrementalSearchBox.h"
+#include "platform/dbcontrols/TDBText.h"
+#include "printing/Qorletter.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBEdit.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
@@ -22,6 +25,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -368,6 +372,71 @@ TEST_F(PlaceEditTest, ATransparentLogoIsStoredOnWhite)
     EXPECT_LT(qGreen(stored.pixel(20, 10)), 80);
 }
 
+// The letters page names the place a letter goes to in full beside its Print All button, not
+// cut to "Oak Ridge Cem".
+TEST_F(PlaceEditTest, TheLettersPageShowsThePlacesNameWhole)
+{
+    AddPlace(1, "Cemetery", "Oak Ridge Cemetery");
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        shown.LetterButton->click();
+        QCoreApplication::processEvents();
+        const TDBText& name = *shown.Letter->FieldText1;
+        ASSERT_EQ(name.text(), "Oak Ridge Cemetery");
+        EXPECT_TRUE(name.isVisible());
+        const int needed = name.fontMetrics().horizontalAdvance(name.text());
+        EXPECT_GE(name.contentsRect().width(), needed);
+        EXPECT_LE(name.x() + needed, name.parentWidget()->width()) << "inside the panel that holds it";
+        shown.CancelButton->click();
+    });
+}
+
+// A logo shows whole in its box, as opened and as stored, and the pictures to open are looked
+// for in the clipart folder. The record's numbers beside it say what they are.
+TEST_F(PlaceEditTest, TheLogoShowsWholeInItsBoxAndPicturesOpenFromTheClipart)
+{
+    AddPlace(1, "Funeral Home", "Alpha Home");
+    QImage dove(900, 600, QImage::Format_RGB32);
+    dove.fill(Qt::blue);
+    const QString png = tree.File("dove.png");
+    ASSERT_TRUE(dove.save(png));
+    const auto expectWhole = [](qor::DBImageBox& logo) {
+        QScrollArea& box = *logo.findChild<QScrollArea*>();
+        QCoreApplication::processEvents();
+        EXPECT_LT(logo.Zoom(), 1.0);
+        EXPECT_LE(box.widget()->width(), box.viewport()->width());
+        EXPECT_LE(box.widget()->height(), box.viewport()->height());
+        EXPECT_TRUE(box.widget()->width() >= box.viewport()->width() - 1 ||
+                    box.widget()->height() >= box.viewport()->height() - 1)
+            << "as large as the box allows";
+        EXPECT_FALSE(box.horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(box.verticalScrollBar()->isVisible());
+    };
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        shown.EditButton->click();
+        Script().ExpectOpenFile(png);
+        shown.LogoImageBox->OpenClick();
+        EXPECT_EQ(Script().Shown().back().folder, InClipartDir());
+        expectWhole(*shown.LogoImageBox);
+        shown.EditOkButton->click();
+        shown.CancelButton->click();
+    });
+    TPlaceEdit reread;
+    ShowBook(reread, [&](TPlaceEdit& shown) {
+        shown.EditButton->click();
+        expectWhole(*shown.LogoImageBox);
+        for (auto [name, label] : {std::pair{"IDTextLabel", "ID:"}, std::pair{"DBText2Label", "Old ID:"}}) {
+            const auto* caption = shown.findChild<QLabel*>(name);
+            ASSERT_NE(caption, nullptr) << name;
+            EXPECT_EQ(caption->text(), label);
+            EXPECT_TRUE(caption->isVisible()) << name;
+        }
+        shown.EditCancelButton->click();
+        shown.CancelButton->click();
+    });
+}
+
 // The pan/zoom button stands between the scanner's buttons and Zoom In; while it is on, the
 // wheel over the picture zooms and dragging moves the picture.
 TEST_F(PlaceEditTest, PanZoomLetsTheMouseZoomAndDragTheLogo)
@@ -387,6 +456,8 @@ TEST_F(PlaceEditTest, PanZoomLetsTheMouseZoomAndDragTheLogo)
         shown.EditButton->click();
         Script().ExpectOpenFile(png);
         logo.OpenClick();
+        EXPECT_LT(logo.Zoom(), 1.0) << "opened fitted to the box";
+        logo.ResetZoom();
         QWidget& viewport = *logo.findChild<QScrollArea*>()->viewport();
         QWheelEvent notch(QPointF(10, 10), viewport.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

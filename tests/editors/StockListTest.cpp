@@ -11,6 +11,7 @@
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include "platform/dbcontrols/TwwDBEdit.h"
+#include "platform/dbcontrols/IncrementalSearchBox.h"
 #include "controls/Qorgroupbox.h"
 #include "printing/Qorprinterdialogform.h"
 #include "records/QORArXactionTable.h"
@@ -19,6 +20,7 @@
 #include "tests/support/CaptionFit.h"
 #include "tests/support/PrinterDeviceScope.h"
 #include <QFileInfo>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QRadioButton>
 
@@ -119,6 +121,29 @@ TEST_F(StockListTest, TheListAndItsEditorShowEveryCaptionWhole)
             },
             "TArXactionEdit");
         shown.EditButton->click();
+        shown.CloseButton->click();
+    });
+}
+
+// Each box of the left panel has its word right above it: which one limits the list to a sale
+// code and which one finds a row.
+TEST_F(StockListTest, TheSaleCodeAndSearchBoxesAreLabelled)
+{
+    TStockList list;
+    ShowList(list, [](TStockList& shown) {
+        const QList<QLabel*> labels = shown.findChildren<QLabel*>();
+        const auto labelAbove = [&labels](QWidget* box) {
+            for (QLabel* label : labels) {
+                const QRect at = label->geometry();
+                if (label->parentWidget() == box->parentWidget() && label->isVisible() &&
+                    at.bottom() < box->y() && box->y() - at.bottom() <= 6 && at.left() < box->geometry().right() &&
+                    at.right() > box->x())
+                    return label->text();
+            }
+            return QString("<none>");
+        };
+        EXPECT_EQ(labelAbove(shown.SalesCodeCombo), "Sale Code");
+        EXPECT_EQ(labelAbove(shown.SearchBox), "Search");
         shown.CloseButton->click();
     });
 }

@@ -660,7 +660,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         // subtotal of their kind (both taxes under one), the contract's total under its own
         // name, the payment as a credit so that the column adds up as printed, the balance, and
         // signature lines.
-        const QString report = data + "/Contract " + caseNo + ".pdf";
+        const QString report = data + "/Documents/Contract " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Contract report: " + report + " (1 page)\n")) << run.output.toStdString();
         const QString reportText = PdfLayoutText(report);
         expectTheHomesDocument(report, reportText);
@@ -680,7 +680,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         // The form document: installed from the master copies by the first run only, filled from
         // the case, each value on its label's line, a name as one name and a place as an address,
         // the arranger typed in as asked (the batch answer keeps the saved text); two pages.
-        const QString form = data + "/Demo Case " + caseNo + ".pdf";
+        const QString form = data + "/Documents/Demo Case " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Case form: " + form + " (2 pages)\n")) << run.output.toStdString();
         EXPECT_EQ(run.output.contains("Unable to find file for form: "), number == 1) << run.output.toStdString();
         EXPECT_EQ(PdfPageCount(form), 2);
@@ -723,7 +723,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
 
         // The prayer card: the name, the dates and the verse of the seed book, without the hidden
         // markers the build put between its pieces, on one sheet.
-        const QString card = data + "/Prayer Card " + caseNo + ".pdf";
+        const QString card = data + "/Documents/Prayer Card " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Prayer card: " + card + " (1 page)\n")) << run.output.toStdString();
         const QString cardText = PdfLayoutText(card);
         for (const QString& expected : QStringList{"John Henry " + family, "March 4, 1941",
@@ -735,14 +735,14 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         if (number == 1) firstCardText = cardText;
         EXPECT_EQ(run.output.count("Prayer card of "), 1) << run.output.toStdString();
         // The labels: the case's people with the family's address, on one sheet.
-        const QString labels = data + "/Labels " + caseNo + ".pdf";
+        const QString labels = data + "/Documents/Labels " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Labels: " + labels + " (1 page)\n")) << run.output.toStdString();
         const QString labelText = PdfLayoutText(labels);
         for (const QString& expected : QStringList{"Mary " + family, "Peter " + family, "12 Elm Street", "Springfield", "62701"})
             EXPECT_TRUE(labelText.contains(expected)) << expected.toStdString() << "\n" << labelText.toStdString();
         // The envelope: to the informant, from the funeral home (its name on the return
         // address's first line), one landscape page.
-        const QString envelope = data + "/Envelope " + caseNo + ".pdf";
+        const QString envelope = data + "/Documents/Envelope " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Envelope: " + envelope + " (1 page)\n")) << run.output.toStdString();
         const QString envelopeText = PdfLayoutText(envelope);
         expectTheHomesDocument(envelope, envelopeText);
@@ -761,11 +761,11 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         EXPECT_EQ(lines.toStdString(), golden.toStdString());
     }
     // The second case's prints went beside the first's, which kept their text.
-    EXPECT_EQ(PdfLayoutText(data + "/Prayer Card " + year + "-0001.pdf"), firstCardText);
-    EXPECT_EQ(PdfLayoutText(data + "/Demo Case " + year + "-0001.pdf"), firstFormText);
+    EXPECT_EQ(PdfLayoutText(data + "/Documents/Prayer Card " + year + "-0001.pdf"), firstCardText);
+    EXPECT_EQ(PdfLayoutText(data + "/Documents/Demo Case " + year + "-0001.pdf"), firstFormText);
     for (const int number : {1, 2})
         for (const char* print : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"}) {
-            const QString file = data + "/" + print + " " + year + QString("-%1").arg(number, 4, 10, QChar('0')) + ".pdf";
+            const QString file = data + "/Documents/" + print + " " + year + QString("-%1").arg(number, 4, 10, QChar('0')) + ".pdf";
             EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
         }
     auto db = qor::db::Database::Open(Dictionary(data), false);
@@ -803,7 +803,7 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_FALSE(run.errors.contains("propagateSizeHints")) << run.errors.toStdString();
     const QString caseNo = QString("%1-0001").arg(QDate::currentDate().year());
-    const auto print = [&](const char* name) { return data + "/" + name + " " + caseNo + ".pdf"; };
+    const auto print = [&](const char* name) { return data + "/Documents/" + name + " " + caseNo + ".pdf"; };
     for (const char* name : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"}) {
         const int pages = PdfPageCount(print(name));
         ASSERT_GT(pages, 0) << name;
@@ -899,7 +899,7 @@ TEST(HostBatch, ThePanelPrintsTheSheetTheCaseRunPrinted) {
     const HostRun entered = RunHost(data, {"--case"});
     ASSERT_EQ(entered.exitCode, 0) << entered.output.toStdString();
     const QString caseNo = QString("%1-0001").arg(QDate::currentDate().year());
-    const PdfPage batch = PdfWordsOf(data + "/Prayer Card " + caseNo + ".pdf");
+    const PdfPage batch = PdfWordsOf(data + "/Documents/Prayer Card " + caseNo + ".pdf");
     ASSERT_FALSE(batch.words.empty());
 
     const HostRun panel = RunHost(data, {"--card", caseNo});
@@ -1063,7 +1063,7 @@ TEST(HostBatch, TheCaseFormPrintsWhateverStandsUnderItsNameInASharedTempFolder) 
         else qunsetenv("TEMP");
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
         const QString caseNo = QString("%1-0001").arg(QDate::currentDate().year());
-        EXPECT_GT(PdfPageCount(temp.File("demo/Demo Case " + caseNo + ".pdf")), 0);
+        EXPECT_GT(PdfPageCount(temp.File("demo/Documents/Demo Case " + caseNo + ".pdf")), 0);
         QFile kept(c.link ? victim : named);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), "kept");
@@ -1093,7 +1093,7 @@ TEST(HostBatch, APrintNeverReplacesAnEarlierRunsPrint) {
     ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
     const QString caseNo = QString("%1-0001").arg(QDate::currentDate().year());
     for (const char* name : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"}) {
-        const QString second = data + "/" + name + " " + caseNo + " (2).pdf";
+        const QString second = data + "/Documents/" + name + " " + caseNo + " (2).pdf";
         EXPECT_TRUE(again.output.contains(": " + second + " (")) << name << "\n" << again.output.toStdString();
         EXPECT_GT(PdfPageCount(second), 0) << name;
     }
@@ -1128,9 +1128,9 @@ TEST(HostBatch, TwoCaseRunsAtOnceEachPrintTheirOwnCase) {
         const QString caseNo = entered.captured(1);
         numbers << caseNo;
         for (const char* name : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"})
-            EXPECT_TRUE(output.contains(data + "/" + name + " " + caseNo + ".pdf")) << name << "\n" << output.toStdString();
-        EXPECT_TRUE(PdfLayoutText(data + "/Contract " + caseNo + ".pdf").contains("Contract " + caseNo));
-        EXPECT_TRUE(LineWith(PdfLayoutText(data + "/Demo Case " + caseNo + ".pdf"), "Contract:").contains(caseNo));
+            EXPECT_TRUE(output.contains(data + "/Documents/" + name + " " + caseNo + ".pdf")) << name << "\n" << output.toStdString();
+        EXPECT_TRUE(PdfLayoutText(data + "/Documents/Contract " + caseNo + ".pdf").contains("Contract " + caseNo));
+        EXPECT_TRUE(LineWith(PdfLayoutText(data + "/Documents/Demo Case " + caseNo + ".pdf"), "Contract:").contains(caseNo));
     }
     EXPECT_NE(numbers[0], numbers[1]);
 }
@@ -1171,7 +1171,7 @@ TEST(HostBatch, AStationeryFileOfAnotherFormIsRefusedWithItsReason) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.output.contains("The prayer card was not made: " + path + c.reason + "\n")) << run.output.toStdString();
         EXPECT_TRUE(run.output.endsWith("batch run failed\n")) << run.output.toStdString();
-        const QString card = data + QString("/Prayer Card %1-%2.pdf").arg(QDate::currentDate().year()).arg(caseNumber, 4, 10, QChar('0'));
+        const QString card = data + QString("/Documents/Prayer Card %1-%2.pdf").arg(QDate::currentDate().year()).arg(caseNumber, 4, 10, QChar('0'));
         EXPECT_FALSE(QFileInfo::exists(card));
         QFile::remove(path);
         QFile restored(path);
@@ -1376,7 +1376,7 @@ TEST(HostServer, ACaseRunOnTheServerEntersAndPrintsItsCase) {
                                     QString("Needs posting: no"), QString("Bookkeeping export: 14 lines")})
         EXPECT_TRUE(run.output.contains(expected)) << expected.toStdString() << "\n" << run.output.toStdString();
     for (const char* name : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"})
-        EXPECT_GT(PdfPageCount(data + "/" + name + " " + caseNo + ".pdf"), 0) << name;
+        EXPECT_GT(PdfPageCount(data + "/Documents/" + name + " " + caseNo + ".pdf"), 0) << name;
     EXPECT_FALSE(run.output.contains(qor::test::Server().passFile)) << run.output.toStdString();
     auto db = qor::db::Database::Open(server, false);
     EXPECT_EQ(db->Query("select count(*) from Funeral").rows.at(0).at(0).AsInteger(), 2);

@@ -134,7 +134,7 @@ expect "$work/first.txt" "demo: database server made in" "demo: making the demo 
   "Demo user: Demo, password: " \
   "Copy of the data set of $demo/Bin/data onto 127.0.0.1:" "Copied table Person" \
   "onto 127.0.0.1:" ": done" "Funeral case: $year-0001 (at-need series)" "batch run finished"
-[ -s "$demo/Contract $year-0001.pdf" ] || fail "no contract printed"
+[ -s "$demo/Documents/Contract $year-0001.pdf" ] || fail "no contract printed"
 grep -qF "ServerType=Remote" "$demo/Bin/ads.ini" || fail "the alias QOR is not a remote alias"
 
 # No other account of the computer reaches the server: the folder of its socket is closed to it,
@@ -164,7 +164,7 @@ run_demo --batch --case --jobs=1 --server >"$work/second.txt" 2>&1 || fail "the 
 expect "$work/second.txt" "demo: database server started on 127.0.0.1:" \
   "Funeral case: $year-0002 (at-need series)" "batch run finished"
 refuse "$work/second.txt" "database server made" "Copy of the data set" "$demo/server/passfile"
-[ -s "$demo/Envelope $year-0002.pdf" ] || fail "no envelope printed"
+[ -s "$demo/Documents/Envelope $year-0002.pdf" ] || fail "no envelope printed"
 
 # The server holds both cases; the folder's own database, copied from, holds none.
 source "$demo/server/env"

@@ -2,7 +2,10 @@
 #include "EngineFixture.h"
 #include "support/TempFolder.h"
 #include "platform/rtl/TDateTime.h"
+#include "platform/rtl/ProgramFolder.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace qor;
@@ -168,6 +171,36 @@ TEST_F(FileOutputTest, CancelledFileDialogWritesNothingAndPutsTheOutputBack)
     EXPECT_TRUE(engine.OutputFileName.isEmpty());
     EXPECT_FALSE(QFile::exists(folder.File("proposed.pdf")));
     EXPECT_EQ(render.store.PageCount(), 0);
+}
+
+// A report saved to a file is proposed in the documents folder beside the program folder: under
+// the name its caller gave, else under its title; a name with its own folder keeps it.
+TEST_F(FileOutputTest, TheSaveDialogStartsInTheDocumentsFolder)
+{
+    const QString bin = folder.File("Bin");
+    QDir().mkpath(bin);
+    SetProgramFolder(bin);
+    engine.OutputKind = 2;
+    engine.SystemPrinter.Title = "Price List";
+    const struct {
+        QString proposed;
+        QString folder;
+        QString fileName;
+    } cases[] = {
+        {"Contract 2026-0002.pdf", folder.File("Documents"), folder.File("Documents/Contract 2026-0002.pdf")},
+        {"", folder.File("Documents"), folder.File("Documents/Price List.pdf")},
+        {folder.File("Out/mine.pdf"), folder.File("Out"), folder.File("Out/mine.pdf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed.toStdString());
+        engine.OutputFileName = c.proposed;
+        Script().ExpectCancel(DialogKind::SaveFile);
+        EXPECT_FALSE(engine.Execute());
+        const qor::ShownDialog& asked = Script().Shown().back();
+        EXPECT_EQ(asked.folder, c.folder);
+        EXPECT_EQ(asked.fileName, c.fileName);
+    }
+    EXPECT_TRUE(QFileInfo(folder.File("Documents")).isDir()) << "a dialog on a missing folder opens elsewhere";
 }
 
 TEST_F(FileOutputTest, ChosenFileTypeDecidesTheRenderer)

@@ -4,6 +4,8 @@
 #include "AddressTables.h"
 #include "EngineFixture.h"
 #include "controls/BusyButton.h"
+#include "data/Datapaths.h"
+#include "platform/rtl/ProgramFolder.h"
 #include "controls/Qorfontcombodlg.h"
 #include "controls/Qorpiccombo.h"
 #include "foundation/QorFormStateIni.h"
@@ -382,6 +384,25 @@ TEST_F(EnvelopeButtonTest, AnEnvelopeInPdfIsLandscapeWithBothAddresses)
     info.start("pdfinfo", {pdf});
     info.waitForFinished(60000);
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("792 x 612"));
+}
+
+// An envelope saved to a file is proposed in the documents folder under its addressee's name,
+// not in the program folder without a name.
+TEST_F(EnvelopeButtonTest, ASavedEnvelopeIsProposedUnderItsAddresseeInTheDocumentsFolder)
+{
+    tables.AddFolk("Mary Ames", "1 Elm St", "555-0101");
+    auto folks = tables.Open("Folks");
+    button.SetAddresseeTable(folks.get());
+    Click([&](TEnvelopeSetup& form) {
+        AnswerEnvelopePrinterDialog(&TQORPrinterDialog::PdfButton, true);
+        Script().ExpectCancel(qor::DialogKind::SaveFile);
+        form.EnvelopeButton->click();
+    });
+    const qor::ShownDialog& asked = Script().Shown().back();
+    ASSERT_EQ(asked.kind, qor::DialogKind::SaveFile);
+    EXPECT_EQ(asked.folder, InDocumentsDir());
+    EXPECT_NE(asked.folder, qor::ProgramFolder());
+    EXPECT_EQ(asked.fileName, InDocumentsDir("Envelope Mary Ames.pdf"));
 }
 
 // The dialog opens only when the button's gates let the click run.

@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMouseEvent>
+#include <QImage>
 #include <QTextBlock>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,6 +153,31 @@ TEST_F(EditorWidgets, RulerClicksPickTheKindAndSetATab) {
     ASSERT_EQ(tabs.size(), 1);
     EXPECT_EQ(tabs[0].type, QTextOption::RightTab);
     EXPECT_NEAR(qor::DocumentLengthToTwips(tabs[0].position), 1701, 1);
+}
+
+// The ruler shows the page's margins as the page dialog set them: shaded either side of the
+// text's white width.
+TEST_F(EditorWidgets, RulerShowsTheMarginsThePageDialogSet) {
+    qor::test::PrinterDeviceScope printers;
+    TWPPagePropDlg dialog;
+    dialog.SetEditor(control.get());
+    qor::test::Script().ExpectForm([](QDialog& form) {
+        auto& page = static_cast<TWPPagePropDlg&>(form);
+        page.MarginLeft->SetValue(1440);
+        page.MarginRight->SetValue(720);
+        page.accept();
+    }, "TWPPagePropDlg");
+    ASSERT_TRUE(dialog.Execute());
+    ruler.resize(700, ruler.height());
+    const QImage shown = ruler.grab().toImage();
+    const int y = ruler.height() / 2 + 1;   // between the numbers and the ticks
+    const auto colour = [&](double x) { return shown.pixel(int(std::lround(x)), y); };
+    const double pixelsPerInch = ruler.PixelOfCentimetre(2.54) - ruler.PixelOfCentimetre(0);
+    const double textRight = ruler.PixelOfCentimetre(0) + pixelsPerInch * (WPTwipsToInch(control->Header().PageWidth) - 1.5);
+    EXPECT_EQ(colour(ruler.PixelOfCentimetre(0) - pixelsPerInch / 2), ruler.palette().color(QPalette::Mid).rgb())
+        << "the left margin";
+    EXPECT_EQ(colour(ruler.PixelOfCentimetre(1.5)), ruler.palette().color(QPalette::Base).rgb()) << "the text";
+    EXPECT_EQ(colour(textRight + pixelsPerInch / 4), ruler.palette().color(QPalette::Mid).rgb()) << "the right margin";
 }
 
 TEST_F(EditorWidgets, ParagraphDialogSetsTheSpacing) {
