@@ -2,6 +2,7 @@
 // values in and out, transactions, the auto-increment counter, table uses across sessions and
 // what one session learns of another's commits.
 #include "EngineFixtures.h"
+#include "ServerSessions.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/IdRange.h"
 #include "platform/db/ServerTarget.h"
@@ -50,40 +51,16 @@
 #include <tuple>
 
 using namespace qor::db;
+using qor::db::test::AsDataRole;
+using qor::db::test::Refusal;
+using qor::db::test::SecondSession;
+using qor::db::test::ServerFailure;
 using qor::test::NewServerDatabase;
 using qor::test::OverLoopback;
 using qor::test::RunAsSuperuser;
 using qor::test::Server;
 
 namespace {
-
-struct Refusal {
-    QString message;
-    int code = 0;
-};
-
-Refusal ServerFailure(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const EADSDatabaseError& error) {
-        return {error.Message, error.ACEErrorCode};
-    }
-    return {};
-}
-
-// A session of its own on a server database, apart from the shared handle of its target text.
-// The same database as a workstation reaches it: as the data role.
-ServerTarget AsDataRole(ServerTarget target)
-{
-    target.user = QStringLiteral("Trevalin");
-    return target;
-}
-
-std::unique_ptr<postgres::PgDatabase> SecondSession(const ServerTarget& target)
-{
-    return std::make_unique<postgres::PgDatabase>(target, InstalledServerSettings(), nullptr);
-}
 
 int64_t RowsIn(Database& db, const QString& table)
 {

@@ -3,6 +3,7 @@
 // libpq's environment or a service file gave it; links that find a workstation or a server gone
 // without a word; row ids that only the server gives; a wait's end known by its code, not its text.
 #include "EngineFixtures.h"
+#include "ServerSessions.h"
 #include "platform/db/DatabaseCopy.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
@@ -35,26 +36,10 @@ namespace {
 
 QString Failure(const std::function<void()>& work, int* code = nullptr)
 {
-    try {
-        work();
-    } catch (const EADSDatabaseError& error) {
-        if (code)
-            *code = error.ACEErrorCode;
-        return error.Message;
-    }
-    return QString();
-}
-
-ServerTarget AsDataRole(ServerTarget target)
-{
-    target.user = QStringLiteral("Trevalin");
-    return target;
-}
-
-// A session of its own, apart from the shared handle of its target text.
-std::unique_ptr<postgres::PgDatabase> Session(const ServerTarget& target)
-{
-    return std::make_unique<postgres::PgDatabase>(target, InstalledServerSettings(), nullptr);
+    const test::Refusal refusal = test::ServerFailure(work);
+    if (code)
+        *code = refusal.code;
+    return refusal.message;
 }
 
 QString One(Database& db, const QString& sql, const std::vector<Variant>& params = {})
@@ -136,7 +121,7 @@ protected:
     // test's database.
     void GiveRoleAndDatabase(const QStringList& toRole, const QStringList& toDatabase)
     {
-        auto data = Session(AsDataRole(target));
+        auto data = test::SecondSession(test::AsDataRole(target));
         for (const QString& setting : toRole)
             data->ExecuteNative("ALTER ROLE CURRENT_USER IN DATABASE " + target.database + " SET " + setting);
         for (const QString& setting : toDatabase)
@@ -163,11 +148,11 @@ TEST_F(ServerSessionTest, TheRolesOrTheDatabasesSettingsChangeNothingOfHowASessi
                             "SELECT LastName FROM Person WHERE PersonID = 20 OR LastName = '7'";
     const auto howItRuns = [&](const ServerTarget& as) {
         QStringList lines;
-        for (const auto& row : Session(as)->QueryNative(explain).rows)
+        for (const auto& row : test::SecondSession(as)->QueryNative(explain).rows)
             lines << row.at(0).AsString();
         return lines.join(u'\n');
     };
-    const ServerTarget roles[] = {AsDataRole(target), target};
+    const ServerTarget roles[] = {test::AsDataRole(target), target};
     std::vector<QString> before;
     for (const ServerTarget& as : roles)
         before.push_back(howItRuns(as));
@@ -185,7 +170,7 @@ TEST_F(ServerSessionTest, TheRolesOrTheDatabasesSettingsChangeNothingOfHowASessi
         given << setting.section(u' ', 0, 0);
     for (size_t r = 0; r < std::size(roles); ++r) {
         SCOPED_TRACE(roles[r].user.toStdString());
-        auto session = Session(roles[r]);
+        auto session = test::SecondSession(roles[r]);
         EXPECT_EQ(One(*session, "SELECT coalesce(string_agg(name || ' = ' || setting, ', ' ORDER BY name), '')"
                                 " FROM pg_settings WHERE source IN ('global', 'database', 'user', 'database user')"
                                 " OR (name = ANY (string_to_array(?, ',')) AND setting IS DISTINCT FROM boot_val)",
@@ -204,16 +189,16 @@ TEST_F(ServerSessionTest, ASettingASessionMayNotSetBackIsRefusedNamingTheStateme
     RunAsSuperuser("postgres", "ALTER ROLE \"Trevalin\" IN DATABASE \"" + database + "\" SET log_statement = 'all';"
                                "ALTER DATABASE \"" + database + "\" SET lc_messages = 'C'");
     int code = 0;
-    const QString message = Failure([&] { Session(AsDataRole(target)); }, &code);
+    const QString message = Failure([&] { test::SecondSession(test::AsDataRole(target)); }, &code);
     const QString removal = "ALTER DATABASE \"" + database + "\" RESET lc_messages; ALTER ROLE \"Trevalin\" IN DATABASE \""
                           + database + "\" RESET log_statement;";
-    EXPECT_EQ(message, "The database server " + AsDataRole(target).Display() +
+    EXPECT_EQ(message, "The database server " + test::AsDataRole(target).Display() +
                            " gives the sessions of the role Trevalin settings that they may not set back: lc_messages, "
                            "log_statement. The program runs with the server's own settings alone; the server's "
                            "superuser removes these with: " + removal);
     EXPECT_EQ(code, EADSDatabaseError::CannotOpen);
     RunAsSuperuser(database, removal);
-    EXPECT_EQ(Failure([&] { Session(AsDataRole(target)); }), "");
+    EXPECT_EQ(Failure([&] { test::SecondSession(test::AsDataRole(target)); }), "");
 }
 
 // The program's own settings hold from the session's first moment, whatever the role or the
@@ -258,8 +243,8 @@ TEST_F(ServerSessionTest, TheProgramsOwnSettingsHoldFromTheSessionsStart)
         EXPECT_EQ(shown.rows.at(0).at(0).AsString() + " from " + shown.rows.at(0).at(1).AsString(),
                   QString(kept.setting) + " from client") << kept.name;
     };
-    auto onSocket = Session(AsDataRole(target));
-    auto networked = Session(AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify)));
+    auto onSocket = test::SecondSession(test::AsDataRole(target));
+    auto networked = test::SecondSession(test::AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify)));
     for (Database* session : {static_cast<Database*>(onSocket.get()), static_cast<Database*>(networked.get())}) {
         for (const Kept& kept : everywhere)
             check(*session, kept);
@@ -314,10 +299,10 @@ TEST_F(ServerSessionTest, AServiceFileChangesNothingOfAWorkstationsLink)
     environment.Set("PGSERVICE", "qor_planted");
     const int port = qor::test::Server().port;
     const std::map<int, LinkLiveness> othersLinks = LinksToPort(port);
-    for (const ServerTarget& where : {AsDataRole(target), AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify))}) {
+    for (const ServerTarget& where : {test::AsDataRole(target), test::AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify))}) {
         SCOPED_TRACE(where.host.toStdString());
         std::unique_ptr<postgres::PgDatabase> session;
-        ASSERT_EQ(Failure([&] { session = Session(where); }), "");
+        ASSERT_EQ(Failure([&] { session = test::SecondSession(where); }), "");
         EXPECT_EQ(One(*session, "SELECT backend_type || ' ' || application_name FROM pg_stat_activity"
                                 " WHERE pid = pg_backend_pid()"),
                   "client backend qor");
@@ -348,8 +333,8 @@ TEST_F(ServerSessionTest, RowsPlantedAtTheNextRowIdsDoNotStopTheProgramsInserts)
     const Table tables[] = {{"Places", "Name", true}, {"Funeral", "DeceasedName", true},
                             {"Atneed", "FuneralNo", true}, {"AnXactions", "SaleCode", true},
                             {"Person", "LastName", false}};
-    auto workstation = Session(AsDataRole(target));
-    auto planter = Session(AsDataRole(target));
+    auto workstation = test::SecondSession(test::AsDataRole(target));
+    auto planter = test::SecondSession(test::AsDataRole(target));
     for (const Table& table : tables) {
         SCOPED_TRACE(table.name);
         const QString insert = QString("INSERT INTO %1 (%2) VALUES (?)").arg(table.name, table.column);
@@ -386,13 +371,13 @@ TEST_F(ServerSessionTest, RowsPlantedInADataSetOfTheOlderFormStopNoInsertOnceThe
     RunAsSuperuser(target.database, "DO $$ DECLARE t record; BEGIN FOR t IN SELECT tgname, tgrelid::regclass AS rel"
                                     " FROM pg_trigger WHERE tgfoid = to_regproc('qor_rowid_given') LOOP"
                                     " EXECUTE format('DROP TRIGGER %I ON %s', t.tgname, t.rel); END LOOP; END $$");
-    auto workstation = Session(AsDataRole(target));
+    auto workstation = test::SecondSession(test::AsDataRole(target));
     workstation->ExecuteNative("INSERT INTO Places (Name) VALUES ('first')");
     workstation->ExecuteNative("INSERT INTO Places (rowid, Name) SELECT g, 'planted' FROM generate_series("
                                "(SELECT max(rowid) + 1 FROM Places), (SELECT max(rowid) + 5 FROM Places)) g");
     EXPECT_NE(Failure([&] { workstation->ExecuteNative("INSERT INTO Places (Name) VALUES ('refused')"); }), "")
         << "the older form is not the one of the test";
-    Session(target);
+    test::SecondSession(target);
     EXPECT_EQ(Failure([&] { workstation->ExecuteNative("INSERT INTO Places (Name) VALUES ('next')"); }), "");
     EXPECT_NE(Failure([&] { workstation->ExecuteNative("INSERT INTO Places (rowid, Name) VALUES (1000, 'planted')"); }), "");
 }
@@ -411,7 +396,7 @@ TEST_F(ServerSessionTest, ACopyOntoTheServerKeepsItsIdsAndTakesInsertsAfterThem)
     const ServerTarget onto = NewServerDatabase();
     auto copy = Database::Open(onto.ToText(), std::vector<TableDef>());
     CopyDatabaseContent(source.Db(), *copy);
-    auto workstation = Session(AsDataRole(onto));
+    auto workstation = test::SecondSession(test::AsDataRole(onto));
     EXPECT_EQ(One(*workstation, "SELECT string_agg(PersonID || '=' || rowid || ' ' || LastName, ', ' ORDER BY rowid) FROM Person"),
               "1=1 one, 2=2 two, 4=4 four");
     EXPECT_EQ(One(*workstation, "SELECT string_agg(Name, ' ' ORDER BY rowid) FROM Places"), "one two four");
@@ -429,7 +414,7 @@ TEST_F(ServerSessionTest, AWaitsEndIsKnownByItsCodeNotItsText)
 {
     db->ExecuteNative("CREATE FUNCTION qor_test_fails(code text, message text) RETURNS integer LANGUAGE plpgsql AS $$"
                       " BEGIN RAISE EXCEPTION USING ERRCODE = code, MESSAGE = message; END $$");
-    auto workstation = Session(AsDataRole(target));
+    auto workstation = test::SecondSession(test::AsDataRole(target));
     const QString waitEnded = "Another workstation holds a table or record this change needs";
     const auto fails = [&](const char* code, const char* text) {
         workstation->Begin();

@@ -86,9 +86,10 @@ protected:
             EXPECT_FALSE(text.contains(addressee + "\n\n")) << "a blank line for an address: " << text.toStdString();
             EXPECT_TRUE(text.contains("Lincoln Park Funeral Home\n1 Chapel Road\nSpringfield, IL 62704"))
                 << text.toStdString();
-            if (text.contains("services for"))
+            if (text.contains("services for")) {
                 EXPECT_TRUE(text.contains("services for John Doe.") && text.contains("Alice Grant\n"))
                     << text.toStdString();
+            }
         }
     }
 };

@@ -65,10 +65,11 @@ TEST_F(EveryForm, TheProfessionalsListTitlesItsColumnsWhole) {
             EXPECT_EQ(titles.mid(0, 4), (QStringList{"Name", "Institution", "Phone", "Fax"}));
             const TwwDBGrid& grid = *shown.ProfessionalGrid;
             for (int column = 0; column < columns.columnCount(); ++column)
-                if (!grid.isColumnHidden(column))
+                if (!grid.isColumnHidden(column)) {
                     EXPECT_LE(grid.columnViewportPosition(column) + grid.columnWidth(column), grid.viewport()->width())
                         << "column " << columns.headerData(column, Qt::Horizontal).toString().toStdString()
                         << " runs past the grid's edge";
+                }
             const QStringList cut = qor::test::CutCaptions(shown);
             EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
             shown.CancelButton->click();

@@ -263,8 +263,9 @@ TEST_F(CaseFormTest, ThePrayerCardPanelOffersOnlyWhatTheHostDoes)
     EXPECT_TRUE(bool(panel.MasterPrint));
     for (BusyButton* button : {panel.PrintButton, panel.RemakeButton, panel.ClearPreviewButton, panel.CardStockButton})
         EXPECT_FALSE(button->isHidden()) << button->Caption().toStdString();
-    if (panel.VerseBookButton->isHidden())
+    if (panel.VerseBookButton->isHidden()) {
         EXPECT_EQ(panel.ClearPreviewButton->x(), panel.PrintButton->x()) << "the second row starts with Clear Previews";
+    }
 }
 
 // The case window cannot be made narrower than its pages need: shrunk as far as it goes, the

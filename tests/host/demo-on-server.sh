@@ -185,7 +185,7 @@ expect "$work/remove.txt" "Copy of the data set of 127.0.0.1:" "demo: the server
 run_demo --batch --case >"$work/plain.txt" 2>&1 || fail "the run after the removal exited $?"
 expect "$work/plain.txt" "Funeral case: $year-0003 (at-need series)" "batch run finished" "Funeral: 2 records"
 refuse "$work/plain.txt" "database server" "$year-0001 (2)"
-[ -s "$demo/Contract $year-0003.pdf" ] || fail "no contract of the third case printed"
+[ -s "$demo/Documents/Contract $year-0003.pdf" ] || fail "no contract of the third case printed"
 
 if [ "$failures" -ne 0 ]; then
   for run in help first stop second remove plain; do echo "---- $run"; cat "$work/$run.txt"; done

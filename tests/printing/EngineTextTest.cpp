@@ -188,8 +188,9 @@ TEST_F(EngineFixture, ALinesPositionHoldsAcrossEmptyTextsAndItsFirstText)
         const double bottom = y + metrics.descent() / kReportMeasureDpi;
         for (const ReportOp* rule : Ops(Page(), ReportOpKind::Line)) {
             const QRectF line = rule->rect.normalized();
-            if (line.height() == 0 && line.left() <= x->rect.left() && line.right() > x->rect.left())
+            if (line.height() == 0 && line.left() <= x->rect.left() && line.right() > x->rect.left()) {
                 EXPECT_FALSE(line.top() > top && line.top() < bottom) << "rule at " << line.top();
+            }
         }
     }
 }

@@ -189,7 +189,7 @@ TEST_F(EnvelopeTest, TheEnvelopePrintsOnCom10AndThePaperBeforeComesBack)
         SCOPED_TRACE(c.what);
         qor::test::PrinterDeviceScope stand_in;
         FakePrinterDevice& printer = stand_in.Device();
-        if (*c.printer) ASSERT_TRUE(printer.SelectPrinter(c.printer));
+        if (*c.printer) { ASSERT_TRUE(printer.SelectPrinter(c.printer)); }
         if (c.paper.Name == "Custom") printer.SelectCustomPaper(c.paper.Size);
         else ASSERT_TRUE(printer.SelectPaper(c.paper.Name));
         ASSERT_EQ(printer.Paper(), c.paper);

@@ -168,7 +168,7 @@ TEST(ReportSystem, APdfThatDoesNotFitLeavesNoPartOfItself) {
         }
         const QStringList left = QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden);
         EXPECT_EQ(left, earlier ? QStringList{"table.pdf"} : QStringList()) << left.join(", ").toStdString();
-        if (earlier) EXPECT_EQ(folder.Read("table.pdf"), "%PDF-1.4 the print of an earlier run");
+        if (earlier) { EXPECT_EQ(folder.Read("table.pdf"), "%PDF-1.4 the print of an earlier run"); }
     }
 }
 

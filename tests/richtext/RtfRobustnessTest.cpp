@@ -78,7 +78,7 @@ TEST(RtfRobustness, RandomByteFlipsAreRead) {
             }
             QTextDocument document;
             qor::SetDocumentRtf(document, damaged);
-            if (first >= sample.size()) ASSERT_EQ(document.toPlainText(), whole) << name << " round " << round;
+            if (first >= sample.size()) { ASSERT_EQ(document.toPlainText(), whole) << name << " round " << round; }
             const QByteArray written = qor::DocumentRtf(document);
             QTextDocument again;
             qor::SetDocumentRtf(again, written);
