@@ -27,7 +27,9 @@
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -400,6 +402,25 @@ void CaseForm::ShowCardPage() {
     if (!tabs) return;
     for (int page = 0; page < tabs->count(); ++page)
         if (tabs->widget(page)->isAncestorOf(PrayerCard)) tabs->setCurrentIndex(page);
+}
+
+void CaseForm::showEvent(QShowEvent* event) {
+    TForm::showEvent(event);
+    if (!event->spontaneous()) WidenToItsPages();
+}
+
+// The window opens wide enough for its widest page, the card beside its settings, where the
+// screen has the room: a wide screen needs no scroll bar, a small one scrolls.
+void CaseForm::WidenToItsPages() {
+    auto* tabs = findChild<QTabWidget*>();
+    if (!tabs) return;
+    int missing = 0;
+    for (int page = 0; page < tabs->count(); ++page)
+        if (auto* area = qobject_cast<QScrollArea*>(tabs->widget(page)))
+            missing = std::max(missing, area->widget()->minimumSizeHint().width() - area->maximumViewportSize().width());
+    if (missing <= 0) return;
+    const int room = screen() ? screen()->availableGeometry().width() : width() + missing;
+    resize(std::max(width(), std::min(width() + missing, room)), height());
 }
 
 std::vector<EditControlPair> CaseFormEditControls() {
