@@ -27,6 +27,9 @@
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -183,6 +186,20 @@ Control* BoundCaseControl(QObject* form, TDataSource* source, const QString& fie
 
 void SayCaseForm(QORDBRichEdit* log, const QString& line) { ShowText(log, line, 0); }
 
+// Small enough for a laptop's screen with room to spare, large enough to keep the tabs and a few
+// of a page's controls in sight.
+constexpr QSize kCaseFormMinimumSize(480, 360);
+
+// A page keeps the room its controls and the card's preview need: a window made smaller scrolls
+// the page rather than squeezing or cutting what is on it.
+QScrollArea* ScrollingPage(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
 }  // namespace
 
 CaseDataModule::CaseDataModule(const QString& name, const QString& tableName, QORTable* table, QObject* owner)
@@ -217,11 +234,12 @@ CaseForm::CaseForm(QObject* owner) : TForm(owner) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     auto* casePage = new QWidget;
-    tabs->addTab(casePage, QStringLiteral("Case"));
     MakeControls(casePage);
+    tabs->addTab(ScrollingPage(casePage), QStringLiteral("Case"));
     auto* cardPage = new QWidget;
-    tabs->addTab(cardPage, QStringLiteral("Prayer Card"));
     MakeCardPanel(cardPage);
+    tabs->addTab(ScrollingPage(cardPage), QStringLiteral("Prayer Card"));
+    setMinimumSize(kCaseFormMinimumSize);
     resize(900, 600);
     qor::SetEditControls(CaseFormEditControls());
     TDoc::VetStatusField = Field(QStringLiteral("MilitaryVetStatus"));
@@ -380,7 +398,29 @@ void CaseForm::MakeCardPanel(QWidget* page) {
 }
 
 void CaseForm::ShowCardPage() {
-    if (auto* tabs = findChild<QTabWidget*>()) tabs->setCurrentIndex(tabs->indexOf(PrayerCard->parentWidget()));
+    auto* tabs = findChild<QTabWidget*>();
+    if (!tabs) return;
+    for (int page = 0; page < tabs->count(); ++page)
+        if (tabs->widget(page)->isAncestorOf(PrayerCard)) tabs->setCurrentIndex(page);
+}
+
+void CaseForm::showEvent(QShowEvent* event) {
+    TForm::showEvent(event);
+    if (!event->spontaneous()) WidenToItsPages();
+}
+
+// The window opens wide enough for its widest page, the card beside its settings, where the
+// screen has the room: a wide screen needs no scroll bar, a small one scrolls.
+void CaseForm::WidenToItsPages() {
+    auto* tabs = findChild<QTabWidget*>();
+    if (!tabs) return;
+    int missing = 0;
+    for (int page = 0; page < tabs->count(); ++page)
+        if (auto* area = qobject_cast<QScrollArea*>(tabs->widget(page)))
+            missing = std::max(missing, area->widget()->minimumSizeHint().width() - area->maximumViewportSize().width());
+    if (missing <= 0) return;
+    const int room = screen() ? screen()->availableGeometry().width() : width() + missing;
+    resize(std::max(width(), std::min(width() + missing, room)), height());
 }
 
 std::vector<EditControlPair> CaseFormEditControls() {

@@ -63,7 +63,11 @@ public:
     // keep the window for it.
     bool StoreEdits();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void WidenToItsPages();
     void MakeModules();
     void MakeFields();
     void MakeCalculatedFields();

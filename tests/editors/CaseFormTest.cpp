@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <iterator>
 #include <tuple>
 
@@ -90,6 +92,39 @@ protected:
     }
 
     static QORTable& Module(CaseForm& form, const char* name) { return form.Module(name)->Table(); }
+
+    // Every control on a page lies inside it, none cut at its edge; one inside a scrolling part
+    // of the page is that part's to show.
+    static void ExpectEveryControlWhole(QWidget& page)
+    {
+        for (QWidget* control : page.findChildren<QWidget*>()) {
+            if (!control->isVisible() || InsideAScrollingPart(*control, page)) continue;
+            const QRect placed(control->mapTo(&page, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(page.rect().contains(placed))
+                << control->metaObject()->className() << " " << control->objectName().toStdString() << " cut";
+        }
+    }
+
+    static bool InsideAScrollingPart(const QWidget& control, const QWidget& page)
+    {
+        for (QWidget* up = control.parentWidget(); up && up != &page; up = up->parentWidget())
+            if (qobject_cast<QAbstractScrollArea*>(up)) return true;
+        return false;
+    }
+
+    // Scrolled to its end, the page's far corner is in view.
+    static void ExpectReachableThroughTheScrollBars(QScrollArea& area)
+    {
+        area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        QWidget& page = *area.widget();
+        const QPoint farCorner = page.mapTo(area.viewport(), page.rect().bottomRight());
+        EXPECT_TRUE(area.viewport()->rect().contains(farCorner))
+            << "the page is " << page.width() << " x " << page.height() << ", its view "
+            << area.viewport()->width() << " x " << area.viewport()->height();
+        area.horizontalScrollBar()->setValue(0);
+        area.verticalScrollBar()->setValue(0);
+    }
 
     QString CaseCemeteryId() { return Text("SELECT PersonID FROM PersonEr WHERE DeceasedID = 77 AND Bond = 'Cemetery'"); }
 };
@@ -268,20 +303,39 @@ TEST_F(CaseFormTest, ThePrayerCardPanelOffersOnlyWhatTheHostDoes)
     }
 }
 
-// The case window cannot be made narrower than its pages need: shrunk as far as it goes, the
-// prayer card's preview still holds its page's width beside the whole settings column.
+// The case window can be made smaller than its pages, as on a small screen: each page then
+// scrolls, keeping every control whole and the prayer card's preview as wide as its page, and
+// the scroll bars reach all of it.
 TEST_F(CaseFormTest, TheWindowKeepsRoomForTheCardsPreview)
 {
     CaseForm form(nullptr);
-    form.ShowCardPage();
     form.show();
     form.resize(520, 420);
     QCoreApplication::processEvents();
+    EXPECT_EQ(form.width(), 520) << "the window as narrow as a small screen needs";
+    EXPECT_EQ(form.height(), 420) << "the window as low as a small screen needs";
+    auto& tabs = *form.findChild<QTabWidget*>();
+    for (int page = 0; page < tabs.count(); ++page) {
+        SCOPED_TRACE(tabs.tabText(page).toStdString());
+        tabs.setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        auto* area = qobject_cast<QScrollArea*>(tabs.currentWidget());
+        ASSERT_TRUE(area) << "the page does not scroll";
+        QWidget& content = *area->widget();
+        EXPECT_GE(content.width(), content.minimumSizeHint().width()) << "the page squeezed";
+        EXPECT_GE(content.height(), content.minimumSizeHint().height()) << "the page squeezed";
+        ExpectEveryControlWhole(content);
+        ExpectReachableThroughTheScrollBars(*area);
+    }
+    tabs.setCurrentIndex(0);
+    form.ShowCardPage();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tabs.currentWidget()->isAncestorOf(form.PrayerCard)) << "the card's page not brought to the front";
     const QORCard& card = *form.PrayerCard->Card;
-    EXPECT_GE(card.width(), card.sizeHint().width()) << form.width() << " x " << form.height();
+    EXPECT_GE(card.width(), card.sizeHint().width()) << "the card's page cut";
     const QWidget& column = *form.PrayerCard->ScrollBox;
     EXPECT_LE(column.x() + column.width(), form.PrayerCard->width()) << "the settings column whole";
-    EXPECT_GE(column.height(), 400) << form.width() << " x " << form.height();
+    EXPECT_GE(column.height(), 400) << "the settings column squeezed";
     form.hide();
 }
 
