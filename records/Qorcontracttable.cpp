@@ -312,6 +312,7 @@ void QORContractTable::DoBeforeOpen()
 void QORContractTable::DoAfterOpen()
 {
     QORTable::DoAfterOpen();
+    ShowTaxRatesAsPercent();
     if (!FindField(QStringLiteral("ContractNo")))
         return;
     try {
@@ -319,6 +320,17 @@ void QORContractTable::DoAfterOpen()
     } catch (...) {
         DebugNote("Contract number index on " + GetFullName() + ": " + ErrorText(std::current_exception()));
     }
+}
+
+// A rate of 5 % reads "5.000" in the editor and in its edit box, so that a rate of 5.25 and one
+// of 5 look alike in their places.
+void QORContractTable::ShowTaxRatesAsPercent()
+{
+    for (const char* name : {"TaxRate1", "TaxRate2", "TaxRate3"})
+        if (auto* rate = qobject_cast<TFloatField*>(FindField(QLatin1String(name)))) {
+            rate->SetDisplayFormat(QStringLiteral("0.000"));
+            rate->SetEditFormat(QStringLiteral("0.000"));
+        }
 }
 
 void QORContractTable::SetFiltered(bool filtered)

@@ -194,6 +194,7 @@ protected:
     bool filterFieldsChecked_ = false;
 
 private:
+    void ShowTaxRatesAsPercent();
     // Moves every contract whose ID field holds oldId to the source's current row.
     bool MoveContracts(int oldId, QORTable* source, QWidget* log, bool location);
     // Edits and posts the current row with its references shifted.

@@ -1,5 +1,6 @@
 #include "platform/dbcontrols/ControlFieldText.h"
 #include "platform/db/TFloatField.h"
+#include "platform/db/TIntegerField.h"
 
 namespace qor {
 
@@ -8,7 +9,21 @@ bool IsMoneyField(const TField* field) {
     return number && number->IsCurrency();
 }
 
-QString ControlTextOf(const TField& field) { return IsMoneyField(&field) ? field.DisplayText() : field.AsString(); }
+namespace {
+
+// A number whose field says how it is edited ("0.000" for a rate) shows that way in its box.
+bool HasEditFormat(const TField& field) {
+    if (const auto* number = qobject_cast<const TFloatField*>(&field)) return !number->EditFormat().isEmpty();
+    if (const auto* number = qobject_cast<const TIntegerField*>(&field)) return !number->EditFormat().isEmpty();
+    return false;
+}
+
+}  // namespace
+
+QString ControlTextOf(const TField& field) {
+    if (IsMoneyField(&field)) return field.DisplayText();
+    return HasEditFormat(field) ? field.Text() : field.AsString();
+}
 
 void SetFieldFromControlText(TField& field, const QString& text) {
     if (IsMoneyField(&field))

@@ -1,8 +1,9 @@
 #pragma once
 // The text a data-aware control shows of its field and how it writes a typed text back. A money
 // field (a floating-point field with the currency flag) shows as money, "$1,295.50", and takes
-// back what it shows as well as what people type, "1,295.50" or "-250"; every other field shows
-// and takes its stored text.
+// back what it shows as well as what people type, "1,295.50" or "-250"; a number whose field has
+// an edit format of its own shows in it ("5.000"); every other field shows and takes its stored
+// text.
 #include <QString>
 
 class TField;

@@ -523,9 +523,10 @@ bool CaseForm::StoreEdits() {
         stored = stored && !table.PostFailed();
     }
     if (stored) return true;
-    if (!YesNoBox(QStringLiteral("Some of what was typed on the case could not be saved, as said before. Close the "
-                                 "case anyway and lose it?"),
-                  QStringLiteral("Case")))
+    // Enter keeps the window, so that a hurried key loses nothing.
+    if (!YesNoBoxDefaultNo(QStringLiteral("Some of what was typed on the case could not be saved, as said before. "
+                                          "Close the case anyway and lose it?"),
+                           QStringLiteral("Case")))
         return false;
     for (CaseDataModule* module : modules_)
         if (module->Table().IsPostable()) module->Table().Cancel();

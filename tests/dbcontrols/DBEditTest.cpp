@@ -3,6 +3,7 @@
 #include "db/DataSetFixture.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/db/TIntegerField.h"
 #include "platform/dbcontrols/TDBCheckBox.h"
 #include "platform/dbcontrols/TDBEdit.h"
 #include "platform/dbcontrols/TDBNavigator.h"
@@ -78,6 +79,26 @@ TEST_F(PlainFieldEdit, AMoneyFieldTakesWhatItShowsAndShowsMoney) {
     EXPECT_EQ(edit.text(), "12,34");
     people->Cancel();
     EXPECT_EQ(people->FieldByName("Amount")->AsFloat(), 2500);
+}
+
+// A number whose field says how it is edited shows that way and takes back what it shows.
+TEST_F(PlainFieldEdit, ANumberWithAnEditFormatShowsInIt) {
+    auto* visits = qobject_cast<TIntegerField*>(people->FieldByName("Visits"));
+    ASSERT_TRUE(visits);
+    visits->SetEditFormat("000");
+    people->Edit();
+    visits->SetAsInteger(7);
+    TwwDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("Visits");
+    EXPECT_EQ(edit.text(), "007");
+    edit.setText("012");
+    emit edit.textEdited("012");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(&edit, &out);
+    EXPECT_EQ(visits->AsInteger(), 12);
+    EXPECT_EQ(edit.text(), "012");
+    people->Cancel();
 }
 
 }  // namespace

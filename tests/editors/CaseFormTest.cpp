@@ -175,6 +175,34 @@ TEST_F(CaseFormTest, WhatWasTypedOnTheCaseTabIsStoredWhenTheWindowCloses)
     EXPECT_EQ(Text("SELECT Method FROM Disposition WHERE DeceasedID = 77"), "Cremation");
 }
 
+// A value that cannot be stored keeps the window open unless the user says to lose it: Enter on
+// the question keeps what was typed, and the case's other edits are stored once it is corrected.
+TEST_F(CaseFormTest, ClosingWithAValueThatCannotBeStoredKeepsTheCaseUnlessTheUserSaysToLoseIt)
+{
+    AddWholeCase();
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+    qor::test::Script().ExpectForm([](QDialog& shown) {
+        auto& caseForm = static_cast<CaseForm&>(shown);
+        qor::test::Script().ExpectMessage("'25' is not a valid hour of death (0-23)");
+        TypeAndLeave(ControlOf<TwwDBEdit>(caseForm, "DeathHoursEdit"), "25");
+        TypeAndLeave(ControlOf<TwwDBEdit>(caseForm, "DeathCountyEdit"), "Lake");
+        // Enter takes the question's default answer.
+        qor::test::Script().SetAllowUnscriptedMessages(true);
+        caseForm.Close();
+        qor::test::Script().SetAllowUnscriptedMessages(false);
+        const auto& question = qor::test::Script().Shown().back();
+        EXPECT_TRUE(question.text.contains("Close the case anyway and lose it?")) << question.text.toStdString();
+        EXPECT_TRUE(caseForm.isVisible());
+        TypeAndLeave(ControlOf<TwwDBEdit>(caseForm, "DeathHoursEdit"), "15");
+        caseForm.Close();
+    }, "CaseForm");
+    form.ShowModal();
+    EXPECT_EQ(Text("SELECT DeathCounty FROM Details WHERE DeceasedID = 77"), "Lake");
+    EXPECT_EQ(Text("SELECT Hours FROM Person WHERE PersonID = 77"), "15");
+}
+
 // The cemetery box lists the places book's cemeteries; a cemetery picked or typed becomes the
 // case's and stays when the case is opened again, and no place is renamed by it. A name the book
 // does not hold is added to it as a cemetery only when the user says so.

@@ -236,6 +236,27 @@ TEST_P(AtneedContracts, FuneralCopyKeepsAGivenContractNumber)
     EXPECT_FALSE(contracts->IsPostable());
 }
 
+// Tax rates are percentages shown and edited with three decimals, at-need and preneed alike; a
+// rate never set stays empty.
+TEST_P(AtneedContracts, TaxRatesShowAndEditWithThreeDecimals)
+{
+    AddRow("000000000001", "Abel", "2025-03-01", 0, false, false, "Normal");
+    Sql("UPDATE Atneed SET TaxRate1 = 5, TaxRate2 = 2.25");
+    Sql("INSERT INTO Preneed (PreneedID, ContractNo, DeceasedName, TaxRate1, TaxRate2) VALUES ('000000000001', '1', 'Abel', 5, 2.25)");
+    auto atneed = Table();
+    QORPnContractTable preneed;
+    preneed.SetName("Preneed");
+    preneed.Open();
+    for (QORTable* contracts : {static_cast<QORTable*>(atneed.get()), static_cast<QORTable*>(&preneed)}) {
+        SCOPED_TRACE(contracts->TableName().toStdString());
+        contracts->First();
+        EXPECT_EQ(contracts->FieldByName("TaxRate1")->DisplayText(), "5.000");
+        EXPECT_EQ(contracts->FieldByName("TaxRate1")->Text(), "5.000");
+        EXPECT_EQ(contracts->FieldByName("TaxRate2")->DisplayText(), "2.250");
+        EXPECT_EQ(contracts->FieldByName("TaxRate3")->DisplayText(), "");
+    }
+}
+
 TEST(ContractChoiceLists, BillingAndFundingTypes)
 {
     const ArBillingTypes billing;
