@@ -210,7 +210,7 @@ std::optional<DialogExpectation> ScriptedUiServices::Take(DialogKind kind, const
 
 void ScriptedUiServices::Record(DialogKind kind, const QString& caption, const QString& text,
                                 int flags, const QString& answer) {
-    shown_.push_back(ShownDialog{kind, caption, text, flags, answer});
+    shown_.push_back(ShownDialog{kind, caption, text, flags, answer, {}, {}});
 }
 
 // ---- dialogs ----
