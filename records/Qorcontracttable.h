@@ -120,8 +120,10 @@ public:
 
     // ---- Sales tax ---------------------------------------------------------------------------------
     // Replaces the contract's unposted tax entries ("TX-01", "TX-02") by entries dated `date`
-    // computed from its taxable lines, less the tax already posted under each code.
-    void CalculateTax(QORArXactionTable* xactions, TDateTime date);
+    // computed from its taxable lines, less the tax already posted under each code. False when
+    // the tax could not be worked out (no current contract, a field missing, an entry that could
+    // not be stored), said to the user, with the tax entries as they were.
+    bool CalculateTax(QORArXactionTable* xactions, TDateTime date);
 
     // ---- Number, sale date and IDs -------------------------------------------------------------------
     // New number and sale date for the current contract, carried into its on-contract

@@ -317,25 +317,26 @@ bool QORContractTable::ReadTaxSettings(qor::SalesTaxSettings& settings)
 
 // The run is one transaction: a new entry that cannot be stored would otherwise leave the
 // contract without the tax entries that were deleted for it.
-void QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
+bool QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
 {
     if (IsEmpty() || Eof()) {
         qor::ui().ShowMessage(QStringLiteral("No Contract to calculate tax on."));
-        return;
+        return false;
     }
     TaxFields f;
     qor::SalesTaxSettings settings;
     if (!xactions || !FindTaxFields(xactions, f) || !ReadTaxSettings(settings))
-        return;
+        return false;
     const QString contractNo = qor::FieldText(GetContractNo());
     qor::AdminTransaction transaction("Calculating the sales tax of contract " + contractNo);
     if (!transaction.Failed() && !ReplaceTaxEntries(xactions, f, settings, date))
         transaction.Fail();
     if (transaction.Commit())
-        return;
+        return true;
     xactions->Refresh();
     ShowLogMessage("The sales tax of contract " + contractNo +
                    " was not recalculated; its tax entries are as they were.");
+    return false;
 }
 
 bool QORContractTable::ReplaceTaxEntries(QORArXactionTable* xactions, const TaxFields& f,

@@ -4,13 +4,16 @@
 #include "platform/db/TFloatField.h"
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
+#include "platform/ui/UiServices.h"
 
 bool OpenCaseContractRow(QORArContractTable& contracts, const QString& caseNumber) {
     contracts.SetName(QStringLiteral("Atneed"));
     if (!contracts.Open() || contracts.NoRecords()) return false;
     if (caseNumber.isEmpty()) {
+        // Last leaves the table past its last row, where the tax step finds no contract; found
+        // again by its ID, the latest contract is the current row.
         contracts.Last();
-        return true;
+        return contracts.Locate(QStringLiteral("ID"), contracts.FieldByName(QStringLiteral("ID"))->AsVariant());
     }
     return contracts.Locate(QStringLiteral("ContractNo"), Variant(caseNumber));
 }
@@ -28,7 +31,16 @@ void SettleAsPayment(QORArXactionTable& line) {
 }
 
 bool RecalculateCaseContract(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate) {
-    contract.CalculateTax(&lines, taxDate);
+    // Totals without the tax the contract asks for would print as if they were right: they stay
+    // as they were, and the person is told why.
+    if (!contract.CalculateTax(&lines, taxDate)) {
+        if (contract.IsPostable()) contract.Cancel();
+        const QString number = contract.Eof() ? QString() : contract.FieldByName(QStringLiteral("ContractNo"))->AsString();
+        qor::ui().ShowMessage((number.isEmpty() ? QStringLiteral("The contract's totals")
+                                                : QStringLiteral("The totals of contract ") + number) +
+                              QStringLiteral(" were not stored: its sales tax could not be worked out."));
+        return false;
+    }
     contract.CalculateTotals(&lines, 0, 0);
     if (contract.IsPostable()) contract.Post();
     return !contract.PostFailed();

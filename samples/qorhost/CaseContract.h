@@ -22,5 +22,6 @@ void SettleAsPayment(QORArXactionTable& line);
 
 // The contract's sales tax worked out again from its lines (new tax lines dated taxDate), then
 // its totals, and the contract row posted; false, said by the tables, when the row did not post.
-// The lines are the contract's own, linked to it as its detail.
+// When the tax cannot be worked out the contract row is left as it was stored, and a message
+// says so: false. The lines are the contract's own, linked to it as its detail.
 bool RecalculateCaseContract(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate);

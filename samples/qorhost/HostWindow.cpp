@@ -3,6 +3,7 @@
 #include "CaseDocument.h"
 #include "CaseEditors.h"
 #include "CaseForm.h"
+#include "CasePick.h"
 #include "CasePrints.h"
 #include "DemoCase.h"
 #include "HostVersion.h"
@@ -30,7 +31,7 @@
 
 HostWindow::HostWindow(QString dataFolder, QWidget* parent)
     : QMainWindow(parent), dataFolder_(std::move(dataFolder)), log_(new QORDBRichEdit(this)) {
-    setWindowTitle(QStringLiteral("%1 %2").arg(QLatin1String(kHostName), QLatin1String(kHostVersion)));
+    ShowCaseInTitle(QString(), QString());
     log_->setObjectName(QStringLiteral("Log"));
     log_->setReadOnly(true);
     setCentralWidget(log_);
@@ -43,29 +44,33 @@ HostWindow::HostWindow(QString dataFolder, QWidget* parent)
 
 void HostWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("Enter a demo &case"), this, [this] { RunDemoCase(log_, dataFolder_, {}, &caseNumber_); });
+    file->addAction(tr("Enter a demo &case"), this, [this] {
+        QString entered;
+        if (RunDemoCase(log_, dataFolder_, {}, &entered)) OpenCase(entered);
+    });
+    file->addAction(tr("&Open a Case..."), this, &HostWindow::PickCase);
     file->addSeparator();
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu* records = menuBar()->addMenu(tr("&Records"));
     records->addAction(tr("&People"), this, [this] { ShowPeopleBook(log_); });
-    records->addAction(tr("P&laces"), this, [this] { ShowPlacesBook(log_, caseNumber_); });
-    records->addAction(tr("P&rofessionals"), this, [this] { ShowProfessionalsBook(log_, caseNumber_); });
-    records->addAction(tr("&At-need Contract"), this, [this] { ShowCaseContract(log_, caseNumber_); });
-    records->addAction(tr("&Transaction of the Contract"), this, [this] { ShowCaseTransaction(log_, caseNumber_, false); });
-    records->addAction(tr("A&dd a Transaction"), this, [this] { ShowCaseTransaction(log_, caseNumber_, true); });
+    records->addAction(tr("P&laces"), this, [this] { ShowPlacesBook(log_, CaseNumber()); });
+    records->addAction(tr("P&rofessionals"), this, [this] { ShowProfessionalsBook(log_, CaseNumber()); });
+    records->addAction(tr("&At-need Contract"), this, [this] { ShowCaseContract(log_, CaseNumber()); });
+    records->addAction(tr("&Transaction of the Contract"), this, [this] { ShowCaseTransaction(log_, CaseNumber(), false); });
+    records->addAction(tr("A&dd a Transaction"), this, [this] { ShowCaseTransaction(log_, CaseNumber(), true); });
     records->addAction(tr("&Stock List"), this, [this] { ShowStockList(log_); });
     QMenu* print = menuBar()->addMenu(tr("&Print"));
     // A print saved to a file is proposed in the documents folder, as the batch run writes it.
-    print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, InDocumentsDir(), false, caseNumber_); });
-    print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, InDocumentsDir(), false, caseNumber_); });
-    print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, InDocumentsDir(), false, caseNumber_); });
+    print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, InDocumentsDir(), false, CaseNumber()); });
+    print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, InDocumentsDir(), false, CaseNumber()); });
+    print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, InDocumentsDir(), false, CaseNumber()); });
     print->addAction(tr("Case &Form"), this, [this] {
-        if (CaseForm* form = OpenCaseForm(caseNumber_)) ShowCaseDocument(*form, log_, InDocumentsDir(), false);
+        if (CaseForm* form = OpenCaseForm(CaseNumber())) ShowCaseDocument(*form, log_, InDocumentsDir(), false);
     });
     print->addAction(tr("&Prayer Card"), this, &HostWindow::ShowPrayerCard);
     QMenu* forms = menuBar()->addMenu(tr("F&orms"));
     forms->addAction(tr("&Design the Case Form"), this, [this] {
-        if (CaseForm* form = OpenCaseForm(caseNumber_)) DesignCaseDocument(*form, log_);
+        if (CaseForm* form = OpenCaseForm(CaseNumber())) DesignCaseDocument(*form, log_);
     });
     QMenu* technician = menuBar()->addMenu(tr("&Technician"));
     technician->addAction(tr("&Record Counts"), this,
@@ -104,13 +109,54 @@ void HostWindow::BuildMenus() {
 
 HostWindow::~HostWindow() = default;
 
+QString HostWindow::CaseNumber() {
+    // Looked up at each use: the case chosen may have been deleted, or a later one entered.
+    const CaseChoice choice = CaseOrLatest(chosenCase_);
+    if (!chosenCase_.isEmpty() && choice.number != chosenCase_) {
+        Log(QStringLiteral("Case %1 is no longer there; the menus work on the latest case%2")
+                .arg(chosenCase_, choice.number.isEmpty() ? QString() : QStringLiteral(", ") + choice.number));
+        chosenCase_.clear();
+        StoreCaseNumber(QString());
+    }
+    ShowCaseInTitle(choice.number, choice.deceased);
+    return choice.number;
+}
+
+void HostWindow::OpenCase(const QString& caseNumber) {
+    chosenCase_ = caseNumber.trimmed();
+    CaseNumber();
+    if (chosenCase_ != StoredCaseNumber()) StoreCaseNumber(chosenCase_);
+}
+
+void HostWindow::ResumeCase() { OpenCase(StoredCaseNumber()); }
+
+void HostWindow::PickCase() {
+    CasePickForm pick(CaseNumber(), this);
+    if (pick.Cases().NoRecords()) {
+        qor::ui().ShowMessage(QStringLiteral("There is no case yet: File > Enter a demo case enters one."));
+        return;
+    }
+    if (pick.ShowModal() != mrOk) return;
+    const CaseChoice chosen = pick.Chosen();
+    if (chosen.number.isEmpty()) return;
+    OpenCase(chosen.number);
+    Log(QStringLiteral("The menus work on case %1 %2").arg(chosen.number, chosen.deceased).trimmed());
+}
+
+void HostWindow::ShowCaseInTitle(const QString& number, const QString& deceased) {
+    QString title = QStringLiteral("%1 %2").arg(QLatin1String(kHostName), QLatin1String(kHostVersion));
+    if (!number.isEmpty())
+        title += QStringLiteral(" - Case %1%2").arg(number, deceased.isEmpty() ? QString() : QStringLiteral(", ") + deceased);
+    setWindowTitle(title);
+}
+
 CaseForm* HostWindow::OpenCaseForm(const QString& caseNumber) {
     if (!caseForm_) caseForm_ = std::make_unique<CaseForm>(QCoreApplication::instance());
     return caseForm_->OpenCase(log_, caseNumber) ? caseForm_.get() : nullptr;
 }
 
 void HostWindow::ShowPrayerCard() {
-    CaseForm* form = OpenCaseForm(caseNumber_);
+    CaseForm* form = OpenCaseForm(CaseNumber());
     if (!form) return;
     CaseCard card(*form, log_, InDocumentsDir(), false);
     form->ShowCardPage();

@@ -29,6 +29,16 @@ public:
     // opened on the case with that number (the latest for an empty number); null, said in the
     // log, when there is none.
     CaseForm* OpenCaseForm(const QString& caseNumber);
+    // The case the Records and Print menus work on: the one chosen, while its contract is there,
+    // else the latest case; the title names it. Empty when there is no case.
+    QString CaseNumber();
+    // Makes the case with that number the one the menus work on, kept for the next start; an
+    // empty number, or a case that has gone, stands for the latest case.
+    void OpenCase(const QString& caseNumber);
+    // The case chosen before the last exit, or the latest: once the data set is open.
+    void ResumeCase();
+    // File > Open a Case: the list of cases, opened on the current one.
+    void PickCase();
     // Copies the data set of the folder onto the server named by an alias or address, or the
     // server's into the folder, as the technician's tool it is; true when it was copied.
     bool CopyDataSetWithServer(bool ontoServer, const QString& server, const QString& folder);
@@ -43,13 +53,15 @@ private:
     // authorises it on the logon form, where the technician's password is accepted.
     void RunTechnicianTool(const std::function<void()>& tool);
     void NoteChange(int position);
+    // The title with the case the menus work on.
+    void ShowCaseInTitle(const QString& number, const QString& deceased);
     // settled: echo every rewritten line now, not only the last one.
     void Echo(bool settled);
 
     QString dataFolder_;
     QORDBRichEdit* log_ = nullptr;
     std::unique_ptr<CaseForm> caseForm_;
-    QString caseNumber_;  // the case this window entered last; the menus work on it
+    QString chosenCase_;  // the case chosen or entered last; empty for the latest
     std::function<void(const QString&)> echo_;
     QStringList echoed_;  // each line as it was last echoed
     int changedFrom_ = 0;  // no line above it has changed since its echo

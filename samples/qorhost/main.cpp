@@ -378,6 +378,8 @@ int RunHost(int argc, char** argv) {
     if (!missingData.isEmpty()) ShowText(window.LogControl(), QColor(Qt::red), missingData, 0);
     if (RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window))
         ListTables(window.LogControl(), &window);
+    // The menus go on with the case they worked on before the last exit.
+    window.ResumeCase();
     return app.exec();
 }
 
