@@ -302,7 +302,16 @@ void QORDocument::PrintAll(QObject* sender) { PrintPages(sender, 1, PageCount())
 void QORDocument::PrintPages(QObject* sender, int first, int last) {
     SwapCursor busy(crHourGlass);
     if (BeforePrint) BeforePrint(sender);
-    if (!ReportFileName.isEmpty() && QFileInfo(ReportFileName).isFile()) {
+    // The preview's file may have gone since it was built (another run of this user lets its
+    // own file of the same name go): the preview is built again rather than the click ignored.
+    const auto laidOut = [this] { return !ReportFileName.isEmpty() && QFileInfo(ReportFileName).isFile(); };
+    if (!laidOut() && PageCount() > 0) {
+        RebuildKeepingScroll();
+        if (!laidOut())
+            qor::ui().ShowMessage(QStringLiteral("The form was not printed - its pages could not be laid out for "
+                                                 "printing."));
+    }
+    if (laidOut()) {
         TQORPrinterDialog dialog(this);
         dialog.SetReportSystem(new QORReportSystem(&dialog));
         dialog.SetAllowPreview(false);

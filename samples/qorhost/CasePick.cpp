@@ -16,7 +16,7 @@ const QString kSection = QStringLiteral("Open Case");
 
 // Several people may share the program's settings file: each keeps a pick of their own.
 QString UserKey() {
-    const QString user = qor::ThisUserName().trimmed();
+    const QString user = ThisUserName().trimmed();
     return TIniFile::IsValidKey(user) && !user.isEmpty() ? user : QStringLiteral("Case");
 }
 

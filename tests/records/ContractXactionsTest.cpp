@@ -172,7 +172,7 @@ TEST_P(ContractLines, TaxEntriesReplaceUnpostedOnesAndNeverRepeatPostedTax)
 {
     AddLine("SS-01", 3000, "2025-03-01", true, true);
     AddLine("ME-01", 999, "2025-03-01");  // not taxable
-    contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
+    EXPECT_TRUE(contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5)));
     const QStringList first{"ME-01 999.00 2025-03-01 2025-0007", "SS-01 3000.00 2025-03-01 2025-0007",
                             "TX-01 150.00 2025-03-05 2025-0007", "TX-02 60.00 2025-03-05 2025-0007"};
     EXPECT_EQ(Lines(), first);
@@ -216,7 +216,18 @@ TEST_P(ContractLines, TaxNeedsACurrentContract)
     contracts->Close();
     contracts->Open();
     Script().ExpectMessage("No Contract to calculate tax on.");
-    contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
+    EXPECT_FALSE(contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5)));
+}
+
+// Last leaves the table past its last contract: a caller that stores totals after the tax step
+// learns that no tax was worked out, and nothing was added.
+TEST_P(ContractLines, TaxPastTheLastContractIsRefusedAndSaidSo)
+{
+    AddLine("SS-01", 3000, "2025-03-01", true, true);
+    contracts->Last();
+    Script().ExpectMessage("No Contract to calculate tax on.");
+    EXPECT_FALSE(contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5)));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE SaleCode LIKE 'TX%'"), 0);
 }
 
 // A run is all or nothing: an entry that cannot be stored leaves the earlier entries in place
@@ -252,7 +263,7 @@ TEST_P(ContractLines, ATaxEntryThatCannotBeStoredKeepsTheEarlierEntries)
         if (c.engineError)
             Script().ExpectEngineError("disk full");
         Script().ExpectMessage("The sales tax of contract 2025-0007 was not recalculated");
-        contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5));
+        EXPECT_FALSE(contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5)));
         EXPECT_EQ(Lines(), before);
         EXPECT_FALSE(lines->IsPostable());
         Sql("INSERT INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) "
