@@ -19,6 +19,7 @@
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TDataSetModel.h"
+#include "platform/dbcontrols/TwwDBSpinEdit.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include "printing/Qorprinterdialogform.h"
 #include "records/QORArXactionTable.h"
@@ -40,7 +41,7 @@ using qor::test::Script;
 // The demo case, added up by hand: services 2,500.00 (both taxes), a casket 1,800.00 (the first
 // tax), flowers 150.00 and certificates 45.00 (untaxed), a payment of 1,000.00; tax at 5 % and
 // 2 %: TX-01 215.00, TX-02 50.00 (both posted by the run); contract 4,760.00, balance 3,760.00.
-const char* const kPostedTaxMessage = "There is an existed tax entry which has been posted to bookkeeping.";
+const char* const kTaxPostedBefore = "There is an existed tax entry which has been posted to bookkeeping.";
 
 class HostCaseTest : public qor::test::ContractEditFixture {
 protected:
@@ -126,7 +127,7 @@ TEST_F(HostCaseTest, AfterARestartLinesChangedThroughTheRecordsMenuGetTheirTax)
             form.SaveButton->click();
         },
         "TArXactionEdit");
-    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+    Script().ExpectMessage(kTaxPostedBefore).ExpectMessage(kTaxPostedBefore);
     MenuItem(window, "Records", "Add a Transaction")->trigger();
     EXPECT_EQ(Sum("TX-01"), 23000);
     EXPECT_EQ(Sum("TX-02"), 5600);
@@ -135,7 +136,7 @@ TEST_F(HostCaseTest, AfterARestartLinesChangedThroughTheRecordsMenuGetTheirTax)
     EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
 
     const auto settledAgain = [] {
-        Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+        Script().ExpectMessage(kTaxPostedBefore).ExpectMessage(kTaxPostedBefore);
         Script().ExpectMessage("Removing existing tax entry.").ExpectMessage("Removing existing tax entry.");
     };
     Script().ExpectForm(
@@ -166,6 +167,25 @@ TEST_F(HostCaseTest, AfterARestartLinesChangedThroughTheRecordsMenuGetTheirTax)
     EXPECT_EQ(Sum("TX-02"), 5800);
     EXPECT_EQ(Stored("OriginalCharge", caseNo), 503800);
     EXPECT_EQ(Stored("CurrentBalance", caseNo), 403800);
+    EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
+}
+
+// A window that names no case works on the latest: its contract is the current row, not the
+// end of the table, so that the tax step finds it. By hand: TX-01 +15.00, TX-02 +6.00 as above.
+TEST_F(HostCaseTest, TheLatestCaseIsOpenedOnItsOwnRow)
+{
+    CaseContractLines lines;
+    ASSERT_TRUE(lines.Open(QString()));
+    EXPECT_FALSE(lines.Contract().Eof());
+    EXPECT_EQ(lines.ContractNo(), caseNo);
+    QORArXactionTable& line = lines.Lines();
+    line.Insert();
+    ASSERT_TRUE(line.ResetSaleCode("SS-01"));
+    line.FieldByName("Amount")->SetAsFloat(300);
+    line.Post();
+    Script().ExpectMessage(kTaxPostedBefore).ExpectMessage(kTaxPostedBefore);
+    EXPECT_TRUE(lines.SettleChanges());
+    EXPECT_EQ(Stored("OriginalCharge", caseNo), 508100);
     EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
 }
 
@@ -240,8 +260,9 @@ TEST_F(HostCaseTest, TheCasePickedHoldsAcrossARestartUntilItHasGone)
     EXPECT_EQ(StoredCaseNumber(), QString());
 }
 
-// A case run prints the case form to PDF and lets its report file go; Print > Case Form then
-// shows the form, and its first Print offers the printer dialog and prints.
+// Print > Case Form shows the form; meanwhile a case run of the same user (another program, or
+// this one) prints the case form to PDF, and its preview file, named as this window's, goes with
+// it. The window's first Print still offers the printer dialog and prints.
 TEST_F(HostCaseTest, TheFirstPrintOfTheCaseFormAfterACaseRunPrints)
 {
     ASSERT_TRUE(QDir().mkpath(InstalledDocsDir()));
@@ -249,17 +270,20 @@ TEST_F(HostCaseTest, TheFirstPrintOfTheCaseFormAfterACaseRunPrints)
         ASSERT_TRUE(QFile::copy(QStringLiteral(QORHOST_DOCS "/") + file, InstalledDocsDir(file))) << file;
     CaseForm caseForm(nullptr);
     ASSERT_TRUE(caseForm.OpenCase(&log, caseNo)) << log.toPlainText().toStdString();
-    ASSERT_TRUE(ShowCaseDocument(caseForm, &log, DataFolder(), true)) << log.toPlainText().toStdString();
 
     const QString pdf = QDir(DataFolder()).filePath("printed.pdf");
     Script().ExpectForm(
         [&](QDialog& window) {
             auto* document = window.findChild<QORDocument*>();
             ASSERT_NE(document, nullptr);
+            CaseForm caseRun(nullptr);
+            ASSERT_TRUE(caseRun.OpenCase(&log, caseNo));
+            ASSERT_TRUE(ShowCaseDocument(caseRun, &log, DataFolder(), true)) << log.toPlainText().toStdString();
             Script().ExpectForm(
                 [](QDialog& dialog) {
                     auto& printer = static_cast<TQORPrinterDialog&>(dialog);
                     printer.PdfButton->setChecked(true);
+                    printer.ToPageEdit->SetValue(2);
                     printer.OkButton->click();
                 },
                 "TQORPrinterDialog");
@@ -269,7 +293,12 @@ TEST_F(HostCaseTest, TheFirstPrintOfTheCaseFormAfterACaseRunPrints)
         },
         "Demo Case.form");
     ShowCaseDocument(caseForm, &log, DataFolder(), false);
-    EXPECT_TRUE(QFile::exists(pdf));
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(-1));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(text.contains("Total $4,760.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Balance due $3,760.00")) << text.toStdString();
 }
 
 }  // namespace
