@@ -346,6 +346,18 @@ TEST_F(DocumentPrinting, NothingPrintsWithoutAPreviewOrWhenTheDialogIsCancelled)
     EXPECT_TRUE(device.Device().Jobs().empty());
 }
 
+// Another run of the same user names its preview file as this document does and lets it go when
+// done: the next Print here lays the pages out again and prints them all the same.
+TEST_F(DocumentPrinting, APrintWhosePreviewFileHasGonePrintsAllTheSame) {
+    MakeThreePages();
+    ASSERT_TRUE(QFile::remove(Doc().ReportFileName));
+    AnswerPrinterDialog([](TQORPrinterDialog&) {});
+    Doc().PrintAll(nullptr);
+    ASSERT_EQ(device.Device().Jobs().size(), 1u);
+    EXPECT_EQ(device.Device().Jobs().front().pageNumbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_NE(Doc().Preview, nullptr);
+}
+
 TEST_F(DocumentPrinting, APrinterThatIsNotInstalledIsNamedAndTheDefaultPrints) {
     MakeThreePages();
     AnswerPrinterDialog([](TQORPrinterDialog& dialog) {
