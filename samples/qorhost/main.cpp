@@ -376,10 +376,10 @@ int RunHost(int argc, char** argv) {
     if (AsksForServerCopy(options)) return RunServerCopy(window, options);
     if (batch) return RunBatch(window, data.Path(), options.isSet(QStringLiteral("case")), options.value(QStringLiteral("card")));
     if (!missingData.isEmpty()) ShowText(window.LogControl(), QColor(Qt::red), missingData, 0);
-    if (RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window))
-        ListTables(window.LogControl(), &window);
-    // The menus go on with the case they worked on before the last exit.
-    window.ResumeCase();
+    // The menus go on with the case they worked on before the last exit, once its tables opened.
+    if (RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window) &&
+        ListTables(window.LogControl(), &window))
+        window.ResumeCase();
     return app.exec();
 }
 
