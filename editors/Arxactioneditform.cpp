@@ -110,7 +110,8 @@ void TArXactionEdit::BuildControls()
     SalesCodeCombo->SetLookupField(QStringLiteral("SaleCode"));
     // The description tells one code from another (MR-01 from SV-01).
     SalesCodeCombo->SetLookupColumns({{QStringLiteral("SaleCode"), 5}, {QStringLiteral("Description"), 30}});
-    connect(SalesCodeCombo, &QComboBox::activated, this, [this] { SalesCodeComboCloseUp(SalesCodeCombo, true); });
+    connect(SalesCodeCombo, &QComboBox::activated, this,
+            [this] { SalesCodeComboCloseUp(SalesCodeCombo, SaleCodeChosen()); });
     StockNoLabel = label("StockNoLabel", QStringLiteral("Stock No"), 372, 8, 120);
     StockNoCombo = new QORDBComboDlg(this);
     StockNoCombo->SetName(QStringLiteral("StockNoCombo"));
@@ -251,7 +252,17 @@ void TArXactionEdit::SalesCodeComboCloseUp(QObject*, bool modified)
     EnableTaxabilityCheckBoxes();
     if (ResetOnSaleCodeChange)
         table->ResetSaleCode(SalesCodeCombo->currentText());
-    AmountEdit->setFocus();
+    // A code picked from the list goes on to its amount; a code typed and left lets the focus
+    // stay where the user put it, so that what they type next lands there.
+    if (focusWidget() == SalesCodeCombo)
+        AmountEdit->setFocus();
+}
+
+bool TArXactionEdit::SaleCodeChosen() const
+{
+    const QORArXactionTable* table = Transactions();
+    const TField* code = table ? table->FindField(QStringLiteral("SaleCode")) : nullptr;
+    return !code || code->AsString().compare(SalesCodeCombo->currentText(), Qt::CaseInsensitive) != 0;
 }
 
 // Buttons ----------------------------------------------------------------------------------

@@ -87,6 +87,9 @@ private:
     TwwDBEdit* Edit(const char* name, const QString& label, const QString& field, int x, int y, int width);
     // Posts after the date and sale-code checks; false (form kept open) when any stops it.
     bool Save();
+    // Whether the combo holds another code than the row: leaving it on the row's own code (as
+    // Add Another leaves it) chooses nothing.
+    bool SaleCodeChosen() const;
     bool shownOnce_ = false;
     bool closing_ = false;
 };

@@ -169,6 +169,9 @@ void TPersonEdit::BuildEditControls(QWidget*)
     DeathDateEdit = PersonBoundControl<TwwDBDateTimePicker>(EditPage, PersonSource, "DeathDateEdit",
                                                             QStringLiteral("Death Date"), QStringLiteral("DeathDate"),
                                                             QRect(136, 272, 120, 0));
+    // A birth or a death has happened: "030340" is 1940, never a day still to come.
+    for (TwwDBDateTimePicker* happened : {BirthDateEdit, DeathDateEdit})
+        happened->SetDatesInPast(true);
     DeathAfterSundownBox = new TDBCheckBox(EditPage);
     DeathAfterSundownBox->setObjectName(QStringLiteral("DeathAfterSundownBox"));
     DeathAfterSundownBox->SetCaption(QStringLiteral("Death After Sundown"));

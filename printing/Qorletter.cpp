@@ -48,6 +48,7 @@ constexpr int kLetterButtonHeight = 25;
 constexpr int kLetterGap = 4;
 constexpr int kLetterLoopGap = 60;     // from the file combo to the navigators
 constexpr int kLetterNameChars = 24;   // the room a field text is given for a name
+constexpr int kLetterFileComboButtons = 4;   // the file combo's width, in buttons
 const QString kLetterDefaultsSection = QStringLiteral("Ar Letter");
 const QString kLetterNameKey = QStringLiteral("Letter Name");
 
@@ -220,6 +221,9 @@ QORLetter::QORLetter(QObject* owner) : TAlignedPanel(owner)
 QORLetter::~QORLetter()
 {
     FileCombo->OnChange = nullptr;
+    for (Loop& loop : loops_)
+        if (loop.fieldSource)
+            loop.fieldSource->OnDataChange = nullptr;
     WriteDefaults();
 }
 
@@ -238,7 +242,7 @@ void QORLetter::BuildTopPanel()
     FileCombo->setObjectName(QStringLiteral("FileCombo"));
     FileCombo->SetMask(QStringLiteral("*.ltr"));
     FileCombo->SetPath(InLocalDataDir(QString()));
-    FileCombo->resize(4 * kLetterButtonWidth, 21);
+    FileCombo->resize(kLetterFileComboButtons * kLetterButtonWidth, 21);
     PositionRight(FileCombo, NameLabel, 20);
 }
 
@@ -297,12 +301,23 @@ void QORLetter::BuildLoopControls()
 }
 
 // The navigators stand 60 pixels right of the file combo where the panel is wide enough, closer
-// where that would leave the field texts less than a name's room; each field text then takes
-// the room to the panel's edge.
+// where that would leave the field texts less room than the names they show (at least a short
+// name's), and the file combo gives up width too, down to what shows its letters' names; each
+// field text then takes the room to the panel's edge, and a name longer still ends in "…" with
+// the whole name as its tip.
 void QORLetter::PlaceLoopControls()
 {
     const int beside = Navigator1->width() + PrintAll1->width() + 2 * kLetterGap;
-    const int nameRoom = kLetterNameChars * FieldText1->fontMetrics().averageCharWidth();
+    int nameRoom = kLetterNameChars * FieldText1->fontMetrics().averageCharWidth();
+    for (const Loop& loop : loops_) {
+        const TDBText& name = *loop.fieldText;
+        nameRoom = std::max(nameRoom, name.fontMetrics().horizontalAdvance(name.text()) + 2 * name.margin() +
+                                          2 * name.frameWidth());
+    }
+    const int comboWidth = kLetterFileComboButtons * kLetterButtonWidth;
+    const int shortBy = FileCombo->x() + comboWidth + kLetterGap + beside + nameRoom + kLetterGap - TopPanel->width();
+    const int comboFloor = std::min(comboWidth, FileCombo->sizeHint().width());
+    FileCombo->resize(std::max(comboFloor, comboWidth - std::max(0, shortBy)), FileCombo->height());
     const int spare = TopPanel->width() - (FileCombo->geometry().right() + 1 + beside + nameRoom + kLetterGap);
     PositionRight(Navigator1, FileCombo, std::clamp(spare, kLetterGap, kLetterLoopGap));
     PositionRight(PrintAll1, Navigator1, kLetterGap);
@@ -402,6 +417,10 @@ void QORLetter::SetLoopField(int loop, TField* field)
     entry.fieldText->DataSource()->SetDataSet(field->DataSet());
     entry.fieldText->SetDataField(field->FieldName());
     qor::SetVisibleFlag(entry.fieldText, true);
+    // Each name shown gets its room again.
+    if (entry.fieldSource && entry.fieldText->DataSource() == entry.fieldSource)
+        entry.fieldSource->OnDataChange = [this](QObject*, TField*) { PlaceLoopControls(); };
+    PlaceLoopControls();
 }
 
 // Settings and files ------------------------------------------------------------------------

@@ -2,12 +2,20 @@
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/UiServices.h"
+#include <QApplication>
+#include <QWidget>
 #include <utility>
 
 namespace qor {
 
+namespace {
+// The link whose refusal is being shown: the message box takes the focus from the control,
+// and that leaving must not write and report the same refusal again under the first.
+const TFieldDataLink* reporting = nullptr;
+}  // namespace
+
 void WriteControlChange(TFieldDataLink& link, const std::function<void()>& restore) {
-    if (!std::as_const(link).Modified()) return;
+    if (!std::as_const(link).Modified() || reporting == &link || LeavingForCancel()) return;
     // Called from the event loop, which no exception may reach.
     try {
         if (!link.Edit()) return;
@@ -17,8 +25,15 @@ void WriteControlChange(TFieldDataLink& link, const std::function<void()>& resto
     } catch (const Exception& error) {
         restore();
         link.Modified();
+        const TFieldDataLink* outer = std::exchange(reporting, &link);
         ui().ShowMessage(error.Message);
+        reporting = outer;
     }
+}
+
+bool LeavingForCancel() {
+    const QWidget* next = QApplication::focusWidget();
+    return next && next->property("Cancel").toBool();
 }
 
 }  // namespace qor

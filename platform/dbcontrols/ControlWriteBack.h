@@ -11,6 +11,12 @@ class TFieldDataLink;
 namespace qor {
 
 // restore: puts the control's value, as it was before the edit started, back into the control.
+// Nothing is written while the focus goes to a cancel button (see LeavingForCancel).
 void WriteControlChange(TFieldDataLink& link, const std::function<void()>& restore);
+
+// Whether the focus is going to a button of the cancel kind: what a control holds is about to be
+// dropped, and a word about it would only stand in the cancel's way (a message box taking the
+// click). The control keeps it, still to be written, should the cancel not come.
+bool LeavingForCancel();
 
 }  // namespace qor

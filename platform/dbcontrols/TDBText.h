@@ -1,6 +1,7 @@
 #pragma once
 // The data-aware label: shows the display text of one field of its data source's current
-// record, and nothing while the data set is closed or the field is missing.
+// record, and nothing while the data set is closed or the field is missing. A text too long for
+// the label ends in "…" and the whole text is the label's tip; text() is always the whole text.
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include <QLabel>
 
@@ -25,8 +26,18 @@ public:
     // The label's own width at its default size.
     static int DefaultWidth() { return 65; }
 
+    // Whether the text shows cut short.
+    bool Elided() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void ShowFieldText();
+    void TipWhenElided();
+    QString ElidedText() const;
 
     TFieldDataLink link_;
+    bool tipIsText_ = false;
 };

@@ -7,6 +7,8 @@
 #include "platform/ui/UiServices.h"
 #include <QRegularExpression>
 #include <cmath>
+#include <functional>
+#include <tuple>
 #include <utility>
 
 TwwDBDateTimePicker::TwwDBDateTimePicker(QObject* owner) : QLineEdit(qobject_cast<QWidget*>(owner))
@@ -28,7 +30,7 @@ TwwDBDateTimePicker::TwwDBDateTimePicker(QObject* owner) : QLineEdit(qobject_cas
             // that takes no focus); a text kept because it is no date is refused, never written as
             // the last good date.
             TDateTime typed = 0;
-            if (!ParseDate(text(), typed))
+            if (!ReadDate(text(), typed))
                 throw EConvertError(NotADateMessage(text()));
             if (typed == 0)
                 field->Clear();
@@ -49,24 +51,18 @@ QString TwwDBDateTimePicker::DateText(TDateTime date)
 
 namespace {
 
-// Two digits name a year of the hundred from 1950.
-int FullYear(const QString& digits)
-{
-    const int year = digits.toInt();
-    if (digits.size() != 2)
-        return year;
-    return year + (year >= 50 ? 1900 : 2000);
-}
+constexpr int kWindowStart = 1950;
 
-}  // namespace
+struct TypedDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    bool twoDigitYear = false;
+};
 
-bool TwwDBDateTimePicker::ParseDate(const QString& text, TDateTime& date)
+// "m/d/yy", "m/d/yyyy" (also with "-" or "."), "mmddyy", "mmddyyyy", the year as typed.
+bool SplitDate(const QString& trimmed, TypedDate& typed)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        date = 0;
-        return true;
-    }
     // People type a date with separators or as its digits alone, "03031940" or "030340", the way
     // the phone and social security number are typed.
     static const QRegularExpression separated(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
@@ -76,7 +72,54 @@ bool TwwDBDateTimePicker::ParseDate(const QString& text, TDateTime& date)
         match = digitsAlone.match(trimmed);
     if (!match.hasMatch())
         return false;
-    return TryEncodeDate(FullYear(match.captured(3)), match.captured(1).toInt(), match.captured(2).toInt(), date);
+    typed = {match.captured(3).toInt(), match.captured(1).toInt(), match.captured(2).toInt(),
+             match.captured(3).size() == 2};
+    return true;
+}
+
+// Two digits name a year of the hundred from 1950.
+int YearFrom1950(int twoDigits) { return twoDigits + (twoDigits >= kWindowStart % 100 ? 1900 : 2000); }
+
+// Two digits name the latest year ending in them whose date is not after the last day.
+int YearNotAfter(const TypedDate& typed, TDateTime last)
+{
+    int lastYear = 0, lastMonth = 0, lastDay = 0;
+    DecodeDate(last, lastYear, lastMonth, lastDay);
+    int year = lastYear - lastYear % 100 + typed.year;
+    if (std::tie(year, typed.month, typed.day) > std::tie(lastYear, lastMonth, lastDay))
+        year -= 100;
+    return year;
+}
+
+bool ParseTypedDate(const QString& text, TDateTime& date, const std::function<int(const TypedDate&)>& fullYear)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        date = 0;
+        return true;
+    }
+    TypedDate typed;
+    if (!SplitDate(trimmed, typed))
+        return false;
+    const int year = typed.twoDigitYear ? fullYear(typed) : typed.year;
+    return TryEncodeDate(year, typed.month, typed.day, date);
+}
+
+}  // namespace
+
+bool TwwDBDateTimePicker::ParseDate(const QString& text, TDateTime& date)
+{
+    return ParseTypedDate(text, date, [](const TypedDate& typed) { return YearFrom1950(typed.year); });
+}
+
+bool TwwDBDateTimePicker::ParseDate(const QString& text, TDateTime& date, TDateTime notAfter)
+{
+    return ParseTypedDate(text, date, [notAfter](const TypedDate& typed) { return YearNotAfter(typed, notAfter); });
+}
+
+bool TwwDBDateTimePicker::ReadDate(const QString& text, TDateTime& date) const
+{
+    return datesInPast_ ? ParseDate(text, date, std::floor(qor::ui().Now())) : ParseDate(text, date);
 }
 
 QString TwwDBDateTimePicker::NotADateMessage(const QString& text)
@@ -93,9 +136,13 @@ void TwwDBDateTimePicker::SetDate(TDateTime date)
 bool TwwDBDateTimePicker::AcceptTypedText()
 {
     TDateTime typed = 0;
-    if (!ParseDate(text(), typed)) {
+    if (!ReadDate(text(), typed)) {
         // What was typed stays to be corrected; the last good date is what Date() still gives.
-        qor::ui().ShowMessage(NotADateMessage(text()));
+        // The message box takes the focus from the picker: that leaving is not told again.
+        if (!std::exchange(reporting_, true)) {
+            qor::ui().ShowMessage(NotADateMessage(text()));
+            reporting_ = false;
+        }
         return false;
     }
     const bool changed = typed != date_;
@@ -125,6 +172,8 @@ void TwwDBDateTimePicker::KeepTypedText()
 void TwwDBDateTimePicker::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    if (qor::LeavingForCancel())
+        return;
     if (!AcceptTypedText()) {
         KeepTypedText();
         return;

@@ -27,12 +27,14 @@
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -97,8 +99,9 @@ const CaseFieldSpec kCaseFields[] = {
 
 // Some values are shown, not typed: the contract's amounts follow from its transactions, and its
 // director is the one the contract editor picked. The cemetery is chosen from the places book,
-// never typed over a place's name.
-enum class CaseControlKind { Edit, Date, Combo, Shown, Cemetery };
+// never typed over a place's name. A birth or a death has happened: its date is never read as a
+// day still to come.
+enum class CaseControlKind { Edit, Date, PastDate, Combo, Shown, Cemetery };
 
 struct CaseControlSpec {
     const char* control;
@@ -112,8 +115,8 @@ const CaseControlSpec kCaseControls[] = {
     {"FirstNameEdit", "DeceasedFirstName", CaseControlKind::Edit, "First name", ""},
     {"MiddleNameEdit", "DeceasedMiddleName", CaseControlKind::Edit, "Middle name", ""},
     {"LastNameEdit", "DeceasedLastName", CaseControlKind::Edit, "Last name", ""},
-    {"BirthDateEdit", "DeceasedBirthDate", CaseControlKind::Date, "Date of birth", ""},
-    {"DeathDateEdit", "DeceasedDeathDate", CaseControlKind::Date, "Date of death", ""},
+    {"BirthDateEdit", "DeceasedBirthDate", CaseControlKind::PastDate, "Date of birth", ""},
+    {"DeathDateEdit", "DeceasedDeathDate", CaseControlKind::PastDate, "Date of death", ""},
     {"DeathHoursEdit", "DeceasedHours", CaseControlKind::Edit, "Hour of death (0-23)", ""},
     {"DeathMinutesEdit", "DeceasedMinutes", CaseControlKind::Edit, "Minute of death", ""},
     {"DeathCountyEdit", "DetailsDeathCounty", CaseControlKind::Edit, "County of death", ""},
@@ -356,6 +359,12 @@ void CaseForm::MakeControls(QWidget* page) {
         switch (spec.kind) {
         case CaseControlKind::Edit: control = BoundCaseControl<TwwDBEdit>(this, source, fieldName); break;
         case CaseControlKind::Date: control = BoundCaseControl<TwwDBDateTimePicker>(this, source, fieldName); break;
+        case CaseControlKind::PastDate: {
+            auto* picker = BoundCaseControl<TwwDBDateTimePicker>(this, source, fieldName);
+            picker->SetDatesInPast(true);
+            control = picker;
+            break;
+        }
         case CaseControlKind::Shown: control = BoundCaseControl<TDBText>(this, source, fieldName); break;
         case CaseControlKind::Cemetery: control = MakeCemeteryCombo(); break;
         case CaseControlKind::Combo: {
@@ -506,31 +515,67 @@ void CaseForm::done(int result) {
 }
 
 // The window has no Save: what was typed is stored as it closes. A change that cannot be stored
-// has been reported by its table; the user keeps the window to correct it, or closes it losing
-// the change, knowingly.
+// keeps the window, whichever module holds it, unless the user chooses to lose it knowingly.
 bool CaseForm::StoreEdits() {
-    // The control being typed in writes its change first, as leaving it would.
-    if (QWidget* typing = focusWidget()) {
-        QFocusEvent leaving(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QCoreApplication::sendEvent(typing, &leaving);
-    }
+    QPointer<QWidget> typing = LeaveTypedControl();
+    QStringList refused;
     bool stored = true;
     // Details before their masters, whose post could otherwise move them off their edits.
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
         QORTable& table = (*it)->Table();
         if (!table.IsPostable()) continue;
+        if (const std::optional<QString> refusal = ControlRefusal(table)) {
+            stored = false;
+            if (!refused.contains(*refusal)) refused << *refusal;
+            continue;
+        }
         table.Post();
         stored = stored && !table.PostFailed();
     }
     if (stored) return true;
-    // Enter keeps the window, so that a hurried key loses nothing.
-    if (!YesNoBoxDefaultNo(QStringLiteral("Some of what was typed on the case could not be saved, as said before. "
-                                          "Close the case anyway and lose it?"),
-                           QStringLiteral("Case")))
+    if (!YesNoBoxDefaultNo(LoseEditsQuestion(refused), QStringLiteral("Case"))) {
+        if (typing) typing->setFocus();
         return false;
+    }
     for (CaseDataModule* module : modules_)
         if (module->Table().IsPostable()) module->Table().Cancel();
     return true;
+}
+
+// The control being typed in writes its change first, as leaving it would, and says itself what
+// it cannot take. It is left for good: a box shown later takes the focus from the window, and
+// would have it write and say so once more.
+QWidget* CaseForm::LeaveTypedControl() {
+    QWidget* typing = focusWidget();
+    if (!typing) return nullptr;
+    const bool focused = typing->hasFocus();
+    typing->clearFocus();
+    if (!focused) {
+        QFocusEvent leaving(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(typing, &leaving);
+    }
+    return typing;
+}
+
+// What a control of the table holds that its field cannot take, as the control words it; none
+// when every control's value is taken. Asked before the post, which would only report the same
+// refusal again under the table's name.
+std::optional<QString> CaseForm::ControlRefusal(QORTable& table) {
+    try {
+        table.UpdateRecord();
+    } catch (const Exception& refusal) {
+        return refusal.Message;
+    }
+    return std::nullopt;
+}
+
+// The question names what would be lost; a failure the table reported itself was said before.
+QString CaseForm::LoseEditsQuestion(const QStringList& refused) {
+    const QString lose = QStringLiteral("Close the case anyway and lose it?");
+    if (refused.isEmpty())
+        return QStringLiteral("Some of what was typed on the case could not be saved, as said before. ") + lose;
+    return QStringLiteral("Some of what was typed on the case could not be saved:\n") + refused.join(QLatin1Char('\n')) +
+           QStringLiteral("\n\n") + lose;
 }
 
 // The card keeps its text in the deceased's stationery record, made on first use.

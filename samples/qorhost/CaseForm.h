@@ -8,7 +8,9 @@
 #include "designer/Editcontrols.h"
 #include "platform/component/TComponent.h"
 #include "platform/component/TForm.h"
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CaseCemetery;
@@ -77,6 +79,9 @@ private:
     TwwDBComboBox* MakeCemeteryCombo();
     bool OpenModules(QORDBRichEdit* log);
     bool EnsureCardRow();
+    QWidget* LeaveTypedControl();
+    static std::optional<QString> ControlRefusal(QORTable& table);
+    static QString LoseEditsQuestion(const QStringList& refused);
 
     std::vector<CaseDataModule*> modules_;
     std::unique_ptr<CaseCemetery> cemetery_;

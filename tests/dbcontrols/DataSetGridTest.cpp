@@ -3,6 +3,7 @@
 // each other's current record.
 #include "db/DataSetFixture.h"
 #include "platform/db/TDataSource.h"
+#include "platform/db/TFloatField.h"
 #include "platform/dbcontrols/TDBGrid.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
@@ -141,6 +142,29 @@ TEST_F(DataSetGrid, PlainGridShowsTheVisibleFieldsAndMovesTheDataSet) {
     EXPECT_EQ(people->FieldByName("LastName")->AsString(), "Name 010");
     people->First();
     EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+// A money column takes money as the grid shows it and as people type it, as a money box does.
+TEST_F(DataSetGrid, AnEditableMoneyColumnTakesMoneyAsTyped) {
+    auto* amount = qobject_cast<TFloatField*>(people->FieldByName("Amount"));
+    ASSERT_TRUE(amount);
+    amount->SetCurrency(true);
+    TwwDBGrid grid;
+    grid.SetDataSource(&source);
+    TDataSetModel& model = *grid.Model();
+    const QModelIndex cell = model.index(0, model.ColumnOf("Amount"));
+    ASSERT_TRUE(model.flags(cell).testFlag(Qt::ItemIsEditable));
+    const struct {
+        const char* typed;
+        double stored;
+    } amounts[] = {{"$1,295.50", 1295.5}, {"1,295.50", 1295.5}, {"-$250.00", -250}, {"300", 300}};
+    for (const auto& a : amounts) {
+        SCOPED_TRACE(a.typed);
+        EXPECT_TRUE(model.setData(cell, QString(a.typed), Qt::EditRole));
+        people->Post();
+        EXPECT_EQ(people->FieldByName("Amount")->AsFloat(), a.stored);
+        EXPECT_EQ(model.data(cell).toString(), people->FieldByName("Amount")->DisplayText());
+    }
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 #include "db/DataSetFixture.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/component/TBitBtn.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include "platform/dbcontrols/TwwDBEdit.h"
 #include "platform/rtl/Exception.h"
+#include "tests/dbcontrols/BoxesTakeTheFocus.h"
 #include "tests/support/ScriptedUi.h"
 #include <QApplication>
 #include <QFocusEvent>
+#include <functional>
 
 namespace {
 
@@ -58,6 +62,36 @@ TEST(DateTimePickerText, UnboundTypingKeepsTheLastGoodDateAndSaysWhatIsNoDate)
     EXPECT_EQ(picker.text(), "not a date");
     EXPECT_EQ(picker.Date(), EncodeDate(1976, 7, 4));
     EXPECT_EQ(changes, 1);
+}
+
+// A birth or a death has happened: on a picker for such a date two digits name the latest year
+// that keeps the date on or before today, and four digits are taken as typed.
+TEST(DateTimePickerText, ADateThatHappenedIsNeverReadAsADayToCome)
+{
+    qor::test::Script().SetNow(EncodeDate(2026, 12, 16) + 0.75);
+    struct Case {
+        const char* text;
+        int year, month, day;
+    };
+    TwwDBDateTimePicker picker;
+    picker.SetDatesInPast(true);
+    for (const Case& c : {Case{"030340", 1940, 3, 3}, Case{"3/5/49", 1949, 3, 5}, Case{"1/2/05", 2005, 1, 2},
+                          Case{"121626", 2026, 12, 16}, Case{"12/17/26", 1926, 12, 17},
+                          Case{"2/29/24", 2024, 2, 29}, Case{"03/03/2040", 2040, 3, 3}}) {
+        picker.setText(c.text);
+        emit picker.returnPressed();
+        EXPECT_EQ(picker.Date(), EncodeDate(c.year, c.month, c.day)) << c.text;
+    }
+    // Only two digits that put the date after today go back a hundred years: Feb 29 of 1927 is
+    // no date.
+    qor::test::Script().ExpectMessage("'02/29/27' is not a valid date");
+    picker.setText("02/29/27");
+    emit picker.returnPressed();
+    // Other dates keep the hundred years from 1950: a contract may well be dated next year.
+    TwwDBDateTimePicker other;
+    other.setText("030340");
+    emit other.returnPressed();
+    EXPECT_EQ(other.Date(), EncodeDate(2040, 3, 3));
 }
 
 class DateTimePickerBound : public qor::test::DataSetFixture {
@@ -131,6 +165,88 @@ TEST_F(DateTimePickerBound, TakesDigitsAloneAndSaysWhatIsNoDateKeepingIt)
     EXPECT_THROW(people->Post(), EConvertError);
     people->Cancel();
     EXPECT_EQ(people->FieldByName("BirthDate")->AsDateTime(), EncodeDate(1940, 3, 3));
+}
+
+// A window with a date and a number to type, as a user sees it: shown and active.
+class TypedRefusals : public DateTimePickerBound {
+protected:
+    void SetUp() override
+    {
+        DateTimePickerBound::SetUp();
+        for (auto [control, field] : {std::pair<QLineEdit*, const char*>{&date, "BirthDate"}, {&visits, "Visits"}})
+            control->setObjectName(field);
+        date.SetDataSource(&source);
+        date.SetDataField("BirthDate");
+        visits.SetDataSource(&source);
+        visits.SetDataField("Visits");
+        cancel.SetCancel(true);
+        window.show();
+        window.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &window);
+    }
+    static void Typed(QLineEdit& control, const QString& text)
+    {
+        control.setFocus();
+        control.setText(text);
+        emit control.textEdited(text);
+    }
+    QWidget window;
+    TwwDBDateTimePicker date{&window};
+    TwwDBEdit visits{&window};
+    TBitBtn cancel{&window};
+    QLineEdit elsewhere{&window};
+};
+
+// A refusal is said once: its message box takes the focus from the control, and that leaving
+// does not say it again under the first.
+TEST_F(TypedRefusals, ARefusalIsSaidOnceThoughItsBoxTakesTheFocus)
+{
+    const qor::test::BoxesTakeTheFocus::Scope boxes(window);
+    const struct {
+        QLineEdit* control;
+        const char* typed;
+        std::function<void()> refuse;
+    } refusals[] = {
+        {&date, "13/45/2000", [&] { emit date.returnPressed(); }},
+        // As a window storing its edits leaves the control being typed in.
+        {&visits, "many", [&] {
+             QFocusEvent leaving(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QApplication::sendEvent(&visits, &leaving);
+         }},
+    };
+    people->First();
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.typed);
+        const size_t before = qor::test::Script().Shown().size();
+        Typed(*r.control, r.typed);
+        qor::test::Script().ExpectMessage(QString("'") + r.typed + "'");
+        r.refuse();
+        EXPECT_EQ(qor::test::Script().Shown().size(), before + 1) << qor::test::Script().ShownTexts().join("\n").toStdString();
+        EXPECT_EQ(r.control->text(), r.typed);
+        r.control->setText(QString());
+        elsewhere.setFocus();
+        people->Cancel();
+    }
+}
+
+// Leaving for a cancel button says nothing of what is about to be dropped; the control keeps it,
+// and leaving for anything else says it is refused.
+TEST_F(TypedRefusals, LeavingForACancelButtonSaysNothing)
+{
+    people->First();
+    for (QLineEdit* control : std::initializer_list<QLineEdit*>{&date, &visits}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        Typed(*control, "13/45/2000");
+        cancel.setFocus(Qt::MouseFocusReason);
+        EXPECT_TRUE(qor::test::Script().Shown().empty());
+        EXPECT_EQ(control->text(), "13/45/2000");
+        control->setFocus();
+        qor::test::Script().ExpectMessage("'13/45/2000'");
+        elsewhere.setFocus(Qt::MouseFocusReason);
+        people->Cancel();
+        qor::test::Script().Reset();
+    }
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "stationery/QORCard.h"
 #include "stationery/QORVespraGroup.h"
 #include "stationery/QorRtfResizer.h"
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
+#include "tests/dbcontrols/BoxesTakeTheFocus.h"
 #include "tests/editors/ContractEditFixture.h"
+#include "tests/support/KeyEvents.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -201,6 +204,114 @@ TEST_F(CaseFormTest, ClosingWithAValueThatCannotBeStoredKeepsTheCaseUnlessTheUse
     form.ShowModal();
     EXPECT_EQ(Text("SELECT DeathCounty FROM Details WHERE DeceasedID = 77"), "Lake");
     EXPECT_EQ(Text("SELECT Hours FROM Person WHERE PersonID = 77"), "15");
+}
+
+// Whichever module holds a value that cannot be stored, closing asks before losing it (Enter
+// answering No) and keeps the window, also when a later change elsewhere could be stored; once
+// corrected, everything typed is stored.
+TEST_F(CaseFormTest, AnyModuleThatCannotBeStoredKeepsTheWindow)
+{
+    AddWholeCase();
+    const struct {
+        const char* name;
+        const char* control;
+        const char* typed;
+        const char* refusal;
+        const char* corrected;
+        const char* query;
+        const char* stored;
+    } refused[] = {
+        {"a burial date that is no date", "CemeteryDateEdit", "13/45/2026", "'13/45/2026' is not a valid date",
+         "12/20/2026", "SELECT BurialDate FROM Disposition WHERE DeceasedID = 77", "2026-12-20"},
+        {"an hour of death outside the day", "DeathHoursEdit", "25", "'25' is not a valid hour of death (0-23)", "15",
+         "SELECT Hours FROM Person WHERE PersonID = 77", "15"},
+    };
+    const struct {
+        const char* control;
+        const char* typed;
+        const char* query;
+    } later[] = {
+        {"FirstNameEdit", "Jonathan", "SELECT FirstName FROM Person WHERE PersonID = 77"},
+        {"DeathCountyEdit", "Lake", "SELECT DeathCounty FROM Details WHERE DeceasedID = 77"},
+    };
+    for (const auto& r : refused)
+        for (const auto& l : later) {
+            SCOPED_TRACE(std::string(r.name) + ", then " + l.control);
+            CaseForm form(nullptr);
+            QORDBRichEdit log;
+            ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+            qor::test::Script().ExpectForm([&](QDialog& shown) {
+                auto& caseForm = static_cast<CaseForm&>(shown);
+                qor::test::Script().ExpectMessage(r.refusal);
+                TypeAndLeave(ControlOf<QLineEdit>(caseForm, r.control), r.typed);
+                TypeAndLeave(ControlOf<QLineEdit>(caseForm, l.control), l.typed);
+                qor::test::Script().SetAllowUnscriptedMessages(true);
+                caseForm.Close();
+                qor::test::Script().SetAllowUnscriptedMessages(false);
+                const auto& question = qor::test::Script().Shown().back();
+                EXPECT_TRUE(question.text.contains("Close the case anyway and lose it?")) << question.text.toStdString();
+                EXPECT_TRUE(question.text.contains(r.refusal)) << question.text.toStdString();
+                EXPECT_TRUE(question.flags & MB_DEFBUTTON2) << "Enter keeps the window";
+                ASSERT_TRUE(caseForm.isVisible());
+                EXPECT_EQ(ControlOf<QLineEdit>(caseForm, r.control).text(), r.typed) << "what was typed is kept";
+                TypeAndLeave(ControlOf<QLineEdit>(caseForm, r.control), r.corrected);
+                caseForm.Close();
+            }, "CaseForm");
+            form.ShowModal();
+            EXPECT_EQ(Text(r.query), r.stored);
+            EXPECT_EQ(Text(l.query), l.typed);
+            Exec("UPDATE Person SET FirstName = 'John', Hours = 14 WHERE PersonID = 77");
+            Exec("UPDATE Details SET DeathCounty = 'Cook'");
+            Exec("UPDATE Disposition SET BurialDate = NULL");
+        }
+}
+
+// Escape with an hour of death outside the day still in its box says so once, then asks before
+// losing it: no second word from the box being left again, none from the table's post.
+TEST_F(CaseFormTest, EscapeWithAValueThatCannotBeStoredSaysSoOnceThenAsks)
+{
+    AddWholeCase();
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+    const qor::test::BoxesTakeTheFocus::Scope boxes(form);
+    qor::test::Script().ExpectForm([](QDialog& shown) {
+        auto& caseForm = static_cast<CaseForm&>(shown);
+        auto& hours = ControlOf<TwwDBEdit>(caseForm, "DeathHoursEdit");
+        hours.setFocus();
+        hours.selectAll();
+        qor::test::TypeKeys(hours, "25");
+        const size_t before = qor::test::Script().Shown().size();
+        qor::test::Script().ExpectMessage("'25' is not a valid hour of death (0-23)");
+        qor::test::Script().ExpectMessage("Close the case anyway and lose it?", IDNO);
+        qor::test::PressKey(hours, Qt::Key_Escape);
+        EXPECT_EQ(qor::test::Script().Shown().size(), before + 2) << qor::test::Script().ShownTexts().join("\n").toStdString();
+        ASSERT_TRUE(caseForm.isVisible());
+        EXPECT_EQ(caseForm.focusWidget(), &hours) << "back in the box to correct it";
+        hours.selectAll();
+        qor::test::TypeKeys(hours, "15");
+        qor::test::PressKey(hours, Qt::Key_Escape);
+    }, "CaseForm");
+    form.ShowModal();
+    EXPECT_EQ(Text("SELECT Hours FROM Person WHERE PersonID = 77"), "15");
+}
+
+// A birth or a death has happened: a year typed in two digits is never read as one to come.
+TEST_F(CaseFormTest, ATwoDigitBirthYearIsNeverAYearToCome)
+{
+    AddWholeCase();
+    qor::test::Script().SetNow(EncodeDate(2026, 12, 16) + 0.4);
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+    TypeAndLeave(ControlOf<QLineEdit>(form, "BirthDateEdit"), "030340");
+    TypeAndLeave(ControlOf<QLineEdit>(form, "DeathDateEdit"), "121626");
+    TypeAndLeave(ControlOf<QLineEdit>(form, "CemeteryDateEdit"), "122026");
+    form.StoreEdits();
+    EXPECT_EQ(Text("SELECT BirthDate FROM Person WHERE PersonID = 77"), "1940-03-03");
+    EXPECT_EQ(Text("SELECT DeathDate FROM Person WHERE PersonID = 77"), "2026-12-16");
+    EXPECT_EQ(Text("SELECT BurialDate FROM Disposition WHERE DeceasedID = 77"), "2026-12-20");
+    EXPECT_EQ(ControlOf<QLineEdit>(form, "BirthDateEdit").text(), "03/03/1940");
 }
 
 // The cemetery box lists the places book's cemeteries; a cemetery picked or typed becomes the

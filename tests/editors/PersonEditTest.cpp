@@ -15,6 +15,7 @@
 #include "platform/dbcontrols/IncrementalSearchBox.h"
 #include "platform/dbcontrols/TDBCheckBox.h"
 #include "platform/dbcontrols/TDataSetModel.h"
+#include "platform/dbcontrols/TwwDBDateTimePicker.h"
 #include "platform/dbcontrols/TwwDBEdit.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
@@ -107,6 +108,30 @@ TEST_F(PersonEditTest, CancelAnswersTwoAndANameIsRequired)
         "TPersonEdit");
     EXPECT_EQ(people->FormEdit("Deceased"), mrCancel);
     EXPECT_EQ(Count("Person", "LastName = 'Ames'"), 1);
+}
+
+// A birth or a death has happened: two digits of a year typed in the book never put the date
+// after today.
+TEST_F(PersonEditTest, TwoDigitYearsOfBirthAndDeathAreNeverYearsToCome)
+{
+    AddPerson(5, "Ames", "Mary");
+    Script().SetNow(EncodeDate(2026, 12, 16) + 0.4);
+    auto people = People();
+    people->Open();
+    Script().ExpectForm(
+        [](QDialog& form) {
+            auto& book = static_cast<TPersonEdit&>(form);
+            for (auto [picker, typed] : {std::pair{book.BirthDateEdit, "030340"}, std::pair{book.DeathDateEdit, "121626"}}) {
+                picker->setText(typed);
+                emit picker->textEdited(typed);
+                QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(picker, &leave);
+            }
+            book.EditOkButton->click();
+        },
+        "TPersonEdit");
+    EXPECT_EQ(people->FormEdit(QString()), mrOk);
+    EXPECT_EQ(Count("Person", "BirthDate = '1940-03-03' AND DeathDate = '2026-12-16'"), 1);
 }
 
 // A post that fails leaves the page open with the record in edit state: the hook never

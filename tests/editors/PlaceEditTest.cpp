@@ -391,6 +391,41 @@ TEST_F(PlaceEditTest, TheLettersPageShowsThePlacesNameWhole)
     });
 }
 
+// A place's name longer than most shows whole beside Print All where the panel has the room for
+// it, and one longer still ends in "…" with the whole name as its tip.
+TEST_F(PlaceEditTest, ALongerPlaceNameOnTheLettersPageShowsWholeOrSaysItIsCut)
+{
+    const struct {
+        int id;
+        const char* name;
+        bool whole;
+    } names[] = {{1, "Riverside Memorial Cemetery", true}, {2, "Saint Bartholomew Memorial Park Cemetery", false}};
+    for (const auto& n : names)
+        AddPlace(n.id, "Cemetery", n.name);
+    TPlaceEdit book;
+    ShowBook(book, [&](TPlaceEdit& shown) {
+        shown.LetterButton->click();
+        const TDBText& name = *shown.Letter->FieldText1;
+        for (const auto& n : names) {
+            SCOPED_TRACE(n.name);
+            ASSERT_TRUE(shown.Places->Locate("ID", Variant(n.id)));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(name.text(), n.name);
+            EXPECT_TRUE(name.isVisible());
+            EXPECT_LE(name.x() + name.width(), name.parentWidget()->width()) << "inside the panel that holds it";
+            const int needed = name.fontMetrics().horizontalAdvance(name.text());
+            if (n.whole) {
+                EXPECT_GE(name.contentsRect().width(), needed);
+                EXPECT_FALSE(name.Elided());
+            } else {
+                EXPECT_TRUE(name.Elided());
+                EXPECT_EQ(name.toolTip(), n.name);
+            }
+        }
+        shown.CancelButton->click();
+    });
+}
+
 // A logo shows whole in its box, as opened and as stored, and the pictures to open are looked
 // for in the clipart folder. The record's numbers beside it say what they are.
 TEST_F(PlaceEditTest, TheLogoShowsWholeInItsBoxAndPicturesOpenFromTheClipart)
@@ -476,6 +511,64 @@ TEST_F(PlaceEditTest, PanZoomLetsTheMouseZoomAndDragTheLogo)
         shown.EditCancelButton->click();
         shown.CancelButton->click();
     });
+}
+
+// A zoom belongs to the picture it was made on: another place's logo, and the same logo read
+// again, show fitted to the box as a logo first shows.
+TEST_F(PlaceEditTest, AZoomedLogoIsFittedAgainWhenAPictureIsShownAnew)
+{
+    AddPlace(1, "Funeral Home", "Alpha Home");
+    AddPlace(2, "Funeral Home", "Bravo Home");
+    QORPlacesTable places;
+    ASSERT_TRUE(places.Open());
+    TDataSource source;
+    source.SetDataSet(&places);
+    qor::DBImageBox logo;
+    logo.resize(400, 300);
+    logo.SetDataSource(&source);
+    logo.SetDataField("LogoImage");
+    logo.show();
+    for (const auto& [id, size] : {std::pair{1, QSize(900, 600)}, std::pair{2, QSize(600, 900)}}) {
+        ASSERT_TRUE(places.Locate("ID", Variant(id)));
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(logo.SetImage(picture));
+        places.Post();
+    }
+    QScrollArea& box = *logo.findChild<QScrollArea*>();
+    const auto expectFitted = [&] {
+        QCoreApplication::processEvents();
+        EXPECT_LT(logo.Zoom(), 1.0);
+        EXPECT_LE(box.widget()->width(), box.viewport()->width());
+        EXPECT_LE(box.widget()->height(), box.viewport()->height());
+        EXPECT_TRUE(box.widget()->width() >= box.viewport()->width() - 1 ||
+                    box.widget()->height() >= box.viewport()->height() - 1)
+            << "as large as the box allows";
+    };
+    const auto zoomIn = [&] {
+        logo.ResetZoom();
+        logo.ZoomIn();
+        EXPECT_GT(box.widget()->width(), box.viewport()->width());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> showAnew;
+    } anew[] = {
+        {"another place", [&] { places.Locate("ID", Variant(places.FieldByName("ID")->AsInteger() == 1 ? 2 : 1)); }},
+        {"read again", [&] { places.Refresh(); }},
+        {"its edit cancelled", [&] {
+             places.Edit();
+             places.Cancel();
+         }},
+    };
+    ASSERT_TRUE(places.Locate("ID", Variant(1)));
+    expectFitted();
+    for (const auto& a : anew) {
+        SCOPED_TRACE(a.name);
+        zoomIn();
+        a.showAnew();
+        expectFitted();
+    }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "records/QORArXactionTable.h"
 #include "records/Qorplacestable.h"
 #include "tests/records/CaseFixture.h"
+#include "tests/support/KeyEvents.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -121,6 +123,32 @@ TEST_F(XactionEditTest, TheSaleCodeListShowsCodesWithTheirDescriptions)
     lines->Cancel();
 }
 
+// Each column of the list is as wide as what it holds, not only as its title: the home's longer
+// descriptions show whole.
+TEST_F(XactionEditTest, TheSaleCodeListsDescriptionColumnHoldsItsDescriptions)
+{
+    const QStringList descriptions{"Professional services", "Cash advance", "Casket"};
+    for (int i = 0; i < descriptions.size(); ++i)
+        db->ExecuteNative("INSERT INTO salecodes (SaleCode, Description, SortOrder) VALUES (?, ?, 2)",
+                          {Variant(QString("SV-0%1").arg(i + 2)), Variant(descriptions.at(i))});
+    auto lines = Lines();
+    lines->Insert();
+    TArXactionEdit form;
+    form.ArSource->SetDataSet(lines.get());
+    form.show();
+    form.SaleCodes->Open();
+    QORDBLookupCombo& combo = *form.SalesCodeCombo;
+    combo.showPopup();
+    const QTableView& grid = *combo.Grid();
+    const int column = combo.LookupModel()->ColumnOf("Description");
+    ASSERT_GE(column, 0);
+    for (const QString& description : descriptions)
+        EXPECT_GT(grid.columnWidth(column), grid.fontMetrics().horizontalAdvance(description)) << description.toStdString();
+    EXPECT_GE(grid.width(), grid.columnWidth(0) + grid.columnWidth(1));
+    combo.hidePopup();
+    lines->Cancel();
+}
+
 TEST_F(XactionEditTest, FormInsertStartsOnTheCodeWithItsEntry)
 {
     auto lines = Lines();
@@ -173,6 +201,66 @@ TEST_F(XactionEditTest, AddAnotherCopiesTheContractDateAndCode)
         form.SaveButton->click();
     }));
     EXPECT_EQ(Count("SELECT count(*) FROM AnXactions WHERE ContractNo = 'N-7' AND SaleCode = 'SS-01'"), 2);
+}
+
+// A click as the platform delivers it: the button takes the focus first when a click may give it
+// the focus, then it is pressed.
+void ClickAsAPerson(QAbstractButton& button)
+{
+    if (button.focusPolicy() & Qt::ClickFocus)
+        button.setFocus(Qt::MouseFocusReason);
+    button.click();
+}
+
+// After Add Another the keys land where the user puts the focus: leaving the kept sale code for
+// the description neither refills the row nor jumps to Amount. Cancel cancels at its first click,
+// also with a box that holds no amount of money.
+TEST_F(XactionEditTest, AfterAddAnotherTypingLandsWhereTheUserPutsTheFocus)
+{
+    auto lines = Lines();
+    EXPECT_EQ(mrCancel, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+        form.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &form);
+        form.AmountEdit->setFocus();
+        qor::test::TypeKeys(*form.AmountEdit, "2500");
+        form.SaveAndAddButton->click();
+        ASSERT_EQ(form.ArSource->DataSet()->State(), dsInsert);
+        EXPECT_EQ(QApplication::focusWidget(), form.SalesCodeCombo);
+        form.Description1Edit->setFocus(Qt::MouseFocusReason);
+        qor::test::TypeKeys(*QApplication::focusWidget(), "Flowers");
+        EXPECT_EQ(QApplication::focusWidget(), form.Description1Edit);
+        EXPECT_EQ(form.Description1Edit->text(), "Flowers");
+        EXPECT_EQ(form.AmountEdit->text(), "");
+        form.AmountEdit->setFocus(Qt::MouseFocusReason);
+        qor::test::TypeKeys(*form.AmountEdit, "Flowers");
+        ClickAsAPerson(*form.CancelButton);
+        EXPECT_FALSE(form.isVisible()) << "closed at the first click";
+    }));
+    EXPECT_EQ(lines->State(), dsBrowse);
+    EXPECT_EQ(Count("SELECT count(*) FROM AnXactions"), 1);
+    EXPECT_EQ(Value("SELECT Amount FROM AnXactions"), "2500");
+}
+
+// A code picked from the list refills the row from its entry and goes on to the Amount.
+TEST_F(XactionEditTest, ACodePickedFromTheListRefillsTheRowAndGoesOnToTheAmount)
+{
+    auto lines = Lines();
+    EXPECT_EQ(mrOk, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+        form.activateWindow();
+        QCoreApplication::processEvents();
+        QORDBLookupCombo& combo = *form.SalesCodeCombo;
+        combo.setFocus();
+        const int tax = combo.findText("TX-01");
+        ASSERT_GE(tax, 0);
+        combo.setCurrentIndex(tax);
+        emit combo.activated(tax);
+        EXPECT_EQ(Field(form, "Description1"), "Tax");
+        EXPECT_EQ(QApplication::focusWidget(), form.AmountEdit);
+        qor::test::TypeKeys(*form.AmountEdit, "12.50");
+        form.SaveButton->click();
+    }));
+    EXPECT_EQ(Value("SELECT SaleCode || ' ' || Amount FROM AnXactions"), "TX-01 12.5");
 }
 
 // The Amount takes money as it shows it and as people type it, and shows what was saved as money.
