@@ -1415,11 +1415,26 @@ TEST(HostServer, TheCopyCommandTakesTheDataSetOntoTheServerAndBack) {
     EXPECT_TRUE(onto.output.contains("Copied table Person")) << onto.output.toStdString();
     EXPECT_FALSE(onto.output.contains(qor::test::Server().passFile)) << onto.output.toStdString();
 
-    // A server typed as its address is answered about that address, not about keys of ads.ini.
-    const HostRun unreached = RunHostWith({"--data", data, "--copy-to-server", "127.0.0.1:1"}, false);
-    EXPECT_EQ(unreached.exitCode, 1);
-    EXPECT_TRUE(unreached.output.contains("listens at 127.0.0.1 on port 1, as typed (127.0.0.1:1)")) << unreached.output.toStdString();
-    EXPECT_FALSE(unreached.output.contains("ads.ini")) << unreached.output.toStdString();
+    // A server given as its address is answered about that address, not about keys of ads.ini; the
+    // default port is spoken of only when the address gives none (a script gives the demo's port).
+    const struct {
+        QString address;
+        QString answer;
+        bool portWord;
+    } unreachable[] = {
+        {"127.0.0.1:1", "listens at 127.0.0.1 on port 1, the address given (127.0.0.1:1).", false},
+        {"127.0.0.1:1/qor", "listens at 127.0.0.1 on port 1, the address given (127.0.0.1:1/qor).", false},
+        {"127.0.0.1", "listens at 127.0.0.1 on port 6262, the address given (127.0.0.1). An address without a port "
+                      "means 6262, where PostgreSQL's own is 5432: give 127.0.0.1:5432 for that.", true},
+    };
+    for (const auto& c : unreachable) {
+        const HostRun unreached = RunHostWith({"--data", data, "--copy-to-server", c.address}, false);
+        EXPECT_EQ(unreached.exitCode, 1) << c.address.toStdString();
+        EXPECT_TRUE(unreached.output.contains(c.answer)) << unreached.output.toStdString();
+        EXPECT_EQ(unreached.output.contains("5432"), c.portWord) << unreached.output.toStdString();
+        EXPECT_FALSE(unreached.output.contains("ads.ini")) << unreached.output.toStdString();
+        EXPECT_FALSE(unreached.output.contains("as typed")) << unreached.output.toStdString();
+    }
 
     const HostRun again = RunHostWith({"--data", data, "--copy-to-server", address}, false);
     EXPECT_EQ(again.exitCode, 1);
