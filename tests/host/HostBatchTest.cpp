@@ -1496,3 +1496,50 @@ TEST(HostServer, NoOtherAccountOfTheComputerReachesTheTestServer) {
         EXPECT_FALSE(QFile(server.passFile).open(QIODevice::ReadOnly));
     });
 }
+
+// The superuser's socket line lets the superuser in only as the system users it names (peer);
+// "trust" would let in any account that reaches the socket, with the folder's mode the one thing
+// in the way. Read as the server reads its pg_hba.conf: no line trusts anybody, and the first
+// socket line that could take the superuser is the peer line.
+TEST(HostServer, TheTestServersSuperuserIsLetInOnlyAsItsSystemUser) {
+    const qor::test::TestServer& server = qor::test::Server();
+    const QByteArray info = QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres")
+                                .arg(server.socketFolder).arg(server.port).arg(server.superuser).toUtf8();
+    PGconn* connection = PQconnectdb(info.constData());
+    ASSERT_EQ(PQstatus(connection), CONNECTION_OK) << PQerrorMessage(connection);
+    PGresult* rules = PQexec(connection, "SELECT line_number, type, array_to_string(database, ','), "
+                                         "array_to_string(user_name, ','), auth_method, coalesce(error, '') "
+                                         "FROM pg_hba_file_rules ORDER BY line_number");
+    ASSERT_EQ(PQresultStatus(rules), PGRES_TUPLES_OK) << PQerrorMessage(connection);
+    std::optional<QString> superusersLine;
+    for (int row = 0; row < PQntuples(rules); ++row) {
+        auto value = [&](int column) { return QString::fromUtf8(PQgetvalue(rules, row, column)); };
+        const QString line = QStringLiteral("line %1: %2 %3 %4 %5").arg(value(0), value(1), value(2), value(3), value(4));
+        EXPECT_EQ(value(5), QString()) << line.toStdString();
+        EXPECT_NE(value(4), QStringLiteral("trust")) << line.toStdString();
+        const QStringList databases = value(2).split(u',');
+        const QStringList users = value(3).split(u',');
+        const bool forTheSuperuser = users.contains(server.superuser) || users.contains(QStringLiteral("all"));
+        const bool forItsDatabase = databases.contains(QStringLiteral("all")) || databases.contains(QStringLiteral("postgres"));
+        if (!superusersLine && value(1) == QStringLiteral("local") && forTheSuperuser && forItsDatabase)
+            superusersLine = line;
+    }
+    PQclear(rules);
+    PQfinish(connection);
+    ASSERT_TRUE(superusersLine.has_value()) << "no socket line takes the superuser " << server.superuser.toStdString();
+    EXPECT_TRUE(superusersLine->contains(QStringLiteral(" %1 peer").arg(server.superuser))) << superusersLine->toStdString();
+}
+
+// Every program of the run works in a temporary folder made for this run alone: a real folder,
+// the tester's, that other accounts may pass through to a folder handed to them but may neither
+// list nor write (an open or a world-writable sticky folder would let them plant names or fill
+// it).
+TEST(HostRun, TheRunsTemporaryFolderIsTheTestersAlone) {
+    const QByteArray folder = qgetenv("TMPDIR");
+    ASSERT_FALSE(folder.isEmpty()) << "no TMPDIR: run the program through ctest (scripts/test)";
+    struct stat status {};
+    ASSERT_EQ(::lstat(folder.constData(), &status), 0) << folder.constData();
+    EXPECT_TRUE(S_ISDIR(status.st_mode)) << folder.constData() << " is no real folder";
+    EXPECT_EQ(status.st_uid, ::geteuid()) << folder.constData();
+    EXPECT_EQ(status.st_mode & 07777, 0711u) << folder.constData() << std::oct << " mode " << (status.st_mode & 07777);
+}
