@@ -51,18 +51,17 @@ qor_jobs() {
 # runtime folder), and no setting of one's own changes that: the way is a clone of one's own.
 # Root writes everywhere and is not stopped.
 qor_own_checkout() {
-  local folder=$1 owner
+  local folder=$1 why
   [ "$(id -u)" -ne 0 ] || return 0
   if [ -e "$folder" ]; then
     [ ! -O "$folder" ] || return 0
-    owner=$(stat -c %U "$folder")
+    why="was built by $(stat -c %U "$folder"), whose build folder it holds, so $(id -un) cannot build or test in it"
   else
     [ ! -w "$root" ] || return 0
-    owner=$(stat -c %U "$root")
+    why="is $(stat -c %U "$root")'s, and $(id -un) cannot make a build folder in it"
   fi
-  echo "$(basename "$0"): this checkout ($root) is $owner's, who builds in it; $(id -un) cannot build or" \
-    "run anything in it. Work in a clone of your own: git clone $root ~/qor, then run the scripts" \
-    "in ~/qor." >&2
+  echo "$(basename "$0"): this checkout ($root) $why. Work in a clone of your own: git clone $root ~/qor," \
+    "then run the scripts in ~/qor." >&2
   exit 1
 }
 

@@ -143,6 +143,24 @@ as_tester "$own/run-temp.sh" stop "$own/build" >"$work/out.txt" 2>&1 || fail "th
 as_tester "$own/run-temp.sh" in "$own/build" true >"$work/out.txt" 2>&1 && fail "a command ran with no run's folder"
 expect "$work/out.txt" "names no temporary folder of a run"
 
+# Another account's checkout, built by its owner: each script says whose it is before any step
+# (nothing installed, configured or built). Without root there is no other account to try it with.
+if [ "$(id -u)" -eq 0 ]; then
+  shared="$work/shared"
+  mkdir -p "$shared/build" && cp -r "$clone/scripts" "$clone/tests" "$shared/" && : >"$shared/build/build.ninja"
+  chmod -R a+rX "$shared" "$work/bin" && rm -f "$work/calls" && : >"$work/calls" && chmod 666 "$work/calls"
+  for asked in "build -j 2" "test -j 2" "demo --batch" "demo --server --batch"; do
+    # shellcheck disable=SC2086
+    setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env -u XDG_RUNTIME_DIR \
+      HOME=/nonexistent XDG_DATA_HOME=/nonexistent "$shared/scripts/"$asked >"$work/out.txt" 2>&1 &&
+      fail "scripts/$asked ran in another account's checkout"
+    expect "$work/out.txt" "${asked%% *}: this checkout ($shared) was built by root" "Work in a clone of your own: git clone $shared"
+    [ ! -s "$work/calls" ] || fail "scripts/$asked in another account's checkout ran $(cat "$work/calls")"
+  done
+else
+  echo "not root: no other account's checkout to try the scripts in"
+fi
+
 if [ "$failures" -ne 0 ]; then
   cat "$work/out.txt" "$work/calls" 2>/dev/null
   exit 1
