@@ -60,9 +60,18 @@ qor_own_checkout() {
     [ ! -w "$root" ] || return 0
     why="is $(stat -c %U "$root")'s, and $(id -un) cannot make a build folder in it"
   fi
-  echo "$(basename "$0"): this checkout ($root) $why. Work in a clone of your own: git clone $root ~/qor," \
-    "then run the scripts in ~/qor." >&2
+  echo "$(basename "$0"): this checkout ($root) $why. $(qor_clone_advice)" >&2
   exit 1
+}
+
+# qor_clone_advice: how to make a clone of one's own of this checkout. Git refuses a plain clone
+# of another account's repository ("dubious ownership"); trusting it for the one copy, not in
+# one's settings for good, is enough.
+qor_clone_advice() {
+  local repository=$root
+  [ ! -d "$root/.git" ] || repository="$root/.git"
+  echo "Work in a clone of your own: git clone --no-local -u 'git -c safe.directory=$repository upload-pack'" \
+    "$root ~/qor, then run the scripts in ~/qor."
 }
 
 # qor_private_runtime <folder>: sets XDG_RUNTIME_DIR, when the session has none, to a folder of
@@ -74,8 +83,7 @@ qor_private_runtime() {
   if { [ -e "$runtime" ] && [ ! -O "$runtime" ]; } || ! (umask 077 && mkdir -p "$runtime") 2>/dev/null ||
     ! chmod 700 "$runtime" 2>/dev/null; then
     echo "$(basename "$0"): $runtime belongs to $(stat -c %U "$runtime" 2>/dev/null || stat -c %U "$1"), who built this" \
-      "checkout; $(id -un) cannot use it. Work in a clone of your own: git clone $root ~/qor, then run the" \
-      "scripts in ~/qor." >&2
+      "checkout; $(id -un) cannot use it. $(qor_clone_advice)" >&2
     exit 1
   fi
   export XDG_RUNTIME_DIR="$runtime"

@@ -154,7 +154,7 @@ if [ "$(id -u)" -eq 0 ]; then
     setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env -u XDG_RUNTIME_DIR \
       HOME=/nonexistent XDG_DATA_HOME=/nonexistent "$shared/scripts/"$asked >"$work/out.txt" 2>&1 &&
       fail "scripts/$asked ran in another account's checkout"
-    expect "$work/out.txt" "${asked%% *}: this checkout ($shared) was built by root" "Work in a clone of your own: git clone $shared"
+    expect "$work/out.txt" "${asked%% *}: this checkout ($shared) was built by root" "Work in a clone of your own: git clone --no-local -u 'git -c safe.directory=$shared upload-pack' $shared ~/qor"
     [ ! -s "$work/calls" ] || fail "scripts/$asked in another account's checkout ran $(cat "$work/calls")"
   done
 else
