@@ -1515,8 +1515,8 @@ TEST(HostServer, TheTestServersSuperuserIsLetInOnlyAsItsSystemUser) {
     for (int row = 0; row < PQntuples(rules); ++row) {
         auto value = [&](int column) { return QString::fromUtf8(PQgetvalue(rules, row, column)); };
         const QString line = QStringLiteral("line %1: %2 %3 %4 %5").arg(value(0), value(1), value(2), value(3), value(4));
-        EXPECT_EQ(value(5), QString()) << line.toStdString();
-        EXPECT_NE(value(4), QStringLiteral("trust")) << line.toStdString();
+        EXPECT_EQ(value(5).toStdString(), "") << line.toStdString();
+        EXPECT_NE(value(4).toStdString(), "trust") << line.toStdString();
         const QStringList databases = value(2).split(u',');
         const QStringList users = value(3).split(u',');
         const bool forTheSuperuser = users.contains(server.superuser) || users.contains(QStringLiteral("all"));
