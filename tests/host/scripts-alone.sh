@@ -12,6 +12,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/qor-scripts-test.XXXXXX")
 failures=0
 cleanup() {
   [ ! -f "$work/clone/build/test-server/env" ] || "$root/scripts/pg-cluster" stop "$work/clone/build/test-server" >/dev/null 2>&1
+  chmod -R u+w "$work" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
