@@ -66,7 +66,7 @@ test|-j 3 -R --sanitize|-R needs a value, not '--sanitize'
 test|--tests-regex=|--tests-regex needs a value
 test|-j|-j needs a number of jobs
 test|-j x|the number of jobs must be a whole number from 1, not 'x'
-test|--timeout 1m|--timeout takes whole seconds, not '1m'
+test|--timeout 60|unknown option '--timeout'
 build|--frobnicate|unknown option '--frobnicate'
 build|stray|unexpected argument 'stray'
 build|--target|--target needs a value
