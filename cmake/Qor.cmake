@@ -156,20 +156,18 @@ elseif(QOR_TEST_TIMEOUT EQUAL 1800 AND QOR_SANITIZE)
 endif()
 
 # The run's temporary folder, every test's TMPDIR: what a program stopped by its time limit leaves
-# there goes when the run ends (tests/run-temp.sh). A name of the build's own, made at random
-# once, under /tmp so that the tests that run as another user reach it as they reach /tmp.
-if(NOT QOR_TEST_TEMP)
-  string(RANDOM LENGTH 12 ALPHABET abcdefghijklmnopqrstuvwxyz0123456789 suffix)
-  set(QOR_TEST_TEMP /tmp/qor-tests-${suffix} CACHE PATH "The temporary folder of a test run, made and removed by it")
-endif()
+# there goes when the run ends. It is made new for each run under a random name, which the build
+# folder's test-temp names (tests/run-temp.sh), so a test's command runs through QOR_IN_RUN_TEMP.
+# A build folder configured with the fixed name of before forgets it.
+set(QOR_IN_RUN_TEMP ${PROJECT_SOURCE_DIR}/tests/run-temp.sh in ${CMAKE_BINARY_DIR})
+unset(QOR_TEST_TEMP CACHE)
 
-# Every test defined so far in the calling folder works in the run's temporary folder; called at
-# the end of each folder that adds tests (a test's properties are set in its own folder).
+# Every test defined so far in the calling folder needs the run's temporary folder; called at the
+# end of each folder that adds tests (a test's properties are set in its own folder).
 function(qor_tests_in_run_temp)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test IN LISTS tests)
     if(NOT test MATCHES "^run_temp_")
-      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT TMPDIR=${QOR_TEST_TEMP})
       set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED run_temp)
     endif()
   endforeach()
@@ -188,7 +186,7 @@ function(qor_test_folder folder)
   target_link_libraries(${target} PRIVATE QorTestSupport ${ARG_LINKS})
   qor_test_code(${target})
   qor_unity_build(${target})
-  add_test(NAME ${folder} COMMAND ${target})
+  add_test(NAME ${folder} COMMAND ${QOR_IN_RUN_TEMP} $<TARGET_FILE:${target}>)
   set_tests_properties(${folder} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -80,23 +80,30 @@ QString SourceRefusal(const QString& target)
     return QString();
 }
 
-// A server typed as its address names no alias: what to check is the address as typed, not the
-// keys of ads.ini that the connection's own message points at.
+// A server given as its address names no alias: what to check is that address, not the keys of
+// ads.ini that the connection's own message points at. The address may come from a script rather
+// than from the user's typing, so it is "the address given"; the word on the default port is
+// said only when the address gives no port.
 QString AnswerTheAddressTyped(const QString& refusal, const QString& aliasOrAddress, const QString& target)
 {
     const QString unreached = QStringLiteral(" cannot be reached. ");
     const int at = refusal.indexOf(unreached);
     const auto server = qor::db::ServerTarget::FromText(target);
-    if (at < 0 || !server || MakeAliasIni()->AliasExists(aliasOrAddress.trimmed()))
+    const QString address = aliasOrAddress.trimmed();
+    if (at < 0 || !server || MakeAliasIni()->AliasExists(address))
         return refusal;
-    return refusal.left(at + unreached.size())
-           + QStringLiteral("Check that the server runs and that it listens at %1 on port %2, as typed (%3); an "
-                            "address without a port means %4, where PostgreSQL's own is 5432: type %1:5432 for "
-                            "that.")
-                 .arg(server->host)
-                 .arg(server->port)
-                 .arg(aliasOrAddress.trimmed())
-                 .arg(qor::db::DefaultLanPort);
+    QString answer = refusal.left(at + unreached.size())
+                     + QStringLiteral("Check that the server runs and that it listens at %1 on port %2, the address "
+                                      "given (%3).")
+                           .arg(server->host)
+                           .arg(server->port)
+                           .arg(address);
+    if (AddressForm().match(address).captured(2).isEmpty())
+        answer += QStringLiteral(" An address without a port means %1, where PostgreSQL's own is 5432: give %2:5432 "
+                                 "for that.")
+                      .arg(qor::db::DefaultLanPort)
+                      .arg(server->host);
+    return answer;
 }
 
 }  // namespace

@@ -24,6 +24,56 @@ qor_build_folder() {
   fi
 }
 
+# qor_usage_error <message>: a mistake in how the script was called, said in a line of its own,
+# then where to look; nothing was installed, configured, built or started.
+qor_usage_error() {
+  local name
+  name=$(basename "$0")
+  echo "$name: $1" >&2
+  echo "Try 'scripts/$name --help'." >&2
+  exit 2
+}
+
+# qor_option_value <option> [value…]: the value given to an option that needs one; a missing or
+# empty value, or the next option in its place, is a mistake said at once.
+qor_option_value() {
+  [ $# -ge 2 ] && [ -n "$2" ] && [[ "$2" != -* ]] || qor_usage_error "$1 needs a value${2:+, not '$2'}"
+}
+
+# qor_jobs <number>: a number of jobs, a whole number from 1.
+qor_jobs() {
+  [[ "$1" =~ ^[1-9][0-9]*$ ]] || qor_usage_error "the number of jobs must be a whole number from 1, not '$1'"
+}
+
+# qor_own_checkout <build folder>: stops, before any step fails on it, when another account owns
+# the checkout's build folder, or, with nothing built yet, the checkout itself so that no build
+# folder can be made. Every later step writes there (ninja's log, the tests' results, the demo's
+# runtime folder), and no setting of one's own changes that: the way is a clone of one's own.
+# Root writes everywhere and is not stopped.
+qor_own_checkout() {
+  local folder=$1 why
+  [ "$(id -u)" -ne 0 ] || return 0
+  if [ -e "$folder" ]; then
+    [ ! -O "$folder" ] || return 0
+    why="was built by $(stat -c %U "$folder"), whose build folder it holds, so $(id -un) cannot build or test in it"
+  else
+    [ ! -w "$root" ] || return 0
+    why="is $(stat -c %U "$root")'s, and $(id -un) cannot make a build folder in it"
+  fi
+  echo "$(basename "$0"): this checkout ($root) $why. $(qor_clone_advice)" >&2
+  exit 1
+}
+
+# qor_clone_advice: how to make a clone of one's own of this checkout. Git refuses a plain clone
+# of another account's repository ("dubious ownership"); trusting it for the one copy, not in
+# one's settings for good, is enough.
+qor_clone_advice() {
+  local repository=$root
+  [ ! -d "$root/.git" ] || repository="$root/.git"
+  echo "Work in a clone of your own: git clone --no-local -u 'git -c safe.directory=$repository upload-pack'" \
+    "$root ~/qor, then run the scripts in ~/qor."
+}
+
 # qor_private_runtime <folder>: sets XDG_RUNTIME_DIR, when the session has none, to a folder of
 # the build that only this user can enter, so that Qt neither warns nor writes to /tmp. In a
 # checkout another account built, that folder is the other account's: said, with what to do.
@@ -33,8 +83,7 @@ qor_private_runtime() {
   if { [ -e "$runtime" ] && [ ! -O "$runtime" ]; } || ! (umask 077 && mkdir -p "$runtime") 2>/dev/null ||
     ! chmod 700 "$runtime" 2>/dev/null; then
     echo "$(basename "$0"): $runtime belongs to $(stat -c %U "$runtime" 2>/dev/null || stat -c %U "$1"), who built this" \
-      "checkout; $(id -un) cannot use it. Work in a clone of your own, or set XDG_RUNTIME_DIR to a folder" \
-      "that only you can enter (mkdir -m 700 ~/.runtime; export XDG_RUNTIME_DIR=~/.runtime)." >&2
+      "checkout; $(id -un) cannot use it. $(qor_clone_advice)" >&2
     exit 1
   fi
   export XDG_RUNTIME_DIR="$runtime"

@@ -1415,11 +1415,26 @@ TEST(HostServer, TheCopyCommandTakesTheDataSetOntoTheServerAndBack) {
     EXPECT_TRUE(onto.output.contains("Copied table Person")) << onto.output.toStdString();
     EXPECT_FALSE(onto.output.contains(qor::test::Server().passFile)) << onto.output.toStdString();
 
-    // A server typed as its address is answered about that address, not about keys of ads.ini.
-    const HostRun unreached = RunHostWith({"--data", data, "--copy-to-server", "127.0.0.1:1"}, false);
-    EXPECT_EQ(unreached.exitCode, 1);
-    EXPECT_TRUE(unreached.output.contains("listens at 127.0.0.1 on port 1, as typed (127.0.0.1:1)")) << unreached.output.toStdString();
-    EXPECT_FALSE(unreached.output.contains("ads.ini")) << unreached.output.toStdString();
+    // A server given as its address is answered about that address, not about keys of ads.ini; the
+    // default port is spoken of only when the address gives none (a script gives the demo's port).
+    const struct {
+        QString address;
+        QString answer;
+        bool portWord;
+    } unreachable[] = {
+        {"127.0.0.1:1", "listens at 127.0.0.1 on port 1, the address given (127.0.0.1:1).", false},
+        {"127.0.0.1:1/qor", "listens at 127.0.0.1 on port 1, the address given (127.0.0.1:1/qor).", false},
+        {"127.0.0.1", "listens at 127.0.0.1 on port 6262, the address given (127.0.0.1). An address without a port "
+                      "means 6262, where PostgreSQL's own is 5432: give 127.0.0.1:5432 for that.", true},
+    };
+    for (const auto& c : unreachable) {
+        const HostRun unreached = RunHostWith({"--data", data, "--copy-to-server", c.address}, false);
+        EXPECT_EQ(unreached.exitCode, 1) << c.address.toStdString();
+        EXPECT_TRUE(unreached.output.contains(c.answer)) << unreached.output.toStdString();
+        EXPECT_EQ(unreached.output.contains("5432"), c.portWord) << unreached.output.toStdString();
+        EXPECT_FALSE(unreached.output.contains("ads.ini")) << unreached.output.toStdString();
+        EXPECT_FALSE(unreached.output.contains("as typed")) << unreached.output.toStdString();
+    }
 
     const HostRun again = RunHostWith({"--data", data, "--copy-to-server", address}, false);
     EXPECT_EQ(again.exitCode, 1);
@@ -1480,4 +1495,51 @@ TEST(HostServer, NoOtherAccountOfTheComputerReachesTheTestServer) {
         EXPECT_FALSE(QFile(envFile).open(QIODevice::ReadOnly));
         EXPECT_FALSE(QFile(server.passFile).open(QIODevice::ReadOnly));
     });
+}
+
+// The superuser's socket line lets the superuser in only as the system users it names (peer);
+// "trust" would let in any account that reaches the socket, with the folder's mode the one thing
+// in the way. Read as the server reads its pg_hba.conf: no line trusts anybody, and the first
+// socket line that could take the superuser is the peer line.
+TEST(HostServer, TheTestServersSuperuserIsLetInOnlyAsItsSystemUser) {
+    const qor::test::TestServer& server = qor::test::Server();
+    const QByteArray info = QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres")
+                                .arg(server.socketFolder).arg(server.port).arg(server.superuser).toUtf8();
+    PGconn* connection = PQconnectdb(info.constData());
+    ASSERT_EQ(PQstatus(connection), CONNECTION_OK) << PQerrorMessage(connection);
+    PGresult* rules = PQexec(connection, "SELECT line_number, type, array_to_string(database, ','), "
+                                         "array_to_string(user_name, ','), auth_method, coalesce(error, '') "
+                                         "FROM pg_hba_file_rules ORDER BY line_number");
+    ASSERT_EQ(PQresultStatus(rules), PGRES_TUPLES_OK) << PQerrorMessage(connection);
+    std::optional<QString> superusersLine;
+    for (int row = 0; row < PQntuples(rules); ++row) {
+        auto value = [&](int column) { return QString::fromUtf8(PQgetvalue(rules, row, column)); };
+        const QString line = QStringLiteral("line %1: %2 %3 %4 %5").arg(value(0), value(1), value(2), value(3), value(4));
+        EXPECT_EQ(value(5).toStdString(), "") << line.toStdString();
+        EXPECT_NE(value(4).toStdString(), "trust") << line.toStdString();
+        const QStringList databases = value(2).split(u',');
+        const QStringList users = value(3).split(u',');
+        const bool forTheSuperuser = users.contains(server.superuser) || users.contains(QStringLiteral("all"));
+        const bool forItsDatabase = databases.contains(QStringLiteral("all")) || databases.contains(QStringLiteral("postgres"));
+        if (!superusersLine && value(1) == QStringLiteral("local") && forTheSuperuser && forItsDatabase)
+            superusersLine = line;
+    }
+    PQclear(rules);
+    PQfinish(connection);
+    ASSERT_TRUE(superusersLine.has_value()) << "no socket line takes the superuser " << server.superuser.toStdString();
+    EXPECT_TRUE(superusersLine->contains(QStringLiteral(" %1 peer").arg(server.superuser))) << superusersLine->toStdString();
+}
+
+// Every program of the run works in a temporary folder made for this run alone: a real folder,
+// the tester's, that other accounts may pass through to a folder handed to them but may neither
+// list nor write (an open or a world-writable sticky folder would let them plant names or fill
+// it).
+TEST(HostRun, TheRunsTemporaryFolderIsTheTestersAlone) {
+    const QByteArray folder = qgetenv("TMPDIR");
+    ASSERT_FALSE(folder.isEmpty()) << "no TMPDIR: run the program through ctest (scripts/test)";
+    struct stat status {};
+    ASSERT_EQ(::lstat(folder.constData(), &status), 0) << folder.constData();
+    EXPECT_TRUE(S_ISDIR(status.st_mode)) << folder.constData() << " is no real folder";
+    EXPECT_EQ(status.st_uid, ::geteuid()) << folder.constData();
+    EXPECT_EQ(status.st_mode & 07777, 0711u) << folder.constData() << std::oct << " mode " << (status.st_mode & 07777);
 }

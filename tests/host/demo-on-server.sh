@@ -76,7 +76,7 @@ printf '#!/bin/sh\necho "host: $*"\n' >"$work/fake-host" && chmod +x "$work/fake
 # A mistyped option, or an argument the demo does not take, is refused before anything is built,
 # made or started, and the message points at the demo's own help.
 for asked in "--server --batch --data $work/fresh --frobnicate" "--server start --batch" "--batch --case --data" \
-  "--server remove --batch"; do
+  "--batch --data=" "--server=start --batch" "--server remove --batch"; do
   # shellcheck disable=SC2086
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
     "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1
@@ -135,6 +135,10 @@ expect "$work/first.txt" "demo: database server made in" "demo: making the demo 
   "Copy of the data set of $demo/Bin/data onto 127.0.0.1:" "Copied table Person" \
   "onto 127.0.0.1:" ": done" "Funeral case: $year-0001 (at-need series)" "batch run finished"
 [ -s "$demo/Documents/Contract $year-0001.pdf" ] || fail "no contract printed"
+# The password is shown once and kept in demo-password alone, not in the first run's log.
+[ "$(stat -c %a "$demo/server/first-run.log")" = 600 ] || fail "the first run's log is $(stat -c %a "$demo/server/first-run.log")"
+refuse "$demo/server/first-run.log" "password: "
+expect "$demo/server/first-run.log" "batch run finished"
 grep -qF "ServerType=Remote" "$demo/Bin/ads.ini" || fail "the alias QOR is not a remote alias"
 
 # No other account of the computer reaches the server: the folder of its socket is closed to it,

@@ -12,7 +12,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using qor::test::WholeRtf;
 
@@ -122,7 +128,45 @@ QStringList Words(const QString& text) {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
-// The written RTF of each input, read by the word processor, gives the input's text.
+// The word processor puts the socket that keeps it to one instance in /tmp, whatever TMPDIR says,
+// as OSL_PIPE_<uid>_..., and a conversion may leave it there when it ends.
+QStringList OfficeSockets() {
+    return QDir(QStringLiteral("/tmp"))
+        .entryList({QStringLiteral("OSL_PIPE_%1_*").arg(::getuid())}, QDir::System | QDir::Hidden | QDir::Files);
+}
+
+// Whether the path is a socket of this user's that nothing answers on any more.
+bool DeadSocketOfOurs(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0 || !S_ISSOCK(status.st_mode) || status.st_uid != ::getuid() ||
+        name.size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)))
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool answered = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return !answered;
+}
+
+// The sockets the word processor left in /tmp during the test go with it; one that still answers
+// (an office the tester has open) stays.
+class OfficeSocketsLeft {
+public:
+    ~OfficeSocketsLeft() {
+        for (const QString& name : OfficeSockets())
+            if (!before_.contains(name) && DeadSocketOfOurs(QStringLiteral("/tmp/") + name))
+                QFile::remove(QStringLiteral("/tmp/") + name);
+    }
+private:
+    const QStringList before_ = OfficeSockets();
+};
+
+// The written RTF of each input, read by the word processor, gives the input's text. The word
+// processor runs with a profile of its own in the test's folder, so that it neither hands the
+// conversion to an office the tester has open nor writes into the tester's profile.
 TEST(RtfWordProcessor, ReadsTheWrittenText) {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty()) GTEST_SKIP() << "no word processor (soffice) installed";
@@ -134,6 +178,8 @@ TEST(RtfWordProcessor, ReadsTheWrittenText) {
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
+    const OfficeSocketsLeft sockets;
+    const QString profile = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder.filePath("office")).toString();
     for (const auto& [name, rtf] : inputs) {
         QTextDocument document;
         qor::SetDocumentRtf(document, rtf);
@@ -143,7 +189,7 @@ TEST(RtfWordProcessor, ReadsTheWrittenText) {
         file.write(qor::DocumentRtf(document));
         file.close();
         QProcess process;
-        process.start(office, {"--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+        process.start(office, {profile, "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
                                folder.path(), path});
         ASSERT_TRUE(process.waitForFinished(120000)) << name;
         QFile text(folder.filePath(QString::fromLatin1(name) + ".txt"));
