@@ -1,6 +1,6 @@
-// The ID counter on the server against what a workstation user with the data password can do: a
-// row stored at the counter's next ID in a table it serves, and notifications of structure
-// changes that never happened.
+// The ID counter against rows stored ahead of it in a table it serves (on the server, by a
+// workstation user with the data password; in a data folder made before the counter went past
+// them), and, on the server, notifications of structure changes that never happened.
 #include "ServerSessions.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/Schema.h"
@@ -136,6 +136,27 @@ TEST_F(ServerCounterTest, ADataSetHoldingPlantedRowsTakesRecordsOnceTheAdministr
         StoreUnder(*data, *table, field, plantedLater);
         EXPECT_GT(Draw(*workstation), plantedLater);
     }
+}
+
+// A data folder made before the counter went past rows stored ahead of it, holding one such row in
+// each table the counter serves: at its next open the counter goes past them all.
+TEST(IdCounterInADataFolder, AFolderHoldingRowsAheadOfTheCounterTakesRecordsAtItsNextOpen)
+{
+    qor::test::TempFolder folder;
+    const QString file = folder.File("qor.add");
+    int64_t highest = 0;
+    {
+        auto made = Database::Open(file, Schema());
+        for (const auto& [name, field] : IdCounterServedFields())
+            made->ExecuteNative(QStringLiteral("DROP TRIGGER \"%1$id served\"; DROP TRIGGER \"%1$id moved\"").arg(name.toLower()));
+        int64_t next = made->NextAutoIncrement("NextNumber");
+        const int64_t first = next;
+        for (const auto& [name, field] : IdCounterServedFields())
+            StoreUnder(*made, *made->TableDefinition(name), field, highest = next++);
+        EXPECT_EQ(made->NextAutoIncrement("NextNumber"), first) << "the older form draws the first planted ID";
+    }
+    auto reopened = Database::Open(file, false);
+    EXPECT_GT(Draw(*reopened), highest);
 }
 
 // An ID past the largest a workstation holds, in a contract's text, never meets a draw: it is
