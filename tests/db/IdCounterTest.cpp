@@ -107,7 +107,7 @@ TEST_F(ServerCounterTest, ARowPlantedAtTheNextIdOfATableTheCounterServesStopsNoR
 // the tables it serves hold, and keeps doing so for rows planted later.
 TEST_F(ServerCounterTest, ADataSetHoldingPlantedRowsTakesRecordsOnceTheAdministratorOpensIt)
 {
-    QString olderForm = "DROP FUNCTION qor_counter_past_served() CASCADE;";
+    QString olderForm = "DROP FUNCTION IF EXISTS qor_counter_past_served();";
     for (const auto& [name, field] : IdCounterServedFields())
         olderForm += QStringLiteral("DROP TRIGGER IF EXISTS \"%1$served\" ON %1;").arg(name.toLower());
     RunAsSuperuser(target.database, olderForm);
@@ -148,7 +148,7 @@ TEST(IdCounterInADataFolder, AFolderHoldingRowsAheadOfTheCounterTakesRecordsAtIt
     {
         auto made = Database::Open(file, Schema());
         for (const auto& [name, field] : IdCounterServedFields())
-            made->ExecuteNative(QStringLiteral("DROP TRIGGER \"%1$id served\"; DROP TRIGGER \"%1$id moved\"").arg(name.toLower()));
+            made->ExecuteNative(QStringLiteral("DROP TRIGGER IF EXISTS \"%1$id served\"; DROP TRIGGER IF EXISTS \"%1$id moved\"").arg(name.toLower()));
         int64_t next = made->NextAutoIncrement("NextNumber");
         const int64_t first = next;
         for (const auto& [name, field] : IdCounterServedFields())
