@@ -371,8 +371,11 @@ bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const st
         // The notification of the change may still be on its way: one exchange brings it, and the
         // stamp says whether the structure moved.
         connection_->Sync();
-        structureNoticeOpen_ = true;
         TakeNotifications();
+        if (version_ == before && dictionary_.HasStructureStamp() && StructureNoticeHeld(true)) {
+            ++othersVersion_;
+            StructureChanged();
+        }
         if (version_ == before)
             throw;
         return false;
