@@ -187,7 +187,9 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
 // could set them (before the table of draws); the data role, which may not change it, goes on
 // with the older form, which draws from the same counters. Counter functions that let a counter
 // past the largest ID a workstation holds are made again the same way, and so is a table without
-// an ID that takes row ids the server has not given yet.
+// an ID that takes row ids the server has not given yet, a table the ID counter serves whose rows
+// do not move the counter past their IDs (the counter then goes past the IDs it holds), and a
+// catalogue without the structure's stamp.
 void PgDatabase::RenewTableForms()
 {
     // Where the counters are of the older form (no table of draws), every table of the dictionary
