@@ -316,18 +316,19 @@ void SqliteDatabase::CreatePhysical(const TableDef& def)
     connection_.ExecuteScript(CreateTableSql(def, def.name));
     CreateIndexes(def);
     BoundCounter(def);
+    ServeIds(def);
 }
 
 void SqliteDatabase::BoundCounter(const TableDef& def)
 {
     if (const QByteArray script = CounterBoundScript(def, def.name); !script.isEmpty())
         connection_.ExecuteScript(script);
-    ServeIds(def);
 }
 
 // The ID counter goes on past the IDs the table holds, and past those stored in it later (see
 // ServedIdScript); the counter's own table, made again, goes on past those of every table it
 // serves. A table made before the engine's sequence table takes its triggers with the counter's.
+// As on a server, where a table is made or restructured, not where it is packed or reindexed.
 void SqliteDatabase::ServeIds(const TableDef& def)
 {
     if (connection_.Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'").rows.empty())
