@@ -415,15 +415,19 @@ QByteArray SupportFunctionsScript()
            "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
            " BEGIN PERFORM pg_notify('qor_data', ''); PERFORM set_config(" + NotifiedSetting() + ", '1', true);"
            " RETURN NULL; END $$;"
-           // In PL/pgSQL, which keeps its plans for the session: the trigger of every table the ID
-           // counter serves asks it at each insert.
-           "CREATE OR REPLACE FUNCTION qor_counter_last(counted text) RETURNS bigint LANGUAGE plpgsql STABLE"
-           " SET search_path = pg_catalog, pg_temp AS $$"
+           // The trigger of every table the ID counter serves asks this at each insert: in PL/pgSQL,
+           // which keeps its plans for the session, and without a search path of its own, whose
+           // setting at each call would cost the insert more than the rest of the trigger. It only
+           // reads, with its caller's rights, and names every table, function and operator with its
+           // schema, so that a session's search path cannot put others in their place.
+           "CREATE OR REPLACE FUNCTION qor_counter_last(counted text) RETURNS bigint LANGUAGE plpgsql STABLE AS $$"
            " DECLARE top bigint;"
            " BEGIN"
-           "  SELECT greatest(c.last_drawn, (SELECT max(d.id) FROM public.qor_dd_drawn d WHERE d.table_name = counted))"
-           "   INTO top FROM public.qor_dd_counters c WHERE c.table_name = counted;"
-           "  RETURN coalesce(top, (SELECT max(d.id) FROM public.qor_dd_drawn d WHERE d.table_name = counted), 0);"
+           "  SELECT greatest(c.last_drawn, (SELECT pg_catalog.max(d.id) FROM public.qor_dd_drawn d"
+           "   WHERE d.table_name OPERATOR(pg_catalog.=) counted)) INTO top FROM public.qor_dd_counters c"
+           "   WHERE c.table_name OPERATOR(pg_catalog.=) counted;"
+           "  RETURN coalesce(top, (SELECT pg_catalog.max(d.id) FROM public.qor_dd_drawn d"
+           "   WHERE d.table_name OPERATOR(pg_catalog.=) counted), 0);"
            " END $$;"
            "CREATE OR REPLACE FUNCTION qor_counter_take(counted text) RETURNS bigint LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
