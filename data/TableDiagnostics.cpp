@@ -1,5 +1,6 @@
 #include "data/TableDiagnostics.h"
 #include "data/QORTable.h"
+#include "data/ErrorText.h"
 #include "data/QorAdsConnection.h"
 #include "data/SaveActive.h"
 #include "foundation/Qorsql.h"
@@ -12,12 +13,39 @@
 #include <QCoreApplication>
 #include <memory>
 
+namespace {
+
+// Whether the table is there before the open that makes a missing one; true where that cannot be
+// told, so that a table is called missing only when it is.
+bool ThereOrUnknown(const QORTable& table) {
+    try {
+        return table.TableExists();
+    } catch (...) {
+        return true;
+    }
+}
+
+}  // namespace
+
+// The open is Open's, keeping why it failed: a table that was there and did not open is not the
+// missing one the line would otherwise name, and the line says what stopped it.
 bool QORTable::CreateMissingTable(QWidget* label, QWidget* log) {
     SwapCursor hourglass(crHourGlass);
     SaveActive guard(this, QorAsIs);
-    Open();
+    const bool wasThere = ThereOrUnknown(*this);
+    QString cause;
+    if (DebugTableOpen) Trace("Opening: " + GetFullName() + "\n" + GetFullPath());
+    try {
+        TAdsTable::Open();
+    } catch (...) {
+        cause = ErrorText(std::current_exception());
+        ShowLogMessage("Error Opening " + GetFullName() + "\n" + GetFullPath() + ": " + cause);
+    }
     const bool active = Active();
-    const QString line = active ? TableName() + "File Ok" : TableName() + " file was missing. Creation failed.";
+    QString line = TableName() + "File Ok";
+    if (!active)
+        line = wasThere ? TableName() + " file is there but could not be opened: " + cause
+                        : TableName() + " file was missing. Creation failed.";
     ShowTextBold(log, "\t" + line);
     ShowTextBold(label, line);
     if (log) log->repaint();

@@ -75,6 +75,23 @@ TEST_P(RecordIds, NoIdIsHandedOutTwiceAfterRowsAreDeleted) {
     }
 }
 
+// A record stored under the next ID by other means than a draw (an import, another program): the
+// next new ID goes past it, in every table whose IDs the counter hands out, whether the row came
+// in new or was changed to that ID.
+TEST_P(RecordIds, NoNewIdIsOneARecordHoldsAlready) {
+    const std::pair<const char*, const char*> served[] = {{"Places", "ID"},   {"Professional", "ID"},
+                                                          {"Payor", "PayorID"}, {"atneed", "ID"},
+                                                          {"Preneed", "PreneedID"}, {"StdService", "ID"}};
+    for (const auto& [table, field] : served) {
+        SCOPED_TRACE(table);
+        const int inserted = GetNewID() + 1;
+        db->ExecuteNative(QString("INSERT INTO %1 (%2) VALUES (?)").arg(table, field), {inserted});
+        const int changed = GetNewID() + 1;
+        db->ExecuteNative(QString("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, field), {changed, inserted});
+        EXPECT_GT(GetNewID(), changed);
+    }
+}
+
 TEST_P(RecordIds, AFailedPostGivesNoIdAndDeletesNoOtherRow) {
     // A row left behind by another workstation stays; the counter cannot post (read-only file).
     db->ExecuteNative("INSERT INTO NextNumber (NextNumber) VALUES (500)");

@@ -40,6 +40,22 @@ TEST_P(TableDiagnostics, CreateMissingTableWritesFileOkAndLeavesTheTableClosed) 
     EXPECT_FALSE(people->Active());
 }
 
+// A table that is there and does not open (another holds it for itself) is not called missing:
+// the line names what stopped it.
+TEST_P(TableDiagnostics, ATableThatIsThereButDoesNotOpenIsNotCalledMissing) {
+    auto holder = Table("Person", "Holder");
+    holder->SetExclusive(true);
+    ASSERT_TRUE(holder->Open());
+    auto people = Table("Person", "People");
+    QORDBRichEdit log;
+    Script().ExpectMessage("Error Opening People");
+    EXPECT_FALSE(people->CreateMissingTable(nullptr, &log));
+    const QStringList lines = LogLines(log);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("\tPerson file is there but could not be opened: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("in use")) << lines[0].toStdString();
+}
+
 TEST_P(TableDiagnostics, PackFailureIsWrittenInRed) {
     QORDBRichEdit log;
     auto people = Table("Person", "People");

@@ -1695,6 +1695,8 @@ TEST_F(ServerEngineTest, ASmallQueryResultIsReadInOneExchange)
 // savepoint its statement stood in; a commit of that transaction must not pass for one.
 TEST_F(ServerEngineTest, ACommitAfterAFailedStatementIsNoSuccess)
 {
+    // IDs the ID counter has handed out, so that a write of one holds no counter.
+    db->SetAutoIncrementAtLeast("NextNumber", 10);
     db->AddIndex("Places", test::Index("Unique Name", "Name", true));
     db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
     auto other = SecondSession(target);
@@ -2490,6 +2492,7 @@ TEST_F(ServerEngineTest, AWaitForWhatAnotherWorkstationHoldsEndsAndSaysWhatItWai
 TEST_F(ServerEngineTest, AnOlderCatalogueIsMendedWhenTheAdministratorOpensIt)
 {
     RunAsSuperuser(target.database,
+                   "DROP TRIGGER \"places$served\" ON places; DROP TRIGGER \"atneed$served\" ON atneed;"
                    "DROP FUNCTION qor_write_mark(uuid, bigint), qor_mark_rows(uuid, bigint, bigint), qor_read_mark(uuid),"
                    " qor_drop_mark(uuid), qor_purge_marks(), qor_counter_prune(); DROP TABLE qor_dd_writes, qor_dd_drawn;"
                    "CREATE TABLE qor_dd_writes (session uuid PRIMARY KEY, write_no bigint NOT NULL, last_row bigint,"

@@ -425,10 +425,11 @@ TEST(StructureTest, TablesAreReplacedFromAnotherDatabaseAndBackedUp)
     FixtureFolder folder;
     FixtureFolder empty(QStringLiteral("EmptyAdvData"));
     Database& db = folder.Db();
+    // The places hold IDs the counter has handed out, so that they move no counter.
+    db.Execute("insert into NextNumber default values");
+    db.Execute("insert into NextNumber default values");
     db.Execute("insert into Places (Id, Name) values (1, 'Oak')");
-    db.Execute("insert into NextNumber default values");
-    db.Execute("insert into NextNumber default values");
-    empty.Db().Execute("insert into Places (Id, Name) values (9, 'Seed')");
+    empty.Db().Execute("insert into Places (Id, Name) values (2, 'Seed')");
     db.ReplaceTableFrom(empty.Path() + "/qor.add", "places.adt");
     EXPECT_EQ(Column(db, "select Name from Places"), QStringList({"Seed"}));
     db.ReplaceTableFrom(empty.Path() + "/qor.add", "NextNumber");

@@ -150,7 +150,10 @@ TEST_P(DictionaryCheckerOnEngines, CreateMissingTablesSaysWhenATableDidNotOpen) 
     QorAdsDictionary dictionary;
     QORDBRichEdit log;
     EXPECT_FALSE(dictionary.CreateMissingTables(nullptr, &log));
-    EXPECT_TRUE(LogLines(log).contains("\tPerson file was missing. Creation failed."));
+    // The table is there: the line names what stopped it rather than calling it missing.
+    const QStringList failed = LogLines(log).filter("\tPerson file is there but could not be opened: ");
+    ASSERT_EQ(failed.size(), 1) << LogLines(log).join('|').toStdString();
+    EXPECT_TRUE(failed[0].contains("in use")) << failed[0].toStdString();
 }
 
 TEST_P(DictionaryCheckerOnEngines, CreateAllTablesWritesNothing) {

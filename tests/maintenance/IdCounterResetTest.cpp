@@ -6,6 +6,7 @@
 #include "foundation/TQueryBox.h"
 #include "platform/component/TBitBtn.h"
 #include "maintenance/IdCounterReset.h"
+#include "tests/support/EngineSql.h"
 #include "tests/support/FailingClientEngine.h"
 #include <QLineEdit>
 
@@ -22,7 +23,13 @@ protected:
     void SetUp() override {
         MaintenanceFixture::SetUp();
         db->ExecuteNative("INSERT INTO Person (PersonID) VALUES (900)");
-        db->SetAutoIncrementAtLeast("NextNumber", 120);  // the next record appended holds 120
+        // The counter set back below the highest ID (the person moved it past 900): the next record
+        // appended holds 120.
+        if (qor::test::OnServer(*db)) {
+            db->ExecuteNative("DELETE FROM qor_dd_drawn WHERE table_name = 'nextnumber'");
+            db->ExecuteNative("UPDATE qor_dd_counters SET last_drawn = 119 WHERE table_name = 'nextnumber'");
+        } else
+            db->ExecuteNative("UPDATE sqlite_sequence SET seq = 119 WHERE name = 'NextNumber'");
     }
     int64_t NextCounter() { return db->NextAutoIncrement("NextNumber"); }
     int CounterRows() { return Count("SELECT count(*) FROM NextNumber"); }

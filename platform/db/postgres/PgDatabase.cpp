@@ -149,6 +149,47 @@ void PgDatabase::Listen()
     connection_->ExecuteScript(dictionary_.HasWriteMarks()
                                    ? "LISTEN qor_data; LISTEN qor_structure; SELECT qor_purge_marks(), qor_counter_prune()"
                                    : "LISTEN qor_data; LISTEN qor_structure");
+    // A change made while this session was away sent its notification to no one.
+    const std::optional<int64_t> before = structureStamp_;
+    const bool read = ReadStructureStamp();
+    if (before && (!read || structureStamp_ != before))
+        StructureChanged();
+}
+
+// The stamp as the server holds it now; false where it cannot be read (a catalogue without one,
+// a lost link), and then a notification of a change is believed as it comes.
+bool PgDatabase::ReadStructureStamp()
+{
+    if (!dictionary_.HasStructureStamp())
+        return false;
+    try {
+        const auto guard = connection_->CallerStatements();
+        const ResultSet stamp = connection_->Query("SELECT stamp FROM qor_dd_structure", {}, false, false);
+        if (stamp.rows.empty())
+            return false;
+        structureStamp_ = stamp.rows[0][0].AsInt64();
+        return true;
+    } catch (const EADSDatabaseError&) {
+        structureStamp_.reset();
+        return false;
+    }
+}
+
+// Any session that may connect may send a notification on the structure's channel: a change is
+// believed only where the stamp, which only the administrator's changes move, moved with it.
+// Inside a transaction the stamp may be read at the transaction's snapshot, so a notice that
+// found it unmoved there is looked at again once the transaction has ended.
+bool PgDatabase::StructureNoticeHeld(bool noticed)
+{
+    if (!noticed && !(structureNoticeOpen_ && connection_->Depth() == 0))
+        return false;
+    const std::optional<int64_t> known = structureStamp_;
+    if (!ReadStructureStamp() || !known) {
+        structureNoticeOpen_ = false;
+        return true;
+    }
+    structureNoticeOpen_ = structureStamp_ == known && connection_->Depth() > 0;
+    return structureStamp_ != known;
 }
 
 void PgDatabase::InitializeNew(const std::vector<TableDef>& tables)
@@ -327,9 +368,14 @@ bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const st
     try {
         QueryNativeRowsEach(sql, params, take);
     } catch (const StructureMismatchError&) {
-        // The notification of the change may still be on its way: one exchange brings it.
+        // The notification of the change may still be on its way: one exchange brings it, and the
+        // stamp says whether the structure moved.
         connection_->Sync();
         TakeNotifications();
+        if (version_ == before && dictionary_.HasStructureStamp() && StructureNoticeHeld(true)) {
+            ++othersVersion_;
+            StructureChanged();
+        }
         if (version_ == before)
             throw;
         return false;
@@ -540,12 +586,18 @@ void PgDatabase::TakeNotifications()
         if (connection_->Depth() > 0)
             channels += watched;
     }
-    othersVersion_ += channels.size();
+    bool structureNoticed = false;
     for (const QString& channel : std::as_const(channels)) {
-        if (channel == StructureChannel)
-            StructureChanged();
-        else
+        if (channel == StructureChannel) {
+            structureNoticed = true;
+        } else {
             ++dataVersion_;
+            ++othersVersion_;
+        }
+    }
+    if (StructureNoticeHeld(structureNoticed)) {
+        ++othersVersion_;
+        StructureChanged();
     }
 }
 
@@ -587,9 +639,12 @@ void PgDatabase::ChangeStructure(const std::function<void()>& work)
 {
     connection_->InTransaction([&] {
         work();
-        connection_->ExecuteScript("NOTIFY qor_structure");
+        connection_->ExecuteScript(dictionary_.HasStructureStamp()
+                                       ? "UPDATE qor_dd_structure SET stamp = stamp + 1; NOTIFY qor_structure"
+                                       : "NOTIFY qor_structure");
     });
     StructureChanged();
+    ReadStructureStamp();
 }
 
 bool PgDatabase::PhysicalTableExists(const QString& table)

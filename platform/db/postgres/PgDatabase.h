@@ -115,6 +115,10 @@ private:
     // Opens the watching session once (see watcher_).
     void Watch();
     void TakeNotifications();
+    bool ReadStructureStamp();
+    // Whether a notice on the structure's channel (noticed now, or held open from inside a
+    // transaction) stands for a change that happened (see TakeNotifications).
+    bool StructureNoticeHeld(bool noticed);
     void ReleaseAfter(const QByteArray& write, const QPair<QString, int64_t>& key);
     void StructureChanged();
     std::unique_ptr<TableUse> UseForStructureChange(const QString& table);
@@ -149,6 +153,8 @@ private:
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;
     bool structureChangedInTransaction_ = false;
+    std::optional<int64_t> structureStamp_;  // the structure's stamp when its definitions were last known
+    bool structureNoticeOpen_ = false;       // a notice is to be looked at again (see StructureNoticeHeld)
 };
 
 }  // namespace qor::db::postgres

@@ -4,6 +4,7 @@
 #include "platform/db/IdRange.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/db/postgres/PgNative.h"
+#include "platform/db/schema/IdCounter.h"
 
 #include <QStringList>
 
@@ -125,7 +126,7 @@ QByteArray TriggerName(const QString& physicalName, const char* purpose)
 }
 
 // The triggers of every form a table has had, so that a restructure replaces an older form too.
-const char* const kTriggerPurposes[] = {"changed", "counter", "follow", "rowid", "truncated"};
+const char* const kTriggerPurposes[] = {"changed", "counter", "follow", "rowid", "served", "truncated"};
 
 QByteArray DrawFunctionName(const QString& physicalName)
 {
@@ -181,6 +182,30 @@ QByteArray RowIdGuardScript(const QString& physicalName)
            " END $qor$;";
 }
 
+// The ID a field the ID counter serves holds, as the counter counts it: the number, or a contract
+// ID's text of digits; NULL for any other text.
+QByteArray ServedId(const FieldDef& field, const QByteArray& value)
+{
+    if (field.type == aftInteger)
+        return value;
+    return "(CASE WHEN " + value + "::text ~ '^[0-9]{1,12}$' THEN " + value + "::text::bigint END)";
+}
+
+// A row stored with an ID the ID counter has not handed out yet (by any role, also through COPY,
+// an update or ON CONFLICT) moves the counter past it, as a row of the counter's own table does:
+// so the counter never hands out an ID a row holds. The trigger is asked only for such an ID, so
+// that an insert with an ID drawn costs no call. The rows the table holds already count too, so
+// that a data set of an older form that holds such rows takes cases again.
+QByteArray ServedIdScript(const FieldDef& served, const QString& physicalName)
+{
+    const QByteArray column = PgName(served.name);
+    return "CREATE TRIGGER " + TriggerName(physicalName, "served") + " BEFORE INSERT OR UPDATE OF " + column + " ON "
+         + PgName(physicalName) + " FOR EACH ROW WHEN (" + ServedId(served, "NEW." + column)
+         + " > public.qor_counter_last(" + CounterName(IdCounterTable()) + ")) EXECUTE FUNCTION public.qor_counter_served("
+         + CounterName(IdCounterTable()) + ", " + QuoteLiteral(FoldedName(served.name)) + ");"
+         + "SELECT public.qor_counter_past_served();";
+}
+
 }  // namespace
 
 // Other sessions learn of a change from one notification a transaction: the row trigger runs
@@ -204,6 +229,10 @@ QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physical
         sql += RowIdGuardScript(physicalName);
     }
     sql += CounterScript(table, physicalName);
+    if (const FieldDef* served = IdCounterServedField(table))
+        sql += ServedIdScript(*served, physicalName);
+    else if (physicalName.compare(IdCounterTable(), Qt::CaseInsensitive) == 0)
+        sql += "SELECT public.qor_counter_past_served();";  // a counter made again goes on past the IDs stored
     sql += "GRANT SELECT, INSERT, UPDATE, DELETE ON " + name + " TO PUBLIC;";
     return sql;
 }
@@ -291,6 +320,23 @@ QByteArray PastLargest()
     return QuoteLiteral(IdPastLargestMessage(QStringLiteral("%s")));
 }
 
+// The tables and fields the ID counter serves, as (table, field) pairs of the server's names, and
+// the type codes of the fields it counts.
+QByteArray ServedPairs()
+{
+    QByteArray pairs;
+    for (const auto& [table, field] : IdCounterServedFields())
+        pairs += (pairs.isEmpty() ? "" : ", ") + QByteArray("(") + QuoteLiteral(FoldedName(table)) + ", "
+               + QuoteLiteral(FoldedName(field)) + ")";
+    return pairs;
+}
+
+QByteArray ServedTypes()
+{
+    return QByteArray::number(aftInteger) + ", " + QByteArray::number(aftCharacter) + ", "
+         + QByteArray::number(aftCiCharacter);
+}
+
 }  // namespace
 
 // An ID is drawn inside the inserting transaction. Each draw locks the table's counter row until
@@ -335,14 +381,54 @@ QByteArray SupportFunctionsScript()
            "  PERFORM setval(identity, greatest(NEW.rowid, coalesce(pg_sequence_last_value(identity), 0)));"
            "  RETURN NEW;"
            " END $$;"
+           // The stamp of the structure, which only the administrator's changes move: a notification of
+           // a change is believed only where the stamp moved, since any role may send one.
+           "CREATE TABLE IF NOT EXISTS qor_dd_structure (stamp bigint NOT NULL);"
+           "INSERT INTO qor_dd_structure (stamp) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM qor_dd_structure);"
+           "GRANT SELECT ON qor_dd_structure TO PUBLIC;"
+           // A row of a table the ID counter serves stored with an ID the counter has not handed out
+           // yet (the counter as the first argument, the ID field the second) moves the counter past it.
+           "CREATE OR REPLACE FUNCTION qor_counter_served() RETURNS trigger LANGUAGE plpgsql"
+           " SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE given text := to_jsonb(NEW) ->> TG_ARGV[1];"
+           " BEGIN"
+           "  IF given ~ '^[0-9]{1,12}$' AND given::bigint <= " + Largest() + " THEN"
+           "   PERFORM public.qor_counter_raise(TG_ARGV[0], given::bigint);"
+           "  END IF;"
+           "  RETURN NEW;"
+           " END $$;"
+           // The ID counter goes on past every ID the tables it serves hold (those past the largest ID
+           // a workstation holds never meet a draw).
+           "CREATE OR REPLACE FUNCTION qor_counter_past_served() RETURNS void LANGUAGE plpgsql"
+           " SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE served record; top bigint;"
+           " BEGIN"
+           "  FOR served IN SELECT lower(f.table_name::text) AS t, lower(f.name::text) AS f FROM public.qor_dd_fields f"
+           "   WHERE (lower(f.table_name::text), lower(f.name::text)) IN (" + ServedPairs() + ")"
+           "   AND f.type_code IN (" + ServedTypes() + ")"
+           "   AND to_regclass('public.' || quote_ident(lower(f.table_name::text))) IS NOT NULL LOOP"
+           "   EXECUTE format('SELECT max(id) FROM (SELECT CASE WHEN %1$I::text ~ ''^[0-9]{1,12}$'' THEN %1$I::text::bigint"
+           " END AS id FROM public.%2$I) s WHERE id <= " + Largest() + "', served.f, served.t) INTO top;"
+           "   PERFORM public.qor_counter_raise(" + CounterName(IdCounterTable()) + ", top);"
+           "  END LOOP;"
+           " END $$;"
            "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
            " BEGIN PERFORM pg_notify('qor_data', ''); PERFORM set_config(" + NotifiedSetting() + ", '1', true);"
            " RETURN NULL; END $$;"
-           "CREATE OR REPLACE FUNCTION qor_counter_last(counted text) RETURNS bigint LANGUAGE sql STABLE"
-           " SET search_path = pg_catalog, pg_temp AS $$"
-           " SELECT greatest(coalesce((SELECT last_drawn FROM public.qor_dd_counters WHERE table_name = counted), 0),"
-           "  coalesce((SELECT max(id) FROM public.qor_dd_drawn WHERE table_name = counted), 0))"
-           " $$;"
+           // The trigger of every table the ID counter serves asks this at each insert: in PL/pgSQL,
+           // which keeps its plans for the session, and without a search path of its own, whose
+           // setting at each call would cost the insert more than the rest of the trigger. It only
+           // reads, with its caller's rights, and names every table, function and operator with its
+           // schema, so that a session's search path cannot put others in their place.
+           "CREATE OR REPLACE FUNCTION qor_counter_last(counted text) RETURNS bigint LANGUAGE plpgsql STABLE AS $$"
+           " DECLARE top bigint;"
+           " BEGIN"
+           "  SELECT greatest(c.last_drawn, (SELECT pg_catalog.max(d.id) FROM public.qor_dd_drawn d"
+           "   WHERE d.table_name OPERATOR(pg_catalog.=) counted)) INTO top FROM public.qor_dd_counters c"
+           "   WHERE c.table_name OPERATOR(pg_catalog.=) counted;"
+           "  RETURN coalesce(top, (SELECT pg_catalog.max(d.id) FROM public.qor_dd_drawn d"
+           "   WHERE d.table_name OPERATOR(pg_catalog.=) counted), 0);"
+           " END $$;"
            "CREATE OR REPLACE FUNCTION qor_counter_take(counted text) RETURNS bigint LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
            " DECLARE drawn bigint;"

@@ -16,13 +16,16 @@ bool PgDictionary::IsMetaTable(const QString& name)
 bool PgDictionary::HasMetaTables()
 {
     const ResultSet found = connection_.Query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
-                                              " AND tablename = 'qor_dd_tables' UNION ALL SELECT proname::text FROM pg_proc"
+                                              " AND tablename IN ('qor_dd_tables', 'qor_dd_structure')"
+                                              " UNION ALL SELECT proname::text FROM pg_proc"
                                               " WHERE pronamespace = current_schema()::regnamespace"
                                               " AND proname = 'qor_write_mark'");
     bool tables = false;
     hasWriteMarks_ = false;
+    hasStructureStamp_ = false;
     for (const std::vector<Variant>& row : found.rows) {
         tables = tables || row.at(0).AsString() == QLatin1String("qor_dd_tables");
+        hasStructureStamp_ = hasStructureStamp_ || row.at(0).AsString() == QLatin1String("qor_dd_structure");
         hasWriteMarks_ = hasWriteMarks_ || row.at(0).AsString() == QLatin1String("qor_write_mark");
     }
     return tables;
@@ -81,6 +84,7 @@ void PgDictionary::CreateMetaTables()
         // The data role draws IDs through the counter functions alone (see SupportFunctionsScript).
         "GRANT SELECT ON qor_dd_counters TO PUBLIC;"
         + SupportFunctionsScript());
+    hasStructureStamp_ = true;
     CreateWriteMarks();
 }
 

@@ -18,6 +18,9 @@ public:
     // administrator's role only).
     bool HasWriteMarks() const { return hasWriteMarks_; }
     void CreateWriteMarks();
+    // The stamp of the structure (qor_dd_structure), which only the administrator's structure
+    // changes move; catalogues made before it lack it until the administrator opens them.
+    bool HasStructureStamp() const { return hasStructureStamp_; }
 
 protected:
     QByteArray StoredColumnsSql() const override;
@@ -27,6 +30,7 @@ protected:
 
 private:
     bool hasWriteMarks_ = false;
+    bool hasStructureStamp_ = false;
 };
 
 }  // namespace qor::db::postgres

@@ -6,6 +6,7 @@
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/db/postgres/PgDdl.h"
 #include "platform/db/SchemaSql.h"
+#include "platform/db/schema/IdCounter.h"
 
 #include <QFileInfo>
 
@@ -186,7 +187,9 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
 // could set them (before the table of draws); the data role, which may not change it, goes on
 // with the older form, which draws from the same counters. Counter functions that let a counter
 // past the largest ID a workstation holds are made again the same way, and so is a table without
-// an ID that takes row ids the server has not given yet.
+// an ID that takes row ids the server has not given yet, a table the ID counter serves whose rows
+// do not move the counter past their IDs (the counter then goes past the IDs it holds), and a
+// catalogue without the structure's stamp.
 void PgDatabase::RenewTableForms()
 {
     // Where the counters are of the older form (no table of draws), every table of the dictionary
@@ -201,13 +204,29 @@ void PgDatabase::RenewTableForms()
         " AND NOT EXISTS (SELECT 1 FROM qor_dd_fields f WHERE f.table_name = t.name AND f.type_code = "
         + QByteArray::number(aftAutoInc) + ") AND NOT EXISTS (SELECT 1 FROM pg_trigger g"
         " WHERE g.tgrelid = to_regclass(quote_ident(lower(t.name::text))) AND g.tgfoid = to_regproc('qor_rowid_given'))";
+    // A table the ID counter serves without the trigger that moves the counter past an ID stored
+    // ahead of it, and a catalogue without the functions of that trigger or the structure's stamp.
+    const QByteArray unstamped = "has_schema_privilege(current_schema(), 'CREATE') AND (to_regproc('qor_counter_past_served')"
+                                 " IS NULL OR to_regclass('qor_dd_structure') IS NULL)";
+    QByteArray servedPairs;
+    for (const auto& [servedTable, servedField] : IdCounterServedFields())
+        servedPairs += (servedPairs.isEmpty() ? "" : ", ") + QByteArray("(") + QuoteLiteral(FoldedName(servedTable)) + ", "
+                     + QuoteLiteral(FoldedName(servedField)) + ")";
+    const QByteArray unserved =
+        "SELECT t.name::text FROM qor_dd_tables t JOIN qor_dd_fields f ON f.table_name = t.name"
+        " WHERE has_schema_privilege(current_schema(), 'CREATE') AND (lower(t.name::text), lower(f.name::text)) IN ("
+        + servedPairs + ") AND f.type_code IN (" + QByteArray::number(aftInteger) + ", " + QByteArray::number(aftCharacter)
+        + ", " + QByteArray::number(aftCiCharacter) + ") AND to_regclass(quote_ident(lower(t.name::text))) IS NOT NULL"
+        " AND NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = to_regclass(quote_ident(lower(t.name::text)))"
+        " AND g.tgfoid = to_regproc('qor_counter_served'))";
     const ResultSet older = connection_->Query(
         "SELECT DISTINCT c.relname::text FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
         " WHERE c.relnamespace = current_schema()::regnamespace AND has_schema_privilege(current_schema(), 'CREATE')"
         " AND (t.tgfoid IN (to_regproc('qor_counter_draw'), to_regproc('qor_counter_follows'))"
         " OR (t.tgfoid = to_regproc('qor_rows_changed') AND t.tgtype & 1 = 0 AND t.tgtype & 28 <> 0))"
         " UNION SELECT name::text FROM qor_dd_tables WHERE " + olderCounters + " UNION SELECT '' WHERE " + olderCounters
-        + " UNION SELECT '' WHERE " + unbounded + " UNION " + unguarded);
+        + " UNION SELECT '' WHERE " + unbounded + " UNION " + unguarded + " UNION SELECT '' WHERE " + unstamped
+        + " UNION " + unserved);
     if (older.rows.empty())
         return;
     ChangeStructure([&] {
@@ -221,6 +240,7 @@ void PgDatabase::RenewTableForms()
         }
         connection_->ExecuteScript(script);
     });
+    dictionary_.HasMetaTables();  // the structure's stamp may be new
 }
 
 void PgDatabase::AddIndex(const QString& table, const IndexDef& index)

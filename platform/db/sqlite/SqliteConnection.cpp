@@ -249,12 +249,13 @@ int SqliteConnection::Step(sqlite3_stmt* stmt, const QByteArray& sql, ResultSet*
         for (int c = 0; c < columns; ++c)
             rows->columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
     }
-    // Rows affected: what this statement changed, so that a query or a definition reports none.
+    // Rows affected: what this statement changed, so that a query or a definition reports none,
+    // and not what its triggers changed besides (the ID counter moved past a row, say).
     const sqlite3_int64 before = sqlite3_total_changes64(db_);
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
-            return static_cast<int>(sqlite3_total_changes64(db_) - before);
+            return sqlite3_total_changes64(db_) == before ? 0 : static_cast<int>(sqlite3_changes64(db_));
         if (rc != SQLITE_ROW)
             Raise(rc, sql);
         if (!rows)

@@ -4,6 +4,7 @@
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/sqlite/SqliteDdl.h"
+#include "platform/db/schema/IdCounter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,6 +115,7 @@ SqliteDatabase::SqliteDatabase(const QString& file, const std::vector<TableDef>*
     }
     try {
         BoundCountersMadeBefore();
+        ServedIdsMadeBefore();
     } catch (const EADSDatabaseError&) {
         // A file this process may not write, or one another holds for writing: the counters take
         // their bound at a later open, and until then the engine's own limit stands.
@@ -314,12 +316,58 @@ void SqliteDatabase::CreatePhysical(const TableDef& def)
     connection_.ExecuteScript(CreateTableSql(def, def.name));
     CreateIndexes(def);
     BoundCounter(def);
+    ServeIds(def);
 }
 
 void SqliteDatabase::BoundCounter(const TableDef& def)
 {
     if (const QByteArray script = CounterBoundScript(def, def.name); !script.isEmpty())
         connection_.ExecuteScript(script);
+}
+
+// The ID counter goes on past the IDs the table holds, and past those stored in it later (see
+// ServedIdScript); the counter's own table, made again, goes on past those of every table it
+// serves. A table made before the engine's sequence table takes its triggers with the counter's.
+// As on a server, where a table is made or restructured, not where it is packed or reindexed.
+void SqliteDatabase::ServeIds(const TableDef& def)
+{
+    if (connection_.Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'").rows.empty())
+        return;
+    if (def.name.compare(IdCounterTable(), Qt::CaseInsensitive) == 0) {
+        for (const auto& [table, field] : IdCounterServedFields()) {
+            if (const auto served = TableDefinition(table); served && PhysicalTableExists(served->name))
+                ServeIds(*served);
+        }
+        return;
+    }
+    const QByteArray script = ServedIdScript(def, def.name);
+    if (script.isEmpty())
+        return;
+    connection_.ExecuteScript(script);
+    if (PhysicalTableExists(IdCounterTable()))
+        RaiseSequence(IdCounterTable(), connection_.Query(HighestServedIdSql(def, def.name)).rows.at(0).at(0).AsInt64());
+}
+
+// The tables a data folder made before the ID counter went past IDs stored ahead of it: the
+// counter goes past what they hold, so that a folder holding such rows takes records again.
+void SqliteDatabase::ServedIdsMadeBefore()
+{
+    QSet<QString> triggers;
+    for (const auto& row : connection_.Query("SELECT name FROM sqlite_master WHERE type = 'trigger'").rows)
+        triggers.insert(row[0].AsString());
+    std::vector<std::shared_ptr<const TableDef>> missing;
+    for (const auto& [table, field] : IdCounterServedFields()) {
+        const auto def = TableDefinition(table);
+        if (def && IdCounterServedField(*def) && !triggers.contains(ServedIdTriggerName(def->name))
+            && PhysicalTableExists(def->name))
+            missing.push_back(def);
+    }
+    if (missing.empty() || !PhysicalTableExists(IdCounterTable()))
+        return;
+    connection_.InTransaction([&] {
+        for (const auto& def : missing)
+            ServeIds(*def);
+    });
 }
 
 // The tables of a data folder made before their counters had a bound take it.

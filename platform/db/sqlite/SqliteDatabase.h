@@ -107,6 +107,9 @@ private:
     // Keeps the table's counter within the IDs a workstation holds (see CounterBoundScript).
     void BoundCounter(const TableDef& def);
     void BoundCountersMadeBefore();
+    // Moves the ID counter past the IDs a table it serves holds (see ServedIdScript).
+    void ServeIds(const TableDef& def);
+    void ServedIdsMadeBefore();
     void DropIndexes(const TableDef& def);
     void RebuildTable(const TableDef& from, const TableDef& to, const QHash<QString, QString>& sourceOf);
     void AppendColumns(const TableDef& from, const TableDef& to, const std::vector<FieldAddition>& additions);

@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/SqliteDdl.h"
 
 #include "platform/db/IdRange.h"
+#include "platform/db/schema/IdCounter.h"
 
 namespace qor::db::sqlite {
 namespace {
@@ -84,6 +85,49 @@ QByteArray CounterBoundScript(const TableDef& table, const QString& physicalName
          + BoundTrigger(physicalName, "id changed", "BEFORE UPDATE", past + " AND " + id + " IS NOT OLD." + QuoteIdentifier(key->name),
                         IdPastLargestMessage(name))
          + BoundTrigger(physicalName, "id drawn", "AFTER INSERT", past, IdsUsedUpMessage(name));
+}
+
+QByteArray ServedId(const FieldDef& field, const QByteArray& value)
+{
+    if (field.type == aftInteger)
+        return value;
+    return "(CASE WHEN length(" + value + ") BETWEEN 1 AND 12 AND NOT " + value + " GLOB '*[^0-9]*' THEN CAST(" + value
+         + " AS INTEGER) END)";
+}
+
+QString ServedIdTriggerName(const QString& physicalName)
+{
+    return DerivedName(physicalName, QLatin1String("id served"));
+}
+
+// As on a server: a row stored with an ID the ID counter has not handed out yet moves the counter
+// past it, so that the counter never hands out an ID a row holds. SQLite keeps the counter in its
+// sequence table, which is there once a table with a counter is.
+QByteArray ServedIdScript(const TableDef& table, const QString& physicalName)
+{
+    const FieldDef* served = IdCounterServedField(table);
+    if (!served)
+        return QByteArray();
+    const QByteArray id = ServedId(*served, "NEW." + QuoteIdentifier(served->name));
+    const QByteArray counter = QuoteLiteral(IdCounterTable());
+    const QByteArray stored = "(SELECT seq FROM sqlite_sequence WHERE name = " + counter + " COLLATE NOCASE)";
+    const QByteArray when = " FOR EACH ROW WHEN " + id + " <= " + QByteArray::number(kLargestId) + " AND " + id
+                          + " > coalesce(" + stored + ", 0) BEGIN UPDATE sqlite_sequence SET seq = " + id
+                          + " WHERE name = " + counter + " COLLATE NOCASE; INSERT INTO sqlite_sequence (name, seq) SELECT "
+                          + counter + ", " + id + " WHERE " + stored + " IS NULL; END;";
+    const QByteArray on = " ON " + QuoteIdentifier(physicalName);
+    return "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(ServedIdTriggerName(physicalName)) + " AFTER INSERT" + on
+         + when + "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(DerivedName(physicalName, QLatin1String("id moved")))
+         + " AFTER UPDATE OF " + QuoteIdentifier(served->name) + on + when;
+}
+
+QByteArray HighestServedIdSql(const TableDef& table, const QString& physicalName)
+{
+    const FieldDef* served = IdCounterServedField(table);
+    if (!served)
+        return QByteArray();
+    return "SELECT max(id) FROM (SELECT " + ServedId(*served, QuoteIdentifier(served->name)) + " AS id FROM "
+         + QuoteIdentifier(physicalName) + ") WHERE id <= " + QByteArray::number(kLargestId);
 }
 
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index)

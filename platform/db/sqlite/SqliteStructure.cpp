@@ -140,6 +140,7 @@ void SqliteDatabase::RebuildTable(const TableDef& from, const TableDef& to, cons
         connection_.ExecuteScript("ALTER TABLE " + QuoteIdentifier(temp) + " RENAME TO " + QuoteIdentifier(to.name));
         CreateIndexes(to);
         BoundCounter(to);
+        ServeIds(to);
         if (HasAutoInc(to))
             RaiseSequence(to.name, counter);
         dictionary_.Save(to);
@@ -305,6 +306,7 @@ void SqliteDatabase::ReplaceTableFrom(const QString& sourceFile, const QString& 
         }
         CreateIndexes(*def);
         BoundCounter(*def);
+        ServeIds(*def);
         if (HasAutoInc(*def))
             RaiseSequence(def->name, counter);  // the replaced table's IDs are not handed out again
         dictionary_.Save(*def);
