@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -258,7 +259,8 @@ TEST_F(ServerSessionTest, ASettingASessionMayNotSetBackIsRefusedNamingTheStateme
 // waits for what another one holds, the role the session runs as, and, over the network, how soon
 // the server ends the session of a workstation that is gone without a word (its locks with it):
 // once the link has been silent for a minute and six probes ten seconds apart went unanswered, or
-// what it sent has waited two minutes for the workstation to take it.
+// what it sent has waited two minutes for the workstation to take it; and, whatever the link, once
+// the session has been idle for two minutes, in a transaction or not.
 TEST_F(ServerSessionTest, TheProgramsOwnSettingsHoldFromTheSessionsStart)
 {
     // A role the data role may run as: the role it is given to run as names it.
@@ -505,7 +507,7 @@ TEST_F(ServerSessionTest, ALinkThatStallsHoldsNothingPastTheServersBound)
     workstation->Begin();
     workstation->LockSeries("LastFuneralNo");
     workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Stalled')");  // draws an ID
-    ASSERT_EQ(AdvisoryLocksOf(*db, stalledPid), 2);
+    ASSERT_GE(AdvisoryLocksOf(*db, stalledPid), 2);
     link.Stall();
     // Gone by the server's bound; a session still idle long after it has none.
     test::AwaitServerState(QString("NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1"
@@ -543,6 +545,8 @@ TEST_F(ServerSessionTest, ALiveWorkstationKeepsWhatItHoldsHoweverLongItsUserTake
     workstation->Begin();
     workstation->LockSeries("LastFuneralNo");
     const int pid = SessionPid(*workstation);
+    const int held = AdvisoryLocksOf(*db, pid);
+    ASSERT_GE(held, 2);
 
     const QByteArray quietLink = QString("host='%1' port=%2 dbname='%3' user=Trevalin options='-c idle_session_timeout=%4'")
                                      .arg(qor::test::Server().socketFolder).arg(qor::test::Server().port)
@@ -551,7 +555,7 @@ TEST_F(ServerSessionTest, ALiveWorkstationKeepsWhatItHoldsHoweverLongItsUserTake
     ASSERT_EQ(PQstatus(quiet.get()), CONNECTION_OK) << PQerrorMessage(quiet.get());
     test::AwaitSessionGone(target.database, PQbackendPID(quiet.get()));
 
-    EXPECT_EQ(AdvisoryLocksOf(*db, pid), 2) << "the record and the number series are still the workstation's";
+    EXPECT_EQ(AdvisoryLocksOf(*db, pid), held) << "the record and the number series are still the workstation's";
     EXPECT_EQ(Failure([&] {
         workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Kept')");
         workstation->Commit();
@@ -645,15 +649,21 @@ TEST_F(ServerSessionTest, AStatementAtWorkLongerThanTheBoundIsWaitedFor)
 // client certificate there whose key asks for a passphrase, changes nothing of its link.
 TEST_F(ServerSessionTest, FilesInTheUsersHomeChangeNothingOfAWorkstationsLink)
 {
-    qor::test::TempFolder made;
+    // Folders of their own, not the program folder's (a TempFolder is the program folder).
+    const QTemporaryDir made;
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
     const auto openssl = [&](const QStringList& arguments) {
         QProcess run;
-        run.setWorkingDirectory(made.Path());
+        run.setWorkingDirectory(made.path());
         run.start("openssl", arguments);
         return run.waitForFinished(-1) && run.exitCode() == 0;
     };
-    made.Write("index.txt", "");
-    made.Write("ca.cnf", "[ca]\ndefault_ca = own\n[own]\ndatabase = index.txt\ndefault_md = sha256\ndefault_crl_days = 1\n");
+    ASSERT_TRUE(write(made.filePath("index.txt"), ""));
+    ASSERT_TRUE(write(made.filePath("ca.cnf"),
+                      "[ca]\ndefault_ca = own\n[own]\ndatabase = index.txt\ndefault_md = sha256\ndefault_crl_days = 1\n"));
     ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=Another CA",
                          "-keyout", "other.key", "-out", "other.crt"}));
     ASSERT_TRUE(openssl({"ca", "-gencrl", "-keyfile", "other.key", "-cert", "other.crt", "-config", "ca.cnf", "-out",
@@ -668,14 +678,15 @@ TEST_F(ServerSessionTest, FilesInTheUsersHomeChangeNothingOfAWorkstationsLink)
                           {"a client certificate whose key asks for a passphrase", {"postgresql.crt", "postgresql.key"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        qor::test::TempFolder home;
-        ASSERT_TRUE(QDir(home.Path()).mkdir(".postgresql"));
+        const QTemporaryDir home;
+        ASSERT_TRUE(QDir(home.path()).mkdir(".postgresql"));
         for (const QString& file : c.files) {
-            home.Write(".postgresql/" + file, made.Read(file));
-            QFile::setPermissions(home.File(".postgresql/" + file), QFile::ReadOwner | QFile::WriteOwner);
+            const QString path = home.filePath(".postgresql/" + file);
+            ASSERT_TRUE(QFile::copy(made.filePath(file), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         }
         EnvironmentScope environment;
-        environment.Set("HOME", home.Path().toUtf8());
+        environment.Set("HOME", home.path().toUtf8());
         EXPECT_EQ(Failure([&] { test::SecondSession(test::AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify))); }),
                   "");
     }

@@ -302,6 +302,10 @@ bool PgConnection::AwaitAnswer(int wake)
 {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         return true;
+    if (!PQisBusy(conn_)) {
+        lastExchange_ = NowMs();
+        return true;
+    }
     const std::chrono::milliseconds silence = CurrentLinkBounds().answerSilence;
     Clock::time_point check = Clock::now() + silence;
     while (PQisBusy(conn_)) {
