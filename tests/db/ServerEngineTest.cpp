@@ -485,7 +485,7 @@ TEST_F(ServerEngineTest, TheDataRolesOwnSettingsDoNotChangeHowAWorkstationRuns)
         RunAsSuperuser("postgres", forRole + "SET " + setting);
     // Each with the value the session keeps whatever the role was given.
     const std::pair<const char*, const char*> kept[] = {
-        {"local_preload_libraries", ""}, {"idle_session_timeout", "0"}, {"synchronous_commit", "on"},
+        {"local_preload_libraries", ""}, {"idle_session_timeout", "2min"}, {"synchronous_commit", "on"},
         {"exit_on_error", "off"}, {"tcp_user_timeout", "0"}, {"transform_null_equals", "off"},
         {"IntervalStyle", "postgres"}, {"array_nulls", "on"}, {"backslash_quote", "safe_encoding"},
         {"gin_fuzzy_search_limit", "0"}, {"plpgsql.extra_errors", "none"}};
