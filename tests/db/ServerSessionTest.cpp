@@ -699,8 +699,9 @@ TEST_F(ServerSessionTest, ANewSessionLeavesAnotherWorkstationsSessionUnderTheOld
 {
     auto bystander = test::SecondSession(test::AsDataRole(target));
     const int bystanderPid = SessionPid(*bystander);
-    const QByteArray otherStart = One(*db, "SELECT extract(epoch FROM backend_start - interval '1 second')::text"
-                                           " FROM pg_stat_activity WHERE pid = ?", {Variant(bystanderPid)}).toUtf8();
+    const QByteArray otherStart = One(*bystander, "SELECT extract(epoch FROM backend_start - interval '1 second')::text"
+                                                  " FROM pg_stat_activity WHERE pid = pg_backend_pid()").toUtf8();
+    ASSERT_FALSE(otherStart.isEmpty());
     postgres::SessionRecorder before = postgres::SetSessionRecorder(
         [&](int, const QByteArray&) { return std::make_pair(bystanderPid, otherStart); });
     std::unique_ptr<postgres::PgDatabase> workstation;
