@@ -52,6 +52,11 @@
 
 using namespace qor::db;
 using qor::db::test::AsDataRole;
+using qor::db::test::AwaitServerState;
+using qor::db::test::AwaitSession;
+using qor::db::test::AwaitSessionGone;
+using qor::db::test::CuttableLink;
+using qor::db::test::WorkstationThrough;
 using qor::db::test::Refusal;
 using qor::db::test::SecondSession;
 using qor::db::test::ServerFailure;
@@ -269,284 +274,6 @@ private:
     int links_ = 0;
 };
 
-// A loopback link to the test server that the test can cut, as a network blip does: the
-// workstation's side of every link ends at once, while the server's session goes on with what it
-// had received. Links made after a cut pass as before, unless the link refuses new ones: closed at
-// once, or answered as a server that is shutting down for a restart answers them. Frozen, it passes
-// nothing on until the cut (or only the server's answers not): what is not passed on is lost. It
-// can also hold the next bytes a workstation sends (TLS records it cannot read), end that
-// workstation's side at once and keep the server's side open, and deliver them when the test says,
-// as a relay on the path may. Or it ends the workstation's side of every link and keeps the
-// server's side open and silent, as a pulled cable, a sleeping laptop or a switch that lost power
-// leaves a session.
-class CuttableLink {
-public:
-    CuttableLink()
-    {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(0);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 8) != 0
-            || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            ADD_FAILURE() << "no loopback port for the link";
-        port_ = ntohs(address.sin_port);
-        accepting_ = std::thread([this] { Accept(); });
-    }
-    ~CuttableLink()
-    {
-        shutdown(listener_, SHUT_RDWR);
-        accepting_.join();
-        Cut();
-        for (std::thread& forwarding : forwarding_)
-            forwarding.join();
-        for (const int server : silent_)
-            close(server);
-        close(listener_);
-    }
-    int Port() const { return port_; }
-    enum class NewLinks { Pass, Close, ShuttingDown };
-    void SetNewLinks(NewLinks how) { newLinks_ = how; }
-    void RefuseNew(bool refuse) { SetNewLinks(refuse ? NewLinks::Close : NewLinks::Pass); }
-    // Waits until count new links have been refused in all, or until StopWaiting.
-    void AwaitRefused(int count)
-    {
-        std::unique_lock lock(mutex_);
-        refusal_.wait(lock, [&] { return refused_ >= count || !waiting_; });
-    }
-    void StopWaiting()
-    {
-        const std::lock_guard lock(mutex_);
-        waiting_ = false;
-        refusal_.notify_all();
-    }
-    int Refused()
-    {
-        const std::lock_guard lock(mutex_);
-        return refused_;
-    }
-    void Cut()
-    {
-        const std::lock_guard lock(mutex_);
-        for (const int link : open_)
-            shutdown(link, SHUT_RDWR);
-        frozen_ = Frozen::No;
-    }
-    void CutWorkstationSideOnly()
-    {
-        const std::lock_guard lock(mutex_);
-        for (const auto& [workstation, server] : pairs_) {
-            silent_.push_back(server);
-            shutdown(workstation, SHUT_RDWR);
-        }
-    }
-    void Freeze(bool answersOnly = false) { frozen_ = answersOnly ? Frozen::Answers : Frozen::Both; }
-    // The bytes workstations have sent through the link so far, and a wait until more have.
-    uint64_t FromWorkstations()
-    {
-        const std::lock_guard lock(mutex_);
-        return fromWorkstations_;
-    }
-    void AwaitFromWorkstationsBeyond(uint64_t count)
-    {
-        std::unique_lock lock(mutex_);
-        sent_.wait(lock, [&] { return fromWorkstations_ > count; });
-    }
-    void HoldNextFromWorkstation() { holdNext_ = true; }
-    // Delivers the held bytes to the server's side (when it is still open) and waits until the
-    // server has answered them or has closed its side.
-    void DeliverHeldAndAwaitServer()
-    {
-        std::unique_lock lock(mutex_);
-        heldChanged_.wait(lock, [&] { return held_.has_value(); });
-        if (held_->server >= 0)
-            send(held_->server, held_->bytes.data(), held_->bytes.size(), MSG_NOSIGNAL);
-        held_->delivered = true;
-        heldChanged_.wait(lock, [&] { return held_->server < 0 || held_->answered; });
-    }
-
-private:
-    static sockaddr_in Loopback(int port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        return address;
-    }
-    void Accept()
-    {
-        for (;;) {
-            const int workstation = accept(listener_, nullptr, nullptr);
-            if (workstation < 0) return;
-            if (const NewLinks how = newLinks_; how != NewLinks::Pass) {
-                if (how == NewLinks::ShuttingDown)
-                    AnswerShuttingDown(workstation);
-                close(workstation);
-                const std::lock_guard lock(mutex_);
-                ++refused_;
-                refusal_.notify_all();
-                continue;
-            }
-            const int server = socket(AF_INET, SOCK_STREAM, 0);
-            const sockaddr_in address = Loopback(qor::test::Server().port);
-            if (connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-                close(workstation);
-                close(server);
-                continue;
-            }
-            const std::lock_guard lock(mutex_);
-            open_.push_back(workstation);
-            open_.push_back(server);
-            pairs_.emplace_back(workstation, server);
-            forwarding_.emplace_back([this, workstation, server] {
-                Forward(workstation, server);
-                // Closed only once no cut can reach the numbers, which the system may hand out again.
-                const std::lock_guard closing(mutex_);
-                std::erase(open_, workstation);
-                std::erase(open_, server);
-                std::erase(pairs_, std::make_pair(workstation, server));
-                close(workstation);
-                if (std::find(silent_.begin(), silent_.end(), server) == silent_.end())
-                    close(server);
-            });
-        }
-    }
-    // The server's fatal refusal answers the first message, whether a request for encryption (a
-    // length of 8 and a request code) or the start-up message: a workstation that requires TLS
-    // meets the refusal itself, as a server that can start no session gives it, rather than a
-    // server without TLS.
-    static void AnswerShuttingDown(int link)
-    {
-        uint32_t head[2];
-        if (recv(link, head, sizeof head, MSG_WAITALL) != sizeof head) return;
-        const uint32_t length = ntohl(head[0]);
-        std::vector<char> rest(length > 8 ? length - 8 : 0);
-        if (!rest.empty() && recv(link, rest.data(), rest.size(), MSG_WAITALL) != static_cast<ssize_t>(rest.size()))
-            return;
-        const std::string fields = std::string("SFATAL") + '\0' + "VFATAL" + '\0' + "C57P03" + '\0'
-                                 + "Mthe database system is shutting down" + '\0' + '\0';
-        const uint32_t size = htonl(static_cast<uint32_t>(fields.size() + 4));
-        std::string answer = "E";
-        answer.append(reinterpret_cast<const char*>(&size), 4);
-        answer += fields;
-        send(link, answer.data(), answer.size(), MSG_NOSIGNAL);
-    }
-    // The workstation's side first.
-    void Forward(int first, int second)
-    {
-        pollfd links[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
-        char buffer[16384];
-        while (poll(links, 2, -1) > 0) {
-            for (int i = 0; i < 2; ++i) {
-                if (links[i].revents == 0) continue;
-                ssize_t length = recv(links[i].fd, buffer, sizeof buffer, 0);
-                if (length <= 0) return;
-                if (i == 0) {
-                    const std::lock_guard lock(mutex_);
-                    fromWorkstations_ += static_cast<uint64_t>(length);
-                    sent_.notify_all();
-                }
-                if (const Frozen frozen = frozen_; frozen == Frozen::Both || (frozen == Frozen::Answers && i == 1))
-                    continue;
-                if (i == 0 && holdNext_.exchange(false)) {
-                    Hold(first, second, std::string(buffer, static_cast<size_t>(length)));
-                    return;
-                }
-                for (const char* rest = buffer; length > 0;) {
-                    const ssize_t sent = send(links[1 - i].fd, rest, static_cast<size_t>(length), MSG_NOSIGNAL);
-                    if (sent <= 0) return;
-                    rest += sent;
-                    length -= sent;
-                }
-            }
-        }
-    }
-
-    // Ends the workstation's side and keeps the server's open until the server has answered what
-    // was delivered, or has closed its side.
-    void Hold(int workstation, int server, std::string bytes)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            held_ = Held{server, std::move(bytes)};
-            shutdown(workstation, SHUT_RDWR);
-            heldChanged_.notify_all();
-        }
-        char buffer[16384];
-        pollfd link{server, POLLIN, 0};
-        while (poll(&link, 1, -1) > 0) {
-            const ssize_t length = recv(server, buffer, sizeof buffer, 0);
-            const std::lock_guard lock(mutex_);
-            if (length <= 0 || held_->delivered) {
-                held_->answered = held_->delivered && length > 0;
-                held_->server = -1;  // closed once this returns
-                heldChanged_.notify_all();
-                return;
-            }
-        }
-    }
-
-    struct Held {
-        int server = -1;
-        std::string bytes;
-        bool delivered = false;
-        bool answered = false;
-    };
-    int listener_ = -1;
-    int port_ = 0;
-    enum class Frozen { No, Answers, Both };
-    std::atomic<Frozen> frozen_ = Frozen::No;
-    std::atomic<bool> holdNext_ = false;
-    std::optional<Held> held_;
-    std::condition_variable heldChanged_;
-    std::atomic<NewLinks> newLinks_ = NewLinks::Pass;
-    std::thread accepting_;
-    std::mutex mutex_;
-    std::condition_variable refusal_;
-    int refused_ = 0;
-    bool waiting_ = true;
-    std::vector<int> open_;
-    std::vector<std::pair<int, int>> pairs_;  // each link's workstation and server side
-    std::vector<int> silent_;                 // server sides kept open after their workstation's was cut
-    uint64_t fromWorkstations_ = 0;
-    std::condition_variable sent_;
-    std::vector<std::thread> forwarding_;
-};
-
-// A workstation's session (the data role, over TLS) that reaches the server through the link.
-std::unique_ptr<postgres::PgDatabase> WorkstationThrough(const CuttableLink& link, const ServerTarget& server)
-{
-    ServerTarget viaLink = OverLoopback(server);
-    viaLink.port = link.Port();
-    viaLink.user = "Trevalin";
-    return SecondSession(viaLink);
-}
-
-// Waits until a session of the workstation on database meets the condition on pg_stat_activity,
-// or until orElse holds.
-// Waits until what the server's catalogue says meets the condition (an SQL truth), or until orElse
-// holds.
-void AwaitServerState(const QString& condition, const std::function<bool()>& orElse = {})
-{
-    for (;;) {
-        if (orElse && orElse())
-            return;
-        try {
-            RunAsSuperuser("postgres", "DO $$ BEGIN IF NOT (" + condition + ") THEN RAISE EXCEPTION 'not yet'; END IF; END $$");
-            return;
-        } catch (const std::runtime_error&) {
-            QThread::msleep(10);
-        }
-    }
-}
-
-void AwaitSession(const QString& database, const QString& condition, const std::function<bool()>& orElse = {})
-{
-    AwaitServerState("EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = '" + database +
-                         "' AND application_name = 'qor' AND " + condition + ")",
-                     orElse);
-}
-
 class ServerEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -758,7 +485,7 @@ TEST_F(ServerEngineTest, TheDataRolesOwnSettingsDoNotChangeHowAWorkstationRuns)
         RunAsSuperuser("postgres", forRole + "SET " + setting);
     // Each with the value the session keeps whatever the role was given.
     const std::pair<const char*, const char*> kept[] = {
-        {"local_preload_libraries", ""}, {"idle_session_timeout", "0"}, {"synchronous_commit", "on"},
+        {"local_preload_libraries", ""}, {"idle_session_timeout", "2min"}, {"synchronous_commit", "on"},
         {"exit_on_error", "off"}, {"tcp_user_timeout", "0"}, {"transform_null_equals", "off"},
         {"IntervalStyle", "postgres"}, {"array_nulls", "on"}, {"backslash_quote", "safe_encoding"},
         {"gin_fuzzy_search_limit", "0"}, {"plpgsql.extra_errors", "none"}};
@@ -2186,13 +1913,6 @@ TEST_F(ServerEngineTest, WorkHeldOnItsWayIsToldAsTheServerKeepsIt)
         }
         EXPECT_EQ(ServerFailure([&] { workstation->ExecuteNative(post); }).message, "") << "the new session goes on";
     }
-}
-
-// Waits until no session of the workstation on database has the pid.
-void AwaitSessionGone(const QString& database, int pid)
-{
-    AwaitServerState(QString("NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = '%1' AND pid = %2)")
-                         .arg(database).arg(pid));
 }
 
 // A commit stored whose answer is lost is found stored by the new session, whatever another

@@ -14,6 +14,9 @@
 #include "tests/support/TestServer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -26,6 +29,7 @@
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace qor::db;
 using qor::test::NewServerDatabase;
@@ -45,6 +49,38 @@ QString Failure(const std::function<void()>& work, int* code = nullptr)
 QString One(Database& db, const QString& sql, const std::vector<Variant>& params = {})
 {
     return db.QueryNative(sql, params).rows.at(0).at(0).AsString();
+}
+
+int SessionPid(Database& db)
+{
+    return One(db, "SELECT pg_backend_pid()").toInt();
+}
+
+// How long links may be silent, for the sessions made while the scope lives: short enough that a
+// test sees each side act, long enough that a loaded machine's ordinary exchange never meets them.
+// A test that stalls a link itself keeps the heartbeat out of the way (it would meet the stall
+// before the test's own statement does).
+class ShortLinkBounds {
+public:
+    static constexpr postgres::LinkBounds kBounds{std::chrono::milliseconds(250), std::chrono::milliseconds(3000),
+                                                  std::chrono::milliseconds(1000)};
+    explicit ShortLinkBounds(std::chrono::milliseconds heartbeat = kBounds.heartbeat)
+        : before_(postgres::SetLinkBounds({heartbeat, kBounds.serverEnds, kBounds.answerSilence}))
+    {
+    }
+    ~ShortLinkBounds() { postgres::SetLinkBounds(before_); }
+    ShortLinkBounds(const ShortLinkBounds&) = delete;
+    ShortLinkBounds& operator=(const ShortLinkBounds&) = delete;
+
+private:
+    postgres::LinkBounds before_;
+};
+
+// The server's catalogue: whether the session of the process holds advisory locks, and how many.
+int AdvisoryLocksOf(Database& db, int pid)
+{
+    return One(db, "SELECT count(*) FROM pg_locks WHERE pid = ? AND locktype = 'advisory' AND granted", {Variant(pid)})
+        .toInt();
 }
 
 // Environment variables set for the scope, as they were afterwards.
@@ -182,23 +218,40 @@ TEST_F(ServerSessionTest, TheRolesOrTheDatabasesSettingsChangeNothingOfHowASessi
 
 // A setting the server gives a session that the session may not set back (one only the server's
 // superuser may give) is not run with: the session is not used, and the message names the setting
-// and the statement that removes it; once removed, the sessions are made as before.
+// and the statement that removes it; once removed, the sessions are made as before. One such
+// setting alone is refused as several are (session_replication_role would switch the catalogue's
+// triggers off).
 TEST_F(ServerSessionTest, ASettingASessionMayNotSetBackIsRefusedNamingTheStatementThatRemovesIt)
 {
     const QString database = target.database;
-    RunAsSuperuser("postgres", "ALTER ROLE \"Trevalin\" IN DATABASE \"" + database + "\" SET log_statement = 'all';"
-                               "ALTER DATABASE \"" + database + "\" SET lc_messages = 'C'");
-    int code = 0;
-    const QString message = Failure([&] { test::SecondSession(test::AsDataRole(target)); }, &code);
-    const QString removal = "ALTER DATABASE \"" + database + "\" RESET lc_messages; ALTER ROLE \"Trevalin\" IN DATABASE \""
-                          + database + "\" RESET log_statement;";
-    EXPECT_EQ(message, "The database server " + test::AsDataRole(target).Display() +
-                           " gives the sessions of the role Trevalin settings that they may not set back: lc_messages, "
-                           "log_statement. The program runs with the server's own settings alone; the server's "
-                           "superuser removes these with: " + removal);
-    EXPECT_EQ(code, EADSDatabaseError::CannotOpen);
-    RunAsSuperuser(database, removal);
-    EXPECT_EQ(Failure([&] { test::SecondSession(test::AsDataRole(target)); }), "");
+    const QString inDatabase = "ALTER ROLE \"Trevalin\" IN DATABASE \"" + database + "\"";
+    struct Case {
+        const char* name;
+        QString give;
+        QString names;
+        QString removal;
+    };
+    const Case cases[] = {
+        {"one given to the role in the database and one to the database",
+         inDatabase + " SET log_statement = 'all'; ALTER DATABASE \"" + database + "\" SET lc_messages = 'C'",
+         "lc_messages, log_statement",
+         "ALTER DATABASE \"" + database + "\" RESET lc_messages; " + inDatabase + " RESET log_statement;"},
+        {"one alone", inDatabase + " SET session_replication_role = replica", "session_replication_role",
+         inDatabase + " RESET session_replication_role;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunAsSuperuser("postgres", c.give);
+        int code = 0;
+        const QString message = Failure([&] { test::SecondSession(test::AsDataRole(target)); }, &code);
+        EXPECT_EQ(message, "The database server " + test::AsDataRole(target).Display() +
+                               " gives the sessions of the role Trevalin settings that they may not set back: " +
+                               c.names + ". The program runs with the server's own settings alone; the server's "
+                               "superuser removes these with: " + c.removal);
+        EXPECT_EQ(code, EADSDatabaseError::CannotOpen);
+        RunAsSuperuser(database, c.removal);
+        EXPECT_EQ(Failure([&] { test::SecondSession(test::AsDataRole(target)); }), "");
+    }
 }
 
 // The program's own settings hold from the session's first moment, whatever the role or the
@@ -206,7 +259,8 @@ TEST_F(ServerSessionTest, ASettingASessionMayNotSetBackIsRefusedNamingTheStateme
 // waits for what another one holds, the role the session runs as, and, over the network, how soon
 // the server ends the session of a workstation that is gone without a word (its locks with it):
 // once the link has been silent for a minute and six probes ten seconds apart went unanswered, or
-// what it sent has waited two minutes for the workstation to take it.
+// what it sent has waited two minutes for the workstation to take it; and, whatever the link, once
+// the session has been idle for two minutes, in a transaction or not.
 TEST_F(ServerSessionTest, TheProgramsOwnSettingsHoldFromTheSessionsStart)
 {
     // A role the data role may run as: the role it is given to run as names it.
@@ -232,8 +286,8 @@ TEST_F(ServerSessionTest, TheProgramsOwnSettingsHoldFromTheSessionsStart)
         const char* setting;  // as pg_settings shows it, in the setting's unit
     };
     const Kept everywhere[] = {{"lock_timeout", "30000"}, {"statement_timeout", "0"},
-                               {"search_path", "public"}, {"idle_session_timeout", "0"},
-                               {"idle_in_transaction_session_timeout", "0"}, {"synchronous_commit", "on"},
+                               {"search_path", "public"}, {"idle_session_timeout", "120000"},
+                               {"idle_in_transaction_session_timeout", "120000"}, {"synchronous_commit", "on"},
                                {"default_transaction_read_only", "off"}, {"local_preload_libraries", ""}};
     const Kept overTheNetwork[] = {{"tcp_keepalives_idle", "60"}, {"tcp_keepalives_interval", "10"},
                                    {"tcp_keepalives_count", "6"}, {"tcp_user_timeout", "120000"}};
@@ -433,4 +487,231 @@ TEST_F(ServerSessionTest, AWaitsEndIsKnownByItsCodeNotItsText)
     const auto [spokenOf, otherCode] = fails("P0001", "canceling statement due to lock timeout");
     EXPECT_EQ(spokenOf, "canceling statement due to lock timeout");
     EXPECT_NE(otherCode, EADSDatabaseError::TableLocked);
+}
+
+// A link that stalls without closing (a hung proxy, VPN or tunnel end: both connections stay open,
+// their kernels take every byte and answer every probe, and nothing is passed on) in the middle of
+// a case, while a record is held open: the server ends the silent session within its bound, by its
+// own clock, and what it held (the record, the number series of cases, the ID counter's row) is
+// free for the other workstations. The stalled workstation hears that its case was undone, and
+// nothing of it is stored once the stall ends.
+TEST_F(ServerSessionTest, ALinkThatStallsHoldsNothingPastTheServersBound)
+{
+    const ShortLinkBounds bounds;
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Held')");
+    const Variant record(db->LastInsertId());
+    test::CuttableLink link;
+    std::shared_ptr<Database> workstation = test::WorkstationThrough(link, target);
+    ASSERT_TRUE(workstation->LockRow("Person", record.AsInt64()));
+    const int stalledPid = SessionPid(*workstation);
+    workstation->Begin();
+    workstation->LockSeries("LastFuneralNo");
+    workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Stalled')");  // draws an ID
+    ASSERT_GE(AdvisoryLocksOf(*db, stalledPid), 2);
+    link.Stall();
+    // Gone by the server's bound; a session still idle long after it has none.
+    test::AwaitServerState(QString("NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1"
+                                   " AND now() - state_change < interval '60 seconds')").arg(stalledPid));
+    ASSERT_EQ(One(*db, "SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {Variant(stalledPid)}), "0")
+        << "the stalled session still holds what it took";
+
+    auto another = test::SecondSession(test::AsDataRole(target));
+    EXPECT_TRUE(another->LockRow("Person", record.AsInt64()));
+    EXPECT_EQ(Failure([&] {
+        another->Begin();
+        another->LockSeries("LastFuneralNo");
+        another->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Another')");
+        another->Commit();
+    }), "");
+    const QString lost = Failure([&] { workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('More')"); });
+    EXPECT_TRUE(lost.contains("the whole transaction was undone")) << lost.toStdString();
+    workstation->Rollback();
+    link.EndStall();
+    EXPECT_EQ(One(*db, "SELECT string_agg(LastName, ',' ORDER BY LastName) FROM Person"), "Another,Held");
+}
+
+// A live workstation keeps what it holds however long its user takes: its session, silent, says it
+// is alive, so that the server's bound for silent sessions never ends it. Shown beside a session
+// of the same bound that says nothing, made after the workstation's last statement: once the
+// server has ended that one, the workstation's session is still there with its record and its
+// number series, and its case goes on.
+TEST_F(ServerSessionTest, ALiveWorkstationKeepsWhatItHoldsHoweverLongItsUserTakes)
+{
+    const ShortLinkBounds bounds;
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Held')");
+    const int64_t record = db->LastInsertId();
+    auto workstation = test::SecondSession(test::AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify)));
+    ASSERT_TRUE(workstation->LockRow("Person", record));
+    workstation->Begin();
+    workstation->LockSeries("LastFuneralNo");
+    const int pid = SessionPid(*workstation);
+    const int held = AdvisoryLocksOf(*db, pid);
+    ASSERT_GE(held, 2);
+
+    const QByteArray quietLink = QString("host='%1' port=%2 dbname='%3' user=Trevalin options='-c idle_session_timeout=%4'")
+                                     .arg(qor::test::Server().socketFolder).arg(qor::test::Server().port)
+                                     .arg(target.database).arg(ShortLinkBounds::kBounds.serverEnds.count()).toUtf8();
+    std::unique_ptr<PGconn, decltype(&PQfinish)> quiet(PQconnectdb(quietLink.constData()), &PQfinish);
+    ASSERT_EQ(PQstatus(quiet.get()), CONNECTION_OK) << PQerrorMessage(quiet.get());
+    test::AwaitSessionGone(target.database, PQbackendPID(quiet.get()));
+
+    EXPECT_EQ(AdvisoryLocksOf(*db, pid), held) << "the record and the number series are still the workstation's";
+    EXPECT_EQ(Failure([&] {
+        workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Kept')");
+        workstation->Commit();
+    }), "");
+    EXPECT_EQ(SessionPid(*workstation), pid);
+}
+
+// A workstation waiting for an answer on a link that stalls tells its user what became of the work,
+// as after a lost answer, once its bound has passed: it asks the server, on a link of its own, what
+// its session does, finds it done or waiting, ends it and reads its mark. What it says is what the
+// server keeps once the stall ends, and nothing the old session held is left for the others.
+TEST_F(ServerSessionTest, AWorkstationWaitingOnAStalledLinkSaysWhatBecameOfItsWork)
+{
+    const ShortLinkBounds bounds(std::chrono::minutes(10));
+    enum Work { Post, CaseStatement, CaseCommit };
+    struct Case {
+        const char* name;
+        Work work;
+        bool answersOnly;  // the work reaches the server; its answer stalls
+        const char* says;  // empty: it went through
+        bool stored;
+    };
+    const Case cases[] = {
+        {"a change sent on its own, stalled on its way", Post, false, "the change was not saved. It can be entered again.", false},
+        {"a change sent on its own, its answer stalled", Post, true, "", true},
+        {"a statement of a case, stalled on its way", CaseStatement, false, "the whole transaction was undone", false},
+        {"a case's commit, stalled on its way", CaseCommit, false, "the whole transaction was undone", false},
+        {"a case's commit, its answer stalled", CaseCommit, true, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CuttableLink link;
+        std::shared_ptr<Database> workstation = test::WorkstationThrough(link, target);
+        const QString name = c.name;
+        const QString insert = "INSERT INTO Person (LastName) VALUES (?)";
+        workstation->ExecuteNative(insert, {Variant("before")});  // its mark stands, the statement made
+        if (c.work != Post) {
+            workstation->Begin();
+            workstation->LockSeries("LastFuneralNo");
+            workstation->ExecuteNative(insert, {Variant(name)});
+        }
+        const int oldPid = SessionPid(*workstation);
+        link.Stall(c.answersOnly);
+        const test::Refusal failure = test::ServerFailure([&] {
+            if (c.work == CaseCommit)
+                workstation->Commit();
+            else
+                workstation->ExecuteNative(insert, {Variant(name)});
+        });
+        if (*c.says)
+            EXPECT_TRUE(failure.message.contains(c.says)) << failure.message.toStdString();
+        else
+            EXPECT_EQ(failure.message, "");
+        if (c.work != Post && !failure.message.isEmpty())
+            workstation->Rollback();
+        link.EndStall();
+        EXPECT_EQ(One(*db, "SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {Variant(oldPid)}), "0");
+        EXPECT_EQ(One(*db, "SELECT count(*) FROM Person WHERE LastName = ?", {Variant(name)}), c.stored ? "1" : "0");
+        auto another = test::SecondSession(test::AsDataRole(target));
+        EXPECT_EQ(Failure([&] {
+            another->Begin();
+            another->LockSeries("LastFuneralNo");
+            another->ExecuteNative(insert, {Variant("another")});
+            another->Commit();
+        }), "") << "nothing is left held";
+        EXPECT_EQ(Failure([&] { workstation->ExecuteNative(insert, {Variant("after")}); }), "") << "the workstation goes on";
+    }
+    EXPECT_EQ(One(*db, "SELECT count(*) FROM Person WHERE LastName LIKE '%stalled on its way'"), "0");
+}
+
+// A statement that runs longer than the bound on a link that works is waited for to its end: the
+// server's catalogue shows it at work, and the session is not ended.
+TEST_F(ServerSessionTest, AStatementAtWorkLongerThanTheBoundIsWaitedFor)
+{
+    const ShortLinkBounds bounds(std::chrono::minutes(10));
+    db->ExecuteNative("CREATE FUNCTION qor_test_runs(milliseconds integer) RETURNS text LANGUAGE plpgsql AS $$"
+                      " BEGIN WHILE clock_timestamp() - statement_timestamp() < milliseconds * interval '1 millisecond'"
+                      " LOOP PERFORM pg_sleep(0.02); END LOOP; RETURN 'done'; END $$");
+    test::CuttableLink link;
+    std::shared_ptr<Database> workstation = test::WorkstationThrough(link, target);
+    const int pid = SessionPid(*workstation);
+    const int runs = static_cast<int>(3 * ShortLinkBounds::kBounds.answerSilence.count());
+    QString answer;
+    EXPECT_EQ(Failure([&] { answer = One(*workstation, "SELECT qor_test_runs(?)", {Variant(runs)}); }), "");
+    EXPECT_EQ(answer, "done");
+    EXPECT_EQ(SessionPid(*workstation), pid);
+}
+
+// What a workstation trusts and presents over TLS comes from the installation's files alone:
+// a revocation list in the user's ~/.postgresql (another authority's, revoking nothing), or a
+// client certificate there whose key asks for a passphrase, changes nothing of its link.
+TEST_F(ServerSessionTest, FilesInTheUsersHomeChangeNothingOfAWorkstationsLink)
+{
+    // Folders of their own, not the program folder's (a TempFolder is the program folder).
+    const QTemporaryDir made;
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const auto openssl = [&](const QStringList& arguments) {
+        QProcess run;
+        run.setWorkingDirectory(made.path());
+        run.start("openssl", arguments);
+        return run.waitForFinished(-1) && run.exitCode() == 0;
+    };
+    ASSERT_TRUE(write(made.filePath("index.txt"), ""));
+    ASSERT_TRUE(write(made.filePath("ca.cnf"),
+                      "[ca]\ndefault_ca = own\n[own]\ndatabase = index.txt\ndefault_md = sha256\ndefault_crl_days = 1\n"));
+    ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=Another CA",
+                         "-keyout", "other.key", "-out", "other.crt"}));
+    ASSERT_TRUE(openssl({"ca", "-gencrl", "-keyfile", "other.key", "-cert", "other.crt", "-config", "ca.cnf", "-out",
+                         "root.crl"}));
+    ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "rsa:2048", "-passout", "pass:secret", "-days", "1", "-subj",
+                         "/CN=Trevalin", "-keyout", "postgresql.key", "-out", "postgresql.crt"}));
+    struct Case {
+        const char* name;
+        QStringList files;
+    };
+    const Case cases[] = {{"a revocation list", {"root.crl"}},
+                          {"a client certificate whose key asks for a passphrase", {"postgresql.crt", "postgresql.key"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir home;
+        ASSERT_TRUE(QDir(home.path()).mkdir(".postgresql"));
+        for (const QString& file : c.files) {
+            const QString path = home.filePath(".postgresql/" + file);
+            ASSERT_TRUE(QFile::copy(made.filePath(file), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        EnvironmentScope environment;
+        environment.Set("HOME", home.path().toUtf8());
+        EXPECT_EQ(Failure([&] { test::SecondSession(test::AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify))); }),
+                  "");
+    }
+}
+
+// A process number the server has given to another workstation's session since this workstation's
+// session began is that session's: the new session of this workstation, which ends the one before,
+// leaves a live session alone whose start differs, though its process number is the one recorded.
+TEST_F(ServerSessionTest, ANewSessionLeavesAnotherWorkstationsSessionUnderTheOldProcessNumber)
+{
+    auto bystander = test::SecondSession(test::AsDataRole(target));
+    const int bystanderPid = SessionPid(*bystander);
+    const QByteArray otherStart = One(*bystander, "SELECT extract(epoch FROM backend_start - interval '1 second')::text"
+                                                  " FROM pg_stat_activity WHERE pid = pg_backend_pid()").toUtf8();
+    ASSERT_FALSE(otherStart.isEmpty());
+    postgres::SessionRecorder before = postgres::SetSessionRecorder(
+        [&](int, const QByteArray&) { return std::make_pair(bystanderPid, otherStart); });
+    std::unique_ptr<postgres::PgDatabase> workstation;
+    const QString made = Failure([&] { workstation = test::SecondSession(test::AsDataRole(target)); });
+    postgres::SetSessionRecorder(std::move(before));
+    ASSERT_EQ(made, "");
+    const int ownPid = SessionPid(*workstation);
+    RunAsSuperuser("postgres", QString("SELECT pg_terminate_backend(%1, 2147483647)").arg(ownPid));
+    EXPECT_EQ(Failure([&] { workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Next')"); }), "");
+    EXPECT_NE(SessionPid(*workstation), ownPid);
+    EXPECT_EQ(One(*db, "SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {Variant(bystanderPid)}), "1")
+        << "another workstation's session was ended";
 }

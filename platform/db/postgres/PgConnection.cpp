@@ -16,11 +16,16 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <libpq-fe.h>
 #include <sodium.h>
 #include <memory>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qor::db::postgres {
@@ -180,7 +185,7 @@ bool SendCommand(PGconn* conn, const char* sql)
 // the end of the exchange, after their own answers: a commit that fails there (a deferred check,
 // the session ended while it waited) comes as one answer more, and an exchange whose end never
 // came ends with an empty answer, so that neither passes for a success.
-std::vector<Result> Pipelined(PGconn* conn, const std::function<bool()>& send)
+std::vector<Result> Pipelined(PGconn* conn, const std::function<void()>& await, const std::function<bool()>& send)
 {
     std::vector<Result> answers;
     if (PQenterPipelineMode(conn) != 1)
@@ -192,6 +197,7 @@ std::vector<Result> Pipelined(PGconn* conn, const std::function<bool()>& send)
     if (PQpipelineSync(conn) == 1) {
         // Each answer is followed by a null that ends it; the sync's own answer ends the exchange.
         for (int nulls = 0; nulls < 2;) {
+            await();
             PGresult* result = PQgetResult(conn);
             if (!result) {
                 ++nulls;
@@ -225,16 +231,226 @@ void CheckBeyond(std::vector<Result>& answers, size_t expected, const std::funct
 
 }  // namespace
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+std::mutex recorderMutex;
+SessionRecorder sessionRecorder;
+
+// Whether the session of a process is at work on what it was sent, as the server's catalogue
+// shows it: running a statement, not waiting for the rest of what was sent (ClientRead) nor stuck
+// sending its answer (ClientWrite). A session that has just finished is taken as at work too, its
+// answer may still be on its way. One the catalogue does not show (statistics off) cannot be told
+// from one at work.
+constexpr const char* kSessionAtWork =
+    "SELECT coalesce((SELECT CASE WHEN state = 'active' THEN coalesce(wait_event, '') NOT IN ('ClientRead', 'ClientWrite')"
+    " WHEN state LIKE 'idle%' THEN now() - state_change < $2::integer * interval '1 millisecond' ELSE true END"
+    " FROM pg_catalog.pg_stat_activity WHERE pid = $1::integer), false)";
+
+// Waits until the link's answer is there, or for at most time; whether it is.
+bool AnsweredWithin(PGconn* conn, std::chrono::milliseconds time)
+{
+    const Clock::time_point end = Clock::now() + time;
+    while (PQisBusy(conn)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0 || PQsocket(conn) < 0)
+            return false;
+        pollfd link{PQsocket(conn), POLLIN, 0};
+        const int ready = poll(&link, 1, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0 && PQconsumeInput(conn) != 1)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SessionRecorder SetSessionRecorder(SessionRecorder recorder)
+{
+    const std::lock_guard lock(recorderMutex);
+    return std::exchange(sessionRecorder, std::move(recorder));
+}
+
+PgConnection::SessionIdentity PgConnection::RecordedSession(int pid, const QByteArray& started)
+{
+    const std::lock_guard lock(recorderMutex);
+    if (!sessionRecorder)
+        return {pid, started};
+    const auto [recordedPid, recordedStart] = sessionRecorder(pid, started);
+    return {recordedPid, recordedStart};
+}
+
+std::function<void()> PgConnection::Awaiting()
+{
+    return [this] { AwaitAnswer(); };
+}
+
+// libpq waits for an answer as long as it takes, and a link that stalls without closing never
+// brings one: the wait looks at the server's catalogue, on a link of its own, each time nothing
+// has been heard for the bound (LinkBounds). A long statement at work on the server is waited for;
+// otherwise the link is ended here, and the caller's check of the answer finds it lost and finds
+// out what became of the work. Returns false only when wake (the heartbeat's end) was signalled.
+bool PgConnection::AwaitAnswer(int wake)
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        return true;
+    if (!PQisBusy(conn_)) {
+        lastExchange_ = NowMs();
+        return true;
+    }
+    const std::chrono::milliseconds silence = CurrentLinkBounds().answerSilence;
+    Clock::time_point check = Clock::now() + silence;
+    while (PQisBusy(conn_)) {
+        const int socket = PQsocket(conn_);
+        if (PQflush(conn_) < 0 || socket < 0)
+            break;
+        pollfd links[2] = {{socket, POLLIN, 0}, {wake, POLLIN, 0}};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(check - Clock::now()).count();
+        const int ready = poll(links, wake >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (wake >= 0 && links[1].revents != 0)
+            return false;
+        if (ready > 0) {
+            if (PQconsumeInput(conn_) != 1)
+                break;
+            check = Clock::now() + silence;
+            continue;
+        }
+        if (SessionAtWork(silence)) {
+            check = Clock::now() + silence;
+            continue;
+        }
+        // Ended on this side: libpq reads the end of the link, and the session is lost.
+        shutdown(socket, SHUT_RDWR);
+        PQconsumeInput(conn_);
+        break;
+    }
+    lastExchange_ = NowMs();
+    return true;
+}
+
+// Asked on a link of its own. A server that cannot be reached on it, or does not answer within
+// the bound, is not reached on this link either.
+bool PgConnection::SessionAtWork(std::chrono::milliseconds silence)
+{
+    std::unique_ptr<PGconn, decltype(&PQfinish)> asking(PQconnectdb(askingLink_.constData()), &PQfinish);
+    if (!asking || PQstatus(asking.get()) != CONNECTION_OK)
+        return false;
+    const QByteArray pid = QByteArray::number(PQbackendPID(conn_));
+    const QByteArray justDone = QByteArray::number(static_cast<qint64>(silence.count() / 2));
+    const char* values[] = {pid.constData(), justDone.constData()};
+    if (PQsendQueryParams(asking.get(), kSessionAtWork, 2, nullptr, values, nullptr, nullptr, 0) != 1
+        || !AnsweredWithin(asking.get(), std::max(silence, std::chrono::milliseconds(10000))))
+        return false;
+    const Result answer(PQgetResult(asking.get()));
+    return PQresultStatus(answer.get()) == PGRES_TUPLES_OK && PQntuples(answer.get()) == 1
+        && qstrcmp(PQgetvalue(answer.get(), 0, 0), "t") == 0;
+}
+
+// As libpq's PQexec, but waiting as AwaitAnswer does: the last answer.
+pg_result* PgConnection::Exec(const char* sql)
+{
+    for (;;) {  // what an earlier command left unread
+        AwaitAnswer();
+        PGresult* left = PQgetResult(conn_);
+        if (!left)
+            break;
+        PQclear(left);
+    }
+    if (PQsendQuery(conn_, sql) != 1)
+        return nullptr;
+    PGresult* last = nullptr;
+    for (;;) {
+        AwaitAnswer();
+        PGresult* result = PQgetResult(conn_);
+        if (!result)
+            break;
+        PQclear(last);
+        last = result;
+        if (PQstatus(conn_) != CONNECTION_OK)
+            break;
+    }
+    return last;
+}
+
+// A session that has exchanged nothing for a while says it is alive: the server ends one that
+// has been idle for its bound (SessionOptions), so that a link that stalled frees what it held.
+// It waits while the connection is in use (it is not silent then), and never counts as one of
+// the caller's exchanges.
+void PgConnection::KeepAlive()
+{
+    std::unique_lock wait(beatMutex_);
+    while (!stopping_) {
+        const std::chrono::milliseconds every = CurrentLinkBounds().heartbeat;
+        const std::chrono::milliseconds since(NowMs() - lastExchange_.load());
+        if (since < every) {
+            beat_.wait_for(wait, every - since);
+            continue;
+        }
+        wait.unlock();
+        {
+            const std::unique_lock use(use_, std::try_to_lock);
+            if (use.owns_lock())
+                Beat();
+        }
+        wait.lock();
+        if (!stopping_)
+            beat_.wait_for(wait, every);
+    }
+}
+
+void PgConnection::Beat()
+{
+    if (!conn_ || lost_ || PQstatus(conn_) != CONNECTION_OK || PQisBusy(conn_) || PQsendQuery(conn_, "") != 1)
+        return;
+    for (;;) {
+        if (!AwaitAnswer(wake_))
+            return;
+        PGresult* result = PQgetResult(conn_);
+        if (!result)
+            return;
+        PQclear(result);
+    }
+}
+
 PgConnection::PgConnection(const ServerTarget& target, const ServerSettings& settings)
     : target_(target), settings_(settings), session_(RandomSessionMark())
 {
     Connect(settings);
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    keepingAlive_ = std::thread([this] { KeepAlive(); });
 }
 
 // A connection closed as it should lets its mark go; the server runs the delete before it reads
 // the end of the session, so nothing waits for its answer.
 PgConnection::~PgConnection()
 {
+    if (keepingAlive_.joinable()) {
+        {
+            const std::lock_guard stop(beatMutex_);
+            stopping_ = true;
+        }
+        beat_.notify_all();
+        if (wake_ >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
+        }
+        keepingAlive_.join();
+    }
+    if (wake_ >= 0)
+        close(wake_);
     if (!conn_)
         return;
     if (marksSent_ > 0 && depth_ == 0 && PQstatus(conn_) == CONNECTION_OK) {
@@ -287,8 +503,18 @@ void PgConnection::Connect(const ServerSettings& settings)
         own.emplace_back("sslrootcert", settings.caFile.toUtf8());
         own.emplace_back("channel_binding", "require");
     }
+    const LinkOptions userFiles = UserFilesIgnored();
+    own.insert(own.end(), userFiles.begin(), userFiles.end());
     if (!settings.passFile.isEmpty())
         own.emplace_back("passfile", settings.passFile.toUtf8());
+    // The question about this session's work (CheckOnSession) goes over a link of its own, named
+    // apart from the workstation's sessions.
+    LinkOptions asking = own;
+    for (auto& [key, value] : asking) {
+        if (qstrcmp(key, "application_name") == 0)
+            value = "qor link check";
+    }
+    askingLink_ = ConnectionString(asking, !settings.passFile.isEmpty());
     conn_ = PQconnectdb(ConnectionString(own, !settings.passFile.isEmpty()).constData());
     ++roundTrips_;
     // The server's notices (an object that exists already, and the like) are no failures, and
@@ -315,7 +541,7 @@ bool PgConnection::TakeOver(const SessionIdentity& before)
     const QByteArray pid = QByteArray::number(before.pid);
     const char* values[] = {pid.constData(), before.started.constData()};
     const bool ends = before.pid != 0 && !before.started.isEmpty();
-    const std::vector<Result> answers = Pipelined(conn_, [&] {
+    const std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
         return SendCommand(conn_, kSessionStart)
             && (!ends || PQsendQueryParams(conn_, kEndOldSession, 2, nullptr, values, nullptr, nullptr, 0) == 1);
     });
@@ -324,7 +550,7 @@ bool PgConnection::TakeOver(const SessionIdentity& before)
     if (answers.size() != expected
         || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()) && PQntuples(a.get()) == 1; }))
         return false;
-    identity_ = {PQbackendPID(conn_), QByteArray(PQgetvalue(answers[0].get(), 0, 0))};
+    identity_ = RecordedSession(PQbackendPID(conn_), QByteArray(PQgetvalue(answers[0].get(), 0, 0)));
     oldSessionLeft_ = before.pid != 0 && (!ends || QByteArray(PQgetvalue(answers[1].get(), 0, 0)) != "t");
     return true;
 }
@@ -336,7 +562,7 @@ bool PgConnection::TakeOver(const SessionIdentity& before)
 bool PgConnection::SetBackEnvironmentSettings()
 {
     settingsRefusal_.clear();
-    Result done(PQexec(conn_, SessionSetBackSql(conn_).constData()));
+    Result done(Exec(SessionSetBackSql(conn_).constData()));
     ++roundTrips_;
     if (PQresultStatus(done.get()) != PGRES_TUPLES_OK)
         return false;
@@ -547,7 +773,7 @@ struct PgConnection::Answers {
 PgConnection::Answers PgConnection::Exchange(const QByteArray& sql, size_t commands, const std::function<bool()>& send)
 {
     const bool guard = Guarding();
-    std::vector<Result> answers = Pipelined(conn_, [&] {
+    std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
         return (!guard || SendCommand(conn_, kStatementSavepoint)) && send()
             && (!guard || SendCommand(conn_, kStatementRelease));
     });
@@ -575,7 +801,7 @@ void PgConnection::UndoStatement()
 {
     if (PQstatus(conn_) != CONNECTION_OK)
         return;
-    Result undone(PQexec(conn_, "ROLLBACK TO SAVEPOINT qor_stmt; RELEASE qor_stmt"));
+    Result undone(Exec("ROLLBACK TO SAVEPOINT qor_stmt; RELEASE qor_stmt"));
     ++roundTrips_;
 }
 
@@ -601,6 +827,7 @@ void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
 
 const PreparedStatement& PgConnection::Describe(const QByteArray& sql)
 {
+    const std::lock_guard use(use_);
     RefuseNulCharacter(sql);
     EnsureLink();
     auto found = prepared_.find(sql);
@@ -615,11 +842,12 @@ const PreparedStatement& PgConnection::Describe(const QByteArray& sql)
 
 void PgConnection::ForgetStatements()
 {
+    const std::lock_guard use(use_);
     if (prepared_.isEmpty())
         return;
     prepared_.clear();
     if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_INERROR) {
-        Result done(PQexec(conn_, "DEALLOCATE ALL"));
+        Result done(Exec("DEALLOCATE ALL"));
         ++roundTrips_;
     }
 }
@@ -771,7 +999,7 @@ PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
     const auto send = [&](const char* sql, int count) {
         return PQsendQueryParams(conn_, sql, count, nullptr, values, nullptr, nullptr, 0) == 1;
     };
-    const std::vector<Result> answers = Pipelined(conn_, [&] {
+    const std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
         return send((QByteArray("SELECT set_config('lock_timeout', '") + kMarkWait + "', true)").constData(), 0)
             && send("SELECT write_no, last_row, written FROM qor_read_mark($1)", 1)
             && send("SELECT qor_drop_mark($1)", 1);
@@ -879,6 +1107,7 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
 
 int PgConnection::Execute(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
 {
+    const std::lock_guard use(use_);
     Result result(Run(sql, params, trimTexts, nullptr, Marking::Count));
     if (storedUnread_)
         return storedUnread_->rows;
@@ -887,6 +1116,7 @@ int PgConnection::Execute(const QByteArray& sql, const std::vector<Variant>& par
 
 ResultSet PgConnection::Query(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts, bool named)
 {
+    const std::lock_guard use(use_);
     ResultSet rows;
     const PreparedStatement* described = nullptr;
     Result result(Run(sql, params, trimTexts, &described));
@@ -909,6 +1139,7 @@ int PgConnection::QueryEach(const QByteArray& sql, const std::vector<Variant>& p
                             const std::function<bool(const RowReader& row)>& visit, bool trimTexts,
                             bool marksRowIds)
 {
+    const std::lock_guard use(use_);
     Result result(Run(sql, params, trimTexts, nullptr, marksRowIds ? Marking::RowIds : Marking::None));
     if (storedUnread_)
         return storedUnread_->rows;
@@ -926,6 +1157,7 @@ int PgConnection::QueryEach(const QByteArray& sql, const std::vector<Variant>& p
 void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Variant>& params,
                                   const std::function<bool(const RowReader& row)>& visit)
 {
+    const std::lock_guard use(use_);
     constexpr int kWindow = 1000;
     const PreparedStatement& statement = Describe(sql);
     const std::vector<unsigned int> types = statement.paramTypes;
@@ -943,7 +1175,7 @@ void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Varia
         ~Closer()
         {
             if (PQstatus(connection.conn_) == CONNECTION_OK && PQtransactionStatus(connection.conn_) != PQTRANS_INERROR) {
-                Result closed(PQexec(connection.conn_, ("CLOSE " + cursor).constData()));
+                Result closed(connection.Exec(("CLOSE " + cursor).constData()));
                 ++connection.roundTrips_;
             }
         }
@@ -964,6 +1196,7 @@ void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Varia
 
 int PgConnection::ExecuteScript(const QByteArray& sql)
 {
+    const std::lock_guard use(use_);
     RefuseNulCharacter(sql);
     EnsureLink();
     return Guarding() ? RunGuardedScript(sql) : RunScript(sql);
@@ -971,7 +1204,7 @@ int PgConnection::ExecuteScript(const QByteArray& sql)
 
 int PgConnection::RunScript(const QByteArray& sql)
 {
-    Result result(PQexec(conn_, sql.constData()));
+    Result result(Exec(sql.constData()));
     ++roundTrips_;
     CheckResult(result.get(), sql);
     return QByteArray(PQcmdTuples(result.get())).toInt();
@@ -979,6 +1212,7 @@ int PgConnection::RunScript(const QByteArray& sql)
 
 int PgConnection::BackendPid() const
 {
+    const std::lock_guard use(use_);
     return conn_ && PQstatus(conn_) == CONNECTION_OK ? PQbackendPID(conn_) : 0;
 }
 
@@ -990,8 +1224,13 @@ int PgConnection::RunGuardedScript(const QByteArray& sql)
     const QByteArray text = QByteArray(kStatementSavepoint) + ";\n" + sql + "\n;" + kStatementRelease;
     std::vector<Result> answers;
     if (PQsendQuery(conn_, text.constData()) == 1) {
-        while (PGresult* result = PQgetResult(conn_))
+        for (;;) {
+            AwaitAnswer();
+            PGresult* result = PQgetResult(conn_);
+            if (!result)
+                break;
             answers.emplace_back(result);
+        }
     }
     ++roundTrips_;
     if (answers.empty() || !Succeeded(answers.back().get())) {
@@ -1005,6 +1244,7 @@ int PgConnection::RunGuardedScript(const QByteArray& sql)
 
 QStringList PgConnection::TakeNotifications(int alsoOwnPid)
 {
+    const std::lock_guard use(use_);
     QStringList channels;
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         return channels;
@@ -1025,9 +1265,10 @@ QStringList PgConnection::TakeNotifications(int alsoOwnPid)
 // next statement, so an empty statement brings every one sent before it.
 void PgConnection::Sync()
 {
+    const std::lock_guard use(use_);
     if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
         return;
-    Result done(PQexec(conn_, ""));
+    Result done(Exec(""));
     ++roundTrips_;
 }
 
@@ -1040,6 +1281,7 @@ void PgConnection::Control(const QByteArray& sql)
 
 void PgConnection::Begin()
 {
+    const std::lock_guard use(use_);
     Control(depth_ == 0 ? QByteArray("BEGIN") : "SAVEPOINT qor_sp" + QByteArray::number(depth_));
     if (depth_ == 0)
         readOnly_ = false;
@@ -1050,6 +1292,7 @@ void PgConnection::Begin()
 // exchange.
 void PgConnection::BeginRead()
 {
+    const std::lock_guard use(use_);
     if (depth_ > 0) {
         Begin();
         return;
@@ -1059,7 +1302,7 @@ void PgConnection::BeginRead()
     } catch (...) {
         // The begin may have gone through where the read did not: no transaction stays open.
         if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
-            Result rolledBack(PQexec(conn_, "ROLLBACK"));
+            Result rolledBack(Exec("ROLLBACK"));
             ++roundTrips_;
         }
         throw;
@@ -1070,6 +1313,7 @@ void PgConnection::BeginRead()
 
 void PgConnection::Commit()
 {
+    const std::lock_guard use(use_);
     if (depth_ == 0)
         throw EADSDatabaseError(QStringLiteral("Commit without a transaction."), EADSDatabaseError::Other);
     if (lost_)
@@ -1097,7 +1341,7 @@ void PgConnection::CommitMarked()
 {
     EnsureLink();
     const int64_t number = ++marksSent_;
-    std::vector<Result> answers = Pipelined(conn_, [&] { return SendMark(number) && SendCommand(conn_, "COMMIT"); });
+    std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] { return SendMark(number) && SendCommand(conn_, "COMMIT"); });
     ++roundTrips_;
     if (PQstatus(conn_) == CONNECTION_OK) {
         CheckBeyond(answers, 2, [&](PGresult* answer) { CheckResult(answer, "COMMIT"); });
@@ -1116,6 +1360,7 @@ void PgConnection::CommitMarked()
 
 void PgConnection::Rollback()
 {
+    const std::lock_guard use(use_);
     if (depth_ == 0)
         throw EADSDatabaseError(QStringLiteral("Rollback without a transaction."), EADSDatabaseError::Other);
     --depth_;
@@ -1152,6 +1397,7 @@ void PgConnection::ResumeAfterLostTransaction()
 
 void PgConnection::InTransaction(const std::function<void()>& work)
 {
+    const std::lock_guard use(use_);
     const StatementScope whole(*this, false);
     RunInTransaction(*this, work);
 }

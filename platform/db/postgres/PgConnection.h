@@ -18,9 +18,13 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 struct pg_conn;
 struct pg_result;
@@ -46,6 +50,14 @@ public:
     using EADSDatabaseError::EADSDatabaseError;
 };
 
+// Tests: what a connection records as the session it has (its process and start, as text of
+// seconds since 1970) in place of what the server said; an empty function records what it said.
+// Returns the one before.
+using SessionRecorder = std::function<std::pair<int, QByteArray>(int pid, const QByteArray& started)>;
+SessionRecorder SetSessionRecorder(SessionRecorder recorder);
+
+// A connection is used by one thread at a time; beside it, its own thread keeps a silent session
+// alive (see LinkBounds), between the caller's calls.
 class PgConnection {
 public:
     PgConnection(const ServerTarget& target, const ServerSettings& settings);
@@ -163,6 +175,14 @@ private:
         QByteArray started;
     };
     bool TakeOver(const SessionIdentity& before);
+    static SessionIdentity RecordedSession(int pid, const QByteArray& started);
+    // Waiting for answers with an eye on a link that stalls (see LinkBounds).
+    bool AwaitAnswer(int wake = -1);
+    std::function<void()> Awaiting();
+    bool SessionAtWork(std::chrono::milliseconds silence);
+    pg_result* Exec(const char* sql);
+    void KeepAlive();
+    void Beat();
     void Prepare(PreparedStatement& statement, const QByteArray& text);
     // What a write outside a transaction keeps in its mark beside its number: the last row id it
     // handed back and how many rows (RowIds), or how many rows it changed (Count).
@@ -245,6 +265,16 @@ private:
     QByteArray session_;      // the secret by which this connection alone reaches its mark (random, uuid text)
     int64_t marksSent_ = 0;   // the number of the last mark sent
     std::optional<StoredUnread> storedUnread_;
+    QByteArray askingLink_;  // libpq's connection string of the link that asks about this session's work
+    // Held by each call of the caller and by the heartbeat, which only tries it.
+    mutable std::recursive_mutex use_;
+    std::atomic<int64_t> lastExchange_{std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now().time_since_epoch()).count()};
+    std::mutex beatMutex_;
+    std::condition_variable beat_;
+    bool stopping_ = false;
+    int wake_ = -1;  // signalled to end a heartbeat's wait
+    std::thread keepingAlive_;
 };
 
 }  // namespace qor::db::postgres

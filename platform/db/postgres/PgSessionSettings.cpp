@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -22,13 +23,13 @@ namespace {
 constexpr const char* kSessionOptions =
     "-c DateStyle=ISO,YMD -c TimeZone=UTC -c timezone_abbreviations=Default -c standard_conforming_strings=on"
     " -c search_path=public -c default_transaction_read_only=off -c default_transaction_isolation=read\\ committed"
-    " -c statement_timeout=0 -c lock_timeout=30s -c idle_in_transaction_session_timeout=0 -c bytea_output=hex"
+    " -c statement_timeout=0 -c lock_timeout=30s -c bytea_output=hex"
     " -c extra_float_digits=1 -c row_security=on"
     // Nor may a role's settings stop its sessions from starting (a library to load that is not
-    // there) or end them (idle, on an error, where their record locks go with them), make a
-    // commit the server reported lost in its crash, or change what a statement or the
-    // dictionary's functions do.
-    " -c local_preload_libraries= -c idle_session_timeout=0 -c exit_on_error=off"
+    // there) or end them (on an error, where their record locks go with them; idle, other than
+    // below), make a commit the server reported lost in its crash, or change what a statement or
+    // the dictionary's functions do.
+    " -c local_preload_libraries= -c exit_on_error=off"
     " -c synchronous_commit=on -c role=none -c transform_null_equals=off -c IntervalStyle=postgres"
     " -c array_nulls=on -c backslash_quote=safe_encoding -c gin_fuzzy_search_limit=0"
     " -c plpgsql.extra_errors=none"
@@ -39,6 +40,16 @@ constexpr const char* kSessionOptions =
     // it sent has waited two minutes for the workstation to take it.
     " -c tcp_keepalives_idle=60 -c tcp_keepalives_interval=10 -c tcp_keepalives_count=6"
     " -c tcp_user_timeout=120000";
+
+// Each bound in milliseconds, read and set as a whole by any thread (a connection's heartbeat
+// reads them).
+std::atomic<int64_t> heartbeatMs{LinkBounds{}.heartbeat.count()};
+std::atomic<int64_t> serverEndsMs{LinkBounds{}.serverEnds.count()};
+std::atomic<int64_t> answerSilenceMs{LinkBounds{}.answerSilence.count()};
+
+// Where no file can be: a name under a device, which has no folder beneath it. libpq goes on
+// without a certificate, key or revocation list that is not there.
+constexpr const char* kNoFile = "/dev/null/none";
 
 // Settings libpq sends from the environment (PGDATESTYLE, PGTZ) as start-up parameters of their
 // own, after the options, which the server takes over them; it reports both to the session.
@@ -88,9 +99,35 @@ QString RemovingStatement(const KeptSetting& setting, const QString& role, const
 
 }  // namespace
 
-const char* SessionOptions()
+// A link that stalls without closing leaves the session on the server in whatever it was doing,
+// holding what it took, and no TCP probe finds it gone: the server ends a session that has been
+// idle, inside a transaction or not, for the bound (the workstation's heartbeat keeps a live one
+// from it), whatever a role or the administrator gave.
+QByteArray SessionOptions()
 {
-    return kSessionOptions;
+    const QByteArray idle = QByteArray::number(static_cast<qint64>(serverEndsMs.load()));
+    return QByteArray(kSessionOptions) + " -c idle_in_transaction_session_timeout=" + idle
+         + " -c idle_session_timeout=" + idle;
+}
+
+LinkBounds CurrentLinkBounds()
+{
+    return {std::chrono::milliseconds(heartbeatMs.load()), std::chrono::milliseconds(serverEndsMs.load()),
+            std::chrono::milliseconds(answerSilenceMs.load())};
+}
+
+LinkBounds SetLinkBounds(const LinkBounds& bounds)
+{
+    const LinkBounds before = CurrentLinkBounds();
+    heartbeatMs = bounds.heartbeat.count();
+    serverEndsMs = bounds.serverEnds.count();
+    answerSilenceMs = bounds.answerSilence.count();
+    return before;
+}
+
+LinkOptions UserFilesIgnored()
+{
+    return {{"sslcert", kNoFile}, {"sslkey", kNoFile}, {"sslcrl", kNoFile}, {"sslcrldir", kNoFile}};
 }
 
 LinkOptions LinkLivenessOptions()

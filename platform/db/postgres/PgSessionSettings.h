@@ -6,6 +6,7 @@
 // what a session was given that way is set back in its first exchange).
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -17,12 +18,39 @@ namespace qor::db::postgres {
 using LinkOptions = std::vector<std::pair<const char*, QByteArray>>;
 
 // The options of the session's start-up message (libpq's "options").
-const char* SessionOptions();
+QByteArray SessionOptions();
+
+// How long a link may be silent before each side acts: a link that stalls without closing (a hung
+// proxy, VPN or tunnel end keeps both of its connections open and passes nothing on) is seen by
+// neither TCP side, whose kernels still acknowledge every byte and probe.
+// - The server ends a session that has sent nothing for serverEnds outside a running statement
+//   (idle, or idle in a transaction), with its transaction and every lock it holds.
+// - A workstation's session that has exchanged nothing for heartbeat says it is alive (an empty
+//   statement), so that a live workstation keeps what it holds however long its user takes.
+// - A workstation that has heard nothing of an answer for answerSilence asks the server, on a
+//   link of its own, what its session is doing: still at work on the statement, it waits on;
+//   done, waiting for the rest of what was sent, stuck sending the answer, or gone, the link is
+//   stalled, and the workstation ends it and finds out what became of the work as after a lost
+//   answer. The question is asked again each answerSilence while the statement runs.
+struct LinkBounds {
+    std::chrono::milliseconds heartbeat{30000};
+    std::chrono::milliseconds serverEnds{120000};
+    std::chrono::milliseconds answerSilence{20000};
+};
+LinkBounds CurrentLinkBounds();
+// Replaces the bounds for the sessions made from then on (tests shorten them); returns the ones
+// before.
+LinkBounds SetLinkBounds(const LinkBounds& bounds);
 
 // How each side of a link over the network finds the other gone without a word (a power cut, a
 // pulled cable, a laptop asleep): the workstation's side of the keepalives and of the bound on
 // unanswered data, as the server's side has them from SessionOptions.
 LinkOptions LinkLivenessOptions();
+
+// What a workstation trusts and presents over TLS comes from the installation alone: no client
+// certificate or key, no revocation list, whatever the user's ~/.postgresql holds (libpq takes
+// those where a setting is empty).
+LinkOptions UserFilesIgnored();
 
 // libpq's connection string: the program's own settings, and every other setting libpq knows at
 // libpq's built-in default, so that its environment and a service file (PGSERVICE) have none left
