@@ -193,8 +193,9 @@ TEST_F(ServerCounterTest, NotificationsOfStructureChangesThatNeverHappenedStopNo
             table.SetDatabase(std::shared_ptr<Database>(workstation.get(), [](Database*) {}));
             table.SetTableName(open % 2 ? "Person" : "PersonEr");
             table.Open();
-            if (open % 2)
+            if (open % 2) {
                 EXPECT_EQ(table.FieldByName("LastName")->AsString(), "Smith");
+            }
             table.Close();
         }
     });

@@ -59,6 +59,7 @@ using qor::db::test::CuttableLink;
 using qor::db::test::WorkstationThrough;
 using qor::db::test::Refusal;
 using qor::db::test::SecondSession;
+using qor::db::test::SessionPid;
 using qor::db::test::ServerFailure;
 using qor::test::NewServerDatabase;
 using qor::test::OverLoopback;
@@ -83,11 +84,6 @@ void EndSessions(const QString& database, int pid = 0)
                           (pid ? QString(" AND pid = %1").arg(pid) : QString());
     // The server waits for each process to end, as long as it takes (the bound is never reached).
     RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid, 2147483647) FROM pg_stat_activity WHERE " + which);
-}
-
-int SessionPid(Database& db)
-{
-    return db.QueryNative("SELECT pg_backend_pid()").rows.at(0).at(0).AsInteger();
 }
 
 // The password in the run's password file for a role, so that a test can check no message shows it.

@@ -34,6 +34,7 @@
 using namespace qor::db;
 using qor::test::NewServerDatabase;
 using qor::test::OverLoopback;
+using qor::db::test::SessionPid;
 using qor::test::RunAsSuperuser;
 
 namespace {
@@ -49,11 +50,6 @@ QString Failure(const std::function<void()>& work, int* code = nullptr)
 QString One(Database& db, const QString& sql, const std::vector<Variant>& params = {})
 {
     return db.QueryNative(sql, params).rows.at(0).at(0).AsString();
-}
-
-int SessionPid(Database& db)
-{
-    return One(db, "SELECT pg_backend_pid()").toInt();
 }
 
 // How long links may be silent, for the sessions made while the scope lives: short enough that a

@@ -44,6 +44,12 @@ inline Refusal ServerFailure(const std::function<void()>& work)
     return {};
 }
 
+// The server process of a session.
+inline int SessionPid(Database& db)
+{
+    return db.QueryNative("SELECT pg_backend_pid()").rows.at(0).at(0).AsInteger();
+}
+
 // The same database as a workstation reaches it: as the data role.
 inline ServerTarget AsDataRole(ServerTarget target)
 {
