@@ -316,6 +316,12 @@ void TArXactionEdit::SaveAndAddButtonClick(QObject*)
     for (int i = 0; i < names.size(); ++i)
         if (TField* field = table->FindField(names.at(i)))
             field->SetAsVariant(kept.at(i));
+    // The kept code is the new row's code: its entry fills the row here, as a pick would (its
+    // taxes above all), because leaving the combo on that same code is no new pick and refills
+    // nothing the user has typed since.
+    if (ResetOnSaleCodeChange && !kept.at(1).IsNull())
+        table->ResetSaleCode(kept.at(1).AsString());
+    EnableTaxabilityCheckBoxes();
     SalesCodeCombo->setFocus();
 }
 

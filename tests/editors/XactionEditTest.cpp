@@ -197,10 +197,15 @@ TEST_F(XactionEditTest, AddAnotherCopiesTheContractDateAndCode)
         EXPECT_EQ(Field(form, "ID"), "C7");
         EXPECT_EQ(Field(form, "SaleCode"), "SS-01");
         EXPECT_EQ(row->FieldByName("Date")->AsDateTime(), EncodeDate(2026, 3, 1));
-        EXPECT_EQ(Field(form, "Description1"), "");   // the entry is not applied again
+        // The kept code's entry fills the new row as a pick would: a line of a taxed code is taxed.
+        EXPECT_EQ(Field(form, "Description1"), "Services");
+        EXPECT_TRUE(form.Taxable1CheckBox->isChecked());
+        EXPECT_TRUE(form.Taxable2CheckBox->isChecked());
         form.SaveButton->click();
     }));
-    EXPECT_EQ(Count("SELECT count(*) FROM AnXactions WHERE ContractNo = 'N-7' AND SaleCode = 'SS-01'"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM AnXactions WHERE ContractNo = 'N-7' AND SaleCode = 'SS-01' "
+                    "AND Taxable1 AND Taxable2"),
+              2);
 }
 
 // A click as the platform delivers it: the button takes the focus first when a click may give it
@@ -228,6 +233,7 @@ TEST_F(XactionEditTest, AfterAddAnotherTypingLandsWhereTheUserPutsTheFocus)
         ASSERT_EQ(form.ArSource->DataSet()->State(), dsInsert);
         EXPECT_EQ(QApplication::focusWidget(), form.SalesCodeCombo);
         form.Description1Edit->setFocus(Qt::MouseFocusReason);
+        form.Description1Edit->selectAll();
         qor::test::TypeKeys(*QApplication::focusWidget(), "Flowers");
         EXPECT_EQ(QApplication::focusWidget(), form.Description1Edit);
         EXPECT_EQ(form.Description1Edit->text(), "Flowers");
