@@ -6,18 +6,16 @@
 #include "CaseForm.h"
 #include "CaseLinesForm.h"
 #include "CasePrints.h"
-#include "DemoCase.h"
 #include "controls/BusyButton.h"
 #include "controls/Qordblookupcombo.h"
 #include "data/Datapaths.h"
 #include "editors/Arxactioneditform.h"
-#include "foundation/QORDBRichEdit.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include "records/QORArXactionTable.h"
-#include "tests/editors/ContractEditFixture.h"
+#include "tests/editors/DemoCaseFixture.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -26,30 +24,11 @@
 
 namespace {
 
-// The demo case's own figures, added up by hand: professional services 2,500.00 (both taxes),
-// a casket 1,800.00 (the first tax), flowers 150.00 and death certificates 45.00 (cash
-// advances, untaxed), a payment of 1,000.00, and Illinois tax at 5 % and 2 %:
-//   TX-01 = 5 % of 4,300.00 = 215.00, TX-02 = 2 % of 2,500.00 = 50.00,
-//   contract 4,760.00, balance 3,760.00. The run posts every line to bookkeeping.
-const char* const kPostedTaxMessage = "There is an existed tax entry which has been posted to bookkeeping.";
+using qor::test::kPostedTaxMessage;
 
-class CaseLinesTest : public qor::test::ContractEditFixture {
+class CaseLinesTest : public qor::test::DemoCaseFixture {
 protected:
-    void SetUp() override
-    {
-        ContractEditFixture::SetUp();
-        ASSERT_TRUE(RunDemoCase(&log, DataFolder(), {}, &caseNo)) << log.toPlainText().toStdString();
-    }
-
-    qint64 Cents(const QString& sql)
-    {
-        return std::llround(db->QueryNative(sql).rows.at(0).at(0).AsFloat() * 100);
-    }
     qint64 Stored(const char* field) { return Cents(QStringLiteral("SELECT %1 FROM Atneed").arg(field)); }
-    qint64 Sum(const QString& saleCode)
-    {
-        return Cents("SELECT coalesce(sum(Amount), 0) FROM AnXactions WHERE SaleCode = '" + saleCode + "'");
-    }
 
     // A line typed into the transaction editor: the sale code picked from its list, then the
     // description and amount as typed.
@@ -92,8 +71,6 @@ protected:
         return found;
     }
 
-    QORDBRichEdit log;
-    QString caseNo;
 };
 
 // Records > Add a Transaction: an urn, Add Another, a payment typed as 500, Save. By hand:

@@ -9,21 +9,19 @@
 #include "CaseForm.h"
 #include "CaseLinesForm.h"
 #include "CasePick.h"
-#include "DemoCase.h"
 #include "HostWindow.h"
 #include "controls/BusyButton.h"
 #include "controls/Qordblookupcombo.h"
 #include "data/Datapaths.h"
 #include "designer/QORDocument.h"
 #include "editors/Arxactioneditform.h"
-#include "foundation/QORDBRichEdit.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include "printing/Qorprinterdialogform.h"
 #include "records/QORArXactionTable.h"
-#include "tests/editors/ContractEditFixture.h"
+#include "tests/editors/DemoCaseFixture.h"
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -38,30 +36,13 @@ namespace {
 
 using qor::test::Script;
 
-// The demo case, added up by hand: services 2,500.00 (both taxes), a casket 1,800.00 (the first
-// tax), flowers 150.00 and certificates 45.00 (untaxed), a payment of 1,000.00; tax at 5 % and
-// 2 %: TX-01 215.00, TX-02 50.00 (both posted by the run); contract 4,760.00, balance 3,760.00.
-const char* const kTaxPostedBefore = "There is an existed tax entry which has been posted to bookkeeping.";
+using qor::test::kPostedTaxMessage;
 
-class HostCaseTest : public qor::test::ContractEditFixture {
+class HostCaseTest : public qor::test::DemoCaseFixture {
 protected:
-    void SetUp() override
-    {
-        ContractEditFixture::SetUp();
-        ASSERT_TRUE(RunDemoCase(&log, DataFolder(), {}, &caseNo)) << log.toPlainText().toStdString();
-    }
-
-    qint64 Cents(const QString& sql)
-    {
-        return std::llround(db->QueryNative(sql).rows.at(0).at(0).AsFloat() * 100);
-    }
     qint64 Stored(const QString& field, const QString& number)
     {
         return Cents(QStringLiteral("SELECT %1 FROM Atneed WHERE ContractNo = '%2'").arg(field, number));
-    }
-    qint64 Sum(const QString& saleCode)
-    {
-        return Cents("SELECT coalesce(sum(Amount), 0) FROM AnXactions WHERE SaleCode = '" + saleCode + "'");
     }
     // What the contract's lines come to, their tax lines with them: its balance.
     qint64 LinesOf(const QString& number)
@@ -103,9 +84,6 @@ protected:
             }
         ADD_FAILURE() << "no row " << text.toStdString();
     }
-
-    QORDBRichEdit log;
-    QString caseNo;
 };
 
 // File > Exit and a new start: the window holds no case number of its own. By hand, after
@@ -127,7 +105,7 @@ TEST_F(HostCaseTest, AfterARestartLinesChangedThroughTheRecordsMenuGetTheirTax)
             form.SaveButton->click();
         },
         "TArXactionEdit");
-    Script().ExpectMessage(kTaxPostedBefore).ExpectMessage(kTaxPostedBefore);
+    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
     MenuItem(window, "Records", "Add a Transaction")->trigger();
     EXPECT_EQ(Sum("TX-01"), 23000);
     EXPECT_EQ(Sum("TX-02"), 5600);
@@ -136,7 +114,7 @@ TEST_F(HostCaseTest, AfterARestartLinesChangedThroughTheRecordsMenuGetTheirTax)
     EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
 
     const auto settledAgain = [] {
-        Script().ExpectMessage(kTaxPostedBefore).ExpectMessage(kTaxPostedBefore);
+        Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
         Script().ExpectMessage("Removing existing tax entry.").ExpectMessage("Removing existing tax entry.");
     };
     Script().ExpectForm(
@@ -183,7 +161,7 @@ TEST_F(HostCaseTest, TheLatestCaseIsOpenedOnItsOwnRow)
     ASSERT_TRUE(line.ResetSaleCode("SS-01"));
     line.FieldByName("Amount")->SetAsFloat(300);
     line.Post();
-    Script().ExpectMessage(kTaxPostedBefore).ExpectMessage(kTaxPostedBefore);
+    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
     EXPECT_TRUE(lines.SettleChanges());
     EXPECT_EQ(Stored("OriginalCharge", caseNo), 508100);
     EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
