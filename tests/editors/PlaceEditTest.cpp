@@ -426,6 +426,19 @@ TEST_F(PlaceEditTest, ALongerPlaceNameOnTheLettersPageShowsWholeOrSaysItIsCut)
     });
 }
 
+// The logo is shown whole, as large as its box allows.
+void ExpectFitted(qor::DBImageBox& logo)
+{
+    QScrollArea& box = *logo.findChild<QScrollArea*>();
+    QCoreApplication::processEvents();
+    EXPECT_LT(logo.Zoom(), 1.0);
+    EXPECT_LE(box.widget()->width(), box.viewport()->width());
+    EXPECT_LE(box.widget()->height(), box.viewport()->height());
+    EXPECT_TRUE(box.widget()->width() >= box.viewport()->width() - 1 ||
+                box.widget()->height() >= box.viewport()->height() - 1)
+        << "as large as the box allows";
+}
+
 // A logo shows whole in its box, as opened and as stored, and the pictures to open are looked
 // for in the clipart folder. The record's numbers beside it say what they are.
 TEST_F(PlaceEditTest, TheLogoShowsWholeInItsBoxAndPicturesOpenFromTheClipart)
@@ -436,14 +449,8 @@ TEST_F(PlaceEditTest, TheLogoShowsWholeInItsBoxAndPicturesOpenFromTheClipart)
     const QString png = tree.File("dove.png");
     ASSERT_TRUE(dove.save(png));
     const auto expectWhole = [](qor::DBImageBox& logo) {
+        ExpectFitted(logo);
         QScrollArea& box = *logo.findChild<QScrollArea*>();
-        QCoreApplication::processEvents();
-        EXPECT_LT(logo.Zoom(), 1.0);
-        EXPECT_LE(box.widget()->width(), box.viewport()->width());
-        EXPECT_LE(box.widget()->height(), box.viewport()->height());
-        EXPECT_TRUE(box.widget()->width() >= box.viewport()->width() - 1 ||
-                    box.widget()->height() >= box.viewport()->height() - 1)
-            << "as large as the box allows";
         EXPECT_FALSE(box.horizontalScrollBar()->isVisible());
         EXPECT_FALSE(box.verticalScrollBar()->isVisible());
     };
@@ -536,15 +543,7 @@ TEST_F(PlaceEditTest, AZoomedLogoIsFittedAgainWhenAPictureIsShownAnew)
         places.Post();
     }
     QScrollArea& box = *logo.findChild<QScrollArea*>();
-    const auto expectFitted = [&] {
-        QCoreApplication::processEvents();
-        EXPECT_LT(logo.Zoom(), 1.0);
-        EXPECT_LE(box.widget()->width(), box.viewport()->width());
-        EXPECT_LE(box.widget()->height(), box.viewport()->height());
-        EXPECT_TRUE(box.widget()->width() >= box.viewport()->width() - 1 ||
-                    box.widget()->height() >= box.viewport()->height() - 1)
-            << "as large as the box allows";
-    };
+    const auto expectFitted = [&] { ExpectFitted(logo); };
     const auto zoomIn = [&] {
         logo.ResetZoom();
         logo.ZoomIn();
