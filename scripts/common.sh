@@ -90,9 +90,11 @@ qor_private_runtime() {
 }
 
 # qor_sanitizer_options: a finding stops its program and fails its test; known leaks of the
-# libraries underneath are suppressed.
+# libraries underneath are suppressed. The runtime of g++ 12 reads some blocks of a thread's
+# dynamic TLS as blocks of an old glibc and its leak check then crashes at exit, now and then, in a
+# program with threads ("Tracer caught signal 11"): its __tls_get_addr interceptor stays off.
 qor_sanitizer_options() {
-  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
   export LSAN_OPTIONS="suppressions=$root/scripts/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
