@@ -52,6 +52,16 @@ protected:
         Script().ExpectForm([act](QDialog& form) { act(static_cast<TArXactionEdit&>(form)); }, "TArXactionEdit");
         return table.FormInsert(EncodeDate(2026, 3, 1), code, QString());
     }
+    // The editor shown on a new row, with its sale-code list dropped down.
+    static QORDBLookupCombo& DropSaleCodes(TArXactionEdit& form, QORArXactionTable& lines)
+    {
+        lines.Insert();
+        form.ArSource->SetDataSet(&lines);
+        form.show();
+        form.SaleCodes->Open();
+        form.SalesCodeCombo->showPopup();
+        return *form.SalesCodeCombo;
+    }
     static QString Field(TArXactionEdit& form, const char* name)
     {
         return form.ArSource->DataSet()->FieldByName(QLatin1String(name))->AsString();
@@ -103,13 +113,8 @@ TEST_F(XactionEditTest, TheSaleCodeListDependsOnTheTableAndOnContract)
 TEST_F(XactionEditTest, TheSaleCodeListShowsCodesWithTheirDescriptions)
 {
     auto lines = Lines();
-    lines->Insert();
     TArXactionEdit form;
-    form.ArSource->SetDataSet(lines.get());
-    form.show();
-    form.SaleCodes->Open();
-    QORDBLookupCombo& combo = *form.SalesCodeCombo;
-    combo.showPopup();
+    QORDBLookupCombo& combo = DropSaleCodes(form, *lines);
     const TDataSetModel& list = *combo.LookupModel();
     QStringList shown;
     for (int row = 0; row < list.rowCount(); ++row)
@@ -132,13 +137,8 @@ TEST_F(XactionEditTest, TheSaleCodeListsDescriptionColumnHoldsItsDescriptions)
         db->ExecuteNative("INSERT INTO salecodes (SaleCode, Description, SortOrder) VALUES (?, ?, 2)",
                           {Variant(QString("SV-0%1").arg(i + 2)), Variant(descriptions.at(i))});
     auto lines = Lines();
-    lines->Insert();
     TArXactionEdit form;
-    form.ArSource->SetDataSet(lines.get());
-    form.show();
-    form.SaleCodes->Open();
-    QORDBLookupCombo& combo = *form.SalesCodeCombo;
-    combo.showPopup();
+    QORDBLookupCombo& combo = DropSaleCodes(form, *lines);
     const QTableView& grid = *combo.Grid();
     const int column = combo.LookupModel()->ColumnOf("Description");
     ASSERT_GE(column, 0);
