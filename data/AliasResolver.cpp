@@ -17,16 +17,18 @@ std::optional<db::AliasTarget> ResolveAdsAlias(const QString& alias) {
     target.host = entry->IpAddress;
     target.port = entry->Port;
     target.user = entry->UserName;
+    target.file = entry->FileName();
     // A server's target text is no path: made absolute it would name a folder of the program.
     if (target.serverType == stADS_LOCAL && QDir::isRelativePath(target.path) && !db::ServerTarget::FromText(target.path))
         target.path = QDir::cleanPath(QDir(InExeDir()).absoluteFilePath(target.path));
     return target;
 }
 
-QString ResolveServerPort(const QString& host, TAdsServerType type) {
+db::ServerPort ResolveServerPort(const QString& host, TAdsServerType type) {
     const auto entry = MakeAliasIni();
-    return entry->ReadString(host, type == stADS_AIS ? QStringLiteral("INTERNET_PORT") : QStringLiteral("LAN_PORT"),
-                             QString());
+    return {entry->ReadString(host, type == stADS_AIS ? QStringLiteral("INTERNET_PORT") : QStringLiteral("LAN_PORT"),
+                              QString()),
+            entry->FileName()};
 }
 
 void InstallAliasResolver() {

@@ -14,6 +14,6 @@ void InstallAliasResolver();
 // connections run. nullopt when the file lacks the alias.
 std::optional<db::AliasTarget> ResolveAdsAlias(const QString& alias);
 // The port ads.ini keeps for a server of that type (LAN_PORT or INTERNET_PORT of the server's
-// section); empty when it keeps none.
-QString ResolveServerPort(const QString& host, TAdsServerType type);
+// section), empty when it keeps none, and the file's name.
+db::ServerPort ResolveServerPort(const QString& host, TAdsServerType type);
 }  // namespace qor

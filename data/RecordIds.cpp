@@ -5,6 +5,9 @@
 #include "data/QorAdsConnection.h"
 #include "data/SaveActive.h"
 #include "foundation/Qorstatus.h"
+#include "platform/db/AdsShowError.h"
+#include "platform/db/Database.h"
+#include "platform/db/EDBEngineError.h"
 #include "platform/db/TAdsQuery.h"
 #include "platform/db/TDataSource.h"
 #include "platform/rtl/SysUtils.h"
@@ -135,61 +138,69 @@ QString GetNewAutonumber(const QString& fieldName, const QString& prefix) {
 
 namespace {
 
-// Writes the series number inside one write transaction; a number behind the stored one is
-// written only when going back is allowed. False after a report.
-bool WriteSeriesNumber(const QString& fieldName, const QString& value, bool mayGoBack) {
+// Reads the stored number and writes the new one in one transaction, which keeps a slower
+// workstation from putting the series back behind a number another one has saved. Raises what
+// refuses the write; false (after the missing-field report) when the System table lacks the field.
+bool StoreSeriesNumber(QORTable& table, TAdsConnection& connection, const QString& fieldName, const QString& value,
+                       bool mayGoBack) {
+    if (!connection.IsConnected()) connection.SetConnected(true);
+    qor::db::Transaction transaction(connection.Db());
+    connection.Db().LockSeries(fieldName);
+    table.TAdsTable::Open();
+    TField* field = table.FindFieldMsg(fieldName);
+    if (!field) {
+        ShowLogMessage("Didn't Find Field");
+        return false;
+    }
+    if (!mayGoBack && AheadInSeries(field->AsString(), value)) {
+        DebugNote("SaveNewAutonumber: " + fieldName + " already holds " + field->AsString() + ", not " + value);
+    } else {
+        table.TAdsTable::Edit();
+        field->SetAsString(value);
+        table.TAdsTable::Post();
+    }
+    transaction.Commit();
+    return true;
+}
+
+void ReportSeriesRefusal(const QString& fieldName) {
+    try {
+        throw;
+    } catch (const EDBEngineError& error) {
+        AdsShowError(error, "Saving " + fieldName);
+    } catch (...) {
+        ShowLogMessage("Saving " + fieldName + ": " + ErrorText(std::current_exception()));
+    }
+}
+
+// Inside a transaction of the connection the write is one step of the caller's unit of work: a
+// refusal goes to the caller unreported, so that it stops the whole unit, stores nothing of it and
+// tells the user once. On its own the write reports a refusal here.
+bool WriteSeriesNumber(const QString& fieldName, const QString& value, bool mayGoBack, TAdsConnection* connection) {
     auto table = TemporaryTable("System");
     table->AutoCreateFields = false;
+    if (connection) table->SetAdsConnection(connection);
     table->CheckConnection();
-    TAdsConnection* connection = table->AdsConnection();
+    connection = table->AdsConnection();
     if (!connection) return false;
-    // Reading the stored number and writing the new one in one transaction keeps a slower
-    // workstation from putting the series back behind a number another one has saved.
-    bool begun = false;
+    const bool partOfCallersWork = connection->TransactionActive();
     try {
-        if (!connection->IsConnected()) connection->SetConnected(true);
-        connection->BeginTransaction();
-        begun = true;
-        connection->Db().LockSeries(fieldName);
+        return StoreSeriesNumber(*table, *connection, fieldName, value, mayGoBack);
     } catch (...) {
-        ShowLogMessage("Saving " + fieldName + ": " + ErrorText(std::current_exception()));
-        if (begun) try { connection->Rollback(); } catch (...) {}
+        if (partOfCallersWork) throw;
+        ReportSeriesRefusal(fieldName);
         return false;
     }
-    bool saved = false;
-    if (table->Open()) {
-        if (TField* field = table->FindFieldMsg(fieldName)) {
-            if (!mayGoBack && AheadInSeries(field->AsString(), value)) {
-                DebugNote("SaveNewAutonumber: " + fieldName + " already holds " + field->AsString() + ", not " + value);
-                saved = true;
-            } else {
-                table->Edit();
-                field->SetAsString(value);
-                table->Post();
-                saved = !table->PostFailed();
-                if (!saved) table->Cancel();
-            }
-        } else {
-            ShowLogMessage("Didn't Find Field");
-        }
-    }
-    try {
-        if (saved) connection->Commit(); else connection->Rollback();
-    } catch (...) {
-        ShowLogMessage("Saving " + fieldName + ": " + ErrorText(std::current_exception()));
-        return false;
-    }
-    return saved;
 }
 
 }  // namespace
 
-void SaveNewAutonumber(const QString& fieldName, const QString& value) {
-    WriteSeriesNumber(fieldName, value, false);
+bool SaveNewAutonumber(const QString& fieldName, const QString& value, TAdsConnection* connection) {
+    return WriteSeriesNumber(fieldName, value, false, connection);
 }
 
 bool RestartAutonumber(const QString& fieldName, const QString& value) {
-    return WriteSeriesNumber(fieldName, value, true);
+    return WriteSeriesNumber(fieldName, value, true, nullptr);
 }
 
 int SqlIdInUse(const QString& tableName, const QString& fieldName, int id, int deceasedId) {

@@ -15,11 +15,16 @@ int FindHighValue(TAdsConnection* connection, const QString& tableName, const QS
 // The next number of the series kept in the System field; the field is not changed. Empty when
 // the field is missing.
 QString GetNewAutonumber(const QString& fieldName, const QString& prefix);
-// Stores the number used last in the series; a number behind the stored one is not stored.
-void SaveNewAutonumber(const QString& fieldName, const QString& value);
+// Stores the number used last in the series, on the connection given (the shared data connection
+// when null); a number behind the stored one is not stored. Inside a transaction of that
+// connection, what refuses the write is raised unreported: the caller's whole unit of work stops,
+// and the caller tells the user once. Otherwise a refusal is reported here. False after a report
+// ("Didn't Find Field" for a missing series, which raises nothing).
+bool SaveNewAutonumber(const QString& fieldName, const QString& value, TAdsConnection* connection = nullptr);
 // Restarts the series from the number, also one behind the stored number, in one write
 // transaction; the unique case-number index keeps numbers drawn afterwards from repeating.
-// False after a report ("Didn't Find Field" for a missing series).
+// A refusal is reported or raised as SaveNewAutonumber's is. False after a report ("Didn't Find
+// Field" for a missing series).
 bool RestartAutonumber(const QString& fieldName, const QString& value);
 // The trimmed text with its last run of digits incremented (keeping at least its width); text
 // after the run is dropped, text without digits comes back unchanged.

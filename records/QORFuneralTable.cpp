@@ -103,9 +103,10 @@ QString QORFuneralTable::GetNewFuneralNo(bool atneed) {
                   : GetNewAutonumber(SeriesField(PreneedSeries), kPreneedPrefix);
 }
 
-void QORFuneralTable::SaveNewFuneralNo(bool atneed) {
+bool QORFuneralTable::SaveNewFuneralNo(bool atneed) {
     TField* number = FindFieldMsg(kFuneralNo);
-    SaveNewAutonumber(SeriesField(atneed ? AtneedSeries : PreneedSeries), number ? number->AsString() : QString());
+    return SaveNewAutonumber(SeriesField(atneed ? AtneedSeries : PreneedSeries), number ? number->AsString() : QString(),
+                             AdsConnection());
 }
 
 void QORFuneralTable::InsertNewFuneral(bool atneed) {
@@ -205,6 +206,8 @@ void QORFuneralTable::DoBeforePost() {
     // waits here, then finds this case's number taken and draws the next one.
     ConnectedDb().LockSeries(SeriesField(series));
     if (drawn) DrawFreeNumberIfTaken(series);
+    // On the table's own connection the series is written in the post's transaction: a refusal
+    // is raised to the post, which reports it and stores nothing of the case.
     SaveNewFuneralNo(series == AtneedSeries);
 }
 

@@ -54,8 +54,10 @@ public:
     // ---- Case numbers ------------------------------------------------------------------------
     // The next number of the at-need or the preneed series; reads only.
     QString GetNewFuneralNo(bool atneed);
-    // Stores the current row's FuneralNo as the last number of the series.
-    void SaveNewFuneralNo(bool atneed);
+    // Stores the current row's FuneralNo as the last number of the series, on the table's
+    // connection. Inside a transaction there (a post's) a refusal is raised to the caller; alone
+    // it is reported. False after a report.
+    bool SaveNewFuneralNo(bool atneed);
     // Inserts a row holding the next number of the series, left in insert state for the
     // caller to fill and post.
     void InsertNewFuneral(bool atneed);

@@ -7,6 +7,7 @@
 #include "platform/db/ServerTarget.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <mutex>
 
 namespace qor::db {
@@ -66,15 +67,34 @@ QString Sentence(const QString& text)
     return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
 }
 
+// The port of a remote or Internet target: the server type's own when the alias file keeps none.
+// A port that is no port is refused rather than taken for the default, which would lead the
+// workstation to another server than the one the alias file names.
+int ServerPortNumber(const AliasTarget& target, const QString& source)
+{
+    const bool internet = target.serverType == stADS_AIS;
+    const QString text = target.port.trimmed();
+    if (text.isEmpty())
+        return internet ? DefaultInternetPort : DefaultLanPort;
+    const bool digits = text.size() <= 5
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int port = digits ? text.toInt() : 0;
+    if (port >= 1 && port <= 65535)
+        return port;
+    const QString file = target.file.isEmpty() ? QStringLiteral("the alias file") : target.file;
+    throw Adsset::AdsError(QStringLiteral("%1 cannot be used: %2 keeps the port \"%3\" for it (%4), and a port "
+                                          "is a number from 1 to 65535.")
+                               .arg(Sentence(source), file, target.port,
+                                    internet ? QStringLiteral("INTERNET_PORT") : QStringLiteral("LAN_PORT")),
+                           EADSDatabaseError::CannotOpen);
+}
+
 QString ServerTargetText(const AliasTarget& target, const QString& user, const QString& source)
 {
     const auto [pathHost, share] = ServerAndShare(target.path);
     ServerTarget server;
     server.host = target.host.trimmed().isEmpty() ? pathHost : target.host.trimmed();
-    bool portOk = false;
-    server.port = target.port.trimmed().toInt(&portOk);
-    if (!portOk || server.port <= 0 || server.port > 65535)
-        server.port = target.serverType == stADS_AIS ? DefaultInternetPort : DefaultLanPort;
+    server.port = ServerPortNumber(target, source);
     server.database = share;
     // The role is the connection's alone: an alias file anyone may edit never chooses it. A
     // connection that names none (one placed on a form) is the workstation's data role.
@@ -115,8 +135,11 @@ AliasTarget PathTarget(const QString& path, TAdsServerTypes serverTypes)
         resolver = PortResolver();
     }
     target.host = ServerAndShare(path).first;
-    if (resolver)
-        target.port = resolver(target.host, target.serverType);
+    if (resolver) {
+        const ServerPort port = resolver(target.host, target.serverType);
+        target.port = port.port;
+        target.file = port.file;
+    }
     return target;
 }
 }  // namespace

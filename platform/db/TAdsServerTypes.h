@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace qor::db {
 class AdsServerTypeNames {
@@ -35,6 +36,8 @@ struct AliasTarget {
     QString host{};
     QString port{};
     QString user{};
+    // The alias file the target was read from, for messages; empty when it came from elsewhere.
+    QString file{};
 };
 
 // Resolves alias names (the alias file is read above this layer); nullopt for an unknown alias.
@@ -43,9 +46,14 @@ using AliasResolver = std::function<std::optional<AliasTarget>(const QString& al
 void SetAliasResolver(AliasResolver resolver);
 std::optional<AliasTarget> ResolveAlias(const QString& alias);
 
-// The port the alias file keeps for a server (its LAN or Internet port); empty when it keeps none.
-// Installed above this layer, like the alias resolver.
-using ServerPortResolver = std::function<QString(const QString& host, TAdsServerType type)>;
+// The port the alias file keeps for a server (its LAN or Internet port), empty when it keeps none,
+// and the file that keeps it. Installed above this layer, like the alias resolver.
+struct ServerPort {
+    ServerPort(QString port = {}, QString file = {}) : port(std::move(port)), file(std::move(file)) {}
+    QString port;
+    QString file;
+};
+using ServerPortResolver = std::function<ServerPort(const QString& host, TAdsServerType type)>;
 void SetServerPortResolver(ServerPortResolver resolver);
 
 // A path that names a share on a server (\\server\qor\qor.add or //server/...).
@@ -56,7 +64,8 @@ bool IsServerPath(const QString& path);
 // the certificate verified when the installation names a CA file) or Internet (certificate
 // always verified) server, whose role is user, else the alias's. A connect
 // path on a server is reached as remote unless the connection allows only the Internet type,
-// at the port the alias file keeps for that server. Raises
+// at the port the alias file keeps for that server. An empty port is the server type's own; any
+// other that is not a number from 1 to 65535 is refused. Raises
 // Adsset::AdsError for settings that cannot work, Adscnnct::AdsError when the target cannot be
 // named (an unknown alias, a missing dictionary file, a server path without a server).
 QString ConnectionTarget(const QString& aliasName, const QString& connectPath, TAdsServerTypes serverTypes,

@@ -3,7 +3,10 @@
 #include "data/AliasResolver.h"
 #include "data/QorAlias.h"
 #include "foundation/QORDBRichEdit.h"
+#include "platform/db/AdsErrors.h"
+#include "platform/db/ServerTarget.h"
 #include "platform/db/TAdsConnection.h"
+#include "platform/db/TAdsServerTypes.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TIniFile.h"
 #include "tests/support/ScriptedUi.h"
@@ -325,6 +328,53 @@ TEST(AliasResolver, ConnectionsOpenTheAliasFolders) {
     TAdsConnection unknown;
     unknown.SetAliasName("Nobody");
     EXPECT_THROW(unknown.Connect(), Exception);
+}
+
+// A port the alias file keeps that is no port is refused, with the file, the alias (or the
+// server path) and the value named, rather than taken for the default, which would lead the
+// workstation to another server; an empty or missing one is the server type's own.
+TEST(AliasResolver, APortThatIsNoPortIsRefusedAndAMissingOneIsTheServerTypes) {
+    InstallTree tree;
+    qor::InstallAliasResolver();
+    const struct {
+        const char* port;  // null: no key
+        int expected;      // 0: refused; -1: the server type's own
+    } cases[] = {
+        {nullptr, -1}, {"", -1},       {"  ", -1},    {"5432", 5432}, {"1", 1},       {"65535", 65535},
+        {" 7001 ", 7001}, {"0", 0},    {"70000", 0},  {"-1", 0},      {"54x32", 0},   {"65536", 0},
+        {"+80", 0},    {"0x50", 0},    {"99999999999", 0},
+    };
+    for (const TAdsServerType type : {stADS_REMOTE, stADS_AIS}) {
+        const bool internet = type == stADS_AIS;
+        const QString key = internet ? "INTERNET_PORT" : "LAN_PORT";
+        for (const auto& c : cases) {
+            SCOPED_TRACE((key + " " + (c.port ? QString("\"%1\"").arg(c.port) : QString("missing"))).toStdString());
+            tree.WriteAdsIni(QString("[Databases]\r\nFar=//10.0.0.3/qor/qor.add;D\r\n[Far_info]\r\nServerType=%1\r\n"
+                                     "[10.0.0.3]\r\n%2")
+                                 .arg(internet ? "Internet" : "Remote",
+                                      c.port ? key + "=" + c.port + "\r\n" : QString()));
+            const std::pair<QString, QString> sources[] = {{"Far", ""}, {"", "\\\\10.0.0.3\\qor\\qor.add"}};
+            for (const auto& [alias, path] : sources) {
+                const auto target = [&] { return qor::db::ConnectionTarget(alias, path, {type}, "Trevalin"); };
+                if (c.expected == 0) {
+                    try {
+                        target();
+                        ADD_FAILURE() << "taken: " << alias.toStdString() << path.toStdString();
+                    } catch (const Adsset::AdsError& e) {
+                        for (const QString& named : {tree.AdsIni(), alias.isEmpty() ? path : "\"Far\"",
+                                                     QString("\"%1\"").arg(c.port), key})
+                            EXPECT_TRUE(e.Message.contains(named)) << e.Message.toStdString() << " lacks " << named.toStdString();
+                    }
+                    continue;
+                }
+                const int port = c.expected > 0 ? c.expected : internet ? qor::db::DefaultInternetPort : qor::db::DefaultLanPort;
+                const auto server = qor::db::ServerTarget::FromText(target());
+                ASSERT_TRUE(server);
+                EXPECT_EQ(server->port, port);
+                EXPECT_EQ(server->host, "10.0.0.3");
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "data/AdminTransaction.h"
 #include "data/RecordIds.h"
 #include "tests/support/EngineSql.h"
+#include "platform/db/EDBEngineError.h"
 #include "platform/db/TDataSource.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/SysUtils.h"
@@ -192,7 +193,34 @@ TEST_P(RecordIds, SaveNewAutonumberNeverMovesTheSeriesBack) {
     EXPECT_EQ(Stored("LastFuneralNo"), "2026-10000");
 
     Script().ExpectMessage("Field NoSuchField is missing").ExpectMessage("Didn't Find Field");
-    SaveNewAutonumber("NoSuchField", "1");
+    EXPECT_FALSE(SaveNewAutonumber("NoSuchField", "1"));
+}
+
+// A write of the series that is refused: on its own it is reported and gives false; as a step of
+// a caller's unit of work it is raised to the caller unreported, so that the caller stops the
+// whole unit and tells the user once. The stored number moves in neither case.
+TEST_P(RecordIds, ARefusedSeriesIsReportedAloneAndRaisedToTheCallersWork) {
+    db->ExecuteNative("UPDATE System SET LastFuneralNo = '2026-0003'");
+    qor::test::CreateRefusingTrigger(*db, "refuse_series", "BEFORE UPDATE ON System", "disk full");
+    Script().ExpectEngineError("disk full");
+    EXPECT_FALSE(SaveNewAutonumber("LastFuneralNo", "2026-0004"));
+    Script().ExpectEngineError("disk full");
+    EXPECT_FALSE(RestartAutonumber("LastFuneralNo", "2026-0001"));
+    EXPECT_EQ(Script().Shown().size(), 2u);
+
+    auto places = Table("Places");  // a form's table makes the shared connection first
+    ASSERT_TRUE(places->Open());
+    {
+        qor::AdminTransaction group("Entering a case");
+        EXPECT_THROW(SaveNewAutonumber("LastFuneralNo", "2026-0004"), EDBEngineError);
+        EXPECT_THROW(RestartAutonumber("LastFuneralNo", "2026-0001"), EDBEngineError);
+    }
+    EXPECT_EQ(Script().Shown().size(), 2u) << Script().ShownTexts().join('|').toStdString();
+    EXPECT_EQ(Stored("LastFuneralNo"), "2026-0003");
+
+    qor::test::DropTrigger(*db, "refuse_series", "System");
+    EXPECT_TRUE(SaveNewAutonumber("LastFuneralNo", "2026-0004"));
+    EXPECT_EQ(Stored("LastFuneralNo"), "2026-0004");
 }
 
 // Run only as the child of TwoProcessesNeverMoveTheSeriesBack: saves every other number of one

@@ -4,6 +4,9 @@
 #include "tests/support/EngineSql.h"
 #include "platform/db/schema/SchemaBuilder.h"
 #include "records/QORFuneralTable.h"
+#include "data/AdminTransaction.h"
+#include "data/QORTable.h"
+#include "data/QorAdsConnection.h"
 #include "platform/rtl/ProgramFolder.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include "tests/support/TestServer.h"
 #include <QMetaProperty>
 #include <QProcess>
+#include <optional>
 #include <set>
 
 using qor::test::CaseFixture;
@@ -159,6 +163,63 @@ TEST_P(FuneralTable, ATypedNumberThatIsTakenIsRefusedAndTheSeriesStays) {
     table->Cancel();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Funeral"), 1);
     EXPECT_EQ(System("LastFuneralNo"), "2026-0042");
+}
+
+// A case whose number cannot be stored in its series is not stored either, whether it is posted
+// alone or as one step of a larger unit of work: the user hears of the refusal once, the case
+// stays in insert state with what was typed, and the series stays where it was. Once the refusal
+// is gone, the same post stores both.
+TEST_P(FuneralTable, ACaseWhoseSeriesIsRefusedIsNotStored) {
+    for (const bool inGroup : {false, true}) {
+        SCOPED_TRACE(inGroup ? "in a group of writes" : "alone");
+        db->ExecuteNative("DELETE FROM Funeral");
+        SetSeries("2026-0003", "");
+        qor::test::CreateRefusingTrigger(*db, "refuse_series", "BEFORE UPDATE ON System", "disk full");
+        auto table = OpenFunerals();
+        std::optional<qor::AdminTransaction> group;
+        if (inGroup) group.emplace("Entering a case");
+        const size_t shownBefore = Script().Shown().size();
+        Script().ExpectEngineError("disk full");
+        EXPECT_EQ(PostNewCase(*table, 7, true, true), "<none>");
+        EXPECT_TRUE(table->PostFailed());
+        EXPECT_EQ(Script().Shown().size(), shownBefore + 1) << Script().ShownTexts().join('|').toStdString();
+        if (group) {
+            group->Fail();
+            EXPECT_FALSE(group->Commit());
+            group.reset();
+        }
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Funeral"), 0);
+        EXPECT_EQ(System("LastFuneralNo"), "2026-0003");
+
+        qor::test::DropTrigger(*db, "refuse_series", "System");
+        table->Post();
+        EXPECT_FALSE(table->PostFailed());
+        EXPECT_EQ(Value("SELECT FuneralNo FROM Funeral WHERE DeceasedID = 7"), "2026-0004");
+        EXPECT_EQ(System("LastFuneralNo"), "2026-0004");
+    }
+}
+
+// The refusal as a workstation meets it on the server: another session holds the System row
+// and does not let it go. The user who stops waiting hears once whose hold stopped the case, and
+// neither the case nor its number is stored.
+TEST_P(FuneralTable, ACaseWhoseSeriesRowAnotherSessionHoldsIsNotStored) {
+    if (GetParam() != qor::test::Engine::Postgres) GTEST_SKIP() << "a row held by another session is the server's";
+    SetSeries("2026-0003", "");
+    auto table = OpenFunerals();
+    QORTable::TrevalinConnection->Db().QueryNative("SELECT set_config('lock_timeout', '100ms', false)");
+    const auto holder = qor::db::Database::Open(location);
+    holder->Begin();
+    holder->QueryNative("SELECT LastFuneralNo FROM System FOR UPDATE");
+    Script()
+        .ExpectMessage("Another workstation holds a record of the table System and has not let it go for a while.",
+                       IDCANCEL)
+        .ExpectEngineError("Another workstation holds a record of the table System");
+    EXPECT_EQ(PostNewCase(*table, 7, true, true), "<none>");
+    EXPECT_TRUE(table->PostFailed());
+    EXPECT_EQ(Script().Shown().size(), 2u) << Script().ShownTexts().join('|').toStdString();
+    holder->Rollback();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Funeral"), 0);
+    EXPECT_EQ(System("LastFuneralNo"), "2026-0003");
 }
 
 // Run only as the child of TwoProcessesNeverStoreTheSameNumber: posts 200 at-need cases on the
