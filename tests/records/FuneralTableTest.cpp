@@ -168,16 +168,21 @@ TEST_P(FuneralTable, ATypedNumberThatIsTakenIsRefusedAndTheSeriesStays) {
 // A case whose number cannot be stored in its series is not stored either, whether it is posted
 // alone or as one step of a larger unit of work: the user hears of the refusal once, the case
 // stays in insert state with what was typed, and the series stays where it was. Once the refusal
-// is gone, the same post stores both.
+// is gone, the same post stores both. A table on a connection of its own writes the series there,
+// in its post's transaction (on a server the shared connections are two sessions).
 TEST_P(FuneralTable, ACaseWhoseSeriesIsRefusedIsNotStored) {
-    for (const bool inGroup : {false, true}) {
-        SCOPED_TRACE(inGroup ? "in a group of writes" : "alone");
+    enum Where { Alone, InAGroup, OnTheAdministratorsConnection };
+    for (const Where where : {Alone, InAGroup, OnTheAdministratorsConnection}) {
+        SCOPED_TRACE(where == Alone ? "alone" : where == InAGroup ? "in a group of writes" : "on the administrator's connection");
         db->ExecuteNative("DELETE FROM Funeral");
         SetSeries("2026-0003", "");
         qor::test::CreateRefusingTrigger(*db, "refuse_series", "BEFORE UPDATE ON System", "disk full");
-        auto table = OpenFunerals();
+        auto table = std::make_unique<QORFuneralTable>();
+        table->SetName("Funerals");
+        if (where == OnTheAdministratorsConnection) table->SetAdsConnection(QORTable::AdssysConnection);
+        ASSERT_TRUE(table->Open());
         std::optional<qor::AdminTransaction> group;
-        if (inGroup) group.emplace("Entering a case");
+        if (where == InAGroup) group.emplace("Entering a case");
         const size_t shownBefore = Script().Shown().size();
         Script().ExpectEngineError("disk full");
         EXPECT_EQ(PostNewCase(*table, 7, true, true), "<none>");
