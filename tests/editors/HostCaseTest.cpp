@@ -30,6 +30,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -300,6 +303,34 @@ TEST_F(HostCaseTest, APostingRunLeavesNoContractNeedingPostingWithAllItsLinesPos
     ASSERT_EQ(Int("SELECT count(*) FROM AnXactions WHERE NOT Posted"), 0);
     for (const QString& number : {caseNo, second})
         EXPECT_EQ(Int("SELECT NeedsPosting FROM Atneed WHERE ContractNo = '" + number + "'"), 0) << number.toStdString();
+}
+
+// Print > Prayer Card, the Case tab: the deceased's first name corrected there is the name the
+// window's title, the case list and the contract give the case once the window closes.
+TEST_F(HostCaseTest, ANameCorrectedInTheCaseWindowIsTheCasesNameEverywhere)
+{
+    HostWindow window(DataFolder());
+    window.ResumeCase();
+    Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto* first = dialog.findChild<QLineEdit*>("FirstNameEdit");
+            ASSERT_NE(first, nullptr);
+            first->setText("Jonathan");
+            emit first->textEdited("Jonathan");
+            emit first->editingFinished();
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(first, &out);
+            static_cast<CaseForm&>(dialog).Close();
+        },
+        "CaseForm");
+    MenuItem(window, "Print", "Prayer Card")->trigger();
+    const QString deceased = Text("SELECT LastFirstMiddle FROM Person WHERE PersonID = "
+                                  "(SELECT DeceasedID FROM Atneed WHERE ContractNo = '" + caseNo + "')");
+    ASSERT_EQ(deceased, "Doe, Jonathan Henry");
+    EXPECT_EQ(Text("SELECT DeceasedName FROM Atneed WHERE ContractNo = '" + caseNo + "'"), deceased);
+    EXPECT_EQ(Text("SELECT DeceasedName FROM Funeral WHERE FuneralNo = '" + caseNo + "'"), deceased);
+    EXPECT_EQ(window.windowTitle(), "qorhost 0.1.0 - Case " + caseNo + ", " + deceased);
+    EXPECT_EQ(CaseOrLatest(QString()).deceased, deceased);
 }
 
 // Whoever shares the settings file keeps a pick of their own: another user's pick, or one kept
