@@ -30,18 +30,25 @@ void SettleAsPayment(QORArXactionTable& line) {
     line.SetOnContract(false);
 }
 
-bool RecalculateCaseContract(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate) {
-    // Totals without the tax the contract asks for would print as if they were right: they stay
-    // as they were, and the person is told why.
+bool StoreCaseContractTotals(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate) {
     if (!contract.CalculateTax(&lines, taxDate)) {
+        // A contract left in edit could be saved later by anyone, without its tax.
         if (contract.IsPostable()) contract.Cancel();
-        const QString number = contract.Eof() ? QString() : contract.FieldByName(QStringLiteral("ContractNo"))->AsString();
-        qor::ui().ShowMessage((number.isEmpty() ? QStringLiteral("The contract's totals")
-                                                : QStringLiteral("The totals of contract ") + number) +
-                              QStringLiteral(" were not stored: its sales tax could not be worked out."));
         return false;
     }
     contract.CalculateTotals(&lines, 0, 0);
     if (contract.IsPostable()) contract.Post();
     return !contract.PostFailed();
+}
+
+bool RecalculateCaseContract(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate) {
+    // Totals without the tax the contract asks for would print as if they were right: they stay
+    // as they were, and the person is told why.
+    if (StoreCaseContractTotals(contract, lines, taxDate)) return true;
+    if (contract.PostFailed()) return false;
+    const QString number = contract.Eof() ? QString() : contract.FieldByName(QStringLiteral("ContractNo"))->AsString();
+    qor::ui().ShowMessage((number.isEmpty() ? QStringLiteral("The contract's totals")
+                                            : QStringLiteral("The totals of contract ") + number) +
+                          QStringLiteral(" were not stored: its sales tax could not be worked out."));
+    return false;
 }

@@ -21,7 +21,11 @@ QString CaseContractPaymentLabel(QORArXactionTable& payments);
 void SettleAsPayment(QORArXactionTable& line);
 
 // The contract's sales tax worked out again from its lines (new tax lines dated taxDate), then
-// its totals, and the contract row posted; false, said by the tables, when the row did not post.
-// When the tax cannot be worked out the contract row is left as it was stored, and a message
-// says so: false. The lines are the contract's own, linked to it as its detail.
+// its totals, and the contract row posted. False when the tax could not be worked out (the
+// tables said why; the contract row is then left as it was stored) or when the row did not post
+// (it then waits in edit, PostFailed, as the tables leave a refused row).
+// Says nothing itself, for callers that tell the person in their own words.
+bool StoreCaseContractTotals(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate);
+// StoreCaseContractTotals, and when the tax could not be worked out a message saying the totals
+// were not stored. The lines are the contract's own, linked to it as its detail.
 bool RecalculateCaseContract(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate);

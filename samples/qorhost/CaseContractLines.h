@@ -1,8 +1,10 @@
 #pragma once
 // The lines of a case's at-need contract as the host's windows change them: a new line belongs
 // to the contract from the start, a payment is stored as the credit it is (SettleAsPayment), and
-// once lines have been stored or deleted the contract's tax lines and totals are worked out
-// again and stored, so that every window and printout of the case agrees with its lines.
+// each line is stored or deleted together with the contract's tax lines and totals worked out
+// again (CaseLineTable), so that every window and printout of the case agrees with its lines.
+// A line whose tax cannot be worked out is not stored: its post fails and says why.
+#include "CaseLineTable.h"
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
 #include <QString>
@@ -26,21 +28,24 @@ public:
     QORArXactionTable& Lines() { return lines_; }
     QString ContractNo() const;
 
-    // When a line was stored or deleted since the last call: Recalculate.
-    bool SettleChanges();
     // The tax lines and totals worked out again and the contract posted, as after a change of
     // the contract's own tax settings. False when that did not post (the tables said why).
     bool Recalculate();
+    // Whether a line was stored or deleted since the lines opened.
     bool Changed() const { return changed_; }
-    // Whether any change was settled since the lines opened.
-    bool EverSettled() const { return everSettled_; }
 
 private:
+    // Inside the line's transaction: empty when the tax lines and totals were stored.
+    QString FollowLines();
+    void Undone();
+
     // In this order, so that the lines go before the contract they follow.
     QORArContractTable contract_;
     std::unique_ptr<TDataSource> contractSource_;
-    QORArXactionTable lines_;
+    CaseLineTable lines_;
+    // The tax step walks the lines: on a cursor of its own, so that the row the person worked on
+    // stays the current row of the lines they see.
+    QORArXactionTable taxLines_;
     QString problem_;
     bool changed_ = false;
-    bool everSettled_ = false;
 };

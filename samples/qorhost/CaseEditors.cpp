@@ -95,11 +95,11 @@ bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool add
     }
     const QString number = lines.ContractNo();
     if (!addOne && !lines.Lines().NoRecords()) {
-        // The list settles each change as it is made.
+        // Each line is stored with its tax and the contract's totals, or not at all.
         CaseLinesForm list(lines);
         list.ShowModal();
-        const QString result = lines.EverSettled() ? QStringLiteral("changed") + NewTotals(true, lines.Contract())
-                                                   : QStringLiteral("unchanged");
+        const QString result = lines.Changed() ? QStringLiteral("changed") + NewTotals(true, lines.Contract())
+                                               : QStringLiteral("unchanged");
         ShowText(log, QStringLiteral("Transactions of contract %1: %2").arg(number, result), 0);
         return true;
     }
@@ -107,7 +107,7 @@ bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool add
     // lines that Add Another stored before it stay, and count.
     const bool saved = lines.Lines().FormInsert(QString()) == mrOk;
     if (lines.Lines().IsPostable()) lines.Lines().Cancel();
-    const QString totals = lines.Changed() ? NewTotals(lines.SettleChanges(), lines.Contract()) : QString();
+    const QString totals = lines.Changed() ? NewTotals(true, lines.Contract()) : QString();
     ShowText(log, QStringLiteral("Transaction of contract %1: %2%3")
                       .arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled"), totals),
              0);

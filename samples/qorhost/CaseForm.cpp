@@ -22,6 +22,7 @@
 #include "platform/ui/UiServices.h"
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
+#include "records/Qorpersontable.h"
 #include "stationery/QORVespraGroup.h"
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -63,9 +64,12 @@ struct CaseFieldSpec {
     CaseFieldKind kind;
 };
 
-// The persistent fields; each is named module + field.
+// The persistent fields; each is named module + field. A person's ID and sorted name are what
+// the person table's post checks and copies into the cases and contracts that name the person.
 const CaseFieldSpec kCaseFields[] = {
     {"Funeral", "FuneralNo", CaseFieldKind::Text},
+    {"Deceased", "PersonID", CaseFieldKind::Integer},
+    {"Deceased", "LastFirstMiddle", CaseFieldKind::Text},
     {"Deceased", "FirstName", CaseFieldKind::Text},
     {"Deceased", "MiddleName", CaseFieldKind::Text},
     {"Deceased", "LastName", CaseFieldKind::Text},
@@ -85,6 +89,8 @@ const CaseFieldSpec kCaseFields[] = {
     {"FuneralHome", "City", CaseFieldKind::Text},
     {"FuneralHome", "State", CaseFieldKind::Text},
     {"FuneralHome", "Zip", CaseFieldKind::Text},
+    {"Informant", "PersonID", CaseFieldKind::Integer},
+    {"Informant", "LastFirstMiddle", CaseFieldKind::Text},
     {"Informant", "FirstName", CaseFieldKind::Text},
     {"Informant", "LastName", CaseFieldKind::Text},
     {"Informant", "Address1", CaseFieldKind::Text},
@@ -267,6 +273,9 @@ void CaseForm::MakeModules() {
             auto* lines = new QORArXactionTable;
             lines->SetContractType(IsAtneed);
             table = lines;
+        } else if (QLatin1String(spec.table) == QLatin1String("Person")) {
+            // A name corrected here reaches the cases and contracts that carry a copy of it.
+            table = new QORPersonTable;
         } else {
             table = new QORTable;
         }

@@ -2,7 +2,9 @@
 #include "CaseContractLines.h"
 #include "controls/BusyButton.h"
 #include "editors/MoneyFields.h"
+#include "data/ErrorText.h"
 #include "foundation/Qormoney.h"
+#include "foundation/Qorstatus.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TDataSetModel.h"
@@ -71,12 +73,17 @@ void CaseLinesForm::DeleteButtonClick(QObject*) {
     const QString line = QStringLiteral("%1 %2 %3").arg(lines.FieldByName("SaleCode")->AsString(),
                                                         lines.GetDescription1()->AsString(),
                                                         lines.FieldByName("Amount")->DisplayText());
-    lines.DeleteOnConfirm(QStringLiteral("Delete ") + line.simplified(), QStringLiteral("Confirm Deletion"));
+    try {
+        lines.DeleteOnConfirm(QStringLiteral("Delete ") + line.simplified(), QStringLiteral("Confirm Deletion"));
+    } catch (const std::exception&) {
+        ShowLogMessage(ErrorText(std::current_exception()));
+    }
     FollowChange();
 }
 
+// The lines were stored with their tax and the contract's totals (or not at all): the list shows
+// them, still on the row the person worked on.
 void CaseLinesForm::FollowChange() {
-    lines_.SettleChanges();
     LinesGrid->Model()->Reload();
     ShowTotals();
 }

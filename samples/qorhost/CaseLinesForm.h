@@ -1,7 +1,7 @@
 #pragma once
 // The lines of a case's contract to pick from, as the stock list lists its items: each line with
 // its date, sale code, description and amount, and New, Edit and Delete through the transaction
-// editor. After each change the contract's tax and totals follow (CaseContractLines), and the
+// editor. Each change is stored with the contract's tax and totals (CaseContractLines), and the
 // list shows them under its lines.
 #include "platform/component/TForm.h"
 
@@ -30,7 +30,7 @@ public:
 
 private:
     void BuildControls();
-    // The contract's tax and totals after a change of its lines, and the list showing them.
+    // The list and the contract's totals after a change of its lines.
     void FollowChange();
     void ShowTotals();
 

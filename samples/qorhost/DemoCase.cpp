@@ -9,6 +9,7 @@
 #include "platform/db/TField.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/TDateTime.h"
+#include "platform/rtl/Variant.h"
 #include "platform/ui/UiServices.h"
 #include "records/Artotals.h"
 #include "records/BookkeepingRun.h"
@@ -27,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -162,6 +164,7 @@ private:
     QString familyName_;
     QString caseNo_;
     QString exportFile_;
+    std::set<QString> unpostedContracts_;  // before the posting run
 };
 
 bool DemoCaseEntry::Failed(const QString& line) {
@@ -545,6 +548,18 @@ bool DemoCaseEntry::CalculateTotals() {
     return true;
 }
 
+// The at-need contracts with lines not posted yet, of this case and any other.
+std::set<QString> ContractsWithUnpostedLines() {
+    QORTable lines;
+    lines.SetTableName(QStringLiteral("AnXactions"));
+    lines.SetFilterText(QStringLiteral("Posted = False or Posted is null"));
+    lines.SetFiltered(true);
+    std::set<QString> ids;
+    if (!lines.Open()) return ids;
+    for (lines.First(); !lines.Eof(); lines.Next()) ids.insert(lines.FieldByName(QStringLiteral("ID"))->AsString());
+    return ids;
+}
+
 // Every unposted line dated up to today, of this case and any other, goes into the run's file.
 bool DemoCaseEntry::PostToBookkeeping() {
     const QString exportFolder = QDir(dataFolder_).filePath(QStringLiteral("Export"));
@@ -555,17 +570,31 @@ bool DemoCaseEntry::PostToBookkeeping() {
     posting.ProgressMemo = log_;
     posting.PostingFileName = exportFile;
     posting.SetIndexName(QStringLiteral("POSTING"));
+    unpostedContracts_ = ContractsWithUnpostedLines();
     const bool posted = qor::BookkeepingRun(posting).PostUntil(today_, BookkeepingComma);
     if (QFileInfo::exists(exportFile)) exportFile_ = exportFile;
     return posted || Failed(QStringLiteral("The posting run failed"));
 }
 
-// Needs Posting is part of the contract's totals: worked out again now that its lines are posted.
+// Needs Posting is part of a contract's totals: worked out again for every contract the run may
+// have posted lines of, this case's and any other's, so that none keeps it ticked with all its
+// lines posted.
 bool DemoCaseEntry::ClearNeedsPosting() {
-    lines_.Refresh();
-    contracts_.CalculateTotals(&lines_, 0, 0);
-    contracts_.Post();
-    if (!Posted(contracts_)) return Failed(QStringLiteral("The contract's totals could not be saved"));
+    QORArContractTable contracts;
+    contracts.SetName(QStringLiteral("Atneed"));
+    const std::unique_ptr<TDataSource> source(contracts.MakeDataSource());
+    QORArXactionTable lines;
+    lines.SetContractType(IsAtneed);
+    lines.SetMaster(QStringLiteral("ID"), source.get(), QStringLiteral("ID"));
+    if (!contracts.Open() || !lines.Open()) return Failed(QStringLiteral("The contract table did not open"));
+    for (const QString& id : unpostedContracts_) {
+        if (!contracts.Locate(QStringLiteral("ID"), Variant(id))) continue;
+        contracts.CalculateTotals(&lines, 0, 0);
+        contracts.Post();
+        if (!Posted(contracts)) return Failed(QStringLiteral("The totals of contract %1 could not be saved")
+                                                  .arg(contracts.FieldByName("ContractNo")->AsString()));
+    }
+    contracts_.Refresh();
     const bool needsPosting = contracts_.FieldByName("NeedsPosting")->AsBoolean();
     Say(QStringLiteral("Needs posting: %1").arg(needsPosting ? QStringLiteral("yes") : QStringLiteral("no")));
     return true;

@@ -109,12 +109,23 @@ void HostWindow::BuildMenus() {
 
 HostWindow::~HostWindow() = default;
 
+namespace {
+
+// A number read from the settings file may be anything anyone typed there: the log shows enough
+// of it to be recognised, not a page of it.
+QString ForTheLog(const QString& value) {
+    constexpr int kShown = 40;
+    return value.size() <= kShown ? value : value.left(kShown) + QChar(0x2026);
+}
+
+}  // namespace
+
 QString HostWindow::CaseNumber() {
     // Looked up at each use: the case chosen may have been deleted, or a later one entered.
     const CaseChoice choice = CaseOrLatest(chosenCase_);
     if (!chosenCase_.isEmpty() && choice.number != chosenCase_) {
-        Log(QStringLiteral("Case %1 is no longer there; the menus work on the latest case%2")
-                .arg(chosenCase_, choice.number.isEmpty() ? QString() : QStringLiteral(", ") + choice.number));
+        Log(QStringLiteral("Case %1 was not found; the menus work on the latest case%2")
+                .arg(ForTheLog(chosenCase_), choice.number.isEmpty() ? QString() : QStringLiteral(", ") + choice.number));
         chosenCase_.clear();
         StoreCaseNumber(QString());
     }
@@ -161,6 +172,8 @@ void HostWindow::ShowPrayerCard() {
     CaseCard card(*form, log_, InDocumentsDir(), false);
     form->ShowCardPage();
     form->ShowModal();
+    // The deceased's name may have been corrected on the case tab.
+    CaseNumber();
 }
 
 void HostWindow::RunTechnicianTool(const std::function<void()>& tool) {

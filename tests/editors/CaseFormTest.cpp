@@ -296,22 +296,56 @@ TEST_F(CaseFormTest, EscapeWithAValueThatCannotBeStoredSaysSoOnceThenAsks)
     EXPECT_EQ(Text("SELECT Hours FROM Person WHERE PersonID = 77"), "15");
 }
 
-// A birth or a death has happened: a year typed in two digits is never read as one to come.
-TEST_F(CaseFormTest, ATwoDigitBirthYearIsNeverAYearToCome)
+// A birth or a death has happened: a year typed in two digits is never read as one to come,
+// today being 12/16/2026; a burial may be.
+TEST_F(CaseFormTest, ATwoDigitBirthOrDeathYearIsNeverAYearToCome)
 {
     AddWholeCase();
     qor::test::Script().SetNow(EncodeDate(2026, 12, 16) + 0.4);
+    const struct {
+        const char* control;
+        const char* typed;
+        const char* query;
+        const char* stored;
+    } dates[] = {
+        {"BirthDateEdit", "030340", "SELECT BirthDate FROM Person WHERE PersonID = 77", "1940-03-03"},
+        {"DeathDateEdit", "121626", "SELECT DeathDate FROM Person WHERE PersonID = 77", "2026-12-16"},
+        {"DeathDateEdit", "12/17/26", "SELECT DeathDate FROM Person WHERE PersonID = 77", "1926-12-17"},
+        {"CemeteryDateEdit", "122026", "SELECT BurialDate FROM Disposition WHERE DeceasedID = 77", "2026-12-20"},
+    };
+    for (const auto& date : dates) {
+        SCOPED_TRACE(std::string(date.control) + " " + date.typed);
+        CaseForm form(nullptr);
+        QORDBRichEdit log;
+        ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+        TypeAndLeave(ControlOf<QLineEdit>(form, date.control), date.typed);
+        ASSERT_TRUE(form.StoreEdits());
+        EXPECT_EQ(Text(date.query), date.stored);
+    }
     CaseForm form(nullptr);
     QORDBRichEdit log;
     ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
-    TypeAndLeave(ControlOf<QLineEdit>(form, "BirthDateEdit"), "030340");
-    TypeAndLeave(ControlOf<QLineEdit>(form, "DeathDateEdit"), "121626");
-    TypeAndLeave(ControlOf<QLineEdit>(form, "CemeteryDateEdit"), "122026");
-    form.StoreEdits();
-    EXPECT_EQ(Text("SELECT BirthDate FROM Person WHERE PersonID = 77"), "1940-03-03");
-    EXPECT_EQ(Text("SELECT DeathDate FROM Person WHERE PersonID = 77"), "2026-12-16");
-    EXPECT_EQ(Text("SELECT BurialDate FROM Disposition WHERE DeceasedID = 77"), "2026-12-20");
     EXPECT_EQ(ControlOf<QLineEdit>(form, "BirthDateEdit").text(), "03/03/1940");
+}
+
+// The deceased's name and date of death corrected on the Case tab reach every copy the case
+// keeps of them: the funeral, the contract and the people of the case, as the people book's
+// own corrections do.
+TEST_F(CaseFormTest, ANameCorrectedOnTheCaseTabReachesTheCaseAndItsContract)
+{
+    AddWholeCase();
+    Exec("UPDATE Atneed SET DeceasedName = 'Doe, John'");
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+    TypeAndLeave(ControlOf<QLineEdit>(form, "FirstNameEdit"), "Jonathan");
+    TypeAndLeave(ControlOf<QLineEdit>(form, "DeathDateEdit"), "12/10/2026");
+    ASSERT_TRUE(form.StoreEdits());
+    EXPECT_EQ(Text("SELECT LastFirstMiddle FROM Person WHERE PersonID = 77"), "Doe, Jonathan");
+    EXPECT_EQ(Text("SELECT DeceasedName FROM Atneed WHERE DeceasedID = 77"), "Doe, Jonathan");
+    EXPECT_EQ(Text("SELECT DeceasedName || ' ' || DeathDate FROM Funeral WHERE DeceasedID = 77"),
+              "Doe, Jonathan 2026-12-10");
+    EXPECT_EQ(Text("SELECT DeceasedName FROM PersonEr WHERE DeceasedID = 77 AND Bond = 'Cemetery'"), "Doe, Jonathan");
 }
 
 // The cemetery box lists the places book's cemeteries; a cemetery picked or typed becomes the

@@ -85,12 +85,16 @@ TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
         [](QDialog& dialog) {
             auto& form = static_cast<TArXactionEdit&>(dialog);
             TypeLine(form, "ME-01", "Urn, bronze", 1295.50);
+            // Each line is stored with the tax it calls for: the urn's as a new TX-01 line, which
+            // the payment's step then finds unposted and works out again.
+            ExpectPostedTaxKept();
             form.SaveAndAddButton->click();
             TypeLine(form, "PY-01", QString(), 500);
+            ExpectPostedTaxKept();
+            qor::test::Script().ExpectMessage("Removing existing tax entry.");
             form.SaveButton->click();
         },
         "TArXactionEdit");
-    ExpectPostedTaxKept();
     ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, true));
 
     EXPECT_EQ(Sum("TX-01"), 27978);
@@ -162,6 +166,9 @@ TEST_F(CaseLinesTest, EveryLineCanBeChangedOrDeletedFromTheContractsList)
             }
         ADD_FAILURE() << "no line " << description.toStdString();
     };
+    const auto current = [](CaseLinesForm& list) {
+        return list.LinesGrid->Model()->data(list.LinesGrid->Model()->index(list.LinesGrid->currentIndex().row(), 2)).toString();
+    };
     Script().ExpectForm(
         [&](QDialog& dialog) {
             auto& list = static_cast<CaseLinesForm&>(dialog);
@@ -180,6 +187,8 @@ TEST_F(CaseLinesTest, EveryLineCanBeChangedOrDeletedFromTheContractsList)
             ExpectPostedTaxKept();
             list.EditButton->click();
             EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,970.00    Balance $3,970.00");
+            // The row worked on stays the current one, where Delete would aim next.
+            EXPECT_EQ(current(list), "Casket");
 
             pick(list, "Flowers");
             Script().ExpectMessage("Delete CA-01 Flowers $150.00", IDYES);
@@ -196,6 +205,7 @@ TEST_F(CaseLinesTest, EveryLineCanBeChangedOrDeletedFromTheContractsList)
             Script().ExpectMessage("Removing existing tax entry.");
             list.EditButton->click();
             EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,820.00    Balance $3,620.00");
+            EXPECT_EQ(current(list), "Payment, thank you");
             list.CloseButton->click();
         },
         "CaseLinesForm");

@@ -13,6 +13,10 @@
 #include "controls/BusyButton.h"
 #include "controls/Qordblookupcombo.h"
 #include "data/Datapaths.h"
+#include "foundation/QorFormStateIni.h"
+#include "foundation/Qorsystem.h"
+#include "platform/rtl/TIniFile.h"
+#include "platform/ui/UiServices.h"
 #include "designer/QORDocument.h"
 #include "editors/Arxactioneditform.h"
 #include "platform/db/TField.h"
@@ -26,6 +30,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -72,6 +79,16 @@ protected:
         row->FieldByName("Amount")->SetAsFloat(amount);
         row->FieldByName("Taxable1")->SetAsBoolean(true);
         row->FieldByName("Taxable2")->SetAsBoolean(true);
+    }
+
+    // What the person is told when a line's tax cannot be worked out for want of TX-01: the
+    // tax lines already posted, the missing code, and that the line was not stored.
+    void ExpectTaxRefused(const QString& refusal = QStringLiteral("The line was not stored: "))
+    {
+        Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+        Script().ExpectMessage("The transaction TX-01 was not added to contract " + caseNo);
+        Script().ExpectMessage("The sales tax of contract " + caseNo + " was not recalculated");
+        Script().ExpectMessage(refusal + "the sales tax of contract " + caseNo + " could not be worked out.");
     }
 
     static void Pick(TwwDBGrid* grid, int column, const QString& text)
@@ -160,35 +177,193 @@ TEST_F(HostCaseTest, TheLatestCaseIsOpenedOnItsOwnRow)
     line.Insert();
     ASSERT_TRUE(line.ResetSaleCode("SS-01"));
     line.FieldByName("Amount")->SetAsFloat(300);
-    line.Post();
     Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
-    EXPECT_TRUE(lines.SettleChanges());
+    line.Post();
+    EXPECT_FALSE(line.PostFailed());
     EXPECT_EQ(Stored("OriginalCharge", caseNo), 508100);
     EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
 }
 
-// The contract off its row (past its last one, where the tax step finds none): a line stored,
-// then the recalculation refused. The contract's stored totals stay as they were and the person
-// is told; no tax line is added or taken away.
-TEST_F(HostCaseTest, TotalsAreNeverStoredWithoutTheirTax)
+// TX-01 gone from the sale codes: the tax of a line cannot be worked out. Nothing of the line is
+// stored, the row waits with what was typed, the person is told why, and the contract's stored
+// totals still equal its stored lines.
+TEST_F(HostCaseTest, ALineWhoseTaxCannotBeWorkedOutIsNotStored)
 {
+    Exec("DELETE FROM SaleCodes WHERE SaleCode = 'TX-01'");
+    const QString linesBefore = Dump("AnXactions");
     CaseContractLines lines;
     ASSERT_TRUE(lines.Open(caseNo));
     QORArXactionTable& line = lines.Lines();
     line.Insert();
     ASSERT_TRUE(line.ResetSaleCode("SS-01"));
     line.FieldByName("Amount")->SetAsFloat(300);
+    ExpectTaxRefused();
     line.Post();
-    lines.Contract().Last();
-
-    Script().ExpectMessage("No Contract to calculate tax on.");
-    Script().ExpectMessage("The contract's totals were not stored: its sales tax could not be worked out.");
-    EXPECT_FALSE(lines.SettleChanges());
-    EXPECT_EQ(Stored("OriginalCharge", caseNo), 476000);
-    EXPECT_EQ(Stored("CurrentBalance", caseNo), 376000);
-    EXPECT_EQ(Sum("TX-01"), 21500);
-    EXPECT_EQ(Sum("TX-02"), 5000);
+    EXPECT_TRUE(line.PostFailed());
+    EXPECT_EQ(line.State(), dsInsert);
+    EXPECT_EQ(line.FieldByName("Amount")->AsFloat(), 300);
     EXPECT_FALSE(lines.Contract().IsPostable());
+    EXPECT_EQ(Dump("AnXactions"), linesBefore);
+    EXPECT_EQ(Stored("OriginalCharge", caseNo), 476000);
+    EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
+    line.Cancel();
+    EXPECT_FALSE(lines.Changed());
+}
+
+// The same through the windows: the editor keeps what was typed after Save, and the list's
+// change and delete leave the line as it was stored.
+TEST_F(HostCaseTest, TheWindowsKeepWhatWasTypedWhenTheTaxCannotBeWorkedOut)
+{
+    Exec("DELETE FROM SaleCodes WHERE SaleCode = 'TX-01'");
+    const QString linesBefore = Dump("AnXactions");
+    Script().ExpectForm(
+        [this](QDialog& dialog) {
+            auto& form = static_cast<TArXactionEdit&>(dialog);
+            TypeLine(form, "SS-01", "Visitation", 300);
+            ExpectTaxRefused();
+            form.SaveButton->click();
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.ArSource->DataSet()->State(), dsInsert);
+            EXPECT_EQ(form.Description1Edit->text(), "Visitation");
+            form.CancelButton->click();
+        },
+        "TArXactionEdit");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, true));
+    EXPECT_TRUE(log.toPlainText().trimmed().endsWith("Transaction of contract " + caseNo + ": cancelled"))
+        << log.toPlainText().toStdString();
+
+    Script().ExpectForm(
+        [this](QDialog& dialog) {
+            auto& list = static_cast<CaseLinesForm&>(dialog);
+            Pick(list.LinesGrid, 2, "Casket");
+            Script().ExpectForm(
+                [this](QDialog& editor) {
+                    auto& form = static_cast<TArXactionEdit&>(editor);
+                    form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(2000);
+                    ExpectTaxRefused();
+                    form.SaveButton->click();
+                    EXPECT_TRUE(form.isVisible());
+                    EXPECT_EQ(form.ArSource->DataSet()->FieldByName("Amount")->AsFloat(), 2000);
+                    form.CancelButton->click();
+                },
+                "TArXactionEdit");
+            list.EditButton->click();
+            Script().ExpectMessage("Delete ME-01 Casket $1,800.00", IDYES);
+            ExpectTaxRefused("The line was not deleted: ");
+            list.DeleteButton->click();
+            EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,760.00    Balance $3,760.00");
+            list.CloseButton->click();
+        },
+        "CaseLinesForm");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, false));
+    EXPECT_EQ(Dump("AnXactions"), linesBefore);
+    EXPECT_EQ(Stored("OriginalCharge", caseNo), 476000);
+    EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
+}
+
+// A contract whose tax settings were changed but not saved, and whose tax then cannot be worked
+// out: it is not left in edit, where a later save would store the settings without their tax.
+TEST_F(HostCaseTest, ARefusedTaxLeavesTheContractAsItWasStored)
+{
+    Exec("DELETE FROM SaleCodes WHERE SaleCode = 'TX-01'");
+    CaseContractLines lines;
+    ASSERT_TRUE(lines.Open(caseNo));
+    lines.Contract().Edit();
+    lines.Contract().FieldByName("TaxRate1")->SetAsFloat(6);
+    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+    Script().ExpectMessage("The transaction TX-01 was not added to contract " + caseNo);
+    Script().ExpectMessage("The sales tax of contract " + caseNo + " was not recalculated");
+    Script().ExpectMessage("The totals of contract " + caseNo + " were not stored: its sales tax could not be worked out.");
+    EXPECT_FALSE(lines.Recalculate());
+    EXPECT_FALSE(lines.Contract().IsPostable());
+    EXPECT_EQ(lines.Contract().FieldByName("TaxRate1")->AsFloat(), 5);
+    EXPECT_EQ(Stored("TaxRate1", caseNo), 500);
+    EXPECT_EQ(Stored("OriginalCharge", caseNo), 476000);
+    EXPECT_EQ(Sum("TX-01"), 21500);
+}
+
+// Each case's posting run posts the lines of every case dated up to the day: the contract of an
+// earlier case whose new line it posted no longer needs posting either.
+TEST_F(HostCaseTest, APostingRunLeavesNoContractNeedingPostingWithAllItsLinesPosted)
+{
+    CaseContractLines lines;
+    ASSERT_TRUE(lines.Open(caseNo));
+    QORArXactionTable& line = lines.Lines();
+    line.Insert();
+    ASSERT_TRUE(line.ResetSaleCode("SS-01"));
+    line.FieldByName("Date")->SetAsDateTime(std::floor(qor::ui().Now()));
+    line.FieldByName("Amount")->SetAsFloat(300);
+    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+    line.Post();
+    ASSERT_FALSE(line.PostFailed());
+    ASSERT_EQ(Int("SELECT NeedsPosting FROM Atneed WHERE ContractNo = '" + caseNo + "'"), 1);
+
+    QString second;
+    ASSERT_TRUE(RunDemoCase(&log, DataFolder(), {}, &second)) << log.toPlainText().toStdString();
+    ASSERT_EQ(Int("SELECT count(*) FROM AnXactions WHERE NOT Posted"), 0);
+    for (const QString& number : {caseNo, second})
+        EXPECT_EQ(Int("SELECT NeedsPosting FROM Atneed WHERE ContractNo = '" + number + "'"), 0) << number.toStdString();
+}
+
+// Print > Prayer Card, the Case tab: the deceased's first name corrected there is the name the
+// window's title, the case list and the contract give the case once the window closes.
+TEST_F(HostCaseTest, ANameCorrectedInTheCaseWindowIsTheCasesNameEverywhere)
+{
+    HostWindow window(DataFolder());
+    window.ResumeCase();
+    Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto* first = dialog.findChild<QLineEdit*>("FirstNameEdit");
+            ASSERT_NE(first, nullptr);
+            first->setText("Jonathan");
+            emit first->textEdited("Jonathan");
+            emit first->editingFinished();
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(first, &out);
+            static_cast<CaseForm&>(dialog).Close();
+        },
+        "CaseForm");
+    MenuItem(window, "Print", "Prayer Card")->trigger();
+    const QString deceased = Text("SELECT LastFirstMiddle FROM Person WHERE PersonID = "
+                                  "(SELECT DeceasedID FROM Atneed WHERE ContractNo = '" + caseNo + "')");
+    ASSERT_EQ(deceased, "Doe, Jonathan Henry");
+    EXPECT_EQ(Text("SELECT DeceasedName FROM Atneed WHERE ContractNo = '" + caseNo + "'"), deceased);
+    EXPECT_EQ(Text("SELECT DeceasedName FROM Funeral WHERE FuneralNo = '" + caseNo + "'"), deceased);
+    EXPECT_EQ(window.windowTitle(), "qorhost 0.1.0 - Case " + caseNo + ", " + deceased);
+    EXPECT_EQ(CaseOrLatest(QString()).deceased, deceased);
+}
+
+// Whoever shares the settings file keeps a pick of their own: another user's pick, or one kept
+// under the shared key of earlier versions, is neither read nor overwritten.
+TEST_F(HostCaseTest, EachUserOfTheSettingsFileKeepsTheirOwnPick)
+{
+    TIniFile settings(qor::RoderavAvudIniPath());
+    settings.WriteString("Open Case", "Case", "2026-0900");
+    settings.WriteString("Open Case", "someone-else", "2026-0901");
+    EXPECT_EQ(StoredCaseNumber(), QString());
+    ASSERT_TRUE(StoreCaseNumber(caseNo));
+    EXPECT_EQ(StoredCaseNumber(), caseNo);
+    TIniFile reread(qor::RoderavAvudIniPath());
+    EXPECT_EQ(reread.ReadString("Open Case", ThisUserName(), QString()), caseNo);
+    EXPECT_EQ(reread.ReadString("Open Case", "Case", QString()), "2026-0900");
+    EXPECT_EQ(reread.ReadString("Open Case", "someone-else", QString()), "2026-0901");
+}
+
+// A pick that names no case (typed into the settings file, 5,000 characters of it) is said not to
+// be found, in a line that shows only its start; the menus work on the latest case.
+TEST_F(HostCaseTest, APickThatNamesNoCaseIsLoggedAsNotFoundAndClipped)
+{
+    const QString typed(5000, QLatin1Char('7'));
+    ASSERT_TRUE(StoreCaseNumber(typed));
+    HostWindow window(DataFolder());
+    window.ResumeCase();
+    const QString logged = window.LogControl()->toPlainText();
+    EXPECT_TRUE(logged.contains("Case " + typed.left(40) + QChar(0x2026) +
+                                " was not found; the menus work on the latest case, " + caseNo))
+        << logged.left(400).toStdString();
+    EXPECT_FALSE(logged.contains(typed.left(41)));
+    EXPECT_TRUE(window.windowTitle().contains("Case " + caseNo)) << window.windowTitle().toStdString();
+    EXPECT_EQ(StoredCaseNumber(), QString());
 }
 
 // Two cases: the first one picked from File > Open a Case holds across a restart, names itself in

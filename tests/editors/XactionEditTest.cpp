@@ -248,6 +248,33 @@ TEST_F(XactionEditTest, AfterAddAnotherTypingLandsWhereTheUserPutsTheFocus)
     EXPECT_EQ(Value("SELECT Amount FROM AnXactions"), "2500");
 }
 
+// A code typed and left for another box fills the row from its entry, and the focus stays in
+// the box the person went to: what they type next lands there, not in the Amount.
+TEST_F(XactionEditTest, ACodeTypedAndLeftKeepsTheFocusWhereThePersonWent)
+{
+    auto lines = Lines();
+    EXPECT_EQ(mrOk, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+        form.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &form);
+        QORDBLookupCombo& combo = *form.SalesCodeCombo;
+        combo.setFocus();
+        combo.lineEdit()->selectAll();
+        qor::test::TypeKeys(combo, "TX-02");
+        form.Description1Edit->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(Field(form, "SaleCode"), "TX-02");
+        EXPECT_EQ(Field(form, "Description1"), "Local tax");
+        EXPECT_EQ(QApplication::focusWidget(), form.Description1Edit);
+        form.Description1Edit->selectAll();
+        qor::test::TypeKeys(*QApplication::focusWidget(), "County tax");
+        EXPECT_EQ(form.Description1Edit->text(), "County tax");
+        form.AmountEdit->setFocus(Qt::MouseFocusReason);
+        qor::test::TypeKeys(*form.AmountEdit, "15.25");
+        form.SaveButton->click();
+    }));
+    EXPECT_EQ(Value("SELECT SaleCode || ' ' || Description1 || ' ' || Amount FROM AnXactions"), "TX-02 County tax 15.25");
+}
+
 // A code picked from the list refills the row from its entry and goes on to the Amount.
 TEST_F(XactionEditTest, ACodePickedFromTheListRefillsTheRowAndGoesOnToTheAmount)
 {

@@ -273,6 +273,43 @@ TEST_P(ContractLines, ATaxEntryThatCannotBeStoredKeepsTheEarlierEntries)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE SaleCode IS NULL OR SaleCode = ''"), 0);
 }
 
+// A data set that lacks a field the tax step reads, in the lines or in the contract's settings.
+class TaxFieldMissing : public ContractLines {
+protected:
+    virtual std::pair<QString, QString> Missing() const = 0;
+    // The step is refused and says which field is missing: a caller would otherwise store the
+    // contract's totals as if its tax had been worked out.
+    void ExpectRefused()
+    {
+        const auto [table, field] = Missing();
+        lines->Close();
+        contracts->Close();
+        db->Restructure(table, QString(), field, QString());
+        contracts->Open();
+        ASSERT_TRUE(contracts->Locate("ID", Variant(QString(kContractId))));
+        lines->Open();
+        Sql(QString("INSERT INTO AnXactions (ID, ContractNo, Date, SaleCode, Amount, Taxable1, OnContract) "
+                    "VALUES ('%1', '2025-0007', '2025-03-01', 'SS-01', 3000, TRUE, TRUE)")
+                .arg(QString::fromLatin1(kContractId)));
+        lines->Refresh();
+        Script().ExpectMessage("Field " + field + " is missing from");
+        EXPECT_FALSE(contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5)));
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE SaleCode LIKE 'TX%'"), 0);
+    }
+};
+
+class LinesWithoutTaxable2 : public TaxFieldMissing {
+    std::pair<QString, QString> Missing() const override { return {"AnXactions", "Taxable2"}; }
+};
+
+class ContractWithoutTaxRate3 : public TaxFieldMissing {
+    std::pair<QString, QString> Missing() const override { return {"Atneed", "TaxRate3"}; }
+};
+
+TEST_P(LinesWithoutTaxable2, TaxIsRefusedWithoutTheLinesTaxability) { ExpectRefused(); }
+
+TEST_P(ContractWithoutTaxRate3, TaxIsRefusedWithoutTheContractsTaxSettings) { ExpectRefused(); }
+
 // ---- Number and sale date ------------------------------------------------------------------------
 
 TEST_P(ContractLines, ANewNumberAndSaleDateReachTheContractsRows)
@@ -322,3 +359,5 @@ TEST_P(ContractLines, AContractBeingInsertedTouchesNoOtherTable)
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Engines, ContractLines, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, LinesWithoutTaxable2, qor::test::AllEngines(), qor::test::EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ContractWithoutTaxRate3, qor::test::AllEngines(), qor::test::EngineTestName);
