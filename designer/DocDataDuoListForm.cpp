@@ -120,8 +120,8 @@ TDocDataDuoListForm::TDocDataDuoListForm(QObject* owner) : TForm(owner) {
     DollarSignCheckBox = MakeDuoListCheck(ArPnBox, "DollarSignCheckBox", QStringLiteral("$"), 396, 84);
     UseNACheckBox = MakeDuoListCheck(ArPnBox, "UseNACheckBox", QStringLiteral("Use N/A"), 460, 84);
     OneLinePerCodeCheckBox =
-        MakeDuoListCheck(ArPnBox, "OneLinePerCodeCheckBox", QStringLiteral("One Line per Code"), 460, 50);
-    OneLinePerCodeCheckBox->resize(140, OneLinePerCodeCheckBox->height());
+        MakeDuoListCheck(ArPnBox, "OneLinePerCodeCheckBox", QStringLiteral("One Line per Code"), 420, 50);
+    OneLinePerCodeCheckBox->resize(176, OneLinePerCodeCheckBox->height());
     SalesCodeFilterLabel = new QLabel(QStringLiteral("Sales Code Filter:"), ArPnBox);
     SalesCodeFilterLabel->setObjectName(QStringLiteral("SalesCodeFilterLabel"));
     SalesCodeFilterLabel->setGeometry(12, 120, 150, 22);

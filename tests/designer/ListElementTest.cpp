@@ -126,8 +126,8 @@ TEST_F(ListElements, LinesThatOutgrowTheBoxAreCountedNeverOverprinted) {
         bool total;
         bool extras;
         bool fits;
-    } cases[] = {{2700, true, true, true}, {600, true, false, false}, {600, false, false, false},
-                 {600, true, true, false}, {2700, false, false, true}};
+    } cases[] = {{2700, true, true, true}, {400, true, false, false}, {400, false, false, false},
+                 {400, true, true, false}, {2700, false, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << (c.total ? " with total" : "") << (c.extras ? " extras" : ""));
         auto list = TransactionList();

@@ -185,7 +185,9 @@ TEST_F(CaseStatementTest, EveryLineOfALargeCaseIsOnTheStatementReadableAndAddsUp
     EXPECT_EQ(reportHas("TX-01 Sales tax $292.28"), 1);
     EXPECT_EQ(reportHas("TX-02 Local tax $52.00"), 1);
     for (const auto& [label, prefix] : sections)
-        if (QString(label) != "Total") EXPECT_EQ(reportHas(QString(label) + " " + Money(Charges(prefix))), 1) << label;
+        if (QString(label) != "Total") {
+            EXPECT_EQ(reportHas(QString(label) + " " + Money(Charges(prefix))), 1) << label;
+        }
     EXPECT_EQ(reportHas("Contract total " + AmountOf(lines, "Total")), 1);
     EXPECT_EQ(reportHas("Balance due " + AmountOf(lines, "Balance due")), 1);
 }
