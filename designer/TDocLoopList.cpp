@@ -75,7 +75,8 @@ void TDocLoopList::PrintEntries(TBaseReport* report, const std::vector<ListEntry
     const int room = RowsInBox(report) - reservedRows;
     int needed = unshown > 0 ? 1 : 0;
     for (const ListEntry& entry : entries) needed += entry.Rows();
-    // All fit: every entry, then the note of those left out before, if any.
+    // When everything fits, every entry prints and then the note of records left out before, if
+    // any; otherwise the entries stop a row early, for the note.
     const int noteRows = needed <= room ? 0 : 1;
     int used = 0;
     size_t printed = 0;
