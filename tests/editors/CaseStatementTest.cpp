@@ -103,12 +103,15 @@ protected:
         document.GetDocPage(1)->Print(&canvas.report, AllStuff);
     }
 
-    // Each text of the page with the amount printed on its line (empty when none), in order.
+    // Each text of the page with the amount printed on its line (empty when none), from the top
+    // of the page down.
     static std::vector<std::pair<QString, QString>> LinesOf(const ReportPage& page)
     {
         const auto isAmount = [](const QString& text) { return text.startsWith('$') || text.startsWith("-$"); };
         std::vector<std::pair<QString, QString>> lines;
-        const auto texts = qor::test::TextOps(page);
+        auto texts = qor::test::TextOps(page);
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const ReportOp* a, const ReportOp* b) { return a->rect.top() < b->rect.top(); });
         for (const ReportOp* label : texts) {
             if (isAmount(label->text))
                 continue;
@@ -182,6 +185,15 @@ TEST_F(CaseStatementTest, EveryLineOfALargeCaseIsOnTheStatementReadableAndAddsUp
     };
     for (const auto& [description, amount] : expected)
         EXPECT_EQ(reportHas(description + " " + amount), long(expected.count(description))) << description.toStdString();
+    // Line for line in the same order: each charge as "<description> <amount>".
+    QStringList statementCharges;
+    for (const auto& [text, amount] : lines)
+        if (expected.count(text) || text == "Sales tax" || text == "Local tax") statementCharges << text + " " + amount;
+    QStringList reportCharges;
+    const QRegularExpression charge(R"(^\d\d/\d\d/\d{4} [A-Z]{2}-\d\d (.+)$)");
+    for (const QString& line : report)
+        if (const QRegularExpressionMatch match = charge.match(line); match.hasMatch()) reportCharges << match.captured(1);
+    EXPECT_EQ(statementCharges, reportCharges);
     EXPECT_EQ(reportHas("TX-01 Sales tax $292.28"), 1);
     EXPECT_EQ(reportHas("TX-02 Local tax $52.00"), 1);
     for (const auto& [label, prefix] : sections)
