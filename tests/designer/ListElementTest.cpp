@@ -321,6 +321,8 @@ TEST_F(ListDialogs, TheTwoColumnDialogLoadsTheElementAndStoresItBack) {
             EXPECT_FALSE(form.PMCheckBox->isChecked());
             EXPECT_TRUE(form.TXCheckBox->isChecked());
             EXPECT_EQ(form.SalesCodeFilterEdit->text(), "ME-01");
+            EXPECT_FALSE(form.OneLinePerCodeCheckBox->isChecked());
+            form.OneLinePerCodeCheckBox->setChecked(true);
             form.Field3Combo->SetSelectedObject(LineField("Date"));
             form.Field3Combo->CloseUp(true);
             EXPECT_EQ(form.Format3Edit->text(), "mmmm d, yyyy");
@@ -339,6 +341,7 @@ TEST_F(ListDialogs, TheTwoColumnDialogLoadsTheElementAndStoresItBack) {
     EXPECT_EQ(list->LeftColMask3(), "mmmm d, yyyy");
     EXPECT_EQ(list->DataField2(), LineField("Amount"));
     EXPECT_TRUE(list->UseNA);
+    EXPECT_TRUE(list->OneLinePerSaleCode);
     EXPECT_FALSE(list->IncludePM);
     EXPECT_EQ(list->SalesCodeFilter(), "SS");
     EXPECT_EQ(list->TotalLabel, "Balance");
