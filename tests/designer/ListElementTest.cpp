@@ -152,7 +152,9 @@ TEST_F(ListElements, LinesThatOutgrowTheBoxAreCountedNeverOverprinted) {
         EXPECT_EQ(notShown == 0, c.fits);
         EXPECT_EQ(shown.size() + notShown, 12);
         for (int i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], QString("Line %1").arg(i + 1, 2, 10, QLatin1Char('0')));
-        if (c.total) EXPECT_EQ(Texts(page).mid(Texts(page).size() - 2), (QStringList{"Total", "$120.00"}));
+        if (c.total) {
+            EXPECT_EQ(Texts(page).mid(Texts(page).size() - 2), (QStringList{"Total", "$120.00"}));
+        }
     }
 }
 
