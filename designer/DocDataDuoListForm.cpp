@@ -119,6 +119,9 @@ TDocDataDuoListForm::TDocDataDuoListForm(QObject* owner) : TForm(owner) {
         MakeDuoListCheck(ArPnBox, "IncludeFilterCheckBox", QStringLiteral("Include Filter?"), 268, 84);
     DollarSignCheckBox = MakeDuoListCheck(ArPnBox, "DollarSignCheckBox", QStringLiteral("$"), 396, 84);
     UseNACheckBox = MakeDuoListCheck(ArPnBox, "UseNACheckBox", QStringLiteral("Use N/A"), 460, 84);
+    OneLinePerCodeCheckBox =
+        MakeDuoListCheck(ArPnBox, "OneLinePerCodeCheckBox", QStringLiteral("One Line per Code"), 420, 50);
+    OneLinePerCodeCheckBox->resize(176, OneLinePerCodeCheckBox->height());
     SalesCodeFilterLabel = new QLabel(QStringLiteral("Sales Code Filter:"), ArPnBox);
     SalesCodeFilterLabel->setObjectName(QStringLiteral("SalesCodeFilterLabel"));
     SalesCodeFilterLabel->setGeometry(12, 120, 150, 22);

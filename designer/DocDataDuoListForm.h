@@ -56,6 +56,8 @@ public:
     // Shown, never read.
     QCheckBox* DollarSignCheckBox = nullptr;
     QCheckBox* UseNACheckBox = nullptr;
+    // The lines of one sale code as one line with their amount.
+    QCheckBox* OneLinePerCodeCheckBox = nullptr;
     QLabel* SalesCodeFilterLabel = nullptr;
     QLineEdit* SalesCodeFilterEdit = nullptr;
     QLabel* TotalLabel = nullptr;

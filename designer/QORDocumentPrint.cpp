@@ -20,10 +20,12 @@
 #include "platform/report/TRvRenderPDF.h"
 #include "platform/report/TRvRenderPreview.h"
 #include "platform/report/TRvRenderPrinter.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/ui/UiServices.h"
 #include "printing/Qorprinterdialogform.h"
 #include "printing/Qorreportsystem.h"
 #include "qorfiles/TPCLFile.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -356,7 +358,9 @@ QString QORDocument::AskPdfFileName() {
     const QString proposed = DocumentsPdfFile(PdfTitle.isEmpty() ? formName_ : PdfTitle);
     request.folder = IniReadString(qor::RoderavAvudIniPath(), QStringLiteral("Forms"), QStringLiteral("Pdf Path"),
                                    QorExtractDir(proposed));
-    request.fileName = QFileInfo(proposed).fileName();
+    // A print never replaces one an earlier run left: the name proposed is one not taken there.
+    request.fileName =
+        QFileInfo(qor::UnusedFileName(QDir(request.folder).filePath(QFileInfo(proposed).fileName()))).fileName();
     request.filter = qor::QtFileFilter(QStringLiteral("PDF files|*.pdf"));
     request.defaultExt = QStringLiteral("pdf");
     request.filterIndex = 1;

@@ -3,7 +3,9 @@
 #include "designer/DocDataDuoListForm.h"
 #include "foundation/Qormoney.h"
 #include "foundation/Qorsystem.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TStringList.h"
+#include <algorithm>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <memory>
@@ -70,19 +72,55 @@ void TDocDataDuoList::Print(TBaseReport* report, PrintWhatStuff what) {
     StartLines(report);
     TField* saleCode = ArList ? loop->FindField(QStringLiteral("SaleCode")) : nullptr;
     TField* amount = DataField2();
+    const bool numeric = amount && DuoListIsNumeric(amount);
+    ListLines lines;
+    lines.byCode = OneLinePerSaleCode && saleCode && numeric;
     Currency total;
     int read = 0;
-    // The lines stop after the first records; the total goes on over every record.
-    for (loop->First(); !loop->Eof() && (ArList || read < MaxRecords); loop->Next()) {
+    // The lines stop after the first records; the total goes on over every record, and the
+    // records whose lines were left out are counted, so that the list says so.
+    for (loop->First(); !loop->Eof(); loop->Next()) {
         const bool lineAllowed = read++ < MaxRecords;
         if (saleCode) {
             if (!Includes(saleCode->DisplayText())) continue;
-            if (amount && DuoListIsNumeric(amount)) total += amount->AsCurrency();
+            if (numeric) total += amount->AsCurrency();
             if (!IncludeList) continue;
         }
-        if (lineAllowed) PrintRecordLines(report);
+        AddLine(lines, saleCode ? saleCode->DisplayText() : QString(), numeric ? amount->AsCurrency() : Currency(),
+                lineAllowed);
     }
+    PrintEntries(report, lines.entries, lines.unshown, IncludeTotal ? 1 : 0);
     if (IncludeTotal) PrintTotal(report, total);
+}
+
+// A record of a sale code that already has its line adds to that line, also past the records
+// whose lines print: the line shows what the code comes to.
+void TDocDataDuoList::AddLine(ListLines& lines, const QString& code, Currency amount, bool lineAllowed) const {
+    if (lines.byCode) {
+        const auto same = std::find(lines.codes.begin(), lines.codes.end(), code);
+        if (same != lines.codes.end()) {
+            const size_t at = size_t(same - lines.codes.begin());
+            lines.sums[at] += amount;
+            lines.entries[at].right = FormatAmount(lines.sums[at]);
+            return;
+        }
+    }
+    if (!lineAllowed) {
+        ++lines.unshown;
+        return;
+    }
+    lines.entries.push_back(ReadEntry());
+    lines.codes.push_back(code);
+    lines.sums.push_back(amount);
+}
+
+QString TDocDataDuoList::FormatAmount(Currency amount) const {
+    return PrintMask2().isEmpty() ? FormatCurrency(amount) : FormatFloat(PrintMask2(), amount.ToDouble());
+}
+
+QString TDocDataDuoList::NotShownText(int count) const {
+    const QString text = TDocLoopList::NotShownText(count);
+    return ArList ? text + QStringLiteral(": see the contract") : text;
 }
 
 void TDocDataDuoList::PrintTotal(TBaseReport* report, Currency total) {
@@ -119,6 +157,7 @@ void TDocDataDuoList::LoadTransactionOptions(TDocDataDuoListForm& form) const {
         form.ClassCheckBox(QString::fromLatin1(letters))
             ->setChecked(property((QByteArray("Include") + letters).constData()).toBool());
     form.UseNACheckBox->setChecked(UseNA);
+    form.OneLinePerCodeCheckBox->setChecked(OneLinePerSaleCode);
 }
 
 void TDocDataDuoList::StoreTransactionOptions(const TDocDataDuoListForm& form) {
@@ -130,6 +169,7 @@ void TDocDataDuoList::StoreTransactionOptions(const TDocDataDuoListForm& form) {
         setProperty((QByteArray("Include") + letters).constData(),
                     form.ClassCheckBox(QString::fromLatin1(letters))->isChecked());
     UseNA = form.UseNACheckBox->isChecked();
+    OneLinePerSaleCode = form.OneLinePerCodeCheckBox->isChecked();
     SetSalesCodeFilter(form.SalesCodeFilterEdit->text());
     TotalLabel = form.TotalLabelEdit->text();
 }

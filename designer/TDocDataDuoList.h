@@ -26,6 +26,7 @@ class TDocDataDuoList : public TDocLoopList {
     Q_PROPERTY(bool IncludeTotal MEMBER IncludeTotal)
     Q_PROPERTY(bool UseNA MEMBER UseNA)
     Q_PROPERTY(QString TotalLabel MEMBER TotalLabel)
+    Q_PROPERTY(bool OneLinePerSaleCode MEMBER OneLinePerSaleCode)
 public:
     explicit TDocDataDuoList(QObject* owner = nullptr) : TDocLoopList(owner) {}
 
@@ -41,6 +42,9 @@ public:
     bool IncludeTotal = false;
     bool UseNA = false;
     QString TotalLabel;
+    // The records of one sale code make one line: the first one's, with the amount of them all,
+    // as a family reads its tax, not one line for each time the tax was worked out.
+    bool OneLinePerSaleCode = false;
 
     QString SalesCodeFilter() const { return salesCodeFilter_; }
     void SetSalesCodeFilter(const QString& filter) { salesCodeFilter_ = filter.toUpper(); }
@@ -53,7 +57,21 @@ public:
     void RightClick(TMouseButton button, TShiftState shift, int x, int y) override;
     void Print(TBaseReport* report, PrintWhatStuff what) override;
 
+protected:
+    QString NotShownText(int count) const override;
+
 private:
+    // The lines a print collects, and how many records' lines it leaves out.
+    struct ListLines {
+        bool byCode = false;
+        std::vector<ListEntry> entries;
+        std::vector<QString> codes;    // per entry
+        std::vector<Currency> sums;    // per entry
+        int unshown = 0;
+    };
+    void AddLine(ListLines& lines, const QString& code, Currency amount, bool lineAllowed) const;
+    // An amount of several records, as the right column shows one.
+    QString FormatAmount(Currency amount) const;
     // The check that fails first, as its message; empty when the list can print.
     QString CheckMessage() const;
     void PrintTotal(TBaseReport* report, Currency total);

@@ -21,7 +21,9 @@ void TDocDataList::Print(TBaseReport* report, PrintWhatStuff what) {
     }
     if (TDataSet* dataSet = DataField()->DataSet(); dataSet && !dataSet->Active()) dataSet->Open();
     StartLines(report);
-    for (loop->First(); !loop->Eof(); loop->Next()) PrintRecordLines(report);
+    std::vector<ListEntry> entries;
+    for (loop->First(); !loop->Eof(); loop->Next()) entries.push_back(ReadEntry());
+    PrintEntries(report, entries, 0, 0);
 }
 
 void TDocDataList::RightClick(TMouseButton button, TShiftState, int, int) {

@@ -10,6 +10,8 @@
 #include "platform/rtl/TStringList.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <cmath>
+#include <limits>
 
 QORTable* TDocLoopList::LoopTable() const { return loopTable_; }
 
@@ -42,15 +44,56 @@ void TDocLoopList::StartLines(TBaseReport* report) {
     report->SetYPos(OffsetY1inches());
 }
 
-void TDocLoopList::PrintRecordLines(TBaseReport* report) {
-    report->NewLine();
-    PrintField(report, DataField(), PrintMask(), Justify());
-    PrintField(report, field2_, mask2_, JustifiedRight);
+TDocLoopList::ListEntry TDocLoopList::ReadEntry() const {
+    ListEntry entry{QorFormat(DataField(), PrintMask()), QorFormat(field2_, mask2_), {}};
     for (const ExtraLine& line : extra_) {
         if (!line.field || line.field->DisplayText().trimmed().isEmpty()) continue;
-        report->NewLine();
-        report->PrintLeft(QStringLiteral("  ") + QorFormat(line.field, line.mask), OffsetX1inches());
+        entry.extras << QStringLiteral("  ") + QorFormat(line.field, line.mask);
     }
+    return entry;
+}
+
+void TDocLoopList::PrintEntry(TBaseReport* report, const ListEntry& entry) {
+    report->NewLine();
+    PrintText(report, entry.left, Justify());
+    PrintText(report, entry.right, JustifiedRight);
+    for (const QString& extra : entry.extras) {
+        report->NewLine();
+        report->PrintLeft(extra, OffsetX1inches());
+    }
+}
+
+int TDocLoopList::RowsInBox(const TBaseReport* report) const {
+    const double line = report->GetLineHeight();
+    if (line <= 0) return std::numeric_limits<int>::max();
+    // A row whose baseline falls on the bottom edge is in the box, as the total's is.
+    return int(std::floor((OffsetY2inches() - OffsetY1inches()) / line + 1e-6));
+}
+
+void TDocLoopList::PrintEntries(TBaseReport* report, const std::vector<ListEntry>& entries, int unshown,
+                                int reservedRows) {
+    const int room = RowsInBox(report) - reservedRows;
+    int needed = unshown > 0 ? 1 : 0;
+    for (const ListEntry& entry : entries) needed += entry.Rows();
+    // When everything fits, every entry prints and then the note of records left out before, if
+    // any; otherwise the entries stop a row early, for the note.
+    const int noteRows = needed <= room ? 0 : 1;
+    int used = 0;
+    size_t printed = 0;
+    for (; printed < entries.size(); ++printed) {
+        if (noteRows && used + entries[printed].Rows() > room - noteRows) break;
+        PrintEntry(report, entries[printed]);
+        used += entries[printed].Rows();
+    }
+    const int left = unshown + int(entries.size() - printed);
+    if (left == 0) return;
+    report->NewLine();
+    report->PrintLeft(NotShownText(left), OffsetX1inches());
+}
+
+QString TDocLoopList::NotShownText(int count) const {
+    return count == 1 ? QStringLiteral("1 more line not shown here")
+                      : QStringLiteral("%1 more lines not shown here").arg(count);
 }
 
 void TDocLoopList::PanelFields(TStringList& fields) {

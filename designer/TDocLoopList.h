@@ -3,6 +3,8 @@
 // and up to three extra lines under each line. The left column is the inherited data field.
 #include "designer/TDocData.h"
 #include "data/QORTable.h"
+#include <QStringList>
+#include <vector>
 
 class TDocDataDuoListForm;
 class TStringList;
@@ -62,10 +64,25 @@ protected:
     void StoreListForm(const TDocDataDuoListForm& form);
     // The property panel's field list: field names with their fields.
     static void PanelFields(TStringList& fields);
+    // What one record prints: the left and right columns, then the extra lines that have text.
+    struct ListEntry {
+        QString left;
+        QString right;
+        QStringList extras;
+        int Rows() const { return 1 + int(extras.size()); }
+    };
+
     // The report takes the element's font, its line height and the element's top.
     void StartLines(TBaseReport* report);
-    // One record: the left and right columns, then the extra lines that have text.
-    void PrintRecordLines(TBaseReport* report);
+    // The current record's entry.
+    ListEntry ReadEntry() const;
+    // The entries one under another from the element's top, as many as its box holds above
+    // reservedRows kept free at its bottom (a total's). The box is the list's room: when some
+    // entries do not fit, or unshown more were left out before, its last row says how many
+    // lines it does not show rather than run them over what is printed below it.
+    void PrintEntries(TBaseReport* report, const std::vector<ListEntry>& entries, int unshown, int reservedRows);
+    // The row that says how many lines a full box leaves out.
+    virtual QString NotShownText(int count) const;
 
 private:
     struct ExtraLine {
@@ -73,6 +90,9 @@ private:
         QString mask;
     };
     void SetExtraField(int index, TField* field);
+    void PrintEntry(TBaseReport* report, const ListEntry& entry);
+    // The rows of the current font that fit between the element's top and bottom edges.
+    int RowsInBox(const TBaseReport* report) const;
     static void TakeDateMask(TField* field, QString& mask);
 
     QPointer<QORTable> loopTable_;

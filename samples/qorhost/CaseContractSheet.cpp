@@ -25,8 +25,9 @@ struct CaseLineKind {
     const char* prefix;  // of the sale code, upper case
     const char* name;
 };
+constexpr char kTaxPrefix[] = "TX";
 const CaseLineKind kCaseLineKinds[] = {
-    {"S", "Services"}, {"ME", "Merchandise"}, {"CA", "Cash advances"}, {"TX", "Taxes"},
+    {"S", "Services"}, {"ME", "Merchandise"}, {"CA", "Cash advances"}, {kTaxPrefix, "Taxes"},
 };
 
 constexpr double kSignatureLineWidth = 3.5;
@@ -102,6 +103,10 @@ QString CaseContractLineKind(const QString& saleCode) {
     for (const CaseLineKind& kind : kCaseLineKinds)
         if (code.startsWith(QLatin1String(kind.prefix))) return QString::fromLatin1(kind.name);
     return QStringLiteral("Other charges");
+}
+
+QString CaseContractTaxLine(const QString& saleCodeColumn) {
+    return QStringLiteral("upper(%1) like '%2%'").arg(saleCodeColumn, QLatin1String(kTaxPrefix));
 }
 
 QString CaseContractLineKindOrder(const QString& saleCodeColumn) {

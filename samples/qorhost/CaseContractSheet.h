@@ -28,6 +28,8 @@ void PrintCaseContractSettlement(QORReportGenerator& report, QORArXactionTable& 
 // What a line of the contract is, by its sale code: "Services", "Merchandise", "Cash advances",
 // "Taxes" (sales and local alike) or "Other charges"; the table's lines are subtotalled by it.
 QString CaseContractLineKind(const QString& saleCode);
+// An SQL condition on the sale-code column: the line is one of the contract's taxes.
+QString CaseContractTaxLine(const QString& saleCodeColumn);
 // An SQL expression of the sale-code column that ranks the lines' kinds in that order, for a
 // statement to group the lines by kind.
 QString CaseContractLineKindOrder(const QString& saleCodeColumn);

@@ -126,13 +126,20 @@ private:
 };
 
 // What the contract charges, kind by kind and each kind in its sale codes' sort order, whatever
-// order the lines were entered in.
+// order the lines were entered in. Each tax is one line of what it comes to, dated when it was
+// last worked out: a change after a posting run adds the tax's difference as a line of its own,
+// and the family reads one line per tax, as the case form prints it. Every other line is a line
+// of its own (rowid is every table's own row key, on either engine).
 struct ContractCharges {
     explicit ContractCharges(const QString& contractId) {
         lines.SetAdsConnection(QORTable::TrevalinConnection);
-        lines.SQL().Add(QStringLiteral("select * from AnXactions where ID = %1 and OnContract = True order by %2, "
-                                       "SortOrder, Date")
-                            .arg(qor::db::QuoteSqlText(contractId), CaseContractLineKindOrder(QStringLiteral("SaleCode"))));
+        lines.SQL().Add(QStringLiteral("select max(Date) as Date, SaleCode, min(Description1) as Description1, "
+                                       "sum(Amount) as Amount, min(SortOrder) as SortOrder from AnXactions "
+                                       "where ID = %1 and OnContract = True "
+                                       "group by SaleCode, case when %2 then 0 else rowid end "
+                                       "order by %3, SortOrder, Date")
+                            .arg(qor::db::QuoteSqlText(contractId), CaseContractTaxLine(QStringLiteral("SaleCode")),
+                                 CaseContractLineKindOrder(QStringLiteral("SaleCode"))));
     }
     QorAdsQuery lines;
     // Let go before the lines, which it leaves as it goes.

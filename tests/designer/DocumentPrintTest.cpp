@@ -34,10 +34,11 @@ namespace {
 class DocumentPrinting : public FormDocumentTest {
 protected:
     // Three pages, each with its number as text; the document's print file is "Three.form".
-    void MakeThreePages() {
+    void MakeThreePages() { MakePages(3); }
+    void MakePages(int count) {
         Doc().FileName = "Three.form";
         Doc().SetFormName("Three");
-        for (int number = 1; number <= 3; ++number)
+        for (int number = 1; number <= count; ++number)
             Place<TDocText>(Doc().CreatePage(), 300, 300)->SetText(QString("Page %1").arg(number));
         Doc().PreviewStart();
     }
@@ -347,15 +348,21 @@ TEST_F(DocumentPrinting, NothingPrintsWithoutAPreviewOrWhenTheDialogIsCancelled)
 }
 
 // Another run of the same user names its preview file as this document does and lets it go when
-// done: the next Print here lays the pages out again and prints them all the same.
+// done: the next Print here lays the pages out again and prints them all the same, a form of a
+// single page as well as one of several.
 TEST_F(DocumentPrinting, APrintWhosePreviewFileHasGonePrintsAllTheSame) {
-    MakeThreePages();
-    ASSERT_TRUE(QFile::remove(Doc().ReportFileName));
-    AnswerPrinterDialog([](TQORPrinterDialog&) {});
-    Doc().PrintAll(nullptr);
-    ASSERT_EQ(device.Device().Jobs().size(), 1u);
-    EXPECT_EQ(device.Device().Jobs().front().pageNumbers, (std::vector<int>{1, 2, 3}));
-    EXPECT_NE(Doc().Preview, nullptr);
+    for (const std::vector<int>& pages : {std::vector<int>{1}, std::vector<int>{1, 2, 3}}) {
+        SCOPED_TRACE(pages.size());
+        Doc().Clear();
+        MakePages(int(pages.size()));
+        ASSERT_TRUE(QFile::remove(Doc().ReportFileName));
+        const size_t jobs = device.Device().Jobs().size();
+        AnswerPrinterDialog([](TQORPrinterDialog&) {});
+        Doc().PrintAll(nullptr);
+        ASSERT_EQ(device.Device().Jobs().size(), jobs + 1);
+        EXPECT_EQ(device.Device().Jobs().back().pageNumbers, pages);
+        EXPECT_NE(Doc().Preview, nullptr);
+    }
 }
 
 TEST_F(DocumentPrinting, APrinterThatIsNotInstalledIsNamedAndTheDefaultPrints) {
@@ -414,6 +421,16 @@ TEST_F(DocumentPrinting, ThePdfIsProposedInTheDocumentsFolderUnderItsTitle) {
 
     IniWriteString(qor::RoderavAvudIniPath(), "Forms", "Pdf Path", tree.File("Out"));
     EXPECT_EQ(askedFor("Demo Case 2026-0001").folder, tree.File("Out"));
+
+    // A print never replaces one an earlier run left: the name proposed is the next one free in
+    // the folder the dialog opens on.
+    QDir().mkpath(tree.File("Out"));
+    for (const char* earlier : {"Out/Demo Case 2026-0001.pdf", "Out/Demo Case 2026-0001 (2).pdf"}) {
+        QFile file(tree.File(earlier));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << earlier;
+    }
+    EXPECT_EQ(askedFor("Demo Case 2026-0001").fileName, "Demo Case 2026-0001 (3).pdf");
+    EXPECT_EQ(askedFor("Demo Case 2026-0002").fileName, "Demo Case 2026-0002.pdf");
 }
 
 // A machine without a printer previews and prints the form to PDF with no message at all.

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using qor::test::RecordingCanvas;
@@ -82,14 +83,24 @@ protected:
         return left;
     }
 
+    // Every text of the page, in drawing order.
+    static QStringList Texts(const qor::ReportPage& page) {
+        QStringList texts;
+        for (const auto* op : TextOps(page)) texts << op->text;
+        return texts;
+    }
+
     std::unique_ptr<QORArXactionTable> lines;
 };
 
+// The box is tall enough for every line: the lines stop at the record cap, and the list says how
+// many it left out.
 TEST_F(ListElements, LinesStopAtFortyRecordsAndTheTotalCoversThemAll) {
     AddLines(1, 10, "PY-01", 1);       // skipped: class not included, still counted
     AddLines(11, 35, "ME-01", 2.5);
     OpenLines();
     auto list = TransactionList();
+    list->SetHeight(2700);
     list->IncludePY = false;
     list->IncludeTotal = true;
     list->TotalLabel = "Total";
@@ -98,7 +109,86 @@ TEST_F(ListElements, LinesStopAtFortyRecordsAndTheTotalCoversThemAll) {
     ASSERT_EQ(left.size(), 30);
     EXPECT_EQ(left.front(), "Line 11");
     EXPECT_EQ(left.back(), "Line 40");
-    EXPECT_EQ(others.mid(others.size() - 2), (QStringList{"Total", "$87.50"})) << "35 lines of 2.50";
+    EXPECT_EQ(others.mid(others.size() - 3),
+              (QStringList{"5 more lines not shown here: see the contract", "Total", "$87.50"}))
+        << "35 lines of 2.50";
+}
+
+// A list whose lines outgrow its box prints those that fit and, on its last row, how many more
+// there are; no line runs over its total or out of its box, and the total still covers them all.
+// A list its box holds prints every line and nothing more.
+TEST_F(ListElements, LinesThatOutgrowTheBoxAreCountedNeverOverprinted) {
+    AddLines(1, 12, "ME-01", 10);
+    Sql("UPDATE AnXactions SET Detail = 'Oak' WHERE Description1 IN ('Line 02', 'Line 05')");
+    OpenLines();
+    const struct {
+        int height;
+        bool total;
+        bool extras;
+        bool fits;
+    } cases[] = {{2700, true, true, true}, {400, true, false, false}, {400, false, false, false},
+                 {400, true, true, false}, {2700, false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << (c.total ? " with total" : "") << (c.extras ? " extras" : ""));
+        auto list = TransactionList();
+        list->SetHeight(c.height);
+        list->IncludeTotal = c.total;
+        list->TotalLabel = "Total";
+        if (c.extras) list->SetLeftColField2(lines->FieldByName("Detail"));
+        RecordingCanvas canvas;
+        list->Print(&canvas.report, DataStuff);
+        const qor::ReportPage& page = canvas.Page();
+        EXPECT_EQ(qor::test::OverlappingTexts(page).join("; ").toStdString(), "");
+        QStringList shown;
+        int notShown = 0;
+        for (const auto* op : TextOps(page)) {
+            EXPECT_GE(op->rect.top(), 1.0) << op->text.toStdString();
+            EXPECT_LE(op->rect.top(), 1.0 + c.height / 300.0 + 1e-6) << op->text.toStdString() << " below the box";
+            if (op->text.startsWith("Line ")) shown << op->text;
+            const QRegularExpressionMatch note =
+                QRegularExpression(R"(^(\d+) more lines? not shown here: see the contract$)").match(op->text);
+            if (note.hasMatch()) notShown = note.captured(1).toInt();
+        }
+        EXPECT_EQ(notShown == 0, c.fits);
+        EXPECT_EQ(shown.size() + notShown, 12);
+        for (int i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], QString("Line %1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        if (c.total) {
+            EXPECT_EQ(Texts(page).mid(Texts(page).size() - 2), (QStringList{"Total", "$120.00"}));
+        }
+    }
+}
+
+// A family reads one line per tax: with one line per sale code, the records of a code make one
+// line of what they come to, in the order the codes first come; the total is the same.
+TEST_F(ListElements, OneLinePerSaleCodeAddsUpTheRecordsOfEachCode) {
+    const struct {
+        const char* code;
+        const char* description;
+        double amount;
+    } taxes[] = {{"TX-01", "Sales tax", 215}, {"TX-02", "Local tax", 50}, {"TX-01", "Sales tax", 72.28},
+                 {"TX-01", "Sales tax", 5}, {"TX-02", "Local tax", 2}};
+    int order = 0;
+    for (const auto& tax : taxes)
+        Sql(QString("INSERT INTO AnXactions (ID, ContractNo, Date, SaleCode, Description1, Amount, SortOrder) "
+                    "VALUES ('C1', '2025-0007', '2025-03-01', '%1', '%2', %3, %4)")
+                .arg(tax.code, tax.description)
+                .arg(tax.amount)
+                .arg(++order));
+    OpenLines();
+    for (bool oneLine : {false, true}) {
+        auto list = TransactionList();
+        list->SetPrintMask2("$#,##0.00;-$#,##0.00");
+        list->OneLinePerSaleCode = oneLine;
+        list->IncludeTotal = true;
+        list->TotalLabel = "Total: Taxes";
+        RecordingCanvas canvas;
+        list->Print(&canvas.report, DataStuff);
+        const QStringList expected =
+            oneLine ? QStringList{"Sales tax", "$292.28", "Local tax", "$52.00", "Total: Taxes", "$344.28"}
+                    : QStringList{"Sales tax", "$215.00", "Local tax", "$50.00", "Sales tax", "$72.28", "Sales tax",
+                                  "$5.00", "Local tax", "$2.00", "Total: Taxes", "$344.28"};
+        EXPECT_EQ(Texts(canvas.Page()), expected) << oneLine;
+    }
 }
 
 TEST_F(ListElements, TheSaleCodeFilterKeepsOrDropsLines) {
@@ -171,7 +261,7 @@ TEST_F(ListElements, ThePlainListPrintsEveryRecordWithItsExtraLines) {
     Sql("UPDATE AnXactions SET Detail = 'Oak' WHERE Description1 = 'Line 02'");
     OpenLines();
     TDocDataList list;
-    list.SetBounds(300, 300, 1500, 900);
+    list.SetBounds(300, 300, 1500, 2700);
     list.SetLoopTable(lines.get());
     list.SetField(lines->FieldByName("Description1"));
     list.SetLeftColField2(lines->FieldByName("Detail"));
@@ -233,6 +323,8 @@ TEST_F(ListDialogs, TheTwoColumnDialogLoadsTheElementAndStoresItBack) {
             EXPECT_FALSE(form.PMCheckBox->isChecked());
             EXPECT_TRUE(form.TXCheckBox->isChecked());
             EXPECT_EQ(form.SalesCodeFilterEdit->text(), "ME-01");
+            EXPECT_FALSE(form.OneLinePerCodeCheckBox->isChecked());
+            form.OneLinePerCodeCheckBox->setChecked(true);
             form.Field3Combo->SetSelectedObject(LineField("Date"));
             form.Field3Combo->CloseUp(true);
             EXPECT_EQ(form.Format3Edit->text(), "mmmm d, yyyy");
@@ -251,6 +343,7 @@ TEST_F(ListDialogs, TheTwoColumnDialogLoadsTheElementAndStoresItBack) {
     EXPECT_EQ(list->LeftColMask3(), "mmmm d, yyyy");
     EXPECT_EQ(list->DataField2(), LineField("Amount"));
     EXPECT_TRUE(list->UseNA);
+    EXPECT_TRUE(list->OneLinePerSaleCode);
     EXPECT_FALSE(list->IncludePM);
     EXPECT_EQ(list->SalesCodeFilter(), "SS");
     EXPECT_EQ(list->TotalLabel, "Balance");

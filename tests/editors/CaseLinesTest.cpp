@@ -108,15 +108,16 @@ TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
                                            ": saved; contract now $6,120.28, balance $4,620.28"))
         << log.toPlainText().toStdString();
 
-    // The report groups the lines by kind, the urn with the casket, and ends in the balance.
+    // The report groups the lines by kind, the urn with the casket, each tax one line of what it
+    // comes to (215.00 posted + 64.78), and ends in the balance.
     ASSERT_TRUE(PrintContractReport(&log, DataFolder(), true, caseNo)) << log.toPlainText().toStdString();
     const QString report = PdfText(QDir(DataFolder()).filePath("Contract " + caseNo + ".pdf"));
     EXPECT_EQ(LinesWith(report, {"Total", "total", "ME-01", "CA-01", "TX-0", "Payment", "Balance"}),
               QStringList({"Total: Services $2,500.00", "03/15/2026 ME-01 Casket $1,800.00",
                            "03/15/2026 ME-01 Urn, bronze $1,295.50", "Total: Merchandise $3,095.50",
                            "03/15/2026 CA-01 Flowers $150.00", "03/15/2026 CA-01 Death certificates $45.00",
-                           "Total: Cash advances $195.00", "03/15/2026 TX-01 Sales tax $215.00",
-                           "03/15/2026 TX-01 Sales tax $64.78", "03/15/2026 TX-02 Local tax $50.00",
+                           "Total: Cash advances $195.00", "03/15/2026 TX-01 Sales tax $279.78",
+                           "03/15/2026 TX-02 Local tax $50.00",
                            "Total: Taxes $329.78", "Contract total $6,120.28",
                            "03/15/2026 Payment, thank you -$1,000.00", "03/15/2026 Payment -$500.00",
                            "Balance due $4,620.28"}))
@@ -132,8 +133,8 @@ TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
     ASSERT_TRUE(ShowCaseDocument(caseForm, &log, DataFolder(), true)) << log.toPlainText().toStdString();
     const QString statement = PdfText(QDir(DataFolder()).filePath("Demo Case " + caseNo + ".pdf"));
     EXPECT_EQ(LinesWith(statement, {"Merchandise", "Sales tax", "Local tax", "Total $", "Payment", "Balance due"}),
-              QStringList({"Merchandise", "Total: Merchandise $3,095.50", "Sales tax $215.00", "Sales tax $64.78",
-                           "Local tax $50.00", "Total $6,120.28", "Payments", "03/15/2026 Payment, thank you -$1,000.00",
+              QStringList({"Merchandise", "Total: Merchandise $3,095.50", "Sales tax $279.78", "Local tax $50.00",
+                           "Total $6,120.28", "Payments", "03/15/2026 Payment, thank you -$1,000.00",
                            "03/15/2026 Payment -$500.00", "Balance due $4,620.28"}))
         << statement.toStdString();
 }

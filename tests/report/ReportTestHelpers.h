@@ -4,6 +4,8 @@
 #include "platform/report/ReportTypes.h"
 #include "platform/report/TBaseReport.h"
 #include "platform/report/PageStore.h"
+#include "platform/report/ReportFonts.h"
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QStringList>
 #include <vector>
@@ -26,6 +28,32 @@ inline std::vector<const ReportOp*> OpsOf(const ReportPage& page, ReportOpKind k
     for (const ReportOp& op : page.ops)
         if (op.kind == kind)
             found.push_back(&op);
+    return found;
+}
+
+// The box a text operation's glyphs take on the page, in inches: from its ascent above the
+// baseline to its descent below, as wide as the text is.
+inline QRectF TextBox(const ReportPage& page, const ReportOp& text)
+{
+    const QFontMetricsF metrics(ReportFont(page.fonts.at(size_t(text.font))), ReportMeasuringDevice());
+    return QRectF(text.rect.left(), text.rect.top() - metrics.ascent() / kReportMeasureDpi,
+                  metrics.horizontalAdvance(text.text) / kReportMeasureDpi,
+                  (metrics.ascent() + metrics.descent()) / kReportMeasureDpi);
+}
+
+// Every two texts of the page whose glyph boxes overlap, as "first / second"; the boxes may
+// touch. Empty when no text is printed over another.
+inline QStringList OverlappingTexts(const ReportPage& page)
+{
+    constexpr double kTouch = 1e-3;
+    const std::vector<const ReportOp*> texts = TextOps(page);
+    QStringList found;
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const QRectF overlap = TextBox(page, *texts[i]).intersected(TextBox(page, *texts[j]));
+            if (overlap.width() > kTouch && overlap.height() > kTouch)
+                found << texts[i]->text + QStringLiteral(" / ") + texts[j]->text;
+        }
     return found;
 }
 
