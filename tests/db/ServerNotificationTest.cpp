@@ -40,7 +40,8 @@ private:
     postgres::NotifyQueueBounds before_;
 };
 
-// A session of its own that listens on the data's channel and reads when the test says.
+// A session of its own that listens on the channels of the data and of the structure and reads when
+// the test says.
 class Listener {
 public:
     explicit Listener(const ServerTarget& target)
@@ -50,9 +51,9 @@ public:
                                     .arg(target.database).toUtf8();
         conn_.reset(PQconnectdb(link.constData()));
         EXPECT_EQ(PQstatus(conn_.get()), CONNECTION_OK) << PQerrorMessage(conn_.get());
-        PQclear(PQexec(conn_.get(), "LISTEN qor_data"));
+        PQclear(PQexec(conn_.get(), "LISTEN qor_data; LISTEN qor_structure"));
     }
-    // The payloads that came before the one given, which it waits for.
+    // What came before the payload given, which it waits for: each channel and payload once.
     QStringList Until(const QString& last)
     {
         QStringList before;
@@ -64,10 +65,14 @@ public:
             }
             while (PGnotify* notify = PQnotifies(conn_.get())) {
                 const QString payload = QString::fromUtf8(notify->extra);
-                PQfreemem(notify);
-                if (payload == last)
+                if (payload == last) {
+                    PQfreemem(notify);
                     return before;
-                before << payload;
+                }
+                const QString heard = QString::fromUtf8(notify->relname) + ':' + payload;
+                PQfreemem(notify);
+                if (!before.contains(heard))
+                    before << heard;
             }
         }
     }
@@ -114,14 +119,14 @@ TEST_F(ServerNotificationTest, AnIdleWorkstationReadsAFloodOfNotificationsAsItCo
     const uint64_t flood = static_cast<uint64_t>(kNotices) * kPayload;
     QElapsedTimer guard;
     guard.start();
-    test::AwaitServerState("false", [&] { return relay.PassedToWorkstations() >= flood || guard.elapsed() > 120000; });
+    test::AwaitServerState("false", [&] { return relay.PassedToWorkstations() >= flood || guard.elapsed() > 60000; });
     EXPECT_GE(relay.PassedToWorkstations(), flood) << "the idle workstation stopped reading its link";
     postgres::SetLinkBounds(bounds);
 }
 
-// A transaction tells the other sessions of its changes only while the server's queue of
-// notifications is below the bound the administrator's open writes into the catalogue; past it
-// the write commits all the same, untold. A catalogue whose trigger function is of another form is
+// A transaction tells the other sessions of its changes (of rows, or of the structure) only while
+// the server's queue of notifications is below the bound (for rows, the one the administrator's
+// open writes into the catalogue); past it the change commits all the same, untold. A catalogue whose trigger function is of another form is
 // given the present one at the administrator's next open.
 TEST_F(ServerNotificationTest, ACommitTellsTheOthersOnlyWhileTheQueueHasRoom)
 {
@@ -138,14 +143,16 @@ TEST_F(ServerNotificationTest, ACommitTellsTheOthersOnlyWhileTheQueueHasRoom)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         const QueueBounds bounds({postgres::NotifyQueueBounds{}.listenBelow, step.notifyBelow});
-        test::SecondSession(target);  // the administrator opens the catalogue
+        auto admin = test::SecondSession(target);  // the administrator opens the catalogue
         Listener listener(target);
         const QString name = QString("Written %1").arg(++written);
         EXPECT_EQ(test::ServerFailure([&] {
             workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES (?)", {Variant(name)});
+            admin->AddIndex("Person", test::Index(QString("ByName%1").arg(written).toUtf8().constData(), "FirstName"));
         }).message, "");
         workstation->QueryNative("SELECT pg_notify('qor_data', 'last')");
-        EXPECT_EQ(listener.Until("last"), step.told ? QStringList{""} : QStringList{});
+        const QStringList told{"qor_data:", "qor_structure:"};
+        EXPECT_EQ(listener.Until("last"), step.told ? told : QStringList());
         EXPECT_EQ(NoticeValue(*db, "SELECT count(*) FROM Person WHERE LastName = ?", {Variant(name)}), "1");
     }
 }
