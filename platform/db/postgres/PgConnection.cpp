@@ -361,7 +361,6 @@ bool PgConnection::AwaitAnswer(int wake)
         if (ready > 0) {
             if (PQconsumeInput(conn_) != 1)
                 break;
-            CollectNotifications();
             check = Clock::now() + silence;
             continue;
         }
@@ -382,18 +381,15 @@ bool PgConnection::AwaitAnswer(int wake)
 
 // Asked on a link of its own. A server that cannot be reached on it, or does not answer within
 // the bound, is not reached on this link either; one that answers but refuses the link (every
-// connection slot taken) is reached, and the check is not made. A session done just before the
-// check began may have its answer on the way: the check's own time counts to that while.
+// connection slot taken) is reached, and the check is not made.
 PgConnection::SessionCheck PgConnection::CheckOnSession(std::chrono::milliseconds silence)
 {
-    const Clock::time_point began = Clock::now();
-    const Clock::time_point end = began + std::max(silence, std::chrono::milliseconds(10000));
+    const Clock::time_point end = Clock::now() + std::max(silence, std::chrono::milliseconds(10000));
     const AskingLink asking = ConnectWithin(askingLink_, end);
     if (asking.outcome != AskingLink::Made)
         return asking.outcome == AskingLink::Refused ? SessionCheck::NotMade : SessionCheck::NotAtWork;
-    const auto checking = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
     const QByteArray pid = QByteArray::number(PQbackendPID(conn_));
-    const QByteArray justDone = QByteArray::number(static_cast<qint64>(silence.count() / 2 + checking.count()));
+    const QByteArray justDone = QByteArray::number(static_cast<qint64>(silence.count() / 2));
     const char* values[] = {pid.constData(), justDone.constData()};
     if (PQsendQueryParams(asking.conn.get(), kSessionAtWork, 2, nullptr, values, nullptr, nullptr, 0) != 1
         || !AnsweredWithin(asking.conn.get(), std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())))
