@@ -1389,13 +1389,14 @@ QStringList PgConnection::TakeNotifications(int alsoOwnPid)
 }
 
 // The server sends the notifications pending for a session before it says it is ready for the
-// next statement, so an empty statement brings every one sent before it.
+// next statement, so any statement brings every one sent before it. Inside a transaction, which a
+// failed statement may have left refusing all others, it is an empty one, and answers nothing.
 std::optional<double> PgConnection::Sync()
 {
     const std::lock_guard use(use_);
     if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
         return std::nullopt;
-    Result done(Exec("SELECT pg_catalog.pg_notification_queue_usage()"));
+    Result done(Exec(depth_ == 0 ? "SELECT pg_catalog.pg_notification_queue_usage()" : ""));
     ++roundTrips_;
     if (PQresultStatus(done.get()) != PGRES_TUPLES_OK || PQntuples(done.get()) != 1)
         return std::nullopt;

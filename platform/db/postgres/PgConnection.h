@@ -100,9 +100,9 @@ public:
     QStringList TakeNotifications(int alsoOwnPid = 0);
     // The server's process of this session (0 without one).
     int BackendPid() const;
-    // One exchange, after which every notification sent before it has arrived; it answers how full
-    // the server's queue of notifications is (see NotifyQueueBounds). A link that is gone is left
-    // for the next statement to report, and answers nothing.
+    // One exchange, after which every notification sent before it has arrived; outside a
+    // transaction it answers how full the server's queue of notifications is (see
+    // NotifyQueueBounds). A link that is gone is left for the next statement to report.
     std::optional<double> Sync();
 
     void Begin();
