@@ -253,6 +253,42 @@ constexpr const char* kSessionAtWork =
     " WHEN state LIKE 'idle%' THEN now() - state_change < $2::integer * interval '1 millisecond' ELSE true END"
     " FROM pg_catalog.pg_stat_activity WHERE pid = $1::integer), false)";
 
+// A new link, made within the time or not at all. Refused: something at the server's address
+// answered and would not let it in (every connection slot taken, a server starting or shutting
+// down); Unreached: nothing answered in time, or the address took no connection.
+struct AskingLink {
+    enum Outcome { Made, Refused, Unreached };
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn{nullptr, &PQfinish};
+    Outcome outcome = Unreached;
+};
+
+AskingLink ConnectWithin(const QByteArray& connection, Clock::time_point end)
+{
+    AskingLink link;
+    link.conn.reset(PQconnectStart(connection.constData()));
+    PGconn* conn = link.conn.get();
+    if (!conn || PQstatus(conn) == CONNECTION_BAD)
+        return link;
+    bool reached = false;
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    for (;;) {
+        reached = reached || PQstatus(conn) != CONNECTION_STARTED;
+        if (polling == PGRES_POLLING_OK || polling == PGRES_POLLING_FAILED) {
+            link.outcome = polling == PGRES_POLLING_OK ? AskingLink::Made : reached ? AskingLink::Refused : AskingLink::Unreached;
+            return link;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0 || PQsocket(conn) < 0)
+            return link;
+        pollfd socket{PQsocket(conn), static_cast<short>(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = poll(&socket, 1, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR)
+            return link;
+        if (ready > 0)
+            polling = PQconnectPoll(conn);
+    }
+}
+
 // Waits until the link's answer is there, or for at most time; whether it is.
 bool AnsweredWithin(PGconn* conn, std::chrono::milliseconds time)
 {
@@ -328,7 +364,9 @@ bool PgConnection::AwaitAnswer(int wake)
             check = Clock::now() + silence;
             continue;
         }
-        if (SessionAtWork(silence)) {
+        // A check that could not be made tells nothing of this link, and an answer that came
+        // while the check was made shows the link alive.
+        if (CheckOnSession(silence) != SessionCheck::NotAtWork || AnswerArrived()) {
             check = Clock::now() + silence;
             continue;
         }
@@ -342,21 +380,34 @@ bool PgConnection::AwaitAnswer(int wake)
 }
 
 // Asked on a link of its own. A server that cannot be reached on it, or does not answer within
-// the bound, is not reached on this link either.
-bool PgConnection::SessionAtWork(std::chrono::milliseconds silence)
+// the bound, is not reached on this link either; one that answers but refuses the link (every
+// connection slot taken) is reached, and the check is not made.
+PgConnection::SessionCheck PgConnection::CheckOnSession(std::chrono::milliseconds silence)
 {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> asking(PQconnectdb(askingLink_.constData()), &PQfinish);
-    if (!asking || PQstatus(asking.get()) != CONNECTION_OK)
-        return false;
+    const Clock::time_point end = Clock::now() + std::max(silence, std::chrono::milliseconds(10000));
+    const AskingLink asking = ConnectWithin(askingLink_, end);
+    if (asking.outcome != AskingLink::Made)
+        return asking.outcome == AskingLink::Refused ? SessionCheck::NotMade : SessionCheck::NotAtWork;
     const QByteArray pid = QByteArray::number(PQbackendPID(conn_));
     const QByteArray justDone = QByteArray::number(static_cast<qint64>(silence.count() / 2));
     const char* values[] = {pid.constData(), justDone.constData()};
-    if (PQsendQueryParams(asking.get(), kSessionAtWork, 2, nullptr, values, nullptr, nullptr, 0) != 1
-        || !AnsweredWithin(asking.get(), std::max(silence, std::chrono::milliseconds(10000))))
+    if (PQsendQueryParams(asking.conn.get(), kSessionAtWork, 2, nullptr, values, nullptr, nullptr, 0) != 1
+        || !AnsweredWithin(asking.conn.get(), std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())))
+        return SessionCheck::NotAtWork;
+    const Result answer(PQgetResult(asking.conn.get()));
+    if (PQresultStatus(answer.get()) != PGRES_TUPLES_OK || PQntuples(answer.get()) != 1)
+        return SessionCheck::NotMade;
+    return qstrcmp(PQgetvalue(answer.get(), 0, 0), "t") == 0 ? SessionCheck::AtWork : SessionCheck::NotAtWork;
+}
+
+// Whether bytes of the answer are there to read now, without waiting.
+bool PgConnection::AnswerArrived()
+{
+    pollfd link{PQsocket(conn_), POLLIN, 0};
+    if (link.fd < 0 || poll(&link, 1, 0) <= 0 || (link.revents & POLLIN) == 0)
         return false;
-    const Result answer(PQgetResult(asking.get()));
-    return PQresultStatus(answer.get()) == PGRES_TUPLES_OK && PQntuples(answer.get()) == 1
-        && qstrcmp(PQgetvalue(answer.get(), 0, 0), "t") == 0;
+    PQconsumeInput(conn_);
+    return true;
 }
 
 // As libpq's PQexec, but waiting as AwaitAnswer does: the last answer.
@@ -396,7 +447,9 @@ void PgConnection::KeepAlive()
         const std::chrono::milliseconds every = CurrentLinkBounds().heartbeat;
         const std::chrono::milliseconds since(NowMs() - lastExchange_.load());
         if (since < every) {
-            beat_.wait_for(wait, every - since);
+            wait.unlock();
+            ReadWhileIdle(every - since);
+            wait.lock();
             continue;
         }
         wait.unlock();
@@ -408,6 +461,57 @@ void PgConnection::KeepAlive()
         wait.lock();
         if (!stopping_)
             beat_.wait_for(wait, every);
+    }
+}
+
+namespace {
+// How soon an idle session's link is looked at again while the caller uses the connection.
+constexpr std::chrono::milliseconds kCallerLook{20};
+}  // namespace
+
+// The server sends a listening session what others notify whenever it is idle: left unread, it
+// waits to send the rest and holds the server's queue of notifications back for every session of
+// the server, until commits that notify fail. So what comes between the caller's calls is read as
+// it comes and kept (once per channel and sender) for TakeNotifications. Reading sends nothing:
+// the link stays as silent as it was.
+void PgConnection::ReadWhileIdle(std::chrono::milliseconds time)
+{
+    int socket = -1;
+    {
+        const std::unique_lock use(use_, std::try_to_lock);
+        if (use.owns_lock() && conn_ && PQstatus(conn_) == CONNECTION_OK && !PQisBusy(conn_))
+            socket = PQsocket(conn_);
+    }
+    if (socket < 0) {
+        PauseForCaller(time);
+        return;
+    }
+    pollfd links[2] = {{socket, POLLIN, 0}, {wake_, POLLIN, 0}};
+    const int ready = poll(links, wake_ >= 0 ? 2 : 1, static_cast<int>(time.count()));
+    if (ready <= 0 || (wake_ >= 0 && links[1].revents != 0))
+        return;
+    const std::unique_lock use(use_, std::try_to_lock);
+    if (!use.owns_lock() || !conn_ || PQstatus(conn_) != CONNECTION_OK || PQsocket(conn_) != socket || PQisBusy(conn_)) {
+        PauseForCaller(time);
+        return;
+    }
+    if (PQconsumeInput(conn_) == 1)
+        CollectNotifications();
+}
+
+// The caller reads the link while it uses it; the heartbeat looks again soon after.
+void PgConnection::PauseForCaller(std::chrono::milliseconds time)
+{
+    std::unique_lock wait(beatMutex_);
+    if (!stopping_)
+        beat_.wait_for(wait, std::min(time, kCallerLook));
+}
+
+void PgConnection::CollectNotifications()
+{
+    while (PGnotify* notify = PQnotifies(conn_)) {
+        notices_.insert(qMakePair(QString::fromUtf8(notify->relname), notify->be_pid));
+        PQfreemem(notify);
     }
 }
 
@@ -810,10 +914,17 @@ void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
     statement.name = "qor_" + QByteArray::number(++nextStatement_);
     const QByteArray numbered = NumberedParameters(text);
     // Making a statement and asking what it takes and gives go in one exchange.
-    const Answers answers = Exchange(text, 2, [&] {
-        return PQsendPrepare(conn_, statement.name.constData(), numbered.constData(), 0, nullptr) == 1
-            && PQsendDescribePrepared(conn_, statement.name.constData()) == 1;
-    });
+    Answers answers;
+    try {
+        answers = Exchange(text, 2, [&] {
+            return PQsendPrepare(conn_, statement.name.constData(), numbered.constData(), 0, nullptr) == 1
+                && PQsendDescribePrepared(conn_, statement.name.constData()) == 1;
+        });
+    } catch (const EADSDatabaseError&) {
+        if (PQstatus(conn_) == CONNECTION_OK || depth_ > 0 || !IsWrite(text))
+            throw;
+        RaisePrepareLost(text);
+    }
     const PGresult* described = answers[1];
     for (int i = 0; i < PQnparams(described); ++i)
         statement.paramTypes.push_back(PQparamtype(described, i));
@@ -823,6 +934,21 @@ void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
         statement.columnTables.push_back(PQftable(described, c));
         statement.columnNumbers.push_back(PQftablecol(described, c));
     }
+}
+
+// A write whose making was lost with the link was never run: it was not stored, whatever became
+// of the exchange, and the caller hears so. The new session ends the old one and takes again what
+// it held, as after any lost exchange.
+void PgConnection::RaisePrepareLost(const QByteArray& text)
+{
+    if (ReconnectWithin(kServerBackWithin)) {
+        try {
+            ResumeSession();
+        } catch (const EADSDatabaseError&) {
+            // Lost again: the next statement makes a new session, which takes them again.
+        }
+    }
+    RaiseLinkLost(text, Written::NotStored);
 }
 
 const PreparedStatement& PgConnection::Describe(const QByteArray& sql)
@@ -1252,24 +1378,29 @@ QStringList PgConnection::TakeNotifications(int alsoOwnPid)
     // what came with an answer has been read with it: only an idle session has more to read.
     if (depth_ == 0)
         PQconsumeInput(conn_);
+    CollectNotifications();
     const int own = PQbackendPID(conn_);
-    while (PGnotify* notify = PQnotifies(conn_)) {
-        if (notify->be_pid != own && (alsoOwnPid == 0 || notify->be_pid != alsoOwnPid))
-            channels << QString::fromUtf8(notify->relname);
-        PQfreemem(notify);
+    for (const auto& [channel, sender] : std::as_const(notices_)) {
+        if (sender != own && (alsoOwnPid == 0 || sender != alsoOwnPid))
+            channels << channel;
     }
+    notices_.clear();
     return channels;
 }
 
 // The server sends the notifications pending for a session before it says it is ready for the
-// next statement, so an empty statement brings every one sent before it.
-void PgConnection::Sync()
+// next statement, so any statement brings every one sent before it. Inside a transaction, which a
+// failed statement may have left refusing all others, it is an empty one, and answers nothing.
+std::optional<double> PgConnection::Sync()
 {
     const std::lock_guard use(use_);
     if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
-        return;
-    Result done(Exec(""));
+        return std::nullopt;
+    Result done(Exec(depth_ == 0 ? "SELECT pg_catalog.pg_notification_queue_usage()" : ""));
     ++roundTrips_;
+    if (PQresultStatus(done.get()) != PGRES_TUPLES_OK || PQntuples(done.get()) != 1)
+        return std::nullopt;
+    return QByteArray(PQgetvalue(done.get(), 0, 0)).toDouble();
 }
 
 // Transaction control is never guarded: it is what the guard's savepoints stand inside.

@@ -18,6 +18,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -93,13 +95,15 @@ public:
     void ForgetStatements();
 
     // Notifications that arrived meanwhile from other sessions (but the one of alsoOwnPid),
-    // read without a round trip; their channels.
+    // read without a round trip; their channels, each once per sender. A listening session is read
+    // as its notifications come, also between the caller's calls (see ReadWhileIdle).
     QStringList TakeNotifications(int alsoOwnPid = 0);
     // The server's process of this session (0 without one).
     int BackendPid() const;
-    // One empty exchange, after which every notification sent before it has arrived. A link
-    // that is gone is left for the next statement to report.
-    void Sync();
+    // One exchange, after which every notification sent before it has arrived; outside a
+    // transaction it answers how full the server's queue of notifications is (see
+    // NotifyQueueBounds). A link that is gone is left for the next statement to report.
+    std::optional<double> Sync();
 
     void Begin();
     // A read-only transaction whose snapshot is taken at once and kept to its end (see
@@ -179,11 +183,20 @@ private:
     // Waiting for answers with an eye on a link that stalls (see LinkBounds).
     bool AwaitAnswer(int wake = -1);
     std::function<void()> Awaiting();
-    bool SessionAtWork(std::chrono::milliseconds silence);
+    // What the server's catalogue, asked on a link of its own, says of this session: at work on
+    // what it was sent, not (done, waiting for the rest, stuck sending, gone), or nothing, where
+    // the server answered but would not take the question (every connection slot taken).
+    enum class SessionCheck { AtWork, NotAtWork, NotMade };
+    SessionCheck CheckOnSession(std::chrono::milliseconds silence);
+    bool AnswerArrived();
+    void ReadWhileIdle(std::chrono::milliseconds time);
+    void PauseForCaller(std::chrono::milliseconds time);
+    void CollectNotifications();
     pg_result* Exec(const char* sql);
     void KeepAlive();
     void Beat();
     void Prepare(PreparedStatement& statement, const QByteArray& text);
+    [[noreturn]] void RaisePrepareLost(const QByteArray& text);
     // What a write outside a transaction keeps in its mark beside its number: the last row id it
     // handed back and how many rows (RowIds), or how many rows it changed (Count).
     enum class Marking { None, RowIds, Count };
@@ -260,6 +273,7 @@ private:
         std::function<void()> done;
     };
     std::optional<Follower> follower_;
+    QSet<QPair<QString, int>> notices_;  // notifications read and not yet taken: channel and sender
     bool marksWrites_ = false;
     QString settingsRefusal_;  // why the last new session was not used: settings of its role it may not set back
     QByteArray session_;      // the secret by which this connection alone reaches its mark (random, uuid text)

@@ -6,6 +6,7 @@
 #include "platform/db/postgres/PgDdl.h"
 #include "platform/db/postgres/PgDialect.h"
 #include "platform/db/postgres/PgNative.h"
+#include "platform/db/postgres/PgSessionSettings.h"
 #include "platform/db/postgres/PgValues.h"
 #include "platform/db/SchemaSql.h"
 
@@ -104,6 +105,7 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
     }
     if (!madeNew)
         RenewTableForms();
+    RenewRowsChanged();
     MarkWrites();
     Listen();
     connection_->SetAfterReconnect([this] { Listen(); });
@@ -146,14 +148,67 @@ void PgDatabase::MarkWrites()
 // administrator's open makes both.
 void PgDatabase::Listen()
 {
-    connection_->ExecuteScript(dictionary_.HasWriteMarks()
-                                   ? "LISTEN qor_data; LISTEN qor_structure; SELECT qor_purge_marks(), qor_counter_prune()"
-                                   : "LISTEN qor_data; LISTEN qor_structure");
+    listening_ = ListenWhileRoom(*connection_);
+    if (dictionary_.HasWriteMarks())
+        connection_->ExecuteScript("SELECT qor_purge_marks(), qor_counter_prune()");
     // A change made while this session was away sent its notification to no one.
     const std::optional<int64_t> before = structureStamp_;
     const bool read = ReadStructureStamp();
     if (before && (!read || structureStamp_ != before))
         StructureChanged();
+}
+
+// A session that listens while the server's queue of notifications is filling (a session of any
+// role that listens and never reads holds it back) may have to be sent all that stands in it for
+// its channels before its LISTEN ends: it listens only while the queue is nearly empty, and stops
+// listening once it is not (see FollowNotifyQueue). The answer says whether it listens.
+bool PgDatabase::ListenWhileRoom(PgConnection& connection)
+{
+    const QByteArray below = QByteArray::number(CurrentNotifyQueueBounds().listenBelow, 'g', 6);
+    return connection.ExecuteScript("DO $$ BEGIN IF pg_catalog.pg_notification_queue_usage() < " + below
+                                    + " THEN LISTEN qor_data; LISTEN qor_structure;"
+                                      " PERFORM pg_catalog.set_config('qor.listening', '1', true);"
+                                      " ELSE UNLISTEN *; END IF; END $$;"
+                                      "SELECT 1 WHERE current_setting('qor.listening', true) = '1'") == 1;
+}
+
+// Past the bound no notification can be trusted to come (a transaction commits untold once the
+// queue is full enough): every question about the data is taken as a change, as an engine without
+// news does, and the structure's stamp is read for changes of the structure. Below it again, the
+// session listens, and what was committed untold meanwhile counts as a change once more.
+void PgDatabase::FollowNotifyQueue(double usage)
+{
+    const bool room = usage < CurrentNotifyQueueBounds().listenBelow;
+    if (room != listening_) {
+        if (room) {
+            listening_ = ListenWhileRoom(*connection_);
+        } else {
+            connection_->ExecuteScript("UNLISTEN *");
+            listening_ = false;
+        }
+        ++dataVersion_;
+        ++othersVersion_;
+    }
+    if (!listening_ && StructureNoticeHeld(true)) {
+        ++othersVersion_;
+        StructureChanged();
+    }
+}
+
+// A catalogue of an older form has a trigger function that notifies into any queue: a commit then
+// fails once the queue is full.
+void PgDatabase::RenewRowsChanged()
+{
+    if (!MayChangeStructure())
+        return;
+    const QByteArray older = "SELECT 1 FROM pg_proc WHERE oid = to_regproc('qor_rows_changed') AND prosrc IS DISTINCT FROM "
+                           + QuoteLiteral(QString::fromUtf8(RowsChangedFunctionBody()));
+    if (connection_->Query(older, {}, false, false).rows.empty())
+        return;
+    connection_->InTransaction([&] {
+        connection_->ExecuteScript("SELECT pg_advisory_xact_lock(0, 0)");
+        connection_->ExecuteScript(RowsChangedFunctionScript());
+    });
 }
 
 // The stamp as the server holds it now; false where it cannot be read (a catalogue without one,
@@ -553,7 +608,7 @@ void PgDatabase::Watch()
     if (watcher_)
         return;
     auto watcher = std::make_unique<PgConnection>(target_, settings_);
-    watcher->ExecuteScript("LISTEN qor_data; LISTEN qor_structure");
+    ListenWhileRoom(*watcher);
     watcher_ = std::move(watcher);
 }
 
@@ -607,8 +662,12 @@ void PgDatabase::TakeNotifications()
 // arrived is read without waiting, so a run of edits costs no exchange for the check.
 uint64_t PgDatabase::DataVersion()
 {
-    if (connection_->Depth() == 0)
-        connection_->Sync();
+    if (connection_->Depth() == 0) {
+        if (const std::optional<double> usage = connection_->Sync())
+            FollowNotifyQueue(*usage);
+    }
+    if (!listening_)
+        ++dataVersion_;
     return SeenDataVersion();
 }
 
@@ -639,9 +698,13 @@ void PgDatabase::ChangeStructure(const std::function<void()>& work)
 {
     connection_->InTransaction([&] {
         work();
-        connection_->ExecuteScript(dictionary_.HasStructureStamp()
-                                       ? "UPDATE qor_dd_structure SET stamp = stamp + 1; NOTIFY qor_structure"
-                                       : "NOTIFY qor_structure");
+        // Told only while the queue has room, as a change of rows is (see RowsChangedFunctionBody):
+        // the stamp tells the others where it is not.
+        const QByteArray notify = "SELECT pg_catalog.pg_notify('qor_structure', '') WHERE "
+                                  "pg_catalog.pg_notification_queue_usage() < "
+                                + QByteArray::number(CurrentNotifyQueueBounds().notifyBelow, 'g', 6);
+        connection_->ExecuteScript(dictionary_.HasStructureStamp() ? "UPDATE qor_dd_structure SET stamp = stamp + 1; " + notify
+                                                                   : notify);
     });
     StructureChanged();
     ReadStructureStamp();

@@ -56,7 +56,8 @@ public:
     uint64_t StructureVersion() const override { return version_; }
     uint64_t DataVersion() override;
     uint64_t SeenDataVersion() override;
-    bool RequestsBringNews() const override { return true; }
+    // Only while the session listens (see FollowNotifyQueue).
+    bool RequestsBringNews() const override { return listening_; }
     uint64_t SeenOthersVersion() override;
 
     void DropTable(const QString& table) override;
@@ -112,6 +113,12 @@ private:
     int RunWrite(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
     void MarkWrites();
     void Listen();
+    // Listens where the server's queue of notifications has room, else not at all; whether it does.
+    bool ListenWhileRoom(PgConnection& connection);
+    void FollowNotifyQueue(double usage);
+    // The trigger function that notifies of changes, made again by the administrator where it is of
+    // an older form (one that notifies into a full queue).
+    void RenewRowsChanged();
     // Opens the watching session once (see watcher_).
     void Watch();
     void TakeNotifications();
@@ -155,6 +162,7 @@ private:
     bool structureChangedInTransaction_ = false;
     std::optional<int64_t> structureStamp_;  // the structure's stamp when its definitions were last known
     bool structureNoticeOpen_ = false;       // a notice is to be looked at again (see StructureNoticeHeld)
+    bool listening_ = false;  // the session listens, and a notification comes for every commit of others
 };
 
 }  // namespace qor::db::postgres

@@ -4,6 +4,7 @@
 #include "platform/db/IdRange.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/db/postgres/PgNative.h"
+#include "platform/db/postgres/PgSessionSettings.h"
 #include "platform/db/schema/IdCounter.h"
 
 #include <QStringList>
@@ -412,9 +413,7 @@ QByteArray SupportFunctionsScript()
            "   PERFORM public.qor_counter_raise(" + CounterName(IdCounterTable()) + ", top);"
            "  END LOOP;"
            " END $$;"
-           "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
-           " BEGIN PERFORM pg_notify('qor_data', ''); PERFORM set_config(" + NotifiedSetting() + ", '1', true);"
-           " RETURN NULL; END $$;"
+         + RowsChangedFunctionScript() +
            // The trigger of every table the ID counter serves asks this at each insert: in PL/pgSQL,
            // which keeps its plans for the session, and without a search path of its own, whose
            // setting at each call would cost the insert more than the rest of the trigger. It only
@@ -492,6 +491,24 @@ QByteArray UnboundedCountersTest()
 {
     return "NOT EXISTS (SELECT 1 FROM pg_proc WHERE oid = to_regproc('qor_counter_raise') AND prosrc LIKE '%" + Largest()
          + "%')";
+}
+
+// A commit that notifies into a full queue fails, and any session that listens and never reads
+// can fill the queue: the transaction notifies only while the queue has room (NotifyQueueBounds),
+// and otherwise commits untold, which the workstations make up for by asking (see
+// CurrentNotifyQueueBounds).
+QByteArray RowsChangedFunctionBody()
+{
+    return " BEGIN IF pg_catalog.pg_notification_queue_usage() < "
+         + QByteArray::number(CurrentNotifyQueueBounds().notifyBelow, 'g', 6)
+         + " THEN PERFORM pg_catalog.pg_notify('qor_data', ''); END IF; PERFORM set_config(" + NotifiedSetting()
+         + ", '1', true); RETURN NULL; END ";
+}
+
+QByteArray RowsChangedFunctionScript()
+{
+    return "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$" + RowsChangedFunctionBody()
+         + "$$;";
 }
 
 QByteArray NotifiedSetting()

@@ -42,6 +42,10 @@ QByteArray PhysicalIndexName(const QString& table, const QString& index);
 // and the test that it has not yet.
 QByteArray NotifiedSetting();
 QByteArray NotifiedTest();
+// The function the tables' triggers call to notify the other sessions of a change (its body as the
+// server keeps it, and the script that makes it again).
+QByteArray RowsChangedFunctionBody();
+QByteArray RowsChangedFunctionScript();
 // The functions every table's triggers call and the table of draws they keep, made with the
 // catalogue and made again over an older form of them.
 QByteArray SupportFunctionsScript();

@@ -1,0 +1,203 @@
+// How a workstation tells a stalled link from live work, and what it says of work an exchange took
+// with it: a check of its session that the server would not take cuts nothing, an answer that came
+// while the session was checked is taken, a session the server has ended is not waited on, a write
+// whose making was lost is told as not stored, and a structure changed while the session was away
+// is seen when it comes back.
+#include "EngineFixtures.h"
+#include "ServerRelay.h"
+#include "ServerSessions.h"
+#include "platform/db/EADSDatabaseError.h"
+#include "platform/db/ServerTarget.h"
+#include "platform/db/postgres/PgDatabase.h"
+#include "platform/db/postgres/PgSessionSettings.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace qor::db;
+using qor::test::NewServerDatabase;
+using qor::test::RunAsSuperuser;
+using test::SessionPid;
+
+namespace {
+
+QString LinkValue(Database& db, const QString& sql, const std::vector<Variant>& params = {})
+{
+    return db.QueryNative(sql, params).rows.at(0).at(0).AsString();
+}
+
+// Bounds short enough that a test sees a check made, with the heartbeat kept out of the way (it
+// would meet a stall before the test's own statement does).
+class CheckedSoon {
+public:
+    static constexpr std::chrono::milliseconds kSilence{1000};
+    CheckedSoon() : before_(postgres::SetLinkBounds({std::chrono::minutes(10), std::chrono::milliseconds(3000), kSilence})) {}
+    ~CheckedSoon() { postgres::SetLinkBounds(before_); }
+    CheckedSoon(const CheckedSoon&) = delete;
+    CheckedSoon& operator=(const CheckedSoon&) = delete;
+
+private:
+    postgres::LinkBounds before_;
+};
+
+class ServerLinkCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qor::test::NameServerAuthority();
+        target = NewServerDatabase();
+        db = Database::Open(target.ToText(), test::FixtureTables());
+    }
+
+    // A workstation's session (the data role, over TLS) through the relay.
+    std::shared_ptr<Database> Through(const test::ServerRelay& relay)
+    {
+        ServerTarget viaRelay = qor::test::OverLoopback(target);
+        viaRelay.port = relay.Port();
+        viaRelay.user = "Trevalin";
+        return test::SecondSession(viaRelay);
+    }
+
+    void MakeLongStatement()
+    {
+        db->ExecuteNative("CREATE FUNCTION qor_test_runs(milliseconds integer) RETURNS text LANGUAGE plpgsql AS $$"
+                          " BEGIN WHILE clock_timestamp() - statement_timestamp() < milliseconds * interval '1 millisecond'"
+                          " LOOP PERFORM pg_sleep(0.02); END LOOP; RETURN 'done'; END $$");
+    }
+
+    qor::test::TempFolder folder;
+    ServerTarget target;
+    std::shared_ptr<Database> db;
+};
+
+}  // namespace
+
+// A server that answers a check of the session with "too many connections" is reached, and tells
+// nothing of the session: the statement at work runs to its end, on the same session.
+TEST_F(ServerLinkCheckTest, ACheckTheServerWillNotTakeCutsNoLiveWork)
+{
+    const CheckedSoon bounds;
+    MakeLongStatement();
+    auto workstation = test::SecondSession(test::AsDataRole(qor::test::OverLoopback(target, ServerTarget::Tls::Verify)));
+    const int pid = SessionPid(*workstation);
+    // Every further session of the data role on the database is refused.
+    const int open = LinkValue(*db, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()").toInt();
+    RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" CONNECTION LIMIT %2").arg(target.database).arg(open));
+    QString answer;
+    const test::Refusal failure = test::ServerFailure([&] {
+        answer = LinkValue(*workstation, "SELECT qor_test_runs(?)", {Variant(static_cast<int>(3 * CheckedSoon::kSilence.count()))});
+    });
+    RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" CONNECTION LIMIT -1").arg(target.database));
+    EXPECT_EQ(failure.message, "");
+    EXPECT_EQ(answer, "done");
+    EXPECT_EQ(SessionPid(*workstation), pid);
+}
+
+// A slow link whose answer arrives while the workstation asks the server about its session is a
+// live link: the answer is taken, whatever the check found, and the session goes on.
+TEST_F(ServerLinkCheckTest, AnAnswerThatArrivesWhileTheSessionIsCheckedIsTaken)
+{
+    const CheckedSoon bounds;
+    test::ServerRelay relay;
+    auto workstation = Through(relay);
+    const int pid = SessionPid(*workstation);
+    relay.Stall(true);
+    relay.EndStallOnNewLink();  // the check's link: the answer goes first
+    QString answer;
+    EXPECT_EQ(test::ServerFailure([&] { answer = LinkValue(*workstation, "SELECT 'done'"); }).message, "");
+    EXPECT_EQ(answer, "done");
+    EXPECT_GE(relay.Accepted(), 2) << "the session was checked";
+    EXPECT_EQ(SessionPid(*workstation), pid);
+}
+
+// A session the server's catalogue no longer shows is not at work: a workstation waiting on a stalled
+// link to it gives the link up at its first check, and says the link was lost. (Waiting on, it
+// would check again and again; the test ends the stall after a few checks so that it ends.)
+TEST_F(ServerLinkCheckTest, AWaitOnASessionTheServerHasEndedIsGivenUp)
+{
+    const CheckedSoon bounds;
+    test::ServerRelay relay;
+    auto workstation = Through(relay);
+    const int pid = SessionPid(*workstation);
+    relay.Stall();
+    RunAsSuperuser("postgres", QString("SELECT pg_terminate_backend(%1)").arg(pid));
+    test::AwaitSessionGone(target.database, pid);
+    const int before = relay.Accepted();
+    std::atomic<bool> done = false;
+    test::Refusal failure;
+    std::thread waiting([&] {
+        failure = test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); });
+        done = true;
+    });
+    constexpr int kChecks = 4;
+    test::AwaitServerState("false", [&] { return done || relay.Accepted() >= before + kChecks; });
+    const bool gaveUp = done;
+    relay.Cut();
+    waiting.join();
+    EXPECT_TRUE(gaveUp) << "the workstation went on waiting on a session the server had ended";
+    EXPECT_TRUE(failure.message.contains("was lost")) << failure.message.toStdString();
+    EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable);
+}
+
+// A write is sent only once it is made on the server: a link lost while it is made (cut, stalled
+// either way, or only its answer stalled) has stored nothing, and the user hears exactly that, not
+// that it may have been saved. The workstation goes on with the write on a new session.
+TEST_F(ServerLinkCheckTest, AWriteWhoseMakingWasLostIsToldAsNotStored)
+{
+    const CheckedSoon bounds;
+    enum Loss { Cut, Stalled, AnswerStalled };
+    struct Case {
+        const char* name;
+        Loss loss;
+    };
+    const Case cases[] = {{"the link cut", Cut}, {"the link stalled", Stalled}, {"the answer stalled", AnswerStalled}};
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Before')");
+    int renamed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ServerRelay relay;
+        auto workstation = Through(relay);
+        workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Mark')");  // its mark stands
+        // A text of its own, so that the write must be made first.
+        const QString update = QString("UPDATE Person SET LastName = ? WHERE LastName = 'Before' AND %1 = %1").arg(++renamed);
+        relay.Stall(c.loss == AnswerStalled);
+        std::atomic<bool> done = false;
+        test::Refusal failure;
+        std::thread writing([&] {
+            failure = test::ServerFailure([&] { workstation->ExecuteNative(update, {Variant("After")}); });
+            done = true;
+        });
+        if (c.loss == Cut) {
+            test::AwaitServerState("false", [&] { return done || relay.HeldFromWorkstations() > 0; });
+            relay.Cut();
+        }
+        writing.join();
+        relay.EndStall();
+        EXPECT_TRUE(failure.message.contains("the change was not saved")) << failure.message.toStdString();
+        EXPECT_FALSE(failure.message.contains("may have been saved")) << failure.message.toStdString();
+        EXPECT_EQ(LinkValue(*db, "SELECT string_agg(LastName, ',') FROM Person WHERE LastName IN ('Before', 'After')"), "Before");
+        EXPECT_EQ(test::ServerFailure([&] { workstation->ExecuteNative(update, {Variant("Before")}); }).message, "")
+            << "the workstation goes on";
+    }
+}
+
+// A change of the structure made while a workstation's session was away sent its notification to
+// no one: the session made when the workstation comes back finds the structure's stamp moved and
+// takes it as a change.
+TEST_F(ServerLinkCheckTest, AStructureChangedWhileTheSessionWasAwayIsSeenWhenItComesBack)
+{
+    auto workstation = test::SecondSession(test::AsDataRole(target));
+    const uint64_t before = workstation->StructureVersion();
+    const int pid = SessionPid(*workstation);
+    RunAsSuperuser("postgres", QString("SELECT pg_terminate_backend(%1)").arg(pid));
+    test::AwaitSessionGone(target.database, pid);
+    db->AddIndex("Person", test::Index("ByFirstName", "FirstName"));
+    EXPECT_EQ(test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); }).message, "");
+    EXPECT_NE(SessionPid(*workstation), pid);
+    EXPECT_GT(workstation->StructureVersion(), before);
+}
