@@ -15,7 +15,7 @@ failures=0
 clone="$work/clé one"
 cleanup() {
   local home
-  for home in "$work/ser vé rs"/qor-test-server.*; do
+  for home in "$work/ser vé l'rs"/qor-test-server.*; do
     [ ! -d "$home/data" ] || qor_pg_stop "$home" immediate 2>/dev/null
   done
   chmod -R u+w "$work" 2>/dev/null
@@ -30,9 +30,9 @@ expect() {
 
 # The copy: the scripts and the run's temporary folder's script; setup, cmake and ctest stand-ins
 # that log their arguments (cmake makes the build folder it is given, as configuring does).
-mkdir -p "$clone/tests" "$work/bin" "$work/ser vé rs"
+mkdir -p "$clone/tests" "$work/bin" "$work/ser vé l'rs"
 # As root the servers run as postgres, who must reach their folders.
-chmod 711 "$work" "$work/ser vé rs" && cp -r "$root/scripts" "$clone/" && cp "$root/tests/run-temp.sh" "$clone/tests/"
+chmod 711 "$work" "$work/ser vé l'rs" && cp -r "$root/scripts" "$clone/" && cp "$root/tests/run-temp.sh" "$clone/tests/"
 printf '#!/bin/sh\ncase "$1" in -h | --help) exec "%s/scripts/setup" "$@" ;; esac\necho "setup $*" >>"%s/calls"\n' \
   "$root" "$work" >"$clone/scripts/setup"
 printf '#!/bin/sh\necho "cmake $*" >>"%s/calls"\n[ "$3" != -B ] || { mkdir -p "$4" && : >"$4/build.ninja"; }\n' "$work" \
@@ -44,7 +44,7 @@ cat >"$work/bin/ctest" <<STUB
 echo "ctest \$*" >>"$work/calls"
 if [ -n "\${QOR_STUB_RUN:-}" ]; then
   "$clone/tests/run-temp.sh" start "\$PWD" >/dev/null &&
-    TMPDIR="$work/ser vé rs" "$clone/scripts/pg-cluster" start "\$PWD/test-server" >/dev/null &&
+    TMPDIR="$work/ser vé l'rs" "$clone/scripts/pg-cluster" start "\$PWD/test-server" >/dev/null &&
     : >"$work/started" && sleep 60 && : >"$work/finished"
 fi
 STUB
