@@ -113,6 +113,14 @@ expect "$work/calls" "cmake --build $clone/build --target qorhost -j 2 --target 
 [ $? -eq 2 ] || fail "scripts/setup --frobnicate did not exit 2"
 expect "$work/out.txt" "setup: unknown option '--frobnicate'" "Try 'scripts/setup --help'."
 
+# A start that fails (here: a socket path longer than the system takes) leaves nothing: not the
+# cluster's folder with its initdb.log, not the folder it was to write the env into.
+deep="$work/ser vé l'rs/$(printf 'd%.0s' {1..90})"
+mkdir -p "$deep" && chmod 711 "$deep"
+TMPDIR=$deep "$clone/scripts/pg-cluster" start "$work/failed-server" >"$work/out.txt" 2>&1 && fail "a start with too long a socket path exited 0"
+expect "$work/out.txt" "pg-cluster: the server did not start"
+[ -z "$(ls -A "$deep")" ] && [ ! -e "$work/failed-server" ] || fail "a failed start left $(ls -A "$deep") $(ls -d "$work/failed-server" 2>/dev/null)"
+
 # Stopping a test server in a folder that is not there is a mistake, said.
 "$clone/scripts/pg-cluster" stop "$work/nonexistent" >"$work/out.txt" 2>&1 && fail "pg-cluster stop of a missing folder exited 0"
 expect "$work/out.txt" "pg-cluster: there is no folder $work/nonexistent; nothing was stopped"
