@@ -86,11 +86,19 @@ qor_quote() {
 # qor_clone_advice: how to make a clone of one's own of this checkout. Git refuses to read another
 # account's repository ("dubious ownership"); trusting it for the one remote, not in one's
 # settings for good, is enough: as the upload-pack of the clone, and kept as the remote's for the
-# fetches after it.
+# fetches after it. A clone asks for the repository's own folder and a fetch for the checkout's
+# .git: both are trusted, and for a worktree, whose .git names its folder, that folder too.
 qor_clone_advice() {
-  local repository=$root pack
-  [ ! -d "$root/.git" ] || repository="$root/.git"
-  pack="git -c safe.directory=$(qor_quote "$repository") upload-pack"
+  local trusted gitdir pack
+  if [ -e "$root/.git" ]; then
+    trusted="-c safe.directory=$(qor_quote "$root/.git")"
+    gitdir=$(sed -n 's/^gitdir: //p' "$root/.git" 2>/dev/null | head -n 1)
+    [ -z "$gitdir" ] || [[ "$gitdir" == /* ]] || gitdir="$root/$gitdir"
+    [ -z "$gitdir" ] || trusted+=" -c safe.directory=$(qor_quote "$gitdir")"
+  else
+    trusted="-c safe.directory=$(qor_quote "$root")"
+  fi
+  pack="git $trusted upload-pack"
   echo "Work in a clone of your own: git clone --no-local -u $(qor_quote "$pack")" \
     "--config $(qor_quote "remote.origin.uploadpack=$pack") $(qor_quote "$root") ~/qor, then run the scripts in ~/qor."
 }
