@@ -210,12 +210,13 @@ qor_without_run_lock() {
 # qor_in_own_group <command…>: runs the command as a process group of its own and waits for it;
 # INT, TERM and HUP sent to this script are passed on to the whole group at once, where bash alone
 # would wait for a command in the foreground to end before it took the signal. Sets
-# qor_stopped_by to the signal's name, and returns the command's status.
+# qor_stopped_by to the signal's name, and returns the command's status. The group is not the
+# terminal's foreground: it reads nothing from it, which would stop it.
 qor_stopped_by=""
 qor_in_own_group() {
   local group status=0 signal
   set -m
-  "$@" &
+  "$@" </dev/null &
   group=$!
   set +m
   for signal in INT TERM HUP; do

@@ -185,8 +185,8 @@ done
 # and the next run starts, stopping that server and removing that folder.
 start_run
 ctest_run=$(qor_record_value "$clone/build/test-temp" run)
-kill -KILL -- "-$run" "-$(ps -o pgid= -p "${ctest_run%%:*}" | tr -d ' ')"
-wait "$run" 2>/dev/null
+# (Bash's word that its job was killed is not the test's.)
+{ kill -KILL -- "-$run" "-$(ps -o pgid= -p "${ctest_run%%:*}" | tr -d ' ')"; wait "$run"; } 2>/dev/null
 while qor_process_alive "$ctest_run"; do sleep 0.1; done
 killed_temp=$temp killed_home=$home
 start_run
