@@ -14,7 +14,7 @@ if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 # never touched: another start says so and stops. Whatever a run that has ended left, such as the
 # read-only tree of a program killed half-way, goes at the next start; but only a folder the
 # record's token proves a run made is ever removed, whatever the record names, and removing never
-# follows a link.
+# follows a link. A test server still running in it is stopped first.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
 usage_error() {
@@ -37,6 +37,17 @@ recorded() {
   printf '%s\n' "$folder"
 }
 
+# A test server of a run that ended without stopping it (killed with its ctest) runs from a
+# folder in the run's folder: stopped first, since a server whose data folder is gone is beyond
+# pg_ctl.
+stop_servers_in() {
+  local home
+  for home in "$1"/qor-test-server.*; do
+    [ ! -d "$home/data" ] || qor_pg_stop "$home" immediate ||
+      { echo "run-temp.sh: $1 is kept with that server" >&2; return 1; }
+  done
+}
+
 # Every folder in the run's folder gets its owner's rights back first: a test may take them away
 # and one killed half-way cannot give them back. Links are neither followed nor changed.
 remove() {
@@ -47,6 +58,7 @@ remove() {
     return 1
   fi
   if folder=$(recorded); then
+    stop_servers_in "$folder" || return 1
     find "$folder" -type d ! -perm -u=rwx -exec chmod u+rwx -- {} \; 2>/dev/null || true
     rm -rf -- "$folder" || { echo "run-temp.sh: $folder could not be removed whole (see above)" >&2; return 1; }
   elif folder=$(qor_record_value "$record" folder 2>/dev/null); then

@@ -15,7 +15,7 @@ failures=0
 clone="$work/clé one"
 cleanup() {
   local home
-  for home in "$work/ser vé l'rs"/qor-test-server.*; do
+  for home in "$work/ser vé l'rs"/qor-tests.*/qor-test-server.*; do
     [ ! -d "$home/data" ] || qor_pg_stop "$home" immediate 2>/dev/null
   done
   chmod -R u+w "$work" 2>/dev/null
@@ -38,13 +38,13 @@ printf '#!/bin/sh\ncase "$1" in -h | --help) exec "%s/scripts/setup" "$@" ;; esa
 printf '#!/bin/sh\necho "cmake $*" >>"%s/calls"\n[ "$3" != -B ] || { mkdir -p "$4" && : >"$4/build.ninja"; }\n' "$work" \
   >"$work/bin/cmake"
 # As the run's fixtures would: its temporary folder and its server (in a folder the test's
-# cleanup knows), then a long test that says when it ends on its own.
+# cleanup knows, as TMPDIR), then a long test that says when it ends on its own.
 cat >"$work/bin/ctest" <<STUB
 #!/bin/sh
 echo "ctest \$*" >>"$work/calls"
 if [ -n "\${QOR_STUB_RUN:-}" ]; then
   "$clone/tests/run-temp.sh" start "\$PWD" >/dev/null &&
-    TMPDIR="$work/ser vé l'rs" "$clone/scripts/pg-cluster" start "\$PWD/test-server" >/dev/null &&
+    "$clone/tests/run-temp.sh" in "\$PWD" "$clone/scripts/pg-cluster" start "\$PWD/test-server" >/dev/null &&
     : >"$work/started" && sleep 60 && : >"$work/finished"
 fi
 STUB
@@ -131,7 +131,7 @@ expect "$work/out.txt" "pg-cluster: there is no folder $work/nonexistent; nothin
 start_run() {
   rm -f "$work/started" "$work/finished"
   set -m
-  QOR_STUB_RUN=1 "$clone/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
+  QOR_STUB_RUN=1 TMPDIR="$work/ser vé l'rs" "$clone/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
   run=$!
   set +m
   while [ ! -e "$work/started" ] && kill -0 "$run" 2>/dev/null; do sleep 0.2; done
@@ -188,10 +188,10 @@ ctest_run=$(qor_record_value "$clone/build/test-temp" run)
 # (Bash's word that its job was killed is not the test's.)
 { kill -KILL -- "-$run" "-$(ps -o pgid= -p "${ctest_run%%:*}" | tr -d ' ')"; wait "$run"; } 2>/dev/null
 while qor_process_alive "$ctest_run"; do sleep 0.1; done
-killed_temp=$temp killed_home=$home
+killed_temp=$temp killed_server=$(head -n 1 "$home/data/postmaster.pid")
 start_run
 [ ! -e "$killed_temp" ] || fail "the next run left the killed run's temporary folder"
-! qor_pg_running "$killed_home" || fail "the next run left the killed run's server running"
+! kill -0 "$killed_server" 2>/dev/null || fail "the next run left the killed run's server running"
 kill -INT -- "-$run"
 wait "$run"
 
