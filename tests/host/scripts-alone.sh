@@ -188,10 +188,10 @@ ctest_run=$(qor_record_value "$clone/build/test-temp" run)
 # (Bash's word that its job was killed is not the test's.)
 { kill -KILL -- "-$run" "-$(ps -o pgid= -p "${ctest_run%%:*}" | tr -d ' ')"; wait "$run"; } 2>/dev/null
 while qor_process_alive "$ctest_run"; do sleep 0.1; done
-killed_temp=$temp killed_server=$(head -n 1 "$home/data/postmaster.pid")
+killed_temp=$temp killed_server=$(qor_process_identity "$(head -n 1 "$home/data/postmaster.pid")")
 start_run
 [ ! -e "$killed_temp" ] || fail "the next run left the killed run's temporary folder"
-! kill -0 "$killed_server" 2>/dev/null || fail "the next run left the killed run's server running"
+! qor_process_alive "$killed_server" || fail "the next run left the killed run's server running"
 kill -INT -- "-$run"
 wait "$run"
 
