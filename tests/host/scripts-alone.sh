@@ -11,14 +11,18 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/qor-scripts-test.XXXXXX")
+# The stand-in runs' temporary folders, with their servers: a path with a space, a quote and a
+# letter beyond ASCII, short enough for a server's socket in it (the system takes 107 bytes).
+servers=$(mktemp -d "/tmp/qé 'XXXXXX")
 failures=0
 clone="$work/clé one"
 cleanup() {
   local home
-  for home in "$work/ser vé l'rs"/qor-tests.*/qor-test-server.*; do
+  for home in "$servers"/qor-tests.*/qor-test-server.*; do
     [ ! -d "$home/data" ] || qor_pg_stop "$home" immediate 2>/dev/null
   done
-  chmod -R u+w "$work" 2>/dev/null
+  chmod -R u+w "$work" "$servers" 2>/dev/null
+  rm -rf "$servers"
   [ -n "${KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,9 +34,9 @@ expect() {
 
 # The copy: the scripts and the run's temporary folder's script; setup, cmake and ctest stand-ins
 # that log their arguments (cmake makes the build folder it is given, as configuring does).
-mkdir -p "$clone/tests" "$work/bin" "$work/ser vé l'rs"
+mkdir -p "$clone/tests" "$work/bin" "$servers"
 # As root the servers run as postgres, who must reach their folders.
-chmod 711 "$work" "$work/ser vé l'rs" && cp -r "$root/scripts" "$clone/" && cp "$root/tests/run-temp.sh" "$clone/tests/"
+chmod 711 "$work" "$servers" && cp -r "$root/scripts" "$clone/" && cp "$root/tests/run-temp.sh" "$clone/tests/"
 printf '#!/bin/sh\ncase "$1" in -h | --help) exec "%s/scripts/setup" "$@" ;; esac\necho "setup $*" >>"%s/calls"\n' \
   "$root" "$work" >"$clone/scripts/setup"
 printf '#!/bin/sh\necho "cmake $*" >>"%s/calls"\n[ "$3" != -B ] || { mkdir -p "$4" && : >"$4/build.ninja"; }\n' "$work" \
@@ -115,7 +119,7 @@ expect "$work/out.txt" "setup: unknown option '--frobnicate'" "Try 'scripts/setu
 
 # A start that fails (here: a socket path longer than the system takes) leaves nothing: not the
 # cluster's folder with its initdb.log, not the folder it was to write the env into.
-deep="$work/ser vé l'rs/$(printf 'd%.0s' {1..90})"
+deep="$servers/$(printf 'd%.0s' {1..90})"
 mkdir -p "$deep" && chmod 711 "$deep"
 TMPDIR=$deep "$clone/scripts/pg-cluster" start "$work/failed-server" >"$work/out.txt" 2>&1 && fail "a start with too long a socket path exited 0"
 expect "$work/out.txt" "pg-cluster: the server did not start"
@@ -131,7 +135,7 @@ expect "$work/out.txt" "pg-cluster: there is no folder $work/nonexistent; nothin
 start_run() {
   rm -f "$work/started" "$work/finished"
   set -m
-  QOR_STUB_RUN=1 TMPDIR="$work/ser vé l'rs" "$clone/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
+  QOR_STUB_RUN=1 TMPDIR="$servers" "$clone/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
   run=$!
   set +m
   while [ ! -e "$work/started" ] && kill -0 "$run" 2>/dev/null; do sleep 0.2; done
