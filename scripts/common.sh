@@ -45,33 +45,189 @@ qor_jobs() {
   [[ "$1" =~ ^[1-9][0-9]*$ ]] || qor_usage_error "the number of jobs must be a whole number from 1, not '$1'"
 }
 
-# qor_own_checkout <build folder>: stops, before any step fails on it, when another account owns
-# the checkout's build folder, or, with nothing built yet, the checkout itself so that no build
-# folder can be made. Every later step writes there (ninja's log, the tests' results, the demo's
-# runtime folder), and no setting of one's own changes that: the way is a clone of one's own.
+# qor_own_checkout <build folder>: stops, before any step fails on it, when the checkout is
+# another account's. A checkout is judged by who owns it, not by which build folder came first:
+# a member of a group that shares it would otherwise make build-release/ or build-sanitize/ their
+# own and lock its owner out of them, and every later step writes there (ninja's log, the tests'
+# results, the demo's runtime folder). The way is a clone of one's own. In one's own checkout, a
+# build folder another account made, or a checkout one cannot write, is said with what to do.
 # Root writes everywhere and is not stopped.
 qor_own_checkout() {
-  local folder=$1 why
+  local folder=$1
   [ "$(id -u)" -ne 0 ] || return 0
-  if [ -e "$folder" ]; then
-    [ ! -O "$folder" ] || return 0
-    why="was built by $(stat -c %U "$folder"), whose build folder it holds, so $(id -un) cannot build or test in it"
+  if [ ! -O "$root" ]; then
+    echo "$(basename "$0"): this checkout ($root) is $(stat -c %U "$root")'s; $(id -un) cannot build or test in" \
+      "it. $(qor_clone_advice)" >&2
+  elif [ -e "$folder" ] && [ ! -O "$folder" ]; then
+    echo "$(basename "$0"): $folder in this checkout was made by $(stat -c %U "$folder"); $(id -un) cannot build in" \
+      "it. Have $(stat -c %U "$folder") (or root) remove it, and run this again." >&2
+  elif [ ! -e "$folder" ] && [ ! -w "$root" ]; then
+    echo "$(basename "$0"): $(id -un) cannot write in this checkout ($root), so no build folder can be made in it;" \
+      "give yourself the right to (chmod u+w \"$root\") and run this again." >&2
   else
-    [ ! -w "$root" ] || return 0
-    why="is $(stat -c %U "$root")'s, and $(id -un) cannot make a build folder in it"
+    return 0
   fi
-  echo "$(basename "$0"): this checkout ($root) $why. $(qor_clone_advice)" >&2
   exit 1
 }
 
-# qor_clone_advice: how to make a clone of one's own of this checkout. Git refuses a plain clone
-# of another account's repository ("dubious ownership"); trusting it for the one copy, not in
-# one's settings for good, is enough.
+# qor_quote <text>: the text as one word of the shell, to be pasted into a command as it is:
+# bare when it can be, else in double quotes when nothing in it is special there, else in single
+# quotes.
+qor_quote() {
+  if [[ "$1" =~ ^[][A-Za-z0-9_./~:@%+=,-]+$ ]]; then
+    printf '%s' "$1"
+  elif [[ "$1" != *[\"\$\`\\!]* ]]; then
+    printf '"%s"' "$1"
+  else
+    printf "'%s'" "${1//\'/\'\\\'\'}"
+  fi
+}
+
+# qor_clone_advice: how to make a clone of one's own of this checkout. Git refuses to read another
+# account's repository ("dubious ownership"); trusting it for the one remote, not in one's
+# settings for good, is enough: as the upload-pack of the clone, and kept as the remote's for the
+# fetches after it. A clone asks for the repository's own folder and a fetch for the checkout's
+# .git: both are trusted, and for a worktree, whose .git names its folder, that folder too.
 qor_clone_advice() {
-  local repository=$root
-  [ ! -d "$root/.git" ] || repository="$root/.git"
-  echo "Work in a clone of your own: git clone --no-local -u 'git -c safe.directory=$repository upload-pack'" \
-    "$root ~/qor, then run the scripts in ~/qor."
+  local trusted gitdir pack
+  if [ -e "$root/.git" ]; then
+    trusted="-c safe.directory=$(qor_quote "$root/.git")"
+    gitdir=$(sed -n 's/^gitdir: //p' "$root/.git" 2>/dev/null | head -n 1)
+    [ -z "$gitdir" ] || [[ "$gitdir" == /* ]] || gitdir="$root/$gitdir"
+    [ -z "$gitdir" ] || trusted+=" -c safe.directory=$(qor_quote "$gitdir")"
+  else
+    trusted="-c safe.directory=$(qor_quote "$root")"
+  fi
+  pack="git $trusted upload-pack"
+  echo "Work in a clone of your own: git clone --no-local -u $(qor_quote "$pack")" \
+    "--config $(qor_quote "remote.origin.uploadpack=$pack") $(qor_quote "$root") ~/qor, then run the scripts in ~/qor."
+}
+
+# ---- Records: key=value lines, one a line, the value verbatim to the end of its line. They are
+# read by qor_record_value (and the test programs), never sourced, so a path may hold spaces and
+# any letter; a line break, which no line can keep, is refused when written.
+
+# qor_record_write <file> <key=value>…: writes the record whole (a temporary file beside it, renamed
+# over it), readable by this user alone.
+qor_record_write() {
+  local file=$1 line temp; shift
+  for line in "$@"; do
+    [[ "$line" != *$'\n'* ]] || { echo "$(basename "$0"): a line break in ${line%%=*} cannot be recorded: choose a path without one" >&2; return 1; }
+  done
+  temp=$(umask 077 && mktemp "$file.XXXXXX") || return 1
+  printf '%s\n' "$@" >"$temp" && mv -f -- "$temp" "$file" || { rm -f -- "$temp"; return 1; }
+}
+
+# qor_record_value <file> <key>: the key's value; fails when the file or the key is missing.
+qor_record_value() {
+  [ -f "$1" ] && awk -v key="$2" 'index($0, key "=") == 1 { print substr($0, length(key) + 2); found = 1; exit }
+    END { exit !found }' "$1"
+}
+
+# ---- What a run made, and whether it is still going. A folder a run made holds a mark with a
+# random token that the run's record keeps too (both readable by the run's user alone), so that a
+# record another account planted, naming any other folder, never gets that folder removed. A run
+# is its owning process (ctest, or the script that started a server) by process id and start time,
+# so that a pid used again is not taken for the run.
+
+qor_token() { od -An -N16 -tx1 /dev/urandom | tr -d ' \n'; }
+
+# qor_mark_made <folder> <token>: marks a folder this run has just made.
+qor_mark_made() { (umask 077 && printf '%s\n' "$2" >"$1/.qor-made"); }
+
+# qor_made_by <folder> <token> <name pattern>: whether the folder is one a run made with this
+# token: a real folder (not a link) of the pattern's name, this user's (or root's to judge), whose
+# mark, this user's too, holds the token.
+qor_made_by() {
+  local folder=$1 token=$2 pattern=$3 mark="$1/.qor-made"
+  [ -n "$folder" ] && [ -n "$token" ] && [ -d "$folder" ] && [ ! -L "$folder" ] || return 1
+  # shellcheck disable=SC2053
+  [[ "$(basename -- "$folder")" == $pattern ]] || return 1
+  [ "$(id -u)" -eq 0 ] || { [ -O "$folder" ] && [ -O "$mark" ]; } || return 1
+  [ -f "$mark" ] && [ ! -L "$mark" ] && [ "$(head -c 64 -- "$mark")" = "$token" ]
+}
+
+# qor_process_identity <pid>: the process's id and start time, which together name it for good.
+qor_process_identity() {
+  local pid=$1 stat
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  # Field 22 of the line is the start time: the 20th after the command's name.
+  # shellcheck disable=SC2086
+  set -- $stat
+  echo "$pid:${20}"
+}
+
+# qor_process_alive <identity>: whether the process it names still runs.
+qor_process_alive() {
+  local state
+  [ -n "$1" ] && [ "$(qor_process_identity "${1%%:*}")" = "$1" ] || return 1
+  # A process that has ended but was not yet reaped by its parent is not going.
+  state=$(cat "/proc/${1%%:*}/stat" 2>/dev/null) || return 1
+  state=${state##*) }
+  [[ "${state:0:1}" != [ZX] ]]
+}
+
+# qor_other_run <run> <script token>: whether the run a record names (see qor_process_identity) is
+# still going and is not the caller's: neither the ctest that started the caller nor the
+# scripts/test run (QOR_TEST_RUN) that the record names.
+qor_other_run() {
+  qor_process_alive "$1" || return 1
+  [ "$1" != "$(qor_process_identity "$PPID")" ] || return 1
+  [ -z "$2" ] || [ "$2" != "${QOR_TEST_RUN:-}" ]
+}
+
+# qor_run_lock <build folder> <what>: takes the build folder's lock for this process's life (a
+# process that is killed frees it) and records who holds it; when another run holds it, says whose
+# and stops at once, touching nothing of it. The lock goes to the programs this run starts, so a
+# run whose script was killed still holds it while its ctest goes on, but not to a database server
+# (see qor_pg_start), which may outlive the run.
+qor_run_lock() {
+  local folder=$1 what=$2 lock="$1/run.lock" holder
+  mkdir -p -- "$folder"
+  exec {qor_lock_fd}>>"$lock"
+  if ! flock -n "$qor_lock_fd"; then
+    holder=$(qor_record_value "$lock" holder 2>/dev/null || echo "another process")
+    echo "$(basename "$0"): a run is going in $folder ($holder); it is left alone. Wait for it to end and run" \
+      "this again, or work in another clone." >&2
+    exit 1
+  fi
+  # Written in place: a file renamed over it would be another file, and its lock another lock.
+  printf 'holder=%s\n' "$what, process $$ of $(id -un), since $(date '+%H:%M:%S')" >"$lock"
+  export QOR_RUN_LOCK_FD=$qor_lock_fd
+}
+
+# qor_without_run_lock <command…>: runs the command with no lock of a run open, as a program that
+# may outlive the run must.
+qor_without_run_lock() {
+  if [ -n "${QOR_RUN_LOCK_FD:-}" ] && [ -e "/proc/$BASHPID/fd/$QOR_RUN_LOCK_FD" ]; then
+    ( eval "exec $QOR_RUN_LOCK_FD>&-"; unset QOR_RUN_LOCK_FD; "$@" )
+  else
+    "$@"
+  fi
+}
+
+# qor_in_own_group <command…>: runs the command as a process group of its own and waits for it;
+# INT, TERM and HUP sent to this script are passed on to the whole group at once, where bash alone
+# would wait for a command in the foreground to end before it took the signal. Sets
+# qor_stopped_by to the signal's name, and returns the command's status. The group is not the
+# terminal's foreground: it reads nothing from it, which would stop it.
+qor_stopped_by=""
+qor_in_own_group() {
+  local group status=0 signal
+  set -m
+  "$@" </dev/null &
+  group=$!
+  set +m
+  for signal in INT TERM HUP; do
+    # shellcheck disable=SC2064
+    trap "qor_stopped_by=$signal; kill -$signal -- -$group 2>/dev/null || true" "$signal"
+  done
+  while :; do
+    wait "$group" && status=0 || status=$?
+    kill -0 "$group" 2>/dev/null || break
+  done
+  return "$status"
 }
 
 # qor_private_runtime <folder>: sets XDG_RUNTIME_DIR, when the session has none, to a folder of
@@ -148,10 +304,11 @@ qor_pg_init() {
   qor_pg_certificates "$home" "$days"
   {
     echo "listen_addresses = '127.0.0.1'"
-    echo "unix_socket_directories = '$home'"
+    # A list, where a name with a space or a comma stands in double quotes.
+    echo "unix_socket_directories = $(qor_pg_setting "\"$home\"")"
     echo "ssl = on"
-    echo "ssl_cert_file = '$home/server.crt'"
-    echo "ssl_key_file = '$home/server.key'"
+    echo "ssl_cert_file = $(qor_pg_setting "$home/server.crt")"
+    echo "ssl_key_file = $(qor_pg_setting "$home/server.key")"
     echo "password_encryption = 'scram-sha-256'"
     printf '%s\n' "$@"
   } | qor_pg_as_server tee -a "$home/data/postgresql.conf" >/dev/null
@@ -160,6 +317,9 @@ qor_pg_init() {
   printf 'qor_superuser %s %s\n' "$(id -un)" "$superuser" "$superuser" "$superuser" | sort -u |
     qor_pg_as_server tee "$home/data/pg_ident.conf" >/dev/null
 }
+
+# qor_pg_setting <text>: the text as a string value of postgresql.conf.
+qor_pg_setting() { printf "'%s'" "${1//\'/\'\'}"; }
 
 # qor_pg_certificates <home> <days>: the cluster's certificate authority (ca.crt) and the
 # server's certificate signed by it, so that clients can verify the server as an Internet
@@ -186,8 +346,8 @@ qor_pg_start() {
   bin=$(qor_pg_bin)
   for attempt in 0 1 2 3 4 5 6 7 8; do
     [ -n "$port" ] || port=$((20000 + RANDOM % 20000))
-    if qor_pg_as_server "$bin/pg_ctl" -D "$home/data" -o "-p $port" -l "$home/server.log" -w -t 60 start \
-      >/dev/null 2>&1; then
+    if qor_without_run_lock qor_pg_as_server "$bin/pg_ctl" -D "$home/data" -o "-p $port" -l "$home/server.log" -w \
+      -t 60 start >/dev/null 2>&1; then
       echo "$port"
       return 0
     fi
@@ -202,9 +362,14 @@ qor_pg_running() {
   qor_pg_as_server "$(qor_pg_bin)/pg_ctl" -D "$1/data" status >/dev/null 2>&1
 }
 
-# qor_pg_stop <home> [mode]: stops the cluster's server (fast unless a mode is given).
+# qor_pg_stop <home> [mode]: stops the cluster's server (fast unless a mode is given); one that
+# was not running is stopped. A server that is still running after it is said, and fails.
 qor_pg_stop() {
-  qor_pg_as_server "$(qor_pg_bin)/pg_ctl" -D "$1/data" -m "${2:-fast}" -w stop >/dev/null 2>&1 || true
+  local output
+  output=$(qor_pg_as_server "$(qor_pg_bin)/pg_ctl" -D "$1/data" -m "${2:-fast}" -w stop 2>&1) && return 0
+  qor_pg_running "$1" || return 0
+  echo "$(basename "$0"): the database server in $1 did not stop: $output" >&2
+  return 1
 }
 
 # qor_pg_sql <home> <port> <database>: runs the SQL of standard input as the superuser.
@@ -229,20 +394,27 @@ SQL
 
 # qor_ini_set <file> <section> <key> <value>: sets one key of an ini file, adding the key or the
 # section when missing, with the CR LF line ends the system writes; the file is replaced whole.
-qor_ini_set() {
-  local file=$1 temp
+qor_ini_set() { qor_ini_edit "$@"; }
+
+# qor_ini_remove <file> <section> <key>: removes the key from the section, when the file has it.
+qor_ini_remove() { [ ! -f "$1" ] || qor_ini_edit "$1" "$2" "$3"; }
+
+# qor_ini_edit <file> <section> <key> [value]: sets the key to the value, or without one removes it.
+qor_ini_edit() {
+  local file=$1 temp remove=0
+  [ $# -ge 4 ] || remove=1
   [ -f "$file" ] || : >"$file"
   temp=$(mktemp "$file.XXXXXX")
   chmod --reference="$file" "$temp"
-  awk -v section="$2" -v key="$3" -v value="$4" '
-    function put() { if (inside && !done) { print key "=" value "\r"; done = 1 } }
+  awk -v section="$2" -v key="$3" -v value="${4:-}" -v remove="$remove" '
+    function put() { if (inside && !done && !remove) { print key "=" value "\r"; done = 1 } }
     { sub(/\r$/, "") }
     /^\[.*\]$/ { put(); inside = tolower($0) == tolower("[" section "]"); print $0 "\r"; next }
     inside && index($0, "=") > 0 && tolower(substr($0, 1, index($0, "=") - 1)) == tolower(key) {
-      if (!done) print substr($0, 1, index($0, "=") - 1) "=" value "\r"
+      if (!done && !remove) print substr($0, 1, index($0, "=") - 1) "=" value "\r"
       done = 1; next
     }
     { print $0 "\r" }
-    END { put(); if (!done) { print "[" section "]\r"; print key "=" value "\r" } }
+    END { put(); if (!done && !remove) { print "[" section "]\r"; print key "=" value "\r" } }
   ' "$file" >"$temp" && mv "$temp" "$file"
 }

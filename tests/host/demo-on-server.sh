@@ -13,15 +13,20 @@ set -uo pipefail
 host=${1:?the qorhost program}
 source "$(dirname "$0")/../../scripts/common.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/qor-demo-server-test.XXXXXX")
-demo="$work/data/qor-demo"
+# The demo folder's path holds a space and a letter beyond ASCII, as a new user's may.
+data="$work/dé mo"
+demo="$data/qor-demo"
 failures=0
 
 # The cluster as last known, so that one a failed removal left behind goes too; never one the
 # caller's environment names.
 unset QOR_DEMO_SERVER_HOME QOR_DEMO_SERVER_PORT
+load_server() {
+  QOR_DEMO_SERVER_HOME=$(qor_record_value "$demo/server/env" QOR_DEMO_SERVER_HOME)
+  QOR_DEMO_SERVER_PORT=$(qor_record_value "$demo/server/env" QOR_DEMO_SERVER_PORT)
+}
 cleanup() {
-  # shellcheck disable=SC1091
-  [ ! -f "$demo/server/env" ] || source "$demo/server/env"
+  [ ! -f "$demo/server/env" ] || load_server
   if [ -n "${QOR_DEMO_SERVER_HOME:-}" ]; then
     qor_pg_stop "$QOR_DEMO_SERVER_HOME" immediate
     rm -rf "$QOR_DEMO_SERVER_HOME"
@@ -44,7 +49,7 @@ refuse() {
 
 run_demo() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u adsini_path -u ADSINI_PATH -u PGPASSFILE \
-    -u PGSSLROOTCERT -u APPDATA -u appdata XDG_DATA_HOME="$work/data" QOR_DEMO_HOST="$host" \
+    -u PGSSLROOTCERT -u APPDATA -u appdata XDG_DATA_HOME="$data" QOR_DEMO_HOST="$host" \
     "$root/scripts/demo" "$@"
 }
 
@@ -78,7 +83,7 @@ printf '#!/bin/sh\necho "host: $*"\n' >"$work/fake-host" && chmod +x "$work/fake
 for asked in "--server --batch --data $work/fresh --frobnicate" "--server start --batch" "--batch --case --data" \
   "--batch --data=" "--server=start --batch" "--server remove --batch"; do
   # shellcheck disable=SC2086
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
     "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1
   status=$?
   [ "$status" -eq 2 ] || fail "scripts/demo $asked exited $status"
@@ -95,11 +100,11 @@ for option in $("$host" --help | grep -o -- '--[a-z][a-z-]*' | grep -v -- '^--he
   case "$option" in --data | --card | --copy-to-server | --copy-from-server | --folder) value=" x" ;; *) value="" ;; esac
   case "$option" in --case | --card) more=" --batch" ;; --folder) more=" --copy-from-server y" ;; *) more="" ;; esac
   # shellcheck disable=SC2086
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
     "$clone/scripts/demo" $option$value$more --batch >"$work/help.txt" 2>&1 || fail "scripts/demo refused $option"
   expect "$work/help.txt" "host: $option$value"
 done
-env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
   "$clone/scripts/demo" >"$work/help.txt" 2>&1 || fail "scripts/demo with QT_QPA_PLATFORM=offscreen exited $?"
 expect "$work/help.txt" "host: "
 
@@ -107,7 +112,7 @@ expect "$work/help.txt" "host: "
 # do, rather than a bare "Operation not permitted".
 if [ "$(id -u)" -eq 0 ]; then
   mkdir -p "$clone/build/runtime" && chown nobody "$clone/build/runtime"
-  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR XDG_DATA_HOME="$work/data" QOR_DEMO_HOST="$work/fake-host" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR XDG_DATA_HOME="$data" QOR_DEMO_HOST="$work/fake-host" \
     "$clone/scripts/demo" --batch >"$work/help.txt" 2>&1 && fail "the demo ran in a checkout another account built"
   expect "$work/help.txt" "demo: $clone/build/runtime belongs to nobody" "Work in a clone of your own"
   refuse "$work/help.txt" "host: "
@@ -118,12 +123,18 @@ fi
 # options stand.
 for asked in --case "-j 2 --case" "--case --server"; do
   # shellcheck disable=SC2086
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u APPDATA -u appdata XDG_DATA_HOME="$work/data" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u APPDATA -u appdata XDG_DATA_HOME="$data" \
     "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1
   status=$?
   [ "$status" -eq 2 ] || fail "scripts/demo $asked without a display exited $status"
   expect "$work/help.txt" "demo: no display; use --batch to run without one"
 done
+# A display that DISPLAY names but that does not answer (the session has ended) is said the same
+# way, not left to Qt's abort.
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97 XDG_DATA_HOME="$data" "$clone/scripts/demo" --case >"$work/help.txt" 2>&1
+status=$?
+[ "$status" -eq 2 ] || fail "scripts/demo with a display that does not answer exited $status"
+expect "$work/help.txt" "demo: no display answers at DISPLAY=:97" "use --batch to run without one"
 [ ! -e "$clone/build" ] || fail "scripts/demo without a display began a build"
 [ ! -e "$demo" ] || fail "scripts/demo without a display made $demo"
 
@@ -144,7 +155,7 @@ grep -qF "ServerType=Remote" "$demo/Bin/ads.ini" || fail "the alias QOR is not a
 # No other account of the computer reaches the server: the folder of its socket is closed to it,
 # and the superuser's line takes only the system users it names. Without root there is no other
 # account to try it with; the modes are checked all the same.
-source "$demo/server/env"
+load_server
 for folder in "$QOR_DEMO_SERVER_HOME" "$demo/server"; do
   [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder is open to other accounts"
 done
@@ -171,7 +182,7 @@ refuse "$work/second.txt" "database server made" "Copy of the data set" "$demo/s
 [ -s "$demo/Documents/Envelope $year-0002.pdf" ] || fail "no envelope printed"
 
 # The server holds both cases; the folder's own database, copied from, holds none.
-source "$demo/server/env"
+load_server
 cases=$(qor_pg_as_server "$(qor_pg_bin)/psql" -At -h "$QOR_DEMO_SERVER_HOME" -p "$QOR_DEMO_SERVER_PORT" \
   -U "$(qor_pg_superuser)" -d qor -c 'SELECT count(*) FROM funeral')
 [ "$cases" = 2 ] || fail "the server holds $cases cases, not 2"
@@ -186,6 +197,7 @@ expect "$work/remove.txt" "Copy of the data set of 127.0.0.1:" "demo: the server
 [ ! -e "$home" ] || fail "the cluster $home is still there"
 [ ! -e "$demo/server" ] || fail "$demo/server is still there"
 [ -f "$demo/Bin/data-before-server/qor.add" ] || fail "the data set from before the server was not kept"
+! grep -qiE '^(PassFile|CAFile)=' "$demo/Bin/Security.ini" || fail "Security.ini still names the removed server's files"
 run_demo --batch --case >"$work/plain.txt" 2>&1 || fail "the run after the removal exited $?"
 expect "$work/plain.txt" "Funeral case: $year-0003 (at-need series)" "batch run finished" "Funeral: 2 records"
 refuse "$work/plain.txt" "database server" "$year-0001 (2)"

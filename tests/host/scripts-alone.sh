@@ -3,17 +3,27 @@
 # cmake and ctest stood in for by programs that say what they were given: each script's --help;
 # a mistake in the options of scripts/test and scripts/build answered before anything is
 # installed, configured or built, and the options in any order; a test run that is interrupted
-# stops the test server it started and removes its temporary folder; and the run's temporary
-# folder, made new for each run, removed whatever a killed program left in it.
+# (Ctrl-C, TERM or HUP) stops at once, stops the test server it started and removes its temporary
+# folder, and a second run in the same checkout leaves a run that is going alone; the run's
+# temporary folder, made new for each run, removed whatever a killed program left in it, and
+# nothing else whatever its record names. The copy's path holds a space and a letter beyond ASCII.
 #   scripts-alone.sh
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/qor-scripts-test.XXXXXX")
+# The stand-in runs' temporary folders, with their servers: a path with a space, a quote and a
+# letter beyond ASCII, short enough for a server's socket in it (the system takes 107 bytes).
+servers=$(mktemp -d "/tmp/qé 'XXXXXX")
 failures=0
+clone="$work/clé one"
 cleanup() {
-  [ ! -f "$work/clone/build/test-server/env" ] || "$root/scripts/pg-cluster" stop "$work/clone/build/test-server" >/dev/null 2>&1
-  chmod -R u+w "$work" 2>/dev/null
-  rm -rf "$work"
+  local home
+  for home in "$servers"/qor-tests.*/qor-test-server.*; do
+    [ ! -d "$home/data" ] || qor_pg_stop "$home" immediate 2>/dev/null
+  done
+  chmod -R u+w "$work" "$servers" 2>/dev/null
+  rm -rf "$servers"
+  [ -n "${KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
@@ -24,28 +34,36 @@ expect() {
 
 # The copy: the scripts and the run's temporary folder's script; setup, cmake and ctest stand-ins
 # that log their arguments (cmake makes the build folder it is given, as configuring does).
-clone="$work/clone"
-mkdir -p "$clone/tests" "$work/bin" && cp -r "$root/scripts" "$clone/" && cp "$root/tests/run-temp.sh" "$clone/tests/"
+mkdir -p "$clone/tests" "$work/bin" "$servers"
+# As root the servers run as postgres, who must reach their folders.
+chmod 711 "$work" "$servers" && cp -r "$root/scripts" "$clone/" && cp "$root/tests/run-temp.sh" "$clone/tests/"
 printf '#!/bin/sh\ncase "$1" in -h | --help) exec "%s/scripts/setup" "$@" ;; esac\necho "setup $*" >>"%s/calls"\n' \
   "$root" "$work" >"$clone/scripts/setup"
 printf '#!/bin/sh\necho "cmake $*" >>"%s/calls"\n[ "$3" != -B ] || { mkdir -p "$4" && : >"$4/build.ninja"; }\n' "$work" \
   >"$work/bin/cmake"
+# As the run's fixtures would: its temporary folder and its server (in a folder the test's
+# cleanup knows, as TMPDIR), then a long test that says when it ends on its own.
 cat >"$work/bin/ctest" <<STUB
 #!/bin/sh
 echo "ctest \$*" >>"$work/calls"
-# As the run's fixtures would: its temporary folder and its server, then a long test.
 if [ -n "\${QOR_STUB_RUN:-}" ]; then
-  "$clone/tests/run-temp.sh" start "\$PWD" >/dev/null && "$clone/tests/run-temp.sh" in "\$PWD" "$clone/scripts/pg-cluster" start "\$PWD/test-server" >/dev/null &&
-    : >"$work/started" && exec sleep 600
+  "$clone/tests/run-temp.sh" start "\$PWD" >/dev/null &&
+    "$clone/tests/run-temp.sh" in "\$PWD" "$clone/scripts/pg-cluster" start "\$PWD/test-server" >/dev/null &&
+    : >"$work/started" && sleep 60 && : >"$work/finished"
 fi
 STUB
 chmod +x "$clone/scripts/setup" "$work/bin/cmake" "$work/bin/ctest"
 export PATH="$work/bin:$PATH"
 
-for script in test build pg-cluster setup; do
-  "$clone/scripts/$script" --help >"$work/out.txt" 2>&1 || fail "scripts/$script --help exited $?"
-  expect "$work/out.txt" "Usage:" "scripts/$script --help"
+# Run with sh too, as a new user may: each starts again under bash.
+for script in test build pg-cluster setup bench; do
+  for shell in "" sh; do
+    $shell "$clone/scripts/$script" --help >"$work/out.txt" 2>&1 || fail "$shell scripts/$script --help exited $?"
+    expect "$work/out.txt" "Usage:" "scripts/$script --help"
+  done
 done
+"$clone/scripts/bench" -h >"$work/out.txt" 2>&1 || fail "scripts/bench -h exited $?"
+expect "$work/out.txt" "Usage:"
 [ ! -e "$work/calls" ] || fail "a script's --help ran $(cat "$work/calls")"
 
 # Each mistake: exit 2, one line that names it and one that says where to look, nothing called.
@@ -66,6 +84,7 @@ test|-j 3 -R --sanitize|-R needs a value, not '--sanitize'
 test|--tests-regex=|--tests-regex needs a value
 test|-j|-j needs a number of jobs
 test|-j x|the number of jobs must be a whole number from 1, not 'x'
+test|-j0|the number of jobs must be a whole number from 1, not '0'
 test|--timeout 60|unknown option '--timeout'
 build|--frobnicate|unknown option '--frobnicate'
 build|stray|unexpected argument 'stray'
@@ -74,8 +93,16 @@ build|--target=|--target needs a value
 build|--sanitise|unknown option '--sanitise'
 build|-j|-j needs a number of jobs
 build|--jobs=0|the number of jobs must be a whole number from 1, not '0'
+build|-j0|the number of jobs must be a whole number from 1, not '0'
+bench|-r x -d y|-r takes a number of rounds from 1, not 'x'
+bench|-r 2 -d 1x|-d takes a delay in whole milliseconds, not '1x'
+bench|-r0|-r takes a number of rounds from 1, not '0'
+bench|-f|-f needs a value
+bench|--frobnicate|unknown option '--frobnicate'
+bench|stray|unexpected argument 'stray'
 MISTAKES
-[ ! -e "$clone/build" ] && [ ! -e "$clone/build-sanitize" ] || fail "a mistyped option made a build folder"
+[ ! -e "$clone/build" ] && [ ! -e "$clone/build-sanitize" ] && [ ! -e "$clone/build-release" ] ||
+  fail "a mistyped option made a build folder"
 
 # The options in any order: --sanitize after -j still builds and runs with the sanitizers, and
 # what goes to ctest goes as it was given.
@@ -90,74 +117,179 @@ expect "$work/calls" "cmake --build $clone/build --target qorhost -j 2 --target 
 [ $? -eq 2 ] || fail "scripts/setup --frobnicate did not exit 2"
 expect "$work/out.txt" "setup: unknown option '--frobnicate'" "Try 'scripts/setup --help'."
 
+# A start that fails (here: a socket path longer than the system takes) leaves nothing: not the
+# cluster's folder with its initdb.log, not the folder it was to write the env into.
+deep="$servers/$(printf 'd%.0s' {1..90})"
+mkdir -p "$deep" && chmod 711 "$deep"
+TMPDIR=$deep "$clone/scripts/pg-cluster" start "$work/failed-server" >"$work/out.txt" 2>&1 && fail "a start with too long a socket path exited 0"
+expect "$work/out.txt" "pg-cluster: the server did not start"
+[ -z "$(ls -A "$deep")" ] && [ ! -e "$work/failed-server" ] || fail "a failed start left $(ls -A "$deep") $(ls -d "$work/failed-server" 2>/dev/null)"
+
 # Stopping a test server in a folder that is not there is a mistake, said.
 "$clone/scripts/pg-cluster" stop "$work/nonexistent" >"$work/out.txt" 2>&1 && fail "pg-cluster stop of a missing folder exited 0"
 expect "$work/out.txt" "pg-cluster: there is no folder $work/nonexistent; nothing was stopped"
 
-# Interrupted (Ctrl-C reaches the whole run) once its server runs, the run stops the server and
-# removes its temporary folder.
-# (With job control the run is a process group of its own, and does not ignore the signal as a
-# command in the background of a script would.)
-set -m
-QOR_STUB_RUN=1 "$clone/scripts/test" -j 2 >"$work/out.txt" 2>&1 &
-run=$!
-set +m
-while [ ! -e "$work/started" ] && kill -0 "$run" 2>/dev/null; do sleep 0.2; done
-[ -e "$work/started" ] || fail "the stand-in run did not start its server"
-source "$clone/build/test-server/env"
-temp=$(cat "$clone/build/test-temp")
+# A stand-in run, started as a shell starts a job (a process group of its own, which does not
+# ignore Ctrl-C as a command in the background of a script would), once it has made its temporary
+# folder and started its server; the run's process id in run, its folder in temp, its server in home.
+start_run() {
+  rm -f "$work/started" "$work/finished"
+  set -m
+  QOR_STUB_RUN=1 TMPDIR="$servers" "$clone/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
+  run=$!
+  set +m
+  while [ ! -e "$work/started" ] && kill -0 "$run" 2>/dev/null; do sleep 0.2; done
+  [ -e "$work/started" ] || fail "the stand-in run did not start its server: $(cat "$work/run.txt")"
+  temp=$(qor_record_value "$clone/build/test-temp" folder)
+  home=$(qor_record_value "$clone/build/test-server/env" QOR_TEST_SERVER_HOME)
+}
+
+# the_run_is_whole <what>: the run's temporary folder, its record and its server are there.
+the_run_is_whole() {
+  [ -d "$temp" ] && [ "$(qor_record_value "$clone/build/test-temp" folder)" = "$temp" ] || fail "$1 removed the run's temporary folder"
+  [ -f "$clone/build/test-server/env" ] && qor_pg_running "$home" || fail "$1 stopped the run's server"
+}
+
+# While a run is going, a second scripts/test in the same checkout says whose it is and stops at
+# once, before it builds; a second ctest's fixtures (run from another process) leave its folder and
+# its server alone.
+start_run
+rm -f "$work/calls"
+"$clone/scripts/test" -j 2 -R rtl >"$work/out.txt" 2>&1 && fail "a second run started while one was going"
+expect "$work/out.txt" "test: a run is going in $clone/build (scripts/test, process $run of $(id -un)" "it is left alone"
+[ ! -e "$work/calls" ] || fail "the second run ran $(cat "$work/calls")"
+the_run_is_whole "the second scripts/test"
+sh -c '"$@"; exit $?' sh "$clone/tests/run-temp.sh" start "$clone/build" >"$work/out.txt" 2>&1 && fail "a second ctest's start ran"
+expect "$work/out.txt" "run-temp.sh: a test run is going in $clone/build"
+for fixture in "tests/run-temp.sh stop" "scripts/pg-cluster stop"; do
+  folder="$clone/build"
+  [ "$fixture" = "tests/run-temp.sh stop" ] || folder="$clone/build/test-server"
+  sh -c '"$@"; exit $?' sh "$clone/${fixture% *}" stop "$folder" >"$work/out.txt" 2>&1 && fail "a second ctest's $fixture ran"
+  expect "$work/out.txt" "still going"
+  the_run_is_whole "a second ctest's $fixture"
+done
+
+# Ctrl-C (to the whole job, as a terminal sends it), TERM or HUP (to the script alone, as kill
+# sends it) stop the run at once: the long test does not go on to its end, the run's server is
+# stopped and its temporary folder removed, and it says so.
+for signal in TERM INT HUP; do
+  [ "$signal" = TERM ] || start_run
+  target=$run
+  [ "$signal" != INT ] || target="-$run"
+  kill -"$signal" -- "$target"
+  wait "$run"
+  [ ! -e "$work/finished" ] || fail "after SIG$signal the run went on until its test ended"
+  [ ! -e "$clone/build/test-server/env" ] || fail "the run stopped by SIG$signal left its test server's env"
+  ! qor_pg_running "$home" || fail "the run stopped by SIG$signal left its test server running"
+  [ ! -e "$temp" ] && [ ! -e "$clone/build/test-temp" ] || fail "the run stopped by SIG$signal left its temporary folder $temp"
+  expect "$work/run.txt" "test: stopped by SIG$signal; the run's test server was stopped and its temporary folder removed"
+done
+
+# A run killed outright, with its ctest, holds nothing: its server, which outlived it, holds no lock,
+# and the next run starts, stopping that server and removing that folder.
+start_run
+ctest_run=$(qor_record_value "$clone/build/test-temp" run)
+# (Bash's word that its job was killed is not the test's.)
+{ kill -KILL -- "-$run" "-$(ps -o pgid= -p "${ctest_run%%:*}" | tr -d ' ')"; wait "$run"; } 2>/dev/null
+while qor_process_alive "$ctest_run"; do sleep 0.1; done
+killed_temp=$temp killed_server=$(qor_process_identity "$(head -n 1 "$home/data/postmaster.pid")")
+start_run
+[ ! -e "$killed_temp" ] || fail "the next run left the killed run's temporary folder"
+! qor_process_alive "$killed_server" || fail "the next run left the killed run's server running"
 kill -INT -- "-$run"
 wait "$run"
-[ ! -e "$clone/build/test-server/env" ] || fail "the interrupted run left its test server's env"
-! qor_pg_running "$QOR_TEST_SERVER_HOME" || fail "the interrupted run left its test server running"
-[ ! -e "$temp" ] && [ ! -e "$clone/build/test-temp" ] || fail "the interrupted run left its temporary folder $temp"
-expect "$work/out.txt" "test: interrupted; the run's test server was stopped and its temporary folder removed"
 
 # The run's temporary folder, as the tester (as root: the user nobody, since root may remove
 # anything): made new for each run, the tester's and closed to others' listing and writing; what
 # a killed program left read-only in it, or the folder of a run that never reached its end, does
-# not stop the next run, which removes it; a link in it is neither followed nor changed.
+# not stop the next run, which removes it; a link in it is neither followed nor changed. Each
+# start and stop runs from a process of its own that has ended by the next, as ctest's fixtures do.
 tester=()
 own="$work/own"
-mkdir -p "$own/build" "$own/outside" && : >"$own/outside/kept" && chmod 555 "$own/outside"
-cp "$root/tests/run-temp.sh" "$own/"
+mkdir -p "$own/build" "$own/outside" "$own/tests" "$own/scripts" && : >"$own/outside/kept" && chmod 555 "$own/outside"
+cp "$root/tests/run-temp.sh" "$own/tests/" && cp "$root/scripts/common.sh" "$own/scripts/"
 if [ "$(id -u)" -eq 0 ]; then
   chmod 711 "$work" && chown -R nobody: "$own"
   tester=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
 fi
-as_tester() { "${tester[@]}" env TMPDIR="$own" "$@"; }
-as_tester "$own/run-temp.sh" start "$own/build" >"$work/out.txt" 2>&1 || fail "the first start exited $?"
-first=$(cat "$own/build/test-temp")
+as_tester() { "${tester[@]}" env TMPDIR="$own" sh -c '"$@"; exit $?' sh "$@"; }
+as_tester "$own/tests/run-temp.sh" start "$own/build" >"$work/out.txt" 2>&1 || fail "the first start exited $?"
+first=$(qor_record_value "$own/build/test-temp" folder)
 [ "$(stat -c '%a %U' "$first")" = "711 $(stat -c %U "$own")" ] || fail "the run's folder is $(stat -c '%a %U' "$first")"
-as_tester "$own/run-temp.sh" in "$own/build" sh -c 'mkdir -p "$TMPDIR/held/deep" && : >"$TMPDIR/held/deep/file" &&
+as_tester "$own/tests/run-temp.sh" in "$own/build" sh -c 'mkdir -p "$TMPDIR/held/deep" && : >"$TMPDIR/held/deep/file" &&
   ln -s "'"$own/outside"'" "$TMPDIR/held/link" && chmod 500 "$TMPDIR/held/deep" "$TMPDIR/held" && echo "in $TMPDIR"' \
   >"$work/out.txt" 2>&1 || fail "a command in the run's folder exited $?"
 expect "$work/out.txt" "in $first"
-as_tester "$own/run-temp.sh" start "$own/build" >"$work/out.txt" 2>&1 || fail "the start after a killed run exited $?"
-second=$(cat "$own/build/test-temp")
+as_tester "$own/tests/run-temp.sh" start "$own/build" >"$work/out.txt" 2>&1 || fail "the start after a killed run exited $?"
+second=$(qor_record_value "$own/build/test-temp" folder)
 [ ! -e "$first" ] || fail "the killed run's folder $first is still there"
 [ "$second" != "$first" ] || fail "the next run took the same folder"
-as_tester "$own/run-temp.sh" in "$own/build" sh -c 'mkdir -p "$TMPDIR/held" && chmod 500 "$TMPDIR/held"' || fail "the second run's command exited $?"
-as_tester "$own/run-temp.sh" stop "$own/build" >"$work/out.txt" 2>&1 || fail "the stop exited $?"
+as_tester "$own/tests/run-temp.sh" in "$own/build" sh -c 'mkdir -p "$TMPDIR/held" && chmod 500 "$TMPDIR/held"' || fail "the second run's command exited $?"
+as_tester "$own/tests/run-temp.sh" stop "$own/build" >"$work/out.txt" 2>&1 || fail "the stop exited $?"
 [ ! -e "$second" ] && [ ! -e "$own/build/test-temp" ] || fail "the stop left $second"
 [ "$(stat -c %a "$own/outside")" = 555 ] && [ -e "$own/outside/kept" ] || fail "the removal went through a link"
-as_tester "$own/run-temp.sh" in "$own/build" true >"$work/out.txt" 2>&1 && fail "a command ran with no run's folder"
+as_tester "$own/tests/run-temp.sh" in "$own/build" true >"$work/out.txt" 2>&1 && fail "a command ran with no run's folder"
 expect "$work/out.txt" "names no temporary folder of a run"
 
-# Another account's checkout, built by its owner: each script says whose it is before any step
-# (nothing installed, configured or built). Without root there is no other account to try it with.
+# A record written by someone else (a member of a group that shares the checkout) naming a folder
+# of the tester's gets nothing removed, a read-only folder in it neither: not a folder without a
+# run's mark, not one with a mark of another token, not a run's folder named by a record with a
+# guessed token, and no test server's folder either.
+as_tester "$own/tests/run-temp.sh" start "$own/build" >/dev/null 2>&1 || fail "a start to plant beside exited $?"
+running=$(qor_record_value "$own/build/test-temp" folder)
+mkdir -p "$own/victim/locked" "$own/qor-tests.marked/locked" "$own/qor-test-server.planted/data" &&
+  echo 0123 >"$own/qor-tests.marked/.qor-made" && : >"$own/victim/locked/kept" && : >"$own/qor-tests.marked/locked/kept"
+chmod 500 "$own/victim/locked" "$own/qor-tests.marked/locked"
+[ "$(id -u)" -ne 0 ] || chown -R nobody: "$own/victim" "$own/qor-tests.marked" "$own/qor-test-server.planted"
+while IFS='|' read -r planted token; do
+  printf 'folder=%s\ntoken=%s\nrun=\nscript=\n' "$planted" "$token" >"$own/build/test-temp"
+  as_tester "$own/tests/run-temp.sh" stop "$own/build" >"$work/out.txt" 2>&1
+  [ -d "$planted" ] && { [ ! -d "$planted/locked" ] || [ -e "$planted/locked/kept" ]; } ||
+    fail "a planted record naming $planted got it removed"
+  expect "$work/out.txt" "which no test run of"
+done <<PLANTED
+$own/victim|0123
+$own/qor-tests.marked|4567
+$running|0123
+PLANTED
+[ -d "$running" ] || fail "a planted record with a guessed token got a run's folder removed"
+mkdir -p "$own/build/test-server"
+printf 'QOR_TEST_SERVER_HOME=%s\nQOR_TEST_SERVER_TOKEN=0123\n' "$own/qor-test-server.planted" >"$own/build/test-server/env"
+[ "$(id -u)" -ne 0 ] || chown -R nobody: "$own/build/test-server"
+as_tester "$root/scripts/pg-cluster" stop "$own/build/test-server" >"$work/out.txt" 2>&1
+[ -d "$own/qor-test-server.planted/data" ] || fail "a planted env got the folder it names removed"
+expect "$work/out.txt" "which no start of"
+
+# Another account's checkout: each script says whose it is before any step (nothing installed,
+# configured or built), whether its owner built it or not, and gives a clone command that works
+# and whose clone fetches later. Without root there is no other account to try it with.
 if [ "$(id -u)" -eq 0 ]; then
-  shared="$work/shared"
-  mkdir -p "$shared/build" && cp -r "$clone/scripts" "$clone/tests" "$shared/" && : >"$shared/build/build.ninja"
-  chmod -R a+rX "$shared" "$work/bin" && rm -f "$work/calls" && : >"$work/calls" && chmod 666 "$work/calls"
-  for asked in "build -j 2" "test -j 2" "demo --batch" "demo --server --batch"; do
-    # shellcheck disable=SC2086
-    setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env -u XDG_RUNTIME_DIR \
-      HOME=/nonexistent XDG_DATA_HOME=/nonexistent "$shared/scripts/"$asked >"$work/out.txt" 2>&1 &&
-      fail "scripts/$asked ran in another account's checkout"
-    expect "$work/out.txt" "${asked%% *}: this checkout ($shared) was built by root" "Work in a clone of your own: git clone --no-local -u 'git -c safe.directory=$shared upload-pack' $shared ~/qor"
-    [ ! -s "$work/calls" ] || fail "scripts/$asked in another account's checkout ran $(cat "$work/calls")"
+  chmod -R a+rX "$work/bin" && rm -f "$work/calls" && : >"$work/calls" && chmod 666 "$work/calls"
+  for shared in "$work/shared built" "$work/shared unbuilt"; do
+    mkdir -p "$shared" && cp -r "$clone/scripts" "$clone/tests" "$shared/" && chmod -R a+rX,go-w "$shared"
+    [ "$shared" != "$work/shared built" ] || { mkdir -p "$shared/build" && : >"$shared/build/build.ninja"; }
+    for asked in "build -j 2" "test -j 2" "bench -r 1" "demo --batch" "demo --server --batch"; do
+      # shellcheck disable=SC2086
+      setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env -u XDG_RUNTIME_DIR \
+        HOME=/nonexistent XDG_DATA_HOME=/nonexistent "$shared/scripts/"$asked >"$work/out.txt" 2>&1 &&
+        fail "scripts/$asked ran in another account's checkout"
+      expect "$work/out.txt" "${asked%% *}: this checkout ($shared) is root's; nobody cannot build or test in it" \
+        "Work in a clone of your own: git clone --no-local -u 'git -c safe.directory=\"$shared\" upload-pack'" \
+        "--config 'remote.origin.uploadpack=git -c safe.directory=\"$shared\" upload-pack' \"$shared\" ~/qor"
+      [ ! -s "$work/calls" ] || fail "scripts/$asked in another account's checkout ran $(cat "$work/calls")"
+    done
+    [ ! -e "$shared/build-release" ] && [ ! -e "$shared/build-sanitize" ] || fail "another account made a build folder in $shared"
   done
+  # The command as it was given, in the checkout made a repository, as nobody: it clones, and the
+  # clone fetches.
+  git -C "$shared" init -q && git -C "$shared" add -A && git -C "$shared" -c user.name=t -c user.email=t@t commit -qm one
+  mkdir -p "$work/home" && chown nobody: "$work/home"
+  setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups "$shared/scripts/build" >"$work/out.txt" 2>&1
+  advice=$(sed -n "s/.*Work in a clone of your own: \(git clone .*\) ~\/qor, then .*/\1/p" "$work/out.txt")
+  setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env -i PATH="$PATH" HOME="$work/home" \
+    bash -c "$advice ~/qor && git -C ~/qor fetch -q && git -C ~/qor log --oneline" >"$work/out.txt" 2>&1 ||
+    fail "the clone command given did not clone and fetch"
+  expect "$work/out.txt" " one"
 else
   echo "not root: no other account's checkout to try the scripts in"
 fi
@@ -166,4 +298,4 @@ if [ "$failures" -ne 0 ]; then
   cat "$work/out.txt" "$work/calls" 2>/dev/null
   exit 1
 fi
-echo "the scripts checked their options, stopped what an interrupted run started and removed each run's folder"
+echo "the scripts checked their options, left a run going alone, stopped what an interrupted run started and removed each run's folder and nothing else"
