@@ -1,8 +1,9 @@
 #pragma once
 // The ID counter: the auto-increment of the table NextNumber hands out the IDs of persons, places,
 // professionals, payors and contracts alike, so that an ID is unique across all of them. A row
-// stored in one of those tables with an ID the counter has not handed out yet moves the counter
-// past it, on either engine, so that the counter never hands that ID out again.
+// stored in one of those tables with an ID the counter has not handed out yet is kept out of the
+// counter's way, on either engine: its draws pass over that ID, so that the counter never hands
+// it out, and go on from where they stood, so that no row, however far ahead, uses up the IDs.
 #include "platform/db/Schema.h"
 
 #include <QString>
