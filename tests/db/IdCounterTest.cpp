@@ -160,6 +160,19 @@ TEST_F(ServerCounterTest, ADataSetHoldingPlantedRowsTakesRecordsOnceTheAdministr
     }
 }
 
+// A data set made before the counter kept rows stored ahead of it out of its way takes that form
+// at the administrator's open: a row planted at the end then stops no case.
+TEST_F(ServerCounterTest, ADataSetMadeBeforeIdsWereKeptOutOfTheWayTakesThatFormAtTheAdministratorsOpen)
+{
+    RunAsSuperuser(target.database, "DROP TABLE qor_dd_ahead");
+    SecondSession(target);  // the administrator's open
+    auto data = SecondSession(AsDataRole(target));
+    const int64_t next = CounterLast(*data) + 1;
+    EXPECT_EQ(ServerFailure([&] { StoreUnder(*data, *data->TableDefinition("Person"), "PersonID", kLargestId); }).message,
+              "");
+    EXPECT_EQ(Draw(*SecondSession(AsDataRole(target))), next);
+}
+
 // A data folder made before the counter went past rows stored ahead of it, holding one such row in
 // each table the counter serves: at its next open the counter goes past them all.
 TEST(IdCounterInADataFolder, AFolderHoldingRowsAheadOfTheCounterTakesRecordsAtItsNextOpen)
@@ -413,5 +426,6 @@ TEST_P(IdsStoredAheadTest, ARestructureLeavesARowStoredAheadOutOfTheCountersWay)
     StoreUnder(*data, *data->TableDefinition("Person"), "PersonID", kLargestId);
     const int64_t next = workstation->NextAutoIncrement("NextNumber");
     made->Restructure("Person", "Remark, Character, 10", "", "");
+    made->Restructure("Person", "", "Remark", "");  // a data folder builds the table again
     EXPECT_EQ(Draw(*workstation), next);
 }
