@@ -302,19 +302,24 @@ TEST_P(IdsStoredAheadTest, ARowAtTheEndOfTheRangeUsesUpNoIds)
     EXPECT_EQ(ServerFailure([&] { Draw(*workstation); }).message, IdsUsedUpMessage("NextNumber"));
 }
 
-// Rows stored just ahead of the counter: its draws pass over each ID they hold, or held, and leave
-// no row of the counter's table behind.
-TEST_P(IdsStoredAheadTest, DrawsPassOverTheIdsRowsStoredAheadHold)
+// A row stored within the counter's reach moves the counter to it, as rows taken in from elsewhere
+// do; rows stored further ahead leave it where it stood, and its draws pass over each ID they hold,
+// or held, leaving no row of the counter's table behind.
+TEST_P(IdsStoredAheadTest, DrawsPassOverTheIdsOfRowsStoredBeyondTheCountersReach)
 {
     const auto people = data->TableDefinition("Person");
     const auto contracts = data->TableDefinition("Preneed");
-    const int64_t next = workstation->NextAutoIncrement("NextNumber");
-    StoreUnder(*data, *people, "PersonID", next);
-    StoreUnder(*data, *contracts, "PreneedID", next + 1);
-    StoreUnder(*data, *people, "PersonID", next + 3);
-    Remove(*data, *people, "PersonID", next + 3);
-    EXPECT_EQ(Draw(*workstation), next + 2);
-    EXPECT_EQ(Draw(*workstation), next + 4);
+    const int64_t last = workstation->NextAutoIncrement("NextNumber") - 1;
+    StoreUnder(*data, *people, "PersonID", last + kIdCounterReach);
+    const int64_t moved = last + kIdCounterReach;
+    StoreUnder(*data, *people, "PersonID", moved + kIdCounterReach + 1);
+    StoreUnder(*data, *contracts, "PreneedID", moved + kIdCounterReach + 2);
+    StoreUnder(*data, *people, "PersonID", moved + kIdCounterReach + 4);
+    Remove(*data, *people, "PersonID", moved + kIdCounterReach + 4);
+    EXPECT_EQ(Draw(*workstation), moved + 1);
+    data->SetAutoIncrementAtLeast("NextNumber", moved + kIdCounterReach + 1);
+    EXPECT_EQ(Draw(*workstation), moved + kIdCounterReach + 3);
+    EXPECT_EQ(Draw(*workstation), moved + kIdCounterReach + 5);
     EXPECT_EQ(workstation->QueryNative("SELECT count(*) FROM NextNumber").rows.at(0).at(0).AsInt64(), 0);
 }
 

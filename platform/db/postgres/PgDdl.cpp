@@ -192,11 +192,11 @@ QByteArray ServedId(const FieldDef& field, const QByteArray& value)
 }
 
 // A row stored with an ID the ID counter has not handed out yet (by any role, also through COPY,
-// an update or ON CONFLICT) is kept out of the counter's way: its draws pass over that ID, so the
-// counter never hands out an ID a row holds, and no row, however far ahead, uses up the IDs of
-// the others. The trigger is asked only for such an ID, so that an insert with an ID drawn costs
-// no call. The rows the table holds already count too, so that a data set of an older form that
-// holds such rows takes cases again.
+// an update or ON CONFLICT) moves the counter to it, or, further ahead than the counter's reach,
+// is kept out of its way (see qor_counter_hold): so the counter never hands out an ID a row holds,
+// and no row, however far ahead, uses up the IDs of the others. The trigger is asked only for such
+// an ID, so that an insert with an ID drawn costs no call. The rows the table holds already count
+// too, so that a data set of an older form that holds such rows takes cases again.
 QByteArray ServedIdScript(const FieldDef& served, const QString& physicalName)
 {
     const QByteArray column = PgName(served.name);
@@ -292,6 +292,11 @@ QByteArray Largest()
     return QByteArray::number(kLargestId);
 }
 
+QByteArray Reach()
+{
+    return QByteArray::number(kIdCounterReach);
+}
+
 // The table as the dictionary names it, for the messages about the table its server's name names.
 QByteArray ShownTable(const QByteArray& name)
 {
@@ -357,7 +362,8 @@ QByteArray ServedTypes()
 // each of many inserts would cost ever more per row. The last ID drawn is the greater of the
 // counter row and the highest draw kept; the draws below the highest are let go when a session
 // opens the data set. An ID given by the writer moves the counter past it; one stored in a table
-// the ID counter serves is passed over by its draws instead (qor_counter_hold). A transaction that
+// the ID counter serves beyond the counter's reach is passed over by its draws instead
+// (qor_counter_hold). A transaction that
 // keeps one snapshot throughout (REPEATABLE READ, SERIALIZABLE) draws none: it would not see the
 // draws committed since it began, nor the draws let go at an open meanwhile.
 //
@@ -413,11 +419,13 @@ QByteArray SupportFunctionsScript()
            // even when the row goes, so that an ID a row once held is never handed out.
            "CREATE TABLE IF NOT EXISTS qor_dd_ahead (table_name text, id bigint, PRIMARY KEY (table_name, id));"
            "GRANT SELECT ON qor_dd_ahead TO PUBLIC;"
-           // An ID stored ahead of the counter is kept out of its way rather than moving it, so that no
-           // row a workstation stores can use up the IDs of every other one. Its transaction holds the
-           // counter until it ends, as one that draws does: a draw waiting for it then sees the ID.
+           // An ID stored ahead of the counter within its reach moves it there, as a raise does; one
+           // further ahead is kept out of its way, so that no row a workstation stores can use up the
+           // IDs of every other one. Its transaction holds the counter until it ends, as one that draws
+           // does: a draw waiting for it then sees the ID.
            "CREATE OR REPLACE FUNCTION qor_counter_hold(counted text, held bigint) RETURNS void LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE last bigint;"
            " BEGIN"
            "  IF held > " + Largest() + " THEN"
            "   RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = format(" + PastLargest() + ", " + Shown() + ");"
@@ -426,8 +434,14 @@ QByteArray SupportFunctionsScript()
            "   RETURN;"
            "  END IF;"
            "  PERFORM 1 FROM public.qor_dd_counters WHERE table_name = counted FOR UPDATE;"
-           "  IF FOUND AND held > public.qor_counter_last(counted) THEN"
+           "  IF NOT FOUND THEN"
+           "   RETURN;"
+           "  END IF;"
+           "  last := public.qor_counter_last(counted);"
+           "  IF held > last + " + Reach() + " THEN"
            "   INSERT INTO public.qor_dd_ahead (table_name, id) VALUES (counted, held) ON CONFLICT DO NOTHING;"
+           "  ELSIF held > last THEN"
+           "   INSERT INTO public.qor_dd_drawn (table_name, id) VALUES (counted, held);"
            "  END IF;"
            " END $$;"
            // The first ID from candidate on that no row stored ahead of the counter holds.

@@ -125,22 +125,28 @@ QByteArray CounterLast()
 
 }  // namespace
 
-// As on a server: a row stored with an ID the ID counter has not handed out yet is kept out of
-// the counter's way (its draws pass over the ID, see CounterPassesHeldScript), so that the counter
-// never hands out an ID a row holds and no row uses up the IDs of the others. The IDs are kept
-// once stored, even when the row goes, so that an ID a row once held is never handed out. The
-// triggers of the older form, which moved the counter past such an ID, go.
+// As on a server: a row stored with an ID the ID counter has not handed out yet moves the counter
+// to it within the counter's reach, and further ahead is kept out of its way (its draws pass over
+// the ID, see CounterPassesHeldScript), so that the counter never hands out an ID a row holds and
+// no row uses up the IDs of the others. The IDs kept out of the way stay so, even when the row
+// goes, so that an ID a row once held is never handed out. SQLite keeps the counter in its
+// sequence table, which is there once a table with a counter is. The triggers of the older form,
+// which moved the counter to any such ID, go.
 QByteArray ServedIdScript(const TableDef& table, const QString& physicalName)
 {
     const FieldDef* served = IdCounterServedField(table);
     if (!served)
         return QByteArray();
     const QByteArray id = ServedId(*served, "NEW." + QuoteIdentifier(served->name));
-    const QByteArray stored = "(SELECT seq FROM sqlite_sequence WHERE name = " + QuoteLiteral(IdCounterTable())
-                            + " COLLATE NOCASE)";
+    const QByteArray counter = QuoteLiteral(IdCounterTable());
+    const QByteArray stored = "(SELECT seq FROM sqlite_sequence WHERE name = " + counter + " COLLATE NOCASE)";
+    const QByteArray reach = "coalesce(" + stored + ", 0) + " + QByteArray::number(kIdCounterReach);
     const QByteArray when = " FOR EACH ROW WHEN " + id + " <= " + QByteArray::number(kLargestId) + " AND " + id
-                          + " > coalesce(" + stored + ", 0) BEGIN INSERT OR IGNORE INTO qor_dd_ahead (table_name, id) VALUES ("
-                          + QuoteLiteral(IdCounterTable()) + ", " + id + "); END;";
+                          + " > coalesce(" + stored + ", 0) BEGIN INSERT OR IGNORE INTO qor_dd_ahead (table_name, id) SELECT "
+                          + counter + ", " + id + " WHERE " + id + " > " + reach + "; UPDATE sqlite_sequence SET seq = " + id
+                          + " WHERE name = " + counter + " COLLATE NOCASE AND " + id + " <= " + reach
+                          + "; INSERT INTO sqlite_sequence (name, seq) SELECT " + counter + ", " + id + " WHERE " + stored
+                          + " IS NULL AND " + id + " <= " + reach + "; END;";
     const QByteArray on = " ON " + QuoteIdentifier(physicalName);
     QByteArray sql = HeldTable();
     for (const char* older : {"id served", "id moved"})
