@@ -1,8 +1,10 @@
 // The ID counter against rows stored ahead of it in a table it serves (on the server, by a
 // workstation user with the data password; in a data folder made before the counter went past
-// them), and, on the server, notifications of structure changes that never happened.
+// them), the administrator's way back once it is used up, draws from an old snapshot, and, on the
+// server, notifications of structure changes that never happened.
 #include "ServerSessions.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/IdRange.h"
 #include "platform/db/Schema.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/TAdsTable.h"
@@ -10,8 +12,11 @@
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/db/schema/IdCounter.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestEngines.h"
 #include "tests/support/TestServer.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +29,7 @@ using qor::db::test::AsDataRole;
 using qor::db::test::Refusal;
 using qor::db::test::SecondSession;
 using qor::db::test::ServerFailure;
+using qor::test::Engine;
 using qor::test::NewServerDatabase;
 using qor::test::RunAsSuperuser;
 
@@ -56,6 +62,22 @@ int64_t CounterLast(Database& on)
 void StoreUnder(Database& on, const TableDef& table, const QString& field, int64_t id)
 {
     on.ExecuteNative("INSERT INTO " + table.name + " (" + field + ") VALUES (?)", {StoredId(table, field, id)});
+}
+
+void Remove(Database& on, const TableDef& table, const QString& field, int64_t id)
+{
+    on.ExecuteNative("DELETE FROM " + table.name + " WHERE " + field + " = ?", {StoredId(table, field, id)});
+}
+
+// Stores a row under the ID as a workstation user may by hand: inserted, or an existing row
+// changed to it.
+void Plant(Database& on, const TableDef& table, const QString& field, int64_t id, bool byUpdate)
+{
+    if (!byUpdate)
+        return StoreUnder(on, table, field, id);
+    StoreUnder(on, table, field, -id);
+    on.ExecuteNative("UPDATE " + table.name + " SET " + field + " = ? WHERE " + field + " = ?",
+                     {StoredId(table, field, id), StoredId(table, field, -id)});
 }
 
 class ServerCounterTest : public ::testing::Test {
@@ -138,6 +160,19 @@ TEST_F(ServerCounterTest, ADataSetHoldingPlantedRowsTakesRecordsOnceTheAdministr
     }
 }
 
+// A data set made before the counter kept rows stored ahead of it out of its way takes that form
+// at the administrator's open: a row planted at the end then stops no case.
+TEST_F(ServerCounterTest, ADataSetMadeBeforeIdsWereKeptOutOfTheWayTakesThatFormAtTheAdministratorsOpen)
+{
+    RunAsSuperuser(target.database, "DROP TABLE qor_dd_ahead");
+    SecondSession(target);  // the administrator's open
+    auto data = SecondSession(AsDataRole(target));
+    const int64_t next = CounterLast(*data) + 1;
+    EXPECT_EQ(ServerFailure([&] { StoreUnder(*data, *data->TableDefinition("Person"), "PersonID", kLargestId); }).message,
+              "");
+    EXPECT_EQ(Draw(*SecondSession(AsDataRole(target))), next);
+}
+
 // A data folder made before the counter went past rows stored ahead of it, holding one such row in
 // each table the counter serves: at its next open the counter goes past them all.
 TEST(IdCounterInADataFolder, AFolderHoldingRowsAheadOfTheCounterTakesRecordsAtItsNextOpen)
@@ -148,7 +183,9 @@ TEST(IdCounterInADataFolder, AFolderHoldingRowsAheadOfTheCounterTakesRecordsAtIt
     {
         auto made = Database::Open(file, Schema());
         for (const auto& [name, field] : IdCounterServedFields())
-            made->ExecuteNative(QStringLiteral("DROP TRIGGER IF EXISTS \"%1$id served\"; DROP TRIGGER IF EXISTS \"%1$id moved\"").arg(name.toLower()));
+            for (const char* trigger : {"id served", "id moved", "id ahead", "id ahead moved"})
+                made->ExecuteNative(QStringLiteral("DROP TRIGGER IF EXISTS \"%1$%2\"").arg(name.toLower(), trigger));
+        made->ExecuteNative("DROP TRIGGER IF EXISTS \"nextnumber$id passes\"; DROP TRIGGER IF EXISTS \"nextnumber$id passed\"");
         int64_t next = made->NextAutoIncrement("NextNumber");
         const int64_t first = next;
         for (const auto& [name, field] : IdCounterServedFields())
@@ -169,6 +206,11 @@ TEST_F(ServerCounterTest, AContractIdThatIsNoIdTheCounterHandsOutLeavesTheCounte
         EXPECT_EQ(ServerFailure([&] { data->ExecuteNative("INSERT INTO Preneed (PreneedID) VALUES (?)", {Variant(id)}); })
                       .message, "") << id;
     EXPECT_EQ(CounterLast(*data), before);
+    // Restructuring the table takes the counter past the IDs it holds, and not past these.
+    EXPECT_EQ(ServerFailure([&] { SecondSession(target)->Restructure("Preneed", "Remark, Character, 10", "", ""); }).message,
+              "");
+    EXPECT_EQ(CounterLast(*data), before);
+    EXPECT_EQ(Draw(*data), before + 1);
 }
 
 // The data role sends notifications on the structure's channel without pause while a workstation
@@ -207,4 +249,188 @@ TEST_F(ServerCounterTest, NotificationsOfStructureChangesThatNeverHappenedStopNo
     flood.join();
     EXPECT_EQ(opens.message, "");
     EXPECT_TRUE(workstation->TableDefinition("Places")->FindField("Region"));
+}
+
+namespace {
+
+// A data set on either engine, with the sessions of a workstation user who stores rows by hand
+// (on a server, as the data role) and of a workstation that draws IDs as a case does.
+class IdsStoredAheadTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        qor::test::NameServerAuthority();
+        const QString location = qor::test::NewDataLocation(GetParam(), folder.Path());
+        made = Database::Open(location, Schema());
+        const auto server = ServerTarget::FromText(location);
+        data = server ? SecondSession(AsDataRole(*server)) : qor::test::SeparateSession(location);
+        workstation = server ? SecondSession(AsDataRole(*server)) : qor::test::SeparateSession(location);
+    }
+
+    qor::test::TempFolder folder;
+    std::shared_ptr<Database> made;
+    std::unique_ptr<Database> data;
+    std::unique_ptr<Database> workstation;
+};
+
+}  // namespace
+
+// One row at the end of the range, in any table the counter serves, by an insert or an update,
+// leaves the counter where it stood: the next case draws the next ID and stores under it. The IDs
+// those rows held are never handed out, even once the row is gone: the last draws pass over them
+// and the range ends there.
+TEST_P(IdsStoredAheadTest, ARowAtTheEndOfTheRangeUsesUpNoIds)
+{
+    for (const auto& [name, field] : IdCounterServedFields()) {
+        const auto table = data->TableDefinition(name);
+        ASSERT_TRUE(table);
+        for (const int64_t planted : {kLargestId, kLargestId - 1}) {
+            for (const bool byUpdate : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(name).arg(planted).arg(byUpdate ? "by an update" : "by an insert")
+                                 .toStdString());
+                const int64_t next = workstation->NextAutoIncrement("NextNumber");
+                Plant(*data, *table, field, planted, byUpdate);
+                const int64_t drawn = Draw(*workstation);
+                EXPECT_EQ(drawn, next);
+                EXPECT_EQ(ServerFailure([&] { StoreUnder(*workstation, *table, field, drawn); }).message, "");
+                Remove(*data, *table, field, planted);
+            }
+        }
+    }
+    data->SetAutoIncrementAtLeast("NextNumber", kLargestId - 2);
+    EXPECT_EQ(Draw(*workstation), kLargestId - 2);
+    EXPECT_EQ(ServerFailure([&] { Draw(*workstation); }).message, IdsUsedUpMessage("NextNumber"));
+}
+
+// A row stored within the counter's reach moves the counter to it, as rows taken in from elsewhere
+// do; rows stored further ahead leave it where it stood, and its draws pass over each ID they hold,
+// or held, leaving no row of the counter's table behind.
+TEST_P(IdsStoredAheadTest, DrawsPassOverTheIdsOfRowsStoredBeyondTheCountersReach)
+{
+    const auto people = data->TableDefinition("Person");
+    const auto contracts = data->TableDefinition("Preneed");
+    const int64_t last = workstation->NextAutoIncrement("NextNumber") - 1;
+    StoreUnder(*data, *people, "PersonID", last + kIdCounterReach);
+    const int64_t moved = last + kIdCounterReach;
+    StoreUnder(*data, *people, "PersonID", moved + kIdCounterReach + 1);
+    StoreUnder(*data, *contracts, "PreneedID", moved + kIdCounterReach + 2);
+    StoreUnder(*data, *people, "PersonID", moved + kIdCounterReach + 4);
+    Remove(*data, *people, "PersonID", moved + kIdCounterReach + 4);
+    EXPECT_EQ(Draw(*workstation), moved + 1);
+    data->SetAutoIncrementAtLeast("NextNumber", moved + kIdCounterReach + 1);
+    EXPECT_EQ(Draw(*workstation), moved + kIdCounterReach + 3);
+    EXPECT_EQ(Draw(*workstation), moved + kIdCounterReach + 5);
+    EXPECT_EQ(workstation->QueryNative("SELECT count(*) FROM NextNumber").rows.at(0).at(0).AsInt64(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, IdsStoredAheadTest, qor::test::AllEngines(), qor::test::EngineTestName);
+
+namespace {
+
+// The statements of docs/server.md for the administrator, once the IDs are used up: the listing of
+// the highest IDs in use, then the statement that puts the counter back.
+QStringList UsedUpStatements()
+{
+    QFile docs(QStringLiteral(QOR_TEST_DATA "/../docs/server.md"));
+    if (!docs.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(docs.readAll());
+    const qsizetype from = text.indexOf(QLatin1String("## When the IDs are used up"));
+    const QString section = text.mid(from, text.indexOf(QLatin1String("\n## "), from + 1) - from);
+    QStringList blocks;
+    static const QRegularExpression sql(QStringLiteral("```sql\n(.*?)```"), QRegularExpression::DotMatchesEverythingOption);
+    for (auto match = sql.globalMatch(section); match.hasNext();)
+        blocks << match.next().captured(1);
+    return blocks;
+}
+
+}  // namespace
+
+// Someone with the data password planted rows at the end and drove the counter there. The
+// listing shows the planted rows first; the statement that puts the counter back leaves it below a
+// planted row the counter keeps out of its way, and below one stored before it did once the
+// administrator lowers the bound to the highest real record. Cases go on under IDs no row holds.
+TEST_F(ServerCounterTest, TheDocsWayBackFromUsedUpIdsWorksWithRowsPlantedAtTheEnd)
+{
+    const QStringList statements = UsedUpStatements();
+    ASSERT_EQ(statements.size(), 2);
+    auto data = SecondSession(AsDataRole(target));
+    const auto people = data->TableDefinition("Person");
+    const auto places = data->TableDefinition("Places");
+    const int64_t real = Draw(*data);
+    StoreUnder(*data, *people, "PersonID", real);
+    StoreUnder(*data, *people, "PersonID", kLargestId);
+    StoreUnder(*data, *places, "ID", kLargestId - 1);
+    // Stored before the counter kept such rows out of its way: it moved the counter there.
+    RunAsSuperuser(target.database, QStringLiteral("DELETE FROM qor_dd_ahead WHERE id = %1").arg(kLargestId - 1));
+    data->QueryNative(QStringLiteral("SELECT qor_counter_raise('nextnumber', %1)").arg(kLargestId));
+    auto workstation = SecondSession(AsDataRole(target));
+    EXPECT_EQ(ServerFailure([&] { Draw(*workstation); }).message, IdsUsedUpMessage("NextNumber"));
+
+    const ResultSet listed = data->QueryNative(statements[0]);
+    ASSERT_GE(listed.rows.size(), 3u);
+    EXPECT_EQ(listed.rows[0][0].AsInt64(), kLargestId);
+    EXPECT_EQ(listed.rows[0][1].AsString(), "person");
+    EXPECT_TRUE(listed.rows[0][2].AsBool());
+    EXPECT_EQ(listed.rows[1][0].AsInt64(), kLargestId - 1);
+    EXPECT_FALSE(listed.rows[1][2].AsBool());
+    EXPECT_EQ(listed.rows[2][0].AsInt64(), real);
+
+    RunAsSuperuser(target.database, statements[1]);
+    EXPECT_EQ(ServerFailure([&] { Draw(*workstation); }).message, IdsUsedUpMessage("NextNumber"))
+        << "the bound left as it stands keeps the counter at the row stored before";
+    QString lowered = statements[1];
+    ASSERT_EQ(lowered.count(QLatin1String("2147483647 -- the bound")), 1);
+    lowered.replace(QLatin1String("2147483647 -- the bound"), QString::number(real));
+    RunAsSuperuser(target.database, lowered);
+    const int64_t drawn = Draw(*workstation);
+    EXPECT_EQ(drawn, real + 1);
+    EXPECT_EQ(ServerFailure([&] { StoreUnder(*workstation, *people, "PersonID", drawn); }).message, "");
+    workstation->SetAutoIncrementAtLeast("NextNumber", kLargestId - 1);
+    EXPECT_EQ(ServerFailure([&] { Draw(*workstation); }).message, IdsUsedUpMessage("NextNumber"))
+        << "the planted IDs are never handed out";
+}
+
+// A transaction that keeps the snapshot it began with, taken before another workstation's case drew
+// IDs (and before an open let those draws go), draws none: it would hand out an ID the case holds.
+// One that reads committed work draws past them.
+TEST_F(ServerCounterTest, ADrawFromASnapshotTakenBeforeOtherDrawsHandsOutNoIdTwice)
+{
+    const struct {
+        const char* level;
+        bool draws;
+    } levels[] = {{"READ COMMITTED", true}, {"REPEATABLE READ", false}, {"SERIALIZABLE", false}};
+    auto workstation = SecondSession(AsDataRole(target));
+    for (const auto& [level, draws] : levels) {
+        SCOPED_TRACE(level);
+        auto old = SecondSession(AsDataRole(target));
+        old->ExecuteNative(QStringLiteral("SET default_transaction_isolation = '%1'").arg(QString(level).toLower()));
+        old->Begin();
+        old->QueryNative("SELECT count(*) FROM Person");
+        int64_t drawnByCase = 0;
+        for (int i = 0; i < 3; ++i)
+            drawnByCase = Draw(*workstation);
+        SecondSession(AsDataRole(target))->QueryNative("SELECT qor_counter_prune()");
+        int64_t drawnThere = 0;
+        const Refusal refused = ServerFailure(
+            [&] { drawnThere = old->QueryNative("SELECT qor_counter_take('nextnumber')").rows.at(0).at(0).AsInt64(); });
+        if (draws) {
+            EXPECT_EQ(refused.message, "");
+            EXPECT_EQ(drawnThere, drawnByCase + 1);
+        } else {
+            EXPECT_TRUE(refused.message.contains("READ COMMITTED")) << refused.message.toStdString();
+        }
+        old->Rollback();
+    }
+}
+
+// Restructuring a table the counter serves takes the counter past the IDs it holds, but not past
+// one kept out of its way.
+TEST_P(IdsStoredAheadTest, ARestructureLeavesARowStoredAheadOutOfTheCountersWay)
+{
+    StoreUnder(*data, *data->TableDefinition("Person"), "PersonID", kLargestId);
+    const int64_t next = workstation->NextAutoIncrement("NextNumber");
+    made->Restructure("Person", "Remark, Character, 10", "", "");
+    made->Restructure("Person", "", "Remark", "");  // a data folder builds the table again
+    EXPECT_EQ(Draw(*workstation), next);
 }

@@ -193,10 +193,11 @@ QByteArray ServedId(const FieldDef& field, const QByteArray& value)
 }
 
 // A row stored with an ID the ID counter has not handed out yet (by any role, also through COPY,
-// an update or ON CONFLICT) moves the counter past it, as a row of the counter's own table does:
-// so the counter never hands out an ID a row holds. The trigger is asked only for such an ID, so
-// that an insert with an ID drawn costs no call. The rows the table holds already count too, so
-// that a data set of an older form that holds such rows takes cases again.
+// an update or ON CONFLICT) moves the counter to it, or, further ahead than the counter's reach,
+// is kept out of its way (see qor_counter_hold): so the counter never hands out an ID a row holds,
+// and no row, however far ahead, uses up the IDs of the others. The trigger is asked only for such
+// an ID, so that an insert with an ID drawn costs no call. The rows the table holds already count
+// too, so that a data set of an older form that holds such rows takes cases again.
 QByteArray ServedIdScript(const FieldDef& served, const QString& physicalName)
 {
     const QByteArray column = PgName(served.name);
@@ -292,6 +293,11 @@ QByteArray Largest()
     return QByteArray::number(kLargestId);
 }
 
+QByteArray Reach()
+{
+    return QByteArray::number(kIdCounterReach);
+}
+
 // The table as the dictionary names it, for the messages about the table its server's name names.
 QByteArray ShownTable(const QByteArray& name)
 {
@@ -321,6 +327,14 @@ QByteArray PastLargest()
     return QuoteLiteral(IdPastLargestMessage(QStringLiteral("%s")));
 }
 
+// Each statement of a transaction that reads committed work sees every draw committed before it;
+// one that keeps the snapshot it began with does not, and would hand out again an ID drawn since.
+QByteArray OldSnapshotDraw()
+{
+    return QuoteLiteral(QStringLiteral("An ID of the table %s is drawn only in a transaction at the isolation level "
+                                       "READ COMMITTED, not at %s, which may not see the IDs drawn since it began."));
+}
+
 // The tables and fields the ID counter serves, as (table, field) pairs of the server's names, and
 // the type codes of the fields it counts.
 QByteArray ServedPairs()
@@ -348,7 +362,11 @@ QByteArray ServedTypes()
 // keeps every version of a row a transaction writes until it ends, so that writing one row for
 // each of many inserts would cost ever more per row. The last ID drawn is the greater of the
 // counter row and the highest draw kept; the draws below the highest are let go when a session
-// opens the data set. An ID given by the writer moves the counter past it.
+// opens the data set. An ID given by the writer moves the counter past it; one stored in a table
+// the ID counter serves beyond the counter's reach is passed over by its draws instead
+// (qor_counter_hold). A transaction that
+// keeps one snapshot throughout (REPEATABLE READ, SERIALIZABLE) draws none: it would not see the
+// draws committed since it began, nor the draws let go at an open meanwhile.
 //
 // Nothing of this is kept where a session could set it (a setting, a deferred trigger a session
 // may fire early): only the owner of the catalogue (the administrator) writes the counter and
@@ -394,12 +412,49 @@ QByteArray SupportFunctionsScript()
            " DECLARE given text := to_jsonb(NEW) ->> TG_ARGV[1];"
            " BEGIN"
            "  IF given ~ '^[0-9]{1,12}$' AND given::bigint <= " + Largest() + " THEN"
-           "   PERFORM public.qor_counter_raise(TG_ARGV[0], given::bigint);"
+           "   PERFORM public.qor_counter_hold(TG_ARGV[0], given::bigint);"
            "  END IF;"
            "  RETURN NEW;"
            " END $$;"
-           // The ID counter goes on past every ID the tables it serves hold (those past the largest ID
-           // a workstation holds never meet a draw).
+           // The IDs stored ahead of a counter, which its draws pass over. They are kept once stored,
+           // even when the row goes, so that an ID a row once held is never handed out.
+           "CREATE TABLE IF NOT EXISTS qor_dd_ahead (table_name text, id bigint, PRIMARY KEY (table_name, id));"
+           "GRANT SELECT ON qor_dd_ahead TO PUBLIC;"
+           // An ID stored ahead of the counter within its reach moves it there, as a raise does; one
+           // further ahead is kept out of its way, so that no row a workstation stores can use up the
+           // IDs of every other one. Its transaction holds the counter until it ends, as one that draws
+           // does: a draw waiting for it then sees the ID.
+           "CREATE OR REPLACE FUNCTION qor_counter_hold(counted text, held bigint) RETURNS void LANGUAGE plpgsql"
+           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE last bigint;"
+           " BEGIN"
+           "  IF held > " + Largest() + " THEN"
+           "   RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = format(" + PastLargest() + ", " + Shown() + ");"
+           "  END IF;"
+           "  IF held IS NULL OR held <= public.qor_counter_last(counted) THEN"
+           "   RETURN;"
+           "  END IF;"
+           "  PERFORM 1 FROM public.qor_dd_counters WHERE table_name = counted FOR UPDATE;"
+           "  IF NOT FOUND THEN"
+           "   RETURN;"
+           "  END IF;"
+           "  last := public.qor_counter_last(counted);"
+           "  IF held > last + " + Reach() + " THEN"
+           "   INSERT INTO public.qor_dd_ahead (table_name, id) VALUES (counted, held) ON CONFLICT DO NOTHING;"
+           "  ELSIF held > last THEN"
+           "   INSERT INTO public.qor_dd_drawn (table_name, id) VALUES (counted, held);"
+           "  END IF;"
+           " END $$;"
+           // The first ID from candidate on that no row stored ahead of the counter holds.
+           "CREATE OR REPLACE FUNCTION qor_counter_free(counted text, candidate bigint) RETURNS bigint LANGUAGE sql"
+           " STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM public.qor_dd_ahead a WHERE a.table_name = counted"
+           "  AND a.id = candidate) THEN candidate ELSE (SELECT min(a.id) + 1 FROM public.qor_dd_ahead a"
+           "  WHERE a.table_name = counted AND a.id >= candidate AND NOT EXISTS (SELECT 1 FROM public.qor_dd_ahead b"
+           "  WHERE b.table_name = counted AND b.id = a.id + 1)) END"
+           " $$;"
+           // The ID counter goes on past every ID the tables it serves hold, but for those kept out of
+           // its way (and those past the largest ID a workstation holds, which never meet a draw).
            "CREATE OR REPLACE FUNCTION qor_counter_past_served() RETURNS void LANGUAGE plpgsql"
            " SET search_path = pg_catalog, pg_temp AS $$"
            " DECLARE served record; top bigint;"
@@ -409,7 +464,8 @@ QByteArray SupportFunctionsScript()
            "   AND f.type_code IN (" + ServedTypes() + ")"
            "   AND to_regclass('public.' || quote_ident(lower(f.table_name::text))) IS NOT NULL LOOP"
            "   EXECUTE format('SELECT max(id) FROM (SELECT CASE WHEN %1$I::text ~ ''^[0-9]{1,12}$'' THEN %1$I::text::bigint"
-           " END AS id FROM public.%2$I) s WHERE id <= " + Largest() + "', served.f, served.t) INTO top;"
+           " END AS id FROM public.%2$I) s WHERE id <= " + Largest() + " AND NOT EXISTS (SELECT 1 FROM public.qor_dd_ahead a"
+           " WHERE a.table_name = %3$L AND a.id = s.id)', served.f, served.t, " + CounterName(IdCounterTable()) + ") INTO top;"
            "   PERFORM public.qor_counter_raise(" + CounterName(IdCounterTable()) + ", top);"
            "  END LOOP;"
            " END $$;"
@@ -432,15 +488,21 @@ QByteArray SupportFunctionsScript()
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
            " DECLARE drawn bigint;"
            " BEGIN"
+           "  IF current_setting('transaction_isolation') NOT IN ('read committed', 'read uncommitted') THEN"
+           "   RAISE EXCEPTION USING ERRCODE = 'feature_not_supported', MESSAGE = format(" + OldSnapshotDraw() + ", "
+           "    " + Shown() + ", current_setting('transaction_isolation'));"
+           "  END IF;"
            "  SELECT c.last_drawn INTO drawn FROM public.qor_dd_counters c WHERE c.table_name = counted FOR UPDATE;"
            "  IF NOT FOUND THEN"
            "   RAISE EXCEPTION 'The table % has no counter.', counted;"
            "  END IF;"
-           "  drawn := greatest(drawn, (SELECT max(d.id) FROM public.qor_dd_drawn d WHERE d.table_name = counted));"
-           "  IF drawn >= " + Largest() + " THEN"
+           "  drawn := greatest(drawn, (SELECT max(d.id) FROM public.qor_dd_drawn d WHERE d.table_name = counted)) + 1;"
+           "  IF EXISTS (SELECT 1 FROM public.qor_dd_ahead a WHERE a.table_name = counted AND a.id = drawn) THEN"
+           "   drawn := public.qor_counter_free(counted, drawn);"
+           "  END IF;"
+           "  IF drawn > " + Largest() + " THEN"
            "   RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = format(" + UsedUp() + ", " + Shown() + ");"
            "  END IF;"
-           "  drawn := drawn + 1;"
            "  INSERT INTO public.qor_dd_drawn (table_name, id) VALUES (counted, drawn);"
            "  RETURN drawn;"
            " END $$;"

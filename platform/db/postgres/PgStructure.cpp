@@ -189,7 +189,7 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
 // past the largest ID a workstation holds are made again the same way, and so is a table without
 // an ID that takes row ids the server has not given yet, a table the ID counter serves whose rows
 // do not move the counter past their IDs (the counter then goes past the IDs it holds), and a
-// catalogue without the structure's stamp.
+// catalogue without the structure's stamp or the IDs kept out of the counter's way.
 void PgDatabase::RenewTableForms()
 {
     // Where the counters are of the older form (no table of draws), every table of the dictionary
@@ -207,7 +207,7 @@ void PgDatabase::RenewTableForms()
     // A table the ID counter serves without the trigger that moves the counter past an ID stored
     // ahead of it, and a catalogue without the functions of that trigger or the structure's stamp.
     const QByteArray unstamped = "has_schema_privilege(current_schema(), 'CREATE') AND (to_regproc('qor_counter_past_served')"
-                                 " IS NULL OR to_regclass('qor_dd_structure') IS NULL)";
+                                 " IS NULL OR to_regclass('qor_dd_structure') IS NULL OR to_regclass('qor_dd_ahead') IS NULL)";
     QByteArray servedPairs;
     for (const auto& [servedTable, servedField] : IdCounterServedFields())
         servedPairs += (servedPairs.isEmpty() ? "" : ", ") + QByteArray("(") + QuoteLiteral(FoldedName(servedTable)) + ", "

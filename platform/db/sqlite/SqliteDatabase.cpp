@@ -325,15 +325,17 @@ void SqliteDatabase::BoundCounter(const TableDef& def)
         connection_.ExecuteScript(script);
 }
 
-// The ID counter goes on past the IDs the table holds, and past those stored in it later (see
-// ServedIdScript); the counter's own table, made again, goes on past those of every table it
-// serves. A table made before the engine's sequence table takes its triggers with the counter's.
-// As on a server, where a table is made or restructured, not where it is packed or reindexed.
+// The ID counter goes on past the IDs the table holds but for those kept out of its way, and
+// passes over those stored in it later (see ServedIdScript); the counter's own table, made again,
+// goes on past those of every table it serves. A table made before the engine's sequence table
+// takes its triggers with the counter's. As on a server, where a table is made or restructured,
+// not where it is packed or reindexed.
 void SqliteDatabase::ServeIds(const TableDef& def)
 {
     if (connection_.Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'").rows.empty())
         return;
     if (def.name.compare(IdCounterTable(), Qt::CaseInsensitive) == 0) {
+        connection_.ExecuteScript(CounterPassesHeldScript());
         for (const auto& [table, field] : IdCounterServedFields()) {
             if (const auto served = TableDefinition(table); served && PhysicalTableExists(served->name))
                 ServeIds(*served);
@@ -348,26 +350,25 @@ void SqliteDatabase::ServeIds(const TableDef& def)
         RaiseSequence(IdCounterTable(), connection_.Query(HighestServedIdSql(def, def.name)).rows.at(0).at(0).AsInt64());
 }
 
-// The tables a data folder made before the ID counter went past IDs stored ahead of it: the
-// counter goes past what they hold, so that a folder holding such rows takes records again.
+// A data folder made before the ID counter kept IDs stored ahead of it out of its way: the counter
+// goes past what the tables it serves hold, so that a folder holding such rows takes records
+// again, and passes over those stored later.
 void SqliteDatabase::ServedIdsMadeBefore()
 {
     QSet<QString> triggers;
     for (const auto& row : connection_.Query("SELECT name FROM sqlite_master WHERE type = 'trigger'").rows)
         triggers.insert(row[0].AsString());
-    std::vector<std::shared_ptr<const TableDef>> missing;
+    const auto counter = TableDefinition(IdCounterTable());
+    if (!counter || !PhysicalTableExists(counter->name))
+        return;
+    bool missing = !triggers.contains(CounterPassesHeldTriggerName());
     for (const auto& [table, field] : IdCounterServedFields()) {
         const auto def = TableDefinition(table);
-        if (def && IdCounterServedField(*def) && !triggers.contains(ServedIdTriggerName(def->name))
-            && PhysicalTableExists(def->name))
-            missing.push_back(def);
+        missing = missing || (def && IdCounterServedField(*def) && !triggers.contains(ServedIdTriggerName(def->name))
+                              && PhysicalTableExists(def->name));
     }
-    if (missing.empty() || !PhysicalTableExists(IdCounterTable()))
-        return;
-    connection_.InTransaction([&] {
-        for (const auto& def : missing)
-            ServeIds(*def);
-    });
+    if (missing)
+        connection_.InTransaction([&] { ServeIds(*counter); });
 }
 
 // The tables of a data folder made before their counters had a bound take it.

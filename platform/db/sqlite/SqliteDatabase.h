@@ -107,7 +107,8 @@ private:
     // Keeps the table's counter within the IDs a workstation holds (see CounterBoundScript).
     void BoundCounter(const TableDef& def);
     void BoundCountersMadeBefore();
-    // Moves the ID counter past the IDs a table it serves holds (see ServedIdScript).
+    // Moves the ID counter past the IDs a table it serves holds, but for those kept out of its way
+    // (see ServedIdScript).
     void ServeIds(const TableDef& def);
     void ServedIdsMadeBefore();
     void DropIndexes(const TableDef& def);

@@ -97,12 +97,41 @@ QByteArray ServedId(const FieldDef& field, const QByteArray& value)
 
 QString ServedIdTriggerName(const QString& physicalName)
 {
-    return DerivedName(physicalName, QLatin1String("id served"));
+    return DerivedName(physicalName, QLatin1String("id ahead"));
 }
 
+namespace {
+
+QByteArray HeldTable()
+{
+    return "CREATE TABLE IF NOT EXISTS qor_dd_ahead (table_name TEXT COLLATE NOCASE, id INTEGER,"
+           " PRIMARY KEY (table_name, id)) WITHOUT ROWID;";
+}
+
+// The IDs held ahead of the ID counter, as a condition on an ID.
+QByteArray Held(const QByteArray& id)
+{
+    return "EXISTS (SELECT 1 FROM qor_dd_ahead WHERE table_name = " + QuoteLiteral(IdCounterTable()) + " AND id = " + id
+         + ")";
+}
+
+// The last ID the ID counter drew: its sequence, or a row of its table not yet taken away.
+QByteArray CounterLast()
+{
+    const QByteArray counter = QuoteIdentifier(IdCounterTable());
+    return "max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = " + QuoteLiteral(IdCounterTable())
+         + " COLLATE NOCASE), 0), coalesce((SELECT max(" + counter + ") FROM " + counter + "), 0))";
+}
+
+}  // namespace
+
 // As on a server: a row stored with an ID the ID counter has not handed out yet moves the counter
-// past it, so that the counter never hands out an ID a row holds. SQLite keeps the counter in its
-// sequence table, which is there once a table with a counter is.
+// to it within the counter's reach, and further ahead is kept out of its way (its draws pass over
+// the ID, see CounterPassesHeldScript), so that the counter never hands out an ID a row holds and
+// no row uses up the IDs of the others. The IDs kept out of the way stay so, even when the row
+// goes, so that an ID a row once held is never handed out. SQLite keeps the counter in its
+// sequence table, which is there once a table with a counter is. The triggers of the older form,
+// which moved the counter to any such ID, go.
 QByteArray ServedIdScript(const TableDef& table, const QString& physicalName)
 {
     const FieldDef* served = IdCounterServedField(table);
@@ -111,14 +140,47 @@ QByteArray ServedIdScript(const TableDef& table, const QString& physicalName)
     const QByteArray id = ServedId(*served, "NEW." + QuoteIdentifier(served->name));
     const QByteArray counter = QuoteLiteral(IdCounterTable());
     const QByteArray stored = "(SELECT seq FROM sqlite_sequence WHERE name = " + counter + " COLLATE NOCASE)";
+    const QByteArray reach = "coalesce(" + stored + ", 0) + " + QByteArray::number(kIdCounterReach);
     const QByteArray when = " FOR EACH ROW WHEN " + id + " <= " + QByteArray::number(kLargestId) + " AND " + id
-                          + " > coalesce(" + stored + ", 0) BEGIN UPDATE sqlite_sequence SET seq = " + id
-                          + " WHERE name = " + counter + " COLLATE NOCASE; INSERT INTO sqlite_sequence (name, seq) SELECT "
-                          + counter + ", " + id + " WHERE " + stored + " IS NULL; END;";
+                          + " > coalesce(" + stored + ", 0) BEGIN INSERT OR IGNORE INTO qor_dd_ahead (table_name, id) SELECT "
+                          + counter + ", " + id + " WHERE " + id + " > " + reach + "; UPDATE sqlite_sequence SET seq = " + id
+                          + " WHERE name = " + counter + " COLLATE NOCASE AND " + id + " <= " + reach
+                          + "; INSERT INTO sqlite_sequence (name, seq) SELECT " + counter + ", " + id + " WHERE " + stored
+                          + " IS NULL AND " + id + " <= " + reach + "; END;";
     const QByteArray on = " ON " + QuoteIdentifier(physicalName);
-    return "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(ServedIdTriggerName(physicalName)) + " AFTER INSERT" + on
-         + when + "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(DerivedName(physicalName, QLatin1String("id moved")))
-         + " AFTER UPDATE OF " + QuoteIdentifier(served->name) + on + when;
+    QByteArray sql = HeldTable();
+    for (const char* older : {"id served", "id moved"})
+        sql += "DROP TRIGGER IF EXISTS " + QuoteIdentifier(DerivedName(physicalName, QLatin1String(older))) + ";";
+    return sql + "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(ServedIdTriggerName(physicalName)) + " AFTER INSERT"
+         + on + when + "CREATE TRIGGER IF NOT EXISTS "
+         + QuoteIdentifier(DerivedName(physicalName, QLatin1String("id ahead moved"))) + " AFTER UPDATE OF "
+         + QuoteIdentifier(served->name) + on + when;
+}
+
+QString CounterPassesHeldTriggerName()
+{
+    return DerivedName(IdCounterTable(), QLatin1String("id passes"));
+}
+
+// The engine draws a row key one past the highest of its sequence and the keys its table holds,
+// after the row's before triggers have run, and keeps no change they make to its sequence. So a
+// draw that would meet an ID held ahead first stores a row at the end of the run of held IDs it
+// meets, and the row it draws lands past them; that row goes again once the draw is made.
+QByteArray CounterPassesHeldScript()
+{
+    const QByteArray counter = QuoteIdentifier(IdCounterTable());
+    const QByteArray key = "NEW." + counter;
+    const QByteArray held = QuoteLiteral(IdCounterTable());
+    return HeldTable() + "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(CounterPassesHeldTriggerName())
+         + " BEFORE INSERT ON " + counter + " FOR EACH ROW WHEN (" + key + " IS NULL OR " + key + " = -1) AND "
+         + Held(CounterLast() + " + 1") + " BEGIN INSERT INTO " + counter + " (" + counter
+         + ") SELECT min(a.id) FROM qor_dd_ahead a WHERE a.table_name = " + held + " AND a.id > " + CounterLast()
+         + " AND NOT EXISTS (SELECT 1 FROM qor_dd_ahead b WHERE b.table_name = " + held
+         + " AND b.id = a.id + 1); END;"
+           "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(DerivedName(IdCounterTable(), QLatin1String("id passed")))
+         + " AFTER INSERT ON " + counter + " FOR EACH ROW WHEN " + Held(key + " - 1") + " BEGIN DELETE FROM " + counter
+         + " WHERE " + counter + " < " + key + " AND " + counter + " IN (SELECT id FROM qor_dd_ahead WHERE table_name = "
+         + held + "); END;";
 }
 
 QByteArray HighestServedIdSql(const TableDef& table, const QString& physicalName)
@@ -127,7 +189,8 @@ QByteArray HighestServedIdSql(const TableDef& table, const QString& physicalName
     if (!served)
         return QByteArray();
     return "SELECT max(id) FROM (SELECT " + ServedId(*served, QuoteIdentifier(served->name)) + " AS id FROM "
-         + QuoteIdentifier(physicalName) + ") WHERE id <= " + QByteArray::number(kLargestId);
+         + QuoteIdentifier(physicalName) + ") s WHERE id <= " + QByteArray::number(kLargestId) + " AND NOT "
+         + Held("s.id");
 }
 
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index)

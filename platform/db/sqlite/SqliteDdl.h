@@ -16,12 +16,15 @@ QByteArray CreateTableSql(const TableDef& table, const QString& physicalName);
 QByteArray CounterBoundScript(const TableDef& table, const QString& physicalName);
 // The name of the last of those triggers, by which a table made before them is told apart.
 QString CounterBoundTriggerName(const QString& physicalName);
-// The triggers that move the ID counter (NextNumber's) past an ID stored ahead of it in a table
-// it serves; empty for any other table. The engine's sequence table must be there.
+// The triggers that keep an ID stored ahead of the ID counter (NextNumber's) in a table it serves
+// out of the counter's way; empty for any other table. The engine's sequence table must be there.
 QByteArray ServedIdScript(const TableDef& table, const QString& physicalName);
 QString ServedIdTriggerName(const QString& physicalName);
-// The highest ID a table the ID counter serves holds that the counter could hand out, as a query
-// of one value; empty for any other table.
+// The triggers by which the ID counter's draws pass over the IDs kept out of its way.
+QByteArray CounterPassesHeldScript();
+QString CounterPassesHeldTriggerName();
+// The highest ID a table the ID counter serves holds that the counter could hand out and that is
+// not kept out of its way, as a query of one value; empty for any other table.
 QByteArray HighestServedIdSql(const TableDef& table, const QString& physicalName);
 // CREATE INDEX for an index whose key the engine can express (fields, or UPPER/LOWER of one);
 // nothing for keys it cannot (the dictionary still keeps their definition).
