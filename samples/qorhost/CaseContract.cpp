@@ -30,15 +30,33 @@ void SettleAsPayment(QORArXactionTable& line) {
     line.SetOnContract(false);
 }
 
+namespace {
+
+bool PostCaseContract(QORArContractTable& contract) {
+    if (contract.IsPostable()) contract.Post();
+    return !contract.PostFailed();
+}
+
+}  // namespace
+
+bool WorkOutCaseContractTotals(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate) {
+    if (!contract.CalculateTax(&lines, taxDate)) return false;
+    contract.CalculateTotals(&lines, 0, 0);
+    return true;
+}
+
+bool RetotalCaseContract(QORArContractTable& contract, QORArXactionTable& lines) {
+    contract.CalculateTotals(&lines, 0, 0);
+    return PostCaseContract(contract);
+}
+
 bool StoreCaseContractTotals(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate) {
-    if (!contract.CalculateTax(&lines, taxDate)) {
+    if (!WorkOutCaseContractTotals(contract, lines, taxDate)) {
         // A contract left in edit could be saved later by anyone, without its tax.
         if (contract.IsPostable()) contract.Cancel();
         return false;
     }
-    contract.CalculateTotals(&lines, 0, 0);
-    if (contract.IsPostable()) contract.Post();
-    return !contract.PostFailed();
+    return PostCaseContract(contract);
 }
 
 bool RecalculateCaseContract(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate) {

@@ -20,6 +20,14 @@ QString CaseContractPaymentLabel(QORArXactionTable& payments);
 // the charge. Any other line is left as it is. The line must be in edit or insert state.
 void SettleAsPayment(QORArXactionTable& line);
 
+// The contract's sales tax worked out again from its lines (new tax lines dated taxDate), and
+// its totals written into its row, which is left in edit for the caller to post. False when the
+// tax could not be worked out (the tables said why); the row is then as it was.
+bool WorkOutCaseContractTotals(QORArContractTable& contract, QORArXactionTable& lines, TDateTime taxDate);
+// The contract's totals worked out again from its lines as they are stored, its tax lines among
+// them, and the row posted; false, said by the tables, when it did not post (it then waits in
+// edit, PostFailed). For lines whose dates moved, not their amounts: their tax is still right.
+bool RetotalCaseContract(QORArContractTable& contract, QORArXactionTable& lines);
 // The contract's sales tax worked out again from its lines (new tax lines dated taxDate), then
 // its totals, and the contract row posted. False when the tax could not be worked out (the
 // tables said why; the contract row is then left as it was stored) or when the row did not post

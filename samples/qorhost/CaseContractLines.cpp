@@ -3,12 +3,17 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/ui/UiServices.h"
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace {
 
 // New tax lines are dated the day the tax is worked out, as the demo case dates its own.
 TDateTime TaxDay() { return std::floor(qor::ui().Now()); }
+
+QString TaxNotWorkedOut(const QString& contractNo) {
+    return QStringLiteral("the sales tax of contract %1 could not be worked out").arg(contractNo);
+}
 
 }  // namespace
 
@@ -21,6 +26,7 @@ CaseContractLines::CaseContractLines() {
     lines_.AfterPost = [this](TDataSet*) { changed_ = true; };
     lines_.AfterDelete = [this](TDataSet*) { changed_ = true; };
     lines_.SetFollowLines([this] { return FollowLines(); }, [this] { Undone(); });
+    contract_.SetTaxStep([this] { return TaxOfSettings(); }, [this] { taxLines_.Refresh(); });
 }
 
 CaseContractLines::~CaseContractLines() = default;
@@ -44,10 +50,11 @@ bool CaseContractLines::Open(const QString& caseNumber) {
 QString CaseContractLines::ContractNo() const { return contract_.FieldByName("ContractNo")->AsString(); }
 
 QString CaseContractLines::FollowLines() {
+    const QScopedValueRollback working(workingOutTax_, true);
     taxLines_.Refresh();
     if (StoreCaseContractTotals(contract_, taxLines_, TaxDay())) return QString();
     if (contract_.PostFailed()) return QStringLiteral("the totals of contract %1 could not be stored").arg(ContractNo());
-    return QStringLiteral("the sales tax of contract %1 could not be worked out").arg(ContractNo());
+    return TaxNotWorkedOut(ContractNo());
 }
 
 // The contract may hold totals that were rolled back with the line.
@@ -57,8 +64,23 @@ void CaseContractLines::Undone() {
     taxLines_.Refresh();
 }
 
+// The tax step's own post of the contract carries settings it has just worked the tax out from.
+QString CaseContractLines::TaxOfSettings() {
+    if (workingOutTax_) return QString();
+    taxLines_.Refresh();
+    return WorkOutCaseContractTotals(contract_, taxLines_, TaxDay()) ? QString() : TaxNotWorkedOut(ContractNo());
+}
+
 bool CaseContractLines::Recalculate() {
+    const QScopedValueRollback working(workingOutTax_, true);
     const bool stored = RecalculateCaseContract(contract_, taxLines_, TaxDay());
+    lines_.Refresh();
+    return stored;
+}
+
+bool CaseContractLines::Retotal() {
+    taxLines_.Refresh();
+    const bool stored = RetotalCaseContract(contract_, taxLines_);
     lines_.Refresh();
     return stored;
 }

@@ -2,10 +2,11 @@
 // The lines of a case's at-need contract as the host's windows change them: a new line belongs
 // to the contract from the start, a payment is stored as the credit it is (SettleAsPayment), and
 // each line is stored or deleted together with the contract's tax lines and totals worked out
-// again (CaseLineTable), so that every window and printout of the case agrees with its lines.
-// A line whose tax cannot be worked out is not stored: its post fails and says why.
+// again (CaseLineTable), and so is a change of the contract's tax settings (CaseContractTable),
+// so that every window and printout of the case agrees with its lines. A line or a setting whose
+// tax cannot be worked out is not stored: its post fails and says why.
+#include "CaseContractTable.h"
 #include "CaseLineTable.h"
-#include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
 #include <QString>
 #include <memory>
@@ -24,6 +25,8 @@ public:
     bool Open(const QString& caseNumber);
     QString Problem() const { return problem_; }
 
+    // The contract's editor opens on it, and its save stores a change of the tax settings with
+    // the tax and totals that follow from it, or nothing.
     QORArContractTable& Contract() { return contract_; }
     QORArXactionTable& Lines() { return lines_; }
     QString ContractNo() const;
@@ -31,6 +34,10 @@ public:
     // The tax lines and totals worked out again and the contract posted, as after a change of
     // the contract's own tax settings. False when that did not post (the tables said why).
     bool Recalculate();
+    // The totals worked out again from the stored lines and the contract posted, as after its
+    // editor's save, which may have moved the lines to a new date of sale. False when that did
+    // not post (the tables said why).
+    bool Retotal();
     // Whether a line was stored or deleted since the lines opened.
     bool Changed() const { return changed_; }
 
@@ -38,9 +45,12 @@ private:
     // Inside the line's transaction: empty when the tax lines and totals were stored.
     QString FollowLines();
     void Undone();
+    // Inside the contract's transaction, before its row is written: empty when the tax lines
+    // were stored and the totals are in the row.
+    QString TaxOfSettings();
 
     // In this order, so that the lines go before the contract they follow.
-    QORArContractTable contract_;
+    CaseContractTable contract_;
     std::unique_ptr<TDataSource> contractSource_;
     CaseLineTable lines_;
     // The tax step walks the lines: on a cursor of its own, so that the row the person worked on
@@ -48,4 +58,6 @@ private:
     QORArXactionTable taxLines_;
     QString problem_;
     bool changed_ = false;
+    // While the tax step stores the contract itself, its post must not set off the step again.
+    bool workingOutTax_ = false;
 };

@@ -78,9 +78,10 @@ bool ShowCaseContract(QORDBRichEdit* log, const QString& caseNumber) {
     QORArContractTable& contracts = lines.Contract();
     const QString number = lines.ContractNo();
     const bool saved = contracts.FormEdit(QStringLiteral("At-Need Contract %1").arg(number)) == mrOk;
-    // A cancelled editor leaves the row as it was; a saved one may have changed the tax settings.
+    // A cancelled editor leaves the row as it was. A saved one stored any change of the tax
+    // settings with its tax and totals; a new date of sale may have moved lines since.
     if (contracts.State() == dsEdit || contracts.State() == dsInsert) contracts.Cancel();
-    const QString totals = saved ? NewTotals(lines.Recalculate(), contracts) : QString();
+    const QString totals = saved ? NewTotals(lines.Retotal(), contracts) : QString();
     ShowText(log, QStringLiteral("At-need contract %1 editor: %2%3")
                       .arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled"), totals),
              0);

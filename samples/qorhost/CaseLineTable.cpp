@@ -1,7 +1,5 @@
 #include "CaseLineTable.h"
-#include "platform/db/Database.h"
-#include "platform/db/EDatabaseError.h"
-#include <optional>
+#include "CaseWriteUnit.h"
 
 CaseLineTable::CaseLineTable(QObject* owner) : QORArXactionTable(owner) {}
 
@@ -23,14 +21,5 @@ void CaseLineTable::InternalDelete(const qor::db::Row& record) {
 
 void CaseLineTable::WriteWithFollowers(const std::function<void()>& write, const QString& refused) {
     if (!follow_) return write();
-    std::optional<qor::db::Transaction> unit(std::in_place, ConnectedDb());
-    try {
-        write();
-        if (const QString refusal = follow_(); !refusal.isEmpty()) throw EDatabaseError(refused + refusal + QLatin1Char('.'));
-        unit->Commit();
-    } catch (...) {
-        unit.reset();
-        if (undone_) undone_();
-        throw;
-    }
+    WriteAsOneUnit(ConnectedDb(), [&] { write(); return follow_(); }, refused, undone_);
 }

@@ -6,6 +6,7 @@
 #include "CaseContract.h"
 #include "CaseContractLines.h"
 #include "CaseDocument.h"
+#include "CaseEditors.h"
 #include "CaseForm.h"
 #include "CaseLinesForm.h"
 #include "CasePick.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/UiServices.h"
 #include "designer/QORDocument.h"
 #include "editors/Arxactioneditform.h"
+#include "editors/Atneedcontractform.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBSpinEdit.h"
@@ -280,6 +282,64 @@ TEST_F(HostCaseTest, ARefusedTaxLeavesTheContractAsItWasStored)
     EXPECT_EQ(Stored("TaxRate1", caseNo), 500);
     EXPECT_EQ(Stored("OriginalCharge", caseNo), 476000);
     EXPECT_EQ(Sum("TX-01"), 21500);
+}
+
+// Settings changed but not yet saved, their tax worked out again: the rate, its tax lines and the
+// totals are stored once, the contract's own post not setting the tax step off a second time.
+TEST_F(HostCaseTest, NewSettingsRecalculatedAreTaxedOnce)
+{
+    CaseContractLines lines;
+    ASSERT_TRUE(lines.Open(caseNo));
+    lines.Contract().Edit();
+    lines.Contract().FieldByName("TaxRate1")->SetAsFloat(6);
+    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+    EXPECT_TRUE(lines.Recalculate());
+    EXPECT_EQ(Stored("TaxRate1", caseNo), 600);
+    EXPECT_EQ(Sum("TX-01"), 25800);
+    EXPECT_EQ(Stored("OriginalCharge", caseNo), 480300);
+    EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
+}
+
+// The contract editor's Save with a new rate for the first tax stores the rate, its tax lines and
+// the contract's totals together or none of them. TX-01 gone from the sale codes: the new tax
+// cannot be worked out, so nothing of the contract changes, the editor stays open with the rate
+// typed, and the person is told why. TX-01 back, Save again: 6 % of 4,300.00 = 258.00, 215.00
+// of it posted, so a TX-01 line of 43.00; contract 4,803.00, balance 3,803.00.
+TEST_F(HostCaseTest, AContractIsSavedWithTheTaxOfItsNewRateOrNotAtAll)
+{
+    Exec("UPDATE SaleCodes SET SaleCode = 'TX-09' WHERE SaleCode = 'TX-01'");
+    const QString contractBefore = Dump("Atneed");
+    const QString linesBefore = Dump("AnXactions");
+    Script().ExpectForm(
+        [&](QDialog& dialog) {
+            auto& form = static_cast<TAtNeedContractEdit&>(dialog);
+            TField* rate = form.ContractSource->DataSet()->FieldByName("TaxRate1");
+            rate->SetAsFloat(6);
+            ExpectTaxRefused("The contract was not stored: ");
+            form.SaveButton->click();
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.ModalResult(), mrNone);
+            EXPECT_EQ(form.Tax1Edit->text(), "6.000");
+            EXPECT_EQ(rate->AsFloat(), 6);
+            EXPECT_EQ(Dump("Atneed"), contractBefore);
+            EXPECT_EQ(Dump("AnXactions"), linesBefore);
+            EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
+
+            Exec("UPDATE SaleCodes SET SaleCode = 'TX-01' WHERE SaleCode = 'TX-09'");
+            Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+            form.SaveButton->click();
+            EXPECT_EQ(form.ModalResult(), mrOk);
+        },
+        "TAtNeedContractEdit");
+    ASSERT_TRUE(ShowCaseContract(&log, caseNo));
+    EXPECT_TRUE(log.toPlainText().trimmed().endsWith("At-need contract " + caseNo +
+                                                     " editor: saved; contract now $4,803.00, balance $3,803.00"))
+        << log.toPlainText().toStdString();
+    EXPECT_EQ(Stored("TaxRate1", caseNo), 600);
+    EXPECT_EQ(Sum("TX-01"), 25800);
+    EXPECT_EQ(Sum("TX-02"), 5000);
+    EXPECT_EQ(Stored("OriginalCharge", caseNo), 480300);
+    EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
 }
 
 // Each case's posting run posts the lines of every case dated up to the day: the contract of an

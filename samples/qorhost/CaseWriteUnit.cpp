@@ -1,0 +1,17 @@
+#include "CaseWriteUnit.h"
+#include "platform/db/Database.h"
+#include "platform/db/EDatabaseError.h"
+#include <optional>
+
+void WriteAsOneUnit(qor::db::Database& db, const std::function<QString()>& steps, const QString& refused,
+                    const std::function<void()>& undone) {
+    std::optional<qor::db::Transaction> unit(std::in_place, db);
+    try {
+        if (const QString refusal = steps(); !refusal.isEmpty()) throw EDatabaseError(refused + refusal + QLatin1Char('.'));
+        unit->Commit();
+    } catch (...) {
+        unit.reset();
+        if (undone) undone();
+        throw;
+    }
+}
