@@ -29,6 +29,7 @@
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <thread>
 #include <utility>
 
 using namespace qor::db;
@@ -54,16 +55,16 @@ QString One(Database& db, const QString& sql, const std::vector<Variant>& params
 
 // How long links may be silent, for the sessions made while the scope lives: short enough that a
 // test sees each side act, long enough that a loaded machine's ordinary exchange never meets them.
-// A test that stalls a link itself keeps the heartbeat out of the way (it would meet the stall
-// before the test's own statement does).
+// A test of the workstation's wait for an answer keeps the heartbeat and the server's bound out of
+// the way: the heartbeat would meet a stall before the test's own statement does, and the server's
+// bound would end a session that a loaded machine left idle between two of the test's statements.
 class ShortLinkBounds {
 public:
-    static constexpr postgres::LinkBounds kBounds{std::chrono::milliseconds(250), std::chrono::milliseconds(3000),
-                                                  std::chrono::milliseconds(1000)};
-    explicit ShortLinkBounds(std::chrono::milliseconds heartbeat = kBounds.heartbeat)
-        : before_(postgres::SetLinkBounds({heartbeat, kBounds.serverEnds, kBounds.answerSilence}))
-    {
-    }
+    static constexpr postgres::LinkBounds kServerEnds{std::chrono::milliseconds(250), std::chrono::milliseconds(3000),
+                                                      std::chrono::milliseconds(1000)};
+    static constexpr postgres::LinkBounds kAnswerSilence{std::chrono::minutes(10), std::chrono::minutes(10),
+                                                         kServerEnds.answerSilence};
+    explicit ShortLinkBounds(const postgres::LinkBounds& bounds) : before_(postgres::SetLinkBounds(bounds)) {}
     ~ShortLinkBounds() { postgres::SetLinkBounds(before_); }
     ShortLinkBounds(const ShortLinkBounds&) = delete;
     ShortLinkBounds& operator=(const ShortLinkBounds&) = delete;
@@ -493,7 +494,7 @@ TEST_F(ServerSessionTest, AWaitsEndIsKnownByItsCodeNotItsText)
 // nothing of it is stored once the stall ends.
 TEST_F(ServerSessionTest, ALinkThatStallsHoldsNothingPastTheServersBound)
 {
-    const ShortLinkBounds bounds;
+    const ShortLinkBounds bounds(ShortLinkBounds::kServerEnds);
     db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Held')");
     const Variant record(db->LastInsertId());
     test::CuttableLink link;
@@ -533,7 +534,7 @@ TEST_F(ServerSessionTest, ALinkThatStallsHoldsNothingPastTheServersBound)
 // number series, and its case goes on.
 TEST_F(ServerSessionTest, ALiveWorkstationKeepsWhatItHoldsHoweverLongItsUserTakes)
 {
-    const ShortLinkBounds bounds;
+    const ShortLinkBounds bounds(ShortLinkBounds::kServerEnds);
     db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Held')");
     const int64_t record = db->LastInsertId();
     auto workstation = test::SecondSession(test::AsDataRole(OverLoopback(target, ServerTarget::Tls::Verify)));
@@ -546,7 +547,7 @@ TEST_F(ServerSessionTest, ALiveWorkstationKeepsWhatItHoldsHoweverLongItsUserTake
 
     const QByteArray quietLink = QString("host='%1' port=%2 dbname='%3' user=Trevalin options='-c idle_session_timeout=%4'")
                                      .arg(qor::test::Server().socketFolder).arg(qor::test::Server().port)
-                                     .arg(target.database).arg(ShortLinkBounds::kBounds.serverEnds.count()).toUtf8();
+                                     .arg(target.database).arg(ShortLinkBounds::kServerEnds.serverEnds.count()).toUtf8();
     std::unique_ptr<PGconn, decltype(&PQfinish)> quiet(PQconnectdb(quietLink.constData()), &PQfinish);
     ASSERT_EQ(PQstatus(quiet.get()), CONNECTION_OK) << PQerrorMessage(quiet.get());
     test::AwaitSessionGone(target.database, PQbackendPID(quiet.get()));
@@ -565,7 +566,7 @@ TEST_F(ServerSessionTest, ALiveWorkstationKeepsWhatItHoldsHoweverLongItsUserTake
 // server keeps once the stall ends, and nothing the old session held is left for the others.
 TEST_F(ServerSessionTest, AWorkstationWaitingOnAStalledLinkSaysWhatBecameOfItsWork)
 {
-    const ShortLinkBounds bounds(std::chrono::minutes(10));
+    const ShortLinkBounds bounds(ShortLinkBounds::kAnswerSilence);
     enum Work { Post, CaseStatement, CaseCommit };
     struct Case {
         const char* name;
@@ -623,19 +624,26 @@ TEST_F(ServerSessionTest, AWorkstationWaitingOnAStalledLinkSaysWhatBecameOfItsWo
 }
 
 // A statement that runs longer than the bound on a link that works is waited for to its end: the
-// server's catalogue shows it at work, and the session is not ended.
+// server's catalogue shows it at work each time the workstation asks, and the session is not ended.
+// The statement waits for what the test holds until the workstation has asked twice, each time on
+// a link of its own after a bound's silence.
 TEST_F(ServerSessionTest, AStatementAtWorkLongerThanTheBoundIsWaitedFor)
 {
-    const ShortLinkBounds bounds(std::chrono::minutes(10));
-    db->ExecuteNative("CREATE FUNCTION qor_test_runs(milliseconds integer) RETURNS text LANGUAGE plpgsql AS $$"
-                      " BEGIN WHILE clock_timestamp() - statement_timestamp() < milliseconds * interval '1 millisecond'"
-                      " LOOP PERFORM pg_sleep(0.02); END LOOP; RETURN 'done'; END $$");
+    const ShortLinkBounds bounds(ShortLinkBounds::kAnswerSilence);
     test::CuttableLink link;
     std::shared_ptr<Database> workstation = test::WorkstationThrough(link, target);
     const int pid = SessionPid(*workstation);
-    const int runs = static_cast<int>(3 * ShortLinkBounds::kBounds.answerSilence.count());
+    auto holder = test::SecondSession(target);
+    holder->QueryNative("SELECT pg_advisory_lock(4244)");
+    const int linksBefore = link.Passed();
+    std::thread letting([&] {
+        link.AwaitPassed(linksBefore + 2);
+        holder->QueryNative("SELECT pg_advisory_unlock(4244)");
+    });
     QString answer;
-    EXPECT_EQ(Failure([&] { answer = One(*workstation, "SELECT qor_test_runs(?)", {Variant(runs)}); }), "");
+    EXPECT_EQ(Failure([&] { answer = One(*workstation, "SELECT 'done' FROM pg_advisory_xact_lock(4244)"); }), "");
+    link.StopWaiting();
+    letting.join();
     EXPECT_EQ(answer, "done");
     EXPECT_EQ(SessionPid(*workstation), pid);
 }

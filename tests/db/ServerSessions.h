@@ -103,17 +103,19 @@ public:
     enum class NewLinks { Pass, Close, ShuttingDown };
     void SetNewLinks(NewLinks how) { newLinks_ = how; }
     void RefuseNew(bool refuse) { SetNewLinks(refuse ? NewLinks::Close : NewLinks::Pass); }
-    // Waits until count new links have been refused in all, or until StopWaiting.
-    void AwaitRefused(int count)
-    {
-        std::unique_lock lock(mutex_);
-        refusal_.wait(lock, [&] { return refused_ >= count || !waiting_; });
-    }
+    // Waits until count new links have been refused in all, or passed, or until StopWaiting.
+    void AwaitRefused(int count) { AwaitCount(refused_, count); }
+    void AwaitPassed(int count) { AwaitCount(passed_, count); }
     void StopWaiting()
     {
         const std::lock_guard lock(mutex_);
         waiting_ = false;
-        refusal_.notify_all();
+        counted_.notify_all();
+    }
+    int Passed()
+    {
+        const std::lock_guard lock(mutex_);
+        return passed_;
     }
     int Refused()
     {
@@ -178,6 +180,11 @@ public:
     }
 
 private:
+    void AwaitCount(const int& counted, int count)
+    {
+        std::unique_lock lock(mutex_);
+        counted_.wait(lock, [&] { return counted >= count || !waiting_; });
+    }
     static sockaddr_in Loopback(int port)
     {
         sockaddr_in address{};
@@ -197,7 +204,7 @@ private:
                 close(workstation);
                 const std::lock_guard lock(mutex_);
                 ++refused_;
-                refusal_.notify_all();
+                counted_.notify_all();
                 continue;
             }
             const int server = socket(AF_INET, SOCK_STREAM, 0);
@@ -208,6 +215,8 @@ private:
                 continue;
             }
             const std::lock_guard lock(mutex_);
+            ++passed_;
+            counted_.notify_all();
             open_.push_back(workstation);
             open_.push_back(server);
             pairs_.emplace_back(workstation, server);
@@ -320,8 +329,9 @@ private:
     std::atomic<NewLinks> newLinks_ = NewLinks::Pass;
     std::thread accepting_;
     std::mutex mutex_;
-    std::condition_variable refusal_;
+    std::condition_variable counted_;
     int refused_ = 0;
+    int passed_ = 0;
     bool waiting_ = true;
     std::vector<int> open_;
     std::vector<std::pair<int, int>> pairs_;  // each link's workstation and server side

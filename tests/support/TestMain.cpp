@@ -3,6 +3,7 @@
 // scripted UI services so that no test waits on a dialog, then GoogleTest.
 #include "PrivateHome.h"
 #include "ScriptedUi.h"
+#include "TestServer.h"
 #include "platform/rtl/ProgramFolder.h"
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     qor::SetProgramWriteFolder(home.Path());
     ::testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<qor::UiServices> previous = qor::test::InstallScriptedUi();
+    qor::test::DropServerDatabasesAsTestsEnd();
     const int result = RUN_ALL_TESTS();
     // The scripted services go before the application and the run-time clock do.
     qor::SetUi(std::move(previous));

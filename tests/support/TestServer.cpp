@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <condition_variable>
+#include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -61,20 +64,91 @@ void RunOn(PGconn* conn, const QString& sql)
         throw std::runtime_error(PQerrorMessage(conn));
 }
 
-std::vector<QString>& MadeDatabases()
-{
-    static std::vector<QString> made;
-    return made;
-}
+// Dropping a database takes the server longer than many a test (a checkpoint, every session's
+// answer, a session still on it ended, the removal of its files), most of it waiting: the
+// databases a test made are dropped by a few threads of their own while the next tests run, and
+// the program ends once the last is gone. A database made outside a test (none is, so far) may
+// serve several and is dropped at the end.
+class DatabaseDropper : public ::testing::EmptyTestEventListener {
+public:
+    void Made(const QString& name)
+    {
+        const std::lock_guard lock(mutex_);
+        (inTest_ ? ofTest_ : ofProgram_).push_back(name);
+    }
 
-void DropMadeDatabases()
-{
-    for (const QString& name : MadeDatabases()) {
-        try {
-            RunAsSuperuser(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
-        } catch (...) {
+private:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        const std::lock_guard lock(mutex_);
+        inTest_ = true;
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            inTest_ = false;
+            toDrop_.insert(toDrop_.end(), ofTest_.begin(), ofTest_.end());
+            ofTest_.clear();
+            if (dropping_.empty() && !toDrop_.empty()) {
+                for (int thread = 0; thread < kDroppers; ++thread)
+                    dropping_.emplace_back([this] { DropAsTheyCome(); });
+            }
+        }
+        more_.notify_all();
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            toDrop_.insert(toDrop_.end(), ofProgram_.begin(), ofProgram_.end());
+            ofProgram_.clear();
+            ended_ = true;
+        }
+        more_.notify_all();
+        if (dropping_.empty())
+            DropAsTheyCome();
+        for (std::thread& thread : dropping_)
+            thread.join();
+    }
+    void DropAsTheyCome()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            more_.wait(lock, [&] { return !toDrop_.empty() || ended_; });
+            if (toDrop_.empty())
+                return;
+            const QString name = toDrop_.front();
+            toDrop_.erase(toDrop_.begin());
+            lock.unlock();
+            try {
+                RunAsSuperuser(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+            } catch (...) {
+            }
+            lock.lock();
         }
     }
+
+    static constexpr int kDroppers = 3;
+    std::mutex mutex_;
+    std::condition_variable more_;
+    bool inTest_ = false;
+    bool ended_ = false;
+    std::vector<QString> ofTest_;
+    std::vector<QString> ofProgram_;
+    std::vector<QString> toDrop_;
+    std::vector<std::thread> dropping_;
+};
+
+// Handed to GoogleTest, which owns it.
+DatabaseDropper& Dropper()
+{
+    static DatabaseDropper* const dropper = [] {
+        auto* made = new DatabaseDropper;
+        ::testing::UnitTest::GetInstance()->listeners().Append(made);
+        return made;
+    }();
+    return *dropper;
 }
 
 }  // namespace
@@ -112,6 +186,11 @@ void RunAsSuperuser(const QString& database, const QString& sql)
     RunOn(connection.conn, sql);
 }
 
+void DropServerDatabasesAsTestsEnd()
+{
+    Dropper();
+}
+
 db::ServerTarget NewServerDatabase(const QString& role)
 {
     static std::mutex mutex;
@@ -119,8 +198,7 @@ db::ServerTarget NewServerDatabase(const QString& role)
     std::lock_guard lock(mutex);
     const QString name = QStringLiteral("qor_test_%1_%2").arg(getpid()).arg(++made);
     RunAsSuperuser(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\" OWNER \"ADSSYS\"").arg(name));
-    if (MadeDatabases().empty()) std::atexit(&DropMadeDatabases);
-    MadeDatabases().push_back(name);
+    Dropper().Made(name);
     db::ServerTarget target;
     target.host = Server().socketFolder;
     target.port = Server().port;

@@ -23,10 +23,13 @@ struct TestServer {
 const TestServer& Server();
 bool ServerAvailable(QString* why = nullptr);
 
-// A new, empty database on the test server owned by the administrator role (dropped when the
-// program ends), reached over the Unix socket as role. The dictionary's tables are made by
+// A new, empty database on the test server owned by the administrator role (dropped once the test
+// that made it has ended), reached over the Unix socket as role. The dictionary's tables are made by
 // whoever opens it with a schema.
 db::ServerTarget NewServerDatabase(const QString& role = QStringLiteral("ADSSYS"));
+// Has the databases each test made dropped after it, while the next tests run; called before the
+// tests run.
+void DropServerDatabasesAsTestsEnd();
 // The same database reached over the loopback port, as a remote or an Internet workstation
 // reaches it (the installation's CAFile needed either way).
 db::ServerTarget OverLoopback(db::ServerTarget target, db::ServerTarget::Tls tls = db::ServerTarget::Tls::Require);
