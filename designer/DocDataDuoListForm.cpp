@@ -113,6 +113,7 @@ TDocDataDuoListForm::TDocDataDuoListForm(QObject* owner) : TForm(owner) {
         (*c.member)->setFixedWidth(60);
         ++index;
     }
+    OtherCheckBox = MakeDuoListCheck(ArPnBox, "OtherCheckBox", QStringLiteral("Other"), 12 + 7 * 64, 24);
     TotalCheckBox = MakeDuoListCheck(ArPnBox, "TotalCheckBox", QStringLiteral("Include Total?"), 12, 84);
     IncludeListCheckBox = MakeDuoListCheck(ArPnBox, "IncludeListCheckBox", QStringLiteral("Include List?"), 140, 84);
     IncludeFilterCheckBox =

@@ -50,6 +50,8 @@ public:
               *CACheckBox = nullptr, *SUCheckBox = nullptr, *SPCheckBox = nullptr, *SSCheckBox = nullptr,
               *MECheckBox = nullptr, *CECheckBox = nullptr, *DICheckBox = nullptr, *ADCheckBox = nullptr,
               *TXCheckBox = nullptr;
+    // The lines whose sale code is of none of the classes above.
+    QCheckBox* OtherCheckBox = nullptr;
     QCheckBox* TotalCheckBox = nullptr;
     QCheckBox* IncludeListCheckBox = nullptr;
     QCheckBox* IncludeFilterCheckBox = nullptr;

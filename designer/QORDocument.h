@@ -221,7 +221,8 @@ private:
     void PrintOnPaper(TQORPrinterDialog& dialog);
     void PrintFromDialog(TQORPrinterDialog& dialog);
     QString AskPdfFileName();
-    bool RenderPdf(const QString& pdfFile, QString& error);
+    // The pages first to last of the print file into pdfFile.
+    bool RenderPdf(const QString& pdfFile, int first, int last, QString& error);
     struct ScrollPositions;
     ScrollPositions RememberScroll() const;
     void RestoreScroll(const ScrollPositions& positions);

@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -378,14 +379,19 @@ void QORDocument::PrintFromDialog(TQORPrinterDialog& dialog) {
     if (toPdf && pdfFile.isEmpty()) return;
     const ReportFileHold hold(PrintFileNameOf(FileName));
     if (!WritePrintFile(dialog)) return;
+    if (!toPdf) {
+        PrintOnPaper(dialog);
+        return;
+    }
+    // A PDF gets the pages the dialog asked for, as the printer does.
     QString error;
-    if (!toPdf) PrintOnPaper(dialog);
-    else if (!RenderPdf(pdfFile, error)) qor::ui().ShowMessage(error);
+    if (!RenderPdf(pdfFile, int(dialog.FromPageEdit->Value()), int(dialog.ToPageEdit->Value()), error))
+        qor::ui().ShowMessage(error);
 }
 
-bool QORDocument::RenderPdf(const QString& pdfFile, QString& error) {
+bool QORDocument::RenderPdf(const QString& pdfFile, int first, int last, QString& error) {
     TRvRenderPDF pdf(this);
-    if (pdf.RenderFile(ReportFileName, pdfFile, formName_)) return true;
+    if (pdf.RenderFile(ReportFileName, qor::ReportJob{formName_, pdfFile, first, last})) return true;
     error = QStringLiteral("The PDF was not written - ") + pdf.Error();
     return false;
 }
@@ -397,7 +403,7 @@ bool QORDocument::WritePdf(const QString& pdfFile, QString& error) {
         error = QStringLiteral("The form could not be printed into ") + ReportFileName;
         return false;
     }
-    return RenderPdf(pdfFile, error);
+    return RenderPdf(pdfFile, 1, std::numeric_limits<int>::max(), error);
 }
 
 void QORDocument::PrintPageDebug(QObject* sender) {

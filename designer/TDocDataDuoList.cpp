@@ -16,8 +16,16 @@
 #include "records/QORArXactionTable.h"
 
 namespace {
-// The sale-code classes a transaction list can leave out, each with its Include flag.
-const char* const kDuoListClasses[] = {"PN", "PM", "PY", "SS", "SA", "SU", "SP", "CA", "CE", "ME", "AD", "DI", "TX"};
+// The sale-code classes a transaction list takes or leaves out, each with its Include flag.
+const struct {
+    const char* letters;
+    bool TDocDataDuoList::*flag;
+} kDuoListClasses[] = {
+    {"PN", &TDocDataDuoList::IncludePN}, {"PM", &TDocDataDuoList::IncludePM}, {"PY", &TDocDataDuoList::IncludePY},
+    {"SS", &TDocDataDuoList::IncludeSS}, {"SA", &TDocDataDuoList::IncludeSA}, {"SU", &TDocDataDuoList::IncludeSU},
+    {"SP", &TDocDataDuoList::IncludeSP}, {"CA", &TDocDataDuoList::IncludeCA}, {"CE", &TDocDataDuoList::IncludeCE},
+    {"ME", &TDocDataDuoList::IncludeME}, {"AD", &TDocDataDuoList::IncludeAD}, {"DI", &TDocDataDuoList::IncludeDI},
+    {"TX", &TDocDataDuoList::IncludeTX}};
 
 bool DuoListIsNumeric(const TField* field) {
     switch (field->DataType()) {
@@ -28,14 +36,18 @@ bool DuoListIsNumeric(const TField* field) {
 }
 }  // namespace
 
-bool TDocDataDuoList::Includes(const QString& saleCode) const {
-    const std::pair<const char*, bool> classes[] = {
-        {"PN", IncludePN}, {"PM", IncludePM}, {"PY", IncludePY}, {"SS", IncludeSS}, {"SA", IncludeSA},
-        {"SU", IncludeSU}, {"SP", IncludeSP}, {"CA", IncludeCA}, {"CE", IncludeCE}, {"ME", IncludeME},
-        {"AD", IncludeAD}, {"DI", IncludeDI}, {"TX", IncludeTX}};
+bool TDocDataDuoList::TakesClassOf(const QString& saleCode) const {
     const QString prefix = saleCode.left(2);
-    for (const auto& [letters, included] : classes)
-        if (prefix == QLatin1String(letters) && !included) return false;
+    bool namesAClass = false;
+    for (const auto& c : kDuoListClasses) {
+        if (prefix == QLatin1String(c.letters)) return this->*c.flag;
+        namesAClass = namesAClass || this->*c.flag;
+    }
+    return IncludeOther || !namesAClass;
+}
+
+bool TDocDataDuoList::Includes(const QString& saleCode) const {
+    if (!TakesClassOf(saleCode)) return false;
     if (salesCodeFilter_.isEmpty()) return true;
     // An empty sale code matches no filter.
     bool matches = false;
@@ -153,9 +165,8 @@ void TDocDataDuoList::LoadTransactionOptions(TDocDataDuoListForm& form) const {
     form.TotalLabelEdit->setText(TotalLabel);
     form.TotalCheckBox->setChecked(IncludeTotal);
     form.IncludeListCheckBox->setChecked(IncludeList);
-    for (const char* letters : kDuoListClasses)
-        form.ClassCheckBox(QString::fromLatin1(letters))
-            ->setChecked(property((QByteArray("Include") + letters).constData()).toBool());
+    for (const auto& c : kDuoListClasses) form.ClassCheckBox(QString::fromLatin1(c.letters))->setChecked(this->*c.flag);
+    form.OtherCheckBox->setChecked(IncludeOther);
     form.UseNACheckBox->setChecked(UseNA);
     form.OneLinePerCodeCheckBox->setChecked(OneLinePerSaleCode);
 }
@@ -165,9 +176,9 @@ void TDocDataDuoList::StoreTransactionOptions(const TDocDataDuoListForm& form) {
     IncludeFilter = form.IncludeFilterCheckBox->isChecked();
     IncludeTotal = form.TotalCheckBox->isChecked();
     IncludeList = form.IncludeListCheckBox->isChecked();
-    for (const char* letters : kDuoListClasses)
-        setProperty((QByteArray("Include") + letters).constData(),
-                    form.ClassCheckBox(QString::fromLatin1(letters))->isChecked());
+    for (const auto& c : kDuoListClasses)
+        this->*c.flag = form.ClassCheckBox(QString::fromLatin1(c.letters))->isChecked();
+    IncludeOther = form.OtherCheckBox->isChecked();
     UseNA = form.UseNACheckBox->isChecked();
     OneLinePerSaleCode = form.OneLinePerCodeCheckBox->isChecked();
     SetSalesCodeFilter(form.SalesCodeFilterEdit->text());

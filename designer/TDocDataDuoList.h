@@ -23,6 +23,7 @@ class TDocDataDuoList : public TDocLoopList {
     Q_PROPERTY(bool IncludeAD MEMBER IncludeAD)
     Q_PROPERTY(bool IncludeDI MEMBER IncludeDI)
     Q_PROPERTY(bool IncludeTX MEMBER IncludeTX)
+    Q_PROPERTY(bool IncludeOther MEMBER IncludeOther)
     Q_PROPERTY(bool IncludeTotal MEMBER IncludeTotal)
     Q_PROPERTY(bool UseNA MEMBER UseNA)
     Q_PROPERTY(QString TotalLabel MEMBER TotalLabel)
@@ -39,6 +40,9 @@ public:
     bool IncludePN = false, IncludePM = false, IncludePY = false, IncludeSS = false, IncludeSA = false,
          IncludeSU = false, IncludeSP = false, IncludeCA = false, IncludeCE = false, IncludeME = false,
          IncludeAD = false, IncludeDI = false, IncludeTX = false;
+    // The lines whose sale code is of none of those classes. A list that names no class takes
+    // them anyway: they are all it can print.
+    bool IncludeOther = false;
     bool IncludeTotal = false;
     bool UseNA = false;
     QString TotalLabel;
@@ -61,6 +65,9 @@ protected:
     QString NotShownText(int count) const override;
 
 private:
+    // The class part of Includes: a list that names classes takes those, and the lines of no
+    // class only when it names them too, so that such a line prints in one list, not in each.
+    bool TakesClassOf(const QString& saleCode) const;
     // The lines a print collects, and how many records' lines it leaves out.
     struct ListLines {
         bool byCode = false;

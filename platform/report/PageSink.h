@@ -3,12 +3,16 @@
 // writes them out keeps no more than one page in memory.
 #include "platform/report/ReportPage.h"
 #include <QString>
+#include <limits>
 
 namespace qor {
 
 struct ReportJob {
     QString title;
     QString fileName;         // for sinks that write a file
+    // The pages of a source that a render writes, as a printer's page range.
+    int firstPage = 1;
+    int lastPage = std::numeric_limits<int>::max();
 };
 
 class PageSink {

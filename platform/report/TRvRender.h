@@ -16,7 +16,9 @@ public:
 
     // Writes the pages of a report file into outputFile; false with Error() set.
     bool RenderFile(const QString& reportFile, const QString& outputFile, const QString& title = {});
-    // Writes pages into outputFile; false with Error() set.
+    // The same into the job's file, the pages of its range.
+    bool RenderFile(const QString& reportFile, const qor::ReportJob& job);
+    // Writes pages into outputFile, those of the job's range; false with Error() set.
     bool RenderPages(const qor::PageSource& pages, const qor::ReportJob& job);
 
 protected:

@@ -63,8 +63,10 @@ void UseTextFont(TBaseReport& canvas, double size, TFontStyles styles) {
     canvas.SetFontStyles(styles);
 }
 
-// A label on the left and an amount against the table's right edge.
+// A label on the left and an amount against the table's right edge, on the next page when this
+// one is full: a long contract's table can end near the bottom.
 void PrintAmountLine(QORReportGenerator& report, const QString& label, Currency amount) {
+    report.AutoPage(0, 1);
     TBaseReport& canvas = *report.BaseReport();
     canvas.PrintLeft(label, report.GetReportLeft() + 0.05);
     canvas.PrintRight(FormatCurrency(amount), report.GetReportLeft() + report.TableWidth - 0.05);
@@ -78,8 +80,9 @@ void RuleAcrossTheTable(QORReportGenerator& report) {
     canvas.LineTo(report.GetReportLeft() + report.TableWidth, y);
 }
 
-// A line to sign on and a line to date, each captioned underneath.
+// A line to sign on and a line to date, each captioned underneath, kept together on one page.
 void PrintSignatureLines(QORReportGenerator& report, const QString& signer) {
+    report.AutoPage(0, 4);
     TBaseReport& canvas = *report.BaseReport();
     const double left = report.GetReportLeft();
     const double dateLeft = left + kSignatureLineWidth + kDateLineGap;
@@ -158,6 +161,8 @@ void PrintCaseContractSettlement(QORReportGenerator& report, QORArXactionTable& 
     for (payments.First(); !payments.Eof(); payments.Next())
         PrintAmountLine(report, CaseContractPaymentLabel(payments), payments.FieldByName("Amount")->AsCurrency());
     UseTextFont(canvas, 10, {fsBold});
+    // The rule stays with the balance it draws the line above.
+    report.AutoPage(0, 2);
     canvas.NewLine();
     RuleAcrossTheTable(report);
     PrintAmountLine(report, QStringLiteral("Balance due"), contract.FieldByName("CurrentBalance")->AsCurrency());

@@ -383,7 +383,11 @@ TEST_F(DocumentPrinting, ThePdfDestinationWritesTheFilledPagesAndRemembersTheFol
     MakeThreePages();
     const QString pdf = tree.File("Out/three.pdf");
     QDir().mkpath(tree.File("Out"));
-    AnswerPrinterDialog([](TQORPrinterDialog& dialog) { dialog.PdfButton->setChecked(true); });
+    AnswerPrinterDialog([](TQORPrinterDialog& dialog) {
+        dialog.PdfButton->setChecked(true);
+        dialog.FromPageEdit->SetValue(1);
+        dialog.ToPageEdit->SetValue(3);
+    });
     Script().ExpectSaveFile(pdf);
     Doc().PrintPage(nullptr);
     ASSERT_TRUE(QFile::exists(pdf));
@@ -400,6 +404,35 @@ TEST_F(DocumentPrinting, ThePdfDestinationWritesTheFilledPagesAndRemembersTheFol
     Doc().PrintPage(nullptr);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(device.Device().Jobs().empty());
+}
+
+// The PDF holds the pages the dialog asks for, as the printer prints them.
+TEST_F(DocumentPrinting, ThePdfDestinationWritesThePagesOfTheRange) {
+    MakeThreePages();
+    QDir().mkpath(tree.File("Out"));
+    const struct {
+        int current;
+        int to;
+        std::vector<int> pages;
+    } cases[] = {{1, 1, {1}}, {2, 3, {2, 3}}, {1, 3, {1, 2, 3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.current << "-" << c.to);
+        const QString pdf = tree.File(QString("Out/pages %1-%2.pdf").arg(c.current).arg(c.to));
+        Doc().SetCurrentPage(c.current);
+        AnswerPrinterDialog([&c](TQORPrinterDialog& dialog) {
+            dialog.PdfButton->setChecked(true);
+            dialog.ToPageEdit->SetValue(c.to);
+        });
+        Script().ExpectSaveFile(pdf);
+        Doc().PrintPage(nullptr);
+        const QStringList pages = qor::test::PdfText(pdf).split('\f', Qt::SkipEmptyParts);
+        QStringList expected;
+        for (const int page : c.pages) expected << QString("Page %1").arg(page);
+        QStringList printed;
+        for (const QString& page : pages)
+            if (!page.trimmed().isEmpty()) printed << page.trimmed();
+        EXPECT_EQ(printed, expected);
+    }
 }
 
 // A first PDF of the form is proposed in the documents folder under the name its host gave it,
@@ -442,6 +475,7 @@ TEST_F(DocumentPrinting, WithoutAPrinterThePreviewAndThePrintSpeakNoMessages) {
     AnswerPrinterDialog([](TQORPrinterDialog& dialog) {
         EXPECT_TRUE(dialog.PdfButton->isChecked());
         EXPECT_FALSE(dialog.PrinterButton->isEnabled());
+        dialog.FromPageEdit->SetValue(1);
     });
     Script().ExpectSaveFile(pdf);
     Doc().PrintPage(nullptr);

@@ -20,11 +20,19 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <span>
 
 using qor::test::RecordingCanvas;
 using qor::test::TextOps;
 
 namespace {
+
+// The sale-code classes a transaction list takes by its Include flags.
+const char* const kClasses[] = {"PN", "PM", "PY", "SS", "SA", "SU", "SP", "CA", "CE", "ME", "AD", "DI", "TX"};
+
+void TakeClasses(TDocDataDuoList& list, std::span<const char* const> classes, bool take) {
+    for (const char* letters : classes) list.setProperty((QByteArray("Include") + letters).constData(), take);
+}
 
 // The at-need transaction lines of one contract, opened with named fields.
 class ListElements : public qor::test::ContractFixture {
@@ -63,10 +71,7 @@ protected:
         list->SetField2(lines->FieldByName("Amount"));
         list->ArList = true;
         list->IncludeList = true;
-        for (const char* flag : {"IncludePN", "IncludePM", "IncludePY", "IncludeSS", "IncludeSA", "IncludeSU",
-                                 "IncludeSP", "IncludeCA", "IncludeCE", "IncludeME", "IncludeAD", "IncludeDI",
-                                 "IncludeTX"})
-            list->setProperty(flag, true);
+        TakeClasses(*list, kClasses, true);
         return list;
     }
     // The left-column texts ("Line 07") and every other text, in order.
@@ -213,6 +218,41 @@ TEST_F(ListElements, TheSaleCodeFilterKeepsOrDropsLines) {
     }
 }
 
+// A list that names classes takes their lines, and those of no class only when it names them
+// too, so that such a line prints, and counts, in one list of a page and not in each; a list that
+// names no class takes nothing else.
+TEST_F(ListElements, ALineOfNoClassPrintsOnlyInTheListsThatTakeIt) {
+    AddLines(1, 1, "ME-01", 1);
+    AddLines(2, 1, "CE-01", 2);
+    AddLines(3, 1, "ZZ-01", 4);
+    AddLines(4, 1, "", 8);
+    OpenLines();
+    const struct {
+        std::vector<const char*> classes;
+        bool other;
+        QStringList expected;
+        const char* total;
+    } cases[] = {
+        {{"ME"}, false, {"Line 01"}, "$1.00"},
+        {{std::begin(kClasses), std::end(kClasses)}, false, {"Line 01", "Line 02"}, "$3.00"},
+        {{"CE"}, true, {"Line 02", "Line 03", "Line 04"}, "$14.00"},
+        {{}, false, {"Line 03", "Line 04"}, "$12.00"},
+        {{}, true, {"Line 03", "Line 04"}, "$12.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << QStringList(c.classes.begin(), c.classes.end()).join(' ').toStdString()
+                                        << (c.other ? " other" : ""));
+        auto list = TransactionList();
+        TakeClasses(*list, kClasses, false);
+        TakeClasses(*list, c.classes, true);
+        list->IncludeOther = c.other;
+        list->IncludeTotal = true;
+        QStringList others;
+        EXPECT_EQ(Printed(*list, &others), c.expected);
+        EXPECT_EQ(others.value(others.size() - 1).toStdString(), c.total);
+    }
+}
+
 TEST_F(ListElements, OnlyTheTotalPrintsAtTheBottomWithoutTheList) {
     AddLines(1, 3, "ME-01", 10);
     OpenLines();
@@ -325,6 +365,8 @@ TEST_F(ListDialogs, TheTwoColumnDialogLoadsTheElementAndStoresItBack) {
             EXPECT_EQ(form.SalesCodeFilterEdit->text(), "ME-01");
             EXPECT_FALSE(form.OneLinePerCodeCheckBox->isChecked());
             form.OneLinePerCodeCheckBox->setChecked(true);
+            EXPECT_FALSE(form.OtherCheckBox->isChecked());
+            form.OtherCheckBox->setChecked(true);
             form.Field3Combo->SetSelectedObject(LineField("Date"));
             form.Field3Combo->CloseUp(true);
             EXPECT_EQ(form.Format3Edit->text(), "mmmm d, yyyy");
@@ -344,6 +386,7 @@ TEST_F(ListDialogs, TheTwoColumnDialogLoadsTheElementAndStoresItBack) {
     EXPECT_EQ(list->DataField2(), LineField("Amount"));
     EXPECT_TRUE(list->UseNA);
     EXPECT_TRUE(list->OneLinePerSaleCode);
+    EXPECT_TRUE(list->IncludeOther);
     EXPECT_FALSE(list->IncludePM);
     EXPECT_EQ(list->SalesCodeFilter(), "SS");
     EXPECT_EQ(list->TotalLabel, "Balance");

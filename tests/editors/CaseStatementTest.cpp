@@ -1,8 +1,9 @@
 // The family's statement of a case as large as a funeral home's real ones: a dozen services, a
-// dozen merchandise lines, cash advances, two payments and five tax lines of two taxes, the tax
-// worked out again after each of several posting runs. Every line of the contract is on the
-// statement, readable, none over another; each tax is one line of what it comes to; its totals
-// are the sums of its lines; and the contract report shows the same lines and totals.
+// dozen merchandise lines, cash advances, other charges, two payments and five tax lines of two
+// taxes, the tax worked out again after each of several posting runs. Every line of the contract
+// is on the statement once, readable, none over another, in the section the contract report puts
+// it in; each tax is one line of what it comes to; its totals are the sums of its lines; and the
+// contract report shows the same lines and totals.
 #include "CaseDocument.h"
 #include "CaseForm.h"
 #include "CasePrints.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 
 namespace {
 
@@ -50,21 +52,49 @@ const CaseLine kLargeCase[] = {
     {"TX-02", "Local tax", 2.00},                   {"PY-01", "Payment", -500.00},
 };
 
-class CaseStatementTest : public qor::test::DemoCaseFixture {
+// A charge and the section of the contract report it belongs to.
+struct SectionedLine {
+    CaseLine line;
+    const char* section;
+};
+
+// Charges of the classes without a section of their own and one of no class: the contract's other
+// charges, in the large case too.
+const SectionedLine kOtherCharges[] = {
+    {{"CE-01", "Cemetery marker setting", 325.00}, "Other charges"},
+    {{"AD-01", "Mileage beyond the service area", 40.00}, "Other charges"},
+    {{"DI-01", "Family discount", -150.00}, "Other charges"},
+    {{"ZZ-01", "Dove release", 180.00}, "Other charges"},
+};
+
+// Lines whose sale code is of no class, each in one section as on the contract report: a code of
+// the services' class that is none of their subclasses is a service, any other one, an empty one
+// too, is an other charge.
+const SectionedLine kOddCodes[] = {
+    {{"SR-01", "Receiving from another home", 225.00}, "Services"},
+    {{"ZZ-01", "Dove release", 180.00}, "Other charges"},
+    {{"", "Parking attendant", 60.00}, "Other charges"},
+    {{"CE-01", "Cemetery marker setting", 325.00}, "Other charges"},
+};
+
+// The sections of the statement and of the contract report, in their order.
+const char* const kSections[] = {"Services", "Merchandise", "Cash advances", "Taxes", "Other charges"};
+
+// The demo case's statement and contract report, read back.
+class CaseStatementPrints : public qor::test::DemoCaseFixture {
 protected:
-    void SetUp() override
+    void AddLine(const CaseLine& line)
     {
-        DemoCaseFixture::SetUp();
-        int order = 100;
-        for (const CaseLine& line : kLargeCase) {
-            const bool payment = QString(line.code).startsWith("PY");
-            Exec("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Description1, Amount, "
-                 "OnContract, Posted, SortOrder) SELECT ID, ContractNo, DeceasedID, SaleDate, ?, ?, ?, ?, 1, ? "
-                 "FROM Atneed WHERE ContractNo = ?",
-                 {Variant(QString(line.code)), Variant(QString(line.description)), Variant(line.amount),
-                  Variant(payment ? 0 : 1), Variant(order++), Variant(caseNo)});
-        }
-        // The contract's stored totals are its lines', as its totals step stores them.
+        const bool payment = QString(line.code).startsWith("PY");
+        Exec("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Description1, Amount, "
+             "OnContract, Posted, SortOrder) SELECT ID, ContractNo, DeceasedID, SaleDate, ?, ?, ?, ?, 1, ? "
+             "FROM Atneed WHERE ContractNo = ?",
+             {Variant(QString(line.code)), Variant(QString(line.description)), Variant(line.amount),
+              Variant(payment ? 0 : 1), Variant(order++), Variant(caseNo)});
+    }
+    // The contract's stored totals are its lines', as its totals step stores them.
+    void StoreTotals()
+    {
         Exec("UPDATE Atneed SET OriginalCharge = (SELECT sum(Amount) FROM AnXactions WHERE ContractNo = ?1 "
              "AND OnContract = 1), CurrentBalance = (SELECT sum(Amount) FROM AnXactions WHERE ContractNo = ?1) "
              "WHERE ContractNo = ?1",
@@ -73,10 +103,17 @@ protected:
 
     // What the lines of the contract come to, added up here from its rows: on the contract whose
     // sale code begins with prefix (all charges for an empty one), or the payments.
-    qint64 Charges(const QString& prefix)
+    qint64 Charges(const QString& prefix) { return ChargesWhere("SaleCode LIKE '" + prefix + "%'"); }
+    // The other charges: those of none of the other sections' codes.
+    qint64 OtherCharges()
+    {
+        return ChargesWhere("NOT (SaleCode LIKE 'S%' OR SaleCode LIKE 'ME%' OR SaleCode LIKE 'CA%' OR "
+                            "SaleCode LIKE 'TX%')");
+    }
+    qint64 ChargesWhere(const QString& condition)
     {
         return Cents("SELECT coalesce(sum(Amount), 0) FROM AnXactions WHERE ContractNo = '" + caseNo +
-                     "' AND OnContract = 1 AND SaleCode LIKE '" + prefix + "%'");
+                     "' AND OnContract = 1 AND " + condition);
     }
     qint64 Paid() { return Cents("SELECT sum(Amount) FROM AnXactions WHERE ContractNo = '" + caseNo + "' AND OnContract = 0"); }
 
@@ -135,6 +172,120 @@ protected:
         EXPECT_EQ(found, 1) << label.toStdString();
         return amount;
     }
+
+    // Each line of the statement as "<text> <amount>" with the section it is printed under.
+    static std::multimap<QString, QString> StatementSections(const std::vector<std::pair<QString, QString>>& lines)
+    {
+        std::multimap<QString, QString> sections;
+        QString section;
+        for (const auto& [text, amount] : lines) {
+            if (std::find(std::begin(kSections), std::end(kSections), text) != std::end(kSections) ||
+                text == "Payments")
+                section = text;
+            else
+                sections.emplace(text + " " + amount, section);
+        }
+        return sections;
+    }
+
+    // The contract report's text, line by line.
+    QStringList ReportLines()
+    {
+        QStringList report;
+        const QString file = QDir(DataFolder()).filePath("Contract " + caseNo + ".pdf");
+        for (const QString& line : qor::test::PdfText(file).split('\n')) report << line.simplified();
+        return report;
+    }
+    // Each charge of the contract report as "<description> <amount>", in order, with the section
+    // whose total follows it; the payments under the contract total are no charges.
+    static std::vector<std::pair<QString, QString>> ReportSections(const QStringList& report)
+    {
+        std::vector<std::pair<QString, QString>> charges;
+        size_t sectioned = 0;
+        const QRegularExpression charge(R"(^\d\d/\d\d/\d{4} (?:[A-Z]{2}-\d\d )?(.+)$)");
+        const QRegularExpression total(R"(^Total: (.+) -?\$[\d,]+\.\d\d$)");
+        for (const QString& line : report) {
+            if (line.startsWith("Contract total")) break;
+            if (const QRegularExpressionMatch match = total.match(line); match.hasMatch()) {
+                for (; sectioned < charges.size(); ++sectioned) charges[sectioned].second = match.captured(1);
+            } else if (const QRegularExpressionMatch match = charge.match(line); match.hasMatch()) {
+                charges.emplace_back(match.captured(1), QString());
+            }
+        }
+        return charges;
+    }
+
+    // Each section's total on the statement and on the contract report is what its lines come to,
+    // and so is the statement's total, the report's contract total.
+    void ExpectSectionTotals(const std::vector<std::pair<QString, QString>>& lines, const QStringList& report)
+    {
+        for (const char* section : kSections) {
+            const QString total = "Total: " + QString(section) + " " + Money(SectionCharges(section));
+            EXPECT_EQ(AmountOf(lines, QString("Total: ") + section), Money(SectionCharges(section))) << section;
+            EXPECT_EQ(report.count(total), 1) << total.toStdString();
+        }
+        EXPECT_EQ(AmountOf(lines, "Total"), Money(Charges("")));
+        EXPECT_EQ(report.count("Contract total " + Money(Charges(""))), 1);
+    }
+    qint64 SectionCharges(const QString& section)
+    {
+        const std::pair<const char*, const char*> prefixes[] = {
+            {"Services", "S"}, {"Merchandise", "ME"}, {"Cash advances", "CA"}, {"Taxes", "TX"}};
+        for (const auto& [name, prefix] : prefixes)
+            if (section == name) return Charges(prefix);
+        return OtherCharges();
+    }
+
+    // Each line is printed once on the statement and once on the contract report, under its
+    // section on both; so is every other charge of the report.
+    static void ExpectInTheirSections(const std::vector<std::pair<QString, QString>>& lines, const QStringList& report,
+                                      std::span<const SectionedLine> placed)
+    {
+        const auto onStatement = StatementSections(lines);
+        const auto onReport = ReportSections(report);
+        for (const auto& [charge, section] : onReport) {
+            EXPECT_EQ(onStatement.count(charge), 1u) << charge.toStdString();
+            if (const auto printed = onStatement.find(charge); printed != onStatement.end()) {
+                EXPECT_EQ(printed->second, section) << charge.toStdString();
+            }
+        }
+        for (const SectionedLine& line : placed) {
+            const QString charge = QString(line.line.description) + " " + Money(std::llround(line.line.amount * 100));
+            SCOPED_TRACE(charge.toStdString());
+            EXPECT_EQ(onStatement.count(charge), 1u);
+            if (const auto printed = onStatement.find(charge); printed != onStatement.end()) {
+                EXPECT_EQ(printed->second, line.section);
+            }
+            const auto reported = std::count_if(onReport.begin(), onReport.end(),
+                                                [&](const auto& entry) { return entry.first == charge; });
+            EXPECT_EQ(reported, 1);
+            EXPECT_EQ(std::count(onReport.begin(), onReport.end(), std::make_pair(charge, QString(line.section))), 1);
+        }
+    }
+
+    int order = 100;
+};
+
+class CaseStatementTest : public CaseStatementPrints {
+protected:
+    void SetUp() override
+    {
+        CaseStatementPrints::SetUp();
+        for (const CaseLine& line : kLargeCase) AddLine(line);
+        for (const SectionedLine& other : kOtherCharges) AddLine(other.line);
+        StoreTotals();
+    }
+};
+
+// The demo case with lines of codes of no class, and one of a class without a section.
+class CaseStatementOddCodes : public CaseStatementPrints {
+protected:
+    void SetUp() override
+    {
+        CaseStatementPrints::SetUp();
+        for (const SectionedLine& odd : kOddCodes) AddLine(odd.line);
+        StoreTotals();
+    }
 };
 
 TEST_F(CaseStatementTest, EveryLineOfALargeCaseIsOnTheStatementReadableAndAddsUp)
@@ -151,7 +302,7 @@ TEST_F(CaseStatementTest, EveryLineOfALargeCaseIsOnTheStatementReadableAndAddsUp
     const auto rows = db->QueryNative("SELECT Description1, Amount FROM AnXactions WHERE ContractNo = '" + caseNo +
                                       "' AND OnContract = 1 AND SaleCode NOT LIKE 'TX%'")
                           .rows;
-    ASSERT_EQ(rows.size(), 28u);
+    ASSERT_EQ(rows.size(), 28u + std::size(kOtherCharges));
     std::multimap<QString, QString> expected;
     for (const auto& row : rows)
         expected.emplace(row.at(0).AsString(), Money(std::llround(row.at(1).AsFloat() * 100)));
@@ -177,9 +328,7 @@ TEST_F(CaseStatementTest, EveryLineOfALargeCaseIsOnTheStatementReadableAndAddsUp
 
     // The contract report shows the same lines, the same taxes and the same totals.
     ASSERT_TRUE(PrintContractReport(&log, DataFolder(), true, caseNo)) << log.toPlainText().toStdString();
-    QStringList report;
-    for (const QString& line : qor::test::PdfText(QDir(DataFolder()).filePath("Contract " + caseNo + ".pdf")).split('\n'))
-        report << line.simplified();
+    const QStringList report = ReportLines();
     const auto reportHas = [&report](const QString& ending) {
         return report.filter(QRegularExpression("(^| )" + QRegularExpression::escape(ending) + "$")).size();
     };
@@ -200,8 +349,27 @@ TEST_F(CaseStatementTest, EveryLineOfALargeCaseIsOnTheStatementReadableAndAddsUp
         if (QString(label) != "Total") {
             EXPECT_EQ(reportHas(QString(label) + " " + Money(Charges(prefix))), 1) << label;
         }
+    ExpectSectionTotals(lines, report);
+    ExpectInTheirSections(lines, report, kOtherCharges);
     EXPECT_EQ(reportHas("Contract total " + AmountOf(lines, "Total")), 1);
     EXPECT_EQ(reportHas("Balance due " + AmountOf(lines, "Balance due")), 1);
+    // The contract runs onto a second page, whole.
+    EXPECT_EQ(report.count("Signature of the funeral director Date"), 1);
+}
+
+// A line whose sale code is of no class prints once, in the section the contract report puts it
+// in, and counts in that section's total and nowhere else.
+TEST_F(CaseStatementOddCodes, ALineOfNoClassPrintsOnceInTheSectionOfTheContractReport)
+{
+    qor::test::RecordingCanvas canvas;
+    PrintStatement(canvas);
+    EXPECT_EQ(qor::test::OverlappingTexts(canvas.Page()).join("; ").toStdString(), "");
+    const auto lines = LinesOf(canvas.Page());
+    ASSERT_TRUE(PrintContractReport(&log, DataFolder(), true, caseNo)) << log.toPlainText().toStdString();
+    const QStringList report = ReportLines();
+    ExpectInTheirSections(lines, report, kOddCodes);
+    ExpectSectionTotals(lines, report);
+    EXPECT_EQ(AmountOf(lines, "Balance due"), Money(Charges("") + Paid()));
 }
 
 }  // namespace

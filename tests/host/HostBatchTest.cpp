@@ -467,7 +467,14 @@ void ExpectTheCaseAddsUp(const QString& text, const QString& totalLabel) {
         EXPECT_EQ(PrintedCents(lines[subtotals[g]]), sum) << lines[subtotals[g]].toStdString();
         total += sum;
     }
-    const int totalAt = IndexOfLine(lines, totalLabel, *std::max_element(subtotals.begin(), subtotals.end()) + 1);
+    // A section the case sells nothing in, which a form prints all the same, comes to nothing.
+    int lastSubtotal = *std::max_element(subtotals.begin(), subtotals.end());
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].trimmed().startsWith("Total: ") || std::count(subtotals.begin(), subtotals.end(), i)) continue;
+        EXPECT_EQ(PrintedCents(lines[i]), 0) << lines[i].toStdString();
+        lastSubtotal = std::max(lastSubtotal, i);
+    }
+    const int totalAt = IndexOfLine(lines, totalLabel, lastSubtotal + 1);
     ASSERT_GE(totalAt, 0) << text.toStdString();
     EXPECT_EQ(PrintedCents(lines[totalAt]), total) << lines[totalAt].toStdString();
     const int paymentAt = IndexOfLine(lines, "Payment, thank you", totalAt + 1);
