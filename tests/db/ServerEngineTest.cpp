@@ -13,6 +13,7 @@
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
 #include "platform/db/postgres/PgDatabase.h"
+#include "platform/db/postgres/PgSessionSettings.h"
 #include "platform/rtl/Currency.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
@@ -85,6 +86,24 @@ void EndSessions(const QString& database, int pid = 0)
     // The server waits for each process to end, as long as it takes (the bound is never reached).
     RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid, 2147483647) FROM pg_stat_activity WHERE " + which);
 }
+
+// What a workstation whose session was lost goes on waiting for, shorter for the scope's life: a
+// test that waits one out needs no more than a few tries at a server that refuses, or the server's
+// wait for a process that cannot end to run out.
+class ShortReconnectBounds {
+public:
+    static constexpr postgres::ReconnectBounds kServerStaysAway{std::chrono::milliseconds(1000),
+                                                                postgres::ReconnectBounds{}.oldSessionEnds};
+    static constexpr postgres::ReconnectBounds kOldSessionOutlasts{postgres::ReconnectBounds{}.serverBack,
+                                                                   std::chrono::milliseconds(1000)};
+    explicit ShortReconnectBounds(const postgres::ReconnectBounds& bounds) : before_(postgres::SetReconnectBounds(bounds)) {}
+    ~ShortReconnectBounds() { postgres::SetReconnectBounds(before_); }
+    ShortReconnectBounds(const ShortReconnectBounds&) = delete;
+    ShortReconnectBounds& operator=(const ShortReconnectBounds&) = delete;
+
+private:
+    postgres::ReconnectBounds before_;
+};
 
 // The password in the run's password file for a role, so that a test can check no message shows it.
 QString PasswordOf(const QString& role)
@@ -1541,6 +1560,7 @@ TEST_F(ServerEngineTest, ATableOpenedWhileTheServerRestartsWaitsForIt)
     };
     for (const Case& c : {Case{"the server comes back", true}, Case{"the server stays away", false}}) {
         SCOPED_TRACE(c.name);
+        const ShortReconnectBounds bounds(c.comesBack ? postgres::ReconnectBounds{} : ShortReconnectBounds::kServerStaysAway);
         CuttableLink link;
         ServerTarget viaLink = OverLoopback(target);
         viaLink.port = link.Port();
@@ -1739,6 +1759,8 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool stored = c.outcome == Stored;
+        const ShortReconnectBounds bounds(c.outcome == OutOfReach ? ShortReconnectBounds::kServerStaysAway
+                                                                  : postgres::ReconnectBounds{});
         const ServerTarget made = NewServerDatabase();
         auto admin = Database::Open(made.ToText(), test::FixtureTables());
         int64_t editedRow = 0;
@@ -2126,6 +2148,7 @@ TEST_F(ServerEngineTest, ALostAnswerOfAnUpdateOfADeletedRecordSaysItWasDeleted)
 // for it ends) cannot tell what became of the change in flight: the old session may yet store it.
 TEST_F(ServerEngineTest, AnOldSessionThatOutlastsItsEndLeavesTheOutcomeUnknown)
 {
+    const ShortReconnectBounds bounds(ShortReconnectBounds::kOldSessionOutlasts);
     CuttableLink link;
     std::shared_ptr<Database> workstation = WorkstationThrough(link, target);
     const QString insert = "INSERT INTO Places (Id, Name) VALUES (?, ?)";
