@@ -2305,7 +2305,8 @@ TEST_F(ServerEngineTest, AnotherWorkstationCanNeitherReadNorChangeASessionsMarks
 
 // The server restarts three times while a workstation posts new records one after the other,
 // outside a transaction; the first restart finds a post on the server, held at its commit. While
-// the server is down its database takes no session and every session it had ends, for a second.
+// the server is down its database takes no session and every session it had ends, until the
+// workstation has been refused a new one.
 // Each post is stored once and says so, or says plainly that nothing was saved: with the server
 // back within moments, none is left in doubt, and the open table goes on without being closed.
 // A restart comes once the workstation has found out about the last one (it has told what became
@@ -2319,18 +2320,21 @@ TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
                    "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION wait_at_commit()");
     auto holder = SecondSession(target);
     holder->QueryNative("SELECT pg_advisory_lock(4243)");
-    const ServerTarget asData = AsDataRole(target);
-    std::shared_ptr<Database> workstation = SecondSession(asData);
+    CuttableLink link;  // passes everything on, and counts the workstation's tries at a session
+    std::shared_ptr<Database> workstation = WorkstationThrough(link, target);
     TAdsTable table;
     table.SetDatabase(workstation);
     table.SetTableName("Person");
     table.Open();
 
+    // A try at a session that reaches the server once it takes none is refused; the workstation
+    // tries again only once its try before was refused.
     const auto restart = [&] {
         const QString database = "\"" + target.database + "\"";
         RunAsSuperuser("postgres", "ALTER DATABASE " + database + " ALLOW_CONNECTIONS false");
+        const int tries = link.Passed();
         EndSessions(target.database);
-        QThread::msleep(1000);
+        link.AwaitPassed(tries + 2);
         RunAsSuperuser("postgres", "ALTER DATABASE " + database + " ALLOW_CONNECTIONS true");
     };
     std::mutex posting;
