@@ -13,6 +13,7 @@
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
 #include "platform/db/postgres/PgDatabase.h"
+#include "platform/db/postgres/PgSessionSettings.h"
 #include "platform/rtl/Currency.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
@@ -85,6 +86,24 @@ void EndSessions(const QString& database, int pid = 0)
     // The server waits for each process to end, as long as it takes (the bound is never reached).
     RunAsSuperuser("postgres", "SELECT pg_terminate_backend(pid, 2147483647) FROM pg_stat_activity WHERE " + which);
 }
+
+// What a workstation whose session was lost goes on waiting for, shorter for the scope's life: a
+// test that waits one out needs no more than a few tries at a server that refuses, or the server's
+// wait for a process that cannot end to run out.
+class ShortReconnectBounds {
+public:
+    static constexpr postgres::ReconnectBounds kServerStaysAway{std::chrono::milliseconds(1000),
+                                                                postgres::ReconnectBounds{}.oldSessionEnds};
+    static constexpr postgres::ReconnectBounds kOldSessionOutlasts{postgres::ReconnectBounds{}.serverBack,
+                                                                   std::chrono::milliseconds(1000)};
+    explicit ShortReconnectBounds(const postgres::ReconnectBounds& bounds) : before_(postgres::SetReconnectBounds(bounds)) {}
+    ~ShortReconnectBounds() { postgres::SetReconnectBounds(before_); }
+    ShortReconnectBounds(const ShortReconnectBounds&) = delete;
+    ShortReconnectBounds& operator=(const ShortReconnectBounds&) = delete;
+
+private:
+    postgres::ReconnectBounds before_;
+};
 
 // The password in the run's password file for a role, so that a test can check no message shows it.
 QString PasswordOf(const QString& role)
@@ -1541,6 +1560,7 @@ TEST_F(ServerEngineTest, ATableOpenedWhileTheServerRestartsWaitsForIt)
     };
     for (const Case& c : {Case{"the server comes back", true}, Case{"the server stays away", false}}) {
         SCOPED_TRACE(c.name);
+        const ShortReconnectBounds bounds(c.comesBack ? postgres::ReconnectBounds{} : ShortReconnectBounds::kServerStaysAway);
         CuttableLink link;
         ServerTarget viaLink = OverLoopback(target);
         viaLink.port = link.Port();
@@ -1739,6 +1759,8 @@ TEST_F(ServerEngineTest, WorkWhoseAnswerIsLostIsFoundStoredOrNot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool stored = c.outcome == Stored;
+        const ShortReconnectBounds bounds(c.outcome == OutOfReach ? ShortReconnectBounds::kServerStaysAway
+                                                                  : postgres::ReconnectBounds{});
         const ServerTarget made = NewServerDatabase();
         auto admin = Database::Open(made.ToText(), test::FixtureTables());
         int64_t editedRow = 0;
@@ -2126,6 +2148,7 @@ TEST_F(ServerEngineTest, ALostAnswerOfAnUpdateOfADeletedRecordSaysItWasDeleted)
 // for it ends) cannot tell what became of the change in flight: the old session may yet store it.
 TEST_F(ServerEngineTest, AnOldSessionThatOutlastsItsEndLeavesTheOutcomeUnknown)
 {
+    const ShortReconnectBounds bounds(ShortReconnectBounds::kOldSessionOutlasts);
     CuttableLink link;
     std::shared_ptr<Database> workstation = WorkstationThrough(link, target);
     const QString insert = "INSERT INTO Places (Id, Name) VALUES (?, ?)";
@@ -2282,7 +2305,8 @@ TEST_F(ServerEngineTest, AnotherWorkstationCanNeitherReadNorChangeASessionsMarks
 
 // The server restarts three times while a workstation posts new records one after the other,
 // outside a transaction; the first restart finds a post on the server, held at its commit. While
-// the server is down its database takes no session and every session it had ends, for a second.
+// the server is down its database takes no session and every session it had ends, until the
+// workstation has been refused a new one.
 // Each post is stored once and says so, or says plainly that nothing was saved: with the server
 // back within moments, none is left in doubt, and the open table goes on without being closed.
 // A restart comes once the workstation has found out about the last one (it has told what became
@@ -2296,18 +2320,21 @@ TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
                    "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION wait_at_commit()");
     auto holder = SecondSession(target);
     holder->QueryNative("SELECT pg_advisory_lock(4243)");
-    const ServerTarget asData = AsDataRole(target);
-    std::shared_ptr<Database> workstation = SecondSession(asData);
+    CuttableLink link;  // passes everything on, and counts the workstation's tries at a session
+    std::shared_ptr<Database> workstation = WorkstationThrough(link, target);
     TAdsTable table;
     table.SetDatabase(workstation);
     table.SetTableName("Person");
     table.Open();
 
+    // A try at a session that reaches the server once it takes none is refused; the workstation
+    // tries again only once its try before was refused.
     const auto restart = [&] {
         const QString database = "\"" + target.database + "\"";
         RunAsSuperuser("postgres", "ALTER DATABASE " + database + " ALLOW_CONNECTIONS false");
+        const int tries = link.Passed();
         EndSessions(target.database);
-        QThread::msleep(1000);
+        link.AwaitPassed(tries + 2);
         RunAsSuperuser("postgres", "ALTER DATABASE " + database + " ALLOW_CONNECTIONS true");
     };
     std::mutex posting;

@@ -143,8 +143,6 @@ QByteArray RandomSessionMark()
 // A connection's mark is written in the exchange that commits what it marks, so that a new session
 // that reads it after a lost answer, once the old session is gone, finds whether it was stored.
 constexpr const char* kMarkSql = "SELECT qor_write_mark($1, $2)";
-// The longest wait, in milliseconds, for an old session's transaction to end.
-constexpr const char* kMarkWait = "10000";
 // A session is known by its server process and the moment it started, to the microsecond: the
 // system hands a process ID out again, to another workstation's session.
 constexpr const char* kSessionStart =
@@ -155,14 +153,12 @@ constexpr const char* kSessionStart =
 // the server notices, and bytes of its last exchange may still be on their way to it, so that it
 // would commit what a read of its mark found not stored. The role may end its own sessions, and
 // the server waits for the process to exit. A session no longer there is gone already; one still
-// there after the wait is not known to be gone.
+// there after the wait (ReconnectBounds) is not known to be gone.
 constexpr const char* kEndOldSession =
-    "SELECT coalesce((SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE pid = $1::integer"
+    "SELECT coalesce((SELECT pg_terminate_backend(pid, $3::bigint) FROM pg_stat_activity WHERE pid = $1::integer"
     " AND extract(epoch FROM backend_start) = $2::numeric AND pid <> pg_backend_pid() AND usename = current_user),"
     " true)";
-// How long a server that went away while work was in flight may take to come back (a restart),
-// and the pause between tries to reach it.
-constexpr std::chrono::milliseconds kServerBackWithin{10000};
+// The pause between tries to reach a server that went away (ReconnectBounds).
 constexpr unsigned long kReconnectPause = 250;
 
 constexpr const char* kStatementSavepoint = "SAVEPOINT qor_stmt";
@@ -643,11 +639,12 @@ void PgConnection::Connect(const ServerSettings& settings)
 bool PgConnection::TakeOver(const SessionIdentity& before)
 {
     const QByteArray pid = QByteArray::number(before.pid);
-    const char* values[] = {pid.constData(), before.started.constData()};
+    const QByteArray wait = QByteArray::number(static_cast<qint64>(CurrentReconnectBounds().oldSessionEnds.count()));
+    const char* values[] = {pid.constData(), before.started.constData(), wait.constData()};
     const bool ends = before.pid != 0 && !before.started.isEmpty();
     const std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
         return SendCommand(conn_, kSessionStart)
-            && (!ends || PQsendQueryParams(conn_, kEndOldSession, 2, nullptr, values, nullptr, nullptr, 0) == 1);
+            && (!ends || PQsendQueryParams(conn_, kEndOldSession, 3, nullptr, values, nullptr, nullptr, 0) == 1);
     });
     ++roundTrips_;
     const size_t expected = ends ? 2 : 1;
@@ -736,7 +733,7 @@ void PgConnection::EnsureLink()
         RaiseLinkLost();
     // A session the server ended is most often one of a restart: the next statement (a table's
     // open) waits for the server to come back, as work in flight does.
-    if (!ReconnectWithin(kServerBackWithin))
+    if (!ReconnectWithin(CurrentReconnectBounds().serverBack))
         throw ConnectFailure(target_, settings_, QString::fromUtf8(PQerrorMessage(conn_)));
     if (!ResumeSession())
         RaiseLinkLost();
@@ -941,7 +938,7 @@ void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
 // it held, as after any lost exchange.
 void PgConnection::RaisePrepareLost(const QByteArray& text)
 {
-    if (ReconnectWithin(kServerBackWithin)) {
+    if (ReconnectWithin(CurrentReconnectBounds().serverBack)) {
         try {
             ResumeSession();
         } catch (const EADSDatabaseError&) {
@@ -1083,7 +1080,7 @@ int ChangedRows(const PGresult* result)
 // (whenStored lets it go first).
 PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std::function<void()>& whenStored)
 {
-    if (!ReconnectWithin(kServerBackWithin))
+    if (!ReconnectWithin(CurrentReconnectBounds().serverBack))
         return {};
     const WriteOutcome outcome = oldSessionLeft_ ? WriteOutcome{} : ReadMark(number);
     if (outcome.written == Written::Stored && whenStored)
@@ -1118,15 +1115,17 @@ bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
     }
 }
 
-// Read only once the old session is gone (ReconnectWithin ended it).
+// Read only once the old session is gone (ReconnectWithin ended it); a transaction of it still
+// holding the mark is waited for as long as the old session's end.
 PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
 {
     const char* values[] = {session_.constData()};
     const auto send = [&](const char* sql, int count) {
         return PQsendQueryParams(conn_, sql, count, nullptr, values, nullptr, nullptr, 0) == 1;
     };
+    const QByteArray markWait = QByteArray::number(static_cast<qint64>(CurrentReconnectBounds().oldSessionEnds.count()));
     const std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
-        return send((QByteArray("SELECT set_config('lock_timeout', '") + kMarkWait + "', true)").constData(), 0)
+        return send(("SELECT set_config('lock_timeout', '" + markWait + "', true)").constData(), 0)
             && send("SELECT write_no, last_row, written FROM qor_read_mark($1)", 1)
             && send("SELECT qor_drop_mark($1)", 1);
     });

@@ -126,6 +126,24 @@ LinkBounds SetLinkBounds(const LinkBounds& bounds)
 }
 
 namespace {
+std::atomic<int64_t> serverBackMs{ReconnectBounds{}.serverBack.count()};
+std::atomic<int64_t> oldSessionEndsMs{ReconnectBounds{}.oldSessionEnds.count()};
+}  // namespace
+
+ReconnectBounds CurrentReconnectBounds()
+{
+    return {std::chrono::milliseconds(serverBackMs.load()), std::chrono::milliseconds(oldSessionEndsMs.load())};
+}
+
+ReconnectBounds SetReconnectBounds(const ReconnectBounds& bounds)
+{
+    const ReconnectBounds before = CurrentReconnectBounds();
+    serverBackMs = bounds.serverBack.count();
+    oldSessionEndsMs = bounds.oldSessionEnds.count();
+    return before;
+}
+
+namespace {
 std::atomic<double> listenBelowShare{NotifyQueueBounds{}.listenBelow};
 std::atomic<double> notifyBelowShare{NotifyQueueBounds{}.notifyBelow};
 }  // namespace

@@ -42,6 +42,21 @@ LinkBounds CurrentLinkBounds();
 // before.
 LinkBounds SetLinkBounds(const LinkBounds& bounds);
 
+// How long a workstation whose session was lost (a restart, a cut link, the server's administrator)
+// goes on before it gives up:
+// - serverBack: trying a new session, while the server refuses them (a restart), so that work in
+//   flight is found out and the statement after it goes on; past it, the server cannot be reached,
+//   and work in flight may have been saved.
+// - oldSessionEnds: waiting for the server to end the session before it, which may yet commit
+//   what was in flight; past it, what became of that work is not known.
+struct ReconnectBounds {
+    std::chrono::milliseconds serverBack{10000};
+    std::chrono::milliseconds oldSessionEnds{10000};
+};
+ReconnectBounds CurrentReconnectBounds();
+// Replaces the bounds (tests shorten them); returns the ones before.
+ReconnectBounds SetReconnectBounds(const ReconnectBounds& bounds);
+
 // How full the server's queue of notifications (shared by every database of the server) may be,
 // as the fraction the server reports (pg_notification_queue_usage), for each use of it. A session
 // that listens and never reads (any role may open one) holds the queue back for every other, and a
