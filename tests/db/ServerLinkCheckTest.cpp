@@ -4,7 +4,6 @@
 // whose making was lost is told as not stored, and a structure changed while the session was away
 // is seen when it comes back.
 #include "EngineFixtures.h"
-#include "ServerRelay.h"
 #include "ServerSessions.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
@@ -54,15 +53,6 @@ protected:
         db = Database::Open(target.ToText(), test::FixtureTables());
     }
 
-    // A workstation's session (the data role, over TLS) through the relay.
-    std::shared_ptr<Database> Through(const test::ServerRelay& relay)
-    {
-        ServerTarget viaRelay = qor::test::OverLoopback(target);
-        viaRelay.port = relay.Port();
-        viaRelay.user = "Trevalin";
-        return test::SecondSession(viaRelay);
-    }
-
     void MakeLongStatement()
     {
         db->ExecuteNative("CREATE FUNCTION qor_test_runs(milliseconds integer) RETURNS text LANGUAGE plpgsql AS $$"
@@ -103,15 +93,15 @@ TEST_F(ServerLinkCheckTest, ACheckTheServerWillNotTakeCutsNoLiveWork)
 TEST_F(ServerLinkCheckTest, AnAnswerThatArrivesWhileTheSessionIsCheckedIsTaken)
 {
     const CheckedSoon bounds;
-    test::ServerRelay relay;
-    auto workstation = Through(relay);
+    test::CuttableLink link;
+    auto workstation = test::WorkstationThrough(link, target);
     const int pid = SessionPid(*workstation);
-    relay.Stall(true);
-    relay.EndStallOnNewLink();  // the check's link: the answer goes first
+    link.Stall(true);
+    link.EndStallOnNewLink();  // the check's link: the answer goes first
     QString answer;
     EXPECT_EQ(test::ServerFailure([&] { answer = LinkValue(*workstation, "SELECT 'done'"); }).message, "");
     EXPECT_EQ(answer, "done");
-    EXPECT_GE(relay.Accepted(), 2) << "the session was checked";
+    EXPECT_GE(link.Passed(), 2) << "the session was checked";
     EXPECT_EQ(SessionPid(*workstation), pid);
 }
 
@@ -121,13 +111,13 @@ TEST_F(ServerLinkCheckTest, AnAnswerThatArrivesWhileTheSessionIsCheckedIsTaken)
 TEST_F(ServerLinkCheckTest, AWaitOnASessionTheServerHasEndedIsGivenUp)
 {
     const CheckedSoon bounds;
-    test::ServerRelay relay;
-    auto workstation = Through(relay);
+    test::CuttableLink link;
+    auto workstation = test::WorkstationThrough(link, target);
     const int pid = SessionPid(*workstation);
-    relay.Stall();
+    link.Stall();
     RunAsSuperuser("postgres", QString("SELECT pg_terminate_backend(%1)").arg(pid));
     test::AwaitSessionGone(target.database, pid);
-    const int before = relay.Accepted();
+    const int before = link.Passed();
     std::atomic<bool> done = false;
     test::Refusal failure;
     std::thread waiting([&] {
@@ -135,9 +125,9 @@ TEST_F(ServerLinkCheckTest, AWaitOnASessionTheServerHasEndedIsGivenUp)
         done = true;
     });
     constexpr int kChecks = 4;
-    test::AwaitServerState("false", [&] { return done || relay.Accepted() >= before + kChecks; });
+    test::AwaitServerState("false", [&] { return done || link.Passed() >= before + kChecks; });
     const bool gaveUp = done;
-    relay.Cut();
+    link.Cut();
     waiting.join();
     EXPECT_TRUE(gaveUp) << "the workstation went on waiting on a session the server had ended";
     EXPECT_TRUE(failure.message.contains("was lost")) << failure.message.toStdString();
@@ -160,12 +150,12 @@ TEST_F(ServerLinkCheckTest, AWriteWhoseMakingWasLostIsToldAsNotStored)
     int renamed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::ServerRelay relay;
-        auto workstation = Through(relay);
+        test::CuttableLink link;
+        auto workstation = test::WorkstationThrough(link, target);
         workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Mark')");  // its mark stands
         // A text of its own, so that the write must be made first.
         const QString update = QString("UPDATE Person SET LastName = ? WHERE LastName = 'Before' AND %1 = %1").arg(++renamed);
-        relay.Stall(c.loss == AnswerStalled);
+        link.Stall(c.loss == AnswerStalled);
         std::atomic<bool> done = false;
         test::Refusal failure;
         std::thread writing([&] {
@@ -173,11 +163,11 @@ TEST_F(ServerLinkCheckTest, AWriteWhoseMakingWasLostIsToldAsNotStored)
             done = true;
         });
         if (c.loss == Cut) {
-            test::AwaitServerState("false", [&] { return done || relay.HeldFromWorkstations() > 0; });
-            relay.Cut();
+            test::AwaitServerState("false", [&] { return done || link.HoldsFromWorkstations(); });
+            link.Cut();
         }
         writing.join();
-        relay.EndStall();
+        link.EndStall();
         EXPECT_TRUE(failure.message.contains("the change was not saved")) << failure.message.toStdString();
         EXPECT_FALSE(failure.message.contains("may have been saved")) << failure.message.toStdString();
         EXPECT_EQ(LinkValue(*db, "SELECT string_agg(LastName, ',') FROM Person WHERE LastName IN ('Before', 'After')"), "Before");

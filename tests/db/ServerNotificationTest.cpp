@@ -3,7 +3,6 @@
 // only while the queue has room (and asks otherwise), and a commit tells the others only while the
 // queue has room, so that a full queue never fails a write.
 #include "EngineFixtures.h"
-#include "ServerRelay.h"
 #include "ServerSessions.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/postgres/PgDatabase.h"
@@ -104,11 +103,8 @@ TEST_F(ServerNotificationTest, AnIdleWorkstationReadsAFloodOfNotificationsAsItCo
 {
     const postgres::LinkBounds bounds = postgres::CurrentLinkBounds();
     postgres::SetLinkBounds({std::chrono::minutes(10), bounds.serverEnds, bounds.answerSilence});
-    test::ServerRelay relay;
-    ServerTarget viaRelay = qor::test::OverLoopback(target);
-    viaRelay.port = relay.Port();
-    viaRelay.user = "Trevalin";
-    auto workstation = test::SecondSession(viaRelay);
+    test::CuttableLink link;
+    auto workstation = test::WorkstationThrough(link, target);
     ASSERT_TRUE(workstation->RequestsBringNews()) << "the workstation listens";
     constexpr int kNotices = 4000;
     constexpr int kPayload = 7990;
@@ -119,8 +115,8 @@ TEST_F(ServerNotificationTest, AnIdleWorkstationReadsAFloodOfNotificationsAsItCo
     const uint64_t flood = static_cast<uint64_t>(kNotices) * kPayload;
     QElapsedTimer guard;
     guard.start();
-    test::AwaitServerState("false", [&] { return relay.PassedToWorkstations() >= flood || guard.elapsed() > 60000; });
-    EXPECT_GE(relay.PassedToWorkstations(), flood) << "the idle workstation stopped reading its link";
+    test::AwaitServerState("false", [&] { return link.ToWorkstations() >= flood || guard.elapsed() > 60000; });
+    EXPECT_GE(link.ToWorkstations(), flood) << "the idle workstation stopped reading its link";
     postgres::SetLinkBounds(bounds);
 }
 

@@ -74,7 +74,9 @@ inline std::unique_ptr<postgres::PgDatabase> SecondSession(const ServerTarget& t
 // server's side open and silent, as a pulled cable, a sleeping laptop or a switch that lost power
 // leaves a session. Or it stalls the links open at the time, as a hung proxy, VPN or tunnel end
 // does: both sides stay open, their kernels take what is sent, and nothing is passed on (or only
-// the server's answers not) until the stall ends, when what was sent meanwhile is passed on.
+// the server's answers not) until the stall ends, when what was sent meanwhile is passed on. A
+// stall can also end the moment a new link arrives, as a slow link delivers an answer while the
+// workstation asks about its session on a link of its own.
 class CuttableLink {
 public:
     CuttableLink()
@@ -155,6 +157,18 @@ public:
         stalledFrom_.clear();
         stallEnded_.notify_all();
     }
+    // What waited in the stall is passed on before the new link is let through.
+    void EndStallOnNewLink() { endStallOnNewLink_ = true; }
+    // Whether a workstation has sent into the stall (or ended its side there): what it sent waits
+    // unread.
+    bool HoldsFromWorkstations()
+    {
+        const std::lock_guard lock(mutex_);
+        return std::any_of(pairs_.begin(), pairs_.end(), [&](const auto& pair) {
+            pollfd side{pair.first, POLLIN, 0};
+            return stalledFrom_.contains(pair.first) && poll(&side, 1, 0) > 0;
+        });
+    }
     // The bytes workstations have sent through the link so far, and a wait until more have.
     uint64_t FromWorkstations()
     {
@@ -165,6 +179,12 @@ public:
     {
         std::unique_lock lock(mutex_);
         sent_.wait(lock, [&] { return fromWorkstations_ > count; });
+    }
+    // The bytes passed on to the workstations so far.
+    uint64_t ToWorkstations()
+    {
+        const std::lock_guard lock(mutex_);
+        return toWorkstations_;
     }
     void HoldNextFromWorkstation() { holdNext_ = true; }
     // Delivers the held bytes to the server's side (when it is still open) and waits until the
@@ -198,6 +218,8 @@ private:
         for (;;) {
             const int workstation = accept(listener_, nullptr, nullptr);
             if (workstation < 0) return;
+            if (endStallOnNewLink_)
+                EndStallAndAwaitPassedOn();
             if (const NewLinks how = newLinks_; how != NewLinks::Pass) {
                 if (how == NewLinks::ShuttingDown)
                     AnswerShuttingDown(workstation);
@@ -256,37 +278,74 @@ private:
     // The workstation's side first.
     void Forward(int first, int second)
     {
-        pollfd links[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
-        char buffer[16384];
-        while (poll(links, 2, -1) > 0) {
+        const int links[2] = {first, second};
+        pollfd ready[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
+        while (poll(ready, 2, -1) > 0) {
             for (int i = 0; i < 2; ++i) {
-                if (links[i].revents == 0) continue;
-                {
-                    // Stalled, what comes stays unread where it arrived.
-                    std::unique_lock lock(mutex_);
-                    stallEnded_.wait(lock, [&] { return !stalledFrom_.contains(links[i].fd); });
-                }
-                ssize_t length = recv(links[i].fd, buffer, sizeof buffer, 0);
-                if (length <= 0) return;
-                if (i == 0) {
-                    const std::lock_guard lock(mutex_);
-                    fromWorkstations_ += static_cast<uint64_t>(length);
-                    sent_.notify_all();
-                }
-                if (const Frozen frozen = frozen_; frozen == Frozen::Both || (frozen == Frozen::Answers && i == 1))
-                    continue;
-                if (i == 0 && holdNext_.exchange(false)) {
-                    Hold(first, second, std::string(buffer, static_cast<size_t>(length)));
-                    return;
-                }
-                for (const char* rest = buffer; length > 0;) {
-                    const ssize_t sent = send(links[1 - i].fd, rest, static_cast<size_t>(length), MSG_NOSIGNAL);
-                    if (sent <= 0) return;
-                    rest += sent;
-                    length -= sent;
-                }
+                if (ready[i].revents == 0) continue;
+                const bool waited = AwaitStallEnd(links[i]);
+                const bool goOn = PassOnFrom(links, i);
+                if (waited)
+                    PassedOnAfterStall();
+                if (!goOn) return;
             }
         }
+    }
+
+    // One read from side i, passed on to the other side (or frozen, or held); false once the link
+    // is done.
+    bool PassOnFrom(const int (&links)[2], int i)
+    {
+        char buffer[16384];
+        ssize_t length = recv(links[i], buffer, sizeof buffer, 0);
+        if (length <= 0) return false;
+        if (i == 0) {
+            const std::lock_guard lock(mutex_);
+            fromWorkstations_ += static_cast<uint64_t>(length);
+            sent_.notify_all();
+        }
+        if (const Frozen frozen = frozen_; frozen == Frozen::Both || (frozen == Frozen::Answers && i == 1))
+            return true;
+        if (i == 0 && holdNext_.exchange(false)) {
+            Hold(links[0], links[1], std::string(buffer, static_cast<size_t>(length)));
+            return false;
+        }
+        for (const char* rest = buffer; length > 0;) {
+            const ssize_t sent = send(links[1 - i], rest, static_cast<size_t>(length), MSG_NOSIGNAL);
+            if (sent <= 0) return false;
+            rest += sent;
+            length -= sent;
+            if (i == 1) {
+                const std::lock_guard lock(mutex_);
+                toWorkstations_ += static_cast<uint64_t>(sent);
+            }
+        }
+        return true;
+    }
+
+    // Stalled, what comes stays unread where it arrived. Whether it waited: then what it reads
+    // next counts as what waited, until it has been passed on.
+    bool AwaitStallEnd(int side)
+    {
+        std::unique_lock lock(mutex_);
+        if (!stalledFrom_.contains(side))
+            return false;
+        ++waitingInStall_;
+        stallEnded_.wait(lock, [&] { return !stalledFrom_.contains(side); });
+        return true;
+    }
+    void PassedOnAfterStall()
+    {
+        const std::lock_guard lock(mutex_);
+        --waitingInStall_;
+        passedOn_.notify_all();
+    }
+    void EndStallAndAwaitPassedOn()
+    {
+        std::unique_lock lock(mutex_);
+        stalledFrom_.clear();
+        stallEnded_.notify_all();
+        passedOn_.wait(lock, [&] { return waitingInStall_ == 0; });
     }
 
     // Ends the workstation's side and keeps the server's open until the server has answered what
@@ -338,7 +397,11 @@ private:
     std::vector<int> silent_;                 // server sides kept open after their workstation's was cut
     std::set<int> stalledFrom_;               // sides whose bytes are not read until the stall ends
     std::condition_variable stallEnded_;
+    int waitingInStall_ = 0;                  // links whose bytes waited in a stall and are not yet passed on
+    std::condition_variable passedOn_;
+    std::atomic<bool> endStallOnNewLink_ = false;
     uint64_t fromWorkstations_ = 0;
+    uint64_t toWorkstations_ = 0;
     std::condition_variable sent_;
     std::vector<std::thread> forwarding_;
 };
