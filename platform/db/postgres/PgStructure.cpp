@@ -312,6 +312,20 @@ int64_t PgDatabase::NextAutoIncrement(const QString& table)
     return next.rows[0][0].AsInt64();
 }
 
+// By the rule by which the counter goes past the IDs the tables it serves hold
+// (qor_counter_past_served).
+int64_t PgDatabase::HighestServedId()
+{
+    QByteArray highest = "SELECT greatest(0";
+    for (const auto& [table, field] : IdCounterServedFields()) {
+        const auto def = TableDefinition(table);
+        const FieldDef* served = def ? IdCounterServedField(*def) : nullptr;
+        if (served && PhysicalTableExists(def->name))
+            highest += ", (" + HighestServedIdSql(*served, def->name) + ")";
+    }
+    return connection_->Query(highest + ")").rows.at(0).at(0).AsInt64();
+}
+
 // A counter only moves forward, and one that stands there already is neither written nor locked,
 // so that other sessions' draws need not wait for this transaction.
 void PgDatabase::SetAutoIncrementAtLeast(const QString& table, int64_t next)

@@ -183,14 +183,14 @@ QByteArray CounterPassesHeldScript()
          + held + "); END;";
 }
 
-QByteArray HighestServedIdSql(const TableDef& table, const QString& physicalName)
+QByteArray HighestServedIdSql(const TableDef& table, const QString& physicalName, bool heldKept)
 {
     const FieldDef* served = IdCounterServedField(table);
     if (!served)
         return QByteArray();
     return "SELECT max(id) FROM (SELECT " + ServedId(*served, QuoteIdentifier(served->name)) + " AS id FROM "
-         + QuoteIdentifier(physicalName) + ") s WHERE id <= " + QByteArray::number(kLargestId) + " AND NOT "
-         + Held("s.id");
+         + QuoteIdentifier(physicalName) + ") s WHERE id <= " + QByteArray::number(kLargestId)
+         + (heldKept ? " AND NOT " + Held("s.id") : QByteArray());
 }
 
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index)
