@@ -164,7 +164,9 @@ public:
     virtual void EmptyTable(const QString& table);
     // The value the auto-increment field of the table gives the next row; it never goes back,
     // not even when rows are deleted, but a transaction rolled back gives back what it drew and
-    // what it moved. SetAutoIncrementAtLeast moves it forward only.
+    // what it moved; for the ID counter it is the ID its next draw hands out, past those it keeps
+    // out of its way (see platform/db/schema/IdCounter.h). SetAutoIncrementAtLeast moves it
+    // forward only.
     virtual int64_t NextAutoIncrement(const QString& table);
     virtual void SetAutoIncrementAtLeast(const QString& table, int64_t next);
     // The highest ID the tables the ID counter serves hold, as the counter goes past them: an ID

@@ -304,7 +304,8 @@ TEST_P(IdsStoredAheadTest, ARowAtTheEndOfTheRangeUsesUpNoIds)
 
 // A row stored within the counter's reach moves the counter to it, as rows taken in from elsewhere
 // do; rows stored further ahead leave it where it stood, and its draws pass over each ID they hold,
-// or held, leaving no row of the counter's table behind.
+// or held, leaving no row of the counter's table behind. The next ID the counter reports is the one
+// its draw hands out.
 TEST_P(IdsStoredAheadTest, DrawsPassOverTheIdsOfRowsStoredBeyondTheCountersReach)
 {
     const auto people = data->TableDefinition("Person");
@@ -316,10 +317,16 @@ TEST_P(IdsStoredAheadTest, DrawsPassOverTheIdsOfRowsStoredBeyondTheCountersReach
     StoreUnder(*data, *contracts, "PreneedID", moved + kIdCounterReach + 2);
     StoreUnder(*data, *people, "PersonID", moved + kIdCounterReach + 4);
     Remove(*data, *people, "PersonID", moved + kIdCounterReach + 4);
-    EXPECT_EQ(Draw(*workstation), moved + 1);
+    const auto drawAsReported = [&] {
+        const int64_t reported = workstation->NextAutoIncrement("NextNumber");
+        const int64_t drawn = Draw(*workstation);
+        EXPECT_EQ(reported, drawn);
+        return drawn;
+    };
+    EXPECT_EQ(drawAsReported(), moved + 1);
     data->SetAutoIncrementAtLeast("NextNumber", moved + kIdCounterReach + 1);
-    EXPECT_EQ(Draw(*workstation), moved + kIdCounterReach + 3);
-    EXPECT_EQ(Draw(*workstation), moved + kIdCounterReach + 5);
+    EXPECT_EQ(drawAsReported(), moved + kIdCounterReach + 3);
+    EXPECT_EQ(drawAsReported(), moved + kIdCounterReach + 5);
     EXPECT_EQ(workstation->QueryNative("SELECT count(*) FROM NextNumber").rows.at(0).at(0).AsInt64(), 0);
 }
 

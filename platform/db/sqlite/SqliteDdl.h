@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace qor::db::sqlite {
@@ -23,6 +24,9 @@ QString ServedIdTriggerName(const QString& physicalName);
 // The triggers by which the ID counter's draws pass over the IDs kept out of its way.
 QByteArray CounterPassesHeldScript();
 QString CounterPassesHeldTriggerName();
+// The ID the ID counter's draw hands out where the engine draws engineDraw: the first from there
+// on that is not kept out of its way, as a query of one value.
+QByteArray IdCounterDrawSql(int64_t engineDraw);
 // The highest ID a table the ID counter serves holds that the counter could hand out and, where
 // the data set keeps IDs out of its way (heldKept), that is not kept so, as a query of one value;
 // empty for any other table.

@@ -251,7 +251,10 @@ int64_t SqliteDatabase::NextAutoIncrement(const QString& table)
                                 EADSDatabaseError::StructureError);
     const ResultSet highest = connection_.Query("SELECT coalesce(max(" + QuoteIdentifier(field->name) + "), 0) FROM "
                                                 + QuoteIdentifier(def->name));
-    return std::max(StoredSequence(def->name), highest.rows[0][0].AsInt64()) + 1;
+    const int64_t next = std::max(StoredSequence(def->name), highest.rows[0][0].AsInt64()) + 1;
+    if (def->name.compare(IdCounterTable(), Qt::CaseInsensitive) != 0 || !KeepsIdsOutOfTheCountersWay())
+        return next;
+    return connection_.Query(IdCounterDrawSql(next)).rows.at(0).at(0).AsInt64();
 }
 
 // By the rule by which the counter goes past the IDs a table it serves holds (see ServeIds).
