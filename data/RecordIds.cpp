@@ -108,14 +108,17 @@ int FindHighValue(TAdsConnection* connection, const QString& tableName, const QS
     return table->HighestValue();
 }
 
+// Counted as the counter counts the IDs it goes past: a row someone stored at the end of the range,
+// which the counter keeps out of its way, is not taken as the highest ID in use, since a counter
+// reset onto it would leave no ID for any case.
 int GetHighestID(TAdsConnection* connection) {
-    static const char* const tables[][2] = {{"Person", "PersonID"}, {"Places", "ID"},   {"Professional", "ID"},
-                                            {"Payor", "PayorID"},   {"atneed", "ID"},   {"Preneed", "PreneedID"},
-                                            {"StdService", "ID"}};
-    int highest = 0;
-    for (const auto& entry : tables)
-        highest = std::max(highest, FindHighValue(connection, entry[0], entry[1]));
-    return highest;
+    std::unique_ptr<QorAdsConnection> own;
+    if (!connection) {
+        own.reset(CreateAdsConnection(nullptr));
+        connection = own.get();
+    }
+    if (!connection->IsConnected()) connection->SetConnected(true);
+    return static_cast<int>(connection->Db().HighestServedId());
 }
 
 QString NextInSeries(const QString& text) {

@@ -8,7 +8,9 @@ class TDataSource;
 
 // A new record ID from the counter table NextNumber; 0 after a report when none could be drawn.
 int GetNewID();
-// The highest ID in use over every table that takes IDs from the counter; 0 when none.
+// The highest ID in use over every table that takes IDs from the counter, but for one the counter
+// keeps out of its way (see platform/db/schema/IdCounter.h); 0 when none. A null connection means
+// one of its own.
 int GetHighestID(TAdsConnection* connection);
 // The highest value of the field named like the index; a null connection means one of its own.
 int FindHighValue(TAdsConnection* connection, const QString& tableName, const QString& indexName);

@@ -225,6 +225,7 @@ void Database::ReindexTable(const QString&) { NotSupported("ReindexTable"); }
 void Database::EmptyTable(const QString&) { NotSupported("EmptyTable"); }
 int64_t Database::NextAutoIncrement(const QString&) { NotSupported("NextAutoIncrement"); }
 void Database::SetAutoIncrementAtLeast(const QString&, int64_t) { NotSupported("SetAutoIncrementAtLeast"); }
+int64_t Database::HighestServedId() { NotSupported("HighestServedId"); }
 QString Database::IndexOrder(const TableDef&, const IndexDef&) { NotSupported("IndexOrder"); }
 std::unique_ptr<TableUse> Database::UseTable(const QString& table, bool exclusive)
 {

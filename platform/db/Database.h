@@ -164,9 +164,15 @@ public:
     virtual void EmptyTable(const QString& table);
     // The value the auto-increment field of the table gives the next row; it never goes back,
     // not even when rows are deleted, but a transaction rolled back gives back what it drew and
-    // what it moved. SetAutoIncrementAtLeast moves it forward only.
+    // what it moved; for the ID counter it is the ID its next draw hands out, past those it keeps
+    // out of its way (see platform/db/schema/IdCounter.h). SetAutoIncrementAtLeast moves it
+    // forward only.
     virtual int64_t NextAutoIncrement(const QString& table);
     virtual void SetAutoIncrementAtLeast(const QString& table, int64_t next);
+    // The highest ID the tables the ID counter serves hold, as the counter goes past them: an ID
+    // past the largest a workstation holds, or one the counter keeps out of its way, does not
+    // count, so that no row stored far ahead moves the counter to the end. 0 when they hold none.
+    virtual int64_t HighestServedId();
     // The ORDER BY terms that walk a table in the order of one of its indexes; empty when the
     // index key names no field of the table.
     virtual QString IndexOrder(const TableDef& table, const IndexDef& index);

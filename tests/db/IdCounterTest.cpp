@@ -2,6 +2,7 @@
 // workstation user with the data password; in a data folder made before the counter went past
 // them), the administrator's way back once it is used up, draws from an old snapshot, and, on the
 // server, notifications of structure changes that never happened.
+#include "ServerDocs.h"
 #include "ServerSessions.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/IdRange.h"
@@ -15,8 +16,6 @@
 #include "tests/support/TestEngines.h"
 #include "tests/support/TestServer.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,6 +28,7 @@ using qor::db::test::AsDataRole;
 using qor::db::test::Refusal;
 using qor::db::test::SecondSession;
 using qor::db::test::ServerFailure;
+using qor::db::test::UsedUpStatements;
 using qor::test::Engine;
 using qor::test::NewServerDatabase;
 using qor::test::RunAsSuperuser;
@@ -304,7 +304,8 @@ TEST_P(IdsStoredAheadTest, ARowAtTheEndOfTheRangeUsesUpNoIds)
 
 // A row stored within the counter's reach moves the counter to it, as rows taken in from elsewhere
 // do; rows stored further ahead leave it where it stood, and its draws pass over each ID they hold,
-// or held, leaving no row of the counter's table behind.
+// or held, leaving no row of the counter's table behind. The next ID the counter reports is the one
+// its draw hands out.
 TEST_P(IdsStoredAheadTest, DrawsPassOverTheIdsOfRowsStoredBeyondTheCountersReach)
 {
     const auto people = data->TableDefinition("Person");
@@ -316,35 +317,21 @@ TEST_P(IdsStoredAheadTest, DrawsPassOverTheIdsOfRowsStoredBeyondTheCountersReach
     StoreUnder(*data, *contracts, "PreneedID", moved + kIdCounterReach + 2);
     StoreUnder(*data, *people, "PersonID", moved + kIdCounterReach + 4);
     Remove(*data, *people, "PersonID", moved + kIdCounterReach + 4);
-    EXPECT_EQ(Draw(*workstation), moved + 1);
+    const auto drawAsReported = [&] {
+        const int64_t reported = workstation->NextAutoIncrement("NextNumber");
+        const int64_t drawn = Draw(*workstation);
+        EXPECT_EQ(reported, drawn);
+        return drawn;
+    };
+    EXPECT_EQ(drawAsReported(), moved + 1);
     data->SetAutoIncrementAtLeast("NextNumber", moved + kIdCounterReach + 1);
-    EXPECT_EQ(Draw(*workstation), moved + kIdCounterReach + 3);
-    EXPECT_EQ(Draw(*workstation), moved + kIdCounterReach + 5);
+    EXPECT_EQ(drawAsReported(), moved + kIdCounterReach + 3);
+    EXPECT_EQ(drawAsReported(), moved + kIdCounterReach + 5);
     EXPECT_EQ(workstation->QueryNative("SELECT count(*) FROM NextNumber").rows.at(0).at(0).AsInt64(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, IdsStoredAheadTest, qor::test::AllEngines(), qor::test::EngineTestName);
 
-namespace {
-
-// The statements of docs/server.md for the administrator, once the IDs are used up: the listing of
-// the highest IDs in use, then the statement that puts the counter back.
-QStringList UsedUpStatements()
-{
-    QFile docs(QStringLiteral(QOR_TEST_DATA "/../docs/server.md"));
-    if (!docs.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(docs.readAll());
-    const qsizetype from = text.indexOf(QLatin1String("## When the IDs are used up"));
-    const QString section = text.mid(from, text.indexOf(QLatin1String("\n## "), from + 1) - from);
-    QStringList blocks;
-    static const QRegularExpression sql(QStringLiteral("```sql\n(.*?)```"), QRegularExpression::DotMatchesEverythingOption);
-    for (auto match = sql.globalMatch(section); match.hasNext();)
-        blocks << match.next().captured(1);
-    return blocks;
-}
-
-}  // namespace
 
 // Someone with the data password planted rows at the end and drove the counter there. The
 // listing shows the planted rows first; the statement that puts the counter back leaves it below a

@@ -2,6 +2,7 @@
 // values in and out, transactions, the auto-increment counter, table uses across sessions and
 // what one session learns of another's commits.
 #include "EngineFixtures.h"
+#include "ServerDocs.h"
 #include "ServerSessions.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/IdRange.h"
@@ -888,26 +889,12 @@ TEST_F(ServerEngineTest, TheDataRoleCannotSetACounterBack)
     EXPECT_EQ(data->LastInsertId(), 60);
 }
 
-// The statement docs/server.md gives the administrator to put the ID counter back to the highest
-// ID in use, once someone with the data password has driven it to the end.
-const char* const kIdCounterPutBack =
-    "BEGIN;"
-    "LOCK TABLE qor_dd_counters, qor_dd_drawn IN EXCLUSIVE MODE;"
-    "DELETE FROM qor_dd_drawn WHERE table_name = 'nextnumber';"
-    "UPDATE qor_dd_counters SET last_drawn = ("
-    "  SELECT coalesce(max(CASE WHEN id !~ '^[0-9]{1,12}$' THEN NULL WHEN id::bigint <= 2147483647 THEN id::bigint END), 0)"
-    "  FROM (SELECT personid::text AS id FROM person UNION ALL SELECT id::text FROM places"
-    "        UNION ALL SELECT id::text FROM professional UNION ALL SELECT payorid::text FROM payor"
-    "        UNION ALL SELECT id::text FROM atneed UNION ALL SELECT preneedid::text FROM preneed"
-    "        UNION ALL SELECT id::text FROM stdservice UNION ALL SELECT nextnumber::text FROM nextnumber) AS used)"
-    " WHERE table_name = 'nextnumber';"
-    "COMMIT;";
-
 // Every workstation holds an ID as a 32-bit whole number, so no counter goes past the largest:
 // past it an ID comes round as one in use. A catalogue whose counter functions let it (an older
 // form) is mended by the administrator's open; a counter driven there draws no more and says so,
-// until the administrator puts it back to the highest ID in use. The data role can move a
-// counter forward, to the end, but past it neither through the functions nor by an ID it writes.
+// until the administrator puts it back to the highest ID in use with the statement docs/server.md
+// gives. The data role can move a counter forward, to the end, but past it neither through the
+// functions nor by an ID it writes.
 TEST_F(ServerEngineTest, NoCounterGoesPastTheLargestIdAWorkstationHolds)
 {
     RunAsSuperuser(target.database,
@@ -935,7 +922,9 @@ TEST_F(ServerEngineTest, NoCounterGoesPastTheLargestIdAWorkstationHolds)
     EXPECT_EQ(ServerFailure([&] { draw(*workstation); }).message, IdsUsedUpMessage("NextNumber"));
 
     db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (40, 'Chapel')");
-    RunAsSuperuser(target.database, kIdCounterPutBack);
+    const QStringList docs = qor::db::test::UsedUpStatements();
+    ASSERT_EQ(docs.size(), 2) << "the listing and the statement that puts the counter back";
+    RunAsSuperuser(target.database, docs[1]);
     EXPECT_EQ(draw(*workstation), 71) << "the highest ID in use is a preneed contract's";
 
     const char* const pastTheEnd[] = {

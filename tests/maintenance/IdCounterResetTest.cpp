@@ -89,6 +89,30 @@ TEST_P(IdCounterResetOnEngines, FastResetPutsTheNextIdAboveTheHighest) {
     EXPECT_GT(GetNewID(), 900);
 }
 
+// Someone stored a person at the end of the ID range by hand; the counter keeps that ID out of its
+// way. Neither reset takes it as the highest ID in use: the fast one, moving the counter onto it,
+// would leave no ID for any case.
+TEST_P(IdCounterResetOnEngines, NeitherResetTakesARowKeptOutOfTheCountersWayAsInUse) {
+    db->ExecuteNative("INSERT INTO Person (PersonID) VALUES (2147483647)");
+    Answer("500", false);
+    ResetNextNumber(QorPrompt, &log);
+    EXPECT_TRUE(LogLines(log).contains("Highest ID: 900")) << LogLines(log).join('|').toStdString();
+
+    log.ClearLines();
+    ClientEngineScope scope(std::make_unique<FailingClientEngine>());
+    EXPECT_EQ(ResetNextNumberFast(QorNoPrompt, &log), 900);
+    EXPECT_EQ(LogLines(log).mid(3, 1), QStringList{"Highest ID: 900"});
+    EXPECT_EQ(NextCounter(), 901);
+    const int drawn = GetNewID();
+    EXPECT_EQ(drawn, 901);
+    auto people = OpenTable("Person", "PersonID");
+    people->Insert();
+    people->FieldByName("PersonID")->SetAsInteger(drawn);
+    people->Post();
+    EXPECT_FALSE(people->PostFailed());
+    EXPECT_EQ(Count("SELECT count(*) FROM Person WHERE PersonID = 901"), 1);
+}
+
 // An engine that answers success for the write without moving the counter.
 class IdleWriteClientEngine : public qor::db::DatabaseClientEngine {
 public:

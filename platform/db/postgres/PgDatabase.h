@@ -73,6 +73,7 @@ public:
     void EmptyTable(const QString& table) override;
     int64_t NextAutoIncrement(const QString& table) override;
     void SetAutoIncrementAtLeast(const QString& table, int64_t next) override;
+    int64_t HighestServedId() override;
     QString IndexOrder(const TableDef& table, const IndexDef& index) override;
 
     std::unique_ptr<TableUse> UseTable(const QString& table, bool exclusive) override;

@@ -183,13 +183,26 @@ QByteArray RowIdGuardScript(const QString& physicalName)
            " END $qor$;";
 }
 
+// The ID a text of digits holds, as the ID counter counts it; NULL for any other text.
+QByteArray TextId(const QByteArray& value)
+{
+    return "(CASE WHEN " + value + "::text ~ '^[0-9]{1,12}$' THEN " + value + "::text::bigint END)";
+}
+
 // The ID a field the ID counter serves holds, as the counter counts it: the number, or a contract
 // ID's text of digits; NULL for any other text.
 QByteArray ServedId(const FieldDef& field, const QByteArray& value)
 {
-    if (field.type == aftInteger)
-        return value;
-    return "(CASE WHEN " + value + "::text ~ '^[0-9]{1,12}$' THEN " + value + "::text::bigint END)";
+    return field.type == aftInteger ? value : TextId(value);
+}
+
+// The highest of the IDs (id, an expression on the rows of table) that the ID counter goes past:
+// not one past the largest ID a workstation holds, nor one it keeps out of its way.
+QByteArray HighestCountedId(const QByteArray& id, const QByteArray& table)
+{
+    return "SELECT max(id) FROM (SELECT " + id + " AS id FROM " + table + ") s WHERE id <= "
+         + QByteArray::number(kLargestId) + " AND NOT EXISTS (SELECT 1 FROM public.qor_dd_ahead a WHERE a.table_name = "
+         + CounterName(IdCounterTable()) + " AND a.id = s.id)";
 }
 
 // A row stored with an ID the ID counter has not handed out yet (by any role, also through COPY,
@@ -463,9 +476,8 @@ QByteArray SupportFunctionsScript()
            "   WHERE (lower(f.table_name::text), lower(f.name::text)) IN (" + ServedPairs() + ")"
            "   AND f.type_code IN (" + ServedTypes() + ")"
            "   AND to_regclass('public.' || quote_ident(lower(f.table_name::text))) IS NOT NULL LOOP"
-           "   EXECUTE format('SELECT max(id) FROM (SELECT CASE WHEN %1$I::text ~ ''^[0-9]{1,12}$'' THEN %1$I::text::bigint"
-           " END AS id FROM public.%2$I) s WHERE id <= " + Largest() + " AND NOT EXISTS (SELECT 1 FROM public.qor_dd_ahead a"
-           " WHERE a.table_name = %3$L AND a.id = s.id)', served.f, served.t, " + CounterName(IdCounterTable()) + ") INTO top;"
+           "   EXECUTE format(" + QuoteLiteral(QString::fromUtf8(HighestCountedId(TextId("%1$I"), "public.%2$I")))
+         + ", served.f, served.t) INTO top;"
            "   PERFORM public.qor_counter_raise(" + CounterName(IdCounterTable()) + ", top);"
            "  END LOOP;"
            " END $$;"
@@ -547,6 +559,11 @@ QByteArray SupportFunctionsScript()
            "  PERFORM public.qor_counter_raise(TG_TABLE_NAME, (SELECT max(rowid) FROM added));"
            "  RETURN NULL;"
            " END $$;";
+}
+
+QByteArray HighestServedIdSql(const FieldDef& served, const QString& physicalName)
+{
+    return HighestCountedId(ServedId(served, PgName(served.name)), PgName(physicalName));
 }
 
 QByteArray UnboundedCountersTest()

@@ -49,6 +49,9 @@ QByteArray RowsChangedFunctionScript();
 // The functions every table's triggers call and the table of draws they keep, made with the
 // catalogue and made again over an older form of them.
 QByteArray SupportFunctionsScript();
+// The highest ID a table the ID counter serves holds that the counter goes past, as a query of one
+// value: the rule by which the counter goes past the IDs the tables hold (qor_counter_past_served).
+QByteArray HighestServedIdSql(const FieldDef& served, const QString& physicalName);
 // True (as SQL) where the counter functions are of a form that lets a counter past the largest ID.
 QByteArray UnboundedCountersTest();
 // The stored form of a dictionary default for a column of that type; empty when none.

@@ -302,14 +302,29 @@ void PgDatabase::EmptyTable(const QString& table)
 }
 
 // Read inside the caller's transaction, this is the ID its next insert draws: the transaction
-// sees its own draws.
+// sees its own draws, and the draw passes over the IDs kept out of the counter's way.
 int64_t PgDatabase::NextAutoIncrement(const QString& table)
 {
     const auto def = RequireTable(table);
     const QByteArray field = PgName(CountedField(*def).name);
-    const ResultSet next = connection_->Query("SELECT greatest(qor_counter_last(" + CounterName(def->name) + "), coalesce(max("
-                                              + field + "), 0)) + 1 FROM " + PgName(def->name));
+    const QByteArray counter = CounterName(def->name);
+    const ResultSet next = connection_->Query("SELECT qor_counter_free(" + counter + ", greatest(qor_counter_last(" + counter
+                                              + "), coalesce(max(" + field + "), 0)) + 1) FROM " + PgName(def->name));
     return next.rows[0][0].AsInt64();
+}
+
+// By the rule by which the counter goes past the IDs the tables it serves hold
+// (qor_counter_past_served).
+int64_t PgDatabase::HighestServedId()
+{
+    QByteArray highest = "SELECT greatest(0";
+    for (const auto& [table, field] : IdCounterServedFields()) {
+        const auto def = TableDefinition(table);
+        const FieldDef* served = def ? IdCounterServedField(*def) : nullptr;
+        if (served && PhysicalTableExists(def->name))
+            highest += ", (" + HighestServedIdSql(*served, def->name) + ")";
+    }
+    return connection_->Query(highest + ")").rows.at(0).at(0).AsInt64();
 }
 
 // A counter only moves forward, and one that stands there already is neither written nor locked,

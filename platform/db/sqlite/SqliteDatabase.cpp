@@ -371,6 +371,11 @@ void SqliteDatabase::ServedIdsMadeBefore()
         connection_.InTransaction([&] { ServeIds(*counter); });
 }
 
+bool SqliteDatabase::KeepsIdsOutOfTheCountersWay()
+{
+    return PhysicalTableExists(QStringLiteral("qor_dd_ahead"));
+}
+
 // The tables of a data folder made before their counters had a bound take it.
 void SqliteDatabase::BoundCountersMadeBefore()
 {

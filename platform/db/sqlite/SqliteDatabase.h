@@ -75,6 +75,7 @@ public:
     void EmptyTable(const QString& table) override;
     int64_t NextAutoIncrement(const QString& table) override;
     void SetAutoIncrementAtLeast(const QString& table, int64_t next) override;
+    int64_t HighestServedId() override;
     QString IndexOrder(const TableDef& table, const IndexDef& index) override;
 
     std::unique_ptr<TableUse> UseTable(const QString& table, bool exclusive) override;
@@ -111,6 +112,9 @@ private:
     // (see ServedIdScript).
     void ServeIds(const TableDef& def);
     void ServedIdsMadeBefore();
+    // False for a data folder made before the ID counter kept IDs out of its way and not yet
+    // opened for writing since (see ServedIdsMadeBefore): none are kept there.
+    bool KeepsIdsOutOfTheCountersWay();
     void DropIndexes(const TableDef& def);
     void RebuildTable(const TableDef& from, const TableDef& to, const QHash<QString, QString>& sourceOf);
     void AppendColumns(const TableDef& from, const TableDef& to, const std::vector<FieldAddition>& additions);

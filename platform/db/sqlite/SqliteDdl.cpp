@@ -162,6 +162,18 @@ QString CounterPassesHeldTriggerName()
     return DerivedName(IdCounterTable(), QLatin1String("id passes"));
 }
 
+namespace {
+
+// The last of the run of IDs held ahead of the ID counter that begins at the held ID from.
+QByteArray EndOfHeldRun(const QByteArray& from)
+{
+    const QByteArray held = QuoteLiteral(IdCounterTable());
+    return "(SELECT min(a.id) FROM qor_dd_ahead a WHERE a.table_name = " + held + " AND a.id >= " + from
+         + " AND NOT EXISTS (SELECT 1 FROM qor_dd_ahead b WHERE b.table_name = " + held + " AND b.id = a.id + 1))";
+}
+
+}  // namespace
+
 // The engine draws a row key one past the highest of its sequence and the keys its table holds,
 // after the row's before triggers have run, and keeps no change they make to its sequence. So a
 // draw that would meet an ID held ahead first stores a row at the end of the run of held IDs it
@@ -173,24 +185,28 @@ QByteArray CounterPassesHeldScript()
     const QByteArray held = QuoteLiteral(IdCounterTable());
     return HeldTable() + "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(CounterPassesHeldTriggerName())
          + " BEFORE INSERT ON " + counter + " FOR EACH ROW WHEN (" + key + " IS NULL OR " + key + " = -1) AND "
-         + Held(CounterLast() + " + 1") + " BEGIN INSERT INTO " + counter + " (" + counter
-         + ") SELECT min(a.id) FROM qor_dd_ahead a WHERE a.table_name = " + held + " AND a.id > " + CounterLast()
-         + " AND NOT EXISTS (SELECT 1 FROM qor_dd_ahead b WHERE b.table_name = " + held
-         + " AND b.id = a.id + 1); END;"
+         + Held(CounterLast() + " + 1") + " BEGIN INSERT INTO " + counter + " (" + counter + ") SELECT "
+         + EndOfHeldRun(CounterLast() + " + 1") + "; END;"
            "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(DerivedName(IdCounterTable(), QLatin1String("id passed")))
          + " AFTER INSERT ON " + counter + " FOR EACH ROW WHEN " + Held(key + " - 1") + " BEGIN DELETE FROM " + counter
          + " WHERE " + counter + " < " + key + " AND " + counter + " IN (SELECT id FROM qor_dd_ahead WHERE table_name = "
          + held + "); END;";
 }
 
-QByteArray HighestServedIdSql(const TableDef& table, const QString& physicalName)
+QByteArray IdCounterDrawSql(int64_t engineDraw)
+{
+    const QByteArray id = QByteArray::number(engineDraw);
+    return "SELECT CASE WHEN " + Held(id) + " THEN " + EndOfHeldRun(id) + " + 1 ELSE " + id + " END";
+}
+
+QByteArray HighestServedIdSql(const TableDef& table, const QString& physicalName, bool heldKept)
 {
     const FieldDef* served = IdCounterServedField(table);
     if (!served)
         return QByteArray();
     return "SELECT max(id) FROM (SELECT " + ServedId(*served, QuoteIdentifier(served->name)) + " AS id FROM "
-         + QuoteIdentifier(physicalName) + ") s WHERE id <= " + QByteArray::number(kLargestId) + " AND NOT "
-         + Held("s.id");
+         + QuoteIdentifier(physicalName) + ") s WHERE id <= " + QByteArray::number(kLargestId)
+         + (heldKept ? " AND NOT " + Held("s.id") : QByteArray());
 }
 
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace qor::db::sqlite {
@@ -23,9 +24,13 @@ QString ServedIdTriggerName(const QString& physicalName);
 // The triggers by which the ID counter's draws pass over the IDs kept out of its way.
 QByteArray CounterPassesHeldScript();
 QString CounterPassesHeldTriggerName();
-// The highest ID a table the ID counter serves holds that the counter could hand out and that is
-// not kept out of its way, as a query of one value; empty for any other table.
-QByteArray HighestServedIdSql(const TableDef& table, const QString& physicalName);
+// The ID the ID counter's draw hands out where the engine draws engineDraw: the first from there
+// on that is not kept out of its way, as a query of one value.
+QByteArray IdCounterDrawSql(int64_t engineDraw);
+// The highest ID a table the ID counter serves holds that the counter could hand out and, where
+// the data set keeps IDs out of its way (heldKept), that is not kept so, as a query of one value;
+// empty for any other table.
+QByteArray HighestServedIdSql(const TableDef& table, const QString& physicalName, bool heldKept = true);
 // CREATE INDEX for an index whose key the engine can express (fields, or UPPER/LOWER of one);
 // nothing for keys it cannot (the dictionary still keeps their definition).
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index);

@@ -5,6 +5,7 @@
 #include "platform/db/IdRange.h"
 #include "platform/db/sqlite/SqliteDatabase.h"
 #include "platform/db/sqlite/SqliteDdl.h"
+#include "platform/db/schema/IdCounter.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -250,7 +251,25 @@ int64_t SqliteDatabase::NextAutoIncrement(const QString& table)
                                 EADSDatabaseError::StructureError);
     const ResultSet highest = connection_.Query("SELECT coalesce(max(" + QuoteIdentifier(field->name) + "), 0) FROM "
                                                 + QuoteIdentifier(def->name));
-    return std::max(StoredSequence(def->name), highest.rows[0][0].AsInt64()) + 1;
+    const int64_t next = std::max(StoredSequence(def->name), highest.rows[0][0].AsInt64()) + 1;
+    if (def->name.compare(IdCounterTable(), Qt::CaseInsensitive) != 0 || !KeepsIdsOutOfTheCountersWay())
+        return next;
+    return connection_.Query(IdCounterDrawSql(next)).rows.at(0).at(0).AsInt64();
+}
+
+// By the rule by which the counter goes past the IDs a table it serves holds (see ServeIds).
+int64_t SqliteDatabase::HighestServedId()
+{
+    const bool heldKept = KeepsIdsOutOfTheCountersWay();
+    int64_t highest = 0;
+    for (const auto& [table, field] : IdCounterServedFields()) {
+        const auto def = TableDefinition(table);
+        if (!def || !IdCounterServedField(*def) || !PhysicalTableExists(def->name))
+            continue;
+        const ResultSet top = connection_.Query(HighestServedIdSql(*def, def->name, heldKept));
+        highest = std::max(highest, top.rows.at(0).at(0).AsInt64());
+    }
+    return highest;
 }
 
 void SqliteDatabase::SetAutoIncrementAtLeast(const QString& table, int64_t next)
