@@ -57,12 +57,16 @@ void TBitBtn::HandleClicked() {
     QPointer<TForm> form = qor::ParentForm(this);
     // Nothing a click handler raises may reach the event loop: it is shown, as an unhandled
     // error of the application would be.
+    if (form) form->BeginClick();
     try {
         Click();
     } catch (const std::exception& error) {
         qor::ui().MessageBox(QString::fromUtf8(error.what()), QString(), MB_OK | MB_ICONERROR);
     }
-    if (form) form->CheckModalResult();
+    if (form) {
+        form->EndClick();
+        form->CheckModalResult();
+    }
 }
 
 namespace {

@@ -14,8 +14,10 @@ TForm::TForm(QObject* owner) : QDialog(qobject_cast<QWidget*>(owner)) {
 void TForm::SetModalResult(int result) {
     modalResult_ = result;
     if (result == mrNone || !inModal_) return;
-    // Deferred, so that a click handler still running may take the result back.
-    QMetaObject::invokeMethod(this, &TForm::CheckModalResult, Qt::QueuedConnection);
+    // Deferred, so that a click handler still running may take the result back; a click that
+    // runs events before it does (a message box) leaves the check to its button.
+    QMetaObject::invokeMethod(
+        this, [this] { if (clicksRunning_ == 0) CheckModalResult(); }, Qt::QueuedConnection);
 }
 
 void TForm::CheckModalResult() {

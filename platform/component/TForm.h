@@ -34,6 +34,10 @@ public:
     void Close();
     // Closes a modal form now when its result is set; buttons call it after their click.
     void CheckModalResult();
+    // A button's click runs between these two: while it runs, a result set is only checked when
+    // the click is done, even when the click runs events (a message box) in between.
+    void BeginClick() { ++clicksRunning_; }
+    void EndClick() { --clicksRunning_; }
 
     // A form centred on the screen is put in the middle of its screen's free area each time it
     // is shown, whatever position it was given or had restored; its size is kept.
@@ -57,6 +61,7 @@ private:
     void CenterOnScreen();
 
     int modalResult_ = mrNone;
+    int clicksRunning_ = 0;
     int tag_ = 0;
     bool inModal_ = false;
     bool centeredOnScreen_ = false;

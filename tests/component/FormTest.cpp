@@ -63,6 +63,30 @@ TEST(Form, HandlerCanKeepTheFormOpen) {
     EXPECT_EQ(okClicks, 2);
 }
 
+// A message box shown by the handler runs events before the handler can take the result back:
+// the form stays open all the same, and closes when a later click leaves the result set.
+TEST(Form, HandlerThatRunsEventsBeforeKeepingTheFormOpenKeepsIt) {
+    AskForm form;
+    int okClicks = 0;
+    form.OkButton->OnClick = [&] {
+        ++okClicks;
+        if (!form.Answer->text().isEmpty()) return;
+        QCoreApplication::processEvents();  // as the event loop of a message box does
+        EXPECT_TRUE(form.isVisible());
+        form.SetModalResult(mrNone);
+    };
+    Script().ExpectForm([&](QDialog&) {
+        form.OkButton->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        form.Answer->setText("now filled");
+        form.OkButton->click();
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(okClicks, 2);
+}
+
 TEST(Form, ResultSetOutsideAButtonClosesTheForm) {
     AskForm form;
     Script().ExpectForm([&](QDialog&) { form.SetModalResult(mrYes); });
