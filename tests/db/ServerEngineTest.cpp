@@ -91,19 +91,13 @@ void EndSessions(const QString& database, int pid = 0)
 // What a workstation whose session was lost goes on waiting for, shorter for the scope's life: a
 // test that waits one out needs no more than a few tries at a server that refuses, or the server's
 // wait for a process that cannot end to run out.
-class ShortReconnectBounds {
+class ShortReconnectBounds : public test::ReconnectBoundsFor {
 public:
     static constexpr postgres::ReconnectBounds kServerStaysAway{std::chrono::milliseconds(1000),
                                                                 postgres::ReconnectBounds{}.oldSessionEnds};
     static constexpr postgres::ReconnectBounds kOldSessionOutlasts{postgres::ReconnectBounds{}.serverBack,
                                                                    std::chrono::milliseconds(1000)};
-    explicit ShortReconnectBounds(const postgres::ReconnectBounds& bounds) : before_(postgres::SetReconnectBounds(bounds)) {}
-    ~ShortReconnectBounds() { postgres::SetReconnectBounds(before_); }
-    ShortReconnectBounds(const ShortReconnectBounds&) = delete;
-    ShortReconnectBounds& operator=(const ShortReconnectBounds&) = delete;
-
-private:
-    postgres::ReconnectBounds before_;
+    using ScopedBounds::ScopedBounds;
 };
 
 // The password in the run's password file for a role, so that a test can check no message shows it.

@@ -32,16 +32,10 @@ QString LinkValue(Database& db, const QString& sql, const std::vector<Variant>& 
 
 // Bounds short enough that a test sees a check made, with the heartbeat kept out of the way (it
 // would meet a stall before the test's own statement does).
-class CheckedSoon {
+class CheckedSoon : public test::LinkBoundsFor {
 public:
     static constexpr std::chrono::milliseconds kSilence{1000};
-    CheckedSoon() : before_(postgres::SetLinkBounds({std::chrono::minutes(10), std::chrono::milliseconds(3000), kSilence})) {}
-    ~CheckedSoon() { postgres::SetLinkBounds(before_); }
-    CheckedSoon(const CheckedSoon&) = delete;
-    CheckedSoon& operator=(const CheckedSoon&) = delete;
-
-private:
-    postgres::LinkBounds before_;
+    CheckedSoon() : ScopedBounds({std::chrono::minutes(10), std::chrono::milliseconds(3000), kSilence}) {}
 };
 
 class ServerLinkCheckTest : public ::testing::Test {

@@ -28,16 +28,7 @@ QString NoticeValue(Database& db, const QString& sql, const std::vector<Variant>
     return db.QueryNative(sql, params).rows.at(0).at(0).AsString();
 }
 
-class QueueBounds {
-public:
-    explicit QueueBounds(const postgres::NotifyQueueBounds& bounds) : before_(postgres::SetNotifyQueueBounds(bounds)) {}
-    ~QueueBounds() { postgres::SetNotifyQueueBounds(before_); }
-    QueueBounds(const QueueBounds&) = delete;
-    QueueBounds& operator=(const QueueBounds&) = delete;
-
-private:
-    postgres::NotifyQueueBounds before_;
-};
+using QueueBounds = test::QueueBoundsFor;
 
 // A session of its own that listens on the channels of the data and of the structure and reads when
 // the test says.

@@ -58,19 +58,13 @@ QString One(Database& db, const QString& sql, const std::vector<Variant>& params
 // A test of the workstation's wait for an answer keeps the heartbeat and the server's bound out of
 // the way: the heartbeat would meet a stall before the test's own statement does, and the server's
 // bound would end a session that a loaded machine left idle between two of the test's statements.
-class ShortLinkBounds {
+class ShortLinkBounds : public test::LinkBoundsFor {
 public:
     static constexpr postgres::LinkBounds kServerEnds{std::chrono::milliseconds(250), std::chrono::milliseconds(3000),
                                                       std::chrono::milliseconds(1000)};
     static constexpr postgres::LinkBounds kAnswerSilence{std::chrono::minutes(10), std::chrono::minutes(10),
                                                          kServerEnds.answerSilence};
-    explicit ShortLinkBounds(const postgres::LinkBounds& bounds) : before_(postgres::SetLinkBounds(bounds)) {}
-    ~ShortLinkBounds() { postgres::SetLinkBounds(before_); }
-    ShortLinkBounds(const ShortLinkBounds&) = delete;
-    ShortLinkBounds& operator=(const ShortLinkBounds&) = delete;
-
-private:
-    postgres::LinkBounds before_;
+    using ScopedBounds::ScopedBounds;
 };
 
 // The server's catalogue: whether the session of the process holds advisory locks, and how many.

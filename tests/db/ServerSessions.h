@@ -4,6 +4,7 @@
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/postgres/PgDatabase.h"
+#include "platform/db/postgres/PgSessionSettings.h"
 #include "tests/support/TestServer.h"
 
 #include <QThread>
@@ -27,6 +28,23 @@
 #include <vector>
 
 namespace qor::db::test {
+
+// A process-wide bound of the server engine set for a scope's life, and put back at its end, so
+// that a test's short bounds never reach the next test.
+template <typename Bounds, Bounds (*Set)(const Bounds&)>
+class ScopedBounds {
+public:
+    explicit ScopedBounds(const Bounds& bounds) : before_(Set(bounds)) {}
+    ~ScopedBounds() { Set(before_); }
+    ScopedBounds(const ScopedBounds&) = delete;
+    ScopedBounds& operator=(const ScopedBounds&) = delete;
+
+private:
+    Bounds before_;
+};
+using LinkBoundsFor = ScopedBounds<postgres::LinkBounds, &postgres::SetLinkBounds>;
+using ReconnectBoundsFor = ScopedBounds<postgres::ReconnectBounds, &postgres::SetReconnectBounds>;
+using QueueBoundsFor = ScopedBounds<postgres::NotifyQueueBounds, &postgres::SetNotifyQueueBounds>;
 
 struct Refusal {
     QString message;
