@@ -14,11 +14,14 @@
 
 namespace {
 
-// A window of the case form's holding the demo form document, loaded.
+// A window of the case form's holding the demo form document, loaded. Unattended (a print into
+// the folder), the shipped form the print needs is installed as part of that print rather than
+// asked about: nobody is there to answer, and a run without a user takes no Yes of its own.
 struct CaseDocumentWindow {
-    explicit CaseDocumentWindow(CaseForm& form) : window(&form) {
+    CaseDocumentWindow(CaseForm& form, bool unattended) : window(&form) {
         window.SetCaption(kDemoCaseFormFile);
         (new QVBoxLayout(&window))->addWidget(document.get());
+        document->InstallRequested = unattended;
         document->Load(kDemoCaseFormFile);
     }
     bool Opened(QORDBRichEdit* log) const {
@@ -35,7 +38,7 @@ struct CaseDocumentWindow {
 }  // namespace
 
 bool DesignCaseDocument(CaseForm& form, QORDBRichEdit* log) {
-    CaseDocumentWindow shown(form);
+    CaseDocumentWindow shown(form, false);
     if (!shown.Opened(log)) return false;
     // The document's own Setup button: from the preview to the design sheet.
     shown.document->PreviewSetupHandler(nullptr);
@@ -48,7 +51,7 @@ bool DesignCaseDocument(CaseForm& form, QORDBRichEdit* log) {
 }
 
 bool ShowCaseDocument(CaseForm& form, QORDBRichEdit* log, const QString& folder, bool toPdf) {
-    CaseDocumentWindow shown(form);
+    CaseDocumentWindow shown(form, toPdf);
     if (!shown.Opened(log)) return false;
     const std::unique_ptr<QORDocument>& document = shown.document;
     const QString title = QStringLiteral("Demo Case %1").arg(form.CaseNumber());

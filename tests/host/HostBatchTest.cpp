@@ -684,12 +684,14 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         EXPECT_EQ(paymentLine.count("Payment"), 1) << paymentLine.toStdString();
         EXPECT_TRUE(paymentLine.contains(today.toString("MM/dd/yyyy"))) << paymentLine.toStdString();
 
-        // The form document: installed from the master copies by the first run only, filled from
-        // the case, each value on its label's line, a name as one name and a place as an address,
-        // the arranger typed in as asked (the batch answer keeps the saved text); two pages.
+        // The form document: installed from the master copies as part of the print, never by an
+        // answer the run gave itself, filled from the case, each value on its label's line, a name
+        // as one name and a place as an address, the arranger typed in as asked (the batch answer
+        // keeps the saved text); two pages.
         const QString form = data + "/Documents/Demo Case " + caseNo + ".pdf";
         EXPECT_TRUE(run.output.contains("Case form: " + form + " (2 pages)\n")) << run.output.toStdString();
-        EXPECT_EQ(run.output.contains("Unable to find file for form: "), number == 1) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains("Unable to find file for form: ")) << run.output.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(data + "/Data/Docs/Demo Case.form"));
         EXPECT_EQ(PdfPageCount(form), 2);
         const QString formText = PdfLayoutText(form);
         expectTheHomesDocument(form, formText);
@@ -809,6 +811,8 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
     const HostRun run = RunHost(data, {"--case"});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_FALSE(run.errors.contains("propagateSizeHints")) << run.errors.toStdString();
+    // Nothing the run makes or copies is a question it answered itself.
+    EXPECT_FALSE(run.output.contains("-> Yes")) << run.output.toStdString();
     const QString caseNo = QString("%1-0001").arg(QDate::currentDate().year());
     const auto print = [&](const char* name) { return data + "/Documents/" + name + " " + caseNo + ".pdf"; };
     for (const char* name : {"Contract", "Labels", "Envelope", "Prayer Card", "Demo Case"}) {
