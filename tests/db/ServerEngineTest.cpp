@@ -284,19 +284,7 @@ private:
     int links_ = 0;
 };
 
-class ServerEngineTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qor::test::NameServerAuthority();
-        target = NewServerDatabase();
-        db = Database::Open(target.ToText(), test::FixtureTables());
-    }
-
-    qor::test::TempFolder folder;  // the program folder, whose Security.ini a test may write
-    ServerTarget target;
-    std::shared_ptr<Database> db;
-};
+class ServerEngineTest : public test::ServerDatabaseTest {};
 
 }  // namespace
 

@@ -38,25 +38,14 @@ public:
     CheckedSoon() : ScopedBounds({std::chrono::minutes(10), std::chrono::milliseconds(3000), kSilence}) {}
 };
 
-class ServerLinkCheckTest : public ::testing::Test {
+class ServerLinkCheckTest : public test::ServerDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        qor::test::NameServerAuthority();
-        target = NewServerDatabase();
-        db = Database::Open(target.ToText(), test::FixtureTables());
-    }
-
     void MakeLongStatement()
     {
         db->ExecuteNative("CREATE FUNCTION qor_test_runs(milliseconds integer) RETURNS text LANGUAGE plpgsql AS $$"
                           " BEGIN WHILE clock_timestamp() - statement_timestamp() < milliseconds * interval '1 millisecond'"
                           " LOOP PERFORM pg_sleep(0.02); END LOOP; RETURN 'done'; END $$");
     }
-
-    qor::test::TempFolder folder;
-    ServerTarget target;
-    std::shared_ptr<Database> db;
 };
 
 }  // namespace

@@ -71,19 +71,7 @@ private:
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn_{nullptr, &PQfinish};
 };
 
-class ServerNotificationTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qor::test::NameServerAuthority();
-        target = NewServerDatabase();
-        db = Database::Open(target.ToText(), test::FixtureTables());
-    }
-
-    qor::test::TempFolder folder;
-    ServerTarget target;
-    std::shared_ptr<Database> db;
-};
+class ServerNotificationTest : public test::ServerDatabaseTest {};
 
 }  // namespace
 

@@ -134,15 +134,8 @@ void PrintTo(const LinkLiveness& link, std::ostream* out)
          << link.count << ", unanswered data " << link.userTimeout << " ms";
 }
 
-class ServerSessionTest : public ::testing::Test {
+class ServerSessionTest : public test::ServerDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        qor::test::NameServerAuthority();
-        target = NewServerDatabase();
-        db = Database::Open(target.ToText(), test::FixtureTables());
-    }
-
     // Settings given to the role in the test's database (as any workstation may give them, with
     // the data role's own password) and to the database (as its owner may); they go with the
     // test's database.
@@ -154,10 +147,6 @@ protected:
         for (const QString& setting : toDatabase)
             db->ExecuteNative("ALTER DATABASE " + target.database + " SET " + setting);
     }
-
-    qor::test::TempFolder folder;  // the program folder, whose Security.ini names the run's authority
-    ServerTarget target;
-    std::shared_ptr<Database> db;
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 #pragma once
 // Sessions of their own on a test server database, and what a server refused, for the tests of
 // the server engine.
+#include "EngineFixtures.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/db/postgres/PgSessionSettings.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestServer.h"
 
 #include <QThread>
@@ -45,6 +47,22 @@ private:
 using LinkBoundsFor = ScopedBounds<postgres::LinkBounds, &postgres::SetLinkBounds>;
 using ReconnectBoundsFor = ScopedBounds<postgres::ReconnectBounds, &postgres::SetReconnectBounds>;
 using QueueBoundsFor = ScopedBounds<postgres::NotifyQueueBounds, &postgres::SetNotifyQueueBounds>;
+
+// A test on a database of its own on the test server, opened as the administrator, with a program
+// folder of its own (whose Security.ini names the run's authority, and which a test may write).
+class ServerDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qor::test::NameServerAuthority();
+        target = qor::test::NewServerDatabase();
+        db = Database::Open(target.ToText(), FixtureTables());
+    }
+
+    qor::test::TempFolder folder;
+    ServerTarget target;
+    std::shared_ptr<Database> db;
+};
 
 struct Refusal {
     QString message;
