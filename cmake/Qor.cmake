@@ -161,6 +161,9 @@ endif()
 # A build folder configured with the fixed name of before forgets it.
 set(QOR_IN_RUN_TEMP ${PROJECT_SOURCE_DIR}/tests/run-temp.sh in ${CMAKE_BINARY_DIR})
 unset(QOR_TEST_TEMP CACHE)
+# One run at a time in a build folder, for a ctest started on its own too (tests/run-lock.cmake).
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/CTestCustom.cmake
+     CONTENT "include(\"${PROJECT_SOURCE_DIR}/tests/run-lock.cmake\")\n")
 
 # Every test defined so far in the calling folder needs the run's temporary folder; called at the
 # end of each folder that adds tests (a test's properties are set in its own folder).

@@ -177,57 +177,111 @@ qor_other_run() {
   [ -z "$2" ] || [ "$2" != "${QOR_TEST_RUN:-}" ]
 }
 
-# qor_run_lock <build folder> <what>: takes the build folder's lock for this process's life (a
-# process that is killed frees it) and records who holds it; when another run holds it, says whose
-# and stops at once, touching nothing of it. The lock goes to the programs this run starts, so a
-# run whose script was killed still holds it while its ctest goes on, but not to a database server
-# (see qor_pg_start), which may outlive the run.
+# ---- One run at a time in a build folder: scripts/test, or a ctest started on its own (the build
+# folder's CTestCustom.cmake, through tests/run-lock.sh). The folder's lock (run.lock, flock) is held
+# by the run's keeper alone: a process in a session of its own that nothing the run starts
+# inherits the lock from, so that a leftover of a test never holds it. The keeper waits for the
+# run to end, however it ends (kill -9 included), then ends what the run started (qor_end_run) and
+# only then lets the lock go. What the run started is known by the run's token in its environment
+# (QOR_TEST_RUN), which every program the run starts inherits whatever process group or session it
+# moves to; a program that empties its environment is beyond it.
+
+# qor_run_lock <build folder> <what> <run>: takes the build folder's lock for the run (see
+# qor_process_identity), hands it to a keeper (which says what it could not end on standard error,
+# or into qor_keeper_messages when that names a file) and exports the run's token (QOR_TEST_RUN) and the run (QOR_RUN). When another run holds the
+# lock, says whose and fails, touching nothing of it; a keeper whose run has ended is waited for
+# while it ends what that run started.
+qor_keeper_messages=""
 qor_run_lock() {
-  local folder=$1 what=$2 lock="$1/run.lock" holder
+  local folder=$1 what=$2 run=$3 lock="$1/run.lock" fd holder messages=2
   mkdir -p -- "$folder"
-  exec {qor_lock_fd}>>"$lock"
-  if ! flock -n "$qor_lock_fd"; then
+  exec {fd}>>"$lock"
+  if ! flock -n "$fd" && { qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)" || ! flock -w 60 "$fd"; }; then
     holder=$(qor_record_value "$lock" holder 2>/dev/null || echo "another process")
-    echo "$(basename "$0"): a run is going in $folder ($holder); it is left alone. Wait for it to end and run" \
-      "this again, or work in another clone." >&2
-    exit 1
+    echo "$(basename "${what%% *}"): a run is going in $folder ($holder); it is left alone. Wait for it to end" \
+      "and run this again, or work in another clone." >&2
+    exec {fd}>&-
+    return 1
   fi
   # Written in place: a file renamed over it would be another file, and its lock another lock.
-  printf 'holder=%s\n' "$what, process $$ of $(id -un), since $(date '+%H:%M:%S')" >"$lock"
-  export QOR_RUN_LOCK_FD=$qor_lock_fd
+  printf 'holder=%s\nrun=%s\n' "$what, process ${run%%:*} of $(id -un), since $(date '+%H:%M:%S')" "$run" >"$lock"
+  QOR_TEST_RUN=$(qor_token)
+  QOR_RUN=$run
+  export QOR_TEST_RUN QOR_RUN
+  # The token reaches the keeper under another name: it must not take itself for a program of
+  # the run, nor show the token on its command line.
+  [ -z "$qor_keeper_messages" ] || exec {messages}>>"$qor_keeper_messages"
+  env -u QOR_TEST_RUN QOR_RUN_TOKEN="$QOR_TEST_RUN" setsid bash "$root/tests/run-lock.sh" keep "$folder" "$run" \
+    </dev/null >/dev/null 2>&"$messages" &
+  [ "$messages" = 2 ] || exec {messages}>&-
+  exec {fd}>&-
 }
 
-# qor_without_run_lock <command…>: runs the command with no lock of a run open, as a program that
-# may outlive the run must.
-qor_without_run_lock() {
-  if [ -n "${QOR_RUN_LOCK_FD:-}" ] && [ -e "/proc/$BASHPID/fd/$QOR_RUN_LOCK_FD" ]; then
-    ( eval "exec $QOR_RUN_LOCK_FD>&-"; unset QOR_RUN_LOCK_FD; "$@" )
-  else
-    "$@"
+# qor_run_keep <build folder> <run>: the keeper's work (see qor_run_lock), with the lock open and
+# the run's token in QOR_RUN_TOKEN.
+qor_run_keep() {
+  local folder=$1 run=$2
+  trap '' INT HUP QUIT
+  # The token is taken up only now, so that no waiting of the keeper's is taken for the run's.
+  while qor_process_alive "$run"; do sleep 0.2 || true; done
+  export QOR_TEST_RUN=$QOR_RUN_TOKEN
+  unset QOR_RUN_TOKEN
+  qor_end_run "$folder" || echo "the run (process ${run%%:*}) in $folder has ended; the above was left" >&2
+}
+
+# qor_end_run <build folder>: ends what the run (QOR_TEST_RUN) started: stops its test server, ends
+# every program still going with its token, and removes its temporary folder. Sets qor_run_ended to
+# what it stopped or removed (empty when nothing), and fails, having said why, when something
+# could not be stopped, ended or removed. Each step touches only what carries the run's token, so
+# that after a whole run, or a second time, there is nothing left for it.
+qor_run_ended=""
+qor_end_run() {
+  local folder=$1 failed=0
+  qor_run_ended=""
+  if [ "$(qor_record_value "$folder/test-server/env" QOR_TEST_SERVER_SCRIPT 2>/dev/null)" = "$QOR_TEST_RUN" ]; then
+    "$root/scripts/pg-cluster" stop "$folder/test-server" >/dev/null || failed=1
+    qor_run_ended="the run's test server was stopped and its temporary folder removed"
   fi
+  qor_end_processes "$QOR_TEST_RUN" || failed=1
+  if [ "$(qor_record_value "$folder/test-temp" script 2>/dev/null)" = "$QOR_TEST_RUN" ]; then
+    "$root/tests/run-temp.sh" stop "$folder" || failed=1
+    qor_run_ended="the run's test server was stopped and its temporary folder removed"
+  fi
+  return "$failed"
 }
 
-# qor_in_own_group <command…>: runs the command as a process group of its own and waits for it;
-# INT, TERM and HUP sent to this script are passed on to the whole group at once, where bash alone
-# would wait for a command in the foreground to end before it took the signal. Sets
-# qor_stopped_by to the signal's name, and returns the command's status. The group is not the
-# terminal's foreground: it reads nothing from it, which would stop it.
-qor_stopped_by=""
-qor_in_own_group() {
-  local group status=0 signal
-  set -m
-  "$@" </dev/null &
-  group=$!
-  set +m
-  for signal in INT TERM HUP; do
-    # shellcheck disable=SC2064
-    trap "qor_stopped_by=$signal; kill -$signal -- -$group 2>/dev/null || true" "$signal"
+# qor_processes_of <token>: the process ids of the programs whose environment holds the run's token.
+qor_processes_of() {
+  ( unset QOR_TEST_RUN
+    grep -lsxzF -- "QOR_TEST_RUN=$1" /proc/[0-9]*/environ | sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p' | tr '\n' ' ' ) || true
+}
+
+# qor_end_processes <token>: ends every program of the run: TERM (and CONT, since a stopped program
+# takes no TERM), KILL for one still there after five seconds; fails, saying which, when one is
+# still there five seconds later (a program stuck in the kernel).
+qor_end_processes() {
+  local pids tries=0
+  [ -n "$1" ] || return 0
+  while pids=$(qor_processes_of "$1") && [ -n "$pids" ]; do
+    # shellcheck disable=SC2086
+    if [ "$tries" -lt 50 ]; then kill -TERM $pids; kill -CONT $pids; else kill -KILL $pids; fi 2>/dev/null
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+      echo "$(basename "$0"): the run's processes $pids could not be ended" >&2
+      return 1
+    fi
+    sleep 0.1
   done
-  while :; do
-    wait "$group" && status=0 || status=$?
-    kill -0 "$group" 2>/dev/null || break
-  done
-  return "$status"
+}
+
+# qor_run_child <command…>: runs the command and waits for it. It stays in this script's process
+# group, so in the terminal's foreground when the script is: a group of its own would be in the
+# background, and under `stty tostop` its first line to the terminal would stop it. Ctrl-C and
+# Quit are left at their defaults, which bash would have it ignore. A signal this script traps
+# ends the wait at once, so its trap runs while the command is still going.
+qor_run_child() {
+  ( trap - INT QUIT; "$@" ) </dev/null &
+  wait "$!"
 }
 
 # qor_private_runtime <folder>: sets XDG_RUNTIME_DIR, when the session has none, to a folder of
@@ -346,7 +400,7 @@ qor_pg_start() {
   bin=$(qor_pg_bin)
   for attempt in 0 1 2 3 4 5 6 7 8; do
     [ -n "$port" ] || port=$((20000 + RANDOM % 20000))
-    if qor_without_run_lock qor_pg_as_server "$bin/pg_ctl" -D "$home/data" -o "-p $port" -l "$home/server.log" -w \
+    if qor_pg_as_server "$bin/pg_ctl" -D "$home/data" -o "-p $port" -l "$home/server.log" -w \
       -t 60 start >/dev/null 2>&1; then
       echo "$port"
       return 0

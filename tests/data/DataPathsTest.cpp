@@ -105,9 +105,13 @@ TEST(DataPaths, TempAndAppdataFromTheEnvironment) {
     EnvVar xdg("XDG_DATA_HOME", std::nullopt), home("HOME", tree.File("home"));
     EXPECT_EQ(InAppdataDir(), tree.File("home/.local/share"));
     EnvVar noTmpdir("TMPDIR", std::nullopt);
-    // /tmp is everybody's: the name goes into the user's own folder there.
-    EXPECT_TRUE(InTempDir("f.xml").startsWith(QString("/tmp/qor-%1").arg(::geteuid()))) << InTempDir("f.xml").toStdString();
+    // /tmp is everybody's: the name goes into the user's own folder there, which the test leaves
+    // as it found it.
+    const QString own = QString("/tmp/qor-%1").arg(::geteuid());
+    const bool ownWasThere = QFileInfo::exists(own);
+    EXPECT_TRUE(InTempDir("f.xml").startsWith(own)) << InTempDir("f.xml").toStdString();
     EXPECT_TRUE(InTempDir("f.xml").endsWith("/f.xml"));
+    if (!ownWasThere) QDir().rmdir(own);
 }
 
 // Whether the folder is a real folder (no link), the user's, that nobody else may enter.

@@ -4,9 +4,12 @@
 # a mistake in the options of scripts/test and scripts/build answered before anything is
 # installed, configured or built, and the options in any order; a test run that is interrupted
 # (Ctrl-C, TERM or HUP) stops at once, stops the test server it started and removes its temporary
-# folder, and a second run in the same checkout leaves a run that is going alone; the run's
-# temporary folder, made new for each run, removed whatever a killed program left in it, and
-# nothing else whatever its record names. The copy's path holds a space and a letter beyond ASCII.
+# folder, and a second run in the same checkout, or a plain ctest, leaves a run that is going alone;
+# a run killed outright, or one with a leftover, ends everything it started and holds no lock after
+# it; a run at a terminal under `stty tostop` prints and stops on Ctrl-C; a run exits non-zero when
+# its tests or its clean-up fail; the run's temporary folder, made new for each run, removed
+# whatever a killed program left in it, and nothing else whatever its record names. The copy's
+# path holds a space and a letter beyond ASCII.
 #   scripts-alone.sh
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
@@ -36,21 +39,30 @@ expect() {
 # that log their arguments (cmake makes the build folder it is given, as configuring does).
 mkdir -p "$clone/tests" "$work/bin" "$servers"
 # As root the servers run as postgres, who must reach their folders.
-chmod 711 "$work" "$servers" && cp -r "$root/scripts" "$clone/" && cp "$root/tests/run-temp.sh" "$clone/tests/"
+chmod 711 "$work" "$servers" && cp -r "$root/scripts" "$clone/" && cp "$root/tests/run-temp.sh" "$root/tests/run-lock.sh" "$clone/tests/"
 printf '#!/bin/sh\ncase "$1" in -h | --help) exec "%s/scripts/setup" "$@" ;; esac\necho "setup $*" >>"%s/calls"\n' \
   "$root" "$work" >"$clone/scripts/setup"
 printf '#!/bin/sh\necho "cmake $*" >>"%s/calls"\n[ "$3" != -B ] || { mkdir -p "$4" && : >"$4/build.ninja"; }\n' "$work" \
   >"$work/bin/cmake"
 # As the run's fixtures would: its temporary folder and its server (in a folder the test's
-# cleanup knows, as TMPDIR), then a long test that says when it ends on its own.
+# cleanup knows, as TMPDIR), then, for a long run, a test that says when it ends on its own; with
+# QOR_STUB_LEFTOVER, a program that would outlive the run (in a session of its own, as a daemon
+# runs); with QOR_STUB_STATUS, that status, as a run with failed tests. It says whether it was
+# handed the run's lock, and says it runs on its standard output, as ctest does.
+real_ctest=$(command -v ctest)
 cat >"$work/bin/ctest" <<STUB
 #!/bin/sh
 echo "ctest \$*" >>"$work/calls"
+! ls -l /proc/\$\$/fd | grep -q run.lock || : >"$work/held-lock"
+echo "stand-in ctest: running"
 if [ -n "\${QOR_STUB_RUN:-}" ]; then
-  "$clone/tests/run-temp.sh" start "\$PWD" >/dev/null &&
-    "$clone/tests/run-temp.sh" in "\$PWD" "$clone/scripts/pg-cluster" start "\$PWD/test-server" >/dev/null &&
-    : >"$work/started" && sleep 60 && : >"$work/finished"
+  "\$PWD/../tests/run-temp.sh" start "\$PWD" >/dev/null &&
+    "\$PWD/../tests/run-temp.sh" in "\$PWD" "\$PWD/../scripts/pg-cluster" start "\$PWD/test-server" >/dev/null || exit 1
+  [ -z "\${QOR_STUB_LEFTOVER:-}" ] || { setsid sleep 600 </dev/null >/dev/null 2>&1 & echo \$! >"$work/leftover"; }
+  : >"$work/started"
+  [ "\$QOR_STUB_RUN" != long ] || { sleep 60 && : >"$work/finished"; }
 fi
+exit \${QOR_STUB_STATUS:-0}
 STUB
 chmod +x "$clone/scripts/setup" "$work/bin/cmake" "$work/bin/ctest"
 export PATH="$work/bin:$PATH"
@@ -135,7 +147,7 @@ expect "$work/out.txt" "pg-cluster: there is no folder $work/nonexistent; nothin
 start_run() {
   rm -f "$work/started" "$work/finished"
   set -m
-  QOR_STUB_RUN=1 TMPDIR="$servers" "$clone/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
+  QOR_STUB_RUN=long TMPDIR="$servers" "$clone/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
   run=$!
   set +m
   while [ ! -e "$work/started" ] && kill -0 "$run" 2>/dev/null; do sleep 0.2; done
@@ -185,19 +197,115 @@ for signal in TERM INT HUP; do
   expect "$work/run.txt" "test: stopped by SIG$signal; the run's test server was stopped and its temporary folder removed"
 done
 
-# A run killed outright, with its ctest, holds nothing: its server, which outlived it, holds no lock,
-# and the next run starts, stopping that server and removing that folder.
+# A run killed outright, its script alone or its whole job, ends everything it started: its
+# keeper ends the programs that would run on as orphans, stops its server and removes its folder,
+# then lets the lock go, and the next run starts.
+for killed in "its whole job" "its script alone"; do
+  start_run
+  stub=$(qor_record_value "$clone/build/test-temp" run)
+  target=$run
+  [ "$killed" != "its whole job" ] || target="-$run"
+  # (Bash's word that its job was killed is not the test's.)
+  { kill -KILL -- "$target"; wait "$run"; } 2>/dev/null
+  flock -w 120 "$clone/build/run.lock" true || fail "the lock of a run killed with $killed was still held"
+  ! qor_process_alive "$stub" || fail "the stand-in ctest of a run killed with $killed runs on"
+  ! qor_pg_running "$home" && [ ! -e "$home" ] || fail "a run killed with $killed left its server"
+  [ ! -e "$temp" ] && [ ! -e "$clone/build/test-temp" ] && [ ! -e "$clone/build/test-server/env" ] ||
+    fail "a run killed with $killed left its temporary folder $temp"
+done
 start_run
-ctest_run=$(qor_record_value "$clone/build/test-temp" run)
-# (Bash's word that its job was killed is not the test's.)
-{ kill -KILL -- "-$run" "-$(ps -o pgid= -p "${ctest_run%%:*}" | tr -d ' ')"; wait "$run"; } 2>/dev/null
-while qor_process_alive "$ctest_run"; do sleep 0.1; done
-killed_temp=$temp killed_server=$(qor_process_identity "$(head -n 1 "$home/data/postmaster.pid")")
-start_run
-[ ! -e "$killed_temp" ] || fail "the next run left the killed run's temporary folder"
-! qor_process_alive "$killed_server" || fail "the next run left the killed run's server running"
 kill -INT -- "-$run"
 wait "$run"
+
+# running <pid>: whether the process runs (a leftover ended but not yet reaped by init does not).
+running() { qor_process_alive "$(qor_process_identity "$1")"; }
+
+# A run's leftover (here a program in a session of its own) is ended with the run, and the run's
+# lock is never handed on, so no leftover could hold it; a run whose tests fail fails, as does a
+# run whose clean-up fails (here a stand-in server that does not stop), whose server is said.
+QOR_STUB_RUN=short QOR_STUB_LEFTOVER=1 TMPDIR="$servers" "$clone/scripts/test" -j 2 >"$work/out.txt" 2>&1 ||
+  fail "a run with a leftover exited $?"
+leftover=$(cat "$work/leftover")
+! running "$leftover" || { fail "the run's leftover $leftover outlived it"; kill "$leftover"; }
+[ ! -e "$work/held-lock" ] || fail "the run's lock was handed to its ctest"
+QOR_STUB_STATUS=8 "$clone/scripts/test" -j 2 >"$work/out.txt" 2>&1
+status=$?
+[ "$status" -eq 8 ] || fail "a run whose tests failed (ctest exited 8) exited $status"
+failing="$work/failing"
+mkdir -p "$failing" && cp -r "$clone/scripts" "$clone/tests" "$failing/"
+printf '#!/bin/sh\ncase "$1" in\n  start) mkdir -p "$2" && echo "QOR_TEST_SERVER_SCRIPT=$QOR_TEST_RUN" >"$2/env" ;;\n  stop) echo "pg-cluster: the stand-in server did not stop" >&2; exit 1 ;;\nesac\n' \
+  >"$failing/scripts/pg-cluster"
+QOR_STUB_RUN=short TMPDIR="$servers" "$failing/scripts/test" -j 2 >"$work/out.txt" 2>&1 && fail "a run whose clean-up failed exited 0"
+expect "$work/out.txt" "pg-cluster: the stand-in server did not stop" "test: what the run started could not all be stopped or removed"
+
+# A plain ctest beside a run, as an editor's test button starts one, says whose run is going and
+# stops before it runs or writes anything, the run's log included; a run started beside a plain
+# ctest stops at once, before it builds. The ctest's leftover is ended once it ends.
+cp "$root/tests/run-lock.cmake" "$clone/tests/"
+printf 'include("%s/tests/run-lock.cmake")\n' "$clone" >"$clone/build/CTestCustom.cmake"
+cat >"$clone/build/CTestTestfile.cmake" <<'TESTS'
+add_test(plain /bin/sh -c [[: >"$QOR_PLAIN/plain-started"; setsid sleep 600 </dev/null >/dev/null 2>&1 &
+  echo $! >"$QOR_PLAIN/leftover"; while [ ! -e "$QOR_PLAIN/latch" ]; do sleep 0.1; done]])
+TESTS
+export QOR_PLAIN=$work
+start_run
+mkdir -p "$clone/build/Testing/Temporary" && echo "the run's log" >"$clone/build/Testing/Temporary/LastTest.log"
+"$real_ctest" --test-dir "$clone/build" >"$work/out.txt" 2>&1 && fail "a plain ctest ran beside a run"
+expect "$work/out.txt" "ctest: a run is going in $clone/build (scripts/test, process $run of $(id -un)"
+[ ! -e "$work/plain-started" ] || fail "a plain ctest beside a run ran its test"
+[ "$(cat "$clone/build/Testing/Temporary/LastTest.log")" = "the run's log" ] || fail "a plain ctest beside a run wrote its log"
+the_run_is_whole "a plain ctest"
+{ kill -TERM "$run"; wait "$run"; } 2>/dev/null
+"$real_ctest" --test-dir "$clone/build" >"$work/ctest.txt" 2>&1 &
+plain=$!
+while [ ! -e "$work/plain-started" ] && kill -0 "$plain" 2>/dev/null; do sleep 0.1; done
+rm -f "$work/calls"
+"$clone/scripts/test" -j 2 >"$work/out.txt" 2>&1 && fail "a run started beside a plain ctest"
+expect "$work/out.txt" "test: a run is going in $clone/build (ctest, process $plain of $(id -un)"
+[ ! -e "$work/calls" ] || fail "a run beside a plain ctest ran $(cat "$work/calls")"
+: >"$work/latch"
+wait "$plain" || fail "the plain ctest exited $?: $(cat "$work/ctest.txt")"
+flock -w 120 "$clone/build/run.lock" true || fail "the lock of a plain ctest that ended was still held"
+! running "$(cat "$work/leftover")" || { fail "the plain ctest's leftover outlived it"; kill "$(cat "$work/leftover")"; }
+rm -f "$clone/build/CTestCustom.cmake" "$clone/build/CTestTestfile.cmake"
+
+# Under `stty tostop` a run at a terminal prints as it goes and stops on Ctrl-C (in a
+# pseudo-terminal of its own, which script makes); it never stops itself by writing.
+rm -f "$work/started" "$work/finished"
+mkfifo "$work/keys"
+# (A job of its own, as start_run's, so that Ctrl-C is not ignored from the start.)
+set -m
+QOR_CLONE=$clone QOR_STUB_RUN=long TMPDIR="$servers" \
+  script -qfec 'stty tostop; "$QOR_CLONE/scripts/test" -j 2' /dev/null <"$work/keys" >"$work/tty.txt" 2>&1 &
+terminal=$!
+set +m
+exec {keys}>"$work/keys"
+session=""
+while [ -z "$session" ] && kill -0 "$terminal" 2>/dev/null; do
+  session=$(pgrep -P "$terminal" | head -n 1) && [ -n "$session" ] || sleep 0.1
+done
+while [ ! -e "$work/started" ] && kill -0 "$terminal" 2>/dev/null && ! ps -o stat= -s "$session" | grep -q '^T'; do
+  sleep 0.2
+done
+if [ -e "$work/started" ]; then
+  printf '\003' >&"$keys"
+else
+  fail "a run under stty tostop stopped itself: $(ps -o pid,stat,args -s "$session")"
+  # shellcheck disable=SC2046
+  kill -KILL $(ps -o pid= -s "$session") 2>/dev/null
+fi
+exec {keys}>&-
+wait "$terminal"
+expect "$work/tty.txt" "stand-in ctest: running" "test: stopped by SIGINT; the run's test server was stopped"
+[ ! -e "$work/finished" ] || fail "Ctrl-C at a terminal under stty tostop did not stop the run"
+rm -f "$work/keys"
+
+# A server env whose folder went with a run's temporary folder is no planted one: nothing to say.
+mkdir -p "$work/gone-server"
+printf 'QOR_TEST_SERVER_HOME=%s\nQOR_TEST_SERVER_TOKEN=0123\n' "$work/gone/qor-test-server.x" >"$work/gone-server/env"
+"$clone/scripts/pg-cluster" stop "$work/gone-server" >"$work/out.txt" 2>&1 || fail "the stop of a server gone with its run's folder exited $?"
+! grep -q "which no start of" "$work/out.txt" || fail "a server gone with its run's folder was taken for a planted one"
+[ ! -e "$work/gone-server/env" ] || fail "the env of a server gone with its run's folder was kept"
 
 # The run's temporary folder, as the tester (as root: the user nobody, since root may remove
 # anything): made new for each run, the tester's and closed to others' listing and writing; what
