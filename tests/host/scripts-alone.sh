@@ -53,7 +53,7 @@ real_ctest=$(command -v ctest)
 cat >"$work/bin/ctest" <<STUB
 #!/bin/sh
 echo "ctest \$*" >>"$work/calls"
-! ls -l /proc/\$\$/fd | grep -q run.lock || : >"$work/held-lock"
+! ls -l /proc/\$\$/fd | grep -q '/run\.lock\$' || : >"$work/held-lock"
 echo "stand-in ctest: running"
 if [ -n "\${QOR_STUB_RUN:-}" ]; then
   "\$PWD/../tests/run-temp.sh" start "\$PWD" >/dev/null &&
@@ -250,7 +250,8 @@ TESTS
 export QOR_PLAIN=$work
 start_run
 mkdir -p "$clone/build/Testing/Temporary" && echo "the run's log" >"$clone/build/Testing/Temporary/LastTest.log"
-"$real_ctest" --test-dir "$clone/build" >"$work/out.txt" 2>&1 && fail "a plain ctest ran beside a run"
+# (Bash's word that the refused ctest was ended is not the test's.)
+{ "$real_ctest" --test-dir "$clone/build" >"$work/out.txt" 2>&1; } 2>/dev/null && fail "a plain ctest ran beside a run"
 expect "$work/out.txt" "ctest: a run is going in $clone/build (scripts/test, process $run of $(id -un)"
 [ ! -e "$work/plain-started" ] || fail "a plain ctest beside a run ran its test"
 [ "$(cat "$clone/build/Testing/Temporary/LastTest.log")" = "the run's log" ] || fail "a plain ctest beside a run wrote its log"
