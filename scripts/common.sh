@@ -188,9 +188,9 @@ qor_other_run() {
 
 # qor_run_lock <build folder> <what> <run>: takes the build folder's lock for the run (see
 # qor_process_identity), hands it to a keeper (which says what it could not end on standard error,
-# or into qor_keeper_messages when that names a file) and exports the run's token (QOR_TEST_RUN) and the run (QOR_RUN). When another run holds the
-# lock, says whose and fails, touching nothing of it; a keeper whose run has ended is waited for
-# while it ends what that run started.
+# or into qor_keeper_messages when that names a file) and exports the run's token (QOR_TEST_RUN)
+# and the run (QOR_RUN). When another run holds the lock, says whose and fails, touching nothing of
+# it; a keeper whose run has ended is waited for while it ends what that run started.
 qor_keeper_messages=""
 qor_run_lock() {
   local folder=$1 what=$2 run=$3 lock="$1/run.lock" fd holder messages=2
@@ -260,16 +260,15 @@ qor_processes_of() {
 # takes no TERM), KILL for one still there after five seconds; fails, saying which, when one is
 # still there five seconds later (a program stuck in the kernel).
 qor_end_processes() {
-  local pids tries=0
+  local pids start=$SECONDS
   [ -n "$1" ] || return 0
   while pids=$(qor_processes_of "$1") && [ -n "$pids" ]; do
-    # shellcheck disable=SC2086
-    if [ "$tries" -lt 50 ]; then kill -TERM $pids; kill -CONT $pids; else kill -KILL $pids; fi 2>/dev/null
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
+    if [ $((SECONDS - start)) -gt 10 ]; then
       echo "$(basename "$0"): the run's processes $pids could not be ended" >&2
       return 1
     fi
+    # shellcheck disable=SC2086
+    if [ $((SECONDS - start)) -lt 5 ]; then kill -TERM $pids; kill -CONT $pids; else kill -KILL $pids; fi 2>/dev/null
     sleep 0.1
   done
 }
