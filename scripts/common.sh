@@ -87,9 +87,14 @@ qor_quote() {
 # account's repository ("dubious ownership"); trusting it for the one remote, not in one's
 # settings for good, is enough: as the upload-pack of the clone, and kept as the remote's for the
 # fetches after it. A clone asks for the repository's own folder and a fetch for the checkout's
-# .git: both are trusted, and for a worktree, whose .git names its folder, that folder too.
+# .git: both are trusted, and for a worktree, whose .git names its folder, that folder too. The
+# clone goes to ~/qor, or to the first of ~/qor-2, ~/qor-3… that is free, since git clones into no
+# folder that exists.
 qor_clone_advice() {
-  local trusted gitdir pack
+  local trusted gitdir pack name=qor number=1
+  while [ -e "${HOME:-/nonexistent}/$name" ] || [ -L "${HOME:-/nonexistent}/$name" ]; do
+    number=$((number + 1)); name="qor-$number"
+  done
   if [ -e "$root/.git" ]; then
     trusted="-c safe.directory=$(qor_quote "$root/.git")"
     gitdir=$(sed -n 's/^gitdir: //p' "$root/.git" 2>/dev/null | head -n 1)
@@ -100,7 +105,7 @@ qor_clone_advice() {
   fi
   pack="git $trusted upload-pack"
   echo "Work in a clone of your own: git clone --no-local -u $(qor_quote "$pack")" \
-    "--config $(qor_quote "remote.origin.uploadpack=$pack") $(qor_quote "$root") ~/qor, then run the scripts in ~/qor."
+    "--config $(qor_quote "remote.origin.uploadpack=$pack") $(qor_quote "$root") ~/$name, then run the scripts in ~/$name."
 }
 
 # ---- Records: key=value lines, one a line, the value verbatim to the end of its line. They are
@@ -318,9 +323,12 @@ qor_ctest() {
 }
 
 # ---- Private PostgreSQL clusters: the tests' (scripts/pg-cluster) and the demo's (scripts/demo
-# --server). A cluster lives in a home folder: its data in home/data, its Unix socket, log and
-# TLS files in home itself. The server refuses to run as root, so a root user runs it as the
-# "postgres" user, who must be able to reach the home folder.
+# --server). A cluster lives in a home folder: its data in home/data, its log and TLS files in
+# home itself. Its Unix socket does not: a socket's path takes at most 107 bytes, and libpq reads a
+# socket folder as a comma-separated list of hosts, so a home below a long TMPDIR or a data folder
+# with a comma in its name could not hold it. Each start makes the socket a short folder of its own
+# in /tmp (see qor_pg_socket_folder), which goes when the server stops. The server refuses to run
+# as root, so a root user runs it as the "postgres" user, who must be able to reach the home folder.
 
 # qor_pg_bin: the folder of the newest PostgreSQL programs installed.
 qor_pg_bin() {
@@ -342,9 +350,9 @@ qor_pg_superuser() {
 }
 
 # qor_pg_init <home> <days> [setting…]: makes the cluster in home (which must exist, be the server
-# user's and be closed to everybody else, so that no other account reaches its socket): TLS with a
-# certificate authority of its own that signs the server's certificate for localhost and
-# 127.0.0.1 (valid for days), a loopback address and the socket in home, password logins (SCRAM)
+# user's and be closed to everybody else): TLS with a certificate authority of its own that signs
+# the server's certificate for localhost and 127.0.0.1 (valid for days), a loopback address (the
+# socket's folder is given at each start, see qor_pg_start), password logins (SCRAM)
 # over both but the superuser's over the socket, and over the loopback address only with TLS and
 # only for the two roles, as docs/server.md sets a server up. The superuser's socket line checks
 # the system user (peer): the server's user, and root where root runs the scripts. Each further
@@ -357,8 +365,6 @@ qor_pg_init() {
   qor_pg_certificates "$home" "$days"
   {
     echo "listen_addresses = '127.0.0.1'"
-    # A list, where a name with a space or a comma stands in double quotes.
-    echo "unix_socket_directories = $(qor_pg_setting "\"$home\"")"
     echo "ssl = on"
     echo "ssl_cert_file = $(qor_pg_setting "$home/server.crt")"
     echo "ssl_key_file = $(qor_pg_setting "$home/server.key")"
@@ -393,21 +399,63 @@ qor_pg_certificates() {
 }
 
 # qor_pg_start <home> [port]: starts the cluster on the port, or on a free one between 20000 and
-# 39999 when none is given or it is taken; prints the port.
+# 39999 when none is given or it is taken, with its socket in a folder made for this start; prints
+# the port.
 qor_pg_start() {
-  local home=$1 port=${2:-} bin attempt
+  local home=$1 port=${2:-} bin attempt socket
   bin=$(qor_pg_bin)
+  socket=$(qor_pg_socket_folder) || return 1
   for attempt in 0 1 2 3 4 5 6 7 8; do
     [ -n "$port" ] || port=$((20000 + RANDOM % 20000))
-    if qor_pg_as_server "$bin/pg_ctl" -D "$home/data" -o "-p $port" -l "$home/server.log" -w \
-      -t 60 start >/dev/null 2>&1; then
+    # pg_ctl hands these options to a shell: the folder's name is plain letters, as mktemp makes it.
+    if qor_pg_as_server "$bin/pg_ctl" -D "$home/data" -o "-p $port -k $socket" \
+      -l "$home/server.log" -w -t 60 start >/dev/null 2>&1; then
       echo "$port"
       return 0
     fi
     port=""
   done
   cat "$home/server.log" >&2
+  qor_pg_as_server rmdir -- "$socket" 2>/dev/null || true
   return 1
+}
+
+# qor_pg_socket_folder: makes the folder for a server's socket and prints it: short and plain
+# (/tmp/qor-pg.XXXXXX) whatever TMPDIR and the cluster's folder are, made by the server's own
+# user, so that it is that user's alone (0700), and checked to be a real folder, not a link
+# another account put there. Not in /run/user: the postgres user, as whom root runs the server,
+# has none, and a user's goes at logout while the demo's server may run on.
+qor_pg_socket_folder() {
+  local socket
+  socket=$(qor_pg_as_server mktemp -d /tmp/qor-pg.XXXXXX) && [ -d "$socket" ] && [ ! -L "$socket" ] &&
+    [ "$(stat -c '%a %U' -- "$socket")" = "700 $(qor_pg_superuser)" ] ||
+    { echo "$(basename "$0"): no folder for the database server's socket could be made in /tmp" >&2; return 1; }
+  printf '%s\n' "$socket"
+}
+
+# qor_pg_server_record <home> <line>: a line of the server's postmaster.pid, which it writes when it
+# starts and removes when it stops: 2 its data folder, 5 its socket's folder.
+qor_pg_server_record() {
+  sed -n "$2p" "$1/data/postmaster.pid" 2>/dev/null | grep .
+}
+
+# qor_pg_socket <home>: the folder of the running cluster's socket, for a client's host.
+qor_pg_socket() {
+  qor_pg_server_record "$1" 5 || { echo "$(basename "$0"): the database server in $1 is not running" >&2; return 1; }
+}
+
+# qor_pg_socket_remove <folder> <data folder>: removes a stopped server's socket folder, when it is
+# one that qor_pg_socket_folder made for the server's user, and holds nothing but what that
+# cluster's server left there (nothing, after a stop; its socket and lock, after a crash).
+qor_pg_socket_remove() {
+  local socket=$1 data=$2 lock
+  [[ "$socket" =~ ^/tmp/qor-pg\.[A-Za-z0-9]{6}$ ]] && [ -d "$socket" ] && [ ! -L "$socket" ] &&
+    [ "$(stat -c %U -- "$socket")" = "$(qor_pg_superuser)" ] || return 0
+  for lock in "$socket"/.s.PGSQL.*.lock; do
+    [ -f "$lock" ] && [ "$(sed -n 2p "$lock" 2>/dev/null)" = "$data" ] || continue
+    qor_pg_as_server rm -f -- "${lock%.lock}" "$lock"
+  done
+  qor_pg_as_server rmdir -- "$socket" 2>/dev/null || true
 }
 
 # qor_pg_running <home>: whether the cluster's server runs.
@@ -415,19 +463,26 @@ qor_pg_running() {
   qor_pg_as_server "$(qor_pg_bin)/pg_ctl" -D "$1/data" status >/dev/null 2>&1
 }
 
-# qor_pg_stop <home> [mode]: stops the cluster's server (fast unless a mode is given); one that
-# was not running is stopped. A server that is still running after it is said, and fails.
+# qor_pg_stop <home> [mode]: stops the cluster's server (fast unless a mode is given) and removes
+# its socket's folder; one that was not running is stopped. A server that is still running after
+# it is said, and fails.
 qor_pg_stop() {
-  local output
-  output=$(qor_pg_as_server "$(qor_pg_bin)/pg_ctl" -D "$1/data" -m "${2:-fast}" -w stop 2>&1) && return 0
-  qor_pg_running "$1" || return 0
-  echo "$(basename "$0"): the database server in $1 did not stop: $output" >&2
-  return 1
+  local output socket data
+  socket=$(qor_pg_server_record "$1" 5) || socket=""
+  data=$(qor_pg_server_record "$1" 2) || data=""
+  if ! output=$(qor_pg_as_server "$(qor_pg_bin)/pg_ctl" -D "$1/data" -m "${2:-fast}" -w stop 2>&1) &&
+    qor_pg_running "$1"; then
+    echo "$(basename "$0"): the database server in $1 did not stop: $output" >&2
+    return 1
+  fi
+  [ -z "$socket" ] || qor_pg_socket_remove "$socket" "$data"
 }
 
 # qor_pg_sql <home> <port> <database>: runs the SQL of standard input as the superuser.
 qor_pg_sql() {
-  qor_pg_as_server "$(qor_pg_bin)/psql" -q -h "$1" -p "$2" -U "$(qor_pg_superuser)" -d "$3" \
+  local socket
+  socket=$(qor_pg_socket "$1") || return 1
+  qor_pg_as_server "$(qor_pg_bin)/psql" -q -h "$socket" -p "$2" -U "$(qor_pg_superuser)" -d "$3" \
     -v ON_ERROR_STOP=1 >/dev/null
 }
 

@@ -7,30 +7,39 @@
 # database, until "scripts/demo --server remove" copies them back into the folder and deletes the
 # server: a plain run then works on the folder with every case, and enters the next number. Before
 # all that, in a copy of the scripts alone, as in a fresh clone: each script's --help, a
-# mistyped option of the demo and runs without a display, none of which builds or makes anything.
+# mistyped option of the demo and runs without a display, none of which builds or makes anything;
+# and a first run that fails, or is killed, once its server has started: the server is stopped, or
+# left for "--server stop". The demo folders' paths hold a space, a comma and a letter beyond ASCII.
 #   demo-on-server.sh <qorhost program>
 set -uo pipefail
 host=${1:?the qorhost program}
 source "$(dirname "$0")/../../scripts/common.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/qor-demo-server-test.XXXXXX")
-# The demo folder's path holds a space and a letter beyond ASCII, as a new user's may.
-data="$work/dé mo"
+# The demo folder's path holds a space, a comma and a letter beyond ASCII, as a new user's may
+# ("Smith, Jones"): libpq would take a comma in a socket's folder for a list of hosts.
+data="$work/dé mo, x"
 demo="$data/qor-demo"
+# The folder of the runs that fail half-way.
+cut="$work/Smith, Jones"
 failures=0
 
 # The cluster as last known, so that one a failed removal left behind goes too; never one the
 # caller's environment names.
 unset QOR_DEMO_SERVER_HOME QOR_DEMO_SERVER_PORT
+homes=()
 load_server() {
-  QOR_DEMO_SERVER_HOME=$(qor_record_value "$demo/server/env" QOR_DEMO_SERVER_HOME)
-  QOR_DEMO_SERVER_PORT=$(qor_record_value "$demo/server/env" QOR_DEMO_SERVER_PORT)
+  QOR_DEMO_SERVER_HOME=$(qor_record_value "${1:-$demo}/server/env" QOR_DEMO_SERVER_HOME)
+  QOR_DEMO_SERVER_PORT=$(qor_record_value "${1:-$demo}/server/env" QOR_DEMO_SERVER_PORT)
+  homes+=("$QOR_DEMO_SERVER_HOME")
 }
 cleanup() {
+  local home
   [ ! -f "$demo/server/env" ] || load_server
-  if [ -n "${QOR_DEMO_SERVER_HOME:-}" ]; then
-    qor_pg_stop "$QOR_DEMO_SERVER_HOME" immediate
-    rm -rf "$QOR_DEMO_SERVER_HOME"
-  fi
+  [ ! -f "$cut/server/env" ] || load_server "$cut"
+  for home in ${homes[@]+"${homes[@]}"}; do
+    [ ! -d "$home/data" ] || qor_pg_stop "$home" immediate
+    rm -rf "$home"
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -138,6 +147,54 @@ expect "$work/help.txt" "demo: no display answers at DISPLAY=:97" "use --batch t
 [ ! -e "$clone/build" ] || fail "scripts/demo without a display began a build"
 [ ! -e "$demo" ] || fail "scripts/demo without a display made $demo"
 
+# A first run on its server that fails once the server has started (here: no passwords for the
+# roles) stops it and removes what it made of it; one killed there (with its process group) leaves
+# the server to "--server stop", and the next run makes it again. The host is not reached.
+mkdir -p "$work/failing"
+cat >"$work/failing/openssl" <<STUB
+#!/bin/sh
+if [ "\$1" = rand ]; then
+  sed -n '1p;5p' "\$(sed -n 's/^QOR_DEMO_SERVER_HOME=//p' "$cut/server/env")/data/postmaster.pid" >"$work/cut.pid"
+  [ -z "\${QOR_KILL_DEMO:-}" ] || kill -KILL 0
+  exit 1
+fi
+exec $(command -v openssl) "\$@"
+STUB
+chmod +x "$work/failing/openssl"
+# ended <process id>: whether the process has ended, or does within a minute (a server has removed
+# its postmaster.pid, where pg_ctl's stop stops waiting, a moment before it ends).
+ended() {
+  for _ in $(seq 600); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  return 1
+}
+# cut_run [environment…]: a first run on the server of the folder cut, the server's process id and
+# socket folder, as the run left them, in cut_pid and cut_socket.
+cut_run() {
+  rm -f "$work/cut.pid"
+  # (Bash's word that the run was killed is not the test's.)
+  { env "$@" PATH="$work/failing:$PATH" setsid -w env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" \
+    "$root/scripts/demo" --batch --server --data "$cut" >"$work/cut.txt" 2>&1; } 2>/dev/null &&
+    fail "a run whose server was not made whole exited 0"
+  { read -r cut_pid && read -r cut_socket; } <"$work/cut.pid" || fail "the cut run's server did not start: $(cat "$work/cut.txt")"
+  refuse "$work/cut.txt" "host: "
+}
+cut_run
+ended "${cut_pid:-0}" || fail "a first run that failed left its server running"
+[ -n "${cut_socket:-}" ] && [ ! -e "$cut_socket" ] || fail "a first run that failed left its socket's folder ${cut_socket:-}"
+[ ! -e "$cut/server/env" ] || fail "a first run that failed left a server's state"
+cut_run QOR_KILL_DEMO=1
+kill -0 "${cut_pid:-0}" 2>/dev/null || fail "the server of the killed run is not running"
+run_demo --server stop --data "$cut" >"$work/stop.txt" 2>&1 || fail "the stop after a killed run exited $?"
+expect "$work/stop.txt" "demo: database server stopped"
+ended "${cut_pid:-0}" || fail "--server stop left the killed run's server running"
+[ ! -e "${cut_socket:-/nonexistent}" ] || fail "--server stop left its socket's folder $cut_socket"
+# (A folder the host has made before: the stand-in host makes none.)
+mkdir -p "$cut/Bin" && : >"$cut/Bin/Security.ini"
+env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" "$root/scripts/demo" --batch --server --data "$cut" >"$work/cut.txt" 2>&1 ||
+  fail "the run after the killed one exited $?"
+expect "$work/cut.txt" "demo: database server made in" "host: --batch --data $cut"
+run_demo --server stop --data "$cut" >"$work/stop.txt" 2>&1 || fail "the stop of the cut run's server exited $?"
+
 year=$(date +%Y)
 # The demo's own options stand anywhere among the host's.
 run_demo --batch --server --case -j 2 >"$work/first.txt" 2>&1 || fail "the first run exited $?"
@@ -162,7 +219,7 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   for user in "$(qor_pg_superuser)" ADSSYS Trevalin; do
     ! setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env -i PATH="$PATH" HOME=/nonexistent \
-      "$(qor_pg_bin)/psql" -h "$QOR_DEMO_SERVER_HOME" -p "$QOR_DEMO_SERVER_PORT" -U "$user" -d qor -c 'SELECT 1' \
+      "$(qor_pg_bin)/psql" -h "$(qor_pg_socket "$QOR_DEMO_SERVER_HOME")" -p "$QOR_DEMO_SERVER_PORT" -U "$user" -d qor -c 'SELECT 1' \
       >"$work/other.txt" 2>&1 || fail "the user nobody connected to the demo's server as $user"
   done
 else
@@ -183,7 +240,7 @@ refuse "$work/second.txt" "database server made" "Copy of the data set" "$demo/s
 
 # The server holds both cases; the folder's own database, copied from, holds none.
 load_server
-cases=$(qor_pg_as_server "$(qor_pg_bin)/psql" -At -h "$QOR_DEMO_SERVER_HOME" -p "$QOR_DEMO_SERVER_PORT" \
+cases=$(qor_pg_as_server "$(qor_pg_bin)/psql" -At -h "$(qor_pg_socket "$QOR_DEMO_SERVER_HOME")" -p "$QOR_DEMO_SERVER_PORT" \
   -U "$(qor_pg_superuser)" -d qor -c 'SELECT count(*) FROM funeral')
 [ "$cases" = 2 ] || fail "the server holds $cases cases, not 2"
 

@@ -10,13 +10,17 @@
 # its tests or its clean-up fail; the run's temporary folder, made new for each run, removed
 # whatever a killed program left in it, and nothing else whatever its record names. The copy's
 # path holds a space and a letter beyond ASCII.
+# What runs as another account (as root: the user nobody, and the servers as postgres) is a copy in
+# a folder that account reaches, wherever the checkout and TMPDIR are.
 #   scripts-alone.sh
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/qor-scripts-test.XXXXXX")
-# The stand-in runs' temporary folders, with their servers: a path with a space, a quote and a
-# letter beyond ASCII, short enough for a server's socket in it (the system takes 107 bytes).
-servers=$(mktemp -d "/tmp/qé 'XXXXXX")
+reachable=${TMPDIR:-/tmp}
+[ "$(id -u)" -ne 0 ] || reachable=/tmp
+work=$(mktemp -d "$reachable/qor-scripts-test.XXXXXX")
+# The stand-in runs' temporary folders, with their servers: a path with a space, a quote, a comma
+# and a letter beyond ASCII, longer than a socket's path may be (the system takes 107 bytes).
+servers=$(mktemp -d "$reachable/qé 'x, $(printf 'l%.0s' {1..100}).XXXXXX")
 failures=0
 clone="$work/clé one"
 cleanup() {
@@ -129,12 +133,24 @@ expect "$work/calls" "cmake --build $clone/build --target qorhost -j 2 --target 
 [ $? -eq 2 ] || fail "scripts/setup --frobnicate did not exit 2"
 expect "$work/out.txt" "setup: unknown option '--frobnicate'" "Try 'scripts/setup --help'."
 
-# A start that fails (here: a socket path longer than the system takes) leaves nothing: not the
-# cluster's folder with its initdb.log, not the folder it was to write the env into.
-deep="$servers/$(printf 'd%.0s' {1..90})"
-mkdir -p "$deep" && chmod 711 "$deep"
-TMPDIR=$deep "$clone/scripts/pg-cluster" start "$work/failed-server" >"$work/out.txt" 2>&1 && fail "a start with too long a socket path exited 0"
-expect "$work/out.txt" "pg-cluster: the server did not start"
+# A start that fails once its server runs (here: no passwords for the roles) leaves nothing: not the
+# server, not its socket's folder, not the cluster's folder with its initdb.log, not the folder it
+# was to write the env into.
+deep="$servers/failing"
+mkdir -p "$deep" "$work/failing" && chmod 711 "$deep"
+cat >"$work/failing/openssl" <<STUB
+#!/bin/sh
+[ "\$1" != rand ] || { sed -n '1p;5p' "$deep"/qor-test-server.*/data/postmaster.pid >"$work/failed-server.pid"; exit 1; }
+exec $(command -v openssl) "\$@"
+STUB
+chmod +x "$work/failing/openssl"
+PATH="$work/failing:$PATH" TMPDIR=$deep "$clone/scripts/pg-cluster" start "$work/failed-server" >"$work/out.txt" 2>&1 &&
+  fail "a start whose roles were not made exited 0"
+{ read -r failed_pid && read -r failed_socket; } <"$work/failed-server.pid" || fail "the failing start's server did not start"
+[ -n "${failed_socket:-}" ] && [ ! -e "$failed_socket" ] || fail "a failed start left its socket's folder ${failed_socket:-}"
+# (pg_ctl's stop waits until the server has removed its postmaster.pid, a moment before it ends.)
+for _ in $(seq 600); do kill -0 "${failed_pid:-0}" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "${failed_pid:-0}" 2>/dev/null || fail "a failed start left its server running"
 [ -z "$(ls -A "$deep")" ] && [ ! -e "$work/failed-server" ] || fail "a failed start left $(ls -A "$deep") $(ls -d "$work/failed-server" 2>/dev/null)"
 
 # Stopping a test server in a folder that is not there is a mistake, said.
@@ -154,6 +170,10 @@ start_run() {
   [ -e "$work/started" ] || fail "the stand-in run did not start its server: $(cat "$work/run.txt")"
   temp=$(qor_record_value "$clone/build/test-temp" folder)
   home=$(qor_record_value "$clone/build/test-server/env" QOR_TEST_SERVER_HOME)
+  socket=$(qor_record_value "$clone/build/test-server/env" QOR_TEST_SERVER_SOCKET)
+  # Its socket in a short folder of its own, the server's user's alone, whatever TMPDIR is.
+  [[ "$socket" == /tmp/qor-pg.* ]] && [ ! -L "$socket" ] && [ "$(stat -c '%a %U' "$socket")" = "700 $(qor_pg_superuser)" ] ||
+    fail "the server's socket folder is $socket ($(stat -c '%a %U' "$socket"))"
 }
 
 # the_run_is_whole <what>: the run's temporary folder, its record and its server are there.
@@ -191,7 +211,8 @@ for signal in TERM INT HUP; do
   kill -"$signal" -- "$target"
   wait "$run"
   [ ! -e "$work/finished" ] || fail "after SIG$signal the run went on until its test ended"
-  [ ! -e "$clone/build/test-server/env" ] || fail "the run stopped by SIG$signal left its test server's env"
+  [ ! -e "$clone/build/test-server" ] || fail "the run stopped by SIG$signal left its test server's folder"
+  [ ! -e "$socket" ] || fail "the run stopped by SIG$signal left its test server's socket folder"
   ! qor_pg_running "$home" || fail "the run stopped by SIG$signal left its test server running"
   [ ! -e "$temp" ] && [ ! -e "$clone/build/test-temp" ] || fail "the run stopped by SIG$signal left its temporary folder $temp"
   expect "$work/run.txt" "test: stopped by SIG$signal; the run's test server was stopped and its temporary folder removed"
@@ -209,6 +230,7 @@ for killed in "its whole job" "its script alone"; do
   { kill -KILL -- "$target"; wait "$run"; } 2>/dev/null
   flock -w 120 "$clone/build/run.lock" true || fail "the lock of a run killed with $killed was still held"
   ! qor_process_alive "$stub" || fail "the stand-in ctest of a run killed with $killed runs on"
+  [ ! -e "$socket" ] || fail "a run killed with $killed left its server's socket folder"
   ! qor_pg_running "$home" && [ ! -e "$home" ] || fail "a run killed with $killed left its server"
   [ ! -e "$temp" ] && [ ! -e "$clone/build/test-temp" ] && [ ! -e "$clone/build/test-server/env" ] ||
     fail "a run killed with $killed left its temporary folder $temp"
@@ -316,7 +338,7 @@ printf 'QOR_TEST_SERVER_HOME=%s\nQOR_TEST_SERVER_TOKEN=0123\n' "$work/gone/qor-t
 tester=()
 own="$work/own"
 mkdir -p "$own/build" "$own/outside" "$own/tests" "$own/scripts" && : >"$own/outside/kept" && chmod 555 "$own/outside"
-cp "$root/tests/run-temp.sh" "$own/tests/" && cp "$root/scripts/common.sh" "$own/scripts/"
+cp "$root/tests/run-temp.sh" "$own/tests/" && cp "$root/scripts/common.sh" "$root/scripts/pg-cluster" "$own/scripts/"
 if [ "$(id -u)" -eq 0 ]; then
   chmod 711 "$work" && chown -R nobody: "$own"
   tester=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
@@ -365,7 +387,7 @@ PLANTED
 mkdir -p "$own/build/test-server"
 printf 'QOR_TEST_SERVER_HOME=%s\nQOR_TEST_SERVER_TOKEN=0123\n' "$own/qor-test-server.planted" >"$own/build/test-server/env"
 [ "$(id -u)" -ne 0 ] || chown -R nobody: "$own/build/test-server"
-as_tester "$root/scripts/pg-cluster" stop "$own/build/test-server" >"$work/out.txt" 2>&1
+as_tester "$own/scripts/pg-cluster" stop "$own/build/test-server" >"$work/out.txt" 2>&1
 [ -d "$own/qor-test-server.planted/data" ] || fail "a planted env got the folder it names removed"
 expect "$work/out.txt" "which no start of"
 
@@ -387,16 +409,26 @@ if [ "$(id -u)" -eq 0 ]; then
         "--config 'remote.origin.uploadpack=git -c safe.directory=\"$shared\" upload-pack' \"$shared\" ~/qor"
       [ ! -s "$work/calls" ] || fail "scripts/$asked in another account's checkout ran $(cat "$work/calls")"
     done
+    # The test server's script too, with the folder the test runs give it.
+    setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env HOME=/nonexistent \
+      "$shared/scripts/pg-cluster" start "$shared/build/test-server" >"$work/out.txt" 2>&1 &&
+      fail "scripts/pg-cluster start ran in another account's checkout"
+    expect "$work/out.txt" "pg-cluster: this checkout ($shared) is root's; nobody cannot build or test in it" \
+      "Work in a clone of your own"
+    [ ! -e "$shared/build/test-server" ] || fail "another account's pg-cluster start made $shared/build/test-server"
     [ ! -e "$shared/build-release" ] && [ ! -e "$shared/build-sanitize" ] || fail "another account made a build folder in $shared"
   done
-  # The command as it was given, in the checkout made a repository, as nobody: it clones, and the
-  # clone fetches.
+  [ ! -e "$work/shared unbuilt/build" ] || fail "another account made build/ in a checkout its owner had not built"
+  # The command as it was given, in the checkout made a repository, as nobody, who has a ~/qor
+  # already: it clones into a folder that is free, and the clone fetches.
   git -C "$shared" init -q && git -C "$shared" add -A && git -C "$shared" -c user.name=t -c user.email=t@t commit -qm one
-  mkdir -p "$work/home" && chown nobody: "$work/home"
-  setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups "$shared/scripts/build" >"$work/out.txt" 2>&1
-  advice=$(sed -n "s/.*Work in a clone of your own: \(git clone .*\) ~\/qor, then .*/\1/p" "$work/out.txt")
+  mkdir -p "$work/home/qor" && chown -R nobody: "$work/home"
+  setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env HOME="$work/home" "$shared/scripts/build" \
+    >"$work/out.txt" 2>&1
+  expect "$work/out.txt" " ~/qor-2, then run the scripts in ~/qor-2."
+  advice=$(sed -n "s/.*Work in a clone of your own: \(git clone .* ~\/qor-2\), then .*/\1/p" "$work/out.txt")
   setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env -i PATH="$PATH" HOME="$work/home" \
-    bash -c "$advice ~/qor && git -C ~/qor fetch -q && git -C ~/qor log --oneline" >"$work/out.txt" 2>&1 ||
+    bash -c "$advice && git -C ~/qor-2 fetch -q && git -C ~/qor-2 log --oneline" >"$work/out.txt" 2>&1 ||
     fail "the clone command given did not clone and fetch"
   expect "$work/out.txt" " one"
 else

@@ -62,7 +62,7 @@ TEST_P(FuneralTable, ANewDataSetHasItsUniqueNumbersAndAnOpenMakesNone) {
         EXPECT_TRUE(qor::test::IndexIsMade(*db, index)) << index << " where the data set was made";
         EXPECT_TRUE(qor::test::IndexIsMade(*copy, index)) << index << " where it was copied to";
     }
-    QFile serverLog(qor::test::Server().socketFolder + "/server.log");
+    QFile serverLog(qor::test::Server().home + "/server.log");
     const bool onServer = GetParam() == qor::test::Engine::Postgres;
     const qint64 before = onServer ? QFileInfo(serverLog.fileName()).size() : 0;
     OpenFunerals()->Close();

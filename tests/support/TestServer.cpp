@@ -38,7 +38,8 @@ std::optional<TestServer> ReadServer(QString* why)
     while (!in.atEnd()) {
         const QString line = in.readLine();
         const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
-        if (key == QLatin1String("QOR_TEST_SERVER_SOCKET")) server.socketFolder = value;
+        if (key == QLatin1String("QOR_TEST_SERVER_HOME")) server.home = value;
+        else if (key == QLatin1String("QOR_TEST_SERVER_SOCKET")) server.socketFolder = value;
         else if (key == QLatin1String("QOR_TEST_SERVER_PORT")) server.port = value.toInt();
         else if (key == QLatin1String("QOR_TEST_SERVER_SUPERUSER")) server.superuser = value;
         else if (key == QLatin1String("QOR_TEST_SERVER_PASSFILE")) server.passFile = value;

@@ -8,7 +8,8 @@
 namespace qor::test {
 
 struct TestServer {
-    QString socketFolder;
+    QString home;          // the cluster's folder, which holds its log (server.log)
+    QString socketFolder;  // a folder of its own, apart from home
     int port = 0;
     QString superuser;
     QString passFile;  // the roles' passwords
