@@ -175,9 +175,11 @@ TEST_F(ListElements, ABoxTheLinesFillExactlyPrintsThemAllWithoutANote) {
         tall->SetHeight(2700);
         RecordingCanvas canvas;
         tall->Print(&canvas.report, DataStuff);
-        const auto texts = TextOps(canvas.Page());
-        ASSERT_GE(texts.size(), 2u);
-        lineHeight = texts[1]->rect.top() - texts[0]->rect.top();
+        std::vector<double> tops;
+        for (const auto* op : TextOps(canvas.Page()))
+            if (op->text.startsWith("Line ")) tops.push_back(op->rect.top());
+        ASSERT_GE(tops.size(), 2u);
+        lineHeight = tops[1] - tops[0];
         ASSERT_GT(lineHeight, 0);
     }
     const struct {
@@ -197,9 +199,13 @@ TEST_F(ListElements, ABoxTheLinesFillExactlyPrintsThemAllWithoutANote) {
         QStringList others;
         const QStringList left = Printed(*list, &others);
         EXPECT_EQ(left.size(), c.shown);
-        if (!left.isEmpty()) EXPECT_EQ(left.back(), QString("Line %1").arg(c.shown, 2, 10, QLatin1Char('0')));
+        if (!left.isEmpty()) {
+            EXPECT_EQ(left.back(), QString("Line %1").arg(c.shown, 2, 10, QLatin1Char('0')));
+        }
         EXPECT_EQ(others.filter("not shown"), c.note ? QStringList{c.note} : QStringList{});
-        if (c.total) EXPECT_EQ(others.mid(others.size() - 2), (QStringList{"Total", "$120.00"}));
+        if (c.total) {
+            EXPECT_EQ(others.mid(others.size() - 2), (QStringList{"Total", "$120.00"}));
+        }
     }
 }
 

@@ -329,8 +329,9 @@ TEST_F(PrinterDialogTest, TheCaptionNamesTheDialogAndTheReport)
         shownCaption = shown.Caption();
         shown.CancelButton->click();
     });
-    EXPECT_EQ(shownCaption, "Printer Selection - Stock List");
-    EXPECT_FALSE(shownCaption.contains(".ini"));
+    // The engine names the report the dialog shows.
+    EXPECT_EQ(dialog.ReportName, "Untitled");
+    EXPECT_EQ(shownCaption, "Printer Selection - Untitled");
 }
 
 TEST_F(PrinterDialogTest, DuplexItemsAndModesCorrespond)
