@@ -852,7 +852,7 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
     EXPECT_EQ(OverprintedWords(statement).join("; ").toStdString(), "");
     // What is left to pay is set as the total is: its label where the total's stands, as tall, and
     // its amount against the same right edge.
-    const QRectF totalLabel = BoxOfText(statement, {"Total"});
+    const QRectF totalLabel = BoxOfText(statement, {"Contract", "total"});
     const QRectF balanceLabel = BoxOfText(statement, {"Balance", "due"});
     ASSERT_FALSE(totalLabel.isEmpty() || balanceLabel.isEmpty());
     EXPECT_NEAR(balanceLabel.left(), totalLabel.left(), 0.5);
