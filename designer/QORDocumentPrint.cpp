@@ -362,7 +362,7 @@ QString QORDocument::AskPdfFileName() {
     // A print never replaces one an earlier run left: the name proposed is one not taken there.
     request.fileName =
         QFileInfo(qor::UnusedFileName(QDir(request.folder).filePath(QFileInfo(proposed).fileName()))).fileName();
-    request.filter = qor::QtFileFilter(QStringLiteral("PDF files|*.pdf"));
+    request.filter = TRvRenderPDF::FileFilter();
     request.defaultExt = QStringLiteral("pdf");
     request.filterIndex = 1;
     QString chosen;

@@ -58,6 +58,11 @@ bool TDocDataDuoList::Includes(const QString& saleCode) const {
     return matches == IncludeFilter;
 }
 
+bool TDocDataDuoList::Includes(QORArXactionTable& lines, const QString& saleCode) const {
+    if (AccountPart != QORArXactionTable::AnyAccountPart && lines.AccountPart() != AccountPart) return false;
+    return Includes(saleCode);
+}
+
 QString TDocDataDuoList::CheckMessage() const {
     if (!DataField()) return QStringLiteral("Invalid DataField in TDocDataDuoList.");
     QORTable* loop = LoopTable();
@@ -82,7 +87,8 @@ void TDocDataDuoList::Print(TBaseReport* report, PrintWhatStuff what) {
     QORTable* loop = LoopTable();
     if (!loop->Active()) loop->Open();
     StartLines(report);
-    TField* saleCode = ArList ? loop->FindField(QStringLiteral("SaleCode")) : nullptr;
+    auto* transactions = ArList ? qobject_cast<QORArXactionTable*>(loop) : nullptr;
+    TField* saleCode = transactions ? loop->FindField(QStringLiteral("SaleCode")) : nullptr;
     TField* amount = DataField2();
     const bool numeric = amount && DuoListIsNumeric(amount);
     ListLines lines;
@@ -94,7 +100,7 @@ void TDocDataDuoList::Print(TBaseReport* report, PrintWhatStuff what) {
     for (loop->First(); !loop->Eof(); loop->Next()) {
         const bool lineAllowed = read++ < MaxRecords;
         if (saleCode) {
-            if (!Includes(saleCode->DisplayText())) continue;
+            if (!Includes(*transactions, saleCode->DisplayText())) continue;
             if (numeric) total += amount->AsCurrency();
             if (!IncludeList) continue;
         }

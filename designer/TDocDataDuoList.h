@@ -3,6 +3,7 @@
 // it includes, a sale-code filter, and a total line of the right column's amounts.
 #include "designer/TDocLoopList.h"
 #include "platform/rtl/Currency.h"
+#include "records/QORArXactionTable.h"
 
 class TDocDataDuoList : public TDocLoopList {
     Q_OBJECT
@@ -28,6 +29,7 @@ class TDocDataDuoList : public TDocLoopList {
     Q_PROPERTY(bool UseNA MEMBER UseNA)
     Q_PROPERTY(QString TotalLabel MEMBER TotalLabel)
     Q_PROPERTY(bool OneLinePerSaleCode MEMBER OneLinePerSaleCode)
+    Q_PROPERTY(QORArXactionTable::QORAccountPart AccountPart MEMBER AccountPart)
 public:
     explicit TDocDataDuoList(QObject* owner = nullptr) : TDocLoopList(owner) {}
 
@@ -49,12 +51,19 @@ public:
     // The records of one sale code make one line: the first one's, with the amount of them all,
     // as a family reads its tax, not one line for each time the tax was worked out.
     bool OneLinePerSaleCode = false;
+    // The part of the contract's account whose lines the list takes, as the transaction table
+    // tells them apart: a statement shows the contract as sold, the charges added after it and
+    // the payments each under a heading of its own. Every line by default.
+    QORArXactionTable::QORAccountPart AccountPart = QORArXactionTable::AnyAccountPart;
 
     QString SalesCodeFilter() const { return salesCodeFilter_; }
     void SetSalesCodeFilter(const QString& filter) { salesCodeFilter_ = filter.toUpper(); }
 
     // Whether a record with this sale code makes a line (classes and filter).
     bool Includes(const QString& saleCode) const;
+    // Whether the loop table's current record makes a line: its part of the account, its sale
+    // code.
+    bool Includes(QORArXactionTable& lines, const QString& saleCode) const;
 
     void SetControlsOn(bool) override {}
     // The right button opens "Two Column List Properties".

@@ -360,18 +360,19 @@ void TQORPrinterDialog::ShowFailure(const QString& step, const std::exception& e
 
 // Naming and simple settings ------------------------------------------------------------------
 
-// The caption names the settings file the dialog reads and writes, so that a technician asked
-// about a print's settings can tell which file and section hold them.
-void TQORPrinterDialog::ShowSettingsFileCaption(bool withReportName)
+// The caption says what the dialog is for and which report's settings it shows; a file path
+// tells the person printing nothing.
+void TQORPrinterDialog::ShowReportCaption()
 {
-    SetCaption(withReportName ? SettingsFilePath() + QStringLiteral(" - ") + ReportName : SettingsFilePath());
+    const QString caption = QStringLiteral("Printer Selection");
+    SetCaption(ReportName.isEmpty() ? caption : caption + QStringLiteral(" - ") + ReportName);
 }
 
 void TQORPrinterDialog::SetReportName(const QString& name)
 {
     ReportName = name;
     if (!name.isEmpty())
-        ShowSettingsFileCaption(true);
+        ShowReportCaption();
 }
 
 void TQORPrinterDialog::SetAllowPreview(bool allow)

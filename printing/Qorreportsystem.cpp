@@ -264,7 +264,7 @@ bool QORReportSystem::AskOutputFile(std::unique_ptr<TRvRender>& renderer)
     request.fileName = ProposedPdfFile();
     request.defaultExt = QStringLiteral("*.pdf");
     request.folder = QFileInfo(request.fileName).absolutePath();
-    request.filter = QStringLiteral("Adobe PDF (*.pdf);;HTML (*.html)");
+    request.filter = TRvRenderPDF::FileFilter() + QStringLiteral(";;HTML (*.html)");
     request.filterIndex = 1;
     int chosenFilter = 1;
     request.chosenFilter = &chosenFilter;

@@ -55,6 +55,7 @@ public:
     QString ReportName;
     int OutputKind = 0;                            // 2: ask for a PDF or HTML file when running
     QString WrittenFile;                           // the file the last run wrote, when it asked for one
+    int PagesInRun = 0;                            // when known (CountPages): headers say "Page: 1 of 2"
     bool ShowMarginsGroup = false;
     bool ShowFontsGroup = false;
     float ReportMarginLeft = 0;                    // inches from the page edges

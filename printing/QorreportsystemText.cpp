@@ -371,7 +371,8 @@ void QORReportSystem::NewLinePageCenter(const QString& text)
 
 QString QORReportSystem::PageText() const
 {
-    return QStringLiteral("Page: ") + QString::number(BaseReport()->CurrentPage());
+    const QString page = QStringLiteral("Page: ") + QString::number(BaseReport()->CurrentPage());
+    return PagesInRun > 0 ? page + QStringLiteral(" of ") + QString::number(PagesInRun) : page;
 }
 
 QString QORReportSystem::PrintedText() const

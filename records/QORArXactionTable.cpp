@@ -139,6 +139,28 @@ bool QORArXactionTable::GetOnContract() {
     return field && field->AsBoolean();
 }
 
+namespace {
+// The sale-code class of the payments; a payment on the contract is part of the contract as sold.
+constexpr char kPaymentClass[] = "P";
+}  // namespace
+
+QORArXactionTable::QORAccountPart QORArXactionTable::AccountPart() {
+    if (GetOnContract()) return SoldPart;
+    return SalesClass() == QLatin1String(kPaymentClass) ? PaymentPart : AdditionalPart;
+}
+
+QString QORArXactionTable::AccountPartCondition(QORAccountPart part) {
+    const QString onContract = QStringLiteral("coalesce(OnContract, False) = True");
+    const QString payment = QStringLiteral("upper(coalesce(SaleCode, '')) like '%1%'").arg(QLatin1String(kPaymentClass));
+    switch (part) {
+    case SoldPart: return onContract;
+    case PaymentPart: return QStringLiteral("not (%1) and %2").arg(onContract, payment);
+    case AdditionalPart: return QStringLiteral("not (%1) and not (%2)").arg(onContract, payment);
+    case AnyAccountPart: break;
+    }
+    return {};
+}
+
 void QORArXactionTable::SetOnContract(bool onContract) {
     TField* field = FindField(QStringLiteral("OnContract"));
     if (!field) return;

@@ -32,6 +32,12 @@ public:
     explicit QORArXactionTable(QObject* owner = nullptr);
     ~QORArXactionTable() override;
 
+    // The parts of a contract's account that the family's papers show apart: the contract as
+    // sold (the lines on the contract), the charges added after it was sold, and the payments
+    // (lines of the payments' class off the contract). AnyAccountPart stands for every line.
+    enum QORAccountPart : int { AnyAccountPart, SoldPart, AdditionalPart, PaymentPart };
+    Q_ENUM(QORAccountPart)
+
     // ---- Set-up ------------------------------------------------------------------------------
     QORContractType GetContractType() const { return contractType_; }
     // Also sets the table name from the type; call it while the table is closed.
@@ -77,6 +83,11 @@ public:
     TField* GetOnContractField();
     bool GetOnContract();
     void SetOnContract(bool onContract);
+    // The part of the account the current row is in (never AnyAccountPart).
+    QORAccountPart AccountPart();
+    // The same rule as an SQL condition on a transaction table's own columns: the rows of that
+    // part (every row for AnyAccountPart).
+    static QString AccountPartCondition(QORAccountPart part);
     // Sets Posted; a row this call put into edit is posted, a row the caller edits stays so.
     void MarkPosting(bool posted);
     void RangeOnIDDate(const QString& id) {}

@@ -94,7 +94,7 @@ bool TReportPreviewForm::SaveAllAsPdf()
     request.fileName = PdfFileName;
     request.folder = proposed.isAbsolute() ? proposed.absolutePath() : QString();
     request.defaultExt = QStringLiteral("*.pdf");
-    request.filter = QStringLiteral("Adobe PDF (*.pdf)");
+    request.filter = TRvRenderPDF::FileFilter();
     QString chosen = PdfFileName;
     if (!qor::ui().SaveFile(request, chosen) || chosen.isEmpty())
         return false;

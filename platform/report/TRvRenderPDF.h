@@ -18,6 +18,10 @@ public:
     explicit TRvRenderPDF(QObject* owner = nullptr);
     ~TRvRenderPDF() override;
 
+    // The file type a Save As of a print offers for a PDF, as a save dialog's filter: the same
+    // name from every window that saves one.
+    static QString FileFilter() { return QStringLiteral("Adobe PDF (*.pdf)"); }
+
     bool BeginJob(const qor::ReportJob& job) override;
     bool AddPage(qor::ReportPage&& page) override;
     bool EndJob() override;

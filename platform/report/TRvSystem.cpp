@@ -75,6 +75,7 @@ bool TRvSystem::Run(qor::PageSink& sink, bool forPrinter)
 {
     TReportSetup setup;
     PrepareSetup(setup, forPrinter);
+    runSetup_ = setup;
     TBaseReport report(setup, sink);
     report.OnPageStart = [this](int page) { ShowStatus(page); };
     ShowStatus(1);
@@ -94,6 +95,44 @@ bool TRvSystem::Run(qor::PageSink& sink, bool forPrinter)
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Takes pages and counts them.
+class PageCounter : public qor::PageSink {
+public:
+    bool BeginJob(const qor::ReportJob&) override { return true; }
+    bool AddPage(qor::ReportPage&&) override {
+        ++pages;
+        return true;
+    }
+    bool EndJob() override { return true; }
+    QString Error() const override { return {}; }
+    int pages = 0;
+};
+
+}  // namespace
+
+int TRvSystem::CountPages(const std::function<void()>& draw)
+{
+    if (!report_)
+        return 0;
+    PageCounter counter;
+    TBaseReport* const running = report_;
+    {
+        TBaseReport canvas(runSetup_, counter);
+        report_ = &canvas;
+        // The running report gets its canvas back however draw ends.
+        const struct Restore {
+            TBaseReport*& report;
+            TBaseReport* running;
+            ~Restore() { report = running; }
+        } restore{report_, running};
+        draw();
+        canvas.Finish();
+    }
+    return counter.pages;
 }
 
 // Shows or prints the spooled report file.

@@ -23,6 +23,7 @@ struct ShownDialog {
     QString answer;    // "Yes", "OK", the input text, the path, "cancel", ...
     QString folder;    // file dialogs: the folder it opened in
     QString fileName;  // file dialogs: the name it proposed
+    QString filter;    // file dialogs: the file types it offered
 };
 
 // One step of a script: the kind of dialog expected next and how to answer it.

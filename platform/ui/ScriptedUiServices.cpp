@@ -267,6 +267,7 @@ bool ScriptedUiServices::SaveFile(const FileDialogRequest& request, QString& pat
 void ScriptedUiServices::RecordRequest(const FileDialogRequest& request) {
     shown_.back().folder = request.folder;
     shown_.back().fileName = request.fileName;
+    shown_.back().filter = request.filter;
 }
 
 bool ScriptedUiServices::SelectFolder(const QString& title, QString& folder) {

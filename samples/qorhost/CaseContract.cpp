@@ -20,7 +20,9 @@ bool OpenCaseContractRow(QORArContractTable& contracts, const QString& caseNumbe
 
 QString CaseContractPaymentLabel(QORArXactionTable& payments) {
     QString description = payments.GetDescription1()->AsString().trimmed();
-    if (description.isEmpty()) description = QStringLiteral("Payment");
+    if (description.isEmpty())
+        description = payments.AccountPart() == QORArXactionTable::PaymentPart ? QStringLiteral("Payment")
+                                                                              : payments.FieldByName("SaleCode")->AsString();
     return payments.FieldByName("Date")->DisplayText() + QStringLiteral("  ") + description;
 }
 

@@ -11,8 +11,9 @@ class QORArXactionTable;
 // Opens the at-need contracts on the case's contract; false when there is none.
 bool OpenCaseContractRow(QORArContractTable& contracts, const QString& caseNumber);
 
-// A payment's line on the contract and the case's statement: its date as the lines above it are
-// dated, and its wording as the family entered it, "03/02/2026  Payment, thank you".
+// A payment's line, or a charge's added after the contract was sold, on the contract and the
+// case's statement: its date as the lines above it are dated, and its wording as the family
+// entered it, "03/02/2026  Payment, thank you".
 QString CaseContractPaymentLabel(QORArXactionTable& payments);
 
 // A payment ("PY") settles the contract: it is stored as the credit it is, whatever sign it was

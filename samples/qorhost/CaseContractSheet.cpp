@@ -63,10 +63,16 @@ void UseTextFont(TBaseReport& canvas, double size, TFontStyles styles) {
     canvas.SetFontStyles(styles);
 }
 
+// Moves to the next page when the lines do not fit on this one; a page it starts says whose
+// contract it is and which page of how many it is, as the pages the table runs onto do.
+void KeepOnPage(QORReportGenerator& report, int lines) {
+    if (report.AutoPage(0, lines)) report.PrintTitle();
+}
+
 // A label on the left and an amount against the table's right edge, on the next page when this
 // one is full: a long contract's table can end near the bottom.
 void PrintAmountLine(QORReportGenerator& report, const QString& label, Currency amount) {
-    report.AutoPage(0, 1);
+    KeepOnPage(report, 1);
     TBaseReport& canvas = *report.BaseReport();
     canvas.PrintLeft(label, report.GetReportLeft() + 0.05);
     canvas.PrintRight(FormatCurrency(amount), report.GetReportLeft() + report.TableWidth - 0.05);
@@ -80,9 +86,33 @@ void RuleAcrossTheTable(QORReportGenerator& report) {
     canvas.LineTo(report.GetReportLeft() + report.TableWidth, y);
 }
 
+// A part of the account apart from the contract as sold: its heading, each line dated with its
+// amount, and what they come to, so that the balance adds up from the page. Nothing when the
+// part has no lines.
+void PrintAccountPart(QORReportGenerator& report, const QString& heading, QORArXactionTable& lines) {
+    lines.First();
+    if (lines.Eof()) return;
+    TBaseReport& canvas = *report.BaseReport();
+    UseTextFont(canvas, 10, {fsBold});
+    // The heading stays with its first line.
+    KeepOnPage(report, 3);
+    canvas.NewLine();
+    canvas.PrintLeft(heading, report.GetReportLeft() + 0.05);
+    canvas.NewLine();
+    UseTextFont(canvas, 10, {});
+    Currency total;
+    for (; !lines.Eof(); lines.Next()) {
+        const Currency amount = lines.FieldByName("Amount")->AsCurrency();
+        PrintAmountLine(report, CaseContractPaymentLabel(lines), amount);
+        total += amount;
+    }
+    UseTextFont(canvas, 10, {fsBold});
+    PrintAmountLine(report, QStringLiteral("Total: ") + heading, total);
+}
+
 // A line to sign on and a line to date, each captioned underneath, kept together on one page.
 void PrintSignatureLines(QORReportGenerator& report, const QString& signer) {
-    report.AutoPage(0, 4);
+    KeepOnPage(report, 4);
     TBaseReport& canvas = *report.BaseReport();
     const double left = report.GetReportLeft();
     const double dateLeft = left + kSignatureLineWidth + kDateLineGap;
@@ -149,20 +179,19 @@ void PrintCaseContractTitle(QORReportGenerator& report, const CaseContractPartie
     canvas.PopFont();
 }
 
-void PrintCaseContractSettlement(QORReportGenerator& report, QORArXactionTable& payments,
+void PrintCaseContractSettlement(QORReportGenerator& report, const CaseContractAccount& account,
                                  const QORArContractTable& contract) {
     TBaseReport& canvas = *report.BaseReport();
     canvas.PushFont();
     UseTextFont(canvas, 10, {fsBold});
     canvas.NewLine();
     PrintAmountLine(report, QStringLiteral("Contract total"), contract.FieldByName("OriginalCharge")->AsCurrency());
-    UseTextFont(canvas, 10, {});
+    PrintAccountPart(report, QStringLiteral("Additional charges"), account.additional);
     // A payment lowers what is owed: it is stored, and printed, as a credit.
-    for (payments.First(); !payments.Eof(); payments.Next())
-        PrintAmountLine(report, CaseContractPaymentLabel(payments), payments.FieldByName("Amount")->AsCurrency());
+    PrintAccountPart(report, QStringLiteral("Payments"), account.payments);
     UseTextFont(canvas, 10, {fsBold});
     // The rule stays with the balance it draws the line above.
-    report.AutoPage(0, 2);
+    KeepOnPage(report, 2);
     canvas.NewLine();
     RuleAcrossTheTable(report);
     PrintAmountLine(report, QStringLiteral("Balance due"), contract.FieldByName("CurrentBalance")->AsCurrency());

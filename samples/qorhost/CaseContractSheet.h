@@ -2,8 +2,9 @@
 // What the contract report prints around its table of goods and services, so that a family can
 // keep and sign it: the funeral home (CaseHome) with its address
 // over the title, the purchaser (the person bonded to the deceased as "Purchaser") under it,
-// and after the table the contract's total, each payment as a credit, the balance due and the
-// lines the purchaser and the funeral director sign and date.
+// and after the table the contract's total, the charges added after it was sold, each payment as
+// a credit, the balance due and the lines the purchaser and the funeral director sign and date.
+// Every page says whose contract it is and which page of how many it is.
 #include <QStringList>
 
 class QORArContractTable;
@@ -21,8 +22,16 @@ CaseContractParties ReadCaseContractParties(QORArContractTable& contract);
 // The title block, for the generator's title event.
 void PrintCaseContractTitle(QORReportGenerator& report, const CaseContractParties& parties);
 
-// Under the table: the total, the payments, the balance and the signature lines.
-void PrintCaseContractSettlement(QORReportGenerator& report, QORArXactionTable& payments,
+// The lines of the contract's account apart from the contract as sold, each part's lines in the
+// transaction table's order.
+struct CaseContractAccount {
+    QORArXactionTable& additional;  // charges added after the contract was sold
+    QORArXactionTable& payments;
+};
+
+// Under the table: the total, the added charges and the payments each with its total, the
+// balance and the signature lines.
+void PrintCaseContractSettlement(QORReportGenerator& report, const CaseContractAccount& account,
                                  const QORArContractTable& contract);
 
 // What a line of the contract is, by its sale code: "Services", "Merchandise", "Cash advances",

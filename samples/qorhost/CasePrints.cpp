@@ -135,10 +135,12 @@ struct ContractCharges {
         lines.SetAdsConnection(QORTable::TrevalinConnection);
         lines.SQL().Add(QStringLiteral("select max(Date) as Date, SaleCode, min(Description1) as Description1, "
                                        "sum(Amount) as Amount, min(SortOrder) as SortOrder from AnXactions "
-                                       "where ID = %1 and OnContract = True "
-                                       "group by SaleCode, case when %2 then 0 else rowid end "
-                                       "order by %3, SortOrder, Date")
-                            .arg(qor::db::QuoteSqlText(contractId), CaseContractTaxLine(QStringLiteral("SaleCode")),
+                                       "where ID = %1 and %2 "
+                                       "group by SaleCode, case when %3 then 0 else rowid end "
+                                       "order by %4, SortOrder, Date")
+                            .arg(qor::db::QuoteSqlText(contractId),
+                                 QORArXactionTable::AccountPartCondition(QORArXactionTable::SoldPart),
+                                 CaseContractTaxLine(QStringLiteral("SaleCode")),
                                  CaseContractLineKindOrder(QStringLiteral("SaleCode"))));
     }
     QorAdsQuery lines;
@@ -146,13 +148,13 @@ struct ContractCharges {
     const ContractLineKindField kind{lines};
 };
 
-// What settles the contract: the lines apart from its charges, the payments, dated as the
-// charges above them are ("03/15/2026").
-struct ContractPayments {
-    explicit ContractPayments(TDataSource* contract) {
+// The contract's lines of one part of its account apart from the contract as sold (the charges
+// added after it, the payments), dated as the charges above them are ("03/15/2026").
+struct ContractAccountLines {
+    ContractAccountLines(TDataSource* contract, QORArXactionTable::QORAccountPart part) {
         lines.SetContractType(IsAtneed);
         lines.SetMaster(QStringLiteral("ID"), contract, QStringLiteral("ID"));
-        lines.SetFilterText(QStringLiteral("OnContract = 0"));
+        lines.SetFilterText(QORArXactionTable::AccountPartCondition(part));
         lines.SetFiltered(true);
     }
     bool Open() {
@@ -171,9 +173,10 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
     const QString number = contracts.FieldByName("ContractNo")->AsString();
     std::unique_ptr<TDataSource> contractSource(contracts.MakeDataSource());
     ContractCharges sold(contracts.FieldByName("ID")->AsString());
-    ContractPayments paid(contractSource.get());
+    ContractAccountLines added(contractSource.get(), QORArXactionTable::AdditionalPart);
+    ContractAccountLines paid(contractSource.get(), QORArXactionTable::PaymentPart);
     sold.lines.Open();
-    if (!sold.lines.Active() || !paid.Open()) {
+    if (!sold.lines.Active() || !added.Open() || !paid.Open()) {
         SayCasePrint(log, QStringLiteral("The contract's transactions did not open"));
         return false;
     }
@@ -188,16 +191,22 @@ bool PrintContractReport(QORDBRichEdit* log, const QString& folder, bool toPdf, 
     report.ReportMarginTop = report.ReportMarginBottom = kCaseReportMargin;
     report.Title->SetText(QStringLiteral("Contract ") + number);
     report.ReportSubtitle = parties.deceased;
-    report.AddColumn(lines.FieldByName("Date"), QStringLiteral("Date"), QString(), false);
-    report.AddColumn(lines.FieldByName("SaleCode"), QStringLiteral("Sale Code"), QString(), false);
-    report.AddColumn(lines.FieldByName("Description1"), QStringLiteral("Description"), QString(), true);
-    report.AddColumn(lines.FieldByName("Amount"), QStringLiteral("Amount"), QString(), false);
-    report.Subtotal1Field = sold.kind.Field();
     report.ShowSubtotal1Total = true;
     report.OnTitle = [&report, &parties](QObject*) { PrintCaseContractTitle(report, parties); };
-    const auto print = [&] {
+    // A run lasts for one drawing of the columns: the pages are counted on a drawing of their own.
+    const auto draw = [&] {
+        report.Home();
+        report.AddColumn(lines.FieldByName("Date"), QStringLiteral("Date"), QString(), false);
+        report.AddColumn(lines.FieldByName("SaleCode"), QStringLiteral("Sale Code"), QString(), false);
+        report.AddColumn(lines.FieldByName("Description1"), QStringLiteral("Description"), QString(), true);
+        report.AddColumn(lines.FieldByName("Amount"), QStringLiteral("Amount"), QString(), false);
+        report.Subtotal1Field = sold.kind.Field();
         report.PrintReport();
-        PrintCaseContractSettlement(report, paid.lines, contracts);
+        PrintCaseContractSettlement(report, {added.lines, paid.lines}, contracts);
+    };
+    const auto print = [&] {
+        report.PagesInRun = report.CountPages(draw);
+        draw();
     };
     const QString file = CasePrintFile(folder, QStringLiteral("Contract %1.pdf").arg(number));
     if (!toPdf) {

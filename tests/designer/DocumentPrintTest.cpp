@@ -397,6 +397,8 @@ TEST_F(DocumentPrinting, ThePdfDestinationWritesTheFilledPagesAndRemembersTheFol
     EXPECT_EQ(IniReadString(qor::RoderavAvudIniPath(), "Forms", "Pdf Path", ""), tree.File("Out"));
     const auto& asked = Script().Shown().back();
     EXPECT_EQ(asked.kind, qor::DialogKind::SaveFile);
+    // The same file type as the report's Save As names.
+    EXPECT_EQ(asked.filter, "Adobe PDF (*.pdf)");
 
     AnswerPrinterDialog([](TQORPrinterDialog& dialog) { dialog.PdfButton->setChecked(true); });
     Script().ExpectCancel(qor::DialogKind::SaveFile);

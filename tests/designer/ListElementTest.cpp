@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <span>
 
@@ -163,6 +164,51 @@ TEST_F(ListElements, LinesThatOutgrowTheBoxAreCountedNeverOverprinted) {
     }
 }
 
+// A box that holds its lines exactly, a total's row too when there is one, prints every line
+// and no note; a box one row short prints the note in place of two lines.
+TEST_F(ListElements, ABoxTheLinesFillExactlyPrintsThemAllWithoutANote) {
+    AddLines(1, 12, "ME-01", 10);
+    OpenLines();
+    double lineHeight = 0;
+    {
+        auto tall = TransactionList();
+        tall->SetHeight(2700);
+        RecordingCanvas canvas;
+        tall->Print(&canvas.report, DataStuff);
+        std::vector<double> tops;
+        for (const auto* op : TextOps(canvas.Page()))
+            if (op->text.startsWith("Line ")) tops.push_back(op->rect.top());
+        ASSERT_GE(tops.size(), 2u);
+        lineHeight = tops[1] - tops[0];
+        ASSERT_GT(lineHeight, 0);
+    }
+    const struct {
+        int rows;
+        bool total;
+        int shown;
+        const char* note;
+    } cases[] = {{12, false, 12, nullptr}, {13, true, 12, nullptr}, {11, false, 10, "2 more lines not shown here: see the contract"},
+                 {12, true, 10, "2 more lines not shown here: see the contract"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows" << (c.total ? " with total" : ""));
+        auto list = TransactionList();
+        // The box in the element's units, three hundred to the inch, just tall enough.
+        list->SetHeight(int(std::ceil(c.rows * lineHeight * 300)));
+        list->IncludeTotal = c.total;
+        list->TotalLabel = "Total";
+        QStringList others;
+        const QStringList left = Printed(*list, &others);
+        EXPECT_EQ(left.size(), c.shown);
+        if (!left.isEmpty()) {
+            EXPECT_EQ(left.back(), QString("Line %1").arg(c.shown, 2, 10, QLatin1Char('0')));
+        }
+        EXPECT_EQ(others.filter("not shown"), c.note ? QStringList{c.note} : QStringList{});
+        if (c.total) {
+            EXPECT_EQ(others.mid(others.size() - 2), (QStringList{"Total", "$120.00"}));
+        }
+    }
+}
+
 // A family reads one line per tax: with one line per sale code, the records of a code make one
 // line of what they come to, in the order the codes first come; the total is the same.
 TEST_F(ListElements, OneLinePerSaleCodeAddsUpTheRecordsOfEachCode) {
@@ -193,6 +239,49 @@ TEST_F(ListElements, OneLinePerSaleCodeAddsUpTheRecordsOfEachCode) {
                     : QStringList{"Sales tax", "$215.00", "Local tax", "$50.00", "Sales tax", "$72.28", "Sales tax",
                                   "$5.00", "Local tax", "$2.00", "Total: Taxes", "$344.28"};
         EXPECT_EQ(Texts(canvas.Page()), expected) << oneLine;
+    }
+}
+
+// A statement lists the contract as sold, the charges added after it and the payments apart:
+// each list of a part takes that part's lines and no other, and so does the transaction table's
+// condition for the part, which the contract report reads.
+TEST_F(ListElements, EachPartOfTheAccountListsItsOwnLines) {
+    AddLines(1, 1, "SS-01", 100);
+    AddLines(2, 1, "CA-01", 90);
+    AddLines(3, 1, "PY-01", -50);
+    AddLines(4, 1, "PY-01", -5);
+    AddLines(5, 1, "", 7);
+    AddLines(6, 1, "PN-01", 20);
+    Sql("UPDATE AnXactions SET OnContract = 1 WHERE Description1 IN ('Line 01', 'Line 04')");
+    OpenLines();
+    const struct {
+        QORArXactionTable::QORAccountPart part;
+        QStringList lines;
+        const char* total;
+    } cases[] = {{QORArXactionTable::SoldPart, {"Line 01", "Line 04"}, "$95.00"},
+                 {QORArXactionTable::AdditionalPart, {"Line 02", "Line 05"}, "$97.00"},
+                 {QORArXactionTable::PaymentPart, {"Line 03", "Line 06"}, "-$30.00"},
+                 {QORArXactionTable::AnyAccountPart, {"Line 01", "Line 02", "Line 03", "Line 04", "Line 05", "Line 06"}, "$162.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.part));
+        auto list = TransactionList();
+        list->IncludeOther = true;
+        list->IncludeTotal = true;
+        list->TotalLabel = "Total";
+        list->AccountPart = c.part;
+        QStringList others;
+        EXPECT_EQ(Printed(*list, &others), c.lines);
+        EXPECT_EQ(others.mid(others.size() - 2), (QStringList{"Total", c.total}));
+
+        QORArXactionTable selected;
+        selected.SetContractType(IsAtneed);
+        selected.SetFilterText(QORArXactionTable::AccountPartCondition(c.part));
+        selected.SetFiltered(true);
+        ASSERT_TRUE(selected.Open());
+        QStringList byCondition;
+        for (selected.First(); !selected.Eof(); selected.Next()) byCondition << selected.FieldByName("Description1")->AsString();
+        byCondition.sort();
+        EXPECT_EQ(byCondition, c.lines);
     }
 }
 

@@ -118,9 +118,9 @@ TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
                            "03/15/2026 CA-01 Flowers $150.00", "03/15/2026 CA-01 Death certificates $45.00",
                            "Total: Cash advances $195.00", "03/15/2026 TX-01 Sales tax $279.78",
                            "03/15/2026 TX-02 Local tax $50.00",
-                           "Total: Taxes $329.78", "Contract total $6,120.28",
+                           "Total: Taxes $329.78", "Contract total $6,120.28", "Payments",
                            "03/15/2026 Payment, thank you -$1,000.00", "03/15/2026 Payment -$500.00",
-                           "Balance due $4,620.28"}))
+                           "Total: Payments -$1,500.00", "Balance due $4,620.28"}))
         << report.toStdString();
 
     // The case form adds up the same lines and shows the same balance.
@@ -132,10 +132,10 @@ TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
     ASSERT_TRUE(caseForm.OpenCase(&log, caseNo)) << log.toPlainText().toStdString();
     ASSERT_TRUE(ShowCaseDocument(caseForm, &log, DataFolder(), true)) << log.toPlainText().toStdString();
     const QString statement = PdfText(QDir(DataFolder()).filePath("Demo Case " + caseNo + ".pdf"));
-    EXPECT_EQ(LinesWith(statement, {"Merchandise", "Sales tax", "Local tax", "Total $", "Payment", "Balance due"}),
+    EXPECT_EQ(LinesWith(statement, {"Merchandise", "Sales tax", "Local tax", "Contract total", "Payment", "Balance due"}),
               QStringList({"Merchandise", "Total: Merchandise $3,095.50", "Sales tax $279.78", "Local tax $50.00",
-                           "Total $6,120.28", "Payments", "03/15/2026 Payment, thank you -$1,000.00",
-                           "03/15/2026 Payment -$500.00", "Balance due $4,620.28"}))
+                           "Contract total $6,120.28", "Payments", "03/15/2026 Payment, thank you -$1,000.00",
+                           "03/15/2026 Payment -$500.00", "Total: Payments -$1,500.00", "Balance due $4,620.28"}))
         << statement.toStdString();
 }
 

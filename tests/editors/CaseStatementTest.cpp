@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
+#include <optional>
 #include <span>
 
 namespace {
@@ -83,14 +85,14 @@ const char* const kSections[] = {"Services", "Merchandise", "Cash advances", "Ta
 // The demo case's statement and contract report, read back.
 class CaseStatementPrints : public qor::test::DemoCaseFixture {
 protected:
-    void AddLine(const CaseLine& line)
+    void AddLine(const CaseLine& line) { AddLine(line, !QString(line.code).startsWith("PY")); }
+    void AddLine(const CaseLine& line, bool onContract)
     {
-        const bool payment = QString(line.code).startsWith("PY");
         Exec("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Description1, Amount, "
              "OnContract, Posted, SortOrder) SELECT ID, ContractNo, DeceasedID, SaleDate, ?, ?, ?, ?, 1, ? "
              "FROM Atneed WHERE ContractNo = ?",
              {Variant(QString(line.code)), Variant(QString(line.description)), Variant(line.amount),
-              Variant(payment ? 0 : 1), Variant(order++), Variant(caseNo)});
+              Variant(onContract ? 1 : 0), Variant(order++), Variant(caseNo)});
     }
     // The contract's stored totals are its lines', as its totals step stores them.
     void StoreTotals()
@@ -180,7 +182,7 @@ protected:
         QString section;
         for (const auto& [text, amount] : lines) {
             if (std::find(std::begin(kSections), std::end(kSections), text) != std::end(kSections) ||
-                text == "Payments")
+                text == "Payments" || text == "Additional charges")
                 section = text;
             else
                 sections.emplace(text + " " + amount, section);
@@ -224,7 +226,7 @@ protected:
             EXPECT_EQ(AmountOf(lines, QString("Total: ") + section), Money(SectionCharges(section))) << section;
             EXPECT_EQ(report.count(total), 1) << total.toStdString();
         }
-        EXPECT_EQ(AmountOf(lines, "Total"), Money(Charges("")));
+        EXPECT_EQ(AmountOf(lines, "Contract total"), Money(Charges("")));
         EXPECT_EQ(report.count("Contract total " + Money(Charges(""))), 1);
     }
     qint64 SectionCharges(const QString& section)
@@ -261,6 +263,133 @@ protected:
             EXPECT_EQ(reported, 1);
             EXPECT_EQ(std::count(onReport.begin(), onReport.end(), std::make_pair(charge, QString(line.section))), 1);
         }
+    }
+
+    // A printed amount in cents: "$1,234.56", "-$1,000.00".
+    static qint64 CentsOf(const QString& money)
+    {
+        const QRegularExpressionMatch match = QRegularExpression(R"((-?)\$([\d,]+)\.(\d\d)$)").match(money);
+        EXPECT_TRUE(match.hasMatch()) << money.toStdString();
+        const qint64 cents = QString(match.captured(2)).remove(',').toLongLong() * 100 + match.captured(3).toLongLong();
+        return match.captured(1).isEmpty() ? cents : -cents;
+    }
+
+    // What a paper prints under one heading: the amounts of its lines, whether it says that
+    // lines are not shown, and its total.
+    struct PrintedPart {
+        std::vector<qint64> lines;
+        QStringList texts;
+        bool cut = false;
+        std::optional<qint64> total;
+    };
+    // The parts of a paper by heading, from its lines of text and amount, top down; the figures
+    // printed under no heading ("Contract total", "Balance due") by their labels.
+    static std::map<QString, PrintedPart> PartsOf(const std::vector<std::pair<QString, QString>>& lines)
+    {
+        const QStringList headings = {"Services", "Merchandise", "Cash advances", "Taxes", "Other charges",
+                                      "Additional charges", "Payments"};
+        std::map<QString, PrintedPart> parts;
+        QString heading;
+        for (const auto& [text, amount] : lines) {
+            if (headings.contains(text)) {
+                heading = text;
+            } else if (text == "Contract total" || text == "Balance due") {
+                parts[text].total = CentsOf(amount);
+                heading.clear();
+            } else if (heading.isEmpty()) {
+                continue;
+            } else if (text == "Total: " + heading) {
+                parts[heading].total = CentsOf(amount);
+                heading.clear();
+            } else if (text.contains("not shown here")) {
+                parts[heading].cut = true;
+            } else if (!amount.isEmpty()) {
+                parts[heading].lines.push_back(CentsOf(amount));
+                parts[heading].texts << text;
+            }
+        }
+        return parts;
+    }
+    // The contract report's lines as text and amount, from its PDF text: a charge of the table
+    // without its date and sale code, as the statement prints it.
+    static std::vector<std::pair<QString, QString>> ReportFigures(const QStringList& report)
+    {
+        std::vector<std::pair<QString, QString>> lines;
+        const QRegularExpression figure(R"(^(.*?) ?(-?\$[\d,]+\.\d\d)$)");
+        const QRegularExpression tableLine(R"(^\d\d/\d\d/\d{4} [A-Z]{2}-\d\d (.+)$)");
+        for (const QString& line : report) {
+            const QRegularExpressionMatch match = figure.match(line);
+            if (!match.hasMatch()) {
+                lines.emplace_back(line, QString());
+                continue;
+            }
+            const QRegularExpressionMatch charge = tableLine.match(match.captured(1));
+            lines.emplace_back(charge.hasMatch() ? charge.captured(1) : match.captured(1), match.captured(2));
+        }
+        return lines;
+    }
+    // The report's table prints no heading over its sections, only their totals: each section's
+    // lines are those above its total.
+    static std::map<QString, PrintedPart> ReportPartsOf(const QStringList& report)
+    {
+        std::vector<std::pair<QString, QString>> figures = ReportFigures(report);
+        std::vector<std::pair<QString, QString>> headed;
+        std::vector<std::pair<QString, QString>> section;
+        bool inTable = true;
+        for (const auto& line : figures) {
+            if (line.first == "Contract total") inTable = false;
+            if (!inTable) {
+                headed.push_back(line);
+                continue;
+            }
+            if (line.first.startsWith("Total: ")) {
+                headed.emplace_back(line.first.mid(7), QString());
+                headed.insert(headed.end(), section.begin(), section.end());
+                headed.push_back(line);
+                section.clear();
+            } else if (!line.second.isEmpty()) {
+                section.push_back(line);
+            }
+        }
+        return PartsOf(headed);
+    }
+
+    // A paper adds up from what it prints: each part's lines come to its total, unless it says
+    // that lines are not shown; the sections of the contract as sold come to the contract total;
+    // the contract total, the charges added after it and the payments come to the balance.
+    static void ExpectItAddsUp(const std::map<QString, PrintedPart>& parts)
+    {
+        qint64 sold = 0;
+        for (const auto& [heading, part] : parts) {
+            SCOPED_TRACE(heading.toStdString());
+            if (heading == "Contract total" || heading == "Balance due") continue;
+            ASSERT_TRUE(part.total.has_value());
+            if (!part.cut) EXPECT_EQ(std::accumulate(part.lines.begin(), part.lines.end(), qint64(0)), *part.total);
+            if (heading != "Additional charges" && heading != "Payments") sold += *part.total;
+        }
+        const auto totalOf = [&parts](const QString& heading) {
+            const auto part = parts.find(heading);
+            return part == parts.end() || !part->second.total ? qint64(0) : *part->second.total;
+        };
+        ASSERT_TRUE(parts.count("Contract total") && parts.count("Balance due"));
+        EXPECT_EQ(totalOf("Contract total"), sold);
+        EXPECT_EQ(totalOf("Contract total") + totalOf("Additional charges") + totalOf("Payments"), totalOf("Balance due"));
+    }
+    // The contract report, printed afresh, its pages apart.
+    QStringList PrintedReportPages()
+    {
+        const QString file = QDir(DataFolder()).filePath("Contract " + caseNo + ".pdf");
+        QFile::remove(file);
+        EXPECT_TRUE(PrintContractReport(&log, DataFolder(), true, caseNo)) << log.toPlainText().toStdString();
+        QStringList pages = qor::test::PdfText(file).split('\f');
+        if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+        return pages;
+    }
+    static QStringList LinesOfText(const QString& text)
+    {
+        QStringList lines;
+        for (const QString& line : text.split('\n')) lines << line.simplified();
+        return lines;
     }
 
     int order = 100;
@@ -321,7 +450,7 @@ TEST_F(CaseStatementTest, EveryLineOfALargeCaseIsOnTheStatementReadableAndAddsUp
     // the payments.
     const std::pair<const char*, const char*> sections[] = {
         {"Total: Services", "S"}, {"Total: Merchandise", "ME"}, {"Total: Taxes", "TX"},
-        {"Total: Cash advances", "CA"}, {"Total", ""}};
+        {"Total: Cash advances", "CA"}, {"Contract total", ""}};
     for (const auto& [label, prefix] : sections)
         EXPECT_EQ(AmountOf(lines, label), Money(Charges(prefix))) << label;
     EXPECT_EQ(AmountOf(lines, "Balance due"), Money(Charges("") + Paid()));
@@ -346,12 +475,12 @@ TEST_F(CaseStatementTest, EveryLineOfALargeCaseIsOnTheStatementReadableAndAddsUp
     EXPECT_EQ(reportHas("TX-01 Sales tax $292.28"), 1);
     EXPECT_EQ(reportHas("TX-02 Local tax $52.00"), 1);
     for (const auto& [label, prefix] : sections)
-        if (QString(label) != "Total") {
+        if (QString(label) != "Contract total") {
             EXPECT_EQ(reportHas(QString(label) + " " + Money(Charges(prefix))), 1) << label;
         }
     ExpectSectionTotals(lines, report);
     ExpectInTheirSections(lines, report, kOtherCharges);
-    EXPECT_EQ(reportHas("Contract total " + AmountOf(lines, "Total")), 1);
+    EXPECT_EQ(reportHas("Contract total " + AmountOf(lines, "Contract total")), 1);
     EXPECT_EQ(reportHas("Balance due " + AmountOf(lines, "Balance due")), 1);
     // The contract runs onto a second page, whole.
     EXPECT_EQ(report.count("Signature of the funeral director Date"), 1);
@@ -370,6 +499,115 @@ TEST_F(CaseStatementOddCodes, ALineOfNoClassPrintsOnceInTheSectionOfTheContractR
     ExpectInTheirSections(lines, report, kOddCodes);
     ExpectSectionTotals(lines, report);
     EXPECT_EQ(AmountOf(lines, "Balance due"), Money(Charges("") + Paid()));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo case with a charge the family agreed to after the contract was sold.
+class CaseStatementAddedCharge : public CaseStatementPrints {
+protected:
+    void SetUp() override
+    {
+        CaseStatementPrints::SetUp();
+        AddLine({"CA-01", "Organist (family pays direct)", 90.00}, false);
+        StoreTotals();
+    }
+};
+
+// A charge off the contract is no cash advance of the contract as sold and no payment: both
+// papers print it under a heading of its own with its total, show the same contract total, added
+// charges, payments and balance, and add up to that balance from what they print.
+TEST_F(CaseStatementAddedCharge, BothPapersShowItApartAndAddUpToTheSameBalance)
+{
+    qor::test::RecordingCanvas canvas;
+    PrintStatement(canvas);
+    EXPECT_EQ(qor::test::OverlappingTexts(canvas.Page()).join("; ").toStdString(), "");
+    const auto statement = PartsOf(LinesOf(canvas.Page()));
+    ExpectItAddsUp(statement);
+    const QStringList pages = PrintedReportPages();
+    const auto report = ReportPartsOf(LinesOfText(pages.join('\n')));
+    ExpectItAddsUp(report);
+
+    for (const auto* paper : {&statement, &report}) {
+        const auto added = paper->find("Additional charges");
+        ASSERT_NE(added, paper->end());
+        ASSERT_EQ(added->second.texts.size(), 1);
+        EXPECT_TRUE(added->second.texts[0].endsWith("Organist (family pays direct)")) << added->second.texts[0].toStdString();
+        EXPECT_EQ(added->second.total, 9000);
+        EXPECT_EQ(paper->at("Cash advances").total, Charges("CA"));
+        EXPECT_EQ(paper->at("Cash advances").texts.filter("Organist"), QStringList());
+        EXPECT_EQ(paper->at("Payments").texts.filter("Organist"), QStringList());
+        EXPECT_EQ(paper->at("Contract total").total, Charges(""));
+        EXPECT_EQ(paper->at("Balance due").total, Charges("") + 9000 + Cents("SELECT sum(Amount) FROM AnXactions WHERE "
+                                                                               "ContractNo = '" + caseNo + "' AND SaleCode LIKE 'PY%'"));
+    }
+    for (const char* heading : {"Contract total", "Additional charges", "Payments", "Balance due"})
+        EXPECT_EQ(statement.at(heading).total, report.at(heading).total) << heading;
+}
+
+// Four payments are more than the statement's box shows: it says how many it leaves out, and its
+// total counts them all, so the balance still adds up on the page.
+TEST_F(CaseStatementPrints, APaymentsBoxCutShortStillPrintsItsTotal)
+{
+    for (const double amount : {-100.00, -200.00, -300.00}) AddLine({"PY-01", "Payment", amount});
+    StoreTotals();
+    qor::test::RecordingCanvas canvas;
+    PrintStatement(canvas);
+    EXPECT_EQ(qor::test::OverlappingTexts(canvas.Page()).join("; ").toStdString(), "");
+    const auto statement = PartsOf(LinesOf(canvas.Page()));
+    ASSERT_TRUE(statement.count("Payments"));
+    EXPECT_TRUE(statement.at("Payments").cut);
+    EXPECT_EQ(statement.at("Payments").total, -100000 - 60000);
+    ExpectItAddsUp(statement);
+    const auto report = ReportPartsOf(LinesOfText(PrintedReportPages().join('\n')));
+    EXPECT_EQ(report.at("Payments").lines.size(), 4u);
+    ExpectItAddsUp(report);
+    EXPECT_EQ(statement.at("Payments").total, report.at("Payments").total);
+}
+
+// Whatever part of the contract runs onto the next page, the signature lines alone or the table,
+// every page says whose contract it is and which page of how many.
+TEST_F(CaseStatementPrints, EveryPageOfTheContractReportSaysWhoseItIsAndWhichPageOfHowMany)
+{
+    const QString contractId = db->QueryNative("SELECT ID FROM Atneed WHERE ContractNo = '" + caseNo + "'").rows.at(0).at(0).AsString();
+    constexpr int kMostLines = 60;
+    for (int i = 0; i < kMostLines; ++i) AddLine({"SS-01", "Extra service", 10.00});
+    // The first n extra lines belong to the contract, the others to none.
+    const auto withLines = [&](int n) {
+        Exec("UPDATE AnXactions SET ID = CASE WHEN SortOrder < ? THEN ? ELSE 'none' END, "
+             "ContractNo = CASE WHEN SortOrder < ? THEN ? ELSE 'none' END WHERE Description1 = 'Extra service'",
+             {Variant(100 + n), Variant(contractId), Variant(100 + n), Variant(caseNo)});
+        StoreTotals();
+        return PrintedReportPages();
+    };
+    const QString deceased = LinesOfText(withLines(0).at(0)).filter(QRegularExpression("^Page: 1 of 1")).value(0);
+    ASSERT_FALSE(deceased.isEmpty());
+    // The fewest lines that take the report onto a second page: its table still ends on the
+    // first, and only what follows it moves.
+    int fits = 0;
+    int over = kMostLines;
+    ASSERT_GE(withLines(over).size(), 2);
+    while (over - fits > 1) {
+        const int middle = (fits + over) / 2;
+        (withLines(middle).size() >= 2 ? over : fits) = middle;
+    }
+    for (const int n : {over, kMostLines}) {
+        SCOPED_TRACE(n);
+        const QStringList pages = withLines(n);
+        ASSERT_GE(pages.size(), 2);
+        if (n == over) EXPECT_EQ(LinesOfText(pages.at(1)).filter("Extra service"), QStringList());
+        for (int page = 0; page < pages.size(); ++page) {
+            const QStringList lines = LinesOfText(pages.at(page));
+            const QString header = QString("Page: %1 of %2").arg(page + 1).arg(pages.size());
+            EXPECT_EQ(lines.filter("Contract " + caseNo).size(), 1) << pages.at(page).toStdString();
+            EXPECT_EQ(lines.filter(QRegularExpression("^" + header + " ")).size(), 1) << pages.at(page).toStdString();
+            // The deceased, named on the page line as on the first page's.
+            EXPECT_EQ(lines.filter(QRegularExpression("^" + header + " ")).value(0).mid(header.size()),
+                      deceased.mid(QString("Page: 1 of 1").size())) << pages.at(page).toStdString();
+        }
+    }
 }
 
 }  // namespace

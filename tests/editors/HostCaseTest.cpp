@@ -510,7 +510,7 @@ TEST_F(HostCaseTest, TheFirstPrintOfTheCaseFormAfterACaseRunPrints)
     pdftotext.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(pdftotext.waitForFinished(-1));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
-    EXPECT_TRUE(text.contains("Total $4,760.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Contract total $4,760.00")) << text.toStdString();
     EXPECT_TRUE(text.contains("Balance due $3,760.00")) << text.toStdString();
 }
 

@@ -468,19 +468,26 @@ void ExpectTheCaseAddsUp(const QString& text, const QString& totalLabel) {
         total += sum;
     }
     // A section the case sells nothing in, which a form prints all the same, comes to nothing.
-    int lastSubtotal = *std::max_element(subtotals.begin(), subtotals.end());
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!lines[i].trimmed().startsWith("Total: ") || std::count(subtotals.begin(), subtotals.end(), i)) continue;
-        EXPECT_EQ(PrintedCents(lines[i]), 0) << lines[i].toStdString();
-        lastSubtotal = std::max(lastSubtotal, i);
-    }
+    const int lastSubtotal = *std::max_element(subtotals.begin(), subtotals.end());
     const int totalAt = IndexOfLine(lines, totalLabel, lastSubtotal + 1);
     ASSERT_GE(totalAt, 0) << text.toStdString();
+    for (int i = 0; i < totalAt; ++i) {
+        if (!lines[i].trimmed().startsWith("Total: ") || std::count(subtotals.begin(), subtotals.end(), i)) continue;
+        EXPECT_EQ(PrintedCents(lines[i]), 0) << lines[i].toStdString();
+    }
     EXPECT_EQ(PrintedCents(lines[totalAt]), total) << lines[totalAt].toStdString();
+    // Nothing was added after the contract was sold; the payment is the payments' total, and the
+    // balance is the total less it.
+    if (const int added = IndexOfLine(lines, "Total: Additional charges", totalAt + 1); added >= 0) {
+        EXPECT_EQ(PrintedCents(lines[added]), 0) << lines[added].toStdString();
+    }
     const int paymentAt = IndexOfLine(lines, "Payment, thank you", totalAt + 1);
     ASSERT_GE(paymentAt, 0) << text.toStdString();
     EXPECT_EQ(PrintedCents(lines[paymentAt]), kDemoPaymentCents) << lines[paymentAt].toStdString();
-    const int balanceAt = IndexOfLine(lines, "Balance due", paymentAt + 1);
+    const int paymentsAt = IndexOfLine(lines, "Total: Payments", paymentAt + 1);
+    ASSERT_GE(paymentsAt, 0) << text.toStdString();
+    EXPECT_EQ(PrintedCents(lines[paymentsAt]), kDemoPaymentCents) << lines[paymentsAt].toStdString();
+    const int balanceAt = IndexOfLine(lines, "Balance due", paymentsAt + 1);
     ASSERT_GE(balanceAt, 0) << text.toStdString();
     EXPECT_EQ(PrintedCents(lines[balanceAt]), total + kDemoPaymentCents) << lines[balanceAt].toStdString();
 }
@@ -724,7 +731,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         EXPECT_TRUE(LineWith(statement, home).trimmed() == home) << statement.toStdString();
         EXPECT_TRUE(LineWith(statement, town).trimmed() == street + ", " + town) << statement.toStdString();
         EXPECT_TRUE(LineWith(statement, "Name of the deceased:").contains("John Henry " + family)) << statement.toStdString();
-        ExpectTheCaseAddsUp(statement, "Total");
+        ExpectTheCaseAddsUp(statement, "Contract total");
         // The payment dated as on the contract.
         EXPECT_TRUE(LineWith(statement, "Payment, thank you").contains(today.toString("MM/dd/yyyy"))) << statement.toStdString();
         EXPECT_TRUE(LineWith(statement, "Signature of the purchaser").contains("Date")) << statement.toStdString();
@@ -845,7 +852,7 @@ TEST(HostBatch, TheFivePrintsOfACaseReadAsPrinted) {
     EXPECT_EQ(OverprintedWords(statement).join("; ").toStdString(), "");
     // What is left to pay is set as the total is: its label where the total's stands, as tall, and
     // its amount against the same right edge.
-    const QRectF totalLabel = BoxOfText(statement, {"Total"});
+    const QRectF totalLabel = BoxOfText(statement, {"Contract", "total"});
     const QRectF balanceLabel = BoxOfText(statement, {"Balance", "due"});
     ASSERT_FALSE(totalLabel.isEmpty() || balanceLabel.isEmpty());
     EXPECT_NEAR(balanceLabel.left(), totalLabel.left(), 0.5);

@@ -59,15 +59,16 @@ TEST_F(CaseContractSheet, EachSignerSignsAndDatesOnRulesOfTheirOwn)
     QORArContractTable contract;
     contract.SetTableName("Atneed");
     ASSERT_TRUE(contract.Open());
+    QORArXactionTable added;
     QORArXactionTable payments;
-    ASSERT_TRUE(payments.Open());
+    ASSERT_TRUE(added.Open() && payments.Open());
     PrinterDeviceScope device;
     QORReportGenerator report;
     report.ReportMarginLeft = 1.0f;
     RecordingRender render;
     report.RenderObject = &render;
     report.DoNativeOutput = false;
-    report.OnPrint = [&](QObject*) { PrintCaseContractSettlement(report, payments, contract); };
+    report.OnPrint = [&](QObject*) { PrintCaseContractSettlement(report, {added, payments}, contract); };
     ASSERT_TRUE(report.QORReportSystem::Execute());
     const ReportPage& page = render.store.Pages().at(0);
 

@@ -126,8 +126,11 @@ TEST(ReportPreview, PrintWithoutAnyPrinterSavesThePagesAsPdf) {
     qor::test::Script().ExpectSaveFile(chosen);
     ASSERT_TRUE(system.Execute());
     EXPECT_TRUE(device.Device().Jobs().empty());
-    for (const auto& shown : qor::test::Script().Shown())
+    for (const auto& shown : qor::test::Script().Shown()) {
         EXPECT_FALSE(shown.text.contains("not printed")) << shown.text.toStdString();
+        // The same file type as a form window's Save As names.
+        if (shown.kind == qor::DialogKind::SaveFile) EXPECT_EQ(shown.filter, "Adobe PDF (*.pdf)");
+    }
     QProcess pdftotext;
     pdftotext.start("pdftotext", {chosen, "-"});
     ASSERT_TRUE(pdftotext.waitForFinished(-1));
