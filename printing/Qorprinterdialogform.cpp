@@ -360,19 +360,18 @@ void TQORPrinterDialog::ShowFailure(const QString& step, const std::exception& e
 
 // Naming and simple settings ------------------------------------------------------------------
 
-// The caption says what the dialog is for and which report's settings it shows; a file path
-// tells the person printing nothing.
-void TQORPrinterDialog::ShowReportCaption()
+// The caption names the settings file the dialog reads and writes, so that a technician asked
+// about a print's settings can tell which file and section hold them.
+void TQORPrinterDialog::ShowSettingsFileCaption(bool withReportName)
 {
-    const QString caption = QStringLiteral("Printer Selection");
-    SetCaption(ReportName.isEmpty() ? caption : caption + QStringLiteral(" - ") + ReportName);
+    SetCaption(withReportName ? SettingsFilePath() + QStringLiteral(" - ") + ReportName : SettingsFilePath());
 }
 
 void TQORPrinterDialog::SetReportName(const QString& name)
 {
     ReportName = name;
     if (!name.isEmpty())
-        ShowReportCaption();
+        ShowSettingsFileCaption(true);
 }
 
 void TQORPrinterDialog::SetAllowPreview(bool allow)

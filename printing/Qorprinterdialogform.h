@@ -177,7 +177,7 @@ private:
     void ShowPrinterPresence();
     void ShowWithPrinters();
     void LockLabelEdits();
-    void ShowReportCaption();
+    void ShowSettingsFileCaption(bool withReportName);
     void FillMediaTypes();
     // The text of the media-type list when it names one of its items; empty otherwise.
     QString SelectedMediaType() const;

@@ -155,7 +155,7 @@ void TQORPrinterDialog::ReadData()
 {
     if (ReportName.isEmpty())
         return;
-    ShowReportCaption();
+    ShowSettingsFileCaption(false);
     const QString path = SettingsFilePath();
     if (!QFileInfo::exists(path)) {
         CreateEmptyFlatFile(path);
@@ -178,7 +178,7 @@ void TQORPrinterDialog::SaveData()
         qor::ui().ShowMessage(QStringLiteral("Empty ReportName and Section in PrinterDialog::SaveData"));
         return;
     }
-    ShowReportCaption();
+    ShowSettingsFileCaption(true);
     const QString path = SettingsFilePath();
     CreateEmptyFlatFile(path);
     try {

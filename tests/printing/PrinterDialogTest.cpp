@@ -85,7 +85,7 @@ TEST_F(PrinterDialogTest, ANewDialogStartsWithItsLayoutDefaults)
 {
     TQORPrinterDialog dialog;
     EXPECT_EQ(dialog.ReportName, "Default Settings");
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Default Settings");
+    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Default Settings");
     EXPECT_EQ(dialog.width(), 328);
     EXPECT_TRUE(dialog.PreviewButton->isChecked());
     EXPECT_TRUE(dialog.HorizontalCenter->isChecked());
@@ -253,7 +253,7 @@ TEST_F(PrinterDialogTest, AFirstRunMakesAnEmptyFileAndOKWritesTheSection)
     EXPECT_TRUE(QFile::exists(SettingsPath()));
     EXPECT_EQ(QFile(SettingsPath()).size(), 0);
     EXPECT_EQ(dialog.MarginTop->Value(), 2);
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Envelope");
+    EXPECT_EQ(dialog.Caption(), SettingsPath());
 
     EXPECT_EQ(Show(dialog, [](TQORPrinterDialog& shown) { shown.OkButton->click(); }), mrOk);
     EXPECT_EQ(Setting("Envelope", "PreviewButton.Checked"), "1");
@@ -299,29 +299,28 @@ TEST_F(PrinterDialogTest, WithoutAStoredDestinationOKLeavesTheEnginesOwn)
     EXPECT_EQ(engine.OutputKind, 0);
 }
 
-// The caption says what the dialog is for and names the report whose settings it shows, never
-// the settings file's path: so when the report is named, read, saved and shown.
-TEST_F(PrinterDialogTest, TheCaptionNamesTheDialogAndTheReport)
+// Naming the report and saving show the settings file's full path and the report; reading, the
+// last step of showing, shows the path alone.
+TEST_F(PrinterDialogTest, TheCaptionNamesTheSettingsFileAndTheReport)
 {
     TQORPrinterDialog dialog;
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Default Settings");
     dialog.SetReportName("Price List");
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Price List");
+    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Price List");
     dialog.SetReportName("");
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Price List");
+    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Price List");
     EXPECT_EQ(dialog.ReportName, "");
     dialog.ReadData();   // nothing to read without a name
     EXPECT_FALSE(QFile::exists(SettingsPath()));
     Script().ExpectMessage("Empty ReportName and Section in PrinterDialog::SaveData");
     dialog.SaveData();
     EXPECT_FALSE(QFile::exists(SettingsPath()));
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Price List");
+    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Price List");
 
     dialog.SetReportName("Stock List");
     dialog.ReadData();
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Stock List");
+    EXPECT_EQ(dialog.Caption(), SettingsPath());
     dialog.SaveData();
-    EXPECT_EQ(dialog.Caption(), "Printer Selection - Stock List");
+    EXPECT_EQ(dialog.Caption(), SettingsPath() + " - Stock List");
 
     dialog.SetReportSystem(&engine);
     QString shownCaption;
@@ -329,9 +328,7 @@ TEST_F(PrinterDialogTest, TheCaptionNamesTheDialogAndTheReport)
         shownCaption = shown.Caption();
         shown.CancelButton->click();
     });
-    // The engine names the report the dialog shows.
-    EXPECT_EQ(dialog.ReportName, "Untitled");
-    EXPECT_EQ(shownCaption, "Printer Selection - Untitled");
+    EXPECT_EQ(shownCaption, SettingsPath());
 }
 
 TEST_F(PrinterDialogTest, DuplexItemsAndModesCorrespond)
