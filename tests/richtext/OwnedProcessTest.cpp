@@ -74,12 +74,12 @@ TEST_F(OwnedProcessTest, HoldsNothingTheTestHasOpen) {
     const auto members = LiveProcessesInGroup(group);
     ASSERT_FALSE(members.empty());
     // The guard leads the program's session and holds its standard input, output and error alone.
-    const QStringList guardHolds =
-        QDir(QStringLiteral("/proc/%1/fd").arg(members.front().session)).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_EQ(guardHolds, QStringList({"0", "1", "2"}));
+    const QDir guardHolds(QStringLiteral("/proc/%1/fd").arg(members.front().session));
+    EXPECT_EQ(guardHolds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).join(' ').toStdString(),
+              "0 1 2");
     ASSERT_TRUE(program.Stop());
     ::close(inherited);
-    EXPECT_EQ(program.StandardOutput(), "0\n1\n2\n");
+    EXPECT_EQ(program.StandardOutput().toStdString(), "0\n1\n2\n");
 }
 
 // Started by a copy of the test program, which the test then stops.
