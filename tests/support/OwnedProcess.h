@@ -35,9 +35,9 @@ public:
     // with exit code 127 and the reason in Error().
     bool Start(const QString& program, const QStringList& arguments,
                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
-    // Waits up to `limit` for the program to end by itself, and ends it when it does not. True
-    // when it ended by itself; either way nothing it started is left when this returns true or
-    // after Stop().
+    // Waits up to `limit` for the program to end by itself, and ends it when it does not; true
+    // when it ended by itself. Either way nothing it started is left when this returns, unless
+    // Error() says they could not be ended.
     bool Finish(std::chrono::milliseconds limit);
     // Ends the program and everything it started, and waits until they are gone. False when they
     // could not be ended.
