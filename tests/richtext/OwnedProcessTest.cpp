@@ -57,7 +57,7 @@ TEST_F(OwnedProcessTest, AProgramGivenUpOnEndsWithWhatItStarted) {
     ASSERT_TRUE(program.Start(QStringLiteral("/bin/sh"), StandIn(record_, false)));
     const pid_t group = StandInGroup(record_);
     ASSERT_GT(group, 0);
-    ASSERT_EQ(LiveProcessesInGroup(group).size(), 2u);
+    ASSERT_GE(LiveProcessesInGroup(group).size(), 2u);  // the stand-in and its child, and maybe its mv
     EXPECT_FALSE(program.Finish(std::chrono::milliseconds(0)));
     EXPECT_TRUE(LiveProcessesInGroup(group).empty());
 }
