@@ -3,24 +3,21 @@
 // Where a word processor is installed, it reads back the text of what was written.
 #include "RichTextSupport.h"
 #include "platform/richtext/RichText.h"
-#include <QDir>
+#include "support/LiveProcesses.h"
+#include "support/WordProcessor.h"
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 #include <gtest/gtest.h>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <algorithm>
 
 using qor::test::WholeRtf;
+using qor::test::WordProcessor;
 
 namespace {
 
@@ -128,48 +125,9 @@ QStringList Words(const QString& text) {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
-// The word processor puts the socket that keeps it to one instance in /tmp, whatever TMPDIR says,
-// as OSL_PIPE_<uid>_..., and a conversion may leave it there when it ends.
-QStringList OfficeSockets() {
-    return QDir(QStringLiteral("/tmp"))
-        .entryList({QStringLiteral("OSL_PIPE_%1_*").arg(::getuid())}, QDir::System | QDir::Hidden | QDir::Files);
-}
-
-// Whether the path is a socket of this user's that nothing answers on any more.
-bool DeadSocketOfOurs(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    if (::lstat(name.constData(), &status) != 0 || !S_ISSOCK(status.st_mode) || status.st_uid != ::getuid() ||
-        name.size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)))
-        return false;
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool answered = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(probe);
-    return !answered;
-}
-
-// The sockets the word processor left in /tmp during the test go with it; one that still answers
-// (an office the tester has open) stays.
-class OfficeSocketsLeft {
-public:
-    ~OfficeSocketsLeft() {
-        for (const QString& name : OfficeSockets())
-            if (!before_.contains(name) && DeadSocketOfOurs(QStringLiteral("/tmp/") + name))
-                QFile::remove(QStringLiteral("/tmp/") + name);
-    }
-private:
-    const QStringList before_ = OfficeSockets();
-};
-
-// The written RTF of each input, read by the word processor, gives the input's text. The word
-// processor runs with a profile of its own in the test's folder, so that it neither hands the
-// conversion to an office the tester has open nor writes into the tester's profile.
+// The written RTF of each input, read by the word processor, gives the input's text.
 TEST(RtfWordProcessor, ReadsTheWrittenText) {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) GTEST_SKIP() << "no word processor (soffice) installed";
+    if (WordProcessor::Program().isEmpty()) GTEST_SKIP() << "no word processor (soffice) installed";
     const std::pair<const char*, QByteArray> inputs[] = {
         {"superscript", WholeRtf("May 1\\super st\\par\\pard\\nosupersub of the month\\par")},
         {"field", WholeRtf("Date: {\\field\\fldlock{\\*\\fldinst DATE \\\\@ \"M/d/yyyy\"}{\\fldrslt 3/14/2026}}\\par")},
@@ -178,26 +136,48 @@ TEST(RtfWordProcessor, ReadsTheWrittenText) {
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const OfficeSocketsLeft sockets;
-    const QString profile = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder.filePath("office")).toString();
+    QStringList files;
+    QStringList expected;
     for (const auto& [name, rtf] : inputs) {
         QTextDocument document;
         qor::SetDocumentRtf(document, rtf);
-        const QString path = folder.filePath(QString::fromLatin1(name) + ".rtf");
-        QFile file(path);
+        files << folder.filePath(QString::fromLatin1(name) + ".rtf");
+        QFile file(files.back());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(qor::DocumentRtf(document));
-        file.close();
-        QProcess process;
-        process.start(office, {profile, "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
-                               folder.path(), path});
-        ASSERT_TRUE(process.waitForFinished(120000)) << name;
-        QFile text(folder.filePath(QString::fromLatin1(name) + ".txt"));
-        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << name << ": " << process.readAllStandardError().constData();
-        QString expected = document.toPlainText();
-        expected.remove(QChar::ObjectReplacementCharacter);
-        EXPECT_EQ(Words(QString::fromUtf8(text.readAll()).remove(QChar(0xFEFF))), Words(expected)) << name;
+        expected << document.toPlainText().remove(QChar::ObjectReplacementCharacter);
     }
+    WordProcessor office(folder.path());
+    ASSERT_TRUE(office.Convert(files, QStringLiteral("txt:Text (encoded):UTF8"), std::chrono::minutes(10)))
+        << office.Process().Error().toStdString();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QFile text(files[i].chopped(4) + ".txt");
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << text.fileName().toStdString();
+        EXPECT_EQ(Words(QString::fromUtf8(text.readAll()).remove(QChar(0xFEFF))), Words(expected[i]))
+            << text.fileName().toStdString();
+    }
+}
+
+// Stopped while it runs, the word processor leaves no process and no socket behind.
+TEST(RtfWordProcessor, EndsWithItsTest) {
+    if (WordProcessor::Program().isEmpty()) GTEST_SKIP() << "no word processor (soffice) installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    WordProcessor office(folder.path());
+    ASSERT_TRUE(office.Start({})) << office.Process().Error().toStdString();
+    ASSERT_TRUE(
+        qor::test::WaitUntil([&] { return QFileInfo::exists(office.InstanceSocket()); }, std::chrono::minutes(10)))
+        << office.InstanceSocket().toStdString() << " never appeared";
+    const QByteArray profile = QUrl::fromLocalFile(folder.path()).toString(QUrl::FullyEncoded).toUtf8();
+    const auto runningFromFolder = [&] {
+        const auto processes = qor::test::LiveProcesses();
+        return std::count_if(processes.begin(), processes.end(),
+                             [&](const qor::test::LiveProcess& process) { return process.commandLine.contains(profile); });
+    };
+    EXPECT_GT(runningFromFolder(), 0);
+    ASSERT_TRUE(office.Process().Stop());
+    EXPECT_EQ(runningFromFolder(), 0);
+    EXPECT_FALSE(QFileInfo::exists(office.InstanceSocket()));
 }
 
 }  // namespace
