@@ -73,6 +73,20 @@ protected:
         return &none;
     }
 
+    // The caption of the list Records > Transaction of the Contract shows, closed at once.
+    static QString ListedCaption(HostWindow& window)
+    {
+        QString caption;
+        Script().ExpectForm(
+            [&caption](QDialog& dialog) {
+                caption = dialog.windowTitle();
+                static_cast<CaseLinesForm&>(dialog).CloseButton->click();
+            },
+            "CaseLinesForm");
+        MenuItem(window, "Records", "Transaction of the Contract")->trigger();
+        return caption;
+    }
+
     static void TypeLine(TArXactionEdit& form, const QString& code, const QString& description, double amount)
     {
         form.SalesCodeCombo->SetText(code);
@@ -522,15 +536,7 @@ TEST_F(HostCaseTest, TheMenusThatWorkOnACaseWaitUntilThePickIsKnown)
     window.ResumeCase();
     for (QAction* action : onTheCase) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     EXPECT_TRUE(window.windowTitle().contains("Case " + caseNo)) << window.windowTitle().toStdString();
-    QString listed;
-    Script().ExpectForm(
-        [&listed](QDialog& dialog) {
-            listed = dialog.windowTitle();
-            static_cast<CaseLinesForm&>(dialog).CloseButton->click();
-        },
-        "CaseLinesForm");
-    MenuItem(window, "Records", "Transaction of the Contract")->trigger();
-    EXPECT_EQ(listed, "Transactions of Contract " + caseNo);
+    EXPECT_EQ(ListedCaption(window), "Transactions of Contract " + caseNo);
 }
 
 // Two cases: the first one picked from File > Open a Case holds across a restart, names itself in
@@ -555,17 +561,7 @@ TEST_F(HostCaseTest, TheCasePickedHoldsAcrossARestartUntilItHasGone)
         MenuItem(window, "File", "Open a Case...")->trigger();
         EXPECT_EQ(window.windowTitle(), "qorhost 0.1.0 - Case " + caseNo + ", " + deceased);
     }
-    const auto listed = [this](HostWindow& window) {
-        QString caption;
-        Script().ExpectForm(
-            [&caption](QDialog& dialog) {
-                caption = dialog.windowTitle();
-                static_cast<CaseLinesForm&>(dialog).CloseButton->click();
-            },
-            "CaseLinesForm");
-        MenuItem(window, "Records", "Transaction of the Contract")->trigger();
-        return caption;
-    };
+    const auto listed = ListedCaption;
     {
         HostWindow restarted(DataFolder());
         restarted.ResumeCase();
