@@ -270,6 +270,11 @@ public:
     QString GetStatus() const;
     // The field, or null after "Field <name> is missing from <full name>. ..." is logged.
     TField* FindFieldMsg(const QString& name);
+    // What FindFieldMsg says of a field the table lacks.
+    QString MissingFieldMessage(const QString& name) const;
+    // A write of the current record refused on purpose, as the person is told it: the record
+    // (its table and ID), then why.
+    QString RefusalMessage(const QString& why);
     void SetField(const QString& name, const QString& text);
     void SetDateField(const QString& name, const QString& text);
     void ChangeFieldVisible(const QString& name, bool visible);

@@ -70,10 +70,12 @@ QString QORTable::GetStatus() const {
 
 TField* QORTable::FindFieldMsg(const QString& name) {
     TField* field = FindField(name);
-    if (!field)
-        ShowLogMessage("Field " + name + " is missing from " + GetFullName() +
-                       ". You should call Tech Support to report this problem.");
+    if (!field) ShowLogMessage(MissingFieldMessage(name));
     return field;
+}
+
+QString QORTable::MissingFieldMessage(const QString& name) const {
+    return "Field " + name + " is missing from " + GetFullName() + ". You should call Tech Support to report this problem.";
 }
 
 // ---- setters and visibility

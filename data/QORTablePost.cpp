@@ -7,6 +7,7 @@
 #include "platform/db/AdsShowError.h"
 #include "platform/db/Database.h"
 #include "platform/db/EDBEngineError.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/ui/UiServices.h"
 #include <exception>
@@ -45,6 +46,11 @@ QString QORTable::RecordDescription() {
     return description;
 }
 
+QString QORTable::RefusalMessage(const QString& why) {
+    const QString record = RecordDescription();
+    return (Name().isEmpty() ? GetFullName() + record : record) + ": " + why;
+}
+
 // A failed post keeps the record in edit or insert state with what the user typed, so that
 // nothing is lost; the caller sees the state, and the next move reports again.
 void QORTable::Post() {
@@ -59,6 +65,9 @@ void QORTable::Post() {
         postFailed_ = true;
         ++ErrorCount;
         AdsShowError(error, RecordDescription());
+    } catch (const ERecordRefused& refusal) {
+        postFailed_ = true;
+        ShowLogMessage(RefusalMessage(refusal.Message));
     } catch (const std::exception& error) {
         postFailed_ = true;
         const QString message = PostFailureMessage(state, keyText) + ": " + ErrorText(error);

@@ -9,6 +9,7 @@
 #include "editors/Placeeditform.h"
 #include "editors/Stocklistform.h"
 #include "foundation/QorFormStateIni.h"
+#include "foundation/Qordialogs.h"
 #include "foundation/Qorlayout.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/TDataSource.h"
@@ -285,12 +286,28 @@ bool TArXactionEdit::Save()
         SalesCodeCombo->setFocus();
         return false;
     }
+    if (!AmountAccepted(*table)) {
+        AmountEdit->setFocus();
+        return false;
+    }
     if (table->IsPostable())
         table->Post();
     if (table->PostFailed())
         return false;
     table->Refresh();
     return true;
+}
+
+// A line without an amount would print and count as a charge of nothing: it is stored only when
+// the person says so, and Enter on the question keeps the form, as a stray Enter on a fresh
+// line after Add Another would otherwise store it. An amount typed but not yet taken by its field
+// is an amount: the post takes it, or says why it cannot.
+bool TArXactionEdit::AmountAccepted(QORArXactionTable& table)
+{
+    const TField* amount = table.FindField(QStringLiteral("Amount"));
+    if (!amount || !amount->IsNull() || !AmountEdit->text().trimmed().isEmpty())
+        return true;
+    return YesNoBoxDefaultNo(QStringLiteral("This line has no amount. Save it without one?"), Caption());
 }
 
 void TArXactionEdit::SaveButtonClick(QObject*)

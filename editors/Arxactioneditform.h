@@ -87,6 +87,8 @@ private:
     TwwDBEdit* Edit(const char* name, const QString& label, const QString& field, int x, int y, int width);
     // Posts after the date and sale-code checks; false (form kept open) when any stops it.
     bool Save();
+    // Whether the row has an amount, or the person chose to save it without one.
+    bool AmountAccepted(QORArXactionTable& table);
     // Whether the combo holds another code than the row: leaving it on the row's own code (as
     // Add Another leaves it) chooses nothing.
     bool SaleCodeChosen() const;

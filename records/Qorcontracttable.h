@@ -48,6 +48,10 @@ public:
     std::unique_ptr<ArTotals> Date1Totals;
     std::unique_ptr<ArTotals> Date2Totals;
     bool TotalsEnabled = true;
+    // Set by a caller that tells a refused tax step in its own words, once: the step then hands
+    // it why ("the line TX-01 could not be added: the sale code is not in the sale code list")
+    // instead of telling the person itself. The messages about each old tax entry stay.
+    std::function<void(const QString& reason)> OnTaxRefused;
 
     // The number DoBeforeInsert works out for the row DoAfterInsert is about to fill; one for
     // every contract table, written and read within one insert.
@@ -207,6 +211,10 @@ private:
     bool CarryIntoLinks(const QString& newContractNo);
     // The tax settings of the current row; false after a missing field was reported.
     bool ReadTaxSettings(qor::SalesTaxSettings& settings);
+    // A field the tax step reads; null after its absence was reported.
+    TField* TaxField(QORTable* table, const QString& name);
+    // Tells the person the sentence, or hands OnTaxRefused the reason.
+    void RefuseTax(const QString& sentence, const QString& reason);
     // The unposted tax entries deleted and the new ones stored; false after a step failed (it
     // has been reported).
     bool ReplaceTaxEntries(QORArXactionTable* xactions, const TaxFields& fields,

@@ -32,11 +32,17 @@ QString MissingPart(QORArXactionTable* xactions)
     return QString();
 }
 
+// Tells why a line was not added: the whole sentence, and the reason alone for a caller that
+// puts it into a sentence of its own.
+using LineRefusal = std::function<void(const QString& sentence, const QString& reason)>;
+
+void SayLineRefusal(const QString& sentence, const QString&) { ShowLogMessage(sentence); }
+
 // Fills the line just inserted and posts it. A fill that fails, or leaves the line without
 // sale code, amount or date, cancels the insert and says so: such a line would be counted in
 // totals and tax, and exported, without anyone knowing what it is.
 bool StoreNewLine(QORArXactionTable* xactions, const QString& contractNo, const QString& saleCode,
-                  const std::function<QString()>& fill)
+                  const std::function<QString()>& fill, const LineRefusal& refuse = SayLineRefusal)
 {
     QString reason;
     try {
@@ -48,8 +54,8 @@ bool StoreNewLine(QORArXactionTable* xactions, const QString& contractNo, const 
         reason = MissingPart(xactions);
     if (!reason.isEmpty()) {
         xactions->Cancel();
-        ShowLogMessage("The transaction " + saleCode + " was not added to contract " + contractNo + ": " + reason +
-                       ".");
+        refuse("The transaction " + saleCode + " was not added to contract " + contractNo + ": " + reason + ".",
+               "the line " + saleCode + " could not be added: " + reason);
         return false;
     }
     xactions->Post();
@@ -286,29 +292,49 @@ namespace {
 const QString kTax1 = QStringLiteral("TX-01");
 const QString kTax2 = QStringLiteral("TX-02");
 
-// The fields the run reads; false after FindFieldMsg has reported the first one missing.
-bool FindTaxFields(QORArXactionTable* xactions, QORContractTable::TaxFields& f)
+using FieldFinder = std::function<TField*(QORTable*, const QString&)>;
+
+// The fields the run reads; false after the first one missing was reported.
+bool FindTaxFields(QORArXactionTable* xactions, QORContractTable::TaxFields& f, const FieldFinder& find)
 {
     TField** targets[] = {&f.date, &f.code, &f.amount, &f.taxable1, &f.taxable2, &f.posted, &f.onContract};
     const QString names[] = {xactions->SaleDateFieldName, xactions->SaleCodeFieldName, xactions->AmountFieldName,
                              "Taxable1", "Taxable2", "Posted", "OnContract"};
     for (int i = 0; i < 7; ++i)
-        if (!(*targets[i] = xactions->FindFieldMsg(names[i])))
+        if (!(*targets[i] = find(xactions, names[i])))
             return false;
     // Written by the sale-code fill of a new entry.
-    return xactions->FindFieldMsg("SortOrder") && xactions->FindFieldMsg("Description1");
+    return find(xactions, "SortOrder") && find(xactions, "Description1");
 }
 
 Currency MoneyOf(const TField* field) { return field->IsNull() ? Currency() : field->AsCurrency(); }
 
 }  // namespace
 
+TField* QORContractTable::TaxField(QORTable* table, const QString& name)
+{
+    if (!OnTaxRefused)
+        return table->FindFieldMsg(name);
+    TField* field = table->FindField(name);
+    if (!field)
+        OnTaxRefused(table->MissingFieldMessage(name));
+    return field;
+}
+
+void QORContractTable::RefuseTax(const QString& sentence, const QString& reason)
+{
+    if (OnTaxRefused)
+        OnTaxRefused(reason);
+    else
+        ShowLogMessage(sentence);
+}
+
 bool QORContractTable::ReadTaxSettings(qor::SalesTaxSettings& settings)
 {
     const char* const names[] = {"TaxRate1", "TaxRate2", "TaxRate3", "TaxExempt", "TaxCap", "TaxState"};
     TField* fields[6] = {};
     for (int i = 0; i < 6; ++i)
-        if (!(fields[i] = FindFieldMsg(QString::fromLatin1(names[i]))))
+        if (!(fields[i] = TaxField(this, QString::fromLatin1(names[i]))))
             return false;
     settings = {MoneyOf(fields[0]), MoneyOf(fields[1]), MoneyOf(fields[2]), MoneyOf(fields[3]), MoneyOf(fields[4]),
                 fields[5]->AsString()};
@@ -320,12 +346,16 @@ bool QORContractTable::ReadTaxSettings(qor::SalesTaxSettings& settings)
 bool QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
 {
     if (IsEmpty() || Eof()) {
-        qor::ui().ShowMessage(QStringLiteral("No Contract to calculate tax on."));
+        if (OnTaxRefused)
+            OnTaxRefused(QStringLiteral("there is no contract to calculate tax on"));
+        else
+            qor::ui().ShowMessage(QStringLiteral("No Contract to calculate tax on."));
         return false;
     }
     TaxFields f;
     qor::SalesTaxSettings settings;
-    if (!xactions || !FindTaxFields(xactions, f) || !ReadTaxSettings(settings))
+    const FieldFinder find = [this](QORTable* table, const QString& name) { return TaxField(table, name); };
+    if (!xactions || !FindTaxFields(xactions, f, find) || !ReadTaxSettings(settings))
         return false;
     const QString contractNo = qor::FieldText(GetContractNo());
     qor::AdminTransaction transaction("Calculating the sales tax of contract " + contractNo);
@@ -334,8 +364,10 @@ bool QORContractTable::CalculateTax(QORArXactionTable* xactions, TDateTime date)
     if (transaction.Commit())
         return true;
     xactions->Refresh();
-    ShowLogMessage("The sales tax of contract " + contractNo +
-                   " was not recalculated; its tax entries are as they were.");
+    // A caller that tells the refusal itself says the entries are as they were.
+    if (!OnTaxRefused)
+        ShowLogMessage("The sales tax of contract " + contractNo +
+                       " was not recalculated; its tax entries are as they were.");
     return false;
 }
 
@@ -367,8 +399,9 @@ bool QORContractTable::ReplaceTaxEntries(QORArXactionTable* xactions, const TaxF
             xactions->Delete();
         }
     } catch (...) {
-        ShowLogMessage("Removing the tax entries of " + xactions->GetFullName() + ": " +
-                       ErrorText(std::current_exception()));
+        const QString error = ErrorText(std::current_exception());
+        RefuseTax("Removing the tax entries of " + xactions->GetFullName() + ": " + error,
+                  "its tax entries in " + xactions->GetFullName() + " could not be removed: " + error);
         return false;
     }
 
@@ -396,5 +429,5 @@ bool QORContractTable::AddTaxEntry(QORArXactionTable* xactions, const QString& s
         // The next run finds its own entries by this flag.
         xactions->SetOnContract(true);
         return QString();
-    });
+    }, [this](const QString& sentence, const QString& reason) { RefuseTax(sentence, reason); });
 }

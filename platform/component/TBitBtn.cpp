@@ -3,6 +3,7 @@
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TComponent.h"
 #include "platform/component/TForm.h"
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace {
@@ -28,6 +29,9 @@ bool IsKindCaption(const QString& caption) {
 
 TBitBtn::TBitBtn(QObject* owner) : QPushButton(qobject_cast<QWidget*>(owner)) {
     if (owner && !owner->isWidgetType()) qor::SetOwner(this, owner);
+    // A dialog would otherwise make its first such button the default when it shows, and any
+    // one that took the focus once the default from then on: Enter in a box would click it.
+    setAutoDefault(false);
     connect(this, &QAbstractButton::clicked, this, &TBitBtn::HandleClicked);
 }
 
@@ -51,6 +55,16 @@ void TBitBtn::Click() {
     }
     if (form) form->SetModalResult(modalResult_);
     if (OnClick) OnClick();
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TBitBtn::HandleClicked() {

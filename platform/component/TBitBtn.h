@@ -1,7 +1,10 @@
 #pragma once
 // The push button of forms. Its Kind gives it a caption, a modal result and the default or
 // cancel key role. A click sets the form's ModalResult to the button's and then runs OnClick;
-// derived buttons override Click() and call TBitBtn::Click() for that step.
+// derived buttons override Click() and call TBitBtn::Click() for that step. Enter clicks the
+// button that has the focus, else the form's default button, and only one declared so (Default,
+// or an OK or Yes kind): a button never becomes the default by coming first or by having had
+// the focus once.
 #include "platform/component/Loadable.h"
 #include "platform/ui/UiServices.h"
 #include <QPushButton>
@@ -45,6 +48,9 @@ public:
     virtual void Click();
 
     std::function<void()> OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void HandleClicked();

@@ -6,3 +6,10 @@ class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A write refused on purpose, its message saying why to the person ("The line was not stored:
+// ..."): reported as it stands, with the record it concerns, not as a failure of the engine.
+class ERecordRefused : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};

@@ -15,6 +15,9 @@ TwwDBGrid::TwwDBGrid(QObject* owner) : QTableView(qobject_cast<QWidget*>(owner))
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    // Titles stand at the left of their columns: a wide column that the grid's edge cuts still
+    // shows its title whole ("Address1", not "Addres" from a title centred out of sight).
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(model_, &QAbstractItemModel::modelReset, this, &TwwDBGrid::ApplyColumnWidths);
     // Rows read later may hold longer texts, which fitted columns make room for.
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {

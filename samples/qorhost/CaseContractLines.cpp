@@ -11,8 +11,11 @@ namespace {
 // New tax lines are dated the day the tax is worked out, as the demo case dates its own.
 TDateTime TaxDay() { return std::floor(qor::ui().Now()); }
 
-QString TaxNotWorkedOut(const QString& contractNo) {
-    return QStringLiteral("the sales tax of contract %1 could not be worked out").arg(contractNo);
+// Why, as the tax step said it, joins the refusal of the write it stopped: the person is told once.
+QString TaxNotWorkedOut(const QString& contractNo, QString why) {
+    QString refusal = QStringLiteral("the sales tax of contract %1 could not be worked out").arg(contractNo);
+    while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+    return why.isEmpty() ? refusal : refusal + QStringLiteral(": ") + why;
 }
 
 }  // namespace
@@ -27,6 +30,7 @@ CaseContractLines::CaseContractLines() {
     lines_.AfterDelete = [this](TDataSet*) { changed_ = true; };
     lines_.SetFollowLines([this] { return FollowLines(); }, [this] { Undone(); });
     contract_.SetTaxStep([this] { return TaxOfSettings(); }, [this] { taxLines_.Refresh(); });
+    contract_.OnTaxRefused = [this](const QString& why) { taxRefusal_ = why; };
 }
 
 CaseContractLines::~CaseContractLines() = default;
@@ -52,9 +56,10 @@ QString CaseContractLines::ContractNo() const { return contract_.FieldByName("Co
 QString CaseContractLines::FollowLines() {
     const QScopedValueRollback working(workingOutTax_, true);
     taxLines_.Refresh();
+    taxRefusal_.clear();
     if (StoreCaseContractTotals(contract_, taxLines_, TaxDay())) return QString();
     if (contract_.PostFailed()) return QStringLiteral("the totals of contract %1 could not be stored").arg(ContractNo());
-    return TaxNotWorkedOut(ContractNo());
+    return TaxNotWorkedOut(ContractNo(), taxRefusal_);
 }
 
 // The contract may hold totals that were rolled back with the line.
@@ -68,11 +73,14 @@ void CaseContractLines::Undone() {
 QString CaseContractLines::TaxOfSettings() {
     if (workingOutTax_) return QString();
     taxLines_.Refresh();
-    return WorkOutCaseContractTotals(contract_, taxLines_, TaxDay()) ? QString() : TaxNotWorkedOut(ContractNo());
+    taxRefusal_.clear();
+    return WorkOutCaseContractTotals(contract_, taxLines_, TaxDay()) ? QString() : TaxNotWorkedOut(ContractNo(), taxRefusal_);
 }
 
 bool CaseContractLines::Recalculate() {
     const QScopedValueRollback working(workingOutTax_, true);
+    // Outside a write of the windows' the tax step tells a refusal itself.
+    const QScopedValueRollback toldByTheStep(contract_.OnTaxRefused, std::function<void(const QString&)>());
     const bool stored = RecalculateCaseContract(contract_, taxLines_, TaxDay());
     lines_.Refresh();
     return stored;

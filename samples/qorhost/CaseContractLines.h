@@ -57,6 +57,8 @@ private:
     // stays the current row of the lines they see.
     QORArXactionTable taxLines_;
     QString problem_;
+    // Why the tax step refused, as it handed it over, for the one refusal the person is told.
+    QString taxRefusal_;
     bool changed_ = false;
     // While the tax step stores the contract itself, its post must not set off the step again.
     bool workingOutTax_ = false;

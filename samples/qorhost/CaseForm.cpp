@@ -26,6 +26,7 @@
 #include "stationery/QORVespraGroup.h"
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -460,6 +461,7 @@ std::vector<EditControlPair> CaseFormEditControls() {
 }
 
 bool CaseForm::OpenCase(QORDBRichEdit* log, const QString& caseNumber) {
+    log_ = log;
     for (CaseDataModule* module : modules_) module->Table().Close();
     {
         QORArContractTable contracts;
@@ -523,33 +525,93 @@ void CaseForm::done(int result) {
     if (StoreEdits()) TForm::done(result);
 }
 
+void CaseForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) return TForm::keyPressEvent(event);
+    event->accept();
+    CloseOnEscape();
+}
+
+// Nothing typed: the window closes. Else the person chooses: saved (as the close box saves),
+// lost, or kept open to go on.
+void CaseForm::CloseOnEscape() {
+    QPointer<QWidget> typing = LeaveTypedControl();
+    if (!Editing()) return TForm::done(mrCancel);
+    bool refused = false;
+    for (CaseDataModule* module : modules_)
+        if (module->Table().IsPostable() && ControlRefusal(module->Table())) refused = true;
+    const QStringList changes = TypedChanges();
+    if (!refused && changes.isEmpty()) {
+        // A record put into edit without a value changed holds nothing to keep.
+        for (CaseDataModule* module : modules_)
+            if (module->Table().IsPostable()) module->Table().Cancel();
+        return TForm::done(mrCancel);
+    }
+    int answer = IDNO;
+    if (refused) {
+        answer = YesNoBoxDefaultNo(LoseEditsQuestion(true), QStringLiteral("Case")) ? IDNO : IDCANCEL;
+    } else {
+        answer = qor::ui().MessageBox(QStringLiteral("Save what was typed on the case?\n") + changes.join(QLatin1Char('\n')),
+                                      QStringLiteral("Case"), MB_YESNOCANCEL | MB_DEFBUTTON3);
+    }
+    if (answer == IDYES) {
+        if (StoreEdits()) TForm::done(mrCancel);
+        return;
+    }
+    if (answer == IDNO) {
+        LoseEdits();
+        TForm::done(mrCancel);
+        return;
+    }
+    if (typing) typing->setFocus();
+}
+
+bool CaseForm::Editing() const {
+    for (CaseDataModule* module : modules_)
+        if (module->Table().IsPostable()) return true;
+    return false;
+}
+
 // The window has no Save: what was typed is stored as it closes. A change that cannot be stored
 // keeps the window, whichever module holds it, unless the user chooses to lose it knowingly.
 bool CaseForm::StoreEdits() {
     QPointer<QWidget> typing = LeaveTypedControl();
-    QStringList refused;
+    const bool editing = Editing();
+    bool refusedBefore = false;
     bool stored = true;
     // Details before their masters, whose post could otherwise move them off their edits.
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
         QORTable& table = (*it)->Table();
         if (!table.IsPostable()) continue;
-        if (const std::optional<QString> refusal = ControlRefusal(table)) {
+        // A control's refusal was said when it was left; the post would say it again.
+        if (ControlRefusal(table)) {
             stored = false;
-            if (!refused.contains(*refusal)) refused << *refusal;
+            refusedBefore = true;
             continue;
         }
         table.Post();
         stored = stored && !table.PostFailed();
+        refusedBefore = refusedBefore || table.PostFailed();
     }
-    if (stored) return true;
-    if (!YesNoBoxDefaultNo(LoseEditsQuestion(refused), QStringLiteral("Case"))) {
+    if (stored) {
+        if (editing) SayCase(QStringLiteral("what was typed on the Case window was saved"));
+        return true;
+    }
+    if (!YesNoBoxDefaultNo(LoseEditsQuestion(refusedBefore), QStringLiteral("Case"))) {
         if (typing) typing->setFocus();
         return false;
     }
-    for (CaseDataModule* module : modules_)
-        if (module->Table().IsPostable()) module->Table().Cancel();
+    LoseEdits();
     return true;
 }
+
+void CaseForm::LoseEdits() {
+    const bool editing = Editing();
+    for (CaseDataModule* module : modules_)
+        if (module->Table().IsPostable()) module->Table().Cancel();
+    if (editing) SayCase(QStringLiteral("what was typed on the Case window was not saved"));
+}
+
+void CaseForm::SayCase(const QString& what) { SayCaseForm(log_, QStringLiteral("Case %1: %2").arg(caseNumber_, what)); }
 
 // The control being typed in writes its change first, as leaving it would, and says itself what
 // it cannot take. It is left for good: a box shown later takes the focus from the window, and
@@ -578,13 +640,27 @@ std::optional<QString> CaseForm::ControlRefusal(QORTable& table) {
     return std::nullopt;
 }
 
-// The question names what would be lost; a failure the table reported itself was said before.
-QString CaseForm::LoseEditsQuestion(const QStringList& refused) {
-    const QString lose = QStringLiteral("Close the case anyway and lose it?");
-    if (refused.isEmpty())
-        return QStringLiteral("Some of what was typed on the case could not be saved, as said before. ") + lose;
-    return QStringLiteral("Some of what was typed on the case could not be saved:\n") + refused.join(QLatin1Char('\n')) +
-           QStringLiteral("\n\n") + lose;
+// The question names everything that would be lost with what could not be stored: all that was
+// typed since the case was opened goes, not only the value refused (said when it was typed).
+QString CaseForm::LoseEditsQuestion(bool refusedBefore) const {
+    QString question = refusedBefore ? QStringLiteral("Some of what was typed on the case could not be saved, as said before.")
+                                     : QStringLiteral("What was typed on the case could not be saved.");
+    const QStringList changes = TypedChanges();
+    question += QStringLiteral("\n\nClose the case anyway and lose everything typed on it since it was last saved");
+    if (changes.isEmpty()) return question + QLatin1Char('?');
+    return question + QStringLiteral(", with:\n") + changes.join(QLatin1Char('\n')) + QStringLiteral("\n?");
+}
+
+QStringList CaseForm::TypedChanges() const {
+    QStringList changes;
+    for (const CaseControlSpec& spec : kCaseControls) {
+        const TField* field = Field(QString::fromLatin1(spec.field));
+        const TDataSet* table = field ? field->DataSet() : nullptr;
+        if (!table || (table->State() != dsEdit && table->State() != dsInsert) || field->Value() == field->OldValue())
+            continue;
+        changes << QStringLiteral("%1: %2").arg(QString::fromLatin1(spec.hint), field->DisplayText());
+    }
+    return changes;
 }
 
 // The card keeps its text in the deceased's stationery record, made on first use.

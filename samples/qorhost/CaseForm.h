@@ -67,6 +67,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape keeps nothing unasked: the person says whether what was typed is saved or lost.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void WidenToItsPages();
@@ -81,12 +83,19 @@ private:
     bool EnsureCardRow();
     QWidget* LeaveTypedControl();
     static std::optional<QString> ControlRefusal(QORTable& table);
-    static QString LoseEditsQuestion(const QStringList& refused);
+    // "First name: Jonathan", a line for each value typed since the case was opened or saved.
+    QStringList TypedChanges() const;
+    QString LoseEditsQuestion(bool refusedBefore) const;
+    bool Editing() const;
+    void CloseOnEscape();
+    void LoseEdits();
+    void SayCase(const QString& what);
 
     std::vector<CaseDataModule*> modules_;
     std::unique_ptr<CaseCemetery> cemetery_;
     QString caseNumber_;
     int deceasedId_ = 0;
+    QORDBRichEdit* log_ = nullptr;
 };
 
 // The host's pairs of the edit-control table: persistent field, the control of "RoderavAvud"

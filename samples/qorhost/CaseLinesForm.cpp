@@ -5,11 +5,13 @@
 #include "data/ErrorText.h"
 #include "foundation/Qormoney.h"
 #include "foundation/Qorstatus.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include <QLabel>
+#include <algorithm>
 
 CaseLinesForm::CaseLinesForm(CaseContractLines& lines, QObject* owner) : TForm(owner), lines_(lines) {
     SetName(QStringLiteral("CaseLinesForm"));
@@ -73,12 +75,24 @@ void CaseLinesForm::DeleteButtonClick(QObject*) {
     const QString line = QStringLiteral("%1 %2 %3").arg(lines.FieldByName("SaleCode")->AsString(),
                                                         lines.GetDescription1()->AsString(),
                                                         lines.FieldByName("Amount")->DisplayText());
+    const int place = lines.RecNo();
     try {
         lines.DeleteOnConfirm(QStringLiteral("Delete ") + line.simplified(), QStringLiteral("Confirm Deletion"));
+    } catch (const ERecordRefused& refusal) {
+        ShowLogMessage(lines.RefusalMessage(refusal.Message));
     } catch (const std::exception&) {
         ShowLogMessage(ErrorText(std::current_exception()));
     }
     FollowChange();
+    StayAt(place);
+}
+
+// The row that followed a deleted line may be a tax line the delete wrote again, after every
+// other line: the list stays at the deleted line's place, on the row that stands there now.
+void CaseLinesForm::StayAt(int place) {
+    QORArXactionTable& lines = lines_.Lines();
+    if (place < 1 || lines.IsPostable() || lines.NoRecords()) return;
+    lines.SetRecNo(std::min(place, lines.RecordCount()));
 }
 
 // The lines were stored with their tax and the contract's totals (or not at all): the list shows

@@ -33,6 +33,8 @@ private:
     // The list and the contract's totals after a change of its lines.
     void FollowChange();
     void ShowTotals();
+    // After a delete: the current row is the one at that place in the list (1 the first).
+    void StayAt(int place);
 
     CaseContractLines& lines_;
     TDataSource* source_ = nullptr;

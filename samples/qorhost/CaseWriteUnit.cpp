@@ -7,7 +7,7 @@ void WriteAsOneUnit(qor::db::Database& db, const std::function<QString()>& steps
                     const std::function<void()>& undone) {
     std::optional<qor::db::Transaction> unit(std::in_place, db);
     try {
-        if (const QString refusal = steps(); !refusal.isEmpty()) throw EDatabaseError(refused + refusal + QLatin1Char('.'));
+        if (const QString refusal = steps(); !refusal.isEmpty()) throw ERecordRefused(refused + refusal + QLatin1Char('.'));
         unit->Commit();
     } catch (...) {
         unit.reset();

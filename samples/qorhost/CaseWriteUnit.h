@@ -12,7 +12,7 @@ class Database;
 // answer an empty text when all of it was stored, otherwise why not ("the sales tax of contract
 // 2026-0001 could not be worked out"). Then, or when a step raises, the transaction is rolled
 // back, undone lets the cursors that saw the writes read the stored rows again, and the write
-// fails with refused + why + "." as a database error, which a table's post or delete reports as
-// it reports any refusal, leaving the row with what was typed.
+// fails with refused + why + "." as a refusal, which a table's post reports once, with the record
+// it concerns, leaving the row with what was typed.
 void WriteAsOneUnit(qor::db::Database& db, const std::function<QString()>& steps, const QString& refused,
                     const std::function<void()>& undone);

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/UiServices.h"
+#include <QAction>
 #include <QMenuBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -48,18 +49,20 @@ void HostWindow::BuildMenus() {
         QString entered;
         if (RunDemoCase(log_, dataFolder_, {}, &entered)) OpenCase(entered);
     });
-    file->addAction(tr("&Open a Case..."), this, &HostWindow::PickCase);
+    WorksOnTheCase(file->addAction(tr("&Open a Case..."), this, &HostWindow::PickCase));
     file->addSeparator();
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu* records = menuBar()->addMenu(tr("&Records"));
     records->addAction(tr("&People"), this, [this] { ShowPeopleBook(log_); });
-    records->addAction(tr("P&laces"), this, [this] { ShowPlacesBook(log_, CaseNumber()); });
-    records->addAction(tr("P&rofessionals"), this, [this] { ShowProfessionalsBook(log_, CaseNumber()); });
-    records->addAction(tr("&At-need Contract"), this, [this] { ShowCaseContract(log_, CaseNumber()); });
-    records->addAction(tr("&Transaction of the Contract"), this, [this] { ShowCaseTransaction(log_, CaseNumber(), false); });
-    records->addAction(tr("A&dd a Transaction"), this, [this] { ShowCaseTransaction(log_, CaseNumber(), true); });
+    WorksOnTheCase(records->addAction(tr("P&laces"), this, [this] { ShowPlacesBook(log_, CaseNumber()); }));
+    WorksOnTheCase(records->addAction(tr("P&rofessionals"), this, [this] { ShowProfessionalsBook(log_, CaseNumber()); }));
+    WorksOnTheCase(records->addAction(tr("&At-need Contract"), this, [this] { ShowCaseContract(log_, CaseNumber()); }));
+    WorksOnTheCase(records->addAction(tr("&Transaction of the Contract"), this,
+                                      [this] { ShowCaseTransaction(log_, CaseNumber(), false); }));
+    WorksOnTheCase(records->addAction(tr("A&dd a Transaction"), this, [this] { ShowCaseTransaction(log_, CaseNumber(), true); }));
     records->addAction(tr("&Stock List"), this, [this] { ShowStockList(log_); });
     QMenu* print = menuBar()->addMenu(tr("&Print"));
+    WorksOnTheCase(print->menuAction());
     // A print saved to a file is proposed in the documents folder, as the batch run writes it.
     print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, InDocumentsDir(), false, CaseNumber()); });
     print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, InDocumentsDir(), false, CaseNumber()); });
@@ -69,6 +72,7 @@ void HostWindow::BuildMenus() {
     });
     print->addAction(tr("&Prayer Card"), this, &HostWindow::ShowPrayerCard);
     QMenu* forms = menuBar()->addMenu(tr("F&orms"));
+    WorksOnTheCase(forms->menuAction());
     forms->addAction(tr("&Design the Case Form"), this, [this] {
         if (CaseForm* form = OpenCaseForm(CaseNumber())) DesignCaseDocument(*form, log_);
     });
@@ -107,6 +111,13 @@ void HostWindow::BuildMenus() {
     help->addAction(tr("&About"), this, &HostWindow::ShowAbout);
 }
 
+// Until the case the menus work on is known (the pick of the last run, looked up once the data
+// set has opened), a menu that works on a case is not offered: it would work on another one.
+void HostWindow::WorksOnTheCase(QAction* action) {
+    action->setEnabled(caseKnown_);
+    caseActions_ << action;
+}
+
 HostWindow::~HostWindow() = default;
 
 namespace {
@@ -137,6 +148,8 @@ void HostWindow::OpenCase(const QString& caseNumber) {
     chosenCase_ = caseNumber.trimmed();
     CaseNumber();
     if (chosenCase_ != StoredCaseNumber()) StoreCaseNumber(chosenCase_);
+    caseKnown_ = true;
+    for (QAction* action : caseActions_) action->setEnabled(true);
 }
 
 void HostWindow::ResumeCase() { OpenCase(StoredCaseNumber()); }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CaseForm;
+class QAction;
 class QORDBRichEdit;
 
 class HostWindow : public QMainWindow {
@@ -35,7 +36,8 @@ public:
     // Makes the case with that number the one the menus work on, kept for the next start; an
     // empty number, or a case that has gone, stands for the latest case.
     void OpenCase(const QString& caseNumber);
-    // The case chosen before the last exit, or the latest: once the data set is open.
+    // The case chosen before the last exit, or the latest: once the data set is open. The menus
+    // that work on a case are offered from then on, or once a case is entered or chosen.
     void ResumeCase();
     // File > Open a Case: the list of cases, opened on the current one.
     void PickCase();
@@ -45,6 +47,7 @@ public:
 
 private:
     void BuildMenus();
+    void WorksOnTheCase(QAction* action);
     void ShowAbout();
     void ShowPrayerCard();
     void ReindexTables();
@@ -62,6 +65,8 @@ private:
     QORDBRichEdit* log_ = nullptr;
     std::unique_ptr<CaseForm> caseForm_;
     QString chosenCase_;  // the case chosen or entered last; empty for the latest
+    bool caseKnown_ = false;  // the pick of the last run looked up, or a case chosen since
+    QList<QAction*> caseActions_;
     std::function<void(const QString&)> echo_;
     QStringList echoed_;  // each line as it was last echoed
     int changedFrom_ = 0;  // no line above it has changed since its echo

@@ -376,10 +376,13 @@ int RunHost(int argc, char** argv) {
     if (AsksForServerCopy(options)) return RunServerCopy(window, options);
     if (batch) return RunBatch(window, data.Path(), options.isSet(QStringLiteral("case")), options.value(QStringLiteral("card")));
     if (!missingData.isEmpty()) ShowText(window.LogControl(), QColor(Qt::red), missingData, 0);
-    // The menus go on with the case they worked on before the last exit, once its tables opened.
+    // The menus go on with the case they worked on before the last exit, once its tables opened;
+    // those that work on a case are offered from then on.
     if (RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window) &&
         ListTables(window.LogControl(), &window))
         window.ResumeCase();
+    else
+        window.Log(QStringLiteral("The menus that work on a case are not offered: the start-up did not pass"));
     return app.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/component/TBitBtn.h"
 #include "platform/component/TForm.h"
 #include "platform/rtl/Exception.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedUi.h"
 #include <QCoreApplication>
@@ -91,6 +92,60 @@ TEST(Form, ResultSetOutsideAButtonClosesTheForm) {
     AskForm form;
     Script().ExpectForm([&](QDialog&) { form.SetModalResult(mrYes); });
     EXPECT_EQ(form.ShowModal(), mrYes);
+}
+
+// A click that kept the form open is over once it returns: a result set afterwards, outside any
+// button, closes the form as it would have before the click.
+TEST(Form, AResultSetOutsideAButtonClosesTheFormAfterAClickThatKeptItOpen) {
+    AskForm form;
+    form.OkButton->OnClick = [&] { form.SetModalResult(mrNone); };
+    Script().ExpectForm([&](QDialog&) {
+        form.OkButton->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form.isVisible());
+        form.SetModalResult(mrYes);
+    });
+    EXPECT_EQ(form.ShowModal(), mrYes);
+}
+
+// Enter clicks the button with the focus, else the button the form declares its default, and
+// nothing on a form that declares none: not the first button, nor one that had the focus before.
+TEST(Form, EnterClicksTheFocusedOrTheDeclaredDefaultButtonOnly) {
+    TForm form;
+    form.SetCaption("Line");
+    auto* amount = new QLineEdit(&form);
+    auto* save = new TBitBtn(&form);
+    save->SetModalResult(mrOk);
+    auto* another = new TBitBtn(&form);
+    QStringList clicked;
+    save->OnClick = [&] { clicked << "Save"; };
+    another->OnClick = [&] { clicked << "Add Another"; form.SetModalResult(mrNone); };
+    Script().ExpectForm([&](QDialog&) {
+        form.activateWindow();
+        QCoreApplication::processEvents();
+        amount->setFocus();
+        qor::test::PressKey(*amount, Qt::Key_Return);
+        EXPECT_TRUE(clicked.isEmpty()) << "Enter in a box of a form without a default button";
+        another->setFocus();
+        qor::test::PressKey(*another, Qt::Key_Return);
+        EXPECT_EQ(clicked, QStringList{"Add Another"});
+        amount->setFocus();
+        qor::test::PressKey(*amount, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(clicked, QStringList{"Add Another"}) << "the button that had the focus is no default";
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.isVisible());
+        save->SetDefault(true);
+        qor::test::PressKey(*amount, Qt::Key_Return);
+        EXPECT_EQ(clicked, QStringList({"Add Another", "Save"}));
+    }, "Line");
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    AskForm ask;
+    Script().ExpectForm([](QDialog& f) {
+        auto& asked = static_cast<AskForm&>(f);
+        asked.Answer->setFocus();
+        qor::test::PressKey(*asked.Answer, Qt::Key_Return);
+    }, "Ask");
+    EXPECT_EQ(ask.ShowModal(), mrOk) << "an OK button is the default";
 }
 
 TEST(Form, EscapeAndCloseBoxGiveCancel) {

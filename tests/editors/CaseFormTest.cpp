@@ -30,6 +30,9 @@
 
 namespace {
 
+// The question before what was typed on the case is lost.
+constexpr const char* kLoseQuestion = "Close the case anyway and lose everything typed on it";
+
 class CaseFormTest : public qor::test::ContractEditFixture {
 protected:
     // A case: its funeral and its at-need contract, with the contract's amounts as stored.
@@ -196,7 +199,7 @@ TEST_F(CaseFormTest, ClosingWithAValueThatCannotBeStoredKeepsTheCaseUnlessTheUse
         caseForm.Close();
         qor::test::Script().SetAllowUnscriptedMessages(false);
         const auto& question = qor::test::Script().Shown().back();
-        EXPECT_TRUE(question.text.contains("Close the case anyway and lose it?")) << question.text.toStdString();
+        EXPECT_TRUE(question.text.contains(kLoseQuestion)) << question.text.toStdString();
         EXPECT_TRUE(caseForm.isVisible());
         TypeAndLeave(ControlOf<TwwDBEdit>(caseForm, "DeathHoursEdit"), "15");
         caseForm.Close();
@@ -228,11 +231,12 @@ TEST_F(CaseFormTest, AnyModuleThatCannotBeStoredKeepsTheWindow)
     };
     const struct {
         const char* control;
+        const char* hint;
         const char* typed;
         const char* query;
     } later[] = {
-        {"FirstNameEdit", "Jonathan", "SELECT FirstName FROM Person WHERE PersonID = 77"},
-        {"DeathCountyEdit", "Lake", "SELECT DeathCounty FROM Details WHERE DeceasedID = 77"},
+        {"FirstNameEdit", "First name", "Jonathan", "SELECT FirstName FROM Person WHERE PersonID = 77"},
+        {"DeathCountyEdit", "County of death", "Lake", "SELECT DeathCounty FROM Details WHERE DeceasedID = 77"},
     };
     for (const auto& r : refused)
         for (const auto& l : later) {
@@ -249,8 +253,12 @@ TEST_F(CaseFormTest, AnyModuleThatCannotBeStoredKeepsTheWindow)
                 caseForm.Close();
                 qor::test::Script().SetAllowUnscriptedMessages(false);
                 const auto& question = qor::test::Script().Shown().back();
-                EXPECT_TRUE(question.text.contains("Close the case anyway and lose it?")) << question.text.toStdString();
-                EXPECT_TRUE(question.text.contains(r.refusal)) << question.text.toStdString();
+                EXPECT_TRUE(question.text.contains(kLoseQuestion)) << question.text.toStdString();
+                EXPECT_FALSE(question.text.contains(r.refusal)) << "the refusal said twice";
+                // What was typed into the refused value's own record would be lost with it; the
+                // other records were stored.
+                const bool sameRecord = QString(r.control) == "DeathHoursEdit" && QString(l.control) == "FirstNameEdit";
+                EXPECT_EQ(question.text.contains(QString(l.hint) + ": " + l.typed), sameRecord) << question.text.toStdString();
                 EXPECT_TRUE(question.flags & MB_DEFBUTTON2) << "Enter keeps the window";
                 ASSERT_TRUE(caseForm.isVisible());
                 EXPECT_EQ(ControlOf<QLineEdit>(caseForm, r.control).text(), r.typed) << "what was typed is kept";
@@ -267,7 +275,8 @@ TEST_F(CaseFormTest, AnyModuleThatCannotBeStoredKeepsTheWindow)
 }
 
 // Escape with an hour of death outside the day still in its box says so once, then asks before
-// losing it: no second word from the box being left again, none from the table's post.
+// losing what was typed, naming it (the name corrected with it too), Enter keeping the window.
+// Corrected, Escape asks whether to save: Cancel keeps the window, Yes saves and says so in the log.
 TEST_F(CaseFormTest, EscapeWithAValueThatCannotBeStoredSaysSoOnceThenAsks)
 {
     AddWholeCase();
@@ -277,23 +286,65 @@ TEST_F(CaseFormTest, EscapeWithAValueThatCannotBeStoredSaysSoOnceThenAsks)
     const qor::test::BoxesTakeTheFocus::Scope boxes(form);
     qor::test::Script().ExpectForm([](QDialog& shown) {
         auto& caseForm = static_cast<CaseForm&>(shown);
+        TypeAndLeave(ControlOf<TwwDBEdit>(caseForm, "FirstNameEdit"), "Jonathan");
         auto& hours = ControlOf<TwwDBEdit>(caseForm, "DeathHoursEdit");
         hours.setFocus();
         hours.selectAll();
         qor::test::TypeKeys(hours, "25");
         const size_t before = qor::test::Script().Shown().size();
         qor::test::Script().ExpectMessage("'25' is not a valid hour of death (0-23)");
-        qor::test::Script().ExpectMessage("Close the case anyway and lose it?", IDNO);
+        qor::test::Script().ExpectMessage(kLoseQuestion, IDNO);
         qor::test::PressKey(hours, Qt::Key_Escape);
-        EXPECT_EQ(qor::test::Script().Shown().size(), before + 2) << qor::test::Script().ShownTexts().join("\n").toStdString();
+        const QStringList told = qor::test::Script().ShownTexts();
+        EXPECT_EQ(qor::test::Script().Shown().size(), before + 2) << told.join("\n").toStdString();
+        EXPECT_FALSE(told.last().contains("not a valid hour")) << "the refusal said twice";
+        EXPECT_TRUE(told.last().contains("First name: Jonathan")) << told.last().toStdString();
         ASSERT_TRUE(caseForm.isVisible());
         EXPECT_EQ(caseForm.focusWidget(), &hours) << "back in the box to correct it";
         hours.selectAll();
         qor::test::TypeKeys(hours, "15");
+        qor::test::Script().ExpectMessage("Save what was typed on the case?", IDCANCEL);
+        qor::test::PressKey(hours, Qt::Key_Escape);
+        ASSERT_TRUE(caseForm.isVisible());
+        const QString asked = qor::test::Script().ShownTexts().last();
+        EXPECT_TRUE(asked.contains("First name: Jonathan")) << asked.toStdString();
+        EXPECT_TRUE(asked.contains("Hour of death (0-23): 15")) << asked.toStdString();
+        qor::test::Script().ExpectMessage("Save what was typed on the case?", IDYES);
         qor::test::PressKey(hours, Qt::Key_Escape);
     }, "CaseForm");
-    form.ShowModal();
-    EXPECT_EQ(Text("SELECT Hours FROM Person WHERE PersonID = 77"), "15");
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_EQ(Text("SELECT Hours || ' ' || FirstName FROM Person WHERE PersonID = 77"), "15 Jonathan");
+    EXPECT_TRUE(log.toPlainText().contains("Case 2026-0041: what was typed on the Case window was saved"))
+        << log.toPlainText().toStdString();
+}
+
+// Escape keeps nothing unasked: No loses what was typed, and the log says so; with nothing typed
+// the window just closes.
+TEST_F(CaseFormTest, EscapeLosesWhatWasTypedOnlyWhenThePersonSaysSo)
+{
+    AddWholeCase();
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+    qor::test::Script().ExpectForm([](QDialog& shown) {
+        auto& caseForm = static_cast<CaseForm&>(shown);
+        auto& county = ControlOf<TwwDBEdit>(caseForm, "DeathCountyEdit");
+        county.setFocus();
+        county.selectAll();
+        qor::test::TypeKeys(county, "Lake");
+        qor::test::Script().ExpectMessage("County of death: Lake", IDNO);
+        qor::test::PressKey(county, Qt::Key_Escape);
+    }, "CaseForm");
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_EQ(Text("SELECT DeathCounty FROM Details WHERE DeceasedID = 77"), "Cook");
+    EXPECT_TRUE(log.toPlainText().contains("Case 2026-0041: what was typed on the Case window was not saved"))
+        << log.toPlainText().toStdString();
+
+    qor::test::Script().ExpectForm([](QDialog& shown) {
+        qor::test::PressKey(ControlOf<TwwDBEdit>(static_cast<CaseForm&>(shown), "DeathCountyEdit"), Qt::Key_Escape);
+    }, "CaseForm");
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_EQ(ControlOf<TwwDBEdit>(form, "DeathCountyEdit").text(), "Cook");
 }
 
 // A birth or a death has happened: a year typed in two digits is never read as one to come,
@@ -346,6 +397,26 @@ TEST_F(CaseFormTest, ANameCorrectedOnTheCaseTabReachesTheCaseAndItsContract)
     EXPECT_EQ(Text("SELECT DeceasedName || ' ' || DeathDate FROM Funeral WHERE DeceasedID = 77"),
               "Doe, Jonathan 2026-12-10");
     EXPECT_EQ(Text("SELECT DeceasedName FROM PersonEr WHERE DeceasedID = 77 AND Bond = 'Cemetery'"), "Doe, Jonathan");
+}
+
+// The informant's name corrected on the Case tab reaches the copies the case keeps of it: the
+// person's sorted name and the case's people row naming the informant.
+TEST_F(CaseFormTest, TheInformantsNameCorrectedOnTheCaseTabReachesItsCopies)
+{
+    AddWholeCase();
+    AddPerson(88, "Doe", "Jane");
+    Exec("INSERT INTO PersonEr (DeceasedID, DeceasedName, Bond, PersonID, PersonName, SearchName) "
+         "VALUES (77, 'Doe, John', 'Informant', 88, 'Jane Doe', 'Doe, Jane')");
+    CaseForm form(nullptr);
+    QORDBRichEdit log;
+    ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+    ASSERT_EQ(ControlOf<QLineEdit>(form, "InformantFirstNameEdit").text(), "Jane");
+    TypeAndLeave(ControlOf<QLineEdit>(form, "InformantFirstNameEdit"), "Janet");
+    ASSERT_TRUE(form.StoreEdits());
+    EXPECT_EQ(Text("SELECT LastFirstMiddle FROM Person WHERE PersonID = 88"), "Doe, Janet");
+    EXPECT_EQ(Text("SELECT SearchName || ' / ' || PersonName FROM PersonEr WHERE DeceasedID = 77 AND Bond = 'Informant'"),
+              "Doe, Janet / Janet Doe");
+    EXPECT_EQ(Text("SELECT LastFirstMiddle FROM Person WHERE PersonID = 77"), "Doe, John");
 }
 
 // The cemetery box lists the places book's cemeteries; a cemetery picked or typed becomes the

@@ -71,6 +71,41 @@ protected:
         return found;
     }
 
+    // The editor on the line of that description: the change made, then Save.
+    static void EditLine(const QString& description, const std::function<void(TArXactionEdit&)>& change)
+    {
+        qor::test::Script().ExpectForm(
+            [description, change](QDialog& dialog) {
+                auto& form = static_cast<TArXactionEdit&>(dialog);
+                EXPECT_EQ(form.ArSource->DataSet()->FieldByName("Description1")->AsString(), description);
+                change(form);
+                form.SaveButton->click();
+            },
+            "TArXactionEdit");
+    }
+    static void Pick(CaseLinesForm& list, const QString& description)
+    {
+        TDataSetModel* model = list.LinesGrid->Model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->data(model->index(row, 2)).toString() == description) {
+                list.LinesGrid->setCurrentIndex(model->index(row, 0));
+                return;
+            }
+        ADD_FAILURE() << "no line " << description.toStdString();
+    }
+    // The description of the list's current row.
+    static QString Current(CaseLinesForm& list)
+    {
+        return list.LinesGrid->Model()->data(list.LinesGrid->Model()->index(list.LinesGrid->currentIndex().row(), 2)).toString();
+    }
+    static QStringList Listed(CaseLinesForm& list)
+    {
+        QStringList listed;
+        TDataSetModel* model = list.LinesGrid->Model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            listed << model->data(model->index(row, 2)).toString();
+        return listed;
+    }
 };
 
 // Records > Add a Transaction: an urn, Add Another, a payment typed as 500, Save. By hand:
@@ -148,65 +183,39 @@ TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
 TEST_F(CaseLinesTest, EveryLineCanBeChangedOrDeletedFromTheContractsList)
 {
     using qor::test::Script;
-    const auto editLine = [](const QString& description, const std::function<void(TArXactionEdit&)>& change) {
-        Script().ExpectForm(
-            [description, change](QDialog& dialog) {
-                auto& form = static_cast<TArXactionEdit&>(dialog);
-                EXPECT_EQ(form.ArSource->DataSet()->FieldByName("Description1")->AsString(), description);
-                change(form);
-                form.SaveButton->click();
-            },
-            "TArXactionEdit");
-    };
-    const auto pick = [](CaseLinesForm& list, const QString& description) {
-        TDataSetModel* model = list.LinesGrid->Model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (model->data(model->index(row, 2)).toString() == description) {
-                list.LinesGrid->setCurrentIndex(model->index(row, 0));
-                return;
-            }
-        ADD_FAILURE() << "no line " << description.toStdString();
-    };
-    const auto current = [](CaseLinesForm& list) {
-        return list.LinesGrid->Model()->data(list.LinesGrid->Model()->index(list.LinesGrid->currentIndex().row(), 2)).toString();
-    };
     Script().ExpectForm(
         [&](QDialog& dialog) {
             auto& list = static_cast<CaseLinesForm&>(dialog);
-            QStringList listed;
-            TDataSetModel* model = list.LinesGrid->Model();
-            for (int row = 0; row < model->rowCount(); ++row)
-                listed << model->data(model->index(row, 2)).toString();
-            EXPECT_EQ(listed, QStringList({"Professional services", "Casket", "Flowers", "Death certificates",
+            EXPECT_EQ(Listed(list), QStringList({"Professional services", "Casket", "Flowers", "Death certificates",
                                            "Payment, thank you", "Sales tax", "Local tax"}));
             EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,760.00    Balance $3,760.00");
 
-            pick(list, "Casket");
-            editLine("Casket", [](TArXactionEdit& form) {
+            Pick(list, "Casket");
+            EditLine("Casket", [](TArXactionEdit& form) {
                 form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(2000);
             });
             ExpectPostedTaxKept();
             list.EditButton->click();
             EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,970.00    Balance $3,970.00");
             // The row worked on stays the current one, where Delete would aim next.
-            EXPECT_EQ(current(list), "Casket");
+            EXPECT_EQ(Current(list), "Casket");
 
-            pick(list, "Flowers");
+            Pick(list, "Flowers");
             Script().ExpectMessage("Delete CA-01 Flowers $150.00", IDYES);
             ExpectPostedTaxKept();
             Script().ExpectMessage("Removing existing tax entry.");
             list.DeleteButton->click();
             EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,820.00    Balance $3,820.00");
 
-            pick(list, "Payment, thank you");
-            editLine("Payment, thank you", [](TArXactionEdit& form) {
+            Pick(list, "Payment, thank you");
+            EditLine("Payment, thank you", [](TArXactionEdit& form) {
                 form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(1200);
             });
             ExpectPostedTaxKept();
             Script().ExpectMessage("Removing existing tax entry.");
             list.EditButton->click();
             EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,820.00    Balance $3,620.00");
-            EXPECT_EQ(current(list), "Payment, thank you");
+            EXPECT_EQ(Current(list), "Payment, thank you");
             list.CloseButton->click();
         },
         "CaseLinesForm");
@@ -220,6 +229,56 @@ TEST_F(CaseLinesTest, EveryLineCanBeChangedOrDeletedFromTheContractsList)
     EXPECT_TRUE(log.toPlainText().contains("Transactions of contract " + caseNo +
                                            ": changed; contract now $4,820.00, balance $3,620.00"))
         << log.toPlainText().toStdString();
+}
+
+// A line deleted whose next row was a tax line not yet posted: the delete writes the tax lines
+// again, after every other line, and the list stays at the deleted line's place, not on the last
+// row. By hand: services at 2,600.00 add 5.00 to TX-01 and 2.00 to TX-02, two tax lines not yet
+// posted; an organist's 90.00 (untaxed) is entered before them; once it is deleted, the row at
+// its place is the first of the two, "Sales tax".
+TEST_F(CaseLinesTest, AfterADeleteTheListStaysWhereThePersonWorked)
+{
+    using qor::test::Script;
+    const auto settledAgain = [] {
+        ExpectPostedTaxKept();
+        Script().ExpectMessage("Removing existing tax entry.").ExpectMessage("Removing existing tax entry.");
+    };
+    Script().ExpectForm(
+        [&](QDialog& dialog) {
+            auto& list = static_cast<CaseLinesForm&>(dialog);
+            Pick(list, "Professional services");
+            EditLine("Professional services", [](TArXactionEdit& form) {
+                form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(2600);
+            });
+            ExpectPostedTaxKept();
+            list.EditButton->click();
+
+            Script().ExpectForm(
+                [](QDialog& editor) {
+                    auto& form = static_cast<TArXactionEdit&>(editor);
+                    TypeLine(form, "CA-01", "Organist", 90);
+                    form.SaveButton->click();
+                },
+                "TArXactionEdit");
+            settledAgain();
+            list.NewButton->click();
+            const QStringList before = Listed(list);
+            ASSERT_EQ(before.mid(before.size() - 3), QStringList({"Organist", "Sales tax", "Local tax"}));
+
+            Pick(list, "Organist");
+            const int place = list.LinesGrid->currentIndex().row();
+            Script().ExpectMessage("Delete CA-01 Organist $90.00", IDYES);
+            settledAgain();
+            list.DeleteButton->click();
+            EXPECT_EQ(list.LinesGrid->currentIndex().row(), place);
+            EXPECT_EQ(Current(list), "Sales tax");
+            EXPECT_EQ(list.LinesGrid->Model()->rowCount(), before.size() - 1);
+            list.CloseButton->click();
+        },
+        "CaseLinesForm");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, false));
+    EXPECT_EQ(Sum("TX-01"), 22000);
+    EXPECT_EQ(Sum("TX-02"), 5200);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "printing/Qorprinterdialogform.h"
 #include "records/QORArXactionTable.h"
 #include "tests/editors/DemoCaseFixture.h"
+#include "tests/support/EngineSql.h"
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,20 @@ protected:
         return &none;
     }
 
+    // The caption of the list Records > Transaction of the Contract shows, closed at once.
+    static QString ListedCaption(HostWindow& window)
+    {
+        QString caption;
+        Script().ExpectForm(
+            [&caption](QDialog& dialog) {
+                caption = dialog.windowTitle();
+                static_cast<CaseLinesForm&>(dialog).CloseButton->click();
+            },
+            "CaseLinesForm");
+        MenuItem(window, "Records", "Transaction of the Contract")->trigger();
+        return caption;
+    }
+
     static void TypeLine(TArXactionEdit& form, const QString& code, const QString& description, double amount)
     {
         form.SalesCodeCombo->SetText(code);
@@ -84,13 +99,18 @@ protected:
     }
 
     // What the person is told when a line's tax cannot be worked out for want of TX-01: the
-    // tax lines already posted, the missing code, and that the line was not stored.
-    void ExpectTaxRefused(const QString& refusal = QStringLiteral("The line was not stored: "))
+    // tax lines already posted, each as the tax step says it, then the refusal, once: the row
+    // refused (its table and ID), that it was not stored, and why.
+    void ExpectTaxRefused(const QString& refusal = QStringLiteral("The line was not stored: "), bool ofTheContract = false)
     {
+        const QString id = Text("SELECT ID FROM Atneed WHERE ContractNo = '" + caseNo + "'");
+        const QString row = ofTheContract ? "Atneed, ID: " + id + ", Name: " +
+                                                Text("SELECT DeceasedName FROM Atneed WHERE ContractNo = '" + caseNo + "'")
+                                          : "AnXactions.adt, ID: " + id;
         Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
-        Script().ExpectMessage("The transaction TX-01 was not added to contract " + caseNo);
-        Script().ExpectMessage("The sales tax of contract " + caseNo + " was not recalculated");
-        Script().ExpectMessage(refusal + "the sales tax of contract " + caseNo + " could not be worked out.");
+        Script().ExpectMessage(row + ": " + refusal + "the sales tax of contract " + caseNo +
+                               " could not be worked out: the line TX-01 could not be added: the sale code is not in "
+                               "the sale code list.");
     }
 
     static void Pick(TwwDBGrid* grid, int column, const QString& text)
@@ -284,6 +304,66 @@ TEST_F(HostCaseTest, ARefusedTaxLeavesTheContractAsItWasStored)
     EXPECT_EQ(Sum("TX-01"), 21500);
 }
 
+// The contract's own post refused inside a line's write (a full disk, say): the line is not
+// stored, and neither is the contract left in edit with the totals of the line rolled back, where
+// the next save of the contract would store them.
+TEST_F(HostCaseTest, AContractRefusedInsideALinesWriteIsLeftAsItWasStored)
+{
+    CaseContractLines lines;
+    ASSERT_TRUE(lines.Open(caseNo));
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE ON Atneed", "disk full");
+    QORArXactionTable& line = lines.Lines();
+    line.Insert();
+    ASSERT_TRUE(line.ResetSaleCode("SS-01"));
+    line.FieldByName("Amount")->SetAsFloat(300);
+    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+    Script().ExpectEngineError("disk full");
+    Script().ExpectMessage("The line was not stored: the totals of contract " + caseNo + " could not be stored.");
+    line.Post();
+    EXPECT_TRUE(line.PostFailed());
+    EXPECT_FALSE(lines.Contract().IsPostable()) << "left in edit with the totals of a line not stored";
+    EXPECT_EQ(lines.Contract().FieldByName("OriginalCharge")->AsFloat(), 4760);
+    qor::test::DropTrigger(*db, "refuse", "Atneed");
+    line.Cancel();
+    if (lines.Contract().IsPostable()) lines.Contract().Post();
+    EXPECT_EQ(Stored("OriginalCharge", caseNo), 476000);
+    EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
+}
+
+// Each tax setting of the contract, changed and saved, works its tax out again. By hand, on
+// 4,300.00 taxed by the first tax and 2,500.00 by the second (215.00 and 50.00 posted): the first
+// rate at 6 %: TX-01 258.00; the second at 3 %: TX-02 75.00; 1,000.00 exempt: TX-01 = 5 % of
+// 3,300.00 = 165.00. Set back, the tax is as before.
+TEST_F(HostCaseTest, EachChangedTaxSettingWorksTheTaxOutAgain)
+{
+    const struct {
+        const char* field;
+        double value;
+        const char* code;
+        qint64 tax;
+    } settings[] = {{"TaxRate1", 6, "TX-01", 25800}, {"TaxRate2", 3, "TX-02", 7500}, {"TaxExempt", 1000, "TX-01", 16500}};
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(setting.field);
+        CaseContractLines lines;
+        ASSERT_TRUE(lines.Open(caseNo));
+        QORArContractTable& contract = lines.Contract();
+        TField* field = contract.FieldByName(setting.field);
+        const double before = field->AsFloat();
+        Script().SetAllowUnscriptedMessages(true);
+        for (const double value : {setting.value, before}) {
+            contract.Edit();
+            field->SetAsFloat(value);
+            contract.Post();
+            EXPECT_FALSE(contract.PostFailed());
+            if (value == setting.value) EXPECT_EQ(Sum(setting.code), setting.tax);
+            EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
+        }
+        Script().SetAllowUnscriptedMessages(false);
+        EXPECT_EQ(Sum("TX-01"), 21500);
+        EXPECT_EQ(Sum("TX-02"), 5000);
+    }
+}
+
 // Settings changed but not yet saved, their tax worked out again: the rate, its tax lines and the
 // totals are stored once, the contract's own post not setting the tax step off a second time.
 TEST_F(HostCaseTest, NewSettingsRecalculatedAreTaxedOnce)
@@ -315,7 +395,7 @@ TEST_F(HostCaseTest, AContractIsSavedWithTheTaxOfItsNewRateOrNotAtAll)
             auto& form = static_cast<TAtNeedContractEdit&>(dialog);
             TField* rate = form.ContractSource->DataSet()->FieldByName("TaxRate1");
             rate->SetAsFloat(6);
-            ExpectTaxRefused("The contract was not stored: ");
+            ExpectTaxRefused("The contract was not stored: ", true);
             form.SaveButton->click();
             EXPECT_TRUE(form.isVisible());
             EXPECT_EQ(form.ModalResult(), mrNone);
@@ -426,6 +506,39 @@ TEST_F(HostCaseTest, APickThatNamesNoCaseIsLoggedAsNotFoundAndClipped)
     EXPECT_EQ(StoredCaseNumber(), QString());
 }
 
+// Until the start-up has looked up the case picked before the last exit, no menu that works on a
+// case is offered (it would work on the latest case instead) and the title names no case; from
+// then on they are, on the pick. The menus that work on no case are offered all along.
+TEST_F(HostCaseTest, TheMenusThatWorkOnACaseWaitUntilThePickIsKnown)
+{
+    QString latest;
+    ASSERT_TRUE(RunDemoCase(&log, DataFolder(), {}, &latest)) << log.toPlainText().toStdString();
+    ASSERT_TRUE(StoreCaseNumber(caseNo));
+    HostWindow window(DataFolder());
+    const auto top = [&window](const QString& menu) {
+        for (QAction* action : window.menuBar()->actions())
+            if (action->text().remove('&') == menu) return action;
+        ADD_FAILURE() << "no menu " << menu.toStdString();
+        return window.menuBar()->actions().first();
+    };
+    const std::vector<QAction*> onTheCase = {
+        MenuItem(window, "File", "Open a Case..."), MenuItem(window, "Records", "Places"),
+        MenuItem(window, "Records", "Professionals"), MenuItem(window, "Records", "At-need Contract"),
+        MenuItem(window, "Records", "Transaction of the Contract"), MenuItem(window, "Records", "Add a Transaction"),
+        top("Print"), top("Forms")};
+    for (QAction* action : onTheCase)
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString() << " offered before the case is known";
+    for (QAction* action : {MenuItem(window, "Records", "People"), MenuItem(window, "Records", "Stock List"),
+                            MenuItem(window, "File", "Enter a demo case"), top("Technician")})
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_FALSE(window.windowTitle().contains("Case")) << window.windowTitle().toStdString();
+
+    window.ResumeCase();
+    for (QAction* action : onTheCase) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_TRUE(window.windowTitle().contains("Case " + caseNo)) << window.windowTitle().toStdString();
+    EXPECT_EQ(ListedCaption(window), "Transactions of Contract " + caseNo);
+}
+
 // Two cases: the first one picked from File > Open a Case holds across a restart, names itself in
 // the title and is what the Records menu opens; once it has gone, the latest case takes its place.
 TEST_F(HostCaseTest, TheCasePickedHoldsAcrossARestartUntilItHasGone)
@@ -448,17 +561,7 @@ TEST_F(HostCaseTest, TheCasePickedHoldsAcrossARestartUntilItHasGone)
         MenuItem(window, "File", "Open a Case...")->trigger();
         EXPECT_EQ(window.windowTitle(), "qorhost 0.1.0 - Case " + caseNo + ", " + deceased);
     }
-    const auto listed = [this](HostWindow& window) {
-        QString caption;
-        Script().ExpectForm(
-            [&caption](QDialog& dialog) {
-                caption = dialog.windowTitle();
-                static_cast<CaseLinesForm&>(dialog).CloseButton->click();
-            },
-            "CaseLinesForm");
-        MenuItem(window, "Records", "Transaction of the Contract")->trigger();
-        return caption;
-    };
+    const auto listed = ListedCaption;
     {
         HostWindow restarted(DataFolder());
         restarted.ResumeCase();

@@ -28,6 +28,7 @@
 #include "tests/support/KeyEvents.h"
 #include "tests/records/PersonFixture.h"
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QFocusEvent>
 #include <QLabel>
 
@@ -506,4 +507,32 @@ TEST_F(PersonEditTest, ALetterFromTheBookGoesToThePersonChosen)
         EXPECT_EQ(shown.Letter->Body->toPlainText(), "Dear Bo Bell,");
         shown.CancelButton->click();
     });
+}
+
+// The lookup list at the book's own size: the title of every column that starts in view is
+// drawn in view, "Address1" whole beside the wide name, not centred past the grid's edge.
+TEST_F(PersonEditTest, TheLookupListsTitlesReadWholeBesideTheName)
+{
+    AddPerson(5, "Ames", "Mary");
+    TPersonEdit book;
+    book.show();
+    QCoreApplication::processEvents();
+    TwwDBGrid& grid = *book.LookupGrid;
+    QHeaderView& header = *grid.horizontalHeader();
+    const int edge = grid.viewport()->width();
+    int seen = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        const int start = header.sectionViewportPosition(column);
+        if (grid.isColumnHidden(column) || start >= edge)
+            continue;
+        const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
+        const int width = QFontMetrics(header.font()).horizontalAdvance(title);
+        const int drawnFrom = header.defaultAlignment() & Qt::AlignHCenter
+                                  ? start + (header.sectionSize(column) - width) / 2
+                                  : start;
+        EXPECT_LE(drawnFrom + width, edge) << title.toStdString() << " cut at the grid's edge";
+        ++seen;
+    }
+    EXPECT_GE(seen, 2) << "the name and the address";
+    book.hide();
 }

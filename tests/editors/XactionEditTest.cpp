@@ -179,6 +179,7 @@ TEST_F(XactionEditTest, SaveChecksTheDateFirstThenTheCode)
         form.SaveButton->click();
         EXPECT_EQ(row->State(), dsInsert);
         row->FieldByName("SaleCode")->SetAsString("TX-01");
+        Script().ExpectMessage("This line has no amount. Save it without one?", IDYES);
         form.SaveButton->click();
     }));
     EXPECT_EQ(Value("SELECT SaleCode FROM AnXactions"), "TX-01");
@@ -191,6 +192,7 @@ TEST_F(XactionEditTest, AddAnotherCopiesTheContractDateAndCode)
         TDataSet* row = form.ArSource->DataSet();
         row->FieldByName("ID")->SetAsString("C7");
         row->FieldByName("ContractNo")->SetAsString("N-7");
+        row->FieldByName("Amount")->SetAsFloat(2500);
         form.SaveAndAddButton->click();
         EXPECT_EQ(row->State(), dsInsert);
         EXPECT_EQ(Field(form, "ContractNo"), "N-7");
@@ -201,11 +203,48 @@ TEST_F(XactionEditTest, AddAnotherCopiesTheContractDateAndCode)
         EXPECT_EQ(Field(form, "Description1"), "Services");
         EXPECT_TRUE(form.Taxable1CheckBox->isChecked());
         EXPECT_TRUE(form.Taxable2CheckBox->isChecked());
+        Script().ExpectMessage("This line has no amount. Save it without one?", IDYES);
         form.SaveButton->click();
     }));
     EXPECT_EQ(Count("SELECT count(*) FROM AnXactions WHERE ContractNo = 'N-7' AND SaleCode = 'SS-01' "
                     "AND Taxable1 AND Taxable2"),
               2);
+}
+
+// A line without an amount is stored only when the person says so: Save asks, and Enter on the
+// question (No) keeps the form with the row as typed. After Add Another, a stray Enter in the
+// fresh line clicks no button at all; the question guards a click on Save.
+TEST_F(XactionEditTest, ALineWithoutAnAmountIsStoredOnlyWhenThePersonSaysSo)
+{
+    auto lines = Lines();
+    EXPECT_EQ(mrOk, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+        form.activateWindow();
+        QCoreApplication::processEvents();
+        TDataSet* row = form.ArSource->DataSet();
+        form.AmountEdit->setFocus();
+        qor::test::TypeKeys(*form.AmountEdit, "2500");
+        form.SaveAndAddButton->setFocus(Qt::MouseFocusReason);
+        form.SaveAndAddButton->click();
+        ASSERT_EQ(row->State(), dsInsert);
+        ASSERT_EQ(QApplication::focusWidget(), form.SalesCodeCombo);
+        qor::test::PressKey(*form.SalesCodeCombo, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.isVisible()) << "one Enter closed the form";
+        EXPECT_EQ(row->State(), dsInsert);
+        EXPECT_EQ(Count("SELECT count(*) FROM AnXactions"), 1) << "one Enter stored the fresh line";
+
+        Script().ExpectMessage("This line has no amount. Save it without one?", IDNO);
+        form.SaveButton->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(row->State(), dsInsert);
+        EXPECT_EQ(QApplication::focusWidget(), form.AmountEdit);
+        EXPECT_EQ(Count("SELECT count(*) FROM AnXactions"), 1);
+        Script().ExpectMessage("This line has no amount. Save it without one?", IDYES);
+        form.SaveButton->click();
+    }));
+    EXPECT_EQ(Count("SELECT count(*) FROM AnXactions WHERE Amount = 2500"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM AnXactions WHERE Amount IS NULL"), 1);
 }
 
 // A click as the platform delivers it: the button takes the focus first when a click may give it
@@ -329,6 +368,7 @@ TEST_F(XactionEditTest, AFailedPostKeepsTheFormAndTheCloseBoxCancels)
     db->ExecuteNative("CREATE TRIGGER refuse BEFORE INSERT ON AnXactions BEGIN SELECT RAISE(ABORT, 'refused'); END");
     auto lines = Lines();
     EXPECT_EQ(mrCancel, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+        form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(12.5);
         Script().ExpectEngineError("refused");
         form.SaveButton->click();
         EXPECT_TRUE(form.isVisible());
