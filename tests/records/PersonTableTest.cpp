@@ -3,6 +3,7 @@
 #include "PersonFixture.h"
 #include "tests/support/EngineSql.h"
 #include "data/QORTable.h"
+#include "data/QorAdsConnection.h"
 #include "data/TableForms.h"
 #include "platform/ui/UiServices.h"
 #include "foundation/Hebrewdate.h"
