@@ -536,6 +536,112 @@ void MasterDetailRaw(benchmark::State& state)
     qor::bench::ReportPeak(state);
 }
 
+// ---- 400 IDs drawn, each as a record's ID is drawn (a row of the counter's table posted, read and
+// deleted, in a transaction of its own), past IDs kept out of the counter's way: the argument is
+// how many are kept. They lie every other ID from the counter on, so that each of the first draws
+// (all 400 of them once 400 or more are kept) meets one and steps over it; the counter is put back
+// before each round.
+
+constexpr int Draws = 400;
+constexpr int64_t DrawnFrom = 1000;
+
+struct Kept {
+    Server server = RunServer();
+    QString database;
+    std::shared_ptr<qor::db::Database> db;
+    PGconn* raw = nullptr;
+
+    explicit Kept(int kept)
+    {
+        const qor::db::ServerTarget target = qor::bench::NewBenchDatabase(server, "kept" + QString::number(kept));
+        database = target.database;
+        qor::db::TableDef counter;
+        counter.name = "NextNumber";
+        counter.fields = {Field("NextNumber", aftAutoInc)};
+        db = qor::db::Database::Open(target.ToText(), {counter});
+        raw = Connect(server, "ADSSYS", database);
+        const QByteArray keep = QString("INSERT INTO qor_dd_ahead (table_name, id) SELECT 'nextnumber', %1 + 2 * i - 1"
+                                        " FROM generate_series(1, %2) AS i; ANALYZE qor_dd_ahead;"
+                                        "CREATE TABLE counter_raw (last bigint NOT NULL);"
+                                        "CREATE TABLE ahead_raw (id bigint PRIMARY KEY);"
+                                        "INSERT INTO ahead_raw SELECT id FROM qor_dd_ahead; ANALYZE ahead_raw")
+                                    .arg(DrawnFrom).arg(kept).toUtf8();
+        Run(raw, keep.constData());
+    }
+    ~Kept()
+    {
+        PQfinish(raw);
+        db.reset();
+        qor::bench::DropBenchDatabase(server, database);
+    }
+    void PutCounterBack()
+    {
+        const QByteArray back = QString("DELETE FROM qor_dd_drawn WHERE table_name = 'nextnumber';"
+                                        "UPDATE qor_dd_counters SET last_drawn = %1 WHERE table_name = 'nextnumber';"
+                                        "DELETE FROM counter_raw; INSERT INTO counter_raw VALUES (%1)")
+                                    .arg(DrawnFrom).toUtf8();
+        Run(raw, back.constData());
+    }
+};
+
+Kept& SharedKept(int kept)
+{
+    static std::map<int, std::unique_ptr<Kept>> data;
+    auto& slot = data[kept];
+    if (!slot) slot = std::make_unique<Kept>(kept);
+    return *slot;
+}
+
+// Each round: the counter put back, then the draws timed; their cost a draw, and the peak memory.
+template <typename DrawOne>
+void TimeDraws(benchmark::State& state, Kept& data, DrawOne drawOne)
+{
+    double seconds = 0;
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        state.PauseTiming();
+        data.PutCounterBack();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Draws; ++i) drawOne();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["us_per_draw"] = seconds * 1e6 / (double(Draws) * double(state.iterations()));
+    qor::bench::ReportPeak(state);
+}
+
+void DrawsPastKeptOurs(benchmark::State& state)
+{
+    Kept& data = SharedKept(int(state.range(0)));
+    TAdsTable counter;
+    counter.SetDatabase(data.db);
+    counter.SetTableName("NextNumber");
+    counter.Open();
+    TField* id = counter.FieldByName("NextNumber");
+    const uint64_t trips = data.db->RoundTrips();
+    TimeDraws(state, data, [&] {
+        counter.Insert();
+        counter.Post();
+        benchmark::DoNotOptimize(id->AsInteger());
+        counter.Delete();
+    });
+    ReportTrips(state, *data.db, trips);
+}
+
+// The same draw by hand: the counter row locked and moved to the first ID past the last that no
+// kept ID holds, found by walking the kept IDs' index from there, in one statement of its own
+// transaction.
+void DrawsPastKeptRaw(benchmark::State& state)
+{
+    Kept& data = SharedKept(int(state.range(0)));
+    RawStatement draw(data.raw, "draw",
+                      "UPDATE counter_raw c SET last = CASE WHEN NOT EXISTS (SELECT 1 FROM ahead_raw WHERE id = c.last + 1)"
+                      " THEN c.last + 1 ELSE (SELECT s.id + 1 FROM (SELECT id, lead(id) OVER (ORDER BY id) AS next"
+                      " FROM ahead_raw WHERE id > c.last) s WHERE s.next IS DISTINCT FROM s.id + 1 ORDER BY s.id LIMIT 1)"
+                      " END RETURNING last");
+    TimeDraws(state, data, [&] { benchmark::DoNotOptimize(draw.Exec()); });
+}
+
 constexpr int Rows = 100000;
 
 }  // namespace
@@ -560,5 +666,10 @@ BENCHMARK(InsertsRaw)->Name("ServerInserts/Raw")->Arg(1000)->Arg(10000)->Arg(100
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertsOwnOurs)->Name("ServerInsertsOwnTransaction/Ours")->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertsOwnRaw)->Name("ServerInsertsOwnTransaction/Raw")->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(DrawsPastKeptOurs)->Name("ServerDrawsPastKept400/Ours")->Arg(0)->Arg(10)->Arg(10000)->Arg(110000)
+    ->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawsPastKeptRaw)->Name("ServerDrawsPastKept400/Raw")->Arg(0)->Arg(10)->Arg(10000)->Arg(110000)
+    ->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -409,6 +409,16 @@ protected:
     // A message box for a developer trace.
     static void Trace(const QString& text);
 
+    // A new record ID for the row being inserted (GetNewID); 0 when the counter refused one, which
+    // has been told.
+    int DrawNewId();
+    // Whether the counter refused the ID of the row being inserted.
+    bool IdDrawRefused() const { return idDrawRefused_ && State() == dsInsert; }
+    // Raised from the before-post step: a row whose ID is missing or not above 0 is refused and
+    // stays in edit or insert state. A bad ID is reported, with notStored as the post's reason; a
+    // row whose ID the counter refused is refused without another word, since the refusal was told.
+    void RefuseRowWithoutId(const QString& notStored);
+
 private:
     enum Cached {
         CacheID, CachePersonID, CacheFirstMiddleLast, CachePrefixFirstMiddleLast, CacheLastFirstMiddle,
@@ -444,6 +454,7 @@ private:
     TOnFilterOptions onFilterOptions_ = (1 << ofoEnabled) | (1 << ofoShowHourGlass);
     std::unique_ptr<QORDebugTimer> OpenTimer;
     bool postFailed_ = false;
+    bool idDrawRefused_ = false;
     bool bulkToolRunning_ = false;  // an import, copy or update is between its records
 
     friend class QorBulkToolRun;

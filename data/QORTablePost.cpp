@@ -2,6 +2,7 @@
 // check, error counting, the editor hooks and deletion.
 #include "data/QORTable.h"
 #include "data/ErrorText.h"
+#include "data/RecordIds.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/AdsShowError.h"
@@ -12,6 +13,17 @@
 #include "platform/ui/UiServices.h"
 #include <exception>
 #include <memory>
+
+namespace {
+
+// A row refused for an ID the counter did not hand out: the counter's refusal was told when the ID
+// was drawn, so the post fails without telling it again.
+class IdRefusedAtDraw : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+}  // namespace
 
 void QORTable::DoAfterInsert() { TAdsTable::DoAfterInsert(); }
 
@@ -68,6 +80,9 @@ void QORTable::Post() {
     } catch (const ERecordRefused& refusal) {
         postFailed_ = true;
         ShowLogMessage(RefusalMessage(refusal.Message));
+    } catch (const IdRefusedAtDraw& error) {
+        postFailed_ = true;
+        DebugNote(PostFailureMessage(state, keyText) + ": " + ErrorText(error));
     } catch (const std::exception& error) {
         postFailed_ = true;
         const QString message = PostFailureMessage(state, keyText) + ": " + ErrorText(error);
@@ -136,13 +151,26 @@ bool QORTable::BadID(bool report) {
     if (Eof() && !IsPostable()) return false;
     const TField* id = GetID();
     const bool bad = !id || id->IsNull() || id->AsInteger() <= 0;
-    if (bad && report) {
+    // An ID the counter refused is no data error: the refusal was told as it happened.
+    if (bad && report && !IdDrawRefused()) {
         const TField* name = GetLastFirstMiddle();
         ShowLogMessage("A Bad ID data error has been detected in the " + GetFullName() + " record for " +
                        (name ? name->DisplayText() : QString()) +
                        ". This needs to be reported to QOR Tech support for clean up.");
     }
     return bad;
+}
+
+int QORTable::DrawNewId() {
+    const int id = GetNewID();
+    idDrawRefused_ = id == 0;
+    return id;
+}
+
+void QORTable::RefuseRowWithoutId(const QString& notStored) {
+    if (!BadID(true)) return;
+    if (IdDrawRefused()) throw IdRefusedAtDraw(notStored);
+    throw EDatabaseError(notStored);
 }
 
 void QORTable::ReportErrors(QWidget* log) {

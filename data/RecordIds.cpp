@@ -79,9 +79,9 @@ int GetNewID() {
     table->Insert();
     table->Post();
     if (table->PostFailed()) {
-        // The row never reached the table: nothing of ours to delete, and no ID to hand out.
+        // The row never reached the table: nothing of ours to delete, and no ID to hand out. The
+        // post has told why (the counter held by another workstation, or used up), once.
         table->Cancel();
-        ShowLogMessage("Unable to get a new record ID from " + AsDataFile("NextNumber") + ".");
         return 0;
     }
     const int id = table->FieldByName("NextNumber")->AsInteger();

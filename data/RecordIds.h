@@ -6,7 +6,8 @@
 class TAdsConnection;
 class TDataSource;
 
-// A new record ID from the counter table NextNumber; 0 after a report when none could be drawn.
+// A new record ID from the counter table NextNumber; 0 when none could be drawn, after one report
+// of the refusal.
 int GetNewID();
 // The highest ID in use over every table that takes IDs from the counter, but for one the counter
 // keeps out of its way (see platform/db/schema/IdCounter.h); 0 when none. A null connection means

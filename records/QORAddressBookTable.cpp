@@ -1,9 +1,7 @@
 #include "records/QORAddressBookTable.h"
 #include "data/Datafiles.h"
-#include "data/RecordIds.h"
 #include "data/SaveTableMaster.h"
 #include "foundation/Qorstatus.h"
-#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSource.h"
 #include "records/AddressBookChanges.h"
 #include "records/Qorcontracttable.h"
@@ -15,7 +13,7 @@ QORAddressBookTable::QORAddressBookTable(const Kind& kind, QObject* owner) : QOR
 }
 
 void QORAddressBookTable::DoAfterInsert() {
-    if (TField* id = GetID()) id->SetAsInteger(GetNewID());
+    if (TField* id = GetID()) id->SetAsInteger(DrawNewId());
     QORBondTable::DoAfterInsert();
 }
 
@@ -37,7 +35,7 @@ void QORAddressBookTable::DoBeforeEdit() {
 // A row without a valid record ID would be found by no link row or contract: it is reported
 // and refused, and stays in edit state so that nothing typed is lost.
 void QORAddressBookTable::DoBeforePost() {
-    if (BadID(true)) throw EDatabaseError(QLatin1String(kind_.notStoredMessage));
+    RefuseRowWithoutId(QLatin1String(kind_.notStoredMessage));
     if (DebugTablePost && *kind_.lastPosted == Name()) Trace(kind_.repeatPostTrace + Name());
     *kind_.lastPosted = Name();
     if (DebugTablePost) Trace(kind_.postTrace + Name());

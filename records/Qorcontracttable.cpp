@@ -3,13 +3,11 @@
 #include "records/Qorcontracttable.h"
 #include "data/ControlsStill.h"
 #include "data/ErrorText.h"
-#include "data/RecordIds.h"
 #include "data/SaveActive.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/Database.h"
-#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDateField.h"
 #include "platform/db/TFloatField.h"
 #include "platform/rtl/SysUtils.h"
@@ -91,7 +89,7 @@ QString QORContractTable::GetNewContractNo()
                 funeralNo = number->AsString();
     }
     if (StdService)
-        return QStringLiteral("Std") + QString::number(GetNewID());
+        return QStringLiteral("Std") + QString::number(DrawNewId());
     if (!Active() || IsEmpty())
         return funeralNo;
     QString greatest = funeralNo;
@@ -113,8 +111,9 @@ void QORContractTable::DoBeforeInsert()
 
 void QORContractTable::DoAfterInsert()
 {
+    // A standard service whose number the counter refused draws no ID: the refusal has been told.
     if (TField* id = FindField(IDFieldName))
-        id->SetAsString(MakeContractIdString(GetNewID()));
+        id->SetAsString(MakeContractIdString(StdService && IdDrawRefused() ? 0 : DrawNewId()));
     drawnNumber_.clear();
     if (TField* number = FindField(QStringLiteral("ContractNo"))) {
         number->SetAsString(PendingContractNo);
@@ -154,8 +153,8 @@ void QORContractTable::DoBeforePost()
     TField* id = FindField(IDFieldName);
     if (id)
         id->SetAsString(MakeContractIdString(StrToIntDef(id->AsString(), 0)));
-    if (id && BadID(true))
-        throw EDatabaseError(QStringLiteral("The contract was not stored: its ID is missing or not above 0."));
+    if (id)
+        RefuseRowWithoutId(QStringLiteral("The contract was not stored: its ID is missing or not above 0."));
     if (State() == dsInsert)
         DrawFreeNumberIfTaken();
     QORTable::DoBeforePost();

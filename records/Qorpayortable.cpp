@@ -2,14 +2,12 @@
 #include "data/Datafiles.h"
 #include "data/ErrorText.h"
 #include "data/FieldText.h"
-#include "data/RecordIds.h"
 #include "foundation/QORDBRichEdit.h"
 #include "foundation/Qorstatus.h"
 #include "foundation/Qorstrings.h"
 #include "foundation/SwapCursor.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/Database.h"
-#include "platform/db/EDatabaseError.h"
 #include "records/Qorpersontable.h"
 #include "records/UpgradeTables.h"
 #include <typeinfo>
@@ -70,7 +68,7 @@ QORPayorTable::QORPayorTable(QObject* owner) : QORTable(owner) {
 void QORPayorTable::DoAfterInsert() {
     // Derived tables give their rows IDs of their own choosing.
     if (typeid(*this) == typeid(QORPayorTable))
-        if (TField* id = FindFieldMsg(QStringLiteral("PayorID"))) id->SetAsInteger(GetNewID());
+        if (TField* id = FindFieldMsg(QStringLiteral("PayorID"))) id->SetAsInteger(DrawNewId());
     QORTable::DoAfterInsert();
 }
 
@@ -85,8 +83,7 @@ void QORPayorTable::DoBeforeOpen() {
 // Link rows and contracts name a payor by its ID: a row without a valid one (the counter gave
 // none) is reported and refused, and stays in edit or insert state.
 void QORPayorTable::DoBeforePost() {
-    if (BadID(true))
-        throw EDatabaseError(QStringLiteral("The payor was not stored: its ID is missing or not above 0."));
+    RefuseRowWithoutId(QStringLiteral("The payor was not stored: its ID is missing or not above 0."));
     QORTable::DoBeforePost();
     if (TField* name = GetFirstMiddleLast()) name->SetAsString(MakePrefixFML());
     if (TField* sortName = GetLastFirstMiddle()) sortName->SetAsString(MakeLFM());

@@ -5,14 +5,12 @@
 #include "data/Datafiles.h"
 #include "data/ErrorText.h"
 #include "data/FieldText.h"
-#include "data/RecordIds.h"
 #include "data/SaveTableMaster.h"
 #include "data/TableForms.h"
 #include "foundation/Hebrewdate.h"
 #include "foundation/Qorstatus.h"
 #include "foundation/Qorstrings.h"
 #include "platform/component/ClassRegistry.h"
-#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/ui/UiServices.h"
@@ -131,14 +129,13 @@ void QORPersonTable::DoBeforeEdit() {
 // Every other table points at a person by its ID, so a row without a valid one is never
 // stored: it stays in edit or insert state for the user to see and cancel.
 void QORPersonTable::DoBeforePost() {
-    if (BadID(true))
-        throw EDatabaseError(QStringLiteral("The record was not saved: its ID is missing or not above 0."));
+    RefuseRowWithoutId(QStringLiteral("The record was not saved: its ID is missing or not above 0."));
     QORTable::DoBeforePost();
 }
 
 void QORPersonTable::DoAfterInsert() {
     if (typeid(*this) == typeid(QORPersonTable))
-        if (TField* id = FindField(IDFieldName)) id->SetAsInteger(GetNewID());
+        if (TField* id = FindField(IDFieldName)) id->SetAsInteger(DrawNewId());
     QORTable::DoAfterInsert();
 }
 

@@ -97,8 +97,9 @@ TEST_P(RecordIds, AFailedPostGivesNoIdAndDeletesNoOtherRow) {
     // A row left behind by another workstation stays; the counter cannot post (read-only file).
     db->ExecuteNative("INSERT INTO NextNumber (NextNumber) VALUES (500)");
     qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON NextNumber", "disk full");
-    Script().ExpectEngineError("").ExpectMessage("Unable to get a new record ID");
+    Script().ExpectEngineError("");
     EXPECT_EQ(GetNewID(), 0);
+    EXPECT_EQ(Script().Shown().size(), 1u) << "the refusal is told once";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM NextNumber WHERE NextNumber = 500"), 1);
 }
 

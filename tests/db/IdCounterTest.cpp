@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <set>
 #include <thread>
@@ -170,6 +171,21 @@ TEST_F(ServerCounterTest, ADataSetMadeBeforeIdsWereKeptOutOfTheWayTakesThatFormA
     const int64_t next = CounterLast(*data) + 1;
     EXPECT_EQ(ServerFailure([&] { StoreUnder(*data, *data->TableDefinition("Person"), "PersonID", kLargestId); }).message,
               "");
+    EXPECT_EQ(Draw(*SecondSession(AsDataRole(target))), next);
+}
+
+// A data set whose counter table moved the counter to any ID given there, however far ahead, takes
+// the counter's reach at the administrator's open: a row given at the end of the range (and deleted
+// again) then stops no case.
+TEST_F(ServerCounterTest, ACounterTableOfTheFormWithoutReachTakesItAtTheAdministratorsOpen)
+{
+    RunAsSuperuser(target.database, "DO $$ BEGIN EXECUTE replace(pg_get_functiondef('\"nextnumber$draw\"'::regproc),"
+                                    " 'qor_counter_hold', 'qor_counter_raise'); END $$");
+    SecondSession(target);  // the administrator's open
+    auto data = SecondSession(AsDataRole(target));
+    const int64_t next = CounterLast(*data) + 1;
+    data->ExecuteNative("INSERT INTO NextNumber (NextNumber) VALUES (?)", {Variant(kLargestId)});
+    data->ExecuteNative("DELETE FROM NextNumber WHERE NextNumber = ?", {Variant(kLargestId)});
     EXPECT_EQ(Draw(*SecondSession(AsDataRole(target))), next);
 }
 
@@ -328,6 +344,42 @@ TEST_P(IdsStoredAheadTest, DrawsPassOverTheIdsOfRowsStoredBeyondTheCountersReach
     EXPECT_EQ(drawAsReported(), moved + kIdCounterReach + 3);
     EXPECT_EQ(drawAsReported(), moved + kIdCounterReach + 5);
     EXPECT_EQ(workstation->QueryNative("SELECT count(*) FROM NextNumber").rows.at(0).at(0).AsInt64(), 0);
+}
+
+// The counter's reach is measured from the last ID it handed out, for a row of a table it serves and
+// for a row of its own table alike: after a draw, an ID exactly at the reach moves it there, one
+// past the reach is kept out of its way. A row given at the end of the range in the counter's own
+// table (and deleted again) uses up no IDs: the last draws pass over it.
+TEST_P(IdsStoredAheadTest, TheReachOfTheCounterIsMeasuredFromItsLastDrawInEveryTableThatMovesIt)
+{
+    const auto people = data->TableDefinition("Person");
+    const auto giveToCounter = [&](int64_t id) {
+        data->ExecuteNative("INSERT INTO NextNumber (NextNumber) VALUES (?)", {Variant(id)});
+        data->ExecuteNative("DELETE FROM NextNumber WHERE NextNumber = ?", {Variant(id)});
+    };
+    const struct {
+        const char* table;
+        std::function<void(int64_t)> give;
+    } ways[] = {
+        {"Person", [&](int64_t id) { StoreUnder(*data, *people, "PersonID", id); }},
+        {"NextNumber", giveToCounter},
+    };
+    int64_t last = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.table);
+        const int64_t first = Draw(*workstation);
+        way.give(first + kIdCounterReach);
+        const int64_t second = Draw(*workstation);
+        EXPECT_EQ(second, first + kIdCounterReach + 1);
+        way.give(second + kIdCounterReach + 1);
+        last = Draw(*workstation);
+        EXPECT_EQ(last, second + 1);
+    }
+    giveToCounter(kLargestId);
+    EXPECT_EQ(Draw(*workstation), last + 1);
+    data->SetAutoIncrementAtLeast("NextNumber", kLargestId - 1);
+    EXPECT_EQ(Draw(*workstation), kLargestId - 1);
+    EXPECT_EQ(ServerFailure([&] { Draw(*workstation); }).message, IdsUsedUpMessage("NextNumber"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, IdsStoredAheadTest, qor::test::AllEngines(), qor::test::EngineTestName);

@@ -58,17 +58,18 @@ TEST_P(ContractTable, NewContractsFollowTheGreatestNumberInView)
 }
 
 // When the counter gives no ID, the contract would be stored as 000000000000 and found by no
-// transaction: the post is refused and what was typed stays in the row.
+// transaction: the post is refused and what was typed stays in the row. The refusal was told once,
+// at the insert.
 TEST_P(ContractTable, ANewContractWithoutAnIdIsNotStored)
 {
     qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON NextNumber", "disk full");
     auto contracts = Contracts();
-    Script().ExpectEngineError("disk full").ExpectMessage("Unable to get a new record ID");
+    Script().ExpectEngineError("disk full");
     contracts->Insert();
     contracts->GetContractNo()->SetAsString("2025-0009");
-    Script().ExpectMessage("A Bad ID data error").ExpectMessage("The contract was not stored");
     contracts->Post();
     EXPECT_TRUE(contracts->PostFailed());
+    EXPECT_EQ(Script().Shown().size(), 1u) << Script().ShownTexts().join('|').toStdString();
     EXPECT_EQ(contracts->GetContractNo()->AsString(), "2025-0009");
     contracts->Cancel();
     EXPECT_EQ(Text("SELECT COUNT(*) FROM Atneed"), "0");

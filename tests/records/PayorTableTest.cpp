@@ -37,17 +37,17 @@ protected:
 };
 
 // When the counter gives no ID, the payor would be stored as 0 and found by no link row: the
-// post is refused and what was typed stays in the row.
+// post is refused and what was typed stays in the row. The refusal was told once, at the insert.
 TEST_P(PayorTable, ANewPayorWithoutAnIdIsNotStored) {
     qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON NextNumber", "disk full");
     QORPayorTable payors;
     ASSERT_TRUE(payors.Open());
-    Script().ExpectEngineError("disk full").ExpectMessage("Unable to get a new record ID");
+    Script().ExpectEngineError("disk full");
     payors.Insert();
     payors.FieldByName("LastName")->SetAsString("Public");
-    Script().ExpectMessage("A Bad ID data error").ExpectMessage("The payor was not stored");
     payors.Post();
     EXPECT_TRUE(payors.PostFailed());
+    EXPECT_EQ(Script().Shown().size(), 1u) << Script().ShownTexts().join('|').toStdString();
     EXPECT_EQ(payors.FieldByName("LastName")->AsString(), "Public");
     payors.Cancel();
     EXPECT_EQ(Value("SELECT COUNT(*) FROM Payor"), "0");

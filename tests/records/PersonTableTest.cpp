@@ -3,10 +3,12 @@
 #include "PersonFixture.h"
 #include "tests/support/EngineSql.h"
 #include "data/QORTable.h"
+#include "data/QorAdsConnection.h"
 #include "data/TableForms.h"
 #include "platform/ui/UiServices.h"
 #include "foundation/Hebrewdate.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/db/IdRange.h"
 #include "platform/db/TField.h"
 
 using qor::test::PersonFixture;
@@ -209,6 +211,39 @@ TEST_P(PersonTable, RowWithoutAValidIdIsReportedAndNotStored) {
     EXPECT_TRUE(people->PostFailed());
     EXPECT_EQ(Text("SELECT FirstName FROM Person WHERE PersonID = 0"), "Zed");
     people->Cancel();
+}
+
+// The counter refuses the new person an ID: held by another workstation past the wait (on the
+// server), or used up. The user hears the refusal once, as what it is, when the row is inserted; its
+// post stores nothing and says nothing more (no bad ID, no failed post), and what was typed stays.
+TEST_P(PersonTable, AnIdTheCounterRefusesIsToldOnceAndNothingIsStored) {
+    auto people = People();
+    ASSERT_TRUE(people->Open());
+    for (const bool held : {true, false}) {
+        if (held && GetParam() != qor::test::Engine::Postgres) continue;  // a row held by another session
+        SCOPED_TRACE(held ? "held" : "used up");
+        const size_t shownBefore = Script().Shown().size();
+        std::shared_ptr<qor::db::Database> holder;
+        if (held) {
+            QORTable::TrevalinConnection->Db().QueryNative("SELECT set_config('lock_timeout', '100ms', false)");
+            holder = qor::db::Database::Open(location);
+            holder->Begin();
+            holder->ExecuteNative("INSERT INTO NextNumber DEFAULT VALUES");
+            Script().ExpectMessage("Another workstation holds", IDCANCEL).ExpectEngineError("Another workstation holds");
+        } else {
+            db->SetAutoIncrementAtLeast("NextNumber", qor::db::kLargestId + 1);
+            Script().ExpectEngineError(qor::db::IdsUsedUpMessage("NextNumber"));
+        }
+        people->Insert();
+        people->FieldByName("LastName")->SetAsString("Public");
+        people->Post();
+        EXPECT_TRUE(people->PostFailed());
+        EXPECT_EQ(people->FieldByName("LastName")->AsString(), "Public");
+        EXPECT_EQ(Script().Shown().size(), shownBefore + (held ? 2 : 1)) << Script().ShownTexts().join('|').toStdString();
+        people->Cancel();
+        if (holder) holder->Rollback();
+    }
+    EXPECT_EQ(Int("SELECT count(*) FROM Person"), 0);
 }
 
 TEST_P(PersonTable, ObituaryNameCarriesTheMaidenName) {

@@ -134,23 +134,32 @@ QByteArray DrawFunctionName(const QString& physicalName)
     return TriggerName(physicalName, "draw");
 }
 
+bool IsIdCounterTable(const QString& physicalName)
+{
+    return physicalName.compare(IdCounterTable(), Qt::CaseInsensitive) == 0;
+}
+
 // The table's own draw function names its ID column, so that a row is neither turned into a
 // document nor built again from one to reach it. A row without an ID draws the next; an ID given
-// by the writer moves the counter past it. The row id is the ID whatever a writer sets it to, so
-// that no row stands in the way of a later draw. The functions are named with their schema, so
-// that a session's search path cannot put others in their place.
+// by the writer moves the counter past it, but for the ID counter's own table, where it does so
+// only within the counter's reach, as a row of a table the counter serves does (qor_counter_hold):
+// one row there must not use up the IDs of every workstation. The row id is the ID whatever a
+// writer sets it to, so that no row stands in the way of a later draw. The functions are named
+// with their schema, so that a session's search path cannot put others in their place.
 QByteArray DrawFunctionScript(const FieldDef& autoInc, const QString& physicalName)
 {
     const QByteArray id = "NEW." + PgName(autoInc.name);
     const QByteArray counter = CounterName(physicalName);
+    const QByteArray given = QByteArray("public.") + (IsIdCounterTable(physicalName) ? "qor_counter_hold" : "qor_counter_raise")
+                           + "(" + counter + ", " + id + ");";
     return "CREATE OR REPLACE FUNCTION " + DrawFunctionName(physicalName) + "() RETURNS trigger LANGUAGE plpgsql AS $$"
            " BEGIN"
            "  IF TG_OP = 'UPDATE' THEN"
            "   IF " + id + " <> OLD.rowid THEN"
-           "    PERFORM public.qor_counter_raise(" + counter + ", " + id + ");"
+           "    PERFORM " + given +
            "   END IF;"
            "  ELSIF " + id + " IS NOT NULL THEN"
-           "   PERFORM public.qor_counter_raise(" + counter + ", " + id + ");"
+           "   PERFORM " + given +
            "  ELSE"
            "   " + id + " := public.qor_counter_take(" + counter + ");"
            "  END IF;"
@@ -246,7 +255,7 @@ QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physical
     sql += CounterScript(table, physicalName);
     if (const FieldDef* served = IdCounterServedField(table))
         sql += ServedIdScript(*served, physicalName);
-    else if (physicalName.compare(IdCounterTable(), Qt::CaseInsensitive) == 0)
+    else if (IsIdCounterTable(physicalName))
         sql += "SELECT public.qor_counter_past_served();";  // a counter made again goes on past the IDs stored
     sql += "GRANT SELECT, INSERT, UPDATE, DELETE ON " + name + " TO PUBLIC;";
     return sql;
@@ -359,6 +368,12 @@ QByteArray ServedPairs()
     return pairs;
 }
 
+// The settings under which a function's statements read a table only by walking its index in order.
+QByteArray IndexWalkOnly()
+{
+    return " SET enable_seqscan = off SET enable_bitmapscan = off SET enable_sort = off";
+}
+
 QByteArray ServedTypes()
 {
     return QByteArray::number(aftInteger) + ", " + QByteArray::number(aftCharacter) + ", "
@@ -458,13 +473,17 @@ QByteArray SupportFunctionsScript()
            "   INSERT INTO public.qor_dd_drawn (table_name, id) VALUES (counted, held);"
            "  END IF;"
            " END $$;"
-           // The first ID from candidate on that no row stored ahead of the counter holds.
+           // The first ID from candidate on that no row stored ahead of the counter holds: the kept IDs'
+           // index is walked from the candidate to the end of the run it begins, so that a draw reads
+           // that run and no other kept ID, however many the data role has stored. Left to itself,
+           // the planner, which knows nothing of how the kept IDs lie, reads and sorts every one past
+           // the candidate (while the draw holds the counter).
            "CREATE OR REPLACE FUNCTION qor_counter_free(counted text, candidate bigint) RETURNS bigint LANGUAGE sql"
-           " STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp" + IndexWalkOnly() + " AS $$"
            " SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM public.qor_dd_ahead a WHERE a.table_name = counted"
-           "  AND a.id = candidate) THEN candidate ELSE (SELECT min(a.id) + 1 FROM public.qor_dd_ahead a"
-           "  WHERE a.table_name = counted AND a.id >= candidate AND NOT EXISTS (SELECT 1 FROM public.qor_dd_ahead b"
-           "  WHERE b.table_name = counted AND b.id = a.id + 1)) END"
+           "  AND a.id = candidate) THEN candidate ELSE (SELECT s.id + 1 FROM (SELECT a.id, lead(a.id) OVER"
+           "  (ORDER BY a.id) AS next FROM public.qor_dd_ahead a WHERE a.table_name = counted AND a.id >= candidate) s"
+           "  WHERE s.next IS DISTINCT FROM s.id + 1 ORDER BY s.id LIMIT 1) END"
            " $$;"
            // The ID counter goes on past every ID the tables it serves hold, but for those kept out of
            // its way (and those past the largest ID a workstation holds, which never meet a draw).
@@ -566,10 +585,19 @@ QByteArray HighestServedIdSql(const FieldDef& served, const QString& physicalNam
     return HighestCountedId(ServedId(served, PgName(served.name)), PgName(physicalName));
 }
 
-QByteArray UnboundedCountersTest()
+QByteArray OlderCounterFunctionsTest()
 {
-    return "NOT EXISTS (SELECT 1 FROM pg_proc WHERE oid = to_regproc('qor_counter_raise') AND prosrc LIKE '%" + Largest()
-         + "%')";
+    return "(NOT EXISTS (SELECT 1 FROM pg_proc WHERE oid = to_regproc('qor_counter_raise') AND prosrc LIKE '%" + Largest()
+         + "%') OR NOT EXISTS (SELECT 1 FROM pg_proc WHERE oid = to_regproc('qor_counter_free') AND prosrc LIKE '%lead(%'))";
+}
+
+QByteArray UnreachedCounterTableSql()
+{
+    const QByteArray table = CounterName(IdCounterTable());
+    return "SELECT t.name::text FROM qor_dd_tables t WHERE has_schema_privilege(current_schema(), 'CREATE')"
+           " AND lower(t.name::text) = " + table + " AND to_regclass(" + table + ") IS NOT NULL"
+           " AND NOT EXISTS (SELECT 1 FROM pg_proc WHERE oid = to_regproc("
+         + QuoteLiteral(QString::fromUtf8(DrawFunctionName(IdCounterTable()))) + ") AND prosrc LIKE '%qor_counter_hold%')";
 }
 
 // A commit that notifies into a full queue fails, and any session that listens and never reads

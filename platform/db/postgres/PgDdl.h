@@ -52,8 +52,13 @@ QByteArray SupportFunctionsScript();
 // The highest ID a table the ID counter serves holds that the counter goes past, as a query of one
 // value: the rule by which the counter goes past the IDs the tables hold (qor_counter_past_served).
 QByteArray HighestServedIdSql(const FieldDef& served, const QString& physicalName);
-// True (as SQL) where the counter functions are of a form that lets a counter past the largest ID.
-QByteArray UnboundedCountersTest();
+// True (as SQL) where the counter functions are of an older form: one that lets a counter past the
+// largest ID, or whose draws read every ID kept out of the counter's way.
+QByteArray OlderCounterFunctionsTest();
+// The name of the ID counter's own table where a row given there moves the counter however far
+// ahead it lies (an older form of its draw function), as a query; no row where it has the present
+// form, or the session may not change it.
+QByteArray UnreachedCounterTableSql();
 // The stored form of a dictionary default for a column of that type; empty when none.
 QByteArray DefaultLiteral(const FieldDef& field);
 

@@ -186,10 +186,12 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
 // so does every table of a catalogue whose counters kept a transaction's draws where its session
 // could set them (before the table of draws); the data role, which may not change it, goes on
 // with the older form, which draws from the same counters. Counter functions that let a counter
-// past the largest ID a workstation holds are made again the same way, and so is a table without
-// an ID that takes row ids the server has not given yet, a table the ID counter serves whose rows
-// do not move the counter past their IDs (the counter then goes past the IDs it holds), and a
-// catalogue without the structure's stamp or the IDs kept out of the counter's way.
+// past the largest ID a workstation holds, or whose draws read every ID kept out of the counter's
+// way, are made again the same way, and so are the ID counter's own table where a row given there
+// moves the counter however far ahead it lies, a table without an ID that takes row ids the server
+// has not given yet, a table the ID counter serves whose rows do not move the counter past their
+// IDs (the counter then goes past the IDs it holds), and a catalogue without the structure's stamp
+// or the IDs kept out of the counter's way.
 void PgDatabase::RenewTableForms()
 {
     // Where the counters are of the older form (no table of draws), every table of the dictionary
@@ -197,7 +199,7 @@ void PgDatabase::RenewTableForms()
     // empty name).
     const QByteArray olderCounters = "has_schema_privilege(current_schema(), 'CREATE') AND NOT EXISTS (SELECT 1 FROM"
                                      " pg_tables WHERE schemaname = current_schema() AND tablename = 'qor_dd_drawn')";
-    const QByteArray unbounded = "has_schema_privilege(current_schema(), 'CREATE') AND " + UnboundedCountersTest();
+    const QByteArray unbounded = "has_schema_privilege(current_schema(), 'CREATE') AND " + OlderCounterFunctionsTest();
     const QByteArray unguarded =
         "SELECT t.name::text FROM qor_dd_tables t WHERE has_schema_privilege(current_schema(), 'CREATE')"
         " AND to_regclass(quote_ident(lower(t.name::text))) IS NOT NULL"
@@ -226,7 +228,7 @@ void PgDatabase::RenewTableForms()
         " OR (t.tgfoid = to_regproc('qor_rows_changed') AND t.tgtype & 1 = 0 AND t.tgtype & 28 <> 0))"
         " UNION SELECT name::text FROM qor_dd_tables WHERE " + olderCounters + " UNION SELECT '' WHERE " + olderCounters
         + " UNION SELECT '' WHERE " + unbounded + " UNION " + unguarded + " UNION SELECT '' WHERE " + unstamped
-        + " UNION " + unserved);
+        + " UNION " + unserved + " UNION " + UnreachedCounterTableSql());
     if (older.rows.empty())
         return;
     ChangeStructure([&] {

@@ -361,7 +361,7 @@ void SqliteDatabase::ServedIdsMadeBefore()
     const auto counter = TableDefinition(IdCounterTable());
     if (!counter || !PhysicalTableExists(counter->name))
         return;
-    bool missing = !triggers.contains(CounterPassesHeldTriggerName());
+    bool missing = !triggers.contains(CounterPassesHeldTriggerName()) || !triggers.contains(CounterKeepsGivenTriggerName());
     for (const auto& [table, field] : IdCounterServedFields()) {
         const auto def = TableDefinition(table);
         missing = missing || (def && IdCounterServedField(*def) && !triggers.contains(ServedIdTriggerName(def->name))

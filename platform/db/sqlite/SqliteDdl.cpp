@@ -162,6 +162,11 @@ QString CounterPassesHeldTriggerName()
     return DerivedName(IdCounterTable(), QLatin1String("id passes"));
 }
 
+QString CounterKeepsGivenTriggerName()
+{
+    return DerivedName(IdCounterTable(), QLatin1String("id kept"));
+}
+
 namespace {
 
 // The last of the run of IDs held ahead of the ID counter that begins at the held ID from.
@@ -170,6 +175,27 @@ QByteArray EndOfHeldRun(const QByteArray& from)
     const QByteArray held = QuoteLiteral(IdCounterTable());
     return "(SELECT min(a.id) FROM qor_dd_ahead a WHERE a.table_name = " + held + " AND a.id >= " + from
          + " AND NOT EXISTS (SELECT 1 FROM qor_dd_ahead b WHERE b.table_name = " + held + " AND b.id = a.id + 1))";
+}
+
+// A row of the ID counter's own table given an ID moves the counter to it within the counter's
+// reach, as a row of a table the counter serves does; one further ahead would use up the IDs of
+// every workstation, since the engine moves its sequence to any key stored and keeps no change a
+// trigger makes to it meanwhile. Such an ID is kept out of the counter's way instead, and the row,
+// which only ever stands for the counter, is not stored. A run's end the counter's own draws store
+// is kept already.
+QByteArray CounterKeepsGivenScript()
+{
+    const QByteArray counter = QuoteIdentifier(IdCounterTable());
+    const QByteArray key = "NEW." + counter;
+    const QByteArray farAhead = key + " IS NOT NULL AND " + key + " <> -1 AND " + key + " <= "
+                              + QByteArray::number(kLargestId) + " AND " + key + " > " + CounterLast() + " + "
+                              + QByteArray::number(kIdCounterReach) + " AND NOT " + Held(key);
+    const QByteArray keep = " BEGIN INSERT OR IGNORE INTO qor_dd_ahead (table_name, id) VALUES ("
+                          + QuoteLiteral(IdCounterTable()) + ", " + key + "); SELECT RAISE(IGNORE); END;";
+    return "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(CounterKeepsGivenTriggerName()) + " BEFORE INSERT ON "
+         + counter + " FOR EACH ROW WHEN " + farAhead + keep + "CREATE TRIGGER IF NOT EXISTS "
+         + QuoteIdentifier(DerivedName(IdCounterTable(), QLatin1String("id kept moved"))) + " BEFORE UPDATE OF " + counter
+         + " ON " + counter + " FOR EACH ROW WHEN " + key + " IS NOT OLD." + counter + " AND " + farAhead + keep;
 }
 
 }  // namespace
@@ -190,7 +216,8 @@ QByteArray CounterPassesHeldScript()
            "CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(DerivedName(IdCounterTable(), QLatin1String("id passed")))
          + " AFTER INSERT ON " + counter + " FOR EACH ROW WHEN " + Held(key + " - 1") + " BEGIN DELETE FROM " + counter
          + " WHERE " + counter + " < " + key + " AND " + counter + " IN (SELECT id FROM qor_dd_ahead WHERE table_name = "
-         + held + "); END;";
+         + held + "); END;"
+         + CounterKeepsGivenScript();
 }
 
 QByteArray IdCounterDrawSql(int64_t engineDraw)

@@ -21,9 +21,13 @@ QString CounterBoundTriggerName(const QString& physicalName);
 // out of the counter's way; empty for any other table. The engine's sequence table must be there.
 QByteArray ServedIdScript(const TableDef& table, const QString& physicalName);
 QString ServedIdTriggerName(const QString& physicalName);
-// The triggers by which the ID counter's draws pass over the IDs kept out of its way.
+// The triggers of the ID counter's own table: its draws pass over the IDs kept out of its way, and
+// an ID given there beyond its reach is kept so. Each is made only where it is missing.
 QByteArray CounterPassesHeldScript();
+// The names of the first of those triggers and of the one that keeps a given ID, by which a data
+// folder made before either is told apart.
 QString CounterPassesHeldTriggerName();
+QString CounterKeepsGivenTriggerName();
 // The ID the ID counter's draw hands out where the engine draws engineDraw: the first from there
 // on that is not kept out of its way, as a query of one value.
 QByteArray IdCounterDrawSql(int64_t engineDraw);
