@@ -790,12 +790,27 @@ int PgConnection::ExecuteScript(const QByteArray& sql)
     return Guarding() ? RunGuardedScript(sql) : RunScript(sql);
 }
 
+namespace {
+
+// A command the server runs only on its own, never in a transaction with another.
+bool RunsAlone(const QByteArray& sql)
+{
+    const QByteArray text = sql.trimmed().toUpper();
+    for (const char* head : {"VACUUM", "CLUSTER", "ALTER SYSTEM", "CREATE DATABASE", "DROP DATABASE"}) {
+        if (text.startsWith(head))
+            return true;
+    }
+    return text.contains("CONCURRENTLY");
+}
+
+}  // namespace
+
 // Outside a transaction the script commits as one, and its answer ends with the transaction it
 // wrote in, whose end is then known as this session's own (see TakeMarkedNews); the line break
 // keeps that question out of a comment that ends the script.
 int PgConnection::RunScript(const QByteArray& sql)
 {
-    const bool ownAsked = depth_ == 0;
+    const bool ownAsked = depth_ == 0 && !RunsAlone(sql);
     Result result(Exec((ownAsked ? sql + "\n;SELECT pg_catalog.pg_current_xact_id_if_assigned()::text" : sql).constData(),
                        ownAsked ? &ownTransaction_ : nullptr));
     ++roundTrips_;
