@@ -125,10 +125,14 @@ public:
     // The same as far as this process has seen, without asking the file: other programs'
     // commits show once a statement of this process has run since. Costs no file access.
     virtual uint64_t SeenDataVersion() { return DataVersion(); }
-    // Whether every request to the database is an exchange with a server whose answer brings the
-    // news of every commit made before it: DataVersion then costs an exchange of its own, while
-    // SeenDataVersion right after a request is as current. (The default: no.)
+    // Whether taking a record lock is an exchange with a server whose answer brings the news of
+    // every commit made before it: DataVersion then costs an exchange of its own, while
+    // SeenDataVersion right after the lock is as current. (The default: no.)
     virtual bool RequestsBringNews() const { return false; }
+    // Whether SeenDataVersion learns of other sessions' commits only when this handle asks
+    // (DataVersion, or a request that brings news), not as they come: a move answered from rows
+    // already read then asks whether they still stand. (The default: no.)
+    virtual bool NewsOnlyWhenAsked() const { return false; }
     // Where requests bring news: changes with the commits of other sessions this handle has
     // seen, not with its own writes, so that a write can tell whether others wrote meanwhile.
     // Costs nothing. (The default, for an engine whose DataVersion costs nothing: 0.)

@@ -75,8 +75,9 @@ public:
     // The same as far as this process has seen, at no cost: for checks that may lag behind
     // other programs until the next read.
     virtual uint64_t SeenDataVersion() = 0;
-    // See Database::RequestsBringNews and SeenOthersVersion.
+    // See Database::RequestsBringNews, NewsOnlyWhenAsked and SeenOthersVersion.
     virtual bool RequestsBringNews() const { return false; }
+    virtual bool NewsOnlyWhenAsked() const { return false; }
     virtual uint64_t SeenOthersVersion() { return 0; }
     // Changes with every change of the conditions (filter, range, link values).
     virtual uint64_t ConditionsVersion() const = 0;

@@ -107,6 +107,7 @@ int SqlRowSource::ColumnOfTerm(const QString& term) const {
 uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
 uint64_t SqlRowSource::SeenDataVersion() { return db_.SeenDataVersion(); }
 bool SqlRowSource::RequestsBringNews() const { return db_.RequestsBringNews(); }
+bool SqlRowSource::NewsOnlyWhenAsked() const { return db_.NewsOnlyWhenAsked(); }
 uint64_t SqlRowSource::SeenOthersVersion() { return db_.SeenOthersVersion(); }
 
 // An engine that joins reads pays for each in exchanges with its server rather than in work.

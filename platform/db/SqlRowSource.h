@@ -72,6 +72,7 @@ public:
     uint64_t DataVersion() override;
     uint64_t SeenDataVersion() override;
     bool RequestsBringNews() const override;
+    bool NewsOnlyWhenAsked() const override;
     uint64_t SeenOthersVersion() override;
     uint64_t ConditionsVersion() const override { return conditionsVersion_; }
     int WindowGrowth() const override;

@@ -38,6 +38,7 @@ protected:
     QString LockName() const override;
     int64_t LockRowId(int64_t rowId) const override { return BaseRowId(rowId); }
     bool ReadOnlyData() const override { return ReadOnly() || !Live(); }
+    bool RowsOthersCanChange() const override { return Live(); }
     int64_t InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) override;
     void InternalDelete(const qor::db::Row& record) override;
 

@@ -459,7 +459,7 @@ bool TDataSet::StepForward() {
         return true;
     }
     if (!hasRecord_) return false;
-    if (windowEndsForward_ && WindowCurrent(false)) return false;
+    if (windowEndsForward_ && WindowCurrentForMove()) return false;
     windowSize_ = WiderWindow();
     if (const std::optional<bool> moved = StepOverFirstRowsAgain()) return *moved;
     bool end = false;
@@ -503,7 +503,7 @@ bool TDataSet::StepBackward() {
         return true;
     }
     if (!hasRecord_) return false;
-    if (windowEndsBackward_ && WindowCurrent(false)) return false;
+    if (windowEndsBackward_ && WindowCurrentForMove()) return false;
     windowSize_ = WiderWindow();
     bool end = false;
     std::vector<Row> rows = FetchWindow(&current_, false, windowSize_, &end);
@@ -523,7 +523,7 @@ void TDataSet::FirstReading(int rows) {
     CheckBrowseMode();
     DoBeforeScroll();
     const bool haveFirst = hasRecord_ && windowEndsBackward_ && !RecordFilterActive() &&
-                           windowConditions_ == Source().ConditionsVersion() && WindowCurrent(false);
+                           windowConditions_ == Source().ConditionsVersion() && WindowCurrentForMove();
     if (haveFirst) {
         BorrowCurrent(0);
         Prepare(current_);
@@ -989,8 +989,9 @@ void TDataSet::Post() {
     DoBeforePost();
     if (!Editing(state_)) return;  // a before-post step cancelled the record
     const bool inserting = state_ == dsInsert;
-    // Where asking a server costs an exchange, what others committed before the write arrives
-    // with its answer: the window was current when no news of theirs came meanwhile.
+    // Where asking a server costs an exchange, what others committed before the record's lock
+    // arrived with its answer: the window was current when no news of theirs came meanwhile. What
+    // they commit after it shows at the next question.
     const bool newsWithWrites = Source().RequestsBringNews();
     bool windowWasCurrent = !inserting && hasRecord_ && WindowCurrent(!newsWithWrites);
     const uint64_t othersBefore = Source().SeenOthersVersion();

@@ -186,6 +186,9 @@ protected:
     // A new record: defaults and link values go in here (stored form, by slot).
     virtual void InternalInitRecord(qor::db::Row& record);
     virtual bool ReadOnlyData() const { return false; }
+    // Whether other sessions' commits can change the rows shown (not so for a result this session
+    // made for itself alone).
+    virtual bool RowsOthersCanChange() const { return true; }
     // Edit locks; the base takes none. True when taking it was a request to the database that
     // brought the news of every commit before it (Database::RequestsBringNews).
     virtual bool LockRecord(int64_t rowId) { return false; }
@@ -258,6 +261,8 @@ private:
     void ReturnCurrent();
     void RestoreWindowSlot();
     bool WindowCurrent(bool ask);
+    // The same for a move answered from rows already read.
+    bool WindowCurrentForMove() { return WindowCurrent(RowsOthersCanChange() && Source().NewsOnlyWhenAsked()); }
     int WiderWindow();
     void SetEmpty();
     bool StepForward();

@@ -1068,16 +1068,15 @@ TEST_F(ServerEngineTest, TheDataVersionMovesWithAnotherSessionsCommit)
     const uint64_t before = db->DataVersion();
     EXPECT_EQ(db->DataVersion(), before);
     other->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Elsewhere')");
-    // Asking the database brings the other session's notification; a walk's own look does not
-    // ask, and costs no exchange.
+    // Asking the database brings the server's snapshot, which the other's commit moved.
     EXPECT_NE(db->DataVersion(), before);
     const uint64_t seen = db->DataVersion();
     db->ExecuteNative("UPDATE Person SET FirstName = 'x'");
     EXPECT_NE(db->DataVersion(), seen);
 }
 
-// A transaction tells the other sessions of its changes once; a change undone with its savepoint
-// takes its telling with it, so the change after it tells again.
+// A change made after one undone with its savepoint, in the same transaction, is seen by the others
+// once the transaction commits.
 TEST_F(ServerEngineTest, AChangeAfterAnUndoneOneInTheSameTransactionIsStillTold)
 {
     auto other = SecondSession(target);
@@ -1097,7 +1096,8 @@ TEST_F(ServerEngineTest, AChangeAfterAnUndoneOneInTheSameTransactionIsStillTold)
 TEST_F(ServerEngineTest, ATableOfTheOlderFormTakesThePresentOneWhenTheAdministratorOpensIt)
 {
     const QString olderForm =
-        "DROP TRIGGER \"person$changed\" ON person; DROP TRIGGER IF EXISTS \"person$truncated\" ON person;"
+        "CREATE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS"
+        " $$ BEGIN PERFORM pg_notify('qor_data', ''); RETURN NULL; END $$;"
         "DROP TRIGGER \"person$counter\" ON person; DROP FUNCTION IF EXISTS \"person$draw\"();"
         "CREATE TRIGGER \"person$changed\" AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON person"
         " FOR EACH STATEMENT EXECUTE FUNCTION qor_rows_changed();"
@@ -1139,11 +1139,9 @@ TEST_F(ServerEngineTest, AnotherSessionsStructureChangeIsSeen)
     ASSERT_TRUE(db->TableDefinition("Places"));
     const uint64_t version = db->StructureVersion();
     other->Restructure("Places", "Region, Character, 10", "", "");
-    // The change reaches this session as a notice, which it reads when it next asks.
-    while (db->StructureVersion() == version) {
-        QThread::msleep(2);
-        db->TableDefinition("Places");
-    }
+    // The structure's stamp moved: this session sees it when it next asks.
+    db->DataVersion();
+    EXPECT_NE(db->StructureVersion(), version);
     const std::shared_ptr<const TableDef> def = db->TableDefinition("Places");
     ASSERT_TRUE(def);
     EXPECT_TRUE(def->FindField("Region"));
@@ -1352,7 +1350,9 @@ TEST_F(ServerEngineTest, LongWalksAndEditsInATransactionCostFewExchanges)
     const uint64_t afterWalk = server.RoundTrips();
     ASSERT_EQ(walked.size(), expected.size());
     for (size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(walked[i], std::get<2>(expected[i])) << "row " << i;
-    EXPECT_LE(afterWalk - opened, 8u);
+    // The windows, and a question each at the first record and at the end, which the rows already
+    // read would answer, whether they still stand.
+    EXPECT_LE(afterWalk - opened, 8u + 2);
 
     Transaction transaction(*db);
     table.First();
@@ -1397,8 +1397,11 @@ TEST_F(ServerEngineTest, ASmallQueryResultIsReadInOneExchange)
             }
             EXPECT_EQ(expected, c.last);
             query.Close();
+            // A live result shows rows of a table others may change: a question each at the first
+            // record and at the end, which the rows already read would answer, whether they still
+            // stand.
             if (opening == 2) {
-                EXPECT_LE(server.RoundTrips() - before, c.trips) << c.last << " rows";
+                EXPECT_LE(server.RoundTrips() - before, c.trips + 2) << c.last << " rows";
             }
         }
     }

@@ -71,6 +71,33 @@ TEST_F(ServerLinkCheckTest, ACheckTheServerWillNotTakeCutsNoLiveWork)
     EXPECT_EQ(SessionPid(*workstation), pid);
 }
 
+// A check of the session that reaches no server (nothing listens at its address any more, or a new
+// link ends before the server says anything) tells that the link is stalled, not that the server
+// is busy: the workstation gives the stalled link up and says so, rather than wait on for ever.
+TEST_F(ServerLinkCheckTest, ACheckThatReachesNoServerGivesAStalledLinkUp)
+{
+    const CheckedSoon bounds;
+    const test::ReconnectBoundsFor reconnect({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
+    struct Case {
+        const char* name;
+        bool listening;  // new links are taken, and closed at once
+    };
+    const Case cases[] = {{"nothing listens at the address", false}, {"new links end before the server speaks", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CuttableLink link;
+        auto workstation = test::WorkstationThrough(link, target);
+        link.Stall();
+        if (c.listening)
+            link.RefuseNew(true);
+        else
+            link.StopListening();
+        const test::Refusal failure = test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); });
+        link.Cut();
+        EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable) << failure.message.toStdString();
+    }
+}
+
 // A slow link whose answer arrives while the workstation asks the server about its session is a
 // live link: the answer is taken, whatever the check found, and the session goes on.
 TEST_F(ServerLinkCheckTest, AnAnswerThatArrivesWhileTheSessionIsCheckedIsTaken)

@@ -46,7 +46,6 @@ private:
 };
 using LinkBoundsFor = ScopedBounds<postgres::LinkBounds, &postgres::SetLinkBounds>;
 using ReconnectBoundsFor = ScopedBounds<postgres::ReconnectBounds, &postgres::SetReconnectBounds>;
-using QueueBoundsFor = ScopedBounds<postgres::NotifyQueueBounds, &postgres::SetNotifyQueueBounds>;
 
 // A test on a database of its own on the test server, opened as the administrator, with a program
 // folder of its own (whose Security.ini names the run's authority, and which a test may write).
@@ -128,14 +127,23 @@ public:
     }
     ~CuttableLink()
     {
-        shutdown(listener_, SHUT_RDWR);
-        accepting_.join();
+        StopListening();
         Cut();
         for (std::thread& forwarding : forwarding_)
             forwarding.join();
         for (const int server : silent_)
             close(server);
+    }
+    // Nothing listens at the link's port any more: a new link is refused by the system, as at a
+    // server's address whose server is gone. The links made before stay as they are.
+    void StopListening()
+    {
+        if (listener_ < 0)
+            return;
+        shutdown(listener_, SHUT_RDWR);
+        accepting_.join();
         close(listener_);
+        listener_ = -1;
     }
     int Port() const { return port_; }
     enum class NewLinks { Pass, Close, ShuttingDown };

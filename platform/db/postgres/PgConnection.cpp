@@ -4,6 +4,7 @@
 #include "platform/db/RunInTransaction.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/postgres/PgKeyViolation.h"
+#include "platform/db/postgres/PgLink.h"
 #include "platform/db/postgres/PgRefusals.h"
 #include "platform/db/postgres/PgSessionSettings.h"
 #include "platform/db/postgres/PgValues.h"
@@ -32,11 +33,6 @@ namespace qor::db::postgres {
 namespace {
 
 constexpr int kPreparedLimit = 400;
-
-struct ResultFree {
-    void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultFree>;
 
 // A result's values in the stored form, by row and column. The column types are taken once
 // per result, not once per value.
@@ -102,18 +98,6 @@ int EngineCode(const QByteArray& state)
     return EADSDatabaseError::Other;
 }
 
-// A statement that changes rows (as the engine sends them: one statement, possibly after a
-// common table expression).
-bool IsWrite(const QByteArray& sql)
-{
-    const QByteArray text = sql.trimmed().toUpper();
-    for (const char* verb : {"INSERT", "UPDATE", "DELETE", "MERGE"}) {
-        if (text.startsWith(verb))
-            return true;
-    }
-    return text.startsWith("WITH") && (text.contains("INSERT") || text.contains("UPDATE") || text.contains("DELETE"));
-}
-
 // A statement that waited the session's while (lock_timeout) for what another workstation holds
 // and was cancelled by the server; what it waited for, in the user's words.
 class HeldElsewhereError : public EADSDatabaseError {
@@ -141,28 +125,37 @@ QByteArray RandomSessionMark()
 }
 
 // A connection's mark is written in the exchange that commits what it marks, so that a new session
-// that reads it after a lost answer, once the old session is gone, finds whether it was stored.
-constexpr const char* kMarkSql = "SELECT qor_write_mark($1, $2)";
-// A session is known by its server process and the moment it started, to the microsecond: the
-// system hands a process ID out again, to another workstation's session.
-constexpr const char* kSessionStart =
-    "SELECT (SELECT extract(epoch FROM backend_start)::text FROM pg_stat_activity WHERE pid = pg_backend_pid())";
-// A new session ends the one before it for good, whatever that one was doing: a link cut on the
-// workstation's side alone (a pulled cable, a sleeping laptop, a relay) leaves it on the server,
-// in its transaction, holding what it took (an ID counter's row, a number series, records) until
-// the server notices, and bytes of its last exchange may still be on their way to it, so that it
-// would commit what a read of its mark found not stored. The role may end its own sessions, and
-// the server waits for the process to exit. A session no longer there is gone already; one still
-// there after the wait (ReconnectBounds) is not known to be gone.
-constexpr const char* kEndOldSession =
-    "SELECT coalesce((SELECT pg_terminate_backend(pid, $3::bigint) FROM pg_stat_activity WHERE pid = $1::integer"
-    " AND extract(epoch FROM backend_start) = $2::numeric AND pid <> pg_backend_pid() AND usename = current_user),"
-    " true)";
-// The pause between tries to reach a server that went away (ReconnectBounds).
-constexpr unsigned long kReconnectPause = 250;
+// that reads it after a lost answer, once the old session is gone, finds whether it was stored. It
+// also names the transaction, whose end is then known as this session's own, and brings the
+// server's snapshot from before the write (TakeMarkedNews).
+constexpr const char* kMarkSql =
+    "SELECT qor_write_mark($1, $2), pg_catalog.pg_current_xact_id(), pg_catalog.pg_current_snapshot()";
 
 constexpr const char* kStatementSavepoint = "SAVEPOINT qor_stmt";
 constexpr const char* kStatementRelease = "RELEASE qor_stmt";
+
+// The answers to expect: missing ones come empty; any more (a failed commit at the end, an
+// exchange cut short) are checked first, since they undo what the others answered.
+void CheckBeyond(std::vector<Result>& answers, size_t expected, const std::function<void(PGresult*)>& check)
+{
+    for (size_t i = expected; i < answers.size(); ++i)
+        check(answers[i].get());
+    answers.resize(expected);
+}
+
+}  // namespace
+
+// A statement that changes rows (as the engine sends them: one statement, possibly after a
+// common table expression).
+bool IsWrite(const QByteArray& sql)
+{
+    const QByteArray text = sql.trimmed().toUpper();
+    for (const char* verb : {"INSERT", "UPDATE", "DELETE", "MERGE"}) {
+        if (text.startsWith(verb))
+            return true;
+    }
+    return text.startsWith("WITH") && (text.contains("INSERT") || text.contains("UPDATE") || text.contains("DELETE"));
+}
 
 bool Succeeded(const PGresult* result)
 {
@@ -216,314 +209,6 @@ std::vector<Result> Pipelined(PGconn* conn, const std::function<void()>& await, 
     return answers;
 }
 
-// The answers to expect: missing ones come empty; any more (a failed commit at the end, an
-// exchange cut short) are checked first, since they undo what the others answered.
-void CheckBeyond(std::vector<Result>& answers, size_t expected, const std::function<void(PGresult*)>& check)
-{
-    for (size_t i = expected; i < answers.size(); ++i)
-        check(answers[i].get());
-    answers.resize(expected);
-}
-
-}  // namespace
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-}
-
-std::mutex recorderMutex;
-SessionRecorder sessionRecorder;
-
-// Whether the session of a process is at work on what it was sent, as the server's catalogue
-// shows it: running a statement, not waiting for the rest of what was sent (ClientRead) nor stuck
-// sending its answer (ClientWrite). A session that has just finished is taken as at work too, its
-// answer may still be on its way. One the catalogue does not show (statistics off) cannot be told
-// from one at work.
-constexpr const char* kSessionAtWork =
-    "SELECT coalesce((SELECT CASE WHEN state = 'active' THEN coalesce(wait_event, '') NOT IN ('ClientRead', 'ClientWrite')"
-    " WHEN state LIKE 'idle%' THEN now() - state_change < $2::integer * interval '1 millisecond' ELSE true END"
-    " FROM pg_catalog.pg_stat_activity WHERE pid = $1::integer), false)";
-
-// A new link, made within the time or not at all. Refused: something at the server's address
-// answered and would not let it in (every connection slot taken, a server starting or shutting
-// down); Unreached: nothing answered in time, or the address took no connection.
-struct AskingLink {
-    enum Outcome { Made, Refused, Unreached };
-    std::unique_ptr<PGconn, decltype(&PQfinish)> conn{nullptr, &PQfinish};
-    Outcome outcome = Unreached;
-};
-
-AskingLink ConnectWithin(const QByteArray& connection, Clock::time_point end)
-{
-    AskingLink link;
-    link.conn.reset(PQconnectStart(connection.constData()));
-    PGconn* conn = link.conn.get();
-    if (!conn || PQstatus(conn) == CONNECTION_BAD)
-        return link;
-    bool reached = false;
-    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
-    for (;;) {
-        reached = reached || PQstatus(conn) != CONNECTION_STARTED;
-        if (polling == PGRES_POLLING_OK || polling == PGRES_POLLING_FAILED) {
-            link.outcome = polling == PGRES_POLLING_OK ? AskingLink::Made : reached ? AskingLink::Refused : AskingLink::Unreached;
-            return link;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0 || PQsocket(conn) < 0)
-            return link;
-        pollfd socket{PQsocket(conn), static_cast<short>(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const int ready = poll(&socket, 1, static_cast<int>(left));
-        if (ready < 0 && errno != EINTR)
-            return link;
-        if (ready > 0)
-            polling = PQconnectPoll(conn);
-    }
-}
-
-// Waits until the link's answer is there, or for at most time; whether it is.
-bool AnsweredWithin(PGconn* conn, std::chrono::milliseconds time)
-{
-    const Clock::time_point end = Clock::now() + time;
-    while (PQisBusy(conn)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0 || PQsocket(conn) < 0)
-            return false;
-        pollfd link{PQsocket(conn), POLLIN, 0};
-        const int ready = poll(&link, 1, static_cast<int>(left));
-        if (ready < 0 && errno != EINTR)
-            return false;
-        if (ready > 0 && PQconsumeInput(conn) != 1)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-SessionRecorder SetSessionRecorder(SessionRecorder recorder)
-{
-    const std::lock_guard lock(recorderMutex);
-    return std::exchange(sessionRecorder, std::move(recorder));
-}
-
-PgConnection::SessionIdentity PgConnection::RecordedSession(int pid, const QByteArray& started)
-{
-    const std::lock_guard lock(recorderMutex);
-    if (!sessionRecorder)
-        return {pid, started};
-    const auto [recordedPid, recordedStart] = sessionRecorder(pid, started);
-    return {recordedPid, recordedStart};
-}
-
-std::function<void()> PgConnection::Awaiting()
-{
-    return [this] { AwaitAnswer(); };
-}
-
-// libpq waits for an answer as long as it takes, and a link that stalls without closing never
-// brings one: the wait looks at the server's catalogue, on a link of its own, each time nothing
-// has been heard for the bound (LinkBounds). A long statement at work on the server is waited for;
-// otherwise the link is ended here, and the caller's check of the answer finds it lost and finds
-// out what became of the work. Returns false only when wake (the heartbeat's end) was signalled.
-bool PgConnection::AwaitAnswer(int wake)
-{
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
-        return true;
-    if (!PQisBusy(conn_)) {
-        lastExchange_ = NowMs();
-        return true;
-    }
-    const std::chrono::milliseconds silence = CurrentLinkBounds().answerSilence;
-    Clock::time_point check = Clock::now() + silence;
-    while (PQisBusy(conn_)) {
-        const int socket = PQsocket(conn_);
-        if (PQflush(conn_) < 0 || socket < 0)
-            break;
-        pollfd links[2] = {{socket, POLLIN, 0}, {wake, POLLIN, 0}};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(check - Clock::now()).count();
-        const int ready = poll(links, wake >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (wake >= 0 && links[1].revents != 0)
-            return false;
-        if (ready > 0) {
-            if (PQconsumeInput(conn_) != 1)
-                break;
-            check = Clock::now() + silence;
-            continue;
-        }
-        // A check that could not be made tells nothing of this link, and an answer that came
-        // while the check was made shows the link alive.
-        if (CheckOnSession(silence) != SessionCheck::NotAtWork || AnswerArrived()) {
-            check = Clock::now() + silence;
-            continue;
-        }
-        // Ended on this side: libpq reads the end of the link, and the session is lost.
-        shutdown(socket, SHUT_RDWR);
-        PQconsumeInput(conn_);
-        break;
-    }
-    lastExchange_ = NowMs();
-    return true;
-}
-
-// Asked on a link of its own. A server that cannot be reached on it, or does not answer within
-// the bound, is not reached on this link either; one that answers but refuses the link (every
-// connection slot taken) is reached, and the check is not made.
-PgConnection::SessionCheck PgConnection::CheckOnSession(std::chrono::milliseconds silence)
-{
-    const Clock::time_point end = Clock::now() + std::max(silence, std::chrono::milliseconds(10000));
-    const AskingLink asking = ConnectWithin(askingLink_, end);
-    if (asking.outcome != AskingLink::Made)
-        return asking.outcome == AskingLink::Refused ? SessionCheck::NotMade : SessionCheck::NotAtWork;
-    const QByteArray pid = QByteArray::number(PQbackendPID(conn_));
-    const QByteArray justDone = QByteArray::number(static_cast<qint64>(silence.count() / 2));
-    const char* values[] = {pid.constData(), justDone.constData()};
-    if (PQsendQueryParams(asking.conn.get(), kSessionAtWork, 2, nullptr, values, nullptr, nullptr, 0) != 1
-        || !AnsweredWithin(asking.conn.get(), std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())))
-        return SessionCheck::NotAtWork;
-    const Result answer(PQgetResult(asking.conn.get()));
-    if (PQresultStatus(answer.get()) != PGRES_TUPLES_OK || PQntuples(answer.get()) != 1)
-        return SessionCheck::NotMade;
-    return qstrcmp(PQgetvalue(answer.get(), 0, 0), "t") == 0 ? SessionCheck::AtWork : SessionCheck::NotAtWork;
-}
-
-// Whether bytes of the answer are there to read now, without waiting.
-bool PgConnection::AnswerArrived()
-{
-    pollfd link{PQsocket(conn_), POLLIN, 0};
-    if (link.fd < 0 || poll(&link, 1, 0) <= 0 || (link.revents & POLLIN) == 0)
-        return false;
-    PQconsumeInput(conn_);
-    return true;
-}
-
-// As libpq's PQexec, but waiting as AwaitAnswer does: the last answer.
-pg_result* PgConnection::Exec(const char* sql)
-{
-    for (;;) {  // what an earlier command left unread
-        AwaitAnswer();
-        PGresult* left = PQgetResult(conn_);
-        if (!left)
-            break;
-        PQclear(left);
-    }
-    if (PQsendQuery(conn_, sql) != 1)
-        return nullptr;
-    PGresult* last = nullptr;
-    for (;;) {
-        AwaitAnswer();
-        PGresult* result = PQgetResult(conn_);
-        if (!result)
-            break;
-        PQclear(last);
-        last = result;
-        if (PQstatus(conn_) != CONNECTION_OK)
-            break;
-    }
-    return last;
-}
-
-// A session that has exchanged nothing for a while says it is alive: the server ends one that
-// has been idle for its bound (SessionOptions), so that a link that stalled frees what it held.
-// It waits while the connection is in use (it is not silent then), and never counts as one of
-// the caller's exchanges.
-void PgConnection::KeepAlive()
-{
-    std::unique_lock wait(beatMutex_);
-    while (!stopping_) {
-        const std::chrono::milliseconds every = CurrentLinkBounds().heartbeat;
-        const std::chrono::milliseconds since(NowMs() - lastExchange_.load());
-        if (since < every) {
-            wait.unlock();
-            ReadWhileIdle(every - since);
-            wait.lock();
-            continue;
-        }
-        wait.unlock();
-        {
-            const std::unique_lock use(use_, std::try_to_lock);
-            if (use.owns_lock())
-                Beat();
-        }
-        wait.lock();
-        if (!stopping_)
-            beat_.wait_for(wait, every);
-    }
-}
-
-namespace {
-// How soon an idle session's link is looked at again while the caller uses the connection.
-constexpr std::chrono::milliseconds kCallerLook{20};
-}  // namespace
-
-// The server sends a listening session what others notify whenever it is idle: left unread, it
-// waits to send the rest and holds the server's queue of notifications back for every session of
-// the server, until commits that notify fail. So what comes between the caller's calls is read as
-// it comes and kept (once per channel and sender) for TakeNotifications. Reading sends nothing:
-// the link stays as silent as it was.
-void PgConnection::ReadWhileIdle(std::chrono::milliseconds time)
-{
-    int socket = -1;
-    {
-        const std::unique_lock use(use_, std::try_to_lock);
-        if (use.owns_lock() && conn_ && PQstatus(conn_) == CONNECTION_OK && !PQisBusy(conn_))
-            socket = PQsocket(conn_);
-    }
-    if (socket < 0) {
-        PauseForCaller(time);
-        return;
-    }
-    pollfd links[2] = {{socket, POLLIN, 0}, {wake_, POLLIN, 0}};
-    const int ready = poll(links, wake_ >= 0 ? 2 : 1, static_cast<int>(time.count()));
-    if (ready <= 0 || (wake_ >= 0 && links[1].revents != 0))
-        return;
-    const std::unique_lock use(use_, std::try_to_lock);
-    if (!use.owns_lock() || !conn_ || PQstatus(conn_) != CONNECTION_OK || PQsocket(conn_) != socket || PQisBusy(conn_)) {
-        PauseForCaller(time);
-        return;
-    }
-    if (PQconsumeInput(conn_) == 1)
-        CollectNotifications();
-}
-
-// The caller reads the link while it uses it; the heartbeat looks again soon after.
-void PgConnection::PauseForCaller(std::chrono::milliseconds time)
-{
-    std::unique_lock wait(beatMutex_);
-    if (!stopping_)
-        beat_.wait_for(wait, std::min(time, kCallerLook));
-}
-
-void PgConnection::CollectNotifications()
-{
-    while (PGnotify* notify = PQnotifies(conn_)) {
-        notices_.insert(qMakePair(QString::fromUtf8(notify->relname), notify->be_pid));
-        PQfreemem(notify);
-    }
-}
-
-void PgConnection::Beat()
-{
-    if (!conn_ || lost_ || PQstatus(conn_) != CONNECTION_OK || PQisBusy(conn_) || PQsendQuery(conn_, "") != 1)
-        return;
-    for (;;) {
-        if (!AwaitAnswer(wake_))
-            return;
-        PGresult* result = PQgetResult(conn_);
-        if (!result)
-            return;
-        PQclear(result);
-    }
-}
 
 PgConnection::PgConnection(const ServerTarget& target, const ServerSettings& settings)
     : target_(target), settings_(settings), session_(RandomSessionMark())
@@ -633,29 +318,6 @@ void PgConnection::Connect(const ServerSettings& settings)
     TakeOver(SessionIdentity{});  // where it cannot, the next statement finds the link gone
 }
 
-// The new session's start is kept, and the session before it ended, in one exchange. Without the
-// start of the one before, nothing tells it from another workstation's: it is left, not known to
-// be gone.
-bool PgConnection::TakeOver(const SessionIdentity& before)
-{
-    const QByteArray pid = QByteArray::number(before.pid);
-    const QByteArray wait = QByteArray::number(static_cast<qint64>(CurrentReconnectBounds().oldSessionEnds.count()));
-    const char* values[] = {pid.constData(), before.started.constData(), wait.constData()};
-    const bool ends = before.pid != 0 && !before.started.isEmpty();
-    const std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
-        return SendCommand(conn_, kSessionStart)
-            && (!ends || PQsendQueryParams(conn_, kEndOldSession, 3, nullptr, values, nullptr, nullptr, 0) == 1);
-    });
-    ++roundTrips_;
-    const size_t expected = ends ? 2 : 1;
-    if (answers.size() != expected
-        || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()) && PQntuples(a.get()) == 1; }))
-        return false;
-    identity_ = RecordedSession(PQbackendPID(conn_), QByteArray(PQgetvalue(answers[0].get(), 0, 0)));
-    oldSessionLeft_ = before.pid != 0 && (!ends || QByteArray(PQgetvalue(answers[1].get(), 0, 0)) != "t");
-    return true;
-}
-
 // What the environment, the role or the database gave a new session beside its options is set
 // back in its first exchange (SessionSetBackSql). A session left with settings it may not set back
 // runs nothing: its link is closed, so that a statement after it takes a new session, and a
@@ -706,132 +368,6 @@ QByteArray PgConnection::NumberedParameters(const QByteArray& sql)
         }
     }
     return out;
-}
-
-// Whether the server has ended the session (a restart, an administrator): it says so when it
-// does, and reading what arrived costs no exchange. The second read finds the end of the link
-// that the first read's message came before.
-bool PgConnection::SessionEnded()
-{
-    for (int read = 0; read < 2 && PQstatus(conn_) == CONNECTION_OK; ++read)
-        PQconsumeInput(conn_);
-    return PQstatus(conn_) != CONNECTION_OK;
-}
-
-void PgConnection::EnsureLink()
-{
-    if (lost_)
-        RaiseLinkLost();
-    if (!SessionEnded()) {
-        if (locksLost_)
-            RaiseLinkLost();
-        return;
-    }
-    // Outside a transaction nothing is lost by a new session, once it holds what the old one
-    // held for the caller; inside one the caller must learn that its work is gone.
-    if (depth_ > 0)
-        RaiseLinkLost();
-    // A session the server ended is most often one of a restart: the next statement (a table's
-    // open) waits for the server to come back, as work in flight does.
-    if (!ReconnectWithin(CurrentReconnectBounds().serverBack))
-        throw ConnectFailure(target_, settings_, QString::fromUtf8(PQerrorMessage(conn_)));
-    if (!ResumeSession())
-        RaiseLinkLost();
-}
-
-bool PgConnection::ResumeSession()
-{
-    if (!TakeHeldLocksAgain())
-        return false;
-    if (afterReconnect_)
-        afterReconnect_();
-    return true;
-}
-
-bool PgConnection::TakeHeldLocksAgain()
-{
-    locksLost_ = false;
-    for (const HeldLock& lock : std::as_const(heldLocks_)) {
-        const ResultSet granted = Query(lock.take, lock.params, false, false);
-        if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0) {
-            // Another holds it now: this session lets go of those it took again. The session
-            // closed for that is not left behind.
-            const bool oldSessionLeft = oldSessionLeft_;
-            const SessionIdentity before = identity_;
-            PQreset(conn_);
-            ++roundTrips_;
-            prepared_.clear();
-            if (SetBackEnvironmentSettings())
-                TakeOver(before);
-            oldSessionLeft_ = oldSessionLeft;
-            locksLost_ = true;
-            return false;
-        }
-    }
-    return true;
-}
-
-int PgConnection::HoldLock(const QByteArray& take, const std::vector<Variant>& params)
-{
-    heldLocks_.insert(++nextLock_, HeldLock{take, params});
-    return nextLock_;
-}
-
-bool PgConnection::ReleaseLock(int handle)
-{
-    heldLocks_.remove(handle);
-    const bool held = !locksLost_;
-    if (heldLocks_.isEmpty())
-        locksLost_ = false;
-    return held;
-}
-
-// Who holds what this workstation held open: another workstation, or this workstation's earlier
-// session, which the server did not end in time.
-QString PgConnection::LocksLostText() const
-{
-    return oldSessionLeft_ ? QStringLiteral("the server has not yet ended this workstation's earlier session, which "
-                                            "still holds a table or record this workstation held open")
-                           : QStringLiteral("another user has taken a table or record this workstation held open");
-}
-
-// The caller's transactions stay open on this side until it rolls them back, so that its
-// Rollback is no second failure and nothing runs in a new session as if it were part of them.
-// The message says what became of the caller's work: a transaction is undone whole; a change
-// sent on its own, or a commit, whose answer was lost is stored or not as a new session found
-// (inFlight), and may have been stored where that could not be told.
-void PgConnection::RaiseLinkLost(const QByteArray& sql, Written inFlight)
-{
-    const QString server = target_.Display();
-    QString held = LocksLostText();
-    held[0] = held[0].toUpper();
-    const QString reopen = locksLost_ ? QStringLiteral(" %1: close the open tables and open them again.").arg(held)
-                                      : QString();
-    QString message;
-    if (depth_ > 0 && inFlight == Written::Unknown)
-        message = QStringLiteral("The connection to the database server %1 was lost while the transaction was being "
-                                 "committed; its changes may have been saved. Look for them before entering them "
-                                 "again.").arg(server) + reopen;
-    else if (depth_ > 0)
-        message = QStringLiteral("The connection to the database server %1 was lost; the whole transaction was undone "
-                                 "and none of its changes were saved.").arg(server) + reopen;
-    else if (IsWrite(sql) && inFlight == Written::NotStored)
-        message = QStringLiteral("The connection to the database server %1 was lost while a change was being stored; "
-                                 "the change was not saved.").arg(server)
-                + (locksLost_ ? reopen : QStringLiteral(" It can be entered again."));
-    else if (IsWrite(sql))
-        message = QStringLiteral("The connection to the database server %1 was lost while a change was being stored; "
-                                 "it may have been saved. Look for it before entering it again.").arg(server) + reopen;
-    else if (locksLost_)
-        message = QStringLiteral("The connection to the database server %1 was lost, and %2; nothing was changed. "
-                                 "Close the open tables and open them again.").arg(server, LocksLostText());
-    else
-        message = QStringLiteral("The connection to the database server %1 was lost; nothing was changed.").arg(server);
-    lost_ = depth_ > 0;
-    prepared_.clear();
-    EADSDatabaseError error(message, EADSDatabaseError::ServerNotAvailable);
-    error.OutcomeUnknown = inFlight == Written::Unknown && (depth_ > 0 || IsWrite(sql));
-    throw error;
 }
 
 void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
@@ -1071,81 +607,6 @@ int ChangedRows(const PGresult* result)
 
 }  // namespace
 
-// After a lost answer the old session may still be on the server, its transaction running or the
-// last bytes sent to it not yet received: the new session ends it first (kEndOldSession), and where
-// it cannot, nothing can be told. A session that is gone commits nothing more, and the read gives
-// what it committed.
-// The mark is let go with the read: this connection's next one makes it again. The new session
-// then takes again what the old one held for the caller, but for what went with a stored write
-// (whenStored lets it go first).
-PgConnection::WriteOutcome PgConnection::FindOutWrite(int64_t number, const std::function<void()>& whenStored)
-{
-    if (!ReconnectWithin(CurrentReconnectBounds().serverBack))
-        return {};
-    const WriteOutcome outcome = oldSessionLeft_ ? WriteOutcome{} : ReadMark(number);
-    if (outcome.written == Written::Stored && whenStored)
-        whenStored();
-    const int depth = std::exchange(depth_, 0);  // the new session is in no transaction
-    try {
-        ResumeSession();
-    } catch (const EADSDatabaseError&) {
-        // Lost again: the next statement makes a new session, which takes them again.
-    }
-    depth_ = depth;
-    return outcome;
-}
-
-// A server that restarts refuses sessions for a moment: a new session is tried again until it is
-// back or the time is over, so that work in flight at a restart is found out rather than left
-// in doubt, and the statement after it (a table's open) goes on rather than fails.
-bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
-{
-    const SessionIdentity before = identity_;
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        PQreset(conn_);
-        ++roundTrips_;
-        prepared_.clear();
-        if (PQstatus(conn_) == CONNECTION_OK && SetBackEnvironmentSettings() && TakeOver(before))
-            return true;
-        if (waited.elapsed() >= time.count())
-            return false;
-        QThread::msleep(kReconnectPause);
-    }
-}
-
-// Read only once the old session is gone (ReconnectWithin ended it); a transaction of it still
-// holding the mark is waited for as long as the old session's end.
-PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
-{
-    const char* values[] = {session_.constData()};
-    const auto send = [&](const char* sql, int count) {
-        return PQsendQueryParams(conn_, sql, count, nullptr, values, nullptr, nullptr, 0) == 1;
-    };
-    const QByteArray markWait = QByteArray::number(static_cast<qint64>(CurrentReconnectBounds().oldSessionEnds.count()));
-    const std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
-        return send(("SELECT set_config('lock_timeout', '" + markWait + "', true)").constData(), 0)
-            && send("SELECT write_no, last_row, written FROM qor_read_mark($1)", 1)
-            && send("SELECT qor_drop_mark($1)", 1);
-    });
-    ++roundTrips_;
-    if (answers.size() != 3 || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()); })
-        || PQntuples(answers[1].get()) != 1)
-        return {};
-    const PGresult* mark = answers[1].get();
-    const auto column = [&](int c) { return QByteArray(PQgetvalue(mark, 0, c)).toLongLong(); };
-    if (column(0) != number)
-        return {Written::NotStored, {}};
-    StoredUnread unread;
-    unread.lastRowId = column(1);
-    if (!PQgetisnull(mark, 0, 2))
-        unread.rows = static_cast<int>(column(2));
-    return {Written::Stored, unread};
-}
-
-// A statement that waited too long for what another workstation holds is asked about: a window
-// shows that it waits, and the user waits again or stops. A batch run's answer is to stop.
 PGresult* PgConnection::Run(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts,
                             const PreparedStatement** described, Marking marking)
 {
@@ -1227,6 +688,8 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
     }
     if (follower && follower->done)
         follower->done();
+    if (marked)
+        NoteMarkedNews(answers.results.at(0).get());
     return answers.results.at(marked ? 1 : 0).release();
 }
 
@@ -1327,11 +790,33 @@ int PgConnection::ExecuteScript(const QByteArray& sql)
     return Guarding() ? RunGuardedScript(sql) : RunScript(sql);
 }
 
+namespace {
+
+// A command the server runs only on its own, never in a transaction with another.
+bool RunsAlone(const QByteArray& sql)
+{
+    const QByteArray text = sql.trimmed().toUpper();
+    for (const char* head : {"VACUUM", "CLUSTER", "ALTER SYSTEM", "CREATE DATABASE", "DROP DATABASE"}) {
+        if (text.startsWith(head))
+            return true;
+    }
+    return text.contains("CONCURRENTLY");
+}
+
+}  // namespace
+
+// Outside a transaction the script commits as one, and its answer ends with the transaction it
+// wrote in, whose end is then known as this session's own (see TakeMarkedNews); the line break
+// keeps that question out of a comment that ends the script.
 int PgConnection::RunScript(const QByteArray& sql)
 {
-    Result result(Exec(sql.constData()));
+    const bool ownAsked = depth_ == 0 && !RunsAlone(sql);
+    Result result(Exec((ownAsked ? sql + "\n;SELECT pg_catalog.pg_current_xact_id_if_assigned()::text" : sql).constData(),
+                       ownAsked ? &ownTransaction_ : nullptr));
     ++roundTrips_;
     CheckResult(result.get(), sql);
+    if (ownAsked && !ownTransaction_.isEmpty())
+        markedNews_.push_back({ownTransaction_.toULongLong(), QByteArray()});
     return QByteArray(PQcmdTuples(result.get())).toInt();
 }
 
@@ -1367,39 +852,37 @@ int PgConnection::RunGuardedScript(const QByteArray& sql)
     return answers.size() < 2 ? 0 : QByteArray(PQcmdTuples(answers[answers.size() - 2].get())).toInt();
 }
 
-QStringList PgConnection::TakeNotifications(int alsoOwnPid)
-{
-    const std::lock_guard use(use_);
-    QStringList channels;
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
-        return channels;
-    // Inside a transaction the server holds the session's notifications back until it ends, and
-    // what came with an answer has been read with it: only an idle session has more to read.
-    if (depth_ == 0)
-        PQconsumeInput(conn_);
-    CollectNotifications();
-    const int own = PQbackendPID(conn_);
-    for (const auto& [channel, sender] : std::as_const(notices_)) {
-        if (sender != own && (alsoOwnPid == 0 || sender != alsoOwnPid))
-            channels << channel;
-    }
-    notices_.clear();
-    return channels;
-}
-
-// The server sends the notifications pending for a session before it says it is ready for the
-// next statement, so any statement brings every one sent before it. Inside a transaction, which a
-// failed statement may have left refusing all others, it is an empty one, and answers nothing.
-std::optional<double> PgConnection::Sync()
+// Sent as it is, without a savepoint: a transaction that a failed statement left refusing all
+// others answers nothing, as a link that is gone does, which the next statement reports.
+std::optional<std::vector<QByteArray>> PgConnection::AskRow(const char* sql)
 {
     const std::lock_guard use(use_);
     if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
         return std::nullopt;
-    Result done(Exec(depth_ == 0 ? "SELECT pg_catalog.pg_notification_queue_usage()" : ""));
+    Result answer(Exec(sql));
     ++roundTrips_;
-    if (PQresultStatus(done.get()) != PGRES_TUPLES_OK || PQntuples(done.get()) != 1)
+    if (PQresultStatus(answer.get()) != PGRES_TUPLES_OK || PQntuples(answer.get()) != 1)
         return std::nullopt;
-    return QByteArray(PQgetvalue(done.get(), 0, 0)).toDouble();
+    std::vector<QByteArray> values;
+    for (int column = 0; column < PQnfields(answer.get()); ++column)
+        values.emplace_back(PQgetvalue(answer.get(), 0, column));
+    return values;
+}
+
+std::vector<PgConnection::MarkedNews> PgConnection::TakeMarkedNews()
+{
+    const std::lock_guard use(use_);
+    return std::exchange(markedNews_, {});
+}
+
+void PgConnection::NoteMarkedNews(const PGresult* mark)
+{
+    bool read = false;
+    if (PQntuples(mark) != 1 || PQnfields(mark) != 3)
+        return;
+    const uint64_t transaction = QByteArray(PQgetvalue(mark, 0, 1)).toULongLong(&read);
+    if (read)
+        markedNews_.push_back({transaction, QByteArray(PQgetvalue(mark, 0, 2))});
 }
 
 // Transaction control is never guarded: it is what the guard's savepoints stand inside.
@@ -1477,6 +960,7 @@ void PgConnection::CommitMarked()
         CheckBeyond(answers, 2, [&](PGresult* answer) { CheckResult(answer, "COMMIT"); });
         for (const Result& answer : answers)
             CheckResult(answer.get(), "COMMIT");
+        NoteMarkedNews(answers.front().get());
         --depth_;
         return;
     }
@@ -1515,16 +999,6 @@ void PgConnection::Rollback()
 // other workstation to wait on: a new session ends it now, not at this workstation's next
 // statement. One try; where the server cannot be reached, the next statement tries again and says
 // so.
-void PgConnection::ResumeAfterLostTransaction()
-{
-    try {
-        if (ReconnectWithin(std::chrono::milliseconds(0)))
-            ResumeSession();
-    } catch (const EADSDatabaseError&) {
-        // Lost again: the next statement makes a new session.
-    }
-}
-
 void PgConnection::InTransaction(const std::function<void()>& work)
 {
     const std::lock_guard use(use_);

@@ -11,6 +11,8 @@
 // a commit carry, in their own transaction and exchange, the next number of this connection's
 // mark; when the link is lost before the answer, a new session reads the mark and tells whether
 // the work was stored.
+// PgLiveness.cpp holds how it waits for answers on a link that may stall and keeps a silent
+// session alive; PgReconnect.cpp, the new session after a lost one and what it finds out.
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
@@ -86,7 +88,7 @@ public:
     // never stands whole in this process. Costs two exchanges more than QueryEach.
     void QueryInWindows(const QByteArray& sql, const std::vector<Variant>& params,
                         const std::function<bool(const RowReader& row)>& visit);
-    // Statements without parameters, run as one text (DDL, SET, LISTEN); the rows the last one
+    // Statements without parameters, run as one text (DDL, SET); the rows the last one
     // changed.
     int ExecuteScript(const QByteArray& sql);
     // The statement as the server describes it, prepared and kept.
@@ -94,16 +96,20 @@ public:
     // Drops the kept statements, whose results may describe a structure that is gone.
     void ForgetStatements();
 
-    // Notifications that arrived meanwhile from other sessions (but the one of alsoOwnPid),
-    // read without a round trip; their channels, each once per sender. A listening session is read
-    // as its notifications come, also between the caller's calls (see ReadWhileIdle).
-    QStringList TakeNotifications(int alsoOwnPid = 0);
     // The server's process of this session (0 without one).
     int BackendPid() const;
-    // One exchange, after which every notification sent before it has arrived; outside a
-    // transaction it answers how full the server's queue of notifications is (see
-    // NotifyQueueBounds). A link that is gone is left for the next statement to report.
-    std::optional<double> Sync();
+    // One exchange of a statement without parameters that answers one row, its values as text;
+    // nothing where the link is gone or the statement failed (left for the next statement to
+    // report).
+    std::optional<std::vector<QByteArray>> AskRow(const char* sql);
+    // What each marked write or commit since the last call brought: its transaction, whose end is
+    // no news of others, and the server's snapshot from before the write, the news of every
+    // commit before it (none for a script's transaction, see RunScript).
+    struct MarkedNews {
+        uint64_t transaction = 0;
+        QByteArray snapshot;
+    };
+    std::vector<MarkedNews> TakeMarkedNews();
 
     void Begin();
     // A read-only transaction whose snapshot is taken at once and kept to its end (see
@@ -143,7 +149,7 @@ public:
     // still holds the lock, to be given back.
     int HoldLock(const QByteArray& take, const std::vector<Variant>& params);
     bool ReleaseLock(int handle);
-    // Called after a session lost outside a transaction was made again (to listen again).
+    // Called after a session lost outside a transaction was made again.
     void SetAfterReconnect(std::function<void()> work) { afterReconnect_ = std::move(work); }
     // The definitions by which a refused unique key is named, as the dictionary spells its table
     // and fields. It is asked once the failed statement has been read whole.
@@ -189,10 +195,7 @@ private:
     enum class SessionCheck { AtWork, NotAtWork, NotMade };
     SessionCheck CheckOnSession(std::chrono::milliseconds silence);
     bool AnswerArrived();
-    void ReadWhileIdle(std::chrono::milliseconds time);
-    void PauseForCaller(std::chrono::milliseconds time);
-    void CollectNotifications();
-    pg_result* Exec(const char* sql);
+    pg_result* Exec(const char* sql, QByteArray* trailing = nullptr);
     void KeepAlive();
     void Beat();
     void Prepare(PreparedStatement& statement, const QByteArray& text);
@@ -218,6 +221,7 @@ private:
     WriteOutcome ReadMark(int64_t number);
     void CommitMarked();
     bool SendMark(int64_t number);
+    void NoteMarkedNews(const pg_result* mark);
     // The parameters in the text form of the statement's parameter types.
     struct Parameters;
     Parameters Convert(const PreparedStatement& statement, const std::vector<Variant>& params, bool trimTexts,
@@ -234,7 +238,7 @@ private:
     void Control(const QByteArray& sql);
     void EnsureLink();
     bool SessionEnded();
-    // A new session takes again what the old one held for the caller and listens again; false
+    // A new session takes again what the old one held for the caller; false
     // where another workstation took something meanwhile (locksLost_).
     bool ResumeSession();
     bool TakeHeldLocksAgain();
@@ -273,7 +277,8 @@ private:
         std::function<void()> done;
     };
     std::optional<Follower> follower_;
-    QSet<QPair<QString, int>> notices_;  // notifications read and not yet taken: channel and sender
+    std::vector<MarkedNews> markedNews_;  // see TakeMarkedNews
+    QByteArray ownTransaction_;           // the one a script outside a transaction wrote in (RunScript)
     bool marksWrites_ = false;
     QString settingsRefusal_;  // why the last new session was not used: settings of its role it may not set back
     QByteArray session_;      // the secret by which this connection alone reaches its mark (random, uuid text)

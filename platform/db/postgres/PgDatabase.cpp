@@ -17,8 +17,10 @@ namespace qor::db::postgres {
 namespace {
 
 constexpr int kCachedTexts = 500;
-const QString DataChannel = QStringLiteral("qor_data");
-const QString StructureChannel = QStringLiteral("qor_structure");
+// What the server has seen committed, and this session's own transaction where it has one (its
+// end is no news of others).
+constexpr const char* kNewsColumns =
+    "pg_catalog.pg_current_snapshot()::text, pg_catalog.pg_current_xact_id_if_assigned()::text";
 
 bool ChangesStructure(const QByteArray& sql)
 {
@@ -105,10 +107,9 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
     }
     if (!madeNew)
         RenewTableForms();
-    RenewRowsChanged();
     MarkWrites();
-    Listen();
-    connection_->SetAfterReconnect([this] { Listen(); });
+    AfterNewSession();
+    connection_->SetAfterReconnect([this] { AfterNewSession(); });
     if (madeNew)
         DoNewDataWork(*this);
 }
@@ -145,74 +146,53 @@ void PgDatabase::MarkWrites()
 // The marks of sessions that ended without letting theirs go (a workstation that died) go once
 // they are a week old, and the counters' draws below the highest go, in the same exchange. A
 // catalogue with marks of the present form has counters of the present form too: the
-// administrator's open makes both.
-void PgDatabase::Listen()
+// administrator's open makes both. A change of the structure made while this session was away
+// shows in the news.
+void PgDatabase::AfterNewSession()
 {
-    listening_ = ListenWhileRoom(*connection_);
     if (dictionary_.HasWriteMarks())
         connection_->ExecuteScript("SELECT qor_purge_marks(), qor_counter_prune()");
-    // A change made while this session was away sent its notification to no one.
-    const std::optional<int64_t> before = structureStamp_;
-    const bool read = ReadStructureStamp();
-    if (before && (!read || structureStamp_ != before))
-        StructureChanged();
+    AskNews();
 }
 
-// A session that listens while the server's queue of notifications is filling (a session of any
-// role that listens and never reads holds it back) may have to be sent all that stands in it for
-// its channels before its LISTEN ends: it listens only while the queue is nearly empty, and stops
-// listening once it is not (see FollowNotifyQueue). The answer says whether it listens.
-bool PgDatabase::ListenWhileRoom(PgConnection& connection)
+// One exchange: the server's snapshot, which moves with every transaction another session ends
+// (so with every commit of served data), and the structure's stamp, which only the administrator's
+// changes move. Taken before what is read at the version it gives, so that a commit in between
+// shows as a change at the next question. Where it cannot be read, it counts as a change.
+void PgDatabase::AskNews()
 {
-    const QByteArray below = QByteArray::number(CurrentNotifyQueueBounds().listenBelow, 'g', 6);
-    return connection.ExecuteScript("DO $$ BEGIN IF pg_catalog.pg_notification_queue_usage() < " + below
-                                    + " THEN LISTEN qor_data; LISTEN qor_structure;"
-                                      " PERFORM pg_catalog.set_config('qor.listening', '1', true);"
-                                      " ELSE UNLISTEN *; END IF; END $$;"
-                                      "SELECT 1 WHERE current_setting('qor.listening', true) = '1'") == 1;
-}
-
-// Past the bound no notification can be trusted to come (a transaction commits untold once the
-// queue is full enough): every question about the data is taken as a change, as an engine without
-// news does, and the structure's stamp is read for changes of the structure. Below it again, the
-// session listens, and what was committed untold meanwhile counts as a change once more.
-void PgDatabase::FollowNotifyQueue(double usage)
-{
-    const bool room = usage < CurrentNotifyQueueBounds().listenBelow;
-    if (room != listening_) {
-        if (room) {
-            listening_ = ListenWhileRoom(*connection_);
-        } else {
-            connection_->ExecuteScript("UNLISTEN *");
-            listening_ = false;
+    const bool stamped = dictionary_.HasStructureStamp();
+    const QByteArray ask = "SELECT " + QByteArray(kNewsColumns) + (stamped ? ", (SELECT stamp FROM qor_dd_structure)" : "");
+    const std::optional<std::vector<QByteArray>> news = connection_->AskRow(ask.constData());
+    if (!news) {
+        ++dataVersion_;
+        ++othersVersion_;
+        return;
+    }
+    Heard(news->at(0), news->at(1));
+    if (stamped && news->size() == 3 && !news->at(2).isEmpty() && structureStamp_ != news->at(2).toLongLong()) {
+        const bool known = structureStamp_.has_value();
+        structureStamp_ = news->at(2).toLongLong();
+        if (known) {
+            ++othersVersion_;
+            StructureChanged();
         }
+    }
+}
+
+void PgDatabase::Heard(const QByteArray& snapshot, const QByteArray& ownTransaction)
+{
+    TakeMarkedNews();
+    if (!ownTransaction.isEmpty())
+        commits_.NoteOwn(ownTransaction.toULongLong());
+    if (commits_.OthersEndedBy(snapshot)) {
         ++dataVersion_;
         ++othersVersion_;
     }
-    if (!listening_ && StructureNoticeHeld(true)) {
-        ++othersVersion_;
-        StructureChanged();
-    }
-}
-
-// A catalogue of an older form has a trigger function that notifies into any queue: a commit then
-// fails once the queue is full.
-void PgDatabase::RenewRowsChanged()
-{
-    if (!MayChangeStructure())
-        return;
-    const QByteArray older = "SELECT 1 FROM pg_proc WHERE oid = to_regproc('qor_rows_changed') AND prosrc IS DISTINCT FROM "
-                           + QuoteLiteral(QString::fromUtf8(RowsChangedFunctionBody()));
-    if (connection_->Query(older, {}, false, false).rows.empty())
-        return;
-    connection_->InTransaction([&] {
-        connection_->ExecuteScript("SELECT pg_advisory_xact_lock(0, 0)");
-        connection_->ExecuteScript(RowsChangedFunctionScript());
-    });
 }
 
 // The stamp as the server holds it now; false where it cannot be read (a catalogue without one,
-// a lost link), and then a notification of a change is believed as it comes.
+// a lost link).
 bool PgDatabase::ReadStructureStamp()
 {
     if (!dictionary_.HasStructureStamp())
@@ -230,21 +210,12 @@ bool PgDatabase::ReadStructureStamp()
     }
 }
 
-// Any session that may connect may send a notification on the structure's channel: a change is
-// believed only where the stamp, which only the administrator's changes move, moved with it.
-// Inside a transaction the stamp may be read at the transaction's snapshot, so a notice that
-// found it unmoved there is looked at again once the transaction has ended.
-bool PgDatabase::StructureNoticeHeld(bool noticed)
+// A statement whose kept plan no longer fits, while the stamp moved: another session changed the
+// structure. Without a stamp (a catalogue before it) the mismatch itself tells it.
+bool PgDatabase::StructureChangedElsewhere()
 {
-    if (!noticed && !(structureNoticeOpen_ && connection_->Depth() == 0))
-        return false;
     const std::optional<int64_t> known = structureStamp_;
-    if (!ReadStructureStamp() || !known) {
-        structureNoticeOpen_ = false;
-        return true;
-    }
-    structureNoticeOpen_ = structureStamp_ == known && connection_->Depth() > 0;
-    return structureStamp_ != known;
+    return !ReadStructureStamp() || !known || structureStamp_ != known;
 }
 
 void PgDatabase::InitializeNew(const std::vector<TableDef>& tables)
@@ -411,28 +382,18 @@ void PgDatabase::QueryNativeRowsEach(const QString& sql, const std::vector<Varia
     });
 }
 
-// Another session's change of the structure arrives as a notification: definitions handed out
-// before it are stale, and nothing is read with them.
+// Another session's change of the structure shows where a kept statement no longer fits the table:
+// definitions handed out before it are stale, and nothing is read with them.
 bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
                                                     const std::function<void(const RowReader& row)>& take)
 {
-    const uint64_t before = version_;
-    TakeNotifications();
-    if (version_ != before)
-        return false;
     try {
         QueryNativeRowsEach(sql, params, take);
     } catch (const StructureMismatchError&) {
-        // The notification of the change may still be on its way: one exchange brings it, and the
-        // stamp says whether the structure moved.
-        connection_->Sync();
-        TakeNotifications();
-        if (version_ == before && dictionary_.HasStructureStamp() && StructureNoticeHeld(true)) {
-            ++othersVersion_;
-            StructureChanged();
-        }
-        if (version_ == before)
+        if (!StructureChangedElsewhere())
             throw;
+        ++othersVersion_;
+        StructureChanged();
         return false;
     }
     return true;
@@ -598,18 +559,7 @@ void PgDatabase::TypeResultColumn(const QString& table, FieldDef& field)
 
 void PgDatabase::Begin()
 {
-    if (connection_->Depth() == 0)
-        Watch();
     connection_->Begin();
-}
-
-void PgDatabase::Watch()
-{
-    if (watcher_)
-        return;
-    auto watcher = std::make_unique<PgConnection>(target_, settings_);
-    ListenWhileRoom(*watcher);
-    watcher_ = std::move(watcher);
 }
 
 void PgDatabase::Commit()
@@ -631,56 +581,36 @@ void PgDatabase::Rollback()
         structureChangedInTransaction_ = false;
 }
 
-// Outside a transaction this session hears every commit itself; what the watcher heard then is
-// the same news.
-void PgDatabase::TakeNotifications()
-{
-    QStringList channels = connection_->TakeNotifications();
-    if (watcher_) {
-        const QStringList watched = watcher_->TakeNotifications(connection_->BackendPid());
-        if (connection_->Depth() > 0)
-            channels += watched;
-    }
-    bool structureNoticed = false;
-    for (const QString& channel : std::as_const(channels)) {
-        if (channel == StructureChannel) {
-            structureNoticed = true;
-        } else {
-            ++dataVersion_;
-            ++othersVersion_;
-        }
-    }
-    if (StructureNoticeHeld(structureNoticed)) {
-        ++othersVersion_;
-        StructureChanged();
-    }
-}
-
-// Other sessions' commits arrive as notifications. Asking the database is one empty exchange,
-// which brings every notification sent before it; what this session has seen costs none.
-// Inside a transaction the session's own writes are counted as they are made and what has
-// arrived is read without waiting, so a run of edits costs no exchange for the check.
+// Asking costs one exchange. Inside a transaction the snapshot is its statement's, so what others
+// committed meanwhile shows as it does to the transaction's next read.
 uint64_t PgDatabase::DataVersion()
 {
-    if (connection_->Depth() == 0) {
-        if (const std::optional<double> usage = connection_->Sync())
-            FollowNotifyQueue(*usage);
-    }
-    if (!listening_)
-        ++dataVersion_;
-    return SeenDataVersion();
+    AskNews();
+    return dataVersion_;
 }
 
 uint64_t PgDatabase::SeenDataVersion()
 {
-    TakeNotifications();
+    TakeMarkedNews();
     return dataVersion_;
 }
 
 uint64_t PgDatabase::SeenOthersVersion()
 {
-    TakeNotifications();
+    TakeMarkedNews();
     return othersVersion_;
+}
+
+// A write sent outside a transaction, and a commit, bring the news in their own exchange.
+void PgDatabase::TakeMarkedNews()
+{
+    for (const PgConnection::MarkedNews& news : connection_->TakeMarkedNews()) {
+        commits_.NoteOwn(news.transaction);
+        if (!news.snapshot.isEmpty() && commits_.OthersEndedBy(news.snapshot)) {
+            ++dataVersion_;
+            ++othersVersion_;
+        }
+    }
 }
 
 void PgDatabase::StructureChanged()
@@ -698,13 +628,9 @@ void PgDatabase::ChangeStructure(const std::function<void()>& work)
 {
     connection_->InTransaction([&] {
         work();
-        // Told only while the queue has room, as a change of rows is (see RowsChangedFunctionBody):
-        // the stamp tells the others where it is not.
-        const QByteArray notify = "SELECT pg_catalog.pg_notify('qor_structure', '') WHERE "
-                                  "pg_catalog.pg_notification_queue_usage() < "
-                                + QByteArray::number(CurrentNotifyQueueBounds().notifyBelow, 'g', 6);
-        connection_->ExecuteScript(dictionary_.HasStructureStamp() ? "UPDATE qor_dd_structure SET stamp = stamp + 1; " + notify
-                                                                   : notify);
+        // The others see the stamp moved at their next question.
+        if (dictionary_.HasStructureStamp())
+            connection_->ExecuteScript("UPDATE qor_dd_structure SET stamp = stamp + 1");
     });
     StructureChanged();
     ReadStructureStamp();
@@ -820,14 +746,19 @@ bool PgDatabase::LockRow(const QString& table, int64_t rowId)
 {
     const bool inTransaction = connection_->Depth() > 0;
     const Variant name(BareTableName(table));
+    // The answer brings the news (see RequestsBringNews), taken as the statement begins.
+    const QByteArray news = QByteArray(", ") + kNewsColumns;
     const ResultSet granted =
         inTransaction
             ? connection_->Query("SELECT pg_try_advisory_xact_lock(" + RowKey + ") OR EXISTS (SELECT 1 FROM "
                                  "generate_series(1, ?) WHERE pg_sleep(0.002) IS NOT NULL AND "
-                                 "pg_try_advisory_xact_lock(" + RowKey + "))",
+                                 "pg_try_advisory_xact_lock(" + RowKey + "))" + news,
                                  {name, Variant(rowId), Variant(RowWaitTries), name, Variant(rowId)}, false, false)
-            : connection_->Query("SELECT pg_try_advisory_lock(" + RowKey + ")", {name, Variant(rowId)}, false, false);
-    if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
+            : connection_->Query("SELECT pg_try_advisory_lock(" + RowKey + ")" + news, {name, Variant(rowId)}, false, false);
+    if (granted.rows.empty())
+        return false;
+    Heard(granted.rows[0][1].AsString().toUtf8(), granted.rows[0][2].AsString().toUtf8());
+    if (granted.rows[0][0].AsInteger() == 0)
         return false;
     if (!inTransaction && !sessionRowLocks_.contains(qMakePair(BareTableName(table).toLower(), rowId)))
         sessionRowLocks_.insert(qMakePair(BareTableName(table).toLower(), rowId),

@@ -1,11 +1,12 @@
 #pragma once
 // The database interface over a data dictionary on a PostgreSQL server: the same catalogue,
 // column forms and results as the SQLite engine, with table uses held as session advisory
-// locks (so that a workstation that dies holds none) and other sessions' changes learnt from
-// notifications.
+// locks (so that a workstation that dies holds none) and other sessions' changes learnt from the
+// server's snapshot (see PgCommitsSeen).
 #include "platform/db/CataloguedDatabase.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TableLocks.h"
+#include "platform/db/postgres/PgCommitsSeen.h"
 #include "platform/db/postgres/PgConnection.h"
 #include "platform/db/postgres/PgDictionary.h"
 
@@ -56,8 +57,11 @@ public:
     uint64_t StructureVersion() const override { return version_; }
     uint64_t DataVersion() override;
     uint64_t SeenDataVersion() override;
-    // Only while the session listens (see FollowNotifyQueue).
-    bool RequestsBringNews() const override { return listening_; }
+    // A record lock's answer brings the news of every commit before it (see LockRow), and so does
+    // a write's outside a transaction (see PgConnection::TakeMarkedNews); a move answered from rows
+    // already read asks.
+    bool RequestsBringNews() const override { return true; }
+    bool NewsOnlyWhenAsked() const override { return true; }
     uint64_t SeenOthersVersion() override;
 
     void DropTable(const QString& table) override;
@@ -102,7 +106,6 @@ protected:
     void CreatePhysical(const TableDef& def) override;
     // Runs DDL work in a transaction and tells the other sessions that the structure changed.
     void ChangeStructure(const std::function<void()>& work) override;
-    void NoteStructureChangedElsewhere() override { TakeNotifications(); }
 
 private:
     TableLookup Lookup();
@@ -113,20 +116,14 @@ private:
     std::vector<ResultColumnSource> SourcesOf(const QByteArray& serverSql);
     int RunWrite(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
     void MarkWrites();
-    void Listen();
-    // Listens where the server's queue of notifications has room, else not at all; whether it does.
-    bool ListenWhileRoom(PgConnection& connection);
-    void FollowNotifyQueue(double usage);
-    // The trigger function that notifies of changes, made again by the administrator where it is of
-    // an older form (one that notifies into a full queue).
-    void RenewRowsChanged();
-    // Opens the watching session once (see watcher_).
-    void Watch();
-    void TakeNotifications();
+    void AfterNewSession();
+    void AskNews();
+    void TakeMarkedNews();
+    // What a snapshot of the server (and this session's own transaction in it, where it has one)
+    // tells of other sessions' commits.
+    void Heard(const QByteArray& snapshot, const QByteArray& ownTransaction);
     bool ReadStructureStamp();
-    // Whether a notice on the structure's channel (noticed now, or held open from inside a
-    // transaction) stands for a change that happened (see TakeNotifications).
-    bool StructureNoticeHeld(bool noticed);
+    bool StructureChangedElsewhere();
     void ReleaseAfter(const QByteArray& write, const QPair<QString, int64_t>& key);
     void StructureChanged();
     std::unique_ptr<TableUse> UseForStructureChange(const QString& table);
@@ -144,10 +141,6 @@ private:
     std::optional<bool> mayChangeStructure_;
     ServerSettings settings_;
     std::shared_ptr<PgConnection> connection_;
-    // A second session that only listens, made at the first transaction: the server holds back
-    // the notifications of a session inside a transaction until it ends, while what others
-    // commit meanwhile is what this one's next read sees.
-    std::unique_ptr<PgConnection> watcher_;
     PgDictionary dictionary_{*connection_};
     TableLocks locks_{QString()};
     QHash<QString, QByteArray> native_;   // native texts in the server's form
@@ -162,8 +155,7 @@ private:
     uint64_t dataVersion_ = 1;
     bool structureChangedInTransaction_ = false;
     std::optional<int64_t> structureStamp_;  // the structure's stamp when its definitions were last known
-    bool structureNoticeOpen_ = false;       // a notice is to be looked at again (see StructureNoticeHeld)
-    bool listening_ = false;  // the session listens, and a notification comes for every commit of others
+    PgCommitsSeen commits_;
 };
 
 }  // namespace qor::db::postgres

@@ -232,17 +232,14 @@ QByteArray ServedIdScript(const FieldDef& served, const QString& physicalName)
 
 }  // namespace
 
-// Other sessions learn of a change from one notification a transaction: the row trigger runs
-// until the transaction has sent it. Statement triggers are kept off inserts, updates and
-// deletes, since each statement of a transaction runs inside a savepoint of its own and the
-// server's cost of a statement trigger there outweighs the insert itself.
+// Statement triggers are kept off inserts, updates and deletes, since each statement of a
+// transaction runs inside a savepoint of its own and the server's cost of a statement trigger there
+// outweighs the insert itself. (Other sessions learn of changes from the server's snapshot, not
+// from the tables.)
 QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physicalName)
 {
     const QByteArray name = PgName(physicalName);
-    QByteArray sql = "CREATE TRIGGER " + TriggerName(physicalName, "changed") + " AFTER INSERT OR UPDATE OR DELETE ON "
-                   + name + " FOR EACH ROW WHEN (" + NotifiedTest() + ") EXECUTE FUNCTION qor_rows_changed();";
-    sql += "CREATE TRIGGER " + TriggerName(physicalName, "truncated") + " AFTER TRUNCATE ON " + name
-         + " FOR EACH STATEMENT EXECUTE FUNCTION qor_rows_changed();";
+    QByteArray sql;
     if (const FieldDef* autoInc = AutoIncField(table)) {
         // The row id is the ID, as in a data folder.
         sql += DrawFunctionScript(*autoInc, physicalName);
@@ -500,7 +497,7 @@ QByteArray SupportFunctionsScript()
            "   PERFORM public.qor_counter_raise(" + CounterName(IdCounterTable()) + ", top);"
            "  END LOOP;"
            " END $$;"
-         + RowsChangedFunctionScript() +
+         + RowsChangedGoneScript() +
            // The trigger of every table the ID counter serves asks this at each insert: in PL/pgSQL,
            // which keeps its plans for the session, and without a search path of its own, whose
            // setting at each call would cost the insert more than the rest of the trigger. It only
@@ -600,32 +597,12 @@ QByteArray UnreachedCounterTableSql()
          + QuoteLiteral(QString::fromUtf8(DrawFunctionName(IdCounterTable()))) + ") AND prosrc LIKE '%qor_counter_hold%')";
 }
 
-// A commit that notifies into a full queue fails, and any session that listens and never reads
-// can fill the queue: the transaction notifies only while the queue has room (NotifyQueueBounds),
-// and otherwise commits untold, which the workstations make up for by asking (see
-// CurrentNotifyQueueBounds).
-QByteArray RowsChangedFunctionBody()
+// The function by which the tables' triggers of an older form told other sessions of a change (a
+// notification a transaction), and with it those triggers: a workstation learns of others' changes
+// from the server's snapshot, which no user can fill or hold back.
+QByteArray RowsChangedGoneScript()
 {
-    return " BEGIN IF pg_catalog.pg_notification_queue_usage() < "
-         + QByteArray::number(CurrentNotifyQueueBounds().notifyBelow, 'g', 6)
-         + " THEN PERFORM pg_catalog.pg_notify('qor_data', ''); END IF; PERFORM set_config(" + NotifiedSetting()
-         + ", '1', true); RETURN NULL; END ";
-}
-
-QByteArray RowsChangedFunctionScript()
-{
-    return "CREATE OR REPLACE FUNCTION qor_rows_changed() RETURNS trigger LANGUAGE plpgsql AS $$" + RowsChangedFunctionBody()
-         + "$$;";
-}
-
-QByteArray NotifiedSetting()
-{
-    return "'qor.notified'";
-}
-
-QByteArray NotifiedTest()
-{
-    return "current_setting(" + NotifiedSetting() + ", true) IS DISTINCT FROM '1'";
+    return "DROP FUNCTION IF EXISTS qor_rows_changed() CASCADE;";
 }
 
 }  // namespace qor::db::postgres

@@ -38,14 +38,9 @@ QByteArray CounterName(const QString& physicalName);
 std::optional<QByteArray> CreateIndexSql(const TableDef& table, const IndexDef& index);
 // The server's name of an index: a name that would be too long is cut and ends in a hash.
 QByteArray PhysicalIndexName(const QString& table, const QString& index);
-// The setting, local to a transaction, that says it has told the other sessions of its changes;
-// and the test that it has not yet.
-QByteArray NotifiedSetting();
-QByteArray NotifiedTest();
-// The function the tables' triggers call to notify the other sessions of a change (its body as the
-// server keeps it, and the script that makes it again).
-QByteArray RowsChangedFunctionBody();
-QByteArray RowsChangedFunctionScript();
+// Drops what the tables' triggers of an older form called to notify the other sessions of a
+// change, with those triggers.
+QByteArray RowsChangedGoneScript();
 // The functions every table's triggers call and the table of draws they keep, made with the
 // catalogue and made again over an older form of them.
 QByteArray SupportFunctionsScript();

@@ -143,24 +143,6 @@ ReconnectBounds SetReconnectBounds(const ReconnectBounds& bounds)
     return before;
 }
 
-namespace {
-std::atomic<double> listenBelowShare{NotifyQueueBounds{}.listenBelow};
-std::atomic<double> notifyBelowShare{NotifyQueueBounds{}.notifyBelow};
-}  // namespace
-
-NotifyQueueBounds CurrentNotifyQueueBounds()
-{
-    return {listenBelowShare.load(), notifyBelowShare.load()};
-}
-
-NotifyQueueBounds SetNotifyQueueBounds(const NotifyQueueBounds& bounds)
-{
-    const NotifyQueueBounds before = CurrentNotifyQueueBounds();
-    listenBelowShare = bounds.listenBelow;
-    notifyBelowShare = bounds.notifyBelow;
-    return before;
-}
-
 LinkOptions UserFilesIgnored()
 {
     return {{"sslcert", kNoFile}, {"sslkey", kNoFile}, {"sslcrl", kNoFile}, {"sslcrldir", kNoFile}};

@@ -57,24 +57,6 @@ ReconnectBounds CurrentReconnectBounds();
 // Replaces the bounds (tests shorten them); returns the ones before.
 ReconnectBounds SetReconnectBounds(const ReconnectBounds& bounds);
 
-// How full the server's queue of notifications (shared by every database of the server) may be,
-// as the fraction the server reports (pg_notification_queue_usage), for each use of it. A session
-// that listens and never reads (any role may open one) holds the queue back for every other, and a
-// commit that notifies into a full queue fails: so
-// - a write's transaction notifies only while the queue is below notifyBelow, and otherwise
-//   commits without telling;
-// - a workstation listens only while the queue is below listenBelow, far under notifyBelow, and
-//   above it takes every question about the data as a change (no notification can be trusted to
-//   come), until the queue is back below it.
-struct NotifyQueueBounds {
-    double listenBelow = 0.01;
-    double notifyBelow = 0.5;
-};
-NotifyQueueBounds CurrentNotifyQueueBounds();
-// Replaces the bounds (tests move them; notifyBelow is written into a catalogue's functions when
-// the administrator opens it); returns the ones before.
-NotifyQueueBounds SetNotifyQueueBounds(const NotifyQueueBounds& bounds);
-
 // How each side of a link over the network finds the other gone without a word (a power cut, a
 // pulled cable, a laptop asleep): the workstation's side of the keepalives and of the bound on
 // unanswered data, as the server's side has them from SessionOptions.

@@ -181,8 +181,9 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
     });
 }
 
-// A table made before each table had a draw function of its own and a row trigger that tells
-// the other sessions of a change takes that form when the administrator opens the data set, and
+// A table made before each table had a draw function of its own, or with the triggers by which the
+// tables once told the other sessions of a change, takes the present form when the administrator
+// opens the data set, and
 // so does every table of a catalogue whose counters kept a transaction's draws where its session
 // could set them (before the table of draws); the data role, which may not change it, goes on
 // with the older form, which draws from the same counters. Counter functions that let a counter
@@ -210,6 +211,8 @@ void PgDatabase::RenewTableForms()
     // ahead of it, and a catalogue without the functions of that trigger or the structure's stamp.
     const QByteArray unstamped = "has_schema_privilege(current_schema(), 'CREATE') AND (to_regproc('qor_counter_past_served')"
                                  " IS NULL OR to_regclass('qor_dd_structure') IS NULL OR to_regclass('qor_dd_ahead') IS NULL)";
+    // A catalogue whose tables told other sessions of their changes by notifications.
+    const QByteArray notifying = "has_schema_privilege(current_schema(), 'CREATE') AND to_regproc('qor_rows_changed') IS NOT NULL";
     QByteArray servedPairs;
     for (const auto& [servedTable, servedField] : IdCounterServedFields())
         servedPairs += (servedPairs.isEmpty() ? "" : ", ") + QByteArray("(") + QuoteLiteral(FoldedName(servedTable)) + ", "
@@ -225,9 +228,9 @@ void PgDatabase::RenewTableForms()
         "SELECT DISTINCT c.relname::text FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
         " WHERE c.relnamespace = current_schema()::regnamespace AND has_schema_privilege(current_schema(), 'CREATE')"
         " AND (t.tgfoid IN (to_regproc('qor_counter_draw'), to_regproc('qor_counter_follows'))"
-        " OR (t.tgfoid = to_regproc('qor_rows_changed') AND t.tgtype & 1 = 0 AND t.tgtype & 28 <> 0))"
+        " OR t.tgfoid = to_regproc('qor_rows_changed'))"
         " UNION SELECT name::text FROM qor_dd_tables WHERE " + olderCounters + " UNION SELECT '' WHERE " + olderCounters
-        + " UNION SELECT '' WHERE " + unbounded + " UNION " + unguarded + " UNION SELECT '' WHERE " + unstamped
+        + " UNION SELECT '' WHERE " + unbounded + " UNION SELECT '' WHERE " + notifying + " UNION " + unguarded + " UNION SELECT '' WHERE " + unstamped
         + " UNION " + unserved + " UNION " + UnreachedCounterTableSql());
     if (older.rows.empty())
         return;

@@ -1,0 +1,274 @@
+// How a connection tells a link that stalls from one at work: the wait for an answer that checks on
+// its session on a link of its own, and the heartbeat that keeps a silent session alive.
+#include "platform/db/postgres/PgConnection.h"
+
+#include "platform/db/postgres/PgLink.h"
+#include "platform/db/postgres/PgSessionSettings.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <libpq-fe.h>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <utility>
+
+namespace qor::db::postgres {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+
+// Whether the session of a process is at work on what it was sent, as the server's catalogue
+// shows it: running a statement, not waiting for the rest of what was sent (ClientRead) nor stuck
+// sending its answer (ClientWrite). A session that has just finished is taken as at work too, its
+// answer may still be on its way. One the catalogue does not show (statistics off) cannot be told
+// from one at work.
+constexpr const char* kSessionAtWork =
+    "SELECT coalesce((SELECT CASE WHEN state = 'active' THEN coalesce(wait_event, '') NOT IN ('ClientRead', 'ClientWrite')"
+    " WHEN state LIKE 'idle%' THEN now() - state_change < $2::integer * interval '1 millisecond' ELSE true END"
+    " FROM pg_catalog.pg_stat_activity WHERE pid = $1::integer), false)";
+
+// A new link, made within the time or not at all. Refused: the server itself answered and would not
+// start a session (every connection slot taken, a server starting or shutting down), which it tells
+// by its error code; Unreached: anything else, as nothing answered in time, the system refused the
+// connection, or the link failed (TLS, the password) before the server said why.
+struct AskingLink {
+    enum Outcome { Made, Refused, Unreached };
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn{nullptr, &PQfinish};
+    Outcome outcome = Unreached;
+};
+
+// The server's codes for a session it will not start now; libpq shows the code of the server's
+// refusal in its message once asked for verbose errors, in whatever language the server speaks.
+bool ServerWouldNotStartSession(const PGconn* conn)
+{
+    static const QRegularExpression busy(QStringLiteral("\\b(53300|57P03):"));
+    return busy.match(QString::fromUtf8(PQerrorMessage(conn))).hasMatch();
+}
+
+AskingLink ConnectWithin(const QByteArray& connection, Clock::time_point end)
+{
+    AskingLink link;
+    link.conn.reset(PQconnectStart(connection.constData()));
+    PGconn* conn = link.conn.get();
+    if (!conn || PQstatus(conn) == CONNECTION_BAD)
+        return link;
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    for (;;) {
+        if (polling == PGRES_POLLING_OK || polling == PGRES_POLLING_FAILED) {
+            link.outcome = polling == PGRES_POLLING_OK         ? AskingLink::Made
+                           : ServerWouldNotStartSession(conn) ? AskingLink::Refused
+                                                               : AskingLink::Unreached;
+            return link;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0 || PQsocket(conn) < 0)
+            return link;
+        pollfd socket{PQsocket(conn), static_cast<short>(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = poll(&socket, 1, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR)
+            return link;
+        if (ready > 0)
+            polling = PQconnectPoll(conn);
+    }
+}
+
+// Waits until the link's answer is there, or for at most time; whether it is.
+bool AnsweredWithin(PGconn* conn, std::chrono::milliseconds time)
+{
+    const Clock::time_point end = Clock::now() + time;
+    while (PQisBusy(conn)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0 || PQsocket(conn) < 0)
+            return false;
+        pollfd link{PQsocket(conn), POLLIN, 0};
+        const int ready = poll(&link, 1, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0 && PQconsumeInput(conn) != 1)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::function<void()> PgConnection::Awaiting()
+{
+    return [this] { AwaitAnswer(); };
+}
+
+// libpq waits for an answer as long as it takes, and a link that stalls without closing never
+// brings one: the wait looks at the server's catalogue, on a link of its own, each time nothing
+// has been heard for the bound (LinkBounds). A long statement at work on the server is waited for;
+// otherwise the link is ended here, and the caller's check of the answer finds it lost and finds
+// out what became of the work. Returns false only when wake (the heartbeat's end) was signalled.
+bool PgConnection::AwaitAnswer(int wake)
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        return true;
+    if (!PQisBusy(conn_)) {
+        lastExchange_ = NowMs();
+        return true;
+    }
+    const std::chrono::milliseconds silence = CurrentLinkBounds().answerSilence;
+    Clock::time_point check = Clock::now() + silence;
+    while (PQisBusy(conn_)) {
+        const int socket = PQsocket(conn_);
+        if (PQflush(conn_) < 0 || socket < 0)
+            break;
+        pollfd links[2] = {{socket, POLLIN, 0}, {wake, POLLIN, 0}};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(check - Clock::now()).count();
+        const int ready = poll(links, wake >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (wake >= 0 && links[1].revents != 0)
+            return false;
+        if (ready > 0) {
+            if (PQconsumeInput(conn_) != 1)
+                break;
+            check = Clock::now() + silence;
+            continue;
+        }
+        // A check that could not be made tells nothing of this link, and an answer that came
+        // while the check was made shows the link alive.
+        if (CheckOnSession(silence) != SessionCheck::NotAtWork || AnswerArrived()) {
+            check = Clock::now() + silence;
+            continue;
+        }
+        // Ended on this side: libpq reads the end of the link, and the session is lost.
+        shutdown(socket, SHUT_RDWR);
+        PQconsumeInput(conn_);
+        break;
+    }
+    lastExchange_ = NowMs();
+    return true;
+}
+
+// Asked on a link of its own. A server that cannot be reached on it, or does not answer within
+// the bound, is not reached on this link either; one that answers but will not start a session
+// (every connection slot taken, shutting down) is reached, and the check is not made.
+PgConnection::SessionCheck PgConnection::CheckOnSession(std::chrono::milliseconds silence)
+{
+    const Clock::time_point end = Clock::now() + std::max(silence, std::chrono::milliseconds(10000));
+    const AskingLink asking = ConnectWithin(askingLink_, end);
+    if (asking.outcome != AskingLink::Made)
+        return asking.outcome == AskingLink::Refused ? SessionCheck::NotMade : SessionCheck::NotAtWork;
+    const QByteArray pid = QByteArray::number(PQbackendPID(conn_));
+    const QByteArray justDone = QByteArray::number(static_cast<qint64>(silence.count() / 2));
+    const char* values[] = {pid.constData(), justDone.constData()};
+    if (PQsendQueryParams(asking.conn.get(), kSessionAtWork, 2, nullptr, values, nullptr, nullptr, 0) != 1
+        || !AnsweredWithin(asking.conn.get(), std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())))
+        return SessionCheck::NotAtWork;
+    const Result answer(PQgetResult(asking.conn.get()));
+    if (PQresultStatus(answer.get()) != PGRES_TUPLES_OK || PQntuples(answer.get()) != 1)
+        return SessionCheck::NotMade;
+    return qstrcmp(PQgetvalue(answer.get(), 0, 0), "t") == 0 ? SessionCheck::AtWork : SessionCheck::NotAtWork;
+}
+
+// Whether bytes of the answer are there to read now, without waiting.
+bool PgConnection::AnswerArrived()
+{
+    pollfd link{PQsocket(conn_), POLLIN, 0};
+    if (link.fd < 0 || poll(&link, 1, 0) <= 0 || (link.revents & POLLIN) == 0)
+        return false;
+    PQconsumeInput(conn_);
+    return true;
+}
+
+// As libpq's PQexec, but waiting as AwaitAnswer does: the last answer. With trailing, the last
+// answer is a question asked behind the statements: its value goes there (empty where it failed),
+// and the answer before it is returned.
+pg_result* PgConnection::Exec(const char* sql, QByteArray* trailing)
+{
+    for (;;) {  // what an earlier command left unread
+        AwaitAnswer();
+        PGresult* left = PQgetResult(conn_);
+        if (!left)
+            break;
+        PQclear(left);
+    }
+    if (PQsendQuery(conn_, sql) != 1)
+        return nullptr;
+    PGresult* last = nullptr;
+    PGresult* before = nullptr;
+    for (;;) {
+        AwaitAnswer();
+        PGresult* result = PQgetResult(conn_);
+        if (!result)
+            break;
+        if (trailing)
+            PQclear(std::exchange(before, last));
+        else
+            PQclear(last);
+        last = result;
+        if (PQstatus(conn_) != CONNECTION_OK)
+            break;
+    }
+    if (!trailing)
+        return last;
+    trailing->clear();
+    if (PQresultStatus(last) != PGRES_TUPLES_OK || PQntuples(last) != 1 || !before) {
+        PQclear(before);
+        return last;  // the statements failed, or the link: the failure is the answer
+    }
+    *trailing = PQgetvalue(last, 0, 0);
+    PQclear(last);
+    return before;
+}
+
+// A session that has exchanged nothing for a while says it is alive: the server ends one that
+// has been idle for its bound (SessionOptions), so that a link that stalled frees what it held.
+// It waits while the connection is in use (it is not silent then), and never counts as one of
+// the caller's exchanges.
+void PgConnection::KeepAlive()
+{
+    std::unique_lock wait(beatMutex_);
+    while (!stopping_) {
+        const std::chrono::milliseconds every = CurrentLinkBounds().heartbeat;
+        const std::chrono::milliseconds since(NowMs() - lastExchange_.load());
+        if (since < every) {
+            beat_.wait_for(wait, every - since);
+            continue;
+        }
+        wait.unlock();
+        {
+            const std::unique_lock use(use_, std::try_to_lock);
+            if (use.owns_lock())
+                Beat();
+        }
+        wait.lock();
+        if (!stopping_)
+            beat_.wait_for(wait, every);
+    }
+}
+
+void PgConnection::Beat()
+{
+    if (!conn_ || lost_ || PQstatus(conn_) != CONNECTION_OK || PQisBusy(conn_) || PQsendQuery(conn_, "") != 1)
+        return;
+    for (;;) {
+        if (!AwaitAnswer(wake_))
+            return;
+        PGresult* result = PQgetResult(conn_);
+        if (!result)
+            return;
+        PQclear(result);
+    }
+}
+
+}  // namespace qor::db::postgres
