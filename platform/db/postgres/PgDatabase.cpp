@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <atomic>
 
 namespace qor::db::postgres {
 namespace {
@@ -624,6 +625,23 @@ void PgDatabase::StructureChanged()
     connection_->ForgetStatements();
 }
 
+namespace {
+// Structure changes made by this process's sessions: a hint to its other sessions to ask the
+// server's stamp before they open a table, so that a session that did not make the change does
+// not open the table by a definition of the time before it.
+std::atomic<uint64_t> structureChangesInProcess{0};
+}  // namespace
+
+std::shared_ptr<const TableDef> PgDatabase::TableToOpen(const QString& table)
+{
+    const uint64_t changes = structureChangesInProcess.load();
+    if (changes != structureChangesHeard_) {
+        structureChangesHeard_ = changes;
+        AskNews();
+    }
+    return CataloguedDatabase::TableToOpen(table);
+}
+
 void PgDatabase::ChangeStructure(const std::function<void()>& work)
 {
     connection_->InTransaction([&] {
@@ -634,6 +652,7 @@ void PgDatabase::ChangeStructure(const std::function<void()>& work)
     });
     StructureChanged();
     ReadStructureStamp();
+    structureChangesHeard_ = ++structureChangesInProcess;
 }
 
 bool PgDatabase::PhysicalTableExists(const QString& table)

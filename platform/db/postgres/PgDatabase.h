@@ -104,6 +104,9 @@ protected:
     bool IsMetaTable(const QString& name) const override { return PgDictionary::IsMetaTable(name); }
     bool PhysicalTableExists(const QString& table) override;
     void CreatePhysical(const TableDef& def) override;
+    // A table opened after another session of this process changed the structure is opened as the
+    // server now defines it.
+    std::shared_ptr<const TableDef> TableToOpen(const QString& table) override;
     // Runs DDL work in a transaction and tells the other sessions that the structure changed.
     void ChangeStructure(const std::function<void()>& work) override;
 
@@ -154,6 +157,7 @@ private:
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;
     bool structureChangedInTransaction_ = false;
+    uint64_t structureChangesHeard_ = 0;  // this process's structure changes this session knows of
     std::optional<int64_t> structureStamp_;  // the structure's stamp when its definitions were last known
     PgCommitsSeen commits_;
 };
