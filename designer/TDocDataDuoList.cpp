@@ -11,6 +11,7 @@
 #include <memory>
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/TField.h"
+#include "platform/db/TFloatField.h"
 #include "platform/report/TBaseReport.h"
 #include "platform/ui/UiServices.h"
 #include "records/QORArXactionTable.h"
@@ -93,19 +94,25 @@ void TDocDataDuoList::Print(TBaseReport* report, PrintWhatStuff what) {
     const bool numeric = amount && DuoListIsNumeric(amount);
     ListLines lines;
     lines.byCode = OneLinePerSaleCode && saleCode && numeric;
+    // A list of a part of the account shows each amount as the account counts it, so that the
+    // part adds up to what the contract's totals store; memo lines, which count in none, as stored.
+    const bool signedAmounts = saleCode && AccountPart != QORArXactionTable::AnyAccountPart &&
+                               AccountPart != QORArXactionTable::MemoPart && amount &&
+                               amount == static_cast<TField*>(transactions->GetAmount());
     Currency total;
     int read = 0;
     // The lines stop after the first records; the total goes on over every record, and the
     // records whose lines were left out are counted, so that the list says so.
     for (loop->First(); !loop->Eof(); loop->Next()) {
         const bool lineAllowed = read++ < MaxRecords;
+        const Currency value = signedAmounts ? transactions->SignedAmount() : numeric ? amount->AsCurrency() : Currency();
         if (saleCode) {
             if (!Includes(*transactions, saleCode->DisplayText())) continue;
-            if (numeric) total += amount->AsCurrency();
+            total += value;
             if (!IncludeList) continue;
         }
-        AddLine(lines, saleCode ? saleCode->DisplayText() : QString(), numeric ? amount->AsCurrency() : Currency(),
-                lineAllowed);
+        AddLine(lines, saleCode ? saleCode->DisplayText() : QString(), value, lineAllowed,
+                signedAmounts && value != amount->AsCurrency());
     }
     PrintEntries(report, lines.entries, lines.unshown, IncludeTotal ? 1 : 0);
     if (IncludeTotal) PrintTotal(report, total);
@@ -113,7 +120,8 @@ void TDocDataDuoList::Print(TBaseReport* report, PrintWhatStuff what) {
 
 // A record of a sale code that already has its line adds to that line, also past the records
 // whose lines print: the line shows what the code comes to.
-void TDocDataDuoList::AddLine(ListLines& lines, const QString& code, Currency amount, bool lineAllowed) const {
+void TDocDataDuoList::AddLine(ListLines& lines, const QString& code, Currency amount, bool lineAllowed,
+                              bool amountAsCounted) const {
     if (lines.byCode) {
         const auto same = std::find(lines.codes.begin(), lines.codes.end(), code);
         if (same != lines.codes.end()) {
@@ -124,10 +132,17 @@ void TDocDataDuoList::AddLine(ListLines& lines, const QString& code, Currency am
         }
     }
     if (!lineAllowed) {
-        ++lines.unshown;
+        // Left out as the list would have printed it: the records of one code make one line.
+        if (!lines.byCode) {
+            ++lines.unshown;
+        } else if (std::find(lines.unshownCodes.begin(), lines.unshownCodes.end(), code) == lines.unshownCodes.end()) {
+            lines.unshownCodes.push_back(code);
+            ++lines.unshown;
+        }
         return;
     }
     lines.entries.push_back(ReadEntry());
+    if (amountAsCounted) lines.entries.back().right = FormatAmount(amount);
     lines.codes.push_back(code);
     lines.sums.push_back(amount);
 }

@@ -53,7 +53,8 @@ public:
     bool OneLinePerSaleCode = false;
     // The part of the contract's account whose lines the list takes, as the transaction table
     // tells them apart: a statement shows the contract as sold, the charges added after it and
-    // the payments each under a heading of its own. Every line by default.
+    // the payments each under a heading of its own. Every line by default. A list of one part
+    // prints and totals the amounts as the account counts them (SignedAmount).
     QORArXactionTable::QORAccountPart AccountPart = QORArXactionTable::AnyAccountPart;
 
     QString SalesCodeFilter() const { return salesCodeFilter_; }
@@ -83,9 +84,12 @@ private:
         std::vector<ListEntry> entries;
         std::vector<QString> codes;    // per entry
         std::vector<Currency> sums;    // per entry
+        std::vector<QString> unshownCodes;  // one line each, by code
         int unshown = 0;
     };
-    void AddLine(ListLines& lines, const QString& code, Currency amount, bool lineAllowed) const;
+    // amountAsCounted: the record's amount prints as the account counts it, not as stored.
+    void AddLine(ListLines& lines, const QString& code, Currency amount, bool lineAllowed,
+                 bool amountAsCounted) const;
     // An amount of several records, as the right column shows one.
     QString FormatAmount(Currency amount) const;
     // The check that fails first, as its message; empty when the list can print.

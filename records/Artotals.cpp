@@ -99,8 +99,10 @@ int ArTotals::AddTransaction(QORArXactionTable* table) {
 int ArTotals::AddRow(const XactionTotalsFields& fields) {
     const TDateTime saleDate = TotalsFieldDate(fields.date);
     if (std::trunc(AsOfDate) != 0 && saleDate > AsOfDate) return -1;
-    const QString subClass = (fields.saleCode ? fields.saleCode->DisplayText() : QString()).left(2).toUpper();
-    if (subClass == QLatin1String("PM") || (subClass == QLatin1String("PN") && !IncludePN) ||
+    const QString code = fields.saleCode ? fields.saleCode->DisplayText() : QString();
+    const QString subClass = code.left(2).toUpper();
+    // The papers' rule: a line in none of the account's parts is in none of its totals.
+    if (!QORArXactionTable::CountsInBalance(code) || (subClass == QLatin1String("PN") && !IncludePN) ||
         (subClass == QLatin1String("PY") && !IncludePY))
         return -1;
 
@@ -109,7 +111,7 @@ int ArTotals::AddRow(const XactionTotalsFields& fields) {
     const int index = Items->AddObject(item->SaleCode, item);
     NeedsPosting = NeedsPosting || !TotalsFieldFlag(fields.posted);
     const Currency amount = item->Amount;
-    const Currency signedAmount = subClass == QLatin1String("PN") ? -amount : amount;
+    const Currency signedAmount = QORArXactionTable::SignedAmount(code, amount);
     Balance += signedAmount;
     if (saleDate > LastSaleDate) LastSaleDate = saleDate;
     if (TotalsFieldFlag(fields.onContract)) ContractAmount += signedAmount;

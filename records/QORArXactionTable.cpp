@@ -142,20 +142,59 @@ bool QORArXactionTable::GetOnContract() {
 namespace {
 // The sale-code class of the payments; a payment on the contract is part of the contract as sold.
 constexpr char kPaymentClass[] = "P";
+// Preneed funding applied: it counts against the balance whatever sign it is stored with.
+constexpr char kFundingSubClass[] = "PN";
+// Memo lines: recorded with the contract, counted in none of its totals.
+constexpr char kMemoSubClass[] = "PM";
+
+QString SubClassOf(const QString& saleCode) { return saleCode.left(2).toUpper(); }
+
+// The SQL condition that the upper-cased sale-code column begins with the prefix.
+QString CodeBeginsWith(const QString& saleCodeColumn, const char* prefix) {
+    return QStringLiteral("upper(coalesce(%1, '')) like '%2%'").arg(saleCodeColumn, QLatin1String(prefix));
+}
 }  // namespace
 
+QORArXactionTable::QORAccountPart QORArXactionTable::AccountPartOf(const QString& saleCode, bool onContract) {
+    if (!CountsInBalance(saleCode)) return MemoPart;
+    if (onContract) return SoldPart;
+    return saleCode.left(1).toUpper() == QLatin1String(kPaymentClass) ? PaymentPart : AdditionalPart;
+}
+
+bool QORArXactionTable::CountsInBalance(const QString& saleCode) {
+    return SubClassOf(saleCode) != QLatin1String(kMemoSubClass);
+}
+
+Currency QORArXactionTable::SignedAmount(const QString& saleCode, Currency amount) {
+    if (!CountsInBalance(saleCode)) return Currency();
+    return SubClassOf(saleCode) == QLatin1String(kFundingSubClass) ? -amount : amount;
+}
+
+QString QORArXactionTable::SignedAmountExpression(const QString& saleCodeColumn, const QString& amountColumn) {
+    return QStringLiteral("(case when %1 then 0 when %2 then -%3 else %3 end)")
+        .arg(CodeBeginsWith(saleCodeColumn, kMemoSubClass), CodeBeginsWith(saleCodeColumn, kFundingSubClass),
+             amountColumn);
+}
+
 QORArXactionTable::QORAccountPart QORArXactionTable::AccountPart() {
-    if (GetOnContract()) return SoldPart;
-    return SalesClass() == QLatin1String(kPaymentClass) ? PaymentPart : AdditionalPart;
+    return AccountPartOf(SaleCodeText(), GetOnContract());
+}
+
+Currency QORArXactionTable::SignedAmount() {
+    const TField* amount = GetAmount();
+    return amount ? SignedAmount(SaleCodeText(), amount->AsCurrency()) : Currency();
 }
 
 QString QORArXactionTable::AccountPartCondition(QORAccountPart part) {
+    const QString saleCode = QStringLiteral("SaleCode");
+    const QString memo = CodeBeginsWith(saleCode, kMemoSubClass);
     const QString onContract = QStringLiteral("coalesce(OnContract, False) = True");
-    const QString payment = QStringLiteral("upper(coalesce(SaleCode, '')) like '%1%'").arg(QLatin1String(kPaymentClass));
+    const QString payment = CodeBeginsWith(saleCode, kPaymentClass);
     switch (part) {
-    case SoldPart: return onContract;
-    case PaymentPart: return QStringLiteral("not (%1) and %2").arg(onContract, payment);
-    case AdditionalPart: return QStringLiteral("not (%1) and not (%2)").arg(onContract, payment);
+    case MemoPart: return memo;
+    case SoldPart: return QStringLiteral("not (%1) and %2").arg(memo, onContract);
+    case PaymentPart: return QStringLiteral("not (%1) and not (%2) and %3").arg(memo, onContract, payment);
+    case AdditionalPart: return QStringLiteral("not (%1) and not (%2) and not (%3)").arg(memo, onContract, payment);
     case AnyAccountPart: break;
     }
     return {};

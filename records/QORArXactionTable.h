@@ -32,11 +32,28 @@ public:
     explicit QORArXactionTable(QObject* owner = nullptr);
     ~QORArXactionTable() override;
 
-    // The parts of a contract's account that the family's papers show apart: the contract as
-    // sold (the lines on the contract), the charges added after it was sold, and the payments
-    // (lines of the payments' class off the contract). AnyAccountPart stands for every line.
-    enum QORAccountPart : int { AnyAccountPart, SoldPart, AdditionalPart, PaymentPart };
+    // The parts of a contract's account that the family's papers show apart, decided by one
+    // rule from the line's sale code and OnContract, the same rule the contract's stored totals
+    // follow:
+    //   "PM" lines, on the contract or off it: MemoPart, in no total and on no paper's sections;
+    //   any other line on the contract: SoldPart, the contract as sold (its contract amount);
+    //   off the contract, a code of the payments' class (beginning with "P"): PaymentPart;
+    //   off the contract, any other code: AdditionalPart, a charge added after the sale.
+    // Every line of a part but MemoPart counts in the balance with its signed amount: "PN"
+    // (preneed funding applied) negated, every other code as stored. AnyAccountPart stands for
+    // every line.
+    enum QORAccountPart : int { AnyAccountPart, SoldPart, AdditionalPart, PaymentPart, MemoPart };
     Q_ENUM(QORAccountPart)
+
+    // The rule on a sale code as stored (its class and subclass in either letter case).
+    static QORAccountPart AccountPartOf(const QString& saleCode, bool onContract);
+    // Whether a line of that code counts in the balance and the contract amount at all.
+    static bool CountsInBalance(const QString& saleCode);
+    // What a line of that code and stored amount adds to the balance (and, on the contract, to
+    // the contract amount); 0 for a line that does not count.
+    static Currency SignedAmount(const QString& saleCode, Currency amount);
+    // The same as an SQL expression over a transaction table's own columns.
+    static QString SignedAmountExpression(const QString& saleCodeColumn, const QString& amountColumn);
 
     // ---- Set-up ------------------------------------------------------------------------------
     QORContractType GetContractType() const { return contractType_; }
@@ -85,6 +102,8 @@ public:
     void SetOnContract(bool onContract);
     // The part of the account the current row is in (never AnyAccountPart).
     QORAccountPart AccountPart();
+    // The current row's signed amount (SignedAmount); 0 without an Amount field.
+    Currency SignedAmount();
     // The same rule as an SQL condition on a transaction table's own columns: the rows of that
     // part (every row for AnyAccountPart).
     static QString AccountPartCondition(QORAccountPart part);

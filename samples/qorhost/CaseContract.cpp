@@ -5,6 +5,7 @@
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
 #include "platform/ui/UiServices.h"
+#include "foundation/Qormoney.h"
 
 bool OpenCaseContractRow(QORArContractTable& contracts, const QString& caseNumber) {
     contracts.SetName(QStringLiteral("Atneed"));
@@ -26,10 +27,38 @@ QString CaseContractPaymentLabel(QORArXactionTable& payments) {
     return payments.FieldByName("Date")->DisplayText() + QStringLiteral("  ") + description;
 }
 
+namespace {
+
+// The line's code and amount as they were stored, so that a refund already asked about is not
+// asked about again at each save of its line.
+bool AsStored(QORArXactionTable& line, const TField& amount) {
+    if (line.State() != dsEdit) return false;
+    const TField* code = line.GetSaleCode();
+    return code && code->OldValue().AsString() == code->AsString() && !amount.OldValue().IsNull() &&
+           amount.OldValue().AsCurrency() == amount.AsCurrency();
+}
+
+// Yes, the default: a payment received, as a payment has always been taken whatever its sign.
+bool ReceivedFromTheFamily(QORArXactionTable& line, Currency amount) {
+    const QString description = line.GetDescription1() ? line.GetDescription1()->AsString().trimmed() : QString();
+    const QString what = description.isEmpty() ? QStringLiteral("This payment")
+                                               : QStringLiteral("The payment \"%1\"").arg(description);
+    return qor::ui().YesNo(QStringLiteral("%1 is entered as %2. Is it money received from the family?\n\n"
+                                          "Yes: it is stored as %3, a payment, and the balance goes down by %2.\n"
+                                          "No: it is money paid back to the family, stored as %2, and the "
+                                          "balance goes up by %2.")
+                               .arg(what, FormatCurrency(amount), FormatCurrency(-amount)),
+                           QStringLiteral("Payment or refund"));
+}
+
+}  // namespace
+
 void SettleAsPayment(QORArXactionTable& line) {
     if (line.SalesSubClass() != QLatin1String("PY")) return;
-    if (TField* amount = line.GetAmount(); amount && amount->AsCurrency() > Currency()) amount->SetAsCurrency(-amount->AsCurrency());
     line.SetOnContract(false);
+    TField* amount = line.GetAmount();
+    if (!amount || amount->AsCurrency() <= Currency() || AsStored(line, *amount)) return;
+    if (ReceivedFromTheFamily(line, amount->AsCurrency())) amount->SetAsCurrency(-amount->AsCurrency());
 }
 
 namespace {

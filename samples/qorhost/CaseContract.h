@@ -16,9 +16,12 @@ bool OpenCaseContractRow(QORArContractTable& contracts, const QString& caseNumbe
 // entered it, "03/02/2026  Payment, thank you".
 QString CaseContractPaymentLabel(QORArXactionTable& payments);
 
-// A payment ("PY") settles the contract: it is stored as the credit it is, whatever sign it was
-// typed with, and apart from what the contract charges, so that it lowers the balance and never
-// the charge. Any other line is left as it is. The line must be in edit or insert state.
+// A payment ("PY") settles the contract: it is stored apart from what the contract charges, so
+// that it moves the balance and never the charge, with the sign it counts with. Typed negative it
+// is a payment received, stored as typed. Typed positive, as a new amount, the person is asked:
+// money received from the family (the default) is stored negative, lowering the balance; money
+// paid back to the family (a refund) is stored as typed and raises it. Any other line is left as
+// it is. The line must be in edit or insert state.
 void SettleAsPayment(QORArXactionTable& line);
 
 // The contract's sales tax worked out again from its lines (new tax lines dated taxDate), and

@@ -26,7 +26,10 @@ CaseContractLines::CaseContractLines() {
     // A new line shows its contract's number and case at once.
     lines_.AfterInsert = [this](TDataSet*) { lines_.UpdateFromContract(&contract_); };
     lines_.BeforePost = [this](TDataSet*) { SettleAsPayment(lines_); };
-    lines_.AfterPost = [this](TDataSet*) { changed_ = true; };
+    lines_.AfterPost = [this](TDataSet*) {
+        changed_ = true;
+        ++storedLines_;
+    };
     lines_.AfterDelete = [this](TDataSet*) { changed_ = true; };
     lines_.SetFollowLines([this] { return FollowLines(); }, [this] { Undone(); });
     contract_.SetTaxStep([this] { return TaxOfSettings(); }, [this] { taxLines_.Refresh(); });

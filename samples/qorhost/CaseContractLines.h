@@ -40,6 +40,8 @@ public:
     bool Retotal();
     // Whether a line was stored or deleted since the lines opened.
     bool Changed() const { return changed_; }
+    // How many times a line was stored since the lines opened.
+    int StoredLines() const { return storedLines_; }
 
 private:
     // Inside the line's transaction: empty when the tax lines and totals were stored.
@@ -60,6 +62,7 @@ private:
     // Why the tax step refused, as it handed it over, for the one refusal the person is told.
     QString taxRefusal_;
     bool changed_ = false;
+    int storedLines_ = 0;
     // While the tax step stores the contract itself, its post must not set off the step again.
     bool workingOutTax_ = false;
 };

@@ -87,23 +87,35 @@ void RuleAcrossTheTable(QORReportGenerator& report) {
 }
 
 // A part of the account apart from the contract as sold: its heading, each line dated with its
-// amount, and what they come to, so that the balance adds up from the page. Nothing when the
-// part has no lines.
+// amount as the account counts it, and what they come to, so that the balance adds up from the
+// page. A part without lines prints its heading and a total of nothing, as the statement does.
+// The heading stays with the first line, and the total with the last line; a page the part runs
+// onto says again which part it is.
 void PrintAccountPart(QORReportGenerator& report, const QString& heading, QORArXactionTable& lines) {
-    lines.First();
-    if (lines.Eof()) return;
     TBaseReport& canvas = *report.BaseReport();
+    const auto printHeading = [&](const QString& text) {
+        UseTextFont(canvas, 10, {fsBold});
+        canvas.PrintLeft(text, report.GetReportLeft() + 0.05);
+        canvas.NewLine();
+        UseTextFont(canvas, 10, {});
+    };
+    // Heading, first line and total, or heading and total.
     UseTextFont(canvas, 10, {fsBold});
-    // The heading stays with its first line.
-    KeepOnPage(report, 3);
+    KeepOnPage(report, 4);
     canvas.NewLine();
-    canvas.PrintLeft(heading, report.GetReportLeft() + 0.05);
-    canvas.NewLine();
-    UseTextFont(canvas, 10, {});
+    printHeading(heading);
     Currency total;
-    for (; !lines.Eof(); lines.Next()) {
-        const Currency amount = lines.FieldByName("Amount")->AsCurrency();
-        PrintAmountLine(report, CaseContractPaymentLabel(lines), amount);
+    lines.First();
+    while (!lines.Eof()) {
+        const Currency amount = lines.SignedAmount();
+        const QString label = CaseContractPaymentLabel(lines);
+        lines.Next();
+        // The last line goes over with the total.
+        if (report.AutoPage(0, lines.Eof() ? 2 : 1)) {
+            report.PrintTitle();
+            printHeading(heading + QStringLiteral(" (continued)"));
+        }
+        PrintAmountLine(report, label, amount);
         total += amount;
     }
     UseTextFont(canvas, 10, {fsBold});
@@ -130,6 +142,10 @@ void PrintSignatureLines(QORReportGenerator& report, const QString& signer) {
 }
 
 }  // namespace
+
+QString CaseBalanceLabel(Currency balance) {
+    return balance < Currency() ? QStringLiteral("Owed to the family") : QStringLiteral("Balance due");
+}
 
 QString CaseContractLineKind(const QString& saleCode) {
     const QString code = saleCode.toUpper();
@@ -194,7 +210,8 @@ void PrintCaseContractSettlement(QORReportGenerator& report, const CaseContractA
     KeepOnPage(report, 2);
     canvas.NewLine();
     RuleAcrossTheTable(report);
-    PrintAmountLine(report, QStringLiteral("Balance due"), contract.FieldByName("CurrentBalance")->AsCurrency());
+    const Currency balance = contract.FieldByName("CurrentBalance")->AsCurrency();
+    PrintAmountLine(report, CaseBalanceLabel(balance), balance < Currency() ? -balance : balance);
     UseTextFont(canvas, 10, {});
     PrintSignatureLines(report, QStringLiteral("purchaser"));
     PrintSignatureLines(report, QStringLiteral("funeral director"));

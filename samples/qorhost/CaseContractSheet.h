@@ -5,6 +5,7 @@
 // and after the table the contract's total, the charges added after it was sold, each payment as
 // a credit, the balance due and the lines the purchaser and the funeral director sign and date.
 // Every page says whose contract it is and which page of how many it is.
+#include "platform/rtl/Currency.h"
 #include <QStringList>
 
 class QORArContractTable;
@@ -33,6 +34,10 @@ struct CaseContractAccount {
 // balance and the signature lines.
 void PrintCaseContractSettlement(QORReportGenerator& report, const CaseContractAccount& account,
                                  const QORArContractTable& contract);
+
+// What the balance is called on the papers: "Balance due", or for a balance below zero, which
+// the papers print as the amount it is, "Owed to the family".
+QString CaseBalanceLabel(Currency balance);
 
 // What a line of the contract is, by its sale code: "Services", "Merchandise", "Cash advances",
 // "Taxes" (sales and local alike) or "Other charges"; the table's lines are subtotalled by it.

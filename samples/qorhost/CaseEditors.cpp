@@ -41,6 +41,16 @@ QString NewTotals(bool stored, QORArContractTable& contract) {
              FormatCurrency(contract.FieldByName("CurrentBalance")->AsCurrency()));
 }
 
+// What the transaction editor stored: a cancel after Add Another still stored the lines before
+// it, "20 lines stored by Add Another, then cancelled".
+QString EditorOutcome(bool saved, const CaseContractLines& lines) {
+    if (saved) return QStringLiteral("saved");
+    const int stored = lines.StoredLines();
+    if (stored == 0) return QStringLiteral("cancelled");
+    return (stored == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(stored)) +
+           QStringLiteral(" stored by Add Another, then cancelled");
+}
+
 }  // namespace
 
 bool ShowPeopleBook(QORDBRichEdit* log) {
@@ -109,9 +119,7 @@ bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool add
     const bool saved = lines.Lines().FormInsert(QString()) == mrOk;
     if (lines.Lines().IsPostable()) lines.Lines().Cancel();
     const QString totals = lines.Changed() ? NewTotals(true, lines.Contract()) : QString();
-    ShowText(log, QStringLiteral("Transaction of contract %1: %2%3")
-                      .arg(number, saved ? QStringLiteral("saved") : QStringLiteral("cancelled"), totals),
-             0);
+    ShowText(log, QStringLiteral("Transaction of contract %1: %2%3").arg(number, EditorOutcome(saved, lines), totals), 0);
     return true;
 }
 

@@ -125,7 +125,7 @@ private:
     const std::unique_ptr<TStringField> kind_ = std::make_unique<TStringField>();
 };
 
-// What the contract charges, kind by kind and each kind in its sale codes' sort order, whatever
+// What the contract charges, as its contract amount counts each line, kind by kind and each kind in its sale codes' sort order, whatever
 // order the lines were entered in. Each tax is one line of what it comes to, dated when it was
 // last worked out: a change after a posting run adds the tax's difference as a line of its own,
 // and the family reads one line per tax, as the case form prints it. Every other line is a line
@@ -134,14 +134,16 @@ struct ContractCharges {
     explicit ContractCharges(const QString& contractId) {
         lines.SetAdsConnection(QORTable::TrevalinConnection);
         lines.SQL().Add(QStringLiteral("select max(Date) as Date, SaleCode, min(Description1) as Description1, "
-                                       "sum(Amount) as Amount, min(SortOrder) as SortOrder from AnXactions "
+                                       "sum(%5) as Amount, min(SortOrder) as SortOrder from AnXactions "
                                        "where ID = %1 and %2 "
                                        "group by SaleCode, case when %3 then 0 else rowid end "
                                        "order by %4, SortOrder, Date")
                             .arg(qor::db::QuoteSqlText(contractId),
                                  QORArXactionTable::AccountPartCondition(QORArXactionTable::SoldPart),
                                  CaseContractTaxLine(QStringLiteral("SaleCode")),
-                                 CaseContractLineKindOrder(QStringLiteral("SaleCode"))));
+                                 CaseContractLineKindOrder(QStringLiteral("SaleCode")),
+                                 QORArXactionTable::SignedAmountExpression(QStringLiteral("SaleCode"),
+                                                                           QStringLiteral("Amount"))));
     }
     QorAdsQuery lines;
     // Let go before the lines, which it leaves as it goes.

@@ -9,6 +9,7 @@
 #include "foundation/SupportTelephone.h"
 #include "platform/db/TStringField.h"
 #include "platform/rtl/TStringList.h"
+#include "records/Artotals.h"
 #include "records/QORArXactionTable.h"
 #include "records/Qorrelativestable.h"
 #include "tests/records/ContractFixture.h"
@@ -242,9 +243,36 @@ TEST_F(ListElements, OneLinePerSaleCodeAddsUpTheRecordsOfEachCode) {
     }
 }
 
+// Past the records whose lines print, a list of one line per sale code says what it leaves out
+// as it would have printed it: three records of two codes it shows no line of are two lines, and
+// a record of a code it shows adds to that code's line.
+TEST_F(ListElements, OneLinePerSaleCodeCountsTheLinesItLeavesOutByCode) {
+    AddLines(1, 39, "SS-01", 1);
+    AddLines(40, 1, "TX-01", 10);
+    AddLines(41, 1, "TX-02", 2);
+    AddLines(42, 1, "TX-03", 3);
+    AddLines(43, 1, "TX-02", 4);
+    AddLines(44, 1, "TX-01", 5);
+    OpenLines();
+    auto list = TransactionList();
+    list->SetHeight(2700);
+    TakeClasses(*list, kClasses, false);
+    list->IncludeTX = true;
+    list->OneLinePerSaleCode = true;
+    list->IncludeTotal = true;
+    list->TotalLabel = "Total: Taxes";
+    QStringList others;
+    EXPECT_EQ(Printed(*list, &others), QStringList({"Line 40"}));
+    EXPECT_EQ(others, (QStringList{"$15.00", "2 more lines not shown here: see the contract", "Total: Taxes", "$24.00"}));
+}
+
 // A statement lists the contract as sold, the charges added after it and the payments apart:
 // each list of a part takes that part's lines and no other, and so does the transaction table's
-// condition for the part, which the contract report reads.
+// condition for the part, which the contract report reads. The part and the sign of each line are
+// those of the contract's stored totals: "PN" funding counts against the balance, on the contract
+// too, "PM" memo lines count nowhere, and only a code that begins with P is a payment's. By hand:
+// sold 100.00 - 5.00 - 200.00 = -105.00; added 90.00 + 7.00 + 30.00 = 127.00; paid -50.00 - 20.00
+// = -70.00; balance -105.00 + 127.00 - 70.00 = -48.00.
 TEST_F(ListElements, EachPartOfTheAccountListsItsOwnLines) {
     AddLines(1, 1, "SS-01", 100);
     AddLines(2, 1, "CA-01", 90);
@@ -252,26 +280,36 @@ TEST_F(ListElements, EachPartOfTheAccountListsItsOwnLines) {
     AddLines(4, 1, "PY-01", -5);
     AddLines(5, 1, "", 7);
     AddLines(6, 1, "PN-01", 20);
-    Sql("UPDATE AnXactions SET OnContract = 1 WHERE Description1 IN ('Line 01', 'Line 04')");
+    AddLines(7, 1, "SP-01", 30);   // a charge whose code holds a P after its class
+    AddLines(8, 1, "PM-01", -300);
+    AddLines(9, 1, "PN-71", 200);
+    AddLines(10, 1, "pm-02", -40);
+    Sql("UPDATE AnXactions SET OnContract = 1 WHERE Description1 IN ('Line 01', 'Line 04', 'Line 09', 'Line 10')");
     OpenLines();
     const struct {
         QORArXactionTable::QORAccountPart part;
         QStringList lines;
+        QStringList amounts;
         const char* total;
-    } cases[] = {{QORArXactionTable::SoldPart, {"Line 01", "Line 04"}, "$95.00"},
-                 {QORArXactionTable::AdditionalPart, {"Line 02", "Line 05"}, "$97.00"},
-                 {QORArXactionTable::PaymentPart, {"Line 03", "Line 06"}, "-$30.00"},
-                 {QORArXactionTable::AnyAccountPart, {"Line 01", "Line 02", "Line 03", "Line 04", "Line 05", "Line 06"}, "$162.00"}};
+    } cases[] = {{QORArXactionTable::SoldPart, {"Line 01", "Line 04", "Line 09"}, {"$100.00", "-$5.00", "-$200.00"}, "-$105.00"},
+                 {QORArXactionTable::AdditionalPart, {"Line 02", "Line 05", "Line 07"}, {"$90.00", "$7.00", "$30.00"}, "$127.00"},
+                 {QORArXactionTable::PaymentPart, {"Line 03", "Line 06"}, {"-$50.00", "-$20.00"}, "-$70.00"},
+                 {QORArXactionTable::MemoPart, {"Line 08", "Line 10"}, {"-$300.00", "-$40.00"}, "-$340.00"},
+                 {QORArXactionTable::AnyAccountPart,
+                  {"Line 01", "Line 02", "Line 03", "Line 04", "Line 05", "Line 06", "Line 07", "Line 08", "Line 09", "Line 10"},
+                  {"$100.00", "$90.00", "-$50.00", "-$5.00", "$7.00", "$20.00", "$30.00", "-$300.00", "$200.00", "-$40.00"},
+                  "$52.00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.part));
         auto list = TransactionList();
         list->IncludeOther = true;
         list->IncludeTotal = true;
         list->TotalLabel = "Total";
+        list->SetPrintMask2("$#,##0.00;-$#,##0.00");
         list->AccountPart = c.part;
         QStringList others;
         EXPECT_EQ(Printed(*list, &others), c.lines);
-        EXPECT_EQ(others.mid(others.size() - 2), (QStringList{"Total", c.total}));
+        EXPECT_EQ(others, c.amounts + QStringList({"Total", c.total}));
 
         QORArXactionTable selected;
         selected.SetContractType(IsAtneed);
@@ -279,10 +317,19 @@ TEST_F(ListElements, EachPartOfTheAccountListsItsOwnLines) {
         selected.SetFiltered(true);
         ASSERT_TRUE(selected.Open());
         QStringList byCondition;
-        for (selected.First(); !selected.Eof(); selected.Next()) byCondition << selected.FieldByName("Description1")->AsString();
+        for (selected.First(); !selected.Eof(); selected.Next()) {
+            byCondition << selected.FieldByName("Description1")->AsString();
+            if (c.part != QORArXactionTable::AnyAccountPart) EXPECT_EQ(selected.AccountPart(), c.part);
+        }
         byCondition.sort();
         EXPECT_EQ(byCondition, c.lines);
     }
+    // The stored totals follow the same rule: the contract amount is the sold part's, the balance
+    // what the three parts come to.
+    ArTotals totals;
+    totals.AddTransactions(lines.get());
+    EXPECT_EQ(totals.ContractAmount, Currency(-105.0));
+    EXPECT_EQ(totals.Balance, Currency(-48.0));
 }
 
 TEST_F(ListElements, TheSaleCodeFilterKeepsOrDropsLines) {

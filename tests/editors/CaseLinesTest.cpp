@@ -42,6 +42,12 @@ protected:
         row->FieldByName("Amount")->SetAsFloat(amount);
     }
 
+    // A payment typed positive is asked about; answered as money received from the family.
+    static void ExpectReceived()
+    {
+        qor::test::Script().ExpectMessage("Is it money received from the family?", IDYES);
+    }
+
     // Every recalculation finds the run's two tax lines posted, and says so.
     static void ExpectPostedTaxKept()
     {
@@ -125,6 +131,8 @@ TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
             ExpectPostedTaxKept();
             form.SaveAndAddButton->click();
             TypeLine(form, "PY-01", QString(), 500);
+            // Typed positive, it is asked about: money received, the default.
+            ExpectReceived();
             ExpectPostedTaxKept();
             qor::test::Script().ExpectMessage("Removing existing tax entry.");
             form.SaveButton->click();
@@ -153,7 +161,8 @@ TEST_F(CaseLinesTest, LinesAddedByHandReachTheTotalsAndEveryPrintout)
                            "03/15/2026 CA-01 Flowers $150.00", "03/15/2026 CA-01 Death certificates $45.00",
                            "Total: Cash advances $195.00", "03/15/2026 TX-01 Sales tax $279.78",
                            "03/15/2026 TX-02 Local tax $50.00",
-                           "Total: Taxes $329.78", "Contract total $6,120.28", "Payments",
+                           "Total: Taxes $329.78", "Contract total $6,120.28", "Total: Additional charges $0.00",
+                           "Payments",
                            "03/15/2026 Payment, thank you -$1,000.00", "03/15/2026 Payment -$500.00",
                            "Total: Payments -$1,500.00", "Balance due $4,620.28"}))
         << report.toStdString();
@@ -211,6 +220,7 @@ TEST_F(CaseLinesTest, EveryLineCanBeChangedOrDeletedFromTheContractsList)
             EditLine("Payment, thank you", [](TArXactionEdit& form) {
                 form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(1200);
             });
+            ExpectReceived();
             ExpectPostedTaxKept();
             Script().ExpectMessage("Removing existing tax entry.");
             list.EditButton->click();
@@ -279,6 +289,77 @@ TEST_F(CaseLinesTest, AfterADeleteTheListStaysWhereThePersonWorked)
     ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, false));
     EXPECT_EQ(Sum("TX-01"), 22000);
     EXPECT_EQ(Sum("TX-02"), 5200);
+}
+
+// Records > Add a Transaction: money paid back to an overpaid family is entered as a payment's
+// line typed positive and answered as paid back; it is stored as typed and the balance rises by
+// it, on both papers too. Saved again unchanged, it is not asked about again. By hand: balance
+// 3,760.00 + 200.00 = 3,960.00; payments -1,000.00 + 200.00 = -800.00.
+TEST_F(CaseLinesTest, MoneyPaidBackToTheFamilyRaisesTheBalance)
+{
+    using qor::test::Script;
+    Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TArXactionEdit&>(dialog);
+            TypeLine(form, "PY-01", "Refund to family (overpaid)", 200);
+            Script().ExpectMessage("The payment \"Refund to family (overpaid)\" is entered as $200.00", IDNO);
+            ExpectPostedTaxKept();
+            form.SaveButton->click();
+        },
+        "TArXactionEdit");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, true));
+    const QString refund = "SELECT %1 FROM AnXactions WHERE Description1 = 'Refund to family (overpaid)'";
+    EXPECT_EQ(Cents(refund.arg("Amount")), 20000);
+    EXPECT_EQ(Int(refund.arg("OnContract")), 0);
+    EXPECT_EQ(Stored("OriginalCharge"), 476000);
+    EXPECT_EQ(Stored("CurrentBalance"), 396000);
+
+    // Its description changed in the list: no question, the amount stays as stored.
+    Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& list = static_cast<CaseLinesForm&>(dialog);
+            Pick(list, "Refund to family (overpaid)");
+            EditLine("Refund to family (overpaid)", [](TArXactionEdit& form) {
+                form.ArSource->DataSet()->FieldByName("Description1")->SetAsString("Refund to family");
+            });
+            ExpectPostedTaxKept();
+            list.EditButton->click();
+            list.CloseButton->click();
+        },
+        "CaseLinesForm");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, false));
+    EXPECT_EQ(Cents("SELECT Amount FROM AnXactions WHERE Description1 = 'Refund to family'"), 20000);
+    EXPECT_EQ(Stored("CurrentBalance"), 396000);
+
+    ASSERT_TRUE(PrintContractReport(&log, DataFolder(), true, caseNo)) << log.toPlainText().toStdString();
+    const QString report = PdfText(QDir(DataFolder()).filePath("Contract " + caseNo + ".pdf"));
+    EXPECT_EQ(LinesWith(report, {"Refund", "Total: Payments", "Balance due"}),
+              QStringList({"03/15/2026 Refund to family $200.00", "Total: Payments -$800.00", "Balance due $3,960.00"}))
+        << report.toStdString();
+}
+
+// Add Another stores each line as it goes: a cancel after it says what was stored, not only that
+// the last line was cancelled.
+TEST_F(CaseLinesTest, ACancelAfterAddAnotherSaysWhatWasStored)
+{
+    using qor::test::Script;
+    Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TArXactionEdit&>(dialog);
+            for (const char* organist : {"Organist", "Soloist"}) {
+                TypeLine(form, "CA-01", organist, 90);
+                ExpectPostedTaxKept();
+                form.SaveAndAddButton->click();
+            }
+            form.CancelButton->click();
+        },
+        "TArXactionEdit");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, true));
+    EXPECT_EQ(Stored("OriginalCharge"), 494000);
+    EXPECT_TRUE(log.toPlainText().contains("Transaction of contract " + caseNo +
+                                           ": 2 lines stored by Add Another, then cancelled; contract now $4,940.00, "
+                                           "balance $3,940.00"))
+        << log.toPlainText().toStdString();
 }
 
 }  // namespace

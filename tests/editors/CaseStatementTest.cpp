@@ -4,6 +4,7 @@
 // is on the statement once, readable, none over another, in the section the contract report puts
 // it in; each tax is one line of what it comes to; its totals are the sums of its lines; and the
 // contract report shows the same lines and totals.
+#include "CaseContractLines.h"
 #include "CaseDocument.h"
 #include "CaseForm.h"
 #include "CasePrints.h"
@@ -131,8 +132,11 @@ protected:
     void PrintStatement(qor::test::RecordingCanvas& canvas)
     {
         ASSERT_TRUE(QDir().mkpath(InstalledDocsDir()));
-        for (const char* file : {"Demo Case.form", "Demo Case 1.page", "Demo Case 2.page"})
+        for (const char* file : {"Demo Case.form", "Demo Case 1.page", "Demo Case 2.page"}) {
+            // Printed again after a change, over the copies of the first print.
+            QFile::remove(InstalledDocsDir(file));
             ASSERT_TRUE(QFile::copy(QStringLiteral(QORHOST_DOCS "/") + file, InstalledDocsDir(file))) << file;
+        }
         CaseForm caseForm(nullptr);
         ASSERT_TRUE(caseForm.OpenCase(&log, caseNo)) << log.toPlainText().toStdString();
         TForm window(&caseForm);
@@ -296,6 +300,10 @@ protected:
             } else if (text == "Contract total" || text == "Balance due") {
                 parts[text].total = CentsOf(amount);
                 heading.clear();
+            } else if (text == "Owed to the family") {
+                // A balance below zero, printed as the amount the family is owed.
+                parts["Balance due"].total = -CentsOf(amount);
+                heading.clear();
             } else if (heading.isEmpty()) {
                 continue;
             } else if (text == "Total: " + heading) {
@@ -390,6 +398,24 @@ protected:
         QStringList lines;
         for (const QString& line : text.split('\n')) lines << line.simplified();
         return lines;
+    }
+
+    // The contract's totals stored as the host stores them after its editor: by the contract's
+    // own totals step over its stored lines.
+    void StoreTotalsByTheContract()
+    {
+        CaseContractLines contract;
+        ASSERT_TRUE(contract.Open(caseNo)) << contract.Problem().toStdString();
+        ASSERT_TRUE(contract.Retotal());
+    }
+    qint64 Stored(const char* field) { return Cents(QStringLiteral("SELECT %1 FROM Atneed WHERE ContractNo = '%2'").arg(field, caseNo)); }
+    // Both papers, read back by part.
+    std::pair<std::map<QString, PrintedPart>, std::map<QString, PrintedPart>> BothPapers()
+    {
+        qor::test::RecordingCanvas canvas;
+        PrintStatement(canvas);
+        EXPECT_EQ(qor::test::OverlappingTexts(canvas.Page()).join("; ").toStdString(), "");
+        return {PartsOf(LinesOf(canvas.Page())), ReportPartsOf(LinesOfText(PrintedReportPages().join('\n')))};
     }
 
     int order = 100;
@@ -608,6 +634,119 @@ TEST_F(CaseStatementPrints, EveryPageOfTheContractReportSaysWhoseItIsAndWhichPag
                       deceased.mid(QString("Page: 1 of 1").size())) << pages.at(page).toStdString();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Preneed funding and a memo line, each on or off the contract, as the sale-code classes route
+// them and the contract's totals count them: "PM" lines count nowhere and print in no part; "PN"
+// funding counts against the balance, off the contract with the payments and credits, on it
+// against the contract total. Figures by hand, from the demo case (contract 4,760.00, paid
+// -1,000.00): with "PM-01" -300.00 and "PN-51" 1,000.00 off the contract, contract 4,760.00,
+// added charges 0.00, payments -1,000.00 - 1,000.00 = -2,000.00, balance 2,760.00; then with
+// "PN-71" 200.00 on the contract, contract 4,760.00 - 200.00 = 4,560.00, balance 2,560.00.
+TEST_F(CaseStatementPrints, PreneedFundingAndMemoLinesAddUpOnBothPapersAsStored)
+{
+    AddLine({"PM-01", "Pre-need trust funds applied", -300.00}, false);
+    AddLine({"PN-51", "Insurance policy assigned", 1000.00}, false);
+    const struct {
+        const char* step;
+        std::function<void()> add;
+        qint64 contract;
+        qint64 payments;
+        qint64 balance;
+    } steps[] = {
+        {"off the contract", [] {}, 476000, -200000, 276000},
+        {"and PN-71 on it", [this] { AddLine({"PN-71", "Contract funding applied", 200.00}, true); }, 456000, -200000, 256000},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.add();
+        StoreTotalsByTheContract();
+        EXPECT_EQ(Stored("OriginalCharge"), step.contract);
+        EXPECT_EQ(Stored("CurrentBalance"), step.balance);
+        const auto [statement, report] = BothPapers();
+        for (const auto* paper : {&statement, &report}) {
+            SCOPED_TRACE(paper == &statement ? "statement" : "report");
+            ExpectItAddsUp(*paper);
+            EXPECT_EQ(paper->at("Contract total").total, step.contract);
+            EXPECT_EQ(paper->at("Additional charges").total, 0);
+            EXPECT_EQ(paper->at("Payments").total, step.payments);
+            EXPECT_EQ(paper->at("Balance due").total, step.balance);
+            const PrintedPart& paid = paper->at("Payments");
+            const auto assigned = std::find_if(paid.texts.begin(), paid.texts.end(),
+                                               [](const QString& text) { return text.endsWith("Insurance policy assigned"); });
+            ASSERT_NE(assigned, paid.texts.end());
+            EXPECT_EQ(paid.lines.at(size_t(assigned - paid.texts.begin())), -100000);
+            for (const auto& [heading, part] : *paper)
+                EXPECT_EQ(part.texts.filter("Pre-need trust funds"), QStringList()) << heading.toStdString();
+        }
+        if (step.contract == 456000) {
+            for (const auto* paper : {&statement, &report}) {
+                EXPECT_EQ(paper->at("Other charges").texts.filter("Contract funding applied").size(), 1);
+                EXPECT_EQ(paper->at("Other charges").total, -20000);
+            }
+        }
+    }
+}
+
+// Paid more than the contract comes to: both papers say what the family is owed, as an amount,
+// and still add up to it. By hand: 4,760.00 - 1,000.00 - 5,000.00 = -1,240.00, owed 1,240.00.
+TEST_F(CaseStatementPrints, AnOverpaidCaseSaysWhatTheFamilyIsOwed)
+{
+    AddLine({"PY-01", "Payment, insurance", -5000.00}, false);
+    StoreTotalsByTheContract();
+    ASSERT_EQ(Stored("CurrentBalance"), -124000);
+    qor::test::RecordingCanvas canvas;
+    PrintStatement(canvas);
+    const auto lines = LinesOf(canvas.Page());
+    EXPECT_EQ(AmountOf(lines, "Owed to the family"), "$1,240.00");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.first == "Balance due"; }), 0);
+    const QStringList report = LinesOfText(PrintedReportPages().join('\n'));
+    EXPECT_EQ(report.count("Owed to the family $1,240.00"), 1) << report.join('\n').toStdString();
+    EXPECT_EQ(report.filter("Balance due"), QStringList());
+    ExpectItAddsUp(PartsOf(lines));
+    ExpectItAddsUp(ReportPartsOf(report));
+}
+
+// A case with no charge added after the sale prints the same sections on both papers: the
+// heading with a total of nothing, which the statement's fixed layout always shows.
+TEST_F(CaseStatementPrints, NoAddedChargesPrintsTheSameEmptySectionOnBothPapers)
+{
+    const QStringList report = LinesOfText(PrintedReportPages().join('\n'));
+    EXPECT_EQ(report.count("Additional charges"), 1) << report.join('\n').toStdString();
+    EXPECT_EQ(report.count("Total: Additional charges $0.00"), 1);
+    qor::test::RecordingCanvas canvas;
+    PrintStatement(canvas);
+    EXPECT_EQ(AmountOf(LinesOf(canvas.Page()), "Total: Additional charges"), "$0.00");
+}
+
+// Payments that run onto the report's next page take their heading with them, and the total
+// goes with at least the last payment: "Total: Payments" never stands alone under a page's title.
+TEST_F(CaseStatementPrints, ASectionsTotalNeverStandsAloneOnAPage)
+{
+    for (int i = 0; i < 6; ++i) AddLine({"PY-01", "Instalment", -10.00}, false);
+    bool brokeInPayments = false;
+    for (int extra = 0; extra < 60 && !brokeInPayments; ++extra) {
+        AddLine({"SS-01", "Extra service", 1.00});
+        StoreTotals();
+        const QStringList pages = PrintedReportPages();
+        for (int page = 1; page < pages.size(); ++page) {
+            const QStringList lines = LinesOfText(pages.at(page));
+            const int total = lines.indexOf("Total: Payments -$1,060.00");
+            if (total < 0) continue;
+            const int heading = std::max(lines.indexOf("Payments"), lines.indexOf("Payments (continued)"));
+            SCOPED_TRACE(pages.at(page).toStdString());
+            ASSERT_GE(heading, 0) << "extra " << extra;
+            EXPECT_LT(heading, total);
+            EXPECT_TRUE(lines.at(total - 1).endsWith("Instalment -$10.00")) << "extra " << extra;
+            brokeInPayments = brokeInPayments || lines.indexOf("Payments (continued)") >= 0 ||
+                              lines.indexOf("Payments") >= 0;
+        }
+    }
+    EXPECT_TRUE(brokeInPayments) << "no page break fell near the payments";
 }
 
 }  // namespace
