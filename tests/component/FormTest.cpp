@@ -148,6 +148,42 @@ TEST(Form, EnterClicksTheFocusedOrTheDeclaredDefaultButtonOnly) {
     EXPECT_EQ(ask.ShowModal(), mrOk) << "an OK button is the default";
 }
 
+// The keypad's Enter is Enter: on a focused button it clicks that button, not the form's default,
+// and in a box it clicks only the declared default, as Return does.
+TEST(Form, KeypadEnterClicksAsReturnDoes) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        TForm form;
+        form.SetCaption("Line");
+        auto* amount = new QLineEdit(&form);
+        auto* save = new TBitBtn(&form);
+        save->SetModalResult(mrOk);
+        save->SetDefault(true);
+        auto* another = new TBitBtn(&form);
+        QStringList clicked;
+        save->OnClick = [&] { clicked << "Save"; };
+        another->OnClick = [&] { clicked << "Add Another"; form.SetModalResult(mrNone); };
+        Script().ExpectForm([&](QDialog&) {
+            form.activateWindow();
+            QCoreApplication::processEvents();
+            another->setFocus();
+            qor::test::PressKey(*another, k.key, k.modifiers);
+            EXPECT_EQ(clicked, QStringList{"Add Another"}) << "the focused button, not the default";
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(form.isVisible());
+            amount->setFocus();
+            qor::test::PressKey(*amount, k.key, k.modifiers);
+            EXPECT_EQ(clicked, QStringList({"Add Another", "Save"}));
+        }, "Line");
+        EXPECT_EQ(form.ShowModal(), mrOk);
+    }
+}
+
 TEST(Form, EscapeAndCloseBoxGiveCancel) {
     {
         AskForm form;
