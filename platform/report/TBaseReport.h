@@ -44,6 +44,8 @@ public:
     double GetRightWaste() const { return setup_.waste.right(); }
     double GetBottomWaste() const { return setup_.waste.bottom(); }
     TOrientation Orientation() const { return setup_.orientation; }
+    // The paper, orientation and edges the canvas draws its next page on.
+    const TReportSetup& Setup() const { return setup_; }
     // Applies from the current page on; an empty page takes it at once.
     void SetOrientation(TOrientation orientation);
     // Size code 0 is a custom size given in inches; other codes name a paper of their own

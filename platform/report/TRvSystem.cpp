@@ -75,7 +75,6 @@ bool TRvSystem::Run(qor::PageSink& sink, bool forPrinter)
 {
     TReportSetup setup;
     PrepareSetup(setup, forPrinter);
-    runSetup_ = setup;
     TBaseReport report(setup, sink);
     report.OnPageStart = [this](int page) { ShowStatus(page); };
     ShowStatus(1);
@@ -121,7 +120,9 @@ int TRvSystem::CountPages(const std::function<void()>& draw)
     PageCounter counter;
     TBaseReport* const running = report_;
     {
-        TBaseReport canvas(runSetup_, counter);
+        // The paper as the run has it now: a report may turn its page or change its paper
+        // before it counts.
+        TBaseReport canvas(running->Setup(), counter);
         report_ = &canvas;
         // The running report gets its canvas back however draw ends.
         const struct Restore {

@@ -53,9 +53,10 @@ public:
     bool Execute();
     // The last status text shown.
     QString StatusText() const { return status_; }
-    // While a report runs: how many pages draw fills on the running report's paper, drawn onto
-    // a canvas of its own whose pages go nowhere, for a report that tells on each page how many
-    // it has. draw starts from the canvas's first page and finds BaseReport() on it.
+    // While a report runs: how many pages draw fills on the running report's paper (its size,
+    // orientation and edges as they stand when counting), drawn onto a canvas of its own whose
+    // pages go nowhere, for a report that tells on each page how many it has. draw starts from
+    // the canvas's first page and finds BaseReport() on it.
     int CountPages(const std::function<void()>& draw);
 
 protected:
@@ -78,6 +79,5 @@ private:
     void ShowStatus(int page);
 
     TBaseReport* report_ = nullptr;
-    TReportSetup runSetup_;  // the running report's
     QString status_;
 };

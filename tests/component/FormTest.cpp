@@ -24,6 +24,24 @@ struct AskForm : TForm {
     }
 };
 
+// A line form: an amount box, "Save" closing with OK and "Add Another" keeping the form open;
+// the buttons clicked, in order.
+struct LineForm : TForm {
+    QLineEdit* Amount = new QLineEdit(this);
+    TBitBtn* Save = new TBitBtn(this);
+    TBitBtn* Another = new TBitBtn(this);
+    QStringList Clicked;
+    LineForm() {
+        SetCaption("Line");
+        Save->SetModalResult(mrOk);
+        Save->OnClick = [this] { Clicked << "Save"; };
+        Another->OnClick = [this] {
+            Clicked << "Add Another";
+            SetModalResult(mrNone);
+        };
+    }
+};
+
 void PressEscape(QWidget& widget) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&widget, &escape);
@@ -111,32 +129,24 @@ TEST(Form, AResultSetOutsideAButtonClosesTheFormAfterAClickThatKeptItOpen) {
 // Enter clicks the button with the focus, else the button the form declares its default, and
 // nothing on a form that declares none: not the first button, nor one that had the focus before.
 TEST(Form, EnterClicksTheFocusedOrTheDeclaredDefaultButtonOnly) {
-    TForm form;
-    form.SetCaption("Line");
-    auto* amount = new QLineEdit(&form);
-    auto* save = new TBitBtn(&form);
-    save->SetModalResult(mrOk);
-    auto* another = new TBitBtn(&form);
-    QStringList clicked;
-    save->OnClick = [&] { clicked << "Save"; };
-    another->OnClick = [&] { clicked << "Add Another"; form.SetModalResult(mrNone); };
+    LineForm form;
     Script().ExpectForm([&](QDialog&) {
         form.activateWindow();
         QCoreApplication::processEvents();
-        amount->setFocus();
-        qor::test::PressKey(*amount, Qt::Key_Return);
-        EXPECT_TRUE(clicked.isEmpty()) << "Enter in a box of a form without a default button";
-        another->setFocus();
-        qor::test::PressKey(*another, Qt::Key_Return);
-        EXPECT_EQ(clicked, QStringList{"Add Another"});
-        amount->setFocus();
-        qor::test::PressKey(*amount, Qt::Key_Enter, Qt::KeypadModifier);
-        EXPECT_EQ(clicked, QStringList{"Add Another"}) << "the button that had the focus is no default";
+        form.Amount->setFocus();
+        qor::test::PressKey(*form.Amount, Qt::Key_Return);
+        EXPECT_TRUE(form.Clicked.isEmpty()) << "Enter in a box of a form without a default button";
+        form.Another->setFocus();
+        qor::test::PressKey(*form.Another, Qt::Key_Return);
+        EXPECT_EQ(form.Clicked, QStringList{"Add Another"});
+        form.Amount->setFocus();
+        qor::test::PressKey(*form.Amount, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(form.Clicked, QStringList{"Add Another"}) << "the button that had the focus is no default";
         QCoreApplication::processEvents();
         EXPECT_TRUE(form.isVisible());
-        save->SetDefault(true);
-        qor::test::PressKey(*amount, Qt::Key_Return);
-        EXPECT_EQ(clicked, QStringList({"Add Another", "Save"}));
+        form.Save->SetDefault(true);
+        qor::test::PressKey(*form.Amount, Qt::Key_Return);
+        EXPECT_EQ(form.Clicked, QStringList({"Add Another", "Save"}));
     }, "Line");
     EXPECT_EQ(form.ShowModal(), mrOk);
     AskForm ask;
@@ -146,6 +156,34 @@ TEST(Form, EnterClicksTheFocusedOrTheDeclaredDefaultButtonOnly) {
         qor::test::PressKey(*asked.Answer, Qt::Key_Return);
     }, "Ask");
     EXPECT_EQ(ask.ShowModal(), mrOk) << "an OK button is the default";
+}
+
+// The keypad's Enter is Enter: on a focused button it clicks that button, not the form's default,
+// and in a box it clicks only the declared default, as Return does.
+TEST(Form, KeypadEnterClicksAsReturnDoes) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        LineForm form;
+        form.Save->SetDefault(true);
+        Script().ExpectForm([&](QDialog&) {
+            form.activateWindow();
+            QCoreApplication::processEvents();
+            form.Another->setFocus();
+            qor::test::PressKey(*form.Another, k.key, k.modifiers);
+            EXPECT_EQ(form.Clicked, QStringList{"Add Another"}) << "the focused button, not the default";
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(form.isVisible());
+            form.Amount->setFocus();
+            qor::test::PressKey(*form.Amount, k.key, k.modifiers);
+            EXPECT_EQ(form.Clicked, QStringList({"Add Another", "Save"}));
+        }, "Line");
+        EXPECT_EQ(form.ShowModal(), mrOk);
+    }
 }
 
 TEST(Form, EscapeAndCloseBoxGiveCancel) {

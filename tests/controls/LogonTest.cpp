@@ -5,6 +5,8 @@
 #include "controls/Techpasswordform.h"
 #include "records/QorAccessCode.h"
 #include "tests/records/UserFolder.h"
+#include "tests/support/KeyEvents.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
@@ -100,6 +102,29 @@ TEST_F(LogonTest, TechnicianPasswordOrCodeOfTheDayLogsOn) {
     Script().ExpectForm(TypeLogOnThenCancel("", "maryPW"), "TLogon");
     Script().ExpectMessage("Invalid Password");
     EXPECT_EQ(logon.ShowModal(), mrCancel);
+}
+
+// The logon form declares no default button: Enter in the password box, from the keyboard or the
+// keypad, does nothing; on the focused "Log On" button either logs on as a click does.
+TEST_F(LogonTest, EnterLogsOnFromTheFocusedLogOnButtonOnly) {
+    TLogon logon;
+    Script().ExpectForm([](QDialog& form) {
+        auto& dialog = static_cast<TLogon&>(form);
+        form.activateWindow();
+        QCoreApplication::processEvents();
+        dialog.FileCombo->SetText("mary.user");
+        dialog.PasswordEdit->setText("maryPW");
+        dialog.PasswordEdit->setFocus();
+        qor::test::PressKey(*dialog.PasswordEdit, Qt::Key_Return);
+        qor::test::PressKey(*dialog.PasswordEdit, Qt::Key_Enter, Qt::KeypadModifier);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form.isVisible()) << "Enter in the password box";
+        EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), QString());
+        dialog.LogonButton->setFocus();
+        qor::test::PressKey(*dialog.LogonButton, Qt::Key_Enter, Qt::KeypadModifier);
+    }, "TLogon");
+    EXPECT_EQ(logon.ShowModal(), mrOk);
+    EXPECT_EQ(QorPermissionComponent::GetUserLogonFile(), "mary.user");
 }
 
 TEST_F(LogonTest, PickingAnotherUserClearsThePassword) {

@@ -318,6 +318,47 @@ TEST_F(CaseFormTest, EscapeWithAValueThatCannotBeStoredSaysSoOnceThenAsks)
         << log.toPlainText().toStdString();
 }
 
+// Escape with nothing typed but a value the case cannot take never closes the window unasked:
+// the refusal is said, then the question has nothing else to list. No keeps the window with the
+// value in its box to correct (put back as it was, Escape then has nothing to ask about); Yes
+// loses it, and the log says so.
+TEST_F(CaseFormTest, EscapeWithOnlyARefusedValueAsksBeforeLosingIt)
+{
+    AddWholeCase();
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "kept" : "lost");
+        CaseForm form(nullptr);
+        QORDBRichEdit log;
+        ASSERT_TRUE(form.OpenCase(&log, "2026-0041")) << log.toPlainText().toStdString();
+        const qor::test::BoxesTakeTheFocus::Scope boxes(form);
+        qor::test::Script().ExpectForm([answer](QDialog& shown) {
+            auto& caseForm = static_cast<CaseForm&>(shown);
+            auto& hours = ControlOf<TwwDBEdit>(caseForm, "DeathHoursEdit");
+            hours.setFocus();
+            hours.selectAll();
+            qor::test::TypeKeys(hours, "25");
+            qor::test::Script().ExpectMessage("'25' is not a valid hour of death (0-23)");
+            qor::test::Script().ExpectMessage(kLoseQuestion, answer);
+            qor::test::PressKey(hours, Qt::Key_Escape);
+            const auto& asked = qor::test::Script().Shown().back();
+            EXPECT_TRUE(asked.text.endsWith("since it was last saved?")) << asked.text.toStdString();
+            EXPECT_TRUE(asked.flags & MB_DEFBUTTON2) << "Enter keeps the window";
+            if (answer == IDYES) return;
+            ASSERT_TRUE(caseForm.isVisible());
+            EXPECT_EQ(caseForm.focusWidget(), &hours) << "back in the box to correct it";
+            EXPECT_EQ(hours.text(), "25");
+            hours.selectAll();
+            qor::test::TypeKeys(hours, "14");
+            qor::test::PressKey(hours, Qt::Key_Escape);
+        }, "CaseForm");
+        EXPECT_EQ(form.ShowModal(), mrCancel);
+        EXPECT_EQ(Text("SELECT Hours FROM Person WHERE PersonID = 77"), "14");
+        EXPECT_EQ(log.toPlainText().contains("Case 2026-0041: what was typed on the Case window was not saved"),
+                  answer == IDYES)
+            << log.toPlainText().toStdString();
+    }
+}
+
 // Escape keeps nothing unasked: No loses what was typed, and the log says so; with nothing typed
 // the window just closes.
 TEST_F(CaseFormTest, EscapeLosesWhatWasTypedOnlyWhenThePersonSaysSo)
