@@ -1,5 +1,6 @@
 #include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
+#include "data/LinkLoss.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
@@ -17,7 +18,7 @@ AdminTransaction::AdminTransaction(const QString& operation) : operation_(operat
         begun_ = true;
     } catch (...) {
         failed_ = true;
-        ShowLogMessage(operation_ + ": " + ErrorText(std::current_exception()));
+        if (!TellLinkLoss(operation_)) ShowLogMessage(operation_ + ": " + ErrorText(std::current_exception()));
     }
 }
 
@@ -56,7 +57,7 @@ bool AdminTransaction::Commit() {
 
 void AdminTransaction::CommitFailed() {
     failed_ = true;
-    ShowLogMessage(operation_ + ": " + ErrorText(std::current_exception()));
+    if (!TellLinkLoss(operation_)) ShowLogMessage(operation_ + ": " + ErrorText(std::current_exception()));
     Rollback();
 }
 

@@ -4,6 +4,7 @@
 #include "data/Aliaslookup.h"
 #include "data/Datafiles.h"
 #include "data/ErrorText.h"
+#include "data/LinkLoss.h"
 #include "data/QorAdsConnection.h"
 #include "foundation/QORDebugTimer.h"
 #include "foundation/Qorfields.h"
@@ -184,8 +185,9 @@ bool QORTable::Open() {
     try {
         TAdsTable::Open();
     } catch (...) {
-        ShowLogMessage("Error Opening " + GetFullName() + "\n" + GetFullPath() + ": " +
-                       ErrorText(std::current_exception()));
+        if (!qor::TellLinkLoss("Error Opening " + GetFullName()))
+            ShowLogMessage("Error Opening " + GetFullName() + "\n" + GetFullPath() + ": " +
+                           ErrorText(std::current_exception()));
     }
     return Active();
 }
@@ -195,7 +197,8 @@ void QORTable::Close() {
     try {
         TAdsTable::Close();
     } catch (...) {
-        ShowLogMessage("Error Closing: " + GetFullName() + ": " + ErrorText(std::current_exception()));
+        if (!qor::TellLinkLoss("Error Closing: " + GetFullName()))
+            ShowLogMessage("Error Closing: " + GetFullName() + ": " + ErrorText(std::current_exception()));
     }
     postFailed_ = false;
 }

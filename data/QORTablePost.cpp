@@ -2,6 +2,7 @@
 // check, error counting, the editor hooks and deletion.
 #include "data/QORTable.h"
 #include "data/ErrorText.h"
+#include "data/LinkLoss.h"
 #include "data/RecordIds.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorstatus.h"
@@ -76,7 +77,7 @@ void QORTable::Post() {
     } catch (const EDBEngineError& error) {
         postFailed_ = true;
         ++ErrorCount;
-        AdsShowError(error, RecordDescription());
+        if (!qor::TellLinkLoss(error, PostFailureMessage(state, keyText))) AdsShowError(error, RecordDescription());
     } catch (const ERecordRefused& refusal) {
         postFailed_ = true;
         ShowLogMessage(RefusalMessage(refusal.Message));
@@ -85,6 +86,7 @@ void QORTable::Post() {
         DebugNote(PostFailureMessage(state, keyText) + ": " + ErrorText(error));
     } catch (const std::exception& error) {
         postFailed_ = true;
+        if (qor::TellLinkLoss(error, PostFailureMessage(state, keyText))) return;
         const QString message = PostFailureMessage(state, keyText) + ": " + ErrorText(error);
         ShowLogMessage(message);
         DebugNote(message);
@@ -103,7 +105,8 @@ bool QORTable::PostInTransaction() {
     try {
         transaction = std::make_unique<qor::db::Transaction>(ConnectedDb());
     } catch (...) {
-        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
+        if (!qor::TellLinkLoss("Error Posting " + GetFullName()))
+            ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
         return false;
     }
     QORTable::Post();
@@ -111,7 +114,8 @@ bool QORTable::PostInTransaction() {
     try {
         transaction->Commit();
     } catch (...) {
-        ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
+        if (!qor::TellLinkLoss("Error Posting " + GetFullName()))
+            ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
         return false;
     }
     return true;
@@ -128,7 +132,8 @@ void QORTable::Cancel() {
         TAdsTable::Cancel();
         postFailed_ = false;
     } catch (const std::exception& error) {
-        ShowLogMessage("Error canceling " + GetFullName() + " [" + state + "]: " + ErrorText(error));
+        if (!qor::TellLinkLoss(error, "Error canceling " + GetFullName()))
+            ShowLogMessage("Error canceling " + GetFullName() + " [" + state + "]: " + ErrorText(error));
     }
 }
 
@@ -138,7 +143,8 @@ void QORTable::Edit() {
     try {
         TAdsTable::Edit();
     } catch (const std::exception& error) {
-        ShowLogMessage("Error Editing " + GetFullName() + " [" + state + "]: " + ErrorText(error));
+        if (!qor::TellLinkLoss(error, "Error Editing " + GetFullName()))
+            ShowLogMessage("Error Editing " + GetFullName() + " [" + state + "]: " + ErrorText(error));
     }
 }
 

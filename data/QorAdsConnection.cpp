@@ -1,5 +1,6 @@
 #include "data/QorAdsConnection.h"
 #include "data/QORTable.h"
+#include "data/LinkLoss.h"
 #include "foundation/Flagtext.h"
 #include "foundation/QORDebugTimer.h"
 #include "foundation/Qorpaths.h"
@@ -145,7 +146,7 @@ int QorAdsConnection::TryExecute(const QString& sql, QWidget* log) {
         LastTryExecuteError() = CurrentExceptionMessage();
         const QString text = "Sql execution error: \n" + sql + "\n" + LastTryExecuteError();
         ShowText(log, text);
-        ShowLogMessage(text);
+        if (!qor::TellLinkLoss("Sql execution error: " + sql)) ShowLogMessage(text);
         result = -1;
     }
     return result;

@@ -1,6 +1,7 @@
 #include "data/RecordIds.h"
 #include "data/Datafiles.h"
 #include "data/ErrorText.h"
+#include "data/LinkLoss.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
 #include "data/SaveActive.h"
@@ -73,21 +74,38 @@ QString DictionaryName(qor::db::Database& db, const QString& table, QString* fie
 
 }  // namespace
 
+namespace {
+
+int DrawFrom(QORTable& counter) {
+    counter.Insert();
+    counter.Post();
+    if (counter.PostFailed()) {
+        // The row never reached the table: nothing of ours to delete, and no ID to hand out. The
+        // post has told why (the counter held by another workstation, or used up), once.
+        counter.Cancel();
+        return 0;
+    }
+    const int id = counter.FieldByName("NextNumber")->AsInteger();
+    // The cursor stands on the row just posted; no other row is touched.
+    counter.Delete();
+    return id;
+}
+
+}  // namespace
+
+// A draw that fails on the way (the link lost, the row's delete refused) hands out no ID, as a
+// refused one: inside the caller's transaction its row went with it, and the caller's record is
+// refused without losing what was typed. A row left behind holds an ID no one uses.
 int GetNewID() {
     auto table = TemporaryTable(AsDataFile("NextNumber"));
     if (!table->Open()) return 0;  // the open has reported why
-    table->Insert();
-    table->Post();
-    if (table->PostFailed()) {
-        // The row never reached the table: nothing of ours to delete, and no ID to hand out. The
-        // post has told why (the counter held by another workstation, or used up), once.
-        table->Cancel();
+    try {
+        return DrawFrom(*table);
+    } catch (...) {
+        if (!qor::TellLinkLoss(QStringLiteral("Drawing a new record ID")))
+            ShowLogMessage("Unable to get a new record ID: " + ErrorText(std::current_exception()));
         return 0;
     }
-    const int id = table->FieldByName("NextNumber")->AsInteger();
-    // The cursor stands on the row just posted; no other row is touched.
-    table->Delete();
-    return id;
 }
 
 QString QORTable::MakeContractIdString(long id) { return QStringLiteral("%1").arg(id, 12, 10, QChar('0')); }
@@ -170,7 +188,7 @@ void ReportSeriesRefusal(const QString& fieldName) {
     try {
         throw;
     } catch (const EDBEngineError& error) {
-        AdsShowError(error, "Saving " + fieldName);
+        if (!qor::TellLinkLoss(error, "Saving " + fieldName)) AdsShowError(error, "Saving " + fieldName);
     } catch (...) {
         ShowLogMessage("Saving " + fieldName + ": " + ErrorText(std::current_exception()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A failure reported by the database engine, with the engine's error code.
 #include "platform/db/EDBEngineError.h"
+#include <cstdint>
 
 class EADSDatabaseError : public EDBEngineError {
 public:
@@ -22,4 +23,7 @@ public:
     // The link to the server was lost while a change or a commit was on its way, and whether the
     // server kept it could not be found out: the caller must not act as if it was undone.
     bool OutcomeUnknown = false;
+    // Not 0 when the link to the server was lost: the same for every failure that loss brings
+    // (each step of a transaction it undid), so that it is told once.
+    uint64_t LinkLoss = 0;
 };

@@ -212,6 +212,24 @@ TEST(IdCounterInADataFolder, AFolderHoldingRowsAheadOfTheCounterTakesRecordsAtIt
     EXPECT_GT(Draw(*reopened), highest);
 }
 
+// A data folder made before the counter kept IDs given to its own table out of its way (the round
+// before, with every other trigger): at its next open it takes that form, so that a row of the
+// counter's table far ahead of it (and deleted again) uses up no IDs.
+TEST(IdCounterInADataFolder, AFolderMadeBeforeTheCounterKeptGivenIdsTakesThatFormAtItsNextOpen)
+{
+    qor::test::TempFolder folder;
+    const QString file = folder.File("qor.add");
+    {
+        auto made = Database::Open(file, Schema());
+        made->ExecuteNative("DROP TRIGGER IF EXISTS \"nextnumber$id kept\"; DROP TRIGGER IF EXISTS \"nextnumber$id kept moved\"");
+    }
+    auto reopened = Database::Open(file, false);
+    const int64_t last = Draw(*reopened);
+    reopened->ExecuteNative("INSERT INTO NextNumber (NextNumber) VALUES (?)", {Variant(kLargestId)});
+    reopened->ExecuteNative("DELETE FROM NextNumber WHERE NextNumber = ?", {Variant(kLargestId)});
+    EXPECT_EQ(Draw(*reopened), last + 1);
+}
+
 // An ID past the largest a workstation holds, in a contract's text, never meets a draw: it is
 // stored and leaves the counter where it was, as does a text that is no ID.
 TEST_F(ServerCounterTest, AContractIdThatIsNoIdTheCounterHandsOutLeavesTheCounterAlone)

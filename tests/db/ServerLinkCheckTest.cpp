@@ -8,9 +8,13 @@
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/postgres/PgDatabase.h"
+#include "platform/db/postgres/PgRefusals.h"
 #include "platform/db/postgres/PgSessionSettings.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ScriptedUi.h"
 #include "tests/support/TestServer.h"
+#include "platform/ui/MessageButtons.h"
+#include "platform/ui/UiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +39,21 @@ QString LinkValue(Database& db, const QString& sql, const std::vector<Variant>& 
 class CheckedSoon : public test::LinkBoundsFor {
 public:
     static constexpr std::chrono::milliseconds kSilence{1000};
-    CheckedSoon() : ScopedBounds({std::chrono::minutes(10), std::chrono::milliseconds(3000), kSilence}) {}
+    CheckedSoon() : ScopedBounds({std::chrono::minutes(10), std::chrono::milliseconds(3000), kSilence, std::chrono::minutes(10)}) {}
 };
 
 class ServerLinkCheckTest : public test::ServerDatabaseTest {
 protected:
+    // Every further session of the data role on the database is refused (53300).
+    void RefuseNewSessions()
+    {
+        const int open = LinkValue(*db, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()").toInt();
+        RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" CONNECTION LIMIT %2").arg(target.database).arg(open));
+    }
+    void TakeNewSessions()
+    {
+        RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" CONNECTION LIMIT -1").arg(target.database));
+    }
     void MakeLongStatement()
     {
         db->ExecuteNative("CREATE FUNCTION qor_test_runs(milliseconds integer) RETURNS text LANGUAGE plpgsql AS $$"
@@ -58,17 +72,68 @@ TEST_F(ServerLinkCheckTest, ACheckTheServerWillNotTakeCutsNoLiveWork)
     MakeLongStatement();
     auto workstation = test::SecondSession(test::AsDataRole(qor::test::OverLoopback(target, ServerTarget::Tls::Verify)));
     const int pid = SessionPid(*workstation);
-    // Every further session of the data role on the database is refused.
-    const int open = LinkValue(*db, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()").toInt();
-    RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" CONNECTION LIMIT %2").arg(target.database).arg(open));
+    RefuseNewSessions();
     QString answer;
     const test::Refusal failure = test::ServerFailure([&] {
         answer = LinkValue(*workstation, "SELECT qor_test_runs(?)", {Variant(static_cast<int>(3 * CheckedSoon::kSilence.count()))});
     });
-    RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" CONNECTION LIMIT -1").arg(target.database));
+    TakeNewSessions();
     EXPECT_EQ(failure.message, "");
     EXPECT_EQ(answer, "done");
     EXPECT_EQ(SessionPid(*workstation), pid);
+}
+
+// What the server said when it would not start a session tells a server reached (the check not
+// made, nothing known against the link) from one not reached (the link stalled): its error code,
+// whatever it is and in whatever language the server speaks, against libpq's own words.
+TEST(ServerRefusal, IsToldByTheServersErrorCode)
+{
+    struct Case {
+        const char* reason;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  53300: sorry, too many clients already\n", true},
+        {"connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  57P03: the database system is shutting down\n", true},
+        {"connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  57P03: the database system is starting up\n", true},
+        {"connection to server at \"10.0.0.5\", port 6262 failed: SCHWERWIEGEND:  57P03: das Datenbanksystem fährt herunter\n", true},
+        {"connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  53300: remaining connection slots are reserved\n", true},
+        {"FATAL:  28P01: password authentication failed for user \"Trevalin\"\n", true},
+        {"connection to server at \"127.0.0.1\", port 54321 failed: Connection refused\n\tIs the server running on that host "
+         "and accepting TCP/IP connections?\n", false},
+        {"connection to server at \"127.0.0.1\", port 5432 failed: server closed the connection unexpectedly\n", false},
+        {"connection to server at \"127.0.0.1\", port 5432 failed: FATAL: received invalid response to SSL negotiation: E\n", false},
+        {"connection to server at \"127.0.0.1\", port 5432 failed: SSL error: certificate verify failed\n", false},
+        {"timeout expired\n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(postgres::ServerRefusedSession(QString::fromUtf8(c.reason)), c.refused) << c.reason;
+}
+
+// A stalled link whose checks the server will not take (every connection slot taken) is not waited
+// on without a word: once nothing has shown the link alive for the bound, the user is asked, and
+// waits on (asked again a bound later) or gives the link up, which the work then hears as a lost
+// link. Giving up is the answer a batch run takes.
+TEST_F(ServerLinkCheckTest, AStalledLinkNoCheckCanReachIsToldWithinTheBound)
+{
+    const test::LinkBoundsFor bounds({std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::milliseconds(300),
+                                      std::chrono::milliseconds(1200)});
+    const test::ReconnectBoundsFor reconnect({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
+    test::CuttableLink link;
+    auto workstation = test::WorkstationThrough(link, target);
+    link.Stall();
+    RefuseNewSessions();
+    qor::test::Script()
+        .ExpectMessage("takes no new connection", IDRETRY)
+        .ExpectMessage("takes no new connection", IDCANCEL);
+    const test::Refusal failure = test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); });
+    link.Cut();
+    TakeNewSessions();
+    EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable) << failure.message.toStdString();
+    const auto& shown = qor::test::Script().Shown();
+    ASSERT_EQ(shown.size(), 2u) << qor::test::Script().ShownTexts().join('|').toStdString();
+    EXPECT_TRUE(shown.back().text.contains("the link may be stalled")) << shown.back().text.toStdString();
+    EXPECT_EQ(qor::DefaultMessageButton(shown.back().flags), IDCANCEL) << "a batch run gives the link up";
 }
 
 // A check of the session that reaches no server (nothing listens at its address any more, or a new

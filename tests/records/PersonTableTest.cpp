@@ -246,6 +246,75 @@ TEST_P(PersonTable, AnIdTheCounterRefusesIsToldOnceAndNothingIsStored) {
     EXPECT_EQ(Int("SELECT count(*) FROM Person"), 0);
 }
 
+// A draw that fails on the way (its counter row's delete refused; on the server, the link lost
+// at that step, outside a transaction or inside the caller's) is a refused draw: the failure is
+// told once, as what it is, nothing escapes the insert, what was typed stays and nothing is
+// stored. Inside a transaction the steps after the lost link (another table opened, the post)
+// fail for the same reason and say nothing more.
+TEST_P(PersonTable, ADrawThatFailsOnTheWayIsToldOnceAndEscapesNothing) {
+    struct Case {
+        const char* name;
+        bool endsSession;
+        bool inTransaction;
+        const char* told;
+    };
+    const Case cases[] = {{"the delete refused", false, false, "the counter row stays"},
+                          {"the link lost", true, false, "was lost while a change was being stored"},
+                          {"the link lost inside a transaction", true, true, "the whole transaction was undone"}};
+    for (const Case& c : cases) {
+        if (c.endsSession && GetParam() != qor::test::Engine::Postgres) continue;
+        SCOPED_TRACE(c.name);
+        auto people = People();
+        ASSERT_TRUE(people->Open());
+        if (c.endsSession)
+            qor::test::CreateTrigger(*db, "cut", "BEFORE DELETE ON NextNumber", {}, {},
+                                     "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(30);");
+        else
+            qor::test::CreateRefusingTrigger(*db, "cut", "BEFORE DELETE ON NextNumber", "the counter row stays");
+        if (c.inTransaction) QORTable::TrevalinConnection->BeginTransaction();
+        const size_t shownBefore = Script().Shown().size();
+        Script().ExpectMessage(c.told);
+        EXPECT_NO_THROW(people->Insert());
+        people->FieldByName("LastName")->SetAsString("Public");
+        if (c.inTransaction) {
+            QORTable places(nullptr);
+            places.SetTableName("Places");
+            EXPECT_FALSE(places.Open());
+        }
+        people->Post();
+        EXPECT_TRUE(people->PostFailed());
+        EXPECT_EQ(people->FieldByName("LastName")->AsString(), "Public");
+        EXPECT_EQ(Script().Shown().size(), shownBefore + 1) << Script().ShownTexts().join('|').toStdString();
+        people->Cancel();
+        if (c.inTransaction) QORTable::TrevalinConnection->Rollback();
+        qor::test::DropTrigger(*db, "cut", "NextNumber");
+        Exec("DELETE FROM NextNumber");
+    }
+    EXPECT_EQ(Int("SELECT count(*) FROM Person"), 0);
+}
+
+// A refused draw belongs to the row it was drawn for: a later record whose ID is really missing
+// is reported as a bad ID.
+TEST_P(PersonTable, AfterARefusedDrawAMissingIdIsReportedAgain) {
+    auto people = People();
+    ASSERT_TRUE(people->Open());
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE DELETE ON NextNumber", "the counter row stays");
+    Script().ExpectMessage("the counter row stays");
+    people->Insert();
+    people->Cancel();
+    qor::test::DropTrigger(*db, "refuse", "NextNumber");
+    people->Insert();
+    EXPECT_GT(people->FieldByName("PersonID")->AsInteger(), 0);
+    people->FieldByName("PersonID")->SetAsInteger(0);
+    people->FieldByName("LastName")->SetAsString("Public");
+    Script().ExpectMessage("Bad ID");
+    Script().ExpectMessage("not saved");
+    people->Post();
+    EXPECT_TRUE(people->PostFailed());
+    people->Cancel();
+    EXPECT_EQ(Int("SELECT count(*) FROM Person"), 0);
+}
+
 TEST_P(PersonTable, ObituaryNameCarriesTheMaidenName) {
     struct Case {
         const char* first;

@@ -195,6 +195,9 @@ private:
     enum class SessionCheck { AtWork, NotAtWork, NotMade };
     SessionCheck CheckOnSession(std::chrono::milliseconds silence);
     bool AnswerArrived();
+    bool WaitsOnUnchecked(std::chrono::steady_clock::time_point& alive, std::chrono::milliseconds unchecked,
+                          bool canAsk) const;
+    bool UserWaitsOnUnchecked(std::chrono::milliseconds unheard) const;
     pg_result* Exec(const char* sql, QByteArray* trailing = nullptr);
     void KeepAlive();
     void Beat();
@@ -254,6 +257,7 @@ private:
     int nextCursor_ = 0;
     int depth_ = 0;
     bool lost_ = false;  // the session ended inside the transactions still open
+    uint64_t linkLoss_ = 0;  // the loss lost_ tells of (EADSDatabaseError::LinkLoss)
     bool readOnly_ = false;  // the open transaction is a read-only one (BeginRead)
     // The values of the statement Run runs, for what a failed one waited for.
     const std::vector<Variant>* checkedParams_ = nullptr;

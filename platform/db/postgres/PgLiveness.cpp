@@ -3,9 +3,10 @@
 #include "platform/db/postgres/PgConnection.h"
 
 #include "platform/db/postgres/PgLink.h"
+#include "platform/db/postgres/PgRefusals.h"
 #include "platform/db/postgres/PgSessionSettings.h"
+#include "platform/ui/UiServices.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,21 +40,18 @@ constexpr const char* kSessionAtWork =
     " FROM pg_catalog.pg_stat_activity WHERE pid = $1::integer), false)";
 
 // A new link, made within the time or not at all. Refused: the server itself answered and would not
-// start a session (every connection slot taken, a server starting or shutting down), which it tells
-// by its error code; Unreached: anything else, as nothing answered in time, the system refused the
-// connection, or the link failed (TLS, the password) before the server said why.
+// start a session (every connection slot taken, a server starting or shutting down, or any other
+// reason), which it tells by its error code; Unreached: anything else, as nothing answered in
+// time, the system refused the connection, or the link failed (TLS) before the server said why.
 struct AskingLink {
     enum Outcome { Made, Refused, Unreached };
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn{nullptr, &PQfinish};
     Outcome outcome = Unreached;
 };
 
-// The server's codes for a session it will not start now; libpq shows the code of the server's
-// refusal in its message once asked for verbose errors, in whatever language the server speaks.
 bool ServerWouldNotStartSession(const PGconn* conn)
 {
-    static const QRegularExpression busy(QStringLiteral("\\b(53300|57P03):"));
-    return busy.match(QString::fromUtf8(PQerrorMessage(conn))).hasMatch();
+    return ServerRefusedSession(QString::fromUtf8(PQerrorMessage(conn)));
 }
 
 AskingLink ConnectWithin(const QByteArray& connection, Clock::time_point end)
@@ -122,8 +120,10 @@ bool PgConnection::AwaitAnswer(int wake)
         lastExchange_ = NowMs();
         return true;
     }
-    const std::chrono::milliseconds silence = CurrentLinkBounds().answerSilence;
+    const LinkBounds bounds = CurrentLinkBounds();
+    const std::chrono::milliseconds silence = bounds.answerSilence;
     Clock::time_point check = Clock::now() + silence;
+    Clock::time_point alive = Clock::now();  // last shown alive: a byte of the answer, or at work
     while (PQisBusy(conn_)) {
         const int socket = PQsocket(conn_);
         if (PQflush(conn_) < 0 || socket < 0)
@@ -141,12 +141,18 @@ bool PgConnection::AwaitAnswer(int wake)
         if (ready > 0) {
             if (PQconsumeInput(conn_) != 1)
                 break;
-            check = Clock::now() + silence;
+            alive = Clock::now();
+            check = alive + silence;
             continue;
         }
-        // A check that could not be made tells nothing of this link, and an answer that came
-        // while the check was made shows the link alive.
-        if (CheckOnSession(silence) != SessionCheck::NotAtWork || AnswerArrived()) {
+        // An answer that came while the check was made shows the link alive.
+        const SessionCheck found = CheckOnSession(silence);
+        if (found == SessionCheck::AtWork || AnswerArrived()) {
+            alive = Clock::now();
+            check = alive + silence;
+            continue;
+        }
+        if (found == SessionCheck::NotMade && WaitsOnUnchecked(alive, bounds.unchecked, wake < 0)) {
             check = Clock::now() + silence;
             continue;
         }
@@ -157,6 +163,38 @@ bool PgConnection::AwaitAnswer(int wake)
     }
     lastExchange_ = NowMs();
     return true;
+}
+
+// A check that could not be made tells nothing of this link: it is waited on for a while, then
+// the user says (a live wait for what another workstation holds is not cut unasked). Where no one
+// can be asked (the heartbeat) it is given up. Asked again a while after the user waited on.
+bool PgConnection::WaitsOnUnchecked(std::chrono::steady_clock::time_point& alive, std::chrono::milliseconds unchecked,
+                                    bool canAsk) const
+{
+    const auto unheard = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - alive);
+    if (unheard < unchecked)
+        return true;
+    if (!canAsk || !UserWaitsOnUnchecked(unheard))
+        return false;
+    alive = Clock::now();
+    return true;
+}
+
+// A batch run's answer is to give the link up: nothing is then stored unseen, and what became of
+// the work is told as after any lost answer.
+bool PgConnection::UserWaitsOnUnchecked(std::chrono::milliseconds unheard) const
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(unheard).count();
+    return qor::ui().MessageBox(
+               QStringLiteral("The database server %1 has sent nothing for %2 seconds and takes no new connection now "
+                              "(every connection slot is taken, or it is starting up or shutting down), so this "
+                              "workstation cannot find out whether its link to the server still works: the link may "
+                              "be stalled. Retry to go on waiting for the server's answer, or Cancel to give the "
+                              "link up; you are then told what became of the work.")
+                   .arg(target_.Display())
+                   .arg(seconds),
+               QStringLiteral("Waiting for the database server"), MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2)
+        == IDRETRY;
 }
 
 // Asked on a link of its own. A server that cannot be reached on it, or does not answer within

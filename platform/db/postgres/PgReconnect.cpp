@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <libpq-fe.h>
 #include <mutex>
@@ -38,6 +39,13 @@ constexpr const char* kEndOldSession =
     " true)";
 // The pause between tries to reach a server that went away (ReconnectBounds).
 constexpr unsigned long kReconnectPause = 250;
+
+// Process-wide, so that no two losses of any connections share one.
+uint64_t NextLinkLoss()
+{
+    static std::atomic<uint64_t> last = 0;
+    return ++last;
+}
 
 }  // namespace
 
@@ -198,10 +206,15 @@ void PgConnection::RaiseLinkLost(const QByteArray& sql, Written inFlight)
                                  "Close the open tables and open them again.").arg(server, LocksLostText());
     else
         message = QStringLiteral("The connection to the database server %1 was lost; nothing was changed.").arg(server);
+    // A transaction already lost fails again at each step of the caller's until it rolls back: the
+    // same loss.
+    if (!lost_)
+        linkLoss_ = NextLinkLoss();
     lost_ = depth_ > 0;
     prepared_.clear();
     EADSDatabaseError error(message, EADSDatabaseError::ServerNotAvailable);
     error.OutcomeUnknown = inFlight == Written::Unknown && (depth_ > 0 || IsWrite(sql));
+    error.LinkLoss = linkLoss_;
     throw error;
 }
 

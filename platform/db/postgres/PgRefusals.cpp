@@ -154,6 +154,14 @@ void CheckSettingsFiles(const ServerTarget& target, const ServerSettings& settin
 // reason is kept only where it tells the user something the plain words do not. A server that
 // answers the request for TLS with an error could start no session for it (it is restarting, or
 // out of processes): it cannot be reached for now.
+// A code (SQLSTATE) is five digits and capitals, at least one a digit, which sets it apart from a
+// severity word such as FATAL; libpq puts it before the server's message, followed by a colon.
+bool ServerRefusedSession(const QString& reason)
+{
+    static const QRegularExpression code(QStringLiteral("(?<![0-9A-Za-z])(?=[A-Z]*[0-9])[0-9A-Z]{5}:"));
+    return code.match(reason).hasMatch();
+}
+
 EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSettings& settings, const QString& reason)
 {
     const QString server = target.Display();

@@ -26,6 +26,11 @@ QByteArray ServerSystemUser(const ServerSettings& settings);
 // report as something else, before anything is sent.
 void CheckSettingsFiles(const ServerTarget& target, const ServerSettings& settings);
 
+// Whether libpq's reason for a connection not made (asked for verbose errors) carries the server's
+// own refusal, by its error code (every connection slot taken, starting up or shutting down, or
+// any other), in whatever language the server speaks: the server was reached.
+bool ServerRefusedSession(const QString& reason);
+
 // Why a connection could not be made, from libpq's reason, in plain words naming the server.
 EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSettings& settings, const QString& reason);
 

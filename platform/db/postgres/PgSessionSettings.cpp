@@ -46,6 +46,7 @@ constexpr const char* kSessionOptions =
 std::atomic<int64_t> heartbeatMs{LinkBounds{}.heartbeat.count()};
 std::atomic<int64_t> serverEndsMs{LinkBounds{}.serverEnds.count()};
 std::atomic<int64_t> answerSilenceMs{LinkBounds{}.answerSilence.count()};
+std::atomic<int64_t> uncheckedMs{LinkBounds{}.unchecked.count()};
 
 // Where no file can be: a name under a device, which has no folder beneath it. libpq goes on
 // without a certificate, key or revocation list that is not there.
@@ -113,7 +114,7 @@ QByteArray SessionOptions()
 LinkBounds CurrentLinkBounds()
 {
     return {std::chrono::milliseconds(heartbeatMs.load()), std::chrono::milliseconds(serverEndsMs.load()),
-            std::chrono::milliseconds(answerSilenceMs.load())};
+            std::chrono::milliseconds(answerSilenceMs.load()), std::chrono::milliseconds(uncheckedMs.load())};
 }
 
 LinkBounds SetLinkBounds(const LinkBounds& bounds)
@@ -122,6 +123,7 @@ LinkBounds SetLinkBounds(const LinkBounds& bounds)
     heartbeatMs = bounds.heartbeat.count();
     serverEndsMs = bounds.serverEnds.count();
     answerSilenceMs = bounds.answerSilence.count();
+    uncheckedMs = bounds.unchecked.count();
     return before;
 }
 

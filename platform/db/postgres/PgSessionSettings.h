@@ -32,10 +32,16 @@ QByteArray SessionOptions();
 //   done, waiting for the rest of what was sent, stuck sending the answer, or gone, the link is
 //   stalled, and the workstation ends it and finds out what became of the work as after a lost
 //   answer. The question is asked again each answerSilence while the statement runs.
+// - A workstation whose question the server will not take (every connection slot taken, starting
+//   up or shutting down) knows nothing against the link and waits on; once nothing has shown the
+//   link alive for unchecked, the user hears that the link may be stalled and chooses to wait on
+//   (for another unchecked) or to give it up. Where no one can be asked (the heartbeat), it is
+//   given up.
 struct LinkBounds {
     std::chrono::milliseconds heartbeat{30000};
     std::chrono::milliseconds serverEnds{120000};
     std::chrono::milliseconds answerSilence{20000};
+    std::chrono::milliseconds unchecked{60000};
 };
 LinkBounds CurrentLinkBounds();
 // Replaces the bounds for the sessions made from then on (tests shorten them); returns the ones

@@ -3,7 +3,8 @@
 // enters them. The multi-workstation tests start several at once against one server.
 //   qor_workstation <program folder> <cases> [<export folder>]
 // Prints "CASE <number>" for each case kept, "FAILED" and the case's log for one that was not,
-// "DIALOG ..." for every dialog the record tables showed; exits 0 when every case was kept.
+// "DIALOG ..." for every dialog the record tables showed (its lines joined by " / "); exits 0 when
+// every case was kept.
 //   qor_workstation <program folder> --edit <person ID>
 // Puts the person in edit state with the last name "Edited", prints "EDITING", and posts or
 // cancels when standard input says "post" or "cancel" ("POSTED", "CANCELLED").
@@ -148,7 +149,10 @@ int main(int argc, char** argv) {
     }
     qunsetenv("adsini_path");
     qor::SetProgramFolder(args[1]);
-    qor::SetUi(std::make_unique<qor::BatchUiServices>([](const QString& line) { Print("DIALOG " + line); }));
+    // A dialog of several lines on one, so that every line of it is read as the dialog's.
+    qor::SetUi(std::make_unique<qor::BatchUiServices>([](const QString& line) {
+        Print("DIALOG " + QString(line).replace(QLatin1Char('\n'), QLatin1String(" / ")));
+    }));
     if (args[2] == QLatin1String("--edit") && args.size() > 3) return EditPerson(args[3].toInt());
     if (args[2] == QLatin1String("--preneed") && args.size() > 3) return EnterPreneeds(args[3].toInt());
     if (args[2] == QLatin1String("--restructure") && args.size() > 3) return RestructureDetails(args[3].toInt());
