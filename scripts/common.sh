@@ -51,9 +51,10 @@ qor_jobs() {
 # own and lock its owner out of them, and every later step writes there (ninja's log, the tests'
 # results, the demo's runtime folder). The way is a clone of one's own. In one's own checkout, a
 # build folder another account made, or a checkout one cannot write, is said with what to do.
-# Root writes everywhere and is not stopped.
+# Root writes everywhere and is not stopped, but for a path configuring cannot take (qor_checkout_path).
 qor_own_checkout() {
   local folder=$1
+  qor_checkout_path
   [ "$(id -u)" -ne 0 ] || return 0
   if [ ! -O "$root" ]; then
     echo "$(basename "$0"): this checkout ($root) is $(stat -c %U "$root")'s; $(id -un) cannot build or test in" \
@@ -68,6 +69,22 @@ qor_own_checkout() {
     return 0
   fi
   exit 1
+}
+
+# qor_checkout_path: stops, before anything is configured, when the checkout's path holds a letter
+# that CMake or Qt's CMake packages cannot take in a path (a double quote, a semicolon, a
+# backslash, a bracket or a bar): configuring would fail with a message about a missing Qt6 or
+# compiler that does not say why. Whoever runs the scripts is told, root too.
+qor_checkout_path() {
+  local letter shown
+  for letter in '"' ';' '\' '[' ']' '|' $'\n'; do
+    [[ "$root" != *"$letter"* ]] && continue
+    shown="'$letter'"
+    [ "$letter" != $'\n' ] || shown="a line break"
+    echo "$(basename "$0"): the path of this checkout ($root) holds $shown, which CMake and Qt cannot take in" \
+      "a path: configuring would fail (\"Could not find Qt6\"). Move the checkout, or clone it, to a path without one." >&2
+    exit 1
+  done
 }
 
 # qor_quote <text>: the text as one word of the shell, to be pasted into a command as it is:
@@ -343,6 +360,16 @@ qor_pg_as_server() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
+# qor_pg_temp: the folder that a cluster made for a while (the test server's) has its home in: TMPDIR,
+# or /tmp without one. The server's user must reach the home through it: for root, whose server
+# runs as postgres, a TMPDIR closed to that user (root's own 0700 one, as some CI make) gives way to
+# /tmp, where the home, made 0700 and the server user's, is no less private.
+qor_pg_temp() {
+  local temp=${TMPDIR:-/tmp}
+  [ "$(id -u)" -ne 0 ] || qor_pg_as_server test -x "$temp" 2>/dev/null || temp=/tmp
+  printf '%s\n' "$temp"
+}
+
 # qor_pg_superuser: the cluster's superuser, who connects over the socket without a password, as
 # the system user the server runs as (or root, which runs the server as that user) and nobody else.
 qor_pg_superuser() {
@@ -476,6 +503,48 @@ qor_pg_stop() {
     return 1
   fi
   [ -z "$socket" ] || qor_pg_socket_remove "$socket" "$data"
+}
+
+# qor_pg_stop_all <home> [mode]: stops whatever runs on the cluster, also one whose making was cut
+# short (its maker killed): its server as qor_pg_stop does (fast unless a mode is given), then what
+# pg_ctl cannot stop, initdb and the single-user server it runs, which work in the data folder or
+# name it on their command line. Sets qor_pg_stopped to 1 when something was running; fails,
+# having said so, when something is still there after five seconds.
+qor_pg_stopped=0
+qor_pg_stop_all() {
+  local home=$1 pids first
+  qor_pg_stopped=0
+  first=$(qor_pg_server_record "$home" 1) || first=0
+  # A single-user server writes its process id negative.
+  if [ "$first" -gt 0 ] 2>/dev/null && qor_pg_running "$home"; then
+    qor_pg_stopped=1
+    qor_pg_stop "$home" "${2:-fast}" || return 1
+  fi
+  for _ in $(seq 50); do
+    pids=$(qor_pg_processes_in "$home/data")
+    [ -n "$pids" ] || return 0
+    qor_pg_stopped=1
+    # shellcheck disable=SC2086
+    kill -KILL $pids 2>/dev/null || true
+    sleep 0.1
+  done
+  echo "$(basename "$0"): the processes $pids of the database server in $home could not be ended" >&2
+  return 1
+}
+
+# qor_pg_processes_in <data folder>: the ids of the processes that work in the data folder or name
+# it as an argument (initdb, pg_ctl, the server and its single-user form), this script's aside.
+qor_pg_processes_in() {
+  local data=$1 entry argument arguments
+  [ -d "$data" ] || return 0
+  for entry in /proc/[0-9]*; do
+    [ "${entry#/proc/}" != "$$" ] && [ "${entry#/proc/}" != "$BASHPID" ] || continue
+    if [ "$entry/cwd" -ef "$data" ]; then printf '%s ' "${entry#/proc/}"; continue; fi
+    mapfile -d '' arguments 2>/dev/null <"$entry/cmdline" || continue
+    for argument in ${arguments[@]+"${arguments[@]}"}; do
+      [ "$argument" != "$data" ] || { printf '%s ' "${entry#/proc/}"; break; }
+    done
+  done
 }
 
 # qor_pg_sql <home> <port> <database>: runs the SQL of standard input as the superuser.

@@ -16,7 +16,9 @@
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/db/postgres/PgSessionSettings.h"
 #include "platform/rtl/Currency.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/support/SocketFolder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestServer.h"
 
@@ -38,6 +40,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <cmath>
 #include <csignal>
@@ -163,10 +166,12 @@ private:
 // It keeps whatever comes back.
 class PasswordAskingListener {
 public:
-    // On a loopback port, or on the socket of port 6262 in socketFolder.
-    explicit PasswordAskingListener(const QString& socketFolder = QString())
+    // On a loopback port, or on the socket of port 6262 in the folder.
+    explicit PasswordAskingListener(const qor::test::SocketFolder* folder = nullptr)
     {
-        if (socketFolder.isEmpty()) {
+        // First: Heard() and the destructor reach the serving thread through it, whatever else fails.
+        if (pipe(control_) != 0) ADD_FAILURE() << "no pipe to the listener's thread";
+        if (folder == nullptr) {
             listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             sockaddr_in address{};
             address.sin_family = AF_INET;
@@ -179,15 +184,14 @@ public:
         } else {
             listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
             port_ = 6262;
-            socketPath_ = QFile::encodeName(socketFolder + "/.s.PGSQL." + QString::number(port_));
+            socketPath_ = folder->SocketPath(".s.PGSQL." + QString::number(port_));
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
-            std::memcpy(address.sun_path, socketPath_.constData(),
-                        std::min<size_t>(socketPath_.size(), sizeof address.sun_path - 1));
-            if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-                ADD_FAILURE() << "no socket for the listener in " << socketFolder.toStdString();
+            std::memcpy(address.sun_path, socketPath_.constData(), socketPath_.size());
+            if (socketPath_.isEmpty() || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                ADD_FAILURE() << "no socket for the listener in " << folder->Path().toStdString();
         }
-        if (listen(listener_, 4) != 0 || pipe(control_) != 0) ADD_FAILURE() << "the listener cannot listen";
+        if (listen(listener_, 4) != 0) ADD_FAILURE() << "the listener cannot listen";
         serving_ = std::thread([this] { Serve(); });
     }
     ~PasswordAskingListener()
@@ -207,7 +211,8 @@ public:
         std::unique_lock lock(mutex_);
         const int asked = ++drainsAsked_;
         (void)!write(control_[1], "d", 1);
-        drained_.wait(lock, [&] { return drainsDone_ >= asked; });
+        qor::test::AwaitState(drained_, lock, [&] { return drainsDone_ >= asked; },
+                              "the listener in the server's place to answer the links made to it");
         return heard_;
     }
     // The links made to it before the call, as Heard() counts them.
@@ -237,6 +242,9 @@ private:
     void AnswerWaitingLinks()
     {
         for (int link; (link = accept(listener_, nullptr, nullptr)) >= 0;) {
+            // A workstation gone silent half-way holds the listener no longer than the bound.
+            const timeval bound{qor::test::kStateBound.count(), 0};
+            setsockopt(link, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
             const QByteArray heard = Answer(link);
             close(link);
             std::lock_guard lock(mutex_);
@@ -405,9 +413,7 @@ TEST_F(ServerEngineTest, FailedConnectionsSayWhyAndNameTheServer)
 // the refusal says why. The installation's server user counts, not the one the environment names.
 TEST_F(ServerEngineTest, NoPasswordGoesToAServerThatHasNotProvenItself)
 {
-    const QString sockets = folder.File("sockets");
-    ASSERT_TRUE(QDir().mkpath(sockets));
-    ASSERT_EQ(chmod(QFile::encodeName(sockets).constData(), 0777), 0);
+    const qor::test::SocketFolder sockets(0777);
     // The server's system user, which the listener's maker is not.
     const QString listenerOwner = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
     const QByteArray serverUser = listenerOwner == "postgres" ? "qor-server" : "postgres";
@@ -434,10 +440,10 @@ TEST_F(ServerEngineTest, NoPasswordGoesToAServerThatHasNotProvenItself)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PasswordAskingListener listener(c.onSocket ? sockets : QString());
+        PasswordAskingListener listener(c.onSocket ? &sockets : nullptr);
         folder.Write("Security.ini", "[Database Server]\nServerUser=" + serverUser + "\n" +
                                          (c.withAuthority ? "CAFile=" + Server().caFile.toUtf8() + "\n" : QByteArray()));
-        const QString address = c.onSocket ? sockets : QStringLiteral("127.0.0.1");
+        const QString address = c.onSocket ? sockets.Path() : QStringLiteral("127.0.0.1");
         SetAliasResolver([&](const QString&) -> std::optional<AliasTarget> {
             return AliasTarget{"//127.0.0.1/" + target.database + "/qor.add", stADS_REMOTE, address,
                                QString::number(listener.Port()), "Trevalin"};
@@ -2316,7 +2322,8 @@ TEST_F(ServerEngineTest, PostsThroughServerRestartsAreStoredOnceOrSaidNotSaved)
     int told = 0;  // the posts whose outcome the workstation has told
     const auto awaitTold = [&](int count) {
         std::unique_lock lock(posting);
-        toldMore.wait(lock, [&] { return told >= count; });
+        qor::test::AwaitState(toldMore, lock, [&] { return told >= count; },
+                              "the workstation to tell the outcome of " + std::to_string(count) + " posts");
     };
     std::atomic<bool> restarting = true;
     std::thread restarts([&] {

@@ -6,6 +6,7 @@
 #include "platform/db/ServerTarget.h"
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/db/postgres/PgSessionSettings.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestServer.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -222,7 +224,8 @@ public:
     void AwaitFromWorkstationsBeyond(uint64_t count)
     {
         std::unique_lock lock(mutex_);
-        sent_.wait(lock, [&] { return fromWorkstations_ > count; });
+        qor::test::AwaitState(sent_, lock, [&] { return fromWorkstations_ > count; },
+                              "a workstation to send more than " + std::to_string(count) + " bytes through the link");
     }
     // The bytes passed on to the workstations so far.
     uint64_t ToWorkstations()
@@ -236,18 +239,22 @@ public:
     void DeliverHeldAndAwaitServer()
     {
         std::unique_lock lock(mutex_);
-        heldChanged_.wait(lock, [&] { return held_.has_value(); });
+        if (!qor::test::AwaitState(heldChanged_, lock, [&] { return held_.has_value(); },
+                                   "the link to hold bytes a workstation sent"))
+            return;
         if (held_->server >= 0)
             send(held_->server, held_->bytes.data(), held_->bytes.size(), MSG_NOSIGNAL);
         held_->delivered = true;
-        heldChanged_.wait(lock, [&] { return held_->server < 0 || held_->answered; });
+        qor::test::AwaitState(heldChanged_, lock, [&] { return held_->server < 0 || held_->answered; },
+                              "the server to answer the held bytes, or to close its side");
     }
 
 private:
     void AwaitCount(const int& counted, int count)
     {
         std::unique_lock lock(mutex_);
-        counted_.wait(lock, [&] { return counted >= count || !waiting_; });
+        qor::test::AwaitState(counted_, lock, [&] { return counted >= count || !waiting_; },
+                              std::to_string(count) + " new links in all at the link");
     }
     static sockaddr_in Loopback(int port)
     {
@@ -460,10 +467,15 @@ inline std::unique_ptr<postgres::PgDatabase> WorkstationThrough(const CuttableLi
 }
 
 // Waits until what the server's catalogue says meets the condition (an SQL truth), or until orElse
-// holds.
+// holds; fails the test, saying which, when neither comes within the bound.
 inline void AwaitServerState(const QString& condition, const std::function<bool()>& orElse = {})
 {
-    for (;;) {
+    for (const auto bound = std::chrono::steady_clock::now() + qor::test::kStateBound;;) {
+        if (std::chrono::steady_clock::now() > bound) {
+            ADD_FAILURE() << "gave up after " << qor::test::kStateBound.count() << " s waiting for the server's state "
+                          << condition.toStdString();
+            return;
+        }
         if (orElse && orElse())
             return;
         try {

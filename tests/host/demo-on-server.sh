@@ -9,7 +9,8 @@
 # all that, in a copy of the scripts alone, as in a fresh clone: each script's --help, a
 # mistyped option of the demo and runs without a display, none of which builds or makes anything;
 # and a first run that fails, or is killed, once its server has started: the server is stopped, or
-# left for "--server stop". The demo folders' paths hold a space, a comma and a letter beyond ASCII.
+# left for "--server stop"; killed at any point of making its server, nothing it started is unknown
+# to "--server stop" or stops the next run. The demo folders' paths hold a space, a comma and a letter beyond ASCII.
 #   demo-on-server.sh <qorhost program>
 set -uo pipefail
 host=${1:?the qorhost program}
@@ -19,8 +20,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/qor-demo-server-test.XXXXXX")
 # ("Smith, Jones"): libpq would take a comma in a socket's folder for a list of hosts.
 data="$work/dé mo, x"
 demo="$data/qor-demo"
-# The folder of the runs that fail half-way.
+# The folder of the runs that fail half-way, and of those killed before their server is recorded.
 cut="$work/Smith, Jones"
+unrecorded="$work/Doe, Jane é"
 failures=0
 
 # The cluster as last known, so that one a failed removal left behind goes too; never one the
@@ -36,6 +38,7 @@ cleanup() {
   local home
   [ ! -f "$demo/server/env" ] || load_server
   [ ! -f "$cut/server/env" ] || load_server "$cut"
+  [ ! -f "$unrecorded/server/env" ] || load_server "$unrecorded"
   for home in ${homes[@]+"${homes[@]}"}; do
     [ ! -d "$home/data" ] || qor_pg_stop "$home" immediate
     rm -rf "$home"
@@ -194,6 +197,66 @@ env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" "$root/scripts/demo" --batch --se
   fail "the run after the killed one exited $?"
 expect "$work/cut.txt" "demo: database server made in" "host: --batch --data $cut"
 run_demo --server stop --data "$cut" >"$work/stop.txt" 2>&1 || fail "the stop of the cut run's server exited $?"
+
+# A first run killed (with its process group) at any point of making its server leaves nothing
+# that --server stop does not know: killed the moment its server has started, before the port is
+# recorded, "--server stop" stops that server and removes its socket's folder; killed once initdb
+# has made the data folder, with initdb's single-user server still going on it (as when only the
+# script is killed and initdb runs on), "--server stop" ends that server, and so does the next run,
+# which makes the server whole. The host is not reached.
+unrecorded_runs() {
+  local stubs="$work/unrecorded-stubs" home pid socket
+  home="$unrecorded/server/cluster"
+  [ "$(id -u)" -ne 0 ] || home="$(getent passwd postgres | cut -d: -f6)/qor-demo/$(printf %s "$unrecorded" | sha256sum | cut -c1-16)"
+  homes+=("$home")
+  mkdir -p "$stubs"
+  # The first record the run writes once its server has started (a record is written through mktemp).
+  cat >"$stubs/mktemp" <<STUB
+#!/bin/sh
+case "\$1" in "$unrecorded/server/env."*)
+  if [ -f "$home/data/postmaster.pid" ]; then sed -n '1p;5p' "$home/data/postmaster.pid" >"$work/unrecorded.pid"; kill -KILL 0; fi ;;
+esac
+exec $(command -v mktemp) "\$@"
+STUB
+  chmod +x "$stubs/mktemp"
+  { PATH="$stubs:$PATH" setsid -w env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" \
+    "$root/scripts/demo" --batch --server --data "$unrecorded" >"$work/unrecorded.txt" 2>&1; } 2>/dev/null &&
+    fail "a run killed once its server started exited 0"
+  { read -r pid && read -r socket; } <"$work/unrecorded.pid" || fail "the killed run's server did not start: $(cat "$work/unrecorded.txt")"
+  run_demo --server stop --data "$unrecorded" >"$work/stop.txt" 2>&1 || fail "the stop after a run killed at its start exited $?"
+  expect "$work/stop.txt" "demo: database server stopped"
+  ended "${pid:-0}" || fail "--server stop left running the server of a run killed before recording it"
+  [ ! -e "${socket:-/nonexistent}" ] || fail "--server stop left the socket's folder $socket of a run killed at its start"
+  rm -f "$stubs/mktemp"
+
+  # Killed right after initdb (at the first certificate); a single-user server as initdb runs it.
+  printf '#!/bin/sh\n[ "$1" != req ] || kill -KILL 0\nexec %s "$@"\n' "$(command -v openssl)" >"$stubs/openssl"
+  chmod +x "$stubs/openssl"
+  { PATH="$stubs:$PATH" setsid -w env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" \
+    "$root/scripts/demo" --batch --server --data "$unrecorded" >"$work/unrecorded.txt" 2>&1; } 2>/dev/null &&
+    fail "a run killed after initdb exited 0"
+  [ -f "$home/data/PG_VERSION" ] || fail "the run killed after initdb left no data folder: $(cat "$work/unrecorded.txt")"
+  rm -f "$stubs/openssl"
+  # (A folder the host has made before: the stand-in host makes none.)
+  mkdir -p "$unrecorded/Bin" && : >"$unrecorded/Bin/Security.ini" && mkfifo "$work/single-user"
+  for next in "--server stop" "--batch --server"; do
+    qor_pg_as_server rm -f "$home/data/postmaster.pid"
+    qor_pg_as_server "$(qor_pg_bin)/postgres" --single -D "$home/data" postgres <"$work/single-user" >/dev/null 2>&1 &
+    exec {feeding}>"$work/single-user"
+    for _ in $(seq 600); do pid=$(sed -n 1p "$home/data/postmaster.pid" 2>/dev/null) && [ -n "$pid" ] && break; sleep 0.1; done
+    pid=${pid#-}
+    kill -0 "${pid:-0}" 2>/dev/null || fail "no single-user server runs on the killed run's data folder"
+    # shellcheck disable=SC2086
+    env -u DISPLAY XDG_DATA_HOME="$data" QOR_DEMO_HOST="$work/fake-host" "$root/scripts/demo" $next --data "$unrecorded" \
+      >"$work/next.txt" 2>&1 || fail "scripts/demo $next after a run killed in initdb exited $?: $(cat "$work/next.txt")"
+    ended "${pid:-0}" || fail "scripts/demo $next left initdb's single-user server running"
+    exec {feeding}>&-
+    wait "$!" 2>/dev/null
+  done
+  expect "$work/next.txt" "demo: database server made in" "host: --batch --data $unrecorded"
+  run_demo --server stop --data "$unrecorded" >"$work/stop.txt" 2>&1 || fail "the stop of the remade server exited $?"
+}
+unrecorded_runs
 
 year=$(date +%Y)
 # The demo's own options stand anywhere among the host's.

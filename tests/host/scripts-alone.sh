@@ -435,6 +435,41 @@ else
   echo "not root: no other account's checkout to try the scripts in"
 fi
 
+# A checkout whose path holds a letter CMake or Qt cannot take in a path (configuring would fail
+# with "Could not find Qt6") is said before anything is installed or configured, root's too.
+checkout_path_cases() {
+  local letter odd
+  for letter in '"' ';' '[' '|'; do
+    odd="$work/odd $letter path"
+    mkdir -p "$odd" && cp -r "$clone/scripts" "$clone/tests" "$odd/" && rm -f "$work/calls"
+    for script in test build; do
+      "$odd/scripts/$script" -j 2 >"$work/out.txt" 2>&1 && fail "scripts/$script in a checkout with $letter in its path exited 0"
+      expect "$work/out.txt" "$script: the path of this checkout ($odd) holds '$letter', which CMake and Qt cannot take"
+      [ ! -e "$work/calls" ] || fail "scripts/$script in a checkout with $letter in its path ran $(cat "$work/calls")"
+    done
+    [ ! -e "$odd/build" ] || fail "a checkout with $letter in its path got a build folder"
+    rm -rf "$odd"
+  done
+}
+checkout_path_cases
+
+# As root, a TMPDIR the server's user cannot enter (root's own 0700 one, as some CI set) holds no
+# test server's folder: the server starts and stops all the same, and leaves nothing.
+private_temp_cases() {
+  local private home
+  [ "$(id -u)" -eq 0 ] || { echo "not root: the test server runs as the tester, who enters their own TMPDIR"; return; }
+  private=$(mktemp -d "$servers/private.XXXXXX") && chmod 700 "$private"
+  TMPDIR=$private "$clone/scripts/pg-cluster" start "$private/server" >"$work/out.txt" 2>&1 ||
+    fail "pg-cluster start with a TMPDIR closed to postgres exited $?: $(cat "$work/out.txt")"
+  home=$(qor_record_value "$private/server/env" QOR_TEST_SERVER_HOME)
+  qor_pg_running "$home" || fail "no test server runs with a TMPDIR closed to postgres"
+  TMPDIR=$private "$clone/scripts/pg-cluster" stop "$private/server" >"$work/out.txt" 2>&1 ||
+    fail "pg-cluster stop with a TMPDIR closed to postgres exited $?: $(cat "$work/out.txt")"
+  [ -n "$home" ] && [ ! -e "$home" ] && [ ! -e "$private/server" ] || fail "the stop left the server folder ${home:-(none recorded)} or $private/server"
+  rm -rf "$private"
+}
+private_temp_cases
+
 if [ "$failures" -ne 0 ]; then
   cat "$work/out.txt" "$work/calls" 2>/dev/null
   exit 1
