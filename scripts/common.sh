@@ -4,7 +4,9 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # qor_configure <folder> [cmake arguments]: configures the folder unless it already is; after
-# that the build itself notices changed CMake files and new sources.
+# that the build itself notices changed CMake files and new sources. Fails as cmake does: CMake
+# writes build.ninja only once the whole configuration has been made, so a configuration that
+# failed or was interrupted is made again by the next run.
 qor_configure() {
   local folder=$1; shift
   if [ ! -f "$folder/build.ninja" ]; then
@@ -13,15 +15,35 @@ qor_configure() {
 }
 
 # qor_build_folder [--sanitize]: the build folder the other scripts use, configured: build/, or
-# build-sanitize/ for the build with the address and undefined-behaviour sanitizers.
+# build-sanitize/ for the build with the address and undefined-behaviour sanitizers. A folder that
+# could not be configured is said, and fails: nothing can be built in it.
 qor_build_folder() {
+  local folder="$root/build" options=()
   if [ "${1:-}" = --sanitize ]; then
-    qor_configure "$root/build-sanitize" -DQOR_SANITIZE=ON -DQOR_TEST_TIMEOUT=3600 >&2
-    echo "$root/build-sanitize"
-  else
-    qor_configure "$root/build" >&2
-    echo "$root/build"
+    folder="$root/build-sanitize"
+    options=(-DQOR_SANITIZE=ON -DQOR_TEST_TIMEOUT=3600)
   fi
+  if ! qor_configure "$folder" "${options[@]}" >&2; then
+    echo "$(basename "$0"): $folder could not be configured (see above); nothing was built" >&2
+    return 1
+  fi
+  echo "$folder"
+}
+
+# qor_interruptible <arguments>: runs the script again with Ctrl-C (and Quit) at their defaults when
+# it was started with them ignored, as a shell without job control starts a command in the
+# background, and as some editors and tools start theirs. A shell cannot trap a signal it was
+# started ignoring, while ninja, ctest and cmake's own children take Ctrl-C all the same: the
+# script would go on after them, unaware, to its next step (a build after an interrupted
+# configuration) or end without saying it was stopped.
+qor_interruptible() {
+  local ignored again=${QOR_INTERRUPTIBLE_AGAIN:-}
+  unset QOR_INTERRUPTIBLE_AGAIN
+  ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$$/status" 2>/dev/null) || return 0
+  # Bit 1 is SIGINT (2). (Bash ignores SIGQUIT itself, so whether Quit was ignored is not seen.)
+  [ -z "$again" ] && [ -n "$ignored" ] && (( 0x$ignored & 0x2 )) && command -v perl >/dev/null || return 0
+  QOR_INTERRUPTIBLE_AGAIN=1 exec perl -e '$SIG{INT} = $SIG{QUIT} = "DEFAULT"; exec { $ARGV[0] } @ARGV or die "perl: $ARGV[0]: $!\n"' \
+    bash "$0" "$@"
 }
 
 # qor_usage_error <message>: a mistake in how the script was called, said in a line of its own,
@@ -45,25 +67,26 @@ qor_jobs() {
   [[ "$1" =~ ^[1-9][0-9]*$ ]] || qor_usage_error "the number of jobs must be a whole number from 1, not '$1'"
 }
 
-# qor_own_checkout <build folder>: stops, before any step fails on it, when the checkout is
+# qor_own_checkout <build folder> [name]: stops, before any step fails on it, when the checkout is
 # another account's. A checkout is judged by who owns it, not by which build folder came first:
 # a member of a group that shares it would otherwise make build-release/ or build-sanitize/ their
 # own and lock its owner out of them, and every later step writes there (ninja's log, the tests'
 # results, the demo's runtime folder). The way is a clone of one's own. In one's own checkout, a
 # build folder another account made, or a checkout one cannot write, is said with what to do.
 # Root writes everywhere and is not stopped, but for a path configuring cannot take (qor_checkout_path).
+# The name said is the script's, or the one given.
 qor_own_checkout() {
-  local folder=$1
+  local folder=$1 name=${2:-$(basename "$0")}
   qor_checkout_path
   [ "$(id -u)" -ne 0 ] || return 0
   if [ ! -O "$root" ]; then
-    echo "$(basename "$0"): this checkout ($root) is $(stat -c %U "$root")'s; $(id -un) cannot build or test in" \
+    echo "$name: this checkout ($root) is $(stat -c %U "$root")'s; $(id -un) cannot build or test in" \
       "it. $(qor_clone_advice)" >&2
   elif [ -e "$folder" ] && [ ! -O "$folder" ]; then
-    echo "$(basename "$0"): $folder in this checkout was made by $(stat -c %U "$folder"); $(id -un) cannot build in" \
+    echo "$name: $folder in this checkout was made by $(stat -c %U "$folder"); $(id -un) cannot build in" \
       "it. Have $(stat -c %U "$folder") (or root) remove it, and run this again." >&2
   elif [ ! -e "$folder" ] && [ ! -w "$root" ]; then
-    echo "$(basename "$0"): $(id -un) cannot write in this checkout ($root), so no build folder can be made in it;" \
+    echo "$name: $(id -un) cannot write in this checkout ($root), so no build folder can be made in it;" \
       "give yourself the right to (chmod u+w \"$root\") and run this again." >&2
   else
     return 0
@@ -258,17 +281,23 @@ qor_run_keep() {
 # that after a whole run, or a second time, there is nothing left for it.
 qor_run_ended=""
 qor_end_run() {
-  local folder=$1 failed=0
+  local folder=$1 failed=0 server=false temp=false
   qor_run_ended=""
   if [ "$(qor_record_value "$folder/test-server/env" QOR_TEST_SERVER_SCRIPT 2>/dev/null)" = "$QOR_TEST_RUN" ]; then
     "$root/scripts/pg-cluster" stop "$folder/test-server" >/dev/null || failed=1
-    qor_run_ended="the run's test server was stopped and its temporary folder removed"
+    server=true
   fi
   qor_end_processes "$QOR_TEST_RUN" || failed=1
   if [ "$(qor_record_value "$folder/test-temp" script 2>/dev/null)" = "$QOR_TEST_RUN" ]; then
     "$root/tests/run-temp.sh" stop "$folder" || failed=1
-    qor_run_ended="the run's test server was stopped and its temporary folder removed"
+    temp=true
   fi
+  # Only what there was: a run of programs that need no server has none to stop.
+  case "$server $temp" in
+    "true true") qor_run_ended="the run's test server was stopped and its temporary folder removed" ;;
+    "true false") qor_run_ended="the run's test server was stopped" ;;
+    "false true") qor_run_ended="the run's temporary folder was removed" ;;
+  esac
   return "$failed"
 }
 

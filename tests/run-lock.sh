@@ -6,8 +6,9 @@ if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 #                                           (run-lock.cmake): takes the folder's lock for that
 #                                           ctest and prints the run's token; a ctest of the
 #                                           scripts/test run holding it goes on; beside another
-#                                           run, says whose and ends that ctest before it writes
-#                                           anything, its log included
+#                                           run, or in another account's checkout, says why and
+#                                           ends that ctest before it writes anything, its log
+#                                           included
 #   run-lock.sh keep <build folder> <run>   a run's keeper (started by qor_run_lock)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
@@ -29,18 +30,42 @@ ctest_run() {
   if [ -n "$holder" ] && { [ "$holder" = "$run" ] || [ "$holder" = "${QOR_RUN:-}" ]; } && qor_process_alive "$holder"; then
     return 0
   fi
-  # ctest reads this script's standard error to its end, which would be the keeper's, and may be
-  # ended before it passes it on: what is said goes straight to the ctest's own standard error.
-  # Where that cannot be opened, the keeper says nothing and a refusal is left to ctest to pass on.
-  local said="/proc/$ctest/fd/2"
-  if (: >>"$said") 2>/dev/null; then exec 2>>"$said"; else said=""; qor_keeper_messages=/dev/null; fi
-  if ! qor_run_lock "$build" ctest "$run"; then
-    # Ended before it writes its log over the log of the run that is going; a ctest reads this
-    # file before it opens its log, and has no other way to stop there.
-    [ -z "$said" ] || [ "$(cat "/proc/$ctest/comm" 2>/dev/null)" != ctest ] || kill -TERM "$ctest"
-    exit 1
-  fi
+  # ctest reads this script's standard error to its end, which would be the keeper's: the keeper
+  # speaks straight to the ctest's own standard error, or, where that cannot be opened (a socket),
+  # not at all.
+  qor_keeper_messages="/proc/$ctest/fd/2"
+  (: >>"$qor_keeper_messages") 2>/dev/null || qor_keeper_messages=/dev/null
+  # A member of a group that shares the checkout is refused as the scripts refuse them: the run
+  # would write the owner's lock, results and log as the member's.
+  (qor_own_checkout "$build" ctest) && qor_run_lock "$build" ctest "$run" || refuse "$ctest"
   printf '%s\n' "$QOR_TEST_RUN"
+}
+
+# refuse <ctest>: ends the ctest before it writes anything, its log over the log of the run that
+# is going included: a ctest reads this file before it opens its log, and has no other way to stop
+# there. What was said goes through ctest itself, whatever its standard error is: once ctest has
+# read this script's output to its end (and so passed it on), it waits for this script to end, and
+# is ended there.
+refuse() {
+  local ctest=$1 said
+  said=$(readlink "/proc/$$/fd/2") || said=""
+  exec >&- 2>&-
+  [ "$(cat "/proc/$ctest/comm" 2>/dev/null)" = ctest ] || exit 1
+  if [[ "$said" == pipe:* ]]; then
+    local start=$SECONDS
+    while reads "$ctest" "$said" && [ $((SECONDS - start)) -lt 30 ]; do sleep 0.05; done
+  fi
+  kill -TERM "$ctest"
+  exit 1
+}
+
+# reads <process> <pipe>: whether the process still holds the pipe open.
+reads() {
+  local fd
+  for fd in "/proc/$1/fd/"*; do
+    [ "$(readlink "$fd" 2>/dev/null)" != "$2" ] || return 0
+  done
+  return 1
 }
 
 case "$action" in

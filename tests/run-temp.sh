@@ -77,6 +77,10 @@ start() {
     exit 1
   fi
   remove || true
+  # From the folder's making to its record's, a signal (Ctrl-C at the terminal, the run's end) would
+  # leave a folder no record names, so nothing would remove it: the start is let finish, and the
+  # run that is stopping then removes the folder as its own.
+  trap '' INT TERM HUP
   owner=$(qor_process_identity "$PPID")
   folder=$(mktemp -d "${TMPDIR:-/tmp}/qor-tests.XXXXXXXXXX")
   chmod 711 -- "$folder"

@@ -12,7 +12,7 @@
 # path holds a space and a letter beyond ASCII.
 # What runs as another account (as root: the user nobody, and the servers as postgres) is a copy in
 # a folder that account reaches, wherever the checkout and TMPDIR are.
-#   scripts-alone.sh
+#   scripts-alone.sh [process guard]
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
 reachable=${TMPDIR:-/tmp}
@@ -469,6 +469,226 @@ private_temp_cases() {
   rm -rf "$private"
 }
 private_temp_cases
+
+# ---- Stopping a run wherever it is: at its configuration, at its build, at its tests, with the
+# programs it started in any state. These cases have stand-ins of their own (in stop-bin, before
+# the others on PATH), chosen by QOR_STOP_STUB; the process guard the test programs use is given
+# as the first argument (without it, the guard's cases are skipped).
+guard=${1:-}
+stop_bin="$work/stop-bin"
+mkdir -p "$stop_bin"
+# Listens on a Unix socket and says so; left to itself it never removes the socket, as a word
+# processor that is killed does not.
+cat >"$work/listen.pl" <<'LISTEN'
+use Socket;
+socket(my $listener, PF_UNIX, SOCK_STREAM, 0) or die "socket: $!";
+bind($listener, pack_sockaddr_un($ARGV[0])) or die "bind $ARGV[0]: $!";
+listen($listener, 1) or die "listen: $!";
+open(my $said, '>', $ARGV[1]) and close($said);
+sleep 600;
+LISTEN
+# cmake: a configuration that fails (fail), or one that takes a while and, as cmake's own children
+# do, takes Ctrl-C itself and fails (slow); otherwise the common stand-in.
+cat >"$stop_bin/cmake" <<STUB
+#!/bin/sh
+if [ "\$3" = -B ] && [ -n "\${QOR_STOP_CONFIGURE:-}" ]; then
+  echo "cmake \$*" >>"$work/calls"
+  [ "\$QOR_STOP_CONFIGURE" != fail ] || { echo "CMake Error: the stand-in configuration failed" >&2; exit 1; }
+  exec perl -e '\$SIG{INT} = sub { exit 1 }; open(my \$f, ">", "$work/configuring") and close(\$f); sleep 60; exit 0'
+fi
+exec "$work/bin/cmake" "\$@"
+STUB
+# ctest: with the run's temporary folder and no server, then a long test (temp); the real ctest
+# (real); a leftover in a session of its own that ignores TERM (stubborn); a program under the
+# process guard that listens on a socket, which the guard was told to remove (guard); a long test
+# that takes Ctrl-C itself and ends with 130, as ninja and ctest do (catch).
+cat >"$stop_bin/ctest" <<STUB
+#!/bin/sh
+case "\${QOR_STOP_STUB:-}" in
+  real) exec "$real_ctest" "\$@" ;;
+  "") exec "$work/bin/ctest" "\$@" ;;
+esac
+echo "ctest \$*" >>"$work/calls"
+echo "stand-in ctest: running"
+case "\$QOR_STOP_STUB" in
+  temp) "\$PWD/../tests/run-temp.sh" start "\$PWD" >/dev/null || exit 1 ;;
+  stubborn) setsid sh -c 'trap "" TERM; exec sleep 600' </dev/null >/dev/null 2>&1 & echo \$! >"$work/leftover"; exit 0 ;;
+  guard)
+    # Its standard input open as long as the guard runs, so that only a signal ends the guard.
+    "$guard" "\$QOR_STOP_SOCKET" -- perl "$work/listen.pl" "\$QOR_STOP_SOCKET" "$work/listening" <>"$work/guard-input" &
+    while [ ! -e "$work/listening" ] && kill -0 \$! 2>/dev/null; do sleep 0.1; done ;;
+  catch) exec perl -e '\$SIG{INT} = sub { exit 130 }; open(my \$f, ">", "$work/started") and close(\$f); sleep 60; exit 0' ;;
+esac
+: >"$work/started"
+sleep 60
+STUB
+chmod +x "$stop_bin/cmake" "$stop_bin/ctest"
+
+# start_stoppable <clone> <what the stand-ins do> [environment…]: starts scripts/test there as a
+# job of its own (see start_run) and waits until its ctest stand-in has started.
+start_stoppable() {
+  local where=$1 stub=$2; shift 2
+  rm -f "$work/started" "$work/listening"
+  set -m
+  env "$@" PATH="$stop_bin:$PATH" QOR_STOP_STUB="$stub" TMPDIR="$servers" "$where/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
+  run=$!
+  set +m
+  while [ ! -e "$work/started" ] && kill -0 "$run" 2>/dev/null; do sleep 0.1; done
+  [ -e "$work/started" ] || fail "the run ($stub) did not start its tests: $(cat "$work/run.txt")"
+}
+
+# The office's socket, removed by the guard once the program under it is gone, also when the run
+# is stopped (TERM: the script ends what it started) or killed outright (KILL: its keeper does):
+# the guard is sent TERM with the program and cleans up before it ends.
+stop_guarded_program() {
+  local how socket_folder socket
+  [ -n "$guard" ] || { echo "no process guard given: its clean-up after a stopped run is not tried"; return; }
+  socket_folder=$(mktemp -d /tmp/qor-guard-test.XXXXXX)
+  socket="$socket_folder/OSL_PIPE_test"
+  mkfifo "$work/guard-input"
+  for how in TERM KILL; do
+    start_stoppable "$clone" guard QOR_STOP_SOCKET="$socket"
+    [ -S "$socket" ] || fail "the guarded program did not make its socket $socket"
+    { kill -"$how" "$run"; wait "$run"; } 2>/dev/null
+    flock -w 120 "$clone/build/run.lock" true || fail "the lock of the run stopped by SIG$how was still held"
+    [ ! -e "$socket" ] || { fail "the run stopped by SIG$how left the guarded program's socket"; rm -f "$socket"; }
+    ! pgrep -f "$work/listen.pl" >/dev/null || fail "the run stopped by SIG$how left the guarded program: $(pgrep -af "$work/listen.pl")"
+  done
+  rm -rf "$socket_folder" "$work/guard-input"
+}
+
+# A leftover that ignores TERM is killed, and the run passes: nothing of it is left.
+end_stubborn_leftover() {
+  PATH="$stop_bin:$PATH" QOR_STOP_STUB=stubborn TMPDIR="$servers" "$clone/scripts/test" -j 2 >"$work/out.txt" 2>&1 ||
+    fail "a run whose leftover ignores TERM exited $?: $(cat "$work/out.txt")"
+  local leftover
+  leftover=$(cat "$work/leftover")
+  ! running "$leftover" || { fail "the run's leftover $leftover, which ignores TERM, outlived it"; kill -KILL "$leftover"; }
+}
+
+# A run stopped where it had no test server says only what it did.
+stop_run_without_server() {
+  start_stoppable "$clone" temp
+  { kill -TERM "$run"; wait "$run"; } 2>/dev/null
+  expect "$work/run.txt" "test: stopped by SIGTERM; the run's temporary folder was removed"
+  ! grep -q "test server" "$work/run.txt" || fail "a run without a test server said: $(cat "$work/run.txt")"
+}
+
+# real_ctest_folder <build folder> <file>: a build folder whose ctest takes the lock (CTestCustom.cmake,
+# as the build makes it) and whose one test writes what run it is in into the file.
+real_ctest_folder() {
+  local build=$1 said=$2
+  mkdir -p "$build"
+  printf 'include("%s/tests/run-lock.cmake")\n' "$(dirname "$build")" >"$build/CTestCustom.cmake"
+  cat >"$build/CTestTestfile.cmake" <<TESTS
+add_test(plain /bin/sh -c [[echo "\$QOR_TEST_RUN" >"$said"]])
+TESTS
+}
+
+# The real ctest inside scripts/test runs in the run's own lock; beside a run, a plain ctest whose
+# standard error is a socket (as editors that start it through Node give) is refused before it
+# writes anything, the run's log included, and what it says reaches that socket.
+real_ctest_in_and_beside_a_run() {
+  cp "$root/tests/run-lock.cmake" "$clone/tests/"
+  real_ctest_folder "$clone/build" "$work/real-started"
+  rm -f "$work/real-started"
+  PATH="$stop_bin:$PATH" QOR_STOP_STUB=real "$clone/scripts/test" -j 2 >"$work/out.txt" 2>&1 ||
+    fail "scripts/test with the real ctest exited $?: $(cat "$work/out.txt")"
+  [ -s "$work/real-started" ] || fail "the real ctest of scripts/test ran no test, or not in the run: $(cat "$work/out.txt")"
+  rm -f "$work/real-started"
+  start_stoppable "$clone" temp
+  mkdir -p "$clone/build/Testing/Temporary" && echo "the run's log" >"$clone/build/Testing/Temporary/LastTest.log"
+  perl -MSocket -e 'socketpair(my $mine, my $theirs, AF_UNIX, SOCK_STREAM, 0) or die "socketpair: $!";
+    my $pid = fork() // die "fork: $!";
+    if ($pid == 0) { close $mine; open(STDERR, ">&", $theirs) or die; exec { $ARGV[1] } @ARGV[1 .. $#ARGV]; die "exec: $!" }
+    close $theirs; open(my $out, ">", $ARGV[0]) or die; print $out $_ while <$mine>; close $out;
+    waitpid($pid, 0); exit($? & 127 ? 128 + ($? & 127) : $? >> 8)' \
+    "$work/socket-said.txt" "$real_ctest" --test-dir "$clone/build" >"$work/out.txt" 2>/dev/null
+  local status=$?
+  [ "$status" -eq 143 ] || fail "a plain ctest on a socket beside a run exited $status, not 143 (ended)"
+  expect "$work/socket-said.txt" "ctest: a run is going in $clone/build (scripts/test, process $run of $(id -un)"
+  [ ! -e "$work/real-started" ] || fail "a plain ctest on a socket beside a run ran its test"
+  [ "$(cat "$clone/build/Testing/Temporary/LastTest.log")" = "the run's log" ] ||
+    fail "a plain ctest on a socket beside a run wrote over its log"
+  { kill -TERM "$run"; wait "$run"; } 2>/dev/null
+  rm -rf "$clone/build/CTestCustom.cmake" "$clone/build/CTestTestfile.cmake" "$clone/build/Testing"
+}
+
+# A member of the group that shares a checkout (here nobody, in the group nogroup, which may write
+# there) is refused by a plain ctest as by the scripts, and leaves nothing in it.
+member_ctest() {
+  [ "$(id -u)" -eq 0 ] || { echo "not root: no group member's ctest to try"; return; }
+  local shared="$work/member's"
+  mkdir -p "$shared" && cp -r "$clone/scripts" "$clone/tests" "$shared/" && real_ctest_folder "$shared/build" "$shared/started"
+  chgrp -R nogroup "$shared" && chmod -R g+w,a+rX "$shared"
+  # (Bash's word that the refused ctest was ended is not the test's.)
+  { setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env HOME=/nonexistent \
+      "$real_ctest" --test-dir "$shared/build" >"$work/out.txt" 2>&1; } 2>/dev/null &&
+    fail "a group member's plain ctest ran in the owner's checkout"
+  expect "$work/out.txt" "ctest: this checkout ($shared) is root's; nobody cannot build or test in it" "Work in a clone of your own"
+  [ ! -e "$shared/started" ] || fail "a group member's plain ctest ran its test"
+  [ -z "$(find "$shared" -user nobody)" ] || fail "a group member's plain ctest left $(find "$shared" -user nobody)"
+  [ ! -e "$shared/build/run.lock" ] || fail "a group member's plain ctest took the owner's lock"
+}
+
+# A configuration that fails stops the script with its reason, before it builds.
+failed_configuration() {
+  local script fresh="$work/unconfigured"
+  for script in build test; do
+    rm -rf "$fresh" && mkdir -p "$fresh" && cp -r "$clone/scripts" "$clone/tests" "$fresh/" && rm -f "$work/calls"
+    PATH="$stop_bin:$PATH" QOR_STOP_CONFIGURE=fail "$fresh/scripts/$script" -j 2 >"$work/out.txt" 2>&1 &&
+      fail "scripts/$script exited 0 after a failed configuration"
+    expect "$work/out.txt" "CMake Error: the stand-in configuration failed" \
+      "build: $fresh/build could not be configured (see above); nothing was built"
+    ! grep -q -- "--build\|^ctest" "$work/calls" || fail "scripts/$script went on after a failed configuration: $(cat "$work/calls")"
+  done
+}
+
+# Ctrl-C at a terminal under `stty tostop` stops the run wherever it is, says so and exits 130,
+# also when the run was started with Ctrl-C ignored (as a shell without job control starts a
+# command in the background, and some tools do) and the program at work takes Ctrl-C itself: at
+# the configuration (which then fails, and nothing is built) or at the tests.
+interrupt_anywhere() {
+  local where stub ignoring marker fresh="$work/unconfigured" status keys
+  while read -r where ignoring; do
+    rm -rf "$fresh" && mkdir -p "$fresh" && cp -r "$clone/scripts" "$clone/tests" "$fresh/"
+    rm -f "$work/calls" "$work/configuring" "$work/started" "$work/keys"
+    stub=catch marker="$work/started"
+    [ "$where" != configuration ] || { marker="$work/configuring"; mkdir -p "$fresh/build"; }
+    [ "$where" = configuration ] || { mkdir -p "$fresh/build" && : >"$fresh/build/build.ninja"; }
+    mkfifo "$work/keys"
+    set -m
+    QOR_CLONE=$fresh QOR_STOP_STUB=$stub QOR_STOP_CONFIGURE=$([ "$where" = configuration ] && echo slow) \
+      PATH="$stop_bin:$PATH" perl -e '$SIG{INT} = $SIG{QUIT} = "IGNORE" if shift eq "yes"; exec { $ARGV[0] } @ARGV' "$ignoring" \
+      script -qfec 'stty tostop; "$QOR_CLONE/scripts/test" -j 2' /dev/null <"$work/keys" >"$work/tty.txt" 2>&1 &
+    local terminal=$!
+    set +m
+    exec {keys}>"$work/keys"
+    while [ ! -e "$marker" ] && kill -0 "$terminal" 2>/dev/null; do sleep 0.1; done
+    [ -e "$marker" ] || fail "the run to stop at its $where (Ctrl-C ignored: $ignoring) did not get there: $(cat "$work/tty.txt")"
+    printf '\003' >&"$keys"
+    exec {keys}>&-
+    wait "$terminal"
+    status=$?
+    [ "$status" -eq 130 ] || fail "Ctrl-C at the $where (Ctrl-C ignored: $ignoring) exited $status: $(cat "$work/tty.txt")"
+    expect "$work/tty.txt" "test: stopped by SIGINT"
+    [ "$where" != configuration ] || ! grep -q -- "--build\|^ctest" "$work/calls" ||
+      fail "Ctrl-C at the configuration went on: $(cat "$work/calls")"
+    rm -f "$work/keys"
+  done <<'WHERE'
+configuration yes
+configuration no
+tests yes
+WHERE
+}
+
+stop_guarded_program
+end_stubborn_leftover
+stop_run_without_server
+real_ctest_in_and_beside_a_run
+member_ctest
+failed_configuration
+interrupt_anywhere
 
 if [ "$failures" -ne 0 ]; then
   cat "$work/out.txt" "$work/calls" 2>/dev/null

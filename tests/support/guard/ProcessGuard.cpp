@@ -5,7 +5,9 @@
 // (the test closed it, or died, by whatever signal), the guard kills the program's group, reaps
 // every process of it, removes SOCKET (empty: none) if the program left it with nothing listening,
 // and exits as the program did. Its own session keeps a terminal's and a run's signals off it:
-// it ends when the test does.
+// it ends when the test does. TERM, INT or HUP (a stopped run ends its programs so) end it the
+// same way, clean-up first, and it then ends by that signal: the socket is not left behind
+// because the guard was ended before the program.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -58,26 +60,36 @@ void Reap(Program& program, bool all) {
     }
 }
 
+[[noreturn]] void ExitBy(int signal) {
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    std::signal(signal, SIG_DFL);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::kill(::getpid(), signal);
+    ::_exit(128 + signal);
+}
+
 [[noreturn]] void ExitAs(const Program& program) {
     if (!program.ended) ::_exit(127);
-    if (WIFSIGNALED(program.status)) {
-        const int signal = WTERMSIG(program.status);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, signal);
-        std::signal(signal, SIG_DFL);
-        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        ::kill(::getpid(), signal);
-        ::_exit(128 + signal);
-    }
+    if (WIFSIGNALED(program.status)) ExitBy(WTERMSIG(program.status));
     ::_exit(WEXITSTATUS(program.status));
 }
 
 void WakeOnChild(int) {}
 
-// The program, in a group of its own, with an empty standard input.
-[[noreturn]] void Execute(char** command, const sigset_t& mask) {
+// The signals by which a run that is stopped ends its programs, the guard among them.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr size_t kStopCount = sizeof kStopSignals / sizeof kStopSignals[0];
+
+volatile sig_atomic_t stopSignal = 0;
+void WakeOnStop(int signal) { stopSignal = signal; }
+
+// The program, in a group of its own, with an empty standard input, and the signals' handling the
+// guard was started with.
+[[noreturn]] void Execute(char** command, const sigset_t& mask, const struct sigaction (&started)[kStopCount]) {
     std::signal(SIGCHLD, SIG_DFL);
+    for (size_t i = 0; i < kStopCount; ++i) ::sigaction(kStopSignals[i], &started[i], nullptr);
     ::sigprocmask(SIG_SETMASK, &mask, nullptr);
     ::setpgid(0, 0);
     const int empty = ::open("/dev/null", O_RDONLY);
@@ -99,17 +111,23 @@ int main(int argc, char** argv) {
     }
     ::setsid();
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    // SIGCHLD reaches the guard only while it waits, so that an end is never missed.
-    sigset_t child, mask;
-    sigemptyset(&child);
-    sigaddset(&child, SIGCHLD);
-    ::sigprocmask(SIG_BLOCK, &child, &mask);
+    // SIGCHLD and the stopping signals reach the guard only while it waits, so that an end is never
+    // missed and a stop never cuts its clean-up short. The program gets the signals as they were.
+    sigset_t awaited, mask;
+    sigemptyset(&awaited);
+    sigaddset(&awaited, SIGCHLD);
+    for (const int signal : kStopSignals) sigaddset(&awaited, signal);
+    ::sigprocmask(SIG_BLOCK, &awaited, &mask);
     struct sigaction wake {};
     wake.sa_handler = WakeOnChild;
     ::sigaction(SIGCHLD, &wake, nullptr);
+    struct sigaction stop {};
+    stop.sa_handler = WakeOnStop;
+    struct sigaction started[kStopCount] {};
+    for (size_t i = 0; i < kStopCount; ++i) ::sigaction(kStopSignals[i], &stop, &started[i]);
     Program program;
     program.pid = ::fork();
-    if (program.pid == 0) Execute(argv + 3, mask);
+    if (program.pid == 0) Execute(argv + 3, mask, started);
     if (program.pid < 0) {
         std::perror("qor_process_guard: fork");
         return 127;
@@ -117,14 +135,16 @@ int main(int argc, char** argv) {
     ::setpgid(program.pid, program.pid);  // also here: the group must exist before any kill of it
     sigset_t waiting = mask;
     sigdelset(&waiting, SIGCHLD);
+    for (const int signal : kStopSignals) sigdelset(&waiting, signal);
     for (;;) {
         Reap(program, false);
-        if (program.ended) break;
+        if (program.ended || stopSignal != 0) break;
         pollfd test {STDIN_FILENO, POLLIN, 0};
         if (::ppoll(&test, 1, nullptr, &waiting) > 0) break;
     }
     ::kill(-program.pid, SIGKILL);
     Reap(program, true);
     RemoveDeadSocket(argv[1]);
+    if (stopSignal != 0) ExitBy(stopSignal);
     ExitAs(program);
 }
