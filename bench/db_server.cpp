@@ -1,7 +1,8 @@
 // The server engine against raw libpq doing the same work on the same server, as a careful user
 // would: statements prepared once, every value of every row read and converted, the same rows
 // read at open. Opening a table and its first window, First and 10,000 Next, 1,000 Locates, a
-// query opened and walked, masters walked with their details, edits (10,000 in one transaction,
+// query opened and walked, masters walked with their details (also while another table takes
+// commits without a pause), 20 counts (the same), 100 cases read as a case window reads them, edits (10,000 in one transaction,
 // 1,000 each in its own) and inserts (1,000, 10,000 and 100,000 in one transaction; 1,000 each in
 // its own). The raw twin writes to plain tables of its own, without the engine's triggers, and
 // reads an inserted row back with its insert. The argument is the number of rows of the table
@@ -29,6 +30,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -536,6 +539,151 @@ void MasterDetailRaw(benchmark::State& state)
     qor::bench::ReportPeak(state);
 }
 
+// ---- the same while another table of the database takes commits without a pause (a raw session
+// inserting one row a commit into the table the inserts use): a workstation's exchanges do not grow
+
+// Commits one row after another into Inserted on a link of its own, from its start to its end.
+class BusyWriter {
+public:
+    explicit BusyWriter(Data& data) : conn_(Connect(data.server, "ADSSYS", data.database))
+    {
+        writing_ = std::thread([this] {
+            while (!stop_) {
+                Run(conn_, "INSERT INTO inserted (lastname) VALUES ('Busy')");
+                ++commits_;
+            }
+        });
+    }
+    ~BusyWriter()
+    {
+        stop_ = true;
+        writing_.join();
+        PQfinish(conn_);
+    }
+    int64_t Commits() const { return commits_; }
+
+private:
+    PGconn* conn_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<int64_t> commits_ = 0;
+    std::thread writing_;
+};
+
+void ReportBusy(benchmark::State& state, const BusyWriter& busy, int64_t before, double seconds)
+{
+    state.counters["busy_commits_per_s"] = double(busy.Commits() - before) / seconds;
+}
+
+void MasterDetailBusyOurs(benchmark::State& state)
+{
+    BusyWriter busy(Shared(state.range(0)));
+    const int64_t before = busy.Commits();
+    const auto start = std::chrono::steady_clock::now();
+    MasterDetailOurs(state);
+    ReportBusy(state, busy, before, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+void MasterDetailBusyRaw(benchmark::State& state)
+{
+    BusyWriter busy(Shared(state.range(0)));
+    MasterDetailRaw(state);
+}
+
+// ---- 20 counts of the table's records
+
+constexpr int Counts = 20;
+
+void CountsOurs(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    auto table = OpenTable(data);
+    const uint64_t trips = data.db->RoundTrips();
+    qor::bench::ResetPeak();
+    for (auto _ : state)
+        for (int i = 0; i < Counts; ++i) benchmark::DoNotOptimize(table->RecordCount());
+    qor::bench::ReportPeak(state);
+    ReportTrips(state, *data.db, trips);
+}
+
+void CountsRaw(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    RawStatement count(data.raw, "count", "SELECT count(*) FROM people_raw");
+    qor::bench::ResetPeak();
+    for (auto _ : state)
+        for (int i = 0; i < Counts; ++i) benchmark::DoNotOptimize(count.Exec());
+    qor::bench::ReportPeak(state);
+}
+
+void CountsBusyOurs(benchmark::State& state)
+{
+    BusyWriter busy(Shared(state.range(0)));
+    const int64_t before = busy.Commits();
+    const auto start = std::chrono::steady_clock::now();
+    CountsOurs(state);
+    ReportBusy(state, busy, before, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+void CountsBusyRaw(benchmark::State& state)
+{
+    BusyWriter busy(Shared(state.range(0)));
+    CountsRaw(state);
+}
+
+// ---- 100 cases looked at as a case window does: the person found by name, the lines of that
+// person read whole, and the lines counted
+
+constexpr int Cases = 100;
+
+void CaseReadsOurs(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    auto people = OpenTable(data);
+    TDataSource source;
+    source.SetDataSet(people.get());
+    TAdsTable details;
+    details.SetDatabase(data.db);
+    details.SetTableName("Details");
+    details.SetIndexName("Person Line");
+    details.SetMasterSource(&source);
+    details.SetMasterFields("ID");
+    details.Open();
+    const uint64_t trips = data.db->RoundTrips();
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        for (int i = 1; i <= Cases; ++i) {
+            people->Locate("LastName", Variant(Name(i * (data.rows / (Cases + 1)))));
+            ReadRecord(*people);
+            for (details.First(); !details.Eof(); details.Next()) ReadRecord(details);
+            benchmark::DoNotOptimize(details.RecordCount());
+        }
+    }
+    qor::bench::ReportPeak(state);
+    ReportTrips(state, *data.db, trips);
+}
+
+void CaseReadsRaw(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    RawStatement locate(data.raw, "locate", PeopleSelect + "WHERE lastname = $1" + PeopleOrder + " LIMIT 1");
+    RawStatement details(data.raw, "details",
+                         "SELECT rowid, id, personid, line, note FROM details WHERE personid = $1"
+                         " ORDER BY personid NULLS FIRST, line NULLS FIRST, rowid");
+    RawStatement count(data.raw, "count", "SELECT count(*) FROM details WHERE personid = $1");
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        for (int i = 1; i <= Cases; ++i) {
+            PGresult* person = locate.Results({Name(i * (data.rows / (Cases + 1))).toUtf8()});
+            const QByteArray id = PQntuples(person) > 0 ? QByteArray(PQgetvalue(person, 0, 1)) : QByteArray("0");
+            if (PQntuples(person) > 0) RawStatement::ReadRow(person, 0);
+            PQclear(person);
+            details.Exec({id});
+            benchmark::DoNotOptimize(count.Exec({id}));
+        }
+    }
+    qor::bench::ReportPeak(state);
+}
+
 // ---- 400 IDs drawn, each as a record's ID is drawn (a row of the counter's table posted, read and
 // deleted, in a transaction of its own), past IDs kept out of the counter's way: the argument is
 // how many are kept. They lie every other ID from the counter on, so that each of the first draws
@@ -654,6 +802,14 @@ BENCHMARK(LocateOurs)->Name("ServerLocate1000/Ours")->Arg(Rows)->Unit(benchmark:
 BENCHMARK(LocateRaw)->Name("ServerLocate1000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailOurs)->Name("ServerMasterDetail1000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailRaw)->Name("ServerMasterDetail1000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailBusyOurs)->Name("ServerMasterDetail1000Busy/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailBusyRaw)->Name("ServerMasterDetail1000Busy/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountsOurs)->Name("ServerCounts20/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountsRaw)->Name("ServerCounts20/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountsBusyOurs)->Name("ServerCounts20Busy/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountsBusyRaw)->Name("ServerCounts20Busy/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaseReadsOurs)->Name("ServerCaseReads100/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaseReadsRaw)->Name("ServerCaseReads100/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(QueryOpenWalkOurs)->Name("ServerQueryOpenWalk/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(QueryOpenWalkRaw)->Name("ServerQueryOpenWalk/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditsOurs)->Name("ServerEdits10000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
