@@ -420,12 +420,22 @@ TEST_F(ServerNewsTest, NewsThatComesWithAWriteRefreshesTheWindows)
     places.Next();
     ASSERT_EQ(places.FieldByName("Name")->AsString(), "Grove");
     other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (3, 'Hill')");
-    const uint64_t seen = workstation->SeenTableVersion("Places");
+    const uint64_t seen = workstation->SeenOthersTableVersion("Places");
+    const uint64_t ownTable = workstation->SeenOthersTableVersion("Funeral");
     workstation->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Own')");
-    EXPECT_NE(workstation->SeenTableVersion("Places"), seen);
+    EXPECT_NE(workstation->SeenOthersTableVersion("Places"), seen) << "the write's answer brought the news";
+    EXPECT_EQ(workstation->SeenOthersTableVersion("Funeral"), ownTable) << "its own write is no news of others";
     places.Next();
     EXPECT_FALSE(places.Eof());
     EXPECT_EQ(places.FieldByName("Name")->AsString(), "Hill");
+    // So does a commit's.
+    other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (4, 'Meadow')");
+    const uint64_t beforeCommit = workstation->SeenOthersTableVersion("Places");
+    workstation->Begin();
+    workstation->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Own again')");
+    EXPECT_EQ(workstation->SeenOthersTableVersion("Places"), beforeCommit) << "inside a transaction a write brings none";
+    workstation->Commit();
+    EXPECT_NE(workstation->SeenOthersTableVersion("Places"), beforeCommit);
 }
 
 // A table opened after another session changed its structure (another process's administrator,
