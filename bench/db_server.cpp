@@ -569,24 +569,16 @@ private:
     std::thread writing_;
 };
 
-void ReportBusy(benchmark::State& state, const BusyWriter& busy, int64_t before, double seconds)
-{
-    state.counters["busy_commits_per_s"] = double(busy.Commits() - before) / seconds;
-}
-
-void MasterDetailBusyOurs(benchmark::State& state)
+// The work while the writer commits; ours also reports how many commits a second it made meanwhile.
+void WhileBusy(benchmark::State& state, void (*work)(benchmark::State&), bool ours)
 {
     BusyWriter busy(Shared(state.range(0)));
     const int64_t before = busy.Commits();
     const auto start = std::chrono::steady_clock::now();
-    MasterDetailOurs(state);
-    ReportBusy(state, busy, before, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-}
-
-void MasterDetailBusyRaw(benchmark::State& state)
-{
-    BusyWriter busy(Shared(state.range(0)));
-    MasterDetailRaw(state);
+    work(state);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (ours)
+        state.counters["busy_commits_per_s"] = double(busy.Commits() - before) / seconds;
 }
 
 // ---- 20 counts of the table's records
@@ -615,20 +607,10 @@ void CountsRaw(benchmark::State& state)
     qor::bench::ReportPeak(state);
 }
 
-void CountsBusyOurs(benchmark::State& state)
-{
-    BusyWriter busy(Shared(state.range(0)));
-    const int64_t before = busy.Commits();
-    const auto start = std::chrono::steady_clock::now();
-    CountsOurs(state);
-    ReportBusy(state, busy, before, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-}
-
-void CountsBusyRaw(benchmark::State& state)
-{
-    BusyWriter busy(Shared(state.range(0)));
-    CountsRaw(state);
-}
+void MasterDetailBusyOurs(benchmark::State& state) { WhileBusy(state, MasterDetailOurs, true); }
+void MasterDetailBusyRaw(benchmark::State& state) { WhileBusy(state, MasterDetailRaw, false); }
+void CountsBusyOurs(benchmark::State& state) { WhileBusy(state, CountsOurs, true); }
+void CountsBusyRaw(benchmark::State& state) { WhileBusy(state, CountsRaw, false); }
 
 // ---- 100 cases looked at as a case window does: the person found by name, the lines of that
 // person read whole, and the lines counted
