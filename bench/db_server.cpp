@@ -493,19 +493,27 @@ void InsertsOwnRaw(benchmark::State& state) { InsertRaw(state, false); }
 
 // ---- 1,000 masters in name order, each with its three details read
 
+// The people's details, shown beside the person the source's table stands on.
+std::unique_ptr<TAdsTable> OpenDetails(Data& data, TDataSource& masters)
+{
+    auto details = std::make_unique<TAdsTable>();
+    details->SetDatabase(data.db);
+    details->SetTableName("Details");
+    details->SetIndexName("Person Line");
+    details->SetMasterSource(&masters);
+    details->SetMasterFields("ID");
+    details->Open();
+    return details;
+}
+
 void MasterDetailOurs(benchmark::State& state)
 {
     Data& data = Shared(state.range(0));
     auto masters = OpenTable(data);
     TDataSource source;
     source.SetDataSet(masters.get());
-    TAdsTable details;
-    details.SetDatabase(data.db);
-    details.SetTableName("Details");
-    details.SetIndexName("Person Line");
-    details.SetMasterSource(&source);
-    details.SetMasterFields("ID");
-    details.Open();
+    const std::unique_ptr<TAdsTable> linked = OpenDetails(data, source);
+    TAdsTable& details = *linked;
     const uint64_t trips = data.db->RoundTrips();
     qor::bench::ResetPeak();
     for (auto _ : state) {
@@ -623,13 +631,8 @@ void CaseReadsOurs(benchmark::State& state)
     auto people = OpenTable(data);
     TDataSource source;
     source.SetDataSet(people.get());
-    TAdsTable details;
-    details.SetDatabase(data.db);
-    details.SetTableName("Details");
-    details.SetIndexName("Person Line");
-    details.SetMasterSource(&source);
-    details.SetMasterFields("ID");
-    details.Open();
+    const std::unique_ptr<TAdsTable> linked = OpenDetails(data, source);
+    TAdsTable& details = *linked;
     const uint64_t trips = data.db->RoundTrips();
     qor::bench::ResetPeak();
     for (auto _ : state) {
