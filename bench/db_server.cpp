@@ -1,7 +1,8 @@
 // The server engine against raw libpq doing the same work on the same server, as a careful user
 // would: statements prepared once, every value of every row read and converted, the same rows
 // read at open. Opening a table and its first window, First and 10,000 Next, 1,000 Locates, a
-// query opened and walked, masters walked with their details, edits (10,000 in one transaction,
+// query opened and walked, masters walked with their details (also while another table takes
+// commits without a pause), 20 counts (the same), 100 cases read as a case window reads them, edits (10,000 in one transaction,
 // 1,000 each in its own) and inserts (1,000, 10,000 and 100,000 in one transaction; 1,000 each in
 // its own). The raw twin writes to plain tables of its own, without the engine's triggers, and
 // reads an inserted row back with its insert. The argument is the number of rows of the table
@@ -29,6 +30,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -490,19 +493,27 @@ void InsertsOwnRaw(benchmark::State& state) { InsertRaw(state, false); }
 
 // ---- 1,000 masters in name order, each with its three details read
 
+// The people's details, shown beside the person the source's table stands on.
+std::unique_ptr<TAdsTable> OpenDetails(Data& data, TDataSource& masters)
+{
+    auto details = std::make_unique<TAdsTable>();
+    details->SetDatabase(data.db);
+    details->SetTableName("Details");
+    details->SetIndexName("Person Line");
+    details->SetMasterSource(&masters);
+    details->SetMasterFields("ID");
+    details->Open();
+    return details;
+}
+
 void MasterDetailOurs(benchmark::State& state)
 {
     Data& data = Shared(state.range(0));
     auto masters = OpenTable(data);
     TDataSource source;
     source.SetDataSet(masters.get());
-    TAdsTable details;
-    details.SetDatabase(data.db);
-    details.SetTableName("Details");
-    details.SetIndexName("Person Line");
-    details.SetMasterSource(&source);
-    details.SetMasterFields("ID");
-    details.Open();
+    const std::unique_ptr<TAdsTable> linked = OpenDetails(data, source);
+    TAdsTable& details = *linked;
     const uint64_t trips = data.db->RoundTrips();
     qor::bench::ResetPeak();
     for (auto _ : state) {
@@ -532,6 +543,128 @@ void MasterDetailRaw(benchmark::State& state)
             details.Exec({QByteArray(PQgetvalue(rows, r, 1))});
         }
         PQclear(rows);
+    }
+    qor::bench::ReportPeak(state);
+}
+
+// ---- the same while another table of the database takes commits without a pause (a raw session
+// inserting one row a commit into the table the inserts use): a workstation's exchanges do not grow
+
+// Commits one row after another into Inserted on a link of its own, from its start to its end.
+class BusyWriter {
+public:
+    explicit BusyWriter(Data& data) : conn_(Connect(data.server, "ADSSYS", data.database))
+    {
+        writing_ = std::thread([this] {
+            while (!stop_) {
+                Run(conn_, "INSERT INTO inserted (lastname) VALUES ('Busy')");
+                ++commits_;
+            }
+        });
+    }
+    ~BusyWriter()
+    {
+        stop_ = true;
+        writing_.join();
+        PQfinish(conn_);
+    }
+    int64_t Commits() const { return commits_; }
+
+private:
+    PGconn* conn_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<int64_t> commits_ = 0;
+    std::thread writing_;
+};
+
+// The work while the writer commits; ours also reports how many commits a second it made meanwhile.
+void WhileBusy(benchmark::State& state, void (*work)(benchmark::State&), bool ours)
+{
+    BusyWriter busy(Shared(state.range(0)));
+    const int64_t before = busy.Commits();
+    const auto start = std::chrono::steady_clock::now();
+    work(state);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (ours)
+        state.counters["busy_commits_per_s"] = double(busy.Commits() - before) / seconds;
+}
+
+// ---- 20 counts of the table's records
+
+constexpr int Counts = 20;
+
+void CountsOurs(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    auto table = OpenTable(data);
+    const uint64_t trips = data.db->RoundTrips();
+    qor::bench::ResetPeak();
+    for (auto _ : state)
+        for (int i = 0; i < Counts; ++i) benchmark::DoNotOptimize(table->RecordCount());
+    qor::bench::ReportPeak(state);
+    ReportTrips(state, *data.db, trips);
+}
+
+void CountsRaw(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    RawStatement count(data.raw, "count", "SELECT count(*) FROM people_raw");
+    qor::bench::ResetPeak();
+    for (auto _ : state)
+        for (int i = 0; i < Counts; ++i) benchmark::DoNotOptimize(count.Exec());
+    qor::bench::ReportPeak(state);
+}
+
+void MasterDetailBusyOurs(benchmark::State& state) { WhileBusy(state, MasterDetailOurs, true); }
+void MasterDetailBusyRaw(benchmark::State& state) { WhileBusy(state, MasterDetailRaw, false); }
+void CountsBusyOurs(benchmark::State& state) { WhileBusy(state, CountsOurs, true); }
+void CountsBusyRaw(benchmark::State& state) { WhileBusy(state, CountsRaw, false); }
+
+// ---- 100 cases looked at as a case window does: the person found by name, the lines of that
+// person read whole, and the lines counted
+
+constexpr int Cases = 100;
+
+void CaseReadsOurs(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    auto people = OpenTable(data);
+    TDataSource source;
+    source.SetDataSet(people.get());
+    const std::unique_ptr<TAdsTable> linked = OpenDetails(data, source);
+    TAdsTable& details = *linked;
+    const uint64_t trips = data.db->RoundTrips();
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        for (int i = 1; i <= Cases; ++i) {
+            people->Locate("LastName", Variant(Name(i * (data.rows / (Cases + 1)))));
+            ReadRecord(*people);
+            for (details.First(); !details.Eof(); details.Next()) ReadRecord(details);
+            benchmark::DoNotOptimize(details.RecordCount());
+        }
+    }
+    qor::bench::ReportPeak(state);
+    ReportTrips(state, *data.db, trips);
+}
+
+void CaseReadsRaw(benchmark::State& state)
+{
+    Data& data = Shared(state.range(0));
+    RawStatement locate(data.raw, "locate", PeopleSelect + "WHERE lastname = $1" + PeopleOrder + " LIMIT 1");
+    RawStatement details(data.raw, "details",
+                         "SELECT rowid, id, personid, line, note FROM details WHERE personid = $1"
+                         " ORDER BY personid NULLS FIRST, line NULLS FIRST, rowid");
+    RawStatement count(data.raw, "count", "SELECT count(*) FROM details WHERE personid = $1");
+    qor::bench::ResetPeak();
+    for (auto _ : state) {
+        for (int i = 1; i <= Cases; ++i) {
+            PGresult* person = locate.Results({Name(i * (data.rows / (Cases + 1))).toUtf8()});
+            const QByteArray id = PQntuples(person) > 0 ? QByteArray(PQgetvalue(person, 0, 1)) : QByteArray("0");
+            if (PQntuples(person) > 0) RawStatement::ReadRow(person, 0);
+            PQclear(person);
+            details.Exec({id});
+            benchmark::DoNotOptimize(count.Exec({id}));
+        }
     }
     qor::bench::ReportPeak(state);
 }
@@ -654,6 +787,14 @@ BENCHMARK(LocateOurs)->Name("ServerLocate1000/Ours")->Arg(Rows)->Unit(benchmark:
 BENCHMARK(LocateRaw)->Name("ServerLocate1000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailOurs)->Name("ServerMasterDetail1000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailRaw)->Name("ServerMasterDetail1000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailBusyOurs)->Name("ServerMasterDetail1000Busy/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailBusyRaw)->Name("ServerMasterDetail1000Busy/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountsOurs)->Name("ServerCounts20/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountsRaw)->Name("ServerCounts20/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountsBusyOurs)->Name("ServerCounts20Busy/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountsBusyRaw)->Name("ServerCounts20Busy/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaseReadsOurs)->Name("ServerCaseReads100/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaseReadsRaw)->Name("ServerCaseReads100/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(QueryOpenWalkOurs)->Name("ServerQueryOpenWalk/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(QueryOpenWalkRaw)->Name("ServerQueryOpenWalk/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditsOurs)->Name("ServerEdits10000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);

@@ -137,6 +137,16 @@ public:
     // seen, not with its own writes, so that a write can tell whether others wrote meanwhile.
     // Costs nothing. (The default, for an engine whose DataVersion costs nothing: 0.)
     virtual uint64_t SeenOthersVersion() { return 0; }
+    // The same three for the rows of one table of the dictionary, where the engine can tell which
+    // tables others' commits wrote: they move with those commits only, besides what moves them
+    // all. (The default: the versions of every table.)
+    virtual uint64_t TableVersion(const QString& table) { (void)table; return DataVersion(); }
+    virtual uint64_t SeenTableVersion(const QString& table) { (void)table; return SeenDataVersion(); }
+    virtual uint64_t SeenOthersTableVersion(const QString& table) { (void)table; return SeenOthersVersion(); }
+    // Whether a read of rows (a window, a count) brings the news of every commit before it in its
+    // own exchange: rows so read are current at the seen version that follows the read, and a
+    // count costs no question of its own. (The default: no.)
+    virtual bool ReadsBringNews() const { return false; }
 
     // Dictionary maintenance. Table names may carry ".adt" and any letter case.
     // Adds the table to the dictionary and makes it; raises when the table exists.

@@ -75,10 +75,13 @@ public:
     // The same as far as this process has seen, at no cost: for checks that may lag behind
     // other programs until the next read.
     virtual uint64_t SeenDataVersion() = 0;
-    // See Database::RequestsBringNews, NewsOnlyWhenAsked and SeenOthersVersion.
+    // See Database::RequestsBringNews, NewsOnlyWhenAsked and SeenOthersVersion; a source of one
+    // table's rows answers with the versions of that table (Database::TableVersion).
     virtual bool RequestsBringNews() const { return false; }
     virtual bool NewsOnlyWhenAsked() const { return false; }
     virtual uint64_t SeenOthersVersion() { return 0; }
+    // See Database::ReadsBringNews.
+    virtual bool ReadsBringNews() const { return false; }
     // Changes with every change of the conditions (filter, range, link values).
     virtual uint64_t ConditionsVersion() const = 0;
     // How a walk in one direction widens its windows, and up to how many rows: a source whose

@@ -104,11 +104,16 @@ int SqlRowSource::ColumnOfTerm(const QString& term) const {
     return -1;
 }
 
-uint64_t SqlRowSource::DataVersion() { return db_.DataVersion(); }
-uint64_t SqlRowSource::SeenDataVersion() { return db_.SeenDataVersion(); }
+uint64_t SqlRowSource::DataVersion() { return newsTable_.isEmpty() ? db_.DataVersion() : db_.TableVersion(newsTable_); }
+uint64_t SqlRowSource::SeenDataVersion() {
+    return newsTable_.isEmpty() ? db_.SeenDataVersion() : db_.SeenTableVersion(newsTable_);
+}
 bool SqlRowSource::RequestsBringNews() const { return db_.RequestsBringNews(); }
 bool SqlRowSource::NewsOnlyWhenAsked() const { return db_.NewsOnlyWhenAsked(); }
-uint64_t SqlRowSource::SeenOthersVersion() { return db_.SeenOthersVersion(); }
+uint64_t SqlRowSource::SeenOthersVersion() {
+    return newsTable_.isEmpty() ? db_.SeenOthersVersion() : db_.SeenOthersTableVersion(newsTable_);
+}
+bool SqlRowSource::ReadsBringNews() const { return db_.ReadsBringNews(); }
 
 // An engine that joins reads pays for each in exchanges with its server rather than in work.
 int SqlRowSource::WindowGrowth() const { return db_.JoinsOrderedReads() ? 4 : RowSource::WindowGrowth(); }
@@ -339,7 +344,7 @@ bool SqlRowSource::PrimeFirstRows(int limit) {
     bool structureKept = false;
     std::vector<Row> rows = ReadRows(text, params, nullptr, limit, &structureKept);
     if (!structureKept) return false;
-    primed_ = Primed{std::move(rows), limit, conditionsVersion_, db_.SeenDataVersion()};
+    primed_ = Primed{std::move(rows), limit, conditionsVersion_, SeenDataVersion()};
     return true;
 }
 
@@ -349,7 +354,7 @@ std::optional<std::vector<Row>> SqlRowSource::TakePrimed(const Row* from, bool f
                                                          const std::vector<Match>& extra, bool inclusive) {
     std::optional<Primed> primed = std::exchange(primed_, std::nullopt);
     if (!primed || from || !forward || inclusive || !extra.empty() || limit != primed->limit ||
-        primed->conditions != conditionsVersion_ || primed->dataVersion != db_.SeenDataVersion())
+        primed->conditions != conditionsVersion_ || primed->dataVersion != SeenDataVersion())
         return std::nullopt;
     return std::move(primed->rows);
 }
@@ -542,7 +547,7 @@ int SqlRowSource::WriteReturning(const QString& writeSql, const std::vector<Vari
     std::vector<bool> visibility;
     const int updated = db_.ExecuteNativeReturning(writeSql + sql, all, Taker(rows, &visibility));
     if (rows.size() == 1 && (rowId == 0 || rows.front().rowId == rowId))
-        written_ = Written{std::move(rows.front()), visibility.front(), conditionsVersion_, db_.SeenDataVersion()};
+        written_ = Written{std::move(rows.front()), visibility.front(), conditionsVersion_, SeenDataVersion()};
     return updated;
 }
 
@@ -551,7 +556,7 @@ int SqlRowSource::WriteReturning(const QString& writeSql, const std::vector<Vari
 std::optional<Row> SqlRowSource::FetchRow(int64_t rowId, bool* visible) {
     if (std::optional<Written> written = std::exchange(written_, std::nullopt);
         written && written->row.rowId == rowId && written->conditions == conditionsVersion_ &&
-        written->dataVersion == db_.SeenDataVersion()) {
+        written->dataVersion == SeenDataVersion()) {
         *visible = written->visible;
         return std::move(written->row);
     }

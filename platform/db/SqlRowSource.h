@@ -74,6 +74,10 @@ public:
     bool RequestsBringNews() const override;
     bool NewsOnlyWhenAsked() const override;
     uint64_t SeenOthersVersion() override;
+    bool ReadsBringNews() const override;
+    // The dictionary table whose rows these are, whose own versions the source's then are (see
+    // Database::TableVersion); empty for rows of any other kind (a query's result).
+    void SetNewsTable(const QString& table) { newsTable_ = table; }
     uint64_t ConditionsVersion() const override { return conditionsVersion_; }
     int WindowGrowth() const override;
     int LargestWindow() const override;
@@ -120,6 +124,7 @@ private:
 
     Database& db_;
     QString table_;
+    QString newsTable_;
     QStringList columns_;
     QStringList keyTerms_;
     bool descending_ = false;

@@ -293,6 +293,7 @@ void TAdsDataSet::BuildSource() {
         for (const qor::db::FieldDef& field : table_.def->fields) columns << QuoteSqlName(field.name);
         source_ = std::make_unique<qor::db::SqlRowSource>(Db(), table_.sqlName, columns, order_.terms, order_.descending);
     }
+    source_->SetNewsTable(table_.newsTable);
     SlotsBound();
     ApplyConditions();
 }

@@ -95,6 +95,8 @@ protected:
         QStringList contextTables;
         // def was taken as known, unchecked: the first rows are read with the check.
         bool structureCheckedAtFirstRead = false;
+        // The dictionary table whose rows these are (see SqlRowSource::SetNewsTable); empty else.
+        QString newsTable;
     };
     virtual SourceTable PrepareSource() = 0;
     // The rows a data set of its own (no master, range or scope) reads when it opens.

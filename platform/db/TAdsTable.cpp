@@ -63,7 +63,7 @@ TAdsDataSet::SourceTable TAdsTable::PrepareSource() {
     if (!def)
         throw EADSDatabaseError("Table not found: " + tableName_, EADSDatabaseError::TableNotFound);
     use_ = Db().UseTable(def->name, exclusive_);
-    return SourceTable{QuoteSqlName(def->name), def, QStringList{def->name}, true};
+    return SourceTable{QuoteSqlName(def->name), def, QStringList{def->name}, true, def->name};
 }
 
 void TAdsTable::ReleaseSource() {

@@ -246,8 +246,10 @@ bool TDataSet::Accept(Row& row) {
 }
 
 // The version is taken before the rows are read, so that a change meanwhile makes them stale
-// rather than current.
+// rather than current; where the read brought the news of every commit before it, the rows are
+// current at the version that news left.
 void TDataSet::MarkRead() { readVersion_ = Source().SeenDataVersion(); }
+void TDataSet::MarkReadWithNews() { if (Source().ReadsBringNews()) MarkRead(); }
 
 // reachedEnd tells whether no row follows the ones returned.
 std::vector<Row> TDataSet::FetchAccepted(const Row* from, bool forward, int limit,
@@ -255,6 +257,7 @@ std::vector<Row> TDataSet::FetchAccepted(const Row* from, bool forward, int limi
     MarkRead();
     if (!RecordFilterActive()) {
         std::vector<Row> rows = Source().Fetch(from, forward, limit, extra, inclusive);
+        MarkReadWithNews();
         if (reachedEnd) *reachedEnd = static_cast<int>(rows.size()) < limit;
         return rows;
     }
@@ -263,6 +266,7 @@ std::vector<Row> TDataSet::FetchAccepted(const Row* from, bool forward, int limi
     const Row* cursor = from;
     for (bool first = true;; first = false) {
         std::vector<Row> rows = Source().Fetch(cursor, forward, limit, extra, first && inclusive);
+        if (first) MarkReadWithNews();
         const bool more = static_cast<int>(rows.size()) == limit;
         if (!rows.empty()) last = rows.back();
         for (Row& row : rows)
@@ -279,6 +283,7 @@ std::vector<Row> TDataSet::FetchWindow(const Row* from, bool forward, int limit,
     if (RecordFilterActive()) return FetchAccepted(from, forward, limit, {}, false, reachedEnd);
     MarkRead();
     std::vector<Row> rows = Source().FetchUnread(from, forward, limit);
+    MarkReadWithNews();
     *reachedEnd = static_cast<int>(rows.size()) < limit;
     return rows;
 }
@@ -459,7 +464,7 @@ bool TDataSet::StepForward() {
         return true;
     }
     if (!hasRecord_) return false;
-    if (windowEndsForward_ && WindowCurrentForMove()) return false;
+    if (windowEndsForward_ && WindowCurrentAtEdge()) return false;
     windowSize_ = WiderWindow();
     if (const std::optional<bool> moved = StepOverFirstRowsAgain()) return *moved;
     bool end = false;
@@ -503,7 +508,7 @@ bool TDataSet::StepBackward() {
         return true;
     }
     if (!hasRecord_) return false;
-    if (windowEndsBackward_ && WindowCurrentForMove()) return false;
+    if (windowEndsBackward_ && WindowCurrentAtEdge()) return false;
     windowSize_ = WiderWindow();
     bool end = false;
     std::vector<Row> rows = FetchWindow(&current_, false, windowSize_, &end);
@@ -517,13 +522,16 @@ bool TDataSet::StepBackward() {
 void TDataSet::First() { FirstReading(0); }
 
 // A window that begins with the first row, read under the same conditions, with nothing
-// changed since, already holds what First would read.
+// changed since, already holds what First would read; so does one this call read itself (a
+// first read left for when it is looked at), which asks nothing more.
 void TDataSet::FirstReading(int rows) {
+    const bool readHere = firstPending_;
     CheckActive();
     CheckBrowseMode();
     DoBeforeScroll();
     const bool haveFirst = hasRecord_ && windowEndsBackward_ && !RecordFilterActive() &&
-                           windowConditions_ == Source().ConditionsVersion() && WindowCurrentForMove();
+                           windowConditions_ == Source().ConditionsVersion() &&
+                           (readHere ? WindowCurrent(false) : WindowCurrentForMove());
     if (haveFirst) {
         BorrowCurrent(0);
         Prepare(current_);
@@ -859,6 +867,13 @@ int TDataSet::RecordCount() const {
     if (!Active()) return 0;
     auto* self = const_cast<TDataSet*>(this);
     qor::db::RowSource& source = self->Source();
+    // Where a count brings the news itself, asking first would only cost one exchange more.
+    if (!RecordFilterActive() && source.ReadsBringNews()) {
+        count_ = source.Count();
+        countKey_ = CountKey{source.SeenDataVersion(), source.ConditionsVersion(), false};
+        countKnown_ = true;
+        return count_;
+    }
     const CountKey key{source.DataVersion(), source.ConditionsVersion(), RecordFilterActive()};
     if (countKnown_ && key == countKey_) return count_;
     count_ = key.recordFilter ? self->CountAccepted() : source.Count();

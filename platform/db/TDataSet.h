@@ -248,6 +248,7 @@ private:
     void DestroyDefaultFields();
     bool RecordFilterActive() const { return filtered_ && OnFilterRecord != nullptr; }
     void MarkRead();
+    void MarkReadWithNews();
     std::vector<qor::db::Row> FetchWindow(const qor::db::Row* from, bool forward, int limit, bool* reachedEnd);
     std::vector<qor::db::Row> FetchAccepted(const qor::db::Row* from, bool forward, int limit,
                                             const std::vector<qor::db::Match>& extra = {},
@@ -263,6 +264,12 @@ private:
     bool WindowCurrent(bool ask);
     // The same for a move answered from rows already read.
     bool WindowCurrentForMove() { return WindowCurrent(RowsOthersCanChange() && Source().NewsOnlyWhenAsked()); }
+    // The same for a move past the window's last row or before its first, which belongs to the
+    // walk that read it: where every read brings the news, what the session has seen since
+    // answers, as a data folder's last read does.
+    bool WindowCurrentAtEdge() {
+        return WindowCurrent(RowsOthersCanChange() && Source().NewsOnlyWhenAsked() && !Source().ReadsBringNews());
+    }
     int WiderWindow();
     void SetEmpty();
     bool StepForward();

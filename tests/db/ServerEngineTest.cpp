@@ -1356,9 +1356,9 @@ TEST_F(ServerEngineTest, LongWalksAndEditsInATransactionCostFewExchanges)
     const uint64_t afterWalk = server.RoundTrips();
     ASSERT_EQ(walked.size(), expected.size());
     for (size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(walked[i], std::get<2>(expected[i])) << "row " << i;
-    // The windows, and a question each at the first record and at the end, which the rows already
-    // read would answer, whether they still stand.
-    EXPECT_LE(afterWalk - opened, 8u + 2);
+    // The windows, and a question at the first record, which the rows already read would answer,
+    // whether they still stand; the end belongs to the walk, and every window read brought the news.
+    EXPECT_LE(afterWalk - opened, 8u + 1);
 
     Transaction transaction(*db);
     table.First();
@@ -1403,11 +1403,11 @@ TEST_F(ServerEngineTest, ASmallQueryResultIsReadInOneExchange)
             }
             EXPECT_EQ(expected, c.last);
             query.Close();
-            // A live result shows rows of a table others may change: a question each at the first
-            // record and at the end, which the rows already read would answer, whether they still
-            // stand.
+            // A live result shows rows of a table others may change: a question at the first
+            // record, which the rows already read would answer, whether they still stand (the end
+            // belongs to the walk, whose reads brought the news).
             if (opening == 2) {
-                EXPECT_LE(server.RoundTrips() - before, c.trips + 2) << c.last << " rows";
+                EXPECT_LE(server.RoundTrips() - before, c.trips + 1) << c.last << " rows";
             }
         }
     }

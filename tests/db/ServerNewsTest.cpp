@@ -5,6 +5,8 @@
 #include "ServerSessions.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/TAdsTable.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
 #include "platform/db/postgres/PgCommitsSeen.h"
 #include "platform/db/postgres/PgDatabase.h"
 #include "tests/support/TempFolder.h"
@@ -12,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <atomic>
+#include <functional>
 #include <libpq-fe.h>
 #include <memory>
 #include <thread>
@@ -38,6 +44,15 @@ public:
         EXPECT_EQ(PQstatus(conn_.get()), CONNECTION_OK) << PQerrorMessage(conn_.get());
     }
     void Run(const char* sql) { PQclear(PQexec(conn_.get(), sql)); }
+    // The server's message where it refused the statement; empty where it ran.
+    QString Refusal(const char* sql)
+    {
+        PGresult* result = PQexec(conn_.get(), sql);
+        const ExecStatusType status = PQresultStatus(result);
+        PQclear(result);
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? QString()
+                                                                       : QString::fromUtf8(PQerrorMessage(conn_.get()));
+    }
 
 private:
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn_{nullptr, &PQfinish};
@@ -76,6 +91,49 @@ int CountFromFirst(TAdsTable& table)
     for (table.First(); !table.Eof(); table.Next())
         ++rows;
     return rows;
+}
+
+// Another session that commits one row after another into a table, without a pause, until it is
+// told to stop; the test waits for its commits by count, never for a while.
+class BusyWriter {
+public:
+    BusyWriter(const ServerTarget& target, const char* insert) : writer_(test::SecondSession(target)), insert_(insert)
+    {
+        working_ = std::thread([this] {
+            while (!stop_) {
+                writer_->ExecuteNative(insert_);
+                ++commits_;
+            }
+        });
+    }
+    ~BusyWriter()
+    {
+        stop_ = true;
+        working_.join();
+    }
+    // Returns once the writer committed count more; fails the test when it does not in a minute.
+    void AwaitCommits(int count)
+    {
+        const int64_t until = commits_ + count;
+        QDeadlineTimer bound(60000);
+        while (commits_ < until && !bound.hasExpired())
+            QThread::yieldCurrentThread();
+        ASSERT_GE(commits_.load(), until) << "the busy writer stopped committing";
+    }
+
+private:
+    std::unique_ptr<postgres::PgDatabase> writer_;
+    QString insert_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<int64_t> commits_ = 0;
+    std::thread working_;
+};
+
+uint64_t Exchanges(Database& db, const std::function<void()>& work)
+{
+    const uint64_t before = db.RoundTrips();
+    work();
+    return db.RoundTrips() - before;
 }
 
 class ServerNewsTest : public test::ServerDatabaseTest {};
@@ -178,4 +236,227 @@ TEST_F(ServerNewsTest, ACommitBetweenTheVersionAndTheReadIsSeenAtTheNextQuestion
     const uint64_t othersBefore = workstation->SeenOthersVersion();
     EXPECT_EQ(workstation->DataVersion(), afterOwn);
     EXPECT_EQ(workstation->SeenOthersVersion(), othersBefore) << "its own commit is no news of others";
+}
+
+// A detail opened at its master's record costs the one exchange that reads its rows, which also
+// brings the news; walking it to its end and back to its master's next record asks nothing more.
+// 20 record counts cost 20 exchanges. Neither grows while another table of the database, or another
+// database of the server, takes commits without a pause between them; what another session commits
+// to the tables read is still seen at the next count and the next walk from the first record.
+TEST_F(ServerNewsTest, ExchangesDoNotGrowWithCommitsThatTouchNothingRead)
+{
+    constexpr int masters = 30;
+    db->Begin();
+    for (int id = 1; id <= masters; ++id) {
+        db->ExecuteNative("INSERT INTO Atneed (ID, FuneralNo) VALUES (?, ?)", {Variant(id), Variant(QString("F%1").arg(id))});
+        for (int line = 1; line <= 3; ++line)
+            db->ExecuteNative("INSERT INTO AnXactions (ID, SaleCode) VALUES (?, ?)", {Variant(id), Variant(QString("L%1").arg(line))});
+    }
+    for (int id = 1; id <= 5; ++id)
+        db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, ?)", {Variant(id), Variant(QString("Place %1").arg(id))});
+    db->Commit();
+    const ServerTarget asData = test::AsDataRole(target);
+    const ServerTarget elsewhere = qor::test::NewServerDatabase();
+    Database::Open(elsewhere.ToText(), test::FixtureTables()).reset();
+    auto other = test::SecondSession(asData);
+
+    auto workstation = std::shared_ptr<Database>(test::SecondSession(asData));
+    TAdsTable contracts;
+    contracts.SetDatabase(workstation);
+    contracts.SetTableName("Atneed");
+    contracts.SetIndexName("ID");
+    contracts.Open();
+    TDataSource source;
+    source.SetDataSet(&contracts);
+    TAdsTable lines;
+    lines.SetDatabase(workstation);
+    lines.SetTableName("AnXactions");
+    lines.SetIndexName("ID");
+    lines.SetMasterSource(&source);
+    lines.SetMasterFields("ID");
+    lines.Open();
+    TAdsTable places;
+    places.SetDatabase(workstation);
+    places.SetTableName("Places");
+    places.SetIndexName("Id");
+    places.Open();
+
+    struct Cost {
+        uint64_t walk = 0;
+        uint64_t counts = 0;
+        uint64_t masterDetail = 0;
+    };
+    const auto measure = [&](BusyWriter* busy) {
+        Cost cost;
+        const auto between = [&] {
+            if (busy)
+                busy->AwaitCommits(3);
+        };
+        cost.walk = Exchanges(*workstation, [&] { EXPECT_EQ(CountFromFirst(places), 5); });
+        for (int count = 0; count < 20; ++count) {
+            between();
+            cost.counts += Exchanges(*workstation, [&] { EXPECT_EQ(places.RecordCount(), 5); });
+        }
+        between();
+        int details = 0;
+        int walked = 0;
+        cost.masterDetail = Exchanges(*workstation, [&] {
+            for (contracts.First(); !contracts.Eof(); contracts.Next()) {
+                for (lines.First(); !lines.Eof(); lines.Next())
+                    ++details;
+                if (++walked % 10 == 0)
+                    between();
+            }
+        });
+        EXPECT_EQ(details, 3 * masters);
+        return cost;
+    };
+    measure(nullptr);  // each statement prepared once
+    const Cost quiet = measure(nullptr);
+    EXPECT_EQ(quiet.counts, 20u) << "a count brings the news with its answer";
+    EXPECT_LE(quiet.masterDetail, masters + 4u) << "one exchange a master record, and the masters' windows";
+    EXPECT_LE(quiet.walk, 2u) << "the walk's windows, which bring the news; no question of its own";
+    struct Case {
+        const char* name;
+        ServerTarget target;
+        const char* insert;
+    };
+    for (const Case& c : {Case{"another table of the database", asData, "INSERT INTO Funeral (DeceasedName) VALUES ('Busy')"},
+                          Case{"another database of the server", elsewhere, "INSERT INTO Places (Name) VALUES ('Busy')"}}) {
+        SCOPED_TRACE(c.name);
+        BusyWriter busy(c.target, c.insert);
+        busy.AwaitCommits(3);
+        const Cost loaded = measure(&busy);
+        EXPECT_EQ(loaded.counts, quiet.counts);
+        EXPECT_EQ(loaded.walk, quiet.walk);
+        EXPECT_EQ(loaded.masterDetail, quiet.masterDetail);
+    }
+    other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (6, 'Place 6')");
+    EXPECT_EQ(places.RecordCount(), 6);
+    other->ExecuteNative("UPDATE AnXactions SET SaleCode = 'Changed' WHERE ID = 1 AND SaleCode = 'L3'");
+    other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (7, 'Place 7')");
+    EXPECT_EQ(CountFromFirst(places), 7);
+    contracts.First();
+    QStringList codes;
+    for (lines.First(); !lines.Eof(); lines.Next())
+        codes << lines.FieldByName("SaleCode")->AsString();
+    EXPECT_EQ(codes.join(','), "L1,L2,Changed");
+}
+
+// The tables another session's transactions wrote are what moves a table's version: a commit to
+// one table leaves the rows of another current. A write undone with its savepoint is no news; a
+// transaction begun before the question and committed after it, and one that sat idle in its
+// transaction, are seen at the next question. The record cannot be written by the data role, nor
+// its trigger called.
+TEST_F(ServerNewsTest, OnlyTheTablesOthersWroteMoveTheirVersions)
+{
+    const ServerTarget asData = test::AsDataRole(target);
+    auto workstation = test::SecondSession(asData);
+    auto other = test::SecondSession(asData);
+    workstation->DataVersion();
+    const auto moved = [&](const std::function<void()>& work) {
+        const uint64_t places = workstation->TableVersion("Places");
+        const uint64_t funeral = workstation->TableVersion("Funeral.adt");
+        work();
+        QStringList tables;
+        if (workstation->TableVersion("Places") != places)
+            tables << "Places";
+        if (workstation->SeenTableVersion("Funeral") != funeral)
+            tables << "Funeral";
+        return tables.join(',');
+    };
+    EXPECT_EQ(moved([] {}), "");
+    EXPECT_EQ(moved([&] { other->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Elsewhere')"); }), "Funeral");
+    EXPECT_EQ(moved([&] { other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')"); }), "Places");
+    EXPECT_EQ(moved([&] {
+        other->Begin();
+        other->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Undone')");
+        other->Rollback();
+    }), "");
+    EXPECT_EQ(moved([&] {
+        other->Begin();
+        other->Begin();
+        other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Undone')");
+        other->Rollback();
+        other->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Kept')");
+    }), "") << "still running: nothing yet";
+    EXPECT_EQ(moved([&] { other->Commit(); }), "Funeral") << "the savepoint rolled back took its table's record";
+    // Begun before the question, committed after it; and a session idle in its transaction.
+    other->Begin();
+    other->ExecuteNative("UPDATE Places SET Name = 'Grove'");
+    EXPECT_EQ(moved([] {}), "");
+    EXPECT_EQ(moved([&] { other->Commit(); }), "Places");
+    DataRoleSession idle(target);
+    idle.Run("BEGIN; DELETE FROM Funeral");
+    EXPECT_EQ(moved([] {}), "");
+    EXPECT_EQ(moved([&] { idle.Run("COMMIT"); }), "Funeral");
+    // The workstation's own commit is no news of others, for its table or any other.
+    const uint64_t othersPlaces = workstation->SeenOthersTableVersion("Places");
+    workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (3, 'Own')");
+    workstation->DataVersion();
+    EXPECT_EQ(workstation->SeenOthersTableVersion("Places"), othersPlaces);
+
+    for (const char* forbidden : {"INSERT INTO qor_dd_changes VALUES ('1', 'places')", "DELETE FROM qor_dd_changes",
+                                  "UPDATE qor_dd_news_floor SET floor = '0'", "SELECT qor_table_changed()"}) {
+        SCOPED_TRACE(forbidden);
+        DataRoleSession dataRole(target);
+        EXPECT_NE(dataRole.Refusal(forbidden), "");
+    }
+}
+
+// The answer to a write sent outside a transaction brings the news of what others committed before
+// it: a window whose table another workstation changed just before is read again at its edge.
+TEST_F(ServerNewsTest, NewsThatComesWithAWriteRefreshesTheWindows)
+{
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel'), (2, 'Grove')");
+    const ServerTarget asData = test::AsDataRole(target);
+    auto workstation = std::shared_ptr<Database>(test::SecondSession(asData));
+    auto other = test::SecondSession(asData);
+    TAdsTable places;
+    places.SetDatabase(workstation);
+    places.SetTableName("Places");
+    places.SetIndexName("Id");
+    places.Open();
+    places.Next();
+    ASSERT_EQ(places.FieldByName("Name")->AsString(), "Grove");
+    other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (3, 'Hill')");
+    const uint64_t seen = workstation->SeenOthersTableVersion("Places");
+    const uint64_t ownTable = workstation->SeenOthersTableVersion("Funeral");
+    workstation->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Own')");
+    EXPECT_NE(workstation->SeenOthersTableVersion("Places"), seen) << "the write's answer brought the news";
+    EXPECT_EQ(workstation->SeenOthersTableVersion("Funeral"), ownTable) << "its own write is no news of others";
+    places.Next();
+    EXPECT_FALSE(places.Eof());
+    EXPECT_EQ(places.FieldByName("Name")->AsString(), "Hill");
+    // So does a commit's.
+    other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (4, 'Meadow')");
+    const uint64_t beforeCommit = workstation->SeenOthersTableVersion("Places");
+    workstation->Begin();
+    workstation->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Own again')");
+    EXPECT_EQ(workstation->SeenOthersTableVersion("Places"), beforeCommit) << "inside a transaction a write brings none";
+    workstation->Commit();
+    EXPECT_NE(workstation->SeenOthersTableVersion("Places"), beforeCommit);
+}
+
+// A table opened after another session changed its structure (another process's administrator,
+// or another data set of this one) is opened as the server defines it now, with no question of
+// its own: the structure's stamp comes with the first rows.
+TEST_F(ServerNewsTest, ATableOpensAsTheServerDefinesItNowWhoeverChangedIt)
+{
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+    auto second = std::shared_ptr<Database>(test::SecondSession(target));
+    const auto fields = [&](const std::shared_ptr<Database>& handle) {
+        TAdsTable places;
+        places.SetDatabase(handle);
+        places.SetTableName("Places");
+        places.Open();
+        EXPECT_EQ(places.FieldByName("Name")->AsString(), "Chapel");
+        return places.FieldCount();
+    };
+    const int before = fields(second);
+    const uint64_t opening = Exchanges(*second, [&] { fields(second); });
+    db->Restructure("Places", "Region, Character, 10", "", "");
+    EXPECT_EQ(fields(second), before + 1);
+    EXPECT_EQ(fields(db), before + 1);
+    EXPECT_EQ(Exchanges(*second, [&] { fields(second); }), opening) << "the stamp rides on the open's own read";
 }

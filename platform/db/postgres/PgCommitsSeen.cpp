@@ -46,11 +46,23 @@ void PgCommitsSeen::NoteOwn(uint64_t transaction)
         own_.push_back(transaction);
 }
 
+QByteArray PgCommitsSeen::OwnArray() const
+{
+    QByteArray array = "{";
+    for (const uint64_t transaction : own_)
+        array += (array.size() > 1 ? "," : "") + QByteArray::number(static_cast<qulonglong>(transaction));
+    return array + "}";
+}
+
 bool PgCommitsSeen::OthersEndedBy(const QByteArray& text)
 {
     const std::optional<Snapshot> now = Parse(text);
-    if (!now)
+    if (!now) {
+        // What ended since can no longer be told from the last one seen.
+        last_.reset();
+        lastText_.clear();
         return true;
+    }
     bool ended = !last_;
     if (last_) {
         // Those running then, and every one begun since (each ID from the next of then on).
@@ -66,6 +78,7 @@ bool PgCommitsSeen::OthersEndedBy(const QByteArray& text)
     // An own transaction that ended is accounted for; one still running is kept.
     std::erase_if(own_, [&](uint64_t transaction) { return now->Ended(transaction); });
     last_ = now;
+    lastText_ = text;
     return ended;
 }
 

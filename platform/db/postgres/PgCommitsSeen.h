@@ -21,6 +21,11 @@ public:
     bool OthersEndedBy(const QByteArray& snapshot);
     // A transaction of this session (its ID as the server gives it): its end is no news.
     void NoteOwn(uint64_t transaction);
+    // The snapshot seen last, in the server's text form (empty before the first), and this
+    // session's own transactions not yet seen ended, as an array of the server's text form: what
+    // a question about the transactions ended since is asked with.
+    const QByteArray& LastSeen() const { return lastText_; }
+    QByteArray OwnArray() const;
 
 private:
     struct Snapshot {
@@ -34,6 +39,7 @@ private:
     bool Own(uint64_t transaction) const;
 
     std::optional<Snapshot> last_;
+    QByteArray lastText_;
     std::vector<uint64_t> own_;
 };
 

@@ -549,6 +549,37 @@ void PgConnection::SendAfter(const QByteArray& after, const QByteArray& sql, std
     follower_ = Follower{after, NumberedParameters(sql), std::move(values), std::move(done)};
 }
 
+void PgConnection::RideAlong(const QByteArray& sql, std::vector<std::optional<QByteArray>> values)
+{
+    rider_ = Rider{sql, std::move(values)};
+    riddenAnswer_.reset();
+}
+
+std::optional<std::vector<QByteArray>> PgConnection::TakeRiddenAnswer()
+{
+    rider_.reset();
+    return std::exchange(riddenAnswer_, std::nullopt);
+}
+
+bool PgConnection::SendRider(const Rider& rider)
+{
+    std::vector<const char*> values;
+    for (const std::optional<QByteArray>& value : rider.values)
+        values.push_back(value ? value->constData() : nullptr);
+    return PQsendQueryParams(conn_, rider.sql.constData(), static_cast<int>(values.size()), nullptr, values.data(),
+                             nullptr, nullptr, 0) == 1;
+}
+
+void PgConnection::KeepRiddenAnswer(const PGresult* answer)
+{
+    if (PQresultStatus(answer) != PGRES_TUPLES_OK || PQntuples(answer) != 1)
+        return;
+    std::vector<QByteArray> values;
+    for (int column = 0; column < PQnfields(answer); ++column)
+        values.emplace_back(PQgetvalue(answer, 0, column));
+    riddenAnswer_ = std::move(values);
+}
+
 bool PgConnection::SendMark(int64_t number)
 {
     const QByteArray numberText = QByteArray::number(static_cast<qint64>(number));
@@ -643,6 +674,7 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
                                 const PreparedStatement** described, Marking marking)
 {
     storedUnread_.reset();
+    std::optional<Rider> rider = std::exchange(rider_, std::nullopt);
     std::optional<Follower> follower;
     if (follower_ && follower_->after == sql)
         follower = std::exchange(follower_, std::nullopt);
@@ -668,8 +700,8 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
     const int64_t number = marked ? ++marksSent_ : 0;
     Answers answers;
     try {
-        answers = Exchange(text, (marked ? 1 : 0) + (follower ? 2 : 1), [&] {
-            return (!marked || SendMark(number))
+        answers = Exchange(text, (marked ? 1 : 0) + (rider ? 1 : 0) + (follower ? 2 : 1), [&] {
+            return (!marked || SendMark(number)) && (!rider || SendRider(*rider))
                 && PQsendQueryPrepared(conn_, statement.name.constData(), converted.Count(), converted.values.data(),
                                        converted.lengths.data(), converted.formats.data(), 0) == 1
                 && (!follower || PQsendQueryParams(conn_, follower->sql.constData(),
@@ -690,7 +722,9 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
         follower->done();
     if (marked)
         NoteMarkedNews(answers.results.at(0).get());
-    return answers.results.at(marked ? 1 : 0).release();
+    if (rider)
+        KeepRiddenAnswer(answers.results.at(marked ? 1 : 0).get());
+    return answers.results.at((marked ? 1 : 0) + (rider ? 1 : 0)).release();
 }
 
 int PgConnection::Execute(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
@@ -869,6 +903,22 @@ std::optional<std::vector<QByteArray>> PgConnection::AskRow(const char* sql)
     return values;
 }
 
+std::optional<std::vector<QByteArray>> PgConnection::AskRow(const QByteArray& sql,
+                                                           const std::vector<std::optional<QByteArray>>& values)
+{
+    const std::lock_guard use(use_);
+    if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
+        return std::nullopt;
+    const Rider question{sql, values};
+    const std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] { return SendRider(question); });
+    ++roundTrips_;
+    if (answers.empty() || !answers.front())
+        return std::nullopt;
+    const std::optional<std::vector<QByteArray>> kept = std::exchange(riddenAnswer_, std::nullopt);
+    KeepRiddenAnswer(answers.front().get());
+    return std::exchange(riddenAnswer_, kept);
+}
+
 std::vector<PgConnection::MarkedNews> PgConnection::TakeMarkedNews()
 {
     const std::lock_guard use(use_);
@@ -954,13 +1004,18 @@ void PgConnection::CommitMarked()
 {
     EnsureLink();
     const int64_t number = ++marksSent_;
-    std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] { return SendMark(number) && SendCommand(conn_, "COMMIT"); });
+    const std::optional<Rider> rider = std::exchange(rider_, std::nullopt);
+    std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
+        return SendMark(number) && (!rider || SendRider(*rider)) && SendCommand(conn_, "COMMIT");
+    });
     ++roundTrips_;
     if (PQstatus(conn_) == CONNECTION_OK) {
-        CheckBeyond(answers, 2, [&](PGresult* answer) { CheckResult(answer, "COMMIT"); });
+        CheckBeyond(answers, rider ? 3 : 2, [&](PGresult* answer) { CheckResult(answer, "COMMIT"); });
         for (const Result& answer : answers)
             CheckResult(answer.get(), "COMMIT");
         NoteMarkedNews(answers.front().get());
+        if (rider)
+            KeepRiddenAnswer(answers.at(1).get());
         --depth_;
         return;
     }

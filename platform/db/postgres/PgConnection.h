@@ -160,6 +160,16 @@ public:
     void SendAfter(const QByteArray& after, const QByteArray& sql, std::vector<QByteArray> values,
                    std::function<void()> done);
     void DropFollower() { follower_.reset(); }
+    // A question without effects (its values as text, nullopt for NULL) that rides in front of the
+    // next statement run for the caller (Query, Execute, QueryEach) or the next commit, in the same
+    // exchange, so that what it asks is answered at no exchange of its own and before the statement
+    // runs. Its answer's one row, each value as text (NULL as empty), waits for TakeRiddenAnswer,
+    // which also drops a question that found nothing to ride on.
+    void RideAlong(const QByteArray& sql, std::vector<std::optional<QByteArray>> values);
+    std::optional<std::vector<QByteArray>> TakeRiddenAnswer();
+    // The same question on its own: one exchange; nothing where the link is gone or the statement
+    // failed (left for the next statement to report), as AskRow.
+    std::optional<std::vector<QByteArray>> AskRow(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values);
     // Whether writes outside a transaction and commits leave marks (the catalogue has their table).
     void SetMarksWrites(bool marks) { marksWrites_ = marks; }
     // The last statement was a write that a new session found stored after the link was lost
@@ -281,6 +291,14 @@ private:
         std::function<void()> done;
     };
     std::optional<Follower> follower_;
+    struct Rider {
+        QByteArray sql;
+        std::vector<std::optional<QByteArray>> values;
+    };
+    std::optional<Rider> rider_;
+    std::optional<std::vector<QByteArray>> riddenAnswer_;
+    bool SendRider(const Rider& rider);
+    void KeepRiddenAnswer(const pg_result* answer);
     std::vector<MarkedNews> markedNews_;  // see TakeMarkedNews
     QByteArray ownTransaction_;           // the one a script outside a transaction wrote in (RunScript)
     bool marksWrites_ = false;

@@ -10,18 +10,35 @@
 #include "platform/db/postgres/PgValues.h"
 #include "platform/db/SchemaSql.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <atomic>
 
 namespace qor::db::postgres {
 namespace {
 
 constexpr int kCachedTexts = 500;
-// What the server has seen committed, and this session's own transaction where it has one (its
-// end is no news of others).
-constexpr const char* kNewsColumns =
-    "pg_catalog.pg_current_snapshot()::text, pg_catalog.pg_current_xact_id_if_assigned()::text";
+// The question about others' commits, as one row: the server's snapshot; this session's own
+// transaction where it has one (its end is no news of others); the structure's stamp; whether every
+// table is to be taken as changed; and the tables written by the transactions of others that ended
+// since the snapshot seen last ($1, with this session's own transactions $2), as a JSON array.
+// What ended is what the rows visible now and not in that snapshot say, read at the statement's
+// own snapshot, the one it answers with. Too many rows to list, a first question, or a snapshot
+// older than the record's floor: every table.
+constexpr int kListedChanges = 20000;
+const QByteArray kNewsFromRecord =
+    "WITH seen AS (SELECT c.table_name FROM qor_dd_changes c WHERE $1::text IS NOT NULL"
+    " AND c.xid >= pg_catalog.pg_snapshot_xmin($1::text::pg_snapshot)"
+    " AND NOT pg_catalog.pg_visible_in_snapshot(c.xid, $1::text::pg_snapshot) AND c.xid <> ALL ($2::text::xid8[])"
+    " LIMIT " + QByteArray::number(kListedChanges + 1) + ")"
+    " SELECT pg_catalog.pg_current_snapshot()::text, pg_catalog.pg_current_xact_id_if_assigned()::text,"
+    " (SELECT stamp FROM qor_dd_structure)::text, ($1::text IS NULL OR (SELECT count(*) FROM seen) > "
+    + QByteArray::number(kListedChanges) + " OR pg_catalog.pg_snapshot_xmin($1::text::pg_snapshot)"
+    " < (SELECT floor FROM qor_dd_news_floor))::text, (SELECT json_agg(DISTINCT table_name) FROM seen)::text";
+// A catalogue before the record: every transaction another session ended is news of every table.
+const QByteArray kNewsFromSnapshot =
+    "SELECT pg_catalog.pg_current_snapshot()::text, pg_catalog.pg_current_xact_id_if_assigned()::text, ";
 
 bool ChangesStructure(const QByteArray& sql)
 {
@@ -156,40 +173,138 @@ void PgDatabase::AfterNewSession()
     AskNews();
 }
 
-// One exchange: the server's snapshot, which moves with every transaction another session ends
-// (so with every commit of served data), and the structure's stamp, which only the administrator's
-// changes move. Taken before what is read at the version it gives, so that a commit in between
-// shows as a change at the next question. Where it cannot be read, it counts as a change.
+// The question about others' commits (see kNewsFromRecord) and what it is asked with.
+PgDatabase::NewsQuestion PgDatabase::News()
+{
+    if (dictionary_.HasChangeLog()) {
+        std::optional<QByteArray> last;
+        if (!commits_.LastSeen().isEmpty())
+            last = commits_.LastSeen();
+        return {kNewsFromRecord, {last, commits_.OwnArray()}};
+    }
+    const QByteArray stamp = dictionary_.HasStructureStamp() ? "(SELECT stamp FROM qor_dd_structure)::text" : "NULL";
+    return {kNewsFromSnapshot + stamp + ", 'true', NULL", {}};
+}
+
+// The question rides in front of the next statement, whose rows it then answers for.
+void PgDatabase::NewsWithNext()
+{
+    NewsQuestion question = News();
+    connection_->RideAlong(question.sql, std::move(question.values));
+}
+
+bool PgDatabase::TakeNewsWithLast()
+{
+    const std::optional<std::vector<QByteArray>> news = connection_->TakeRiddenAnswer();
+    return news && Heard(*news);
+}
+
+// A statement that failed leaves its news unread: the next question asks from the snapshot seen
+// before it, which loses nothing.
+bool PgDatabase::WithNews(bool ask, const std::function<void()>& statement)
+{
+    if (!ask) {
+        statement();
+        return false;
+    }
+    NewsWithNext();
+    try {
+        statement();
+    } catch (...) {
+        connection_->TakeRiddenAnswer();
+        throw;
+    }
+    return TakeNewsWithLast();
+}
+
+// One exchange, which also reads the structure's stamp. Where it cannot be read, it counts as a
+// change. The record's floor moves now and then, with a question made outside a transaction.
 void PgDatabase::AskNews()
 {
-    const bool stamped = dictionary_.HasStructureStamp();
-    const QByteArray ask = "SELECT " + QByteArray(kNewsColumns) + (stamped ? ", (SELECT stamp FROM qor_dd_structure)" : "");
-    const std::optional<std::vector<QByteArray>> news = connection_->AskRow(ask.constData());
+    NewsQuestion question = News();
+    const auto now = std::chrono::steady_clock::now();
+    if (dictionary_.HasChangeLog() && connection_->Depth() == 0 && now >= nextPrune_) {
+        question.sql = "SELECT q.*, public.qor_news_prune()::text FROM (" + question.sql + ") q";
+        nextPrune_ = now + std::chrono::minutes(10);
+    }
+    const std::optional<std::vector<QByteArray>> news = connection_->AskRow(question.sql, question.values);
     if (!news) {
-        ++dataVersion_;
-        ++othersVersion_;
+        OthersMovedEveryTable();
         return;
     }
-    Heard(news->at(0), news->at(1));
-    if (stamped && news->size() == 3 && !news->at(2).isEmpty() && structureStamp_ != news->at(2).toLongLong()) {
+    Heard(*news);
+}
+
+// The answer as kNewsFromRecord gives it. Whether the structure changed.
+bool PgDatabase::Heard(const std::vector<QByteArray>& news)
+{
+    TakeMarkedNews();
+    if (news.size() < 5) {
+        OthersMovedEveryTable();
+        return false;
+    }
+    if (!news[1].isEmpty())
+        commits_.NoteOwn(news[1].toULongLong());
+    if (commits_.OthersEndedBy(news[0]))
+        HeardOfTables(news[3] == "true", news[4]);
+    if (!news[2].isEmpty() && structureStamp_ != news[2].toLongLong()) {
         const bool known = structureStamp_.has_value();
-        structureStamp_ = news->at(2).toLongLong();
+        structureStamp_ = news[2].toLongLong();
         if (known) {
-            ++othersVersion_;
+            OthersMovedEveryTable();
             StructureChanged();
+            return true;
         }
+    }
+    return false;
+}
+
+// Transactions of others ended: the tables they wrote, or every table.
+void PgDatabase::HeardOfTables(bool everyTable, const QByteArray& written)
+{
+    if (everyTable) {
+        OthersMovedEveryTable();
+        return;
+    }
+    const QJsonArray tables = QJsonDocument::fromJson(written).array();
+    for (const QJsonValue& table : tables)
+        ++tableNews_[table.toString().toLower()];
+    if (!tables.isEmpty()) {
+        ++dataVersion_;
+        ++othersVersion_;
     }
 }
 
-void PgDatabase::Heard(const QByteArray& snapshot, const QByteArray& ownTransaction)
+void PgDatabase::MoveEveryTable()
+{
+    ++dataVersion_;
+    ++everyTableVersion_;
+}
+
+void PgDatabase::OthersMovedEveryTable()
+{
+    MoveEveryTable();
+    ++othersVersion_;
+    ++othersEveryTable_;
+}
+
+uint64_t PgDatabase::SeenOthersTableVersion(const QString& table)
 {
     TakeMarkedNews();
-    if (!ownTransaction.isEmpty())
-        commits_.NoteOwn(ownTransaction.toULongLong());
-    if (commits_.OthersEndedBy(snapshot)) {
-        ++dataVersion_;
-        ++othersVersion_;
-    }
+    return othersEveryTable_ + tableNews_.value(FoldedName(BareTableName(table)).toLower());
+}
+
+uint64_t PgDatabase::TableVersion(const QString& table)
+{
+    AskNews();
+    return SeenTableVersion(table);
+}
+
+// Both parts only grow, so their sum moves whenever either does.
+uint64_t PgDatabase::SeenTableVersion(const QString& table)
+{
+    TakeMarkedNews();
+    return everyTableVersion_ + tableNews_.value(FoldedName(BareTableName(table)).toLower());
 }
 
 // The stamp as the server holds it now; false where it cannot be read (a catalogue without one,
@@ -253,22 +368,25 @@ QString PgDatabase::AdaptSql(const QString& sql, const QStringList& contextTable
 // dictionary table hands its row id back in the same exchange.
 int PgDatabase::RunWrite(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts)
 {
-    ++dataVersion_;
+    MoveEveryTable();
     const QString target = InsertTarget(sql);
     int changes = 0;
-    if (!target.isEmpty() && !HasReturning(sql) && HasRowIds(target)) {
-        QByteArray returning = sql.trimmed();
-        while (returning.endsWith(';'))
-            returning.chop(1);
-        changes = connection_->QueryEach(returning + " RETURNING rowid", params, [&](const RowReader& row) {
-            lastInsertId_ = row.Column(0).AsInt64();
-            return true;
-        }, trimTexts, true);
-        if (const auto unread = connection_->StoredUnanswered())
-            lastInsertId_ = unread->lastRowId;
-    } else {
-        changes = connection_->Execute(sql, params, trimTexts);
-    }
+    // Outside a transaction a write brings the news of what others committed before it.
+    WithNews(connection_->Depth() == 0 && !ChangesStructure(sql), [&] {
+        if (!target.isEmpty() && !HasReturning(sql) && HasRowIds(target)) {
+            QByteArray returning = sql.trimmed();
+            while (returning.endsWith(';'))
+                returning.chop(1);
+            changes = connection_->QueryEach(returning + " RETURNING rowid", params, [&](const RowReader& row) {
+                lastInsertId_ = row.Column(0).AsInt64();
+                return true;
+            }, trimTexts, true);
+            if (const auto unread = connection_->StoredUnanswered())
+                lastInsertId_ = unread->lastRowId;
+        } else {
+            changes = connection_->Execute(sql, params, trimTexts);
+        }
+    });
     if (ChangesStructure(sql))
         StructureChanged();
     return changes;
@@ -333,7 +451,7 @@ int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Var
                                        const std::function<void(const RowReader& row)>& take)
 {
     const auto guard = connection_->CallerStatements();
-    ++dataVersion_;
+    MoveEveryTable();
     const QByteArray text = Native(sql);
     if (const auto release = std::exchange(releaseWithWrite_, std::nullopt))
         ReleaseAfter(text, *release);
@@ -341,12 +459,15 @@ int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Var
     // An insert that hands back its row id first tells it, as any insert does.
     const bool insertsRowId = !InsertTarget(text).isEmpty() && connection_->Describe(text).columns.value(0) == "rowid";
     const bool handsBackRowIds = insertsRowId || ReturnsRowIdFirst(text);
-    const int changes = connection_->QueryEach(text, params, [&](const RowReader& row) {
-        if (insertsRowId)
-            lastInsertId_ = row.Column(0).AsInt64();
-        take(row);
-        return true;
-    }, false, handsBackRowIds);
+    int changes = 0;
+    WithNews(connection_->Depth() == 0, [&] {
+        changes = connection_->QueryEach(text, params, [&](const RowReader& row) {
+            if (insertsRowId)
+                lastInsertId_ = row.Column(0).AsInt64();
+            take(row);
+            return true;
+        }, false, handsBackRowIds);
+    });
     // Stored on a session that was lost before its rows came back: the caller reads them anew.
     if (const auto unread = connection_->StoredUnanswered(); unread && insertsRowId)
         lastInsertId_ = unread->lastRowId;
@@ -367,33 +488,51 @@ ResultSet PgDatabase::Named(const QByteArray& serverSql, ResultSet rows)
     return rows;
 }
 
+// A read of rows (a window, a count) brings the news of what others committed before it, in its
+// own exchange (see ReadsBringNews).
 std::vector<std::vector<Variant>> PgDatabase::QueryNativeRows(const QString& sql, const std::vector<Variant>& params)
 {
     const auto guard = connection_->CallerStatements();
-    return connection_->Query(Native(sql), params, false, false).rows;
+    const QByteArray text = Native(sql);
+    std::vector<std::vector<Variant>> rows;
+    WithNews(true, [&] { rows = connection_->Query(text, params, false, false).rows; });
+    return rows;
 }
 
 void PgDatabase::QueryNativeRowsEach(const QString& sql, const std::vector<Variant>& params,
                                      const std::function<void(const RowReader& row)>& take)
 {
+    ReadRowsWithNews(sql, params, take);
+}
+
+// Whether the news that came with the rows says the structure changed.
+bool PgDatabase::ReadRowsWithNews(const QString& sql, const std::vector<Variant>& params,
+                                  const std::function<void(const RowReader& row)>& take)
+{
     const auto guard = connection_->CallerStatements();
-    connection_->QueryEach(Native(sql), params, [&](const RowReader& row) {
-        take(row);
-        return true;
+    const QByteArray text = Native(sql);
+    return WithNews(true, [&] {
+        connection_->QueryEach(text, params, [&](const RowReader& row) {
+            take(row);
+            return true;
+        });
     });
 }
 
-// Another session's change of the structure shows where a kept statement no longer fits the table:
-// definitions handed out before it are stale, and nothing is read with them.
+// Another session's change of the structure shows where a kept statement no longer fits the table,
+// and in the structure's stamp that comes with the rows: definitions handed out before it are
+// stale, and nothing is read with them. So a table is opened as the server defines it now, at no
+// exchange of its own, whoever changed it.
 bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
                                                     const std::function<void(const RowReader& row)>& take)
 {
     try {
-        QueryNativeRowsEach(sql, params, take);
+        if (ReadRowsWithNews(sql, params, take))
+            return false;
     } catch (const StructureMismatchError&) {
         if (!StructureChangedElsewhere())
             throw;
-        ++othersVersion_;
+        OthersMovedEveryTable();
         StructureChanged();
         return false;
     }
@@ -563,9 +702,10 @@ void PgDatabase::Begin()
     connection_->Begin();
 }
 
+// A commit brings the news of what others committed before it.
 void PgDatabase::Commit()
 {
-    connection_->Commit();
+    WithNews(connection_->Depth() == 1, [&] { connection_->Commit(); });
     if (connection_->Depth() == 0)
         structureChangedInTransaction_ = false;
 }
@@ -575,7 +715,7 @@ void PgDatabase::Commit()
 void PgDatabase::Rollback()
 {
     connection_->Rollback();
-    ++dataVersion_;  // rows read inside the transaction may be gone
+    MoveEveryTable();  // rows read inside the transaction may be gone
     if (structureChangedInTransaction_)
         StructureChanged();
     if (connection_->Depth() == 0)
@@ -602,14 +742,15 @@ uint64_t PgDatabase::SeenOthersVersion()
     return othersVersion_;
 }
 
-// A write sent outside a transaction, and a commit, bring the news in their own exchange.
+// A write sent outside a transaction, and a commit, tell their own transaction, whose end is no
+// news of others. Before the record of the tables a transaction wrote, they also bring the snapshot
+// (every table's news); with it, the news question rides in their exchange (see NewsWithNext).
 void PgDatabase::TakeMarkedNews()
 {
     for (const PgConnection::MarkedNews& news : connection_->TakeMarkedNews()) {
         commits_.NoteOwn(news.transaction);
-        if (!news.snapshot.isEmpty() && commits_.OthersEndedBy(news.snapshot)) {
-            ++dataVersion_;
-            ++othersVersion_;
+        if (!dictionary_.HasChangeLog() && !news.snapshot.isEmpty() && commits_.OthersEndedBy(news.snapshot)) {
+            OthersMovedEveryTable();
         }
     }
 }
@@ -618,28 +759,11 @@ void PgDatabase::StructureChanged()
 {
     structureChangedInTransaction_ = structureChangedInTransaction_ || connection_->Depth() > 0;
     ++version_;
-    ++dataVersion_;
+    MoveEveryTable();
     ForgetDefinitions();
     adapted_.clear();
     native_.clear();  // a star stands for the fields of the time
     connection_->ForgetStatements();
-}
-
-namespace {
-// Structure changes made by this process's sessions: a hint to its other sessions to ask the
-// server's stamp before they open a table, so that a session that did not make the change does
-// not open the table by a definition of the time before it.
-std::atomic<uint64_t> structureChangesInProcess{0};
-}  // namespace
-
-std::shared_ptr<const TableDef> PgDatabase::TableToOpen(const QString& table)
-{
-    const uint64_t changes = structureChangesInProcess.load();
-    if (changes != structureChangesHeard_) {
-        structureChangesHeard_ = changes;
-        AskNews();
-    }
-    return CataloguedDatabase::TableToOpen(table);
 }
 
 void PgDatabase::ChangeStructure(const std::function<void()>& work)
@@ -652,7 +776,6 @@ void PgDatabase::ChangeStructure(const std::function<void()>& work)
     });
     StructureChanged();
     ReadStructureStamp();
-    structureChangesHeard_ = ++structureChangesInProcess;
 }
 
 bool PgDatabase::PhysicalTableExists(const QString& table)
@@ -766,17 +889,17 @@ bool PgDatabase::LockRow(const QString& table, int64_t rowId)
     const bool inTransaction = connection_->Depth() > 0;
     const Variant name(BareTableName(table));
     // The answer brings the news (see RequestsBringNews), taken as the statement begins.
-    const QByteArray news = QByteArray(", ") + kNewsColumns;
-    const ResultSet granted =
-        inTransaction
-            ? connection_->Query("SELECT pg_try_advisory_xact_lock(" + RowKey + ") OR EXISTS (SELECT 1 FROM "
-                                 "generate_series(1, ?) WHERE pg_sleep(0.002) IS NOT NULL AND "
-                                 "pg_try_advisory_xact_lock(" + RowKey + "))" + news,
-                                 {name, Variant(rowId), Variant(RowWaitTries), name, Variant(rowId)}, false, false)
-            : connection_->Query("SELECT pg_try_advisory_lock(" + RowKey + ")" + news, {name, Variant(rowId)}, false, false);
+    ResultSet granted;
+    WithNews(true, [&] {
+        granted = inTransaction
+                      ? connection_->Query("SELECT pg_try_advisory_xact_lock(" + RowKey + ") OR EXISTS (SELECT 1 FROM "
+                                           "generate_series(1, ?) WHERE pg_sleep(0.002) IS NOT NULL AND "
+                                           "pg_try_advisory_xact_lock(" + RowKey + "))",
+                                           {name, Variant(rowId), Variant(RowWaitTries), name, Variant(rowId)}, false, false)
+                      : connection_->Query("SELECT pg_try_advisory_lock(" + RowKey + ")", {name, Variant(rowId)}, false, false);
+    });
     if (granted.rows.empty())
         return false;
-    Heard(granted.rows[0][1].AsString().toUtf8(), granted.rows[0][2].AsString().toUtf8());
     if (granted.rows[0][0].AsInteger() == 0)
         return false;
     if (!inTransaction && !sessionRowLocks_.contains(qMakePair(BareTableName(table).toLower(), rowId)))

@@ -11,6 +11,7 @@
 #include "platform/db/postgres/PgDictionary.h"
 
 #include <QHash>
+#include <chrono>
 #include <optional>
 #include <QSet>
 #include <memory>
@@ -63,6 +64,13 @@ public:
     bool RequestsBringNews() const override { return true; }
     bool NewsOnlyWhenAsked() const override { return true; }
     uint64_t SeenOthersVersion() override;
+    // Per table: only the commits of others that wrote it move it (see kNewsFromRecord), besides
+    // what moves every table (this session's writes, a structure change, news that names none).
+    uint64_t TableVersion(const QString& table) override;
+    uint64_t SeenTableVersion(const QString& table) override;
+    uint64_t SeenOthersTableVersion(const QString& table) override;
+    // Reads of rows and counts bring the news of every commit before them in their own exchange.
+    bool ReadsBringNews() const override { return true; }
 
     void DropTable(const QString& table) override;
     int TableProperty(const QString& table, int property) override;
@@ -104,9 +112,6 @@ protected:
     bool IsMetaTable(const QString& name) const override { return PgDictionary::IsMetaTable(name); }
     bool PhysicalTableExists(const QString& table) override;
     void CreatePhysical(const TableDef& def) override;
-    // A table opened after another session of this process changed the structure is opened as the
-    // server now defines it.
-    std::shared_ptr<const TableDef> TableToOpen(const QString& table) override;
     // Runs DDL work in a transaction and tells the other sessions that the structure changed.
     void ChangeStructure(const std::function<void()>& work) override;
 
@@ -120,11 +125,23 @@ private:
     int RunWrite(const QByteArray& sql, const std::vector<Variant>& params, bool trimTexts);
     void MarkWrites();
     void AfterNewSession();
+    struct NewsQuestion {
+        QByteArray sql;
+        std::vector<std::optional<QByteArray>> values;
+    };
+    NewsQuestion News();
+    void NewsWithNext();
+    bool TakeNewsWithLast();
+    bool WithNews(bool ask, const std::function<void()>& statement);
+    bool ReadRowsWithNews(const QString& sql, const std::vector<Variant>& params,
+                          const std::function<void(const RowReader& row)>& take);
     void AskNews();
     void TakeMarkedNews();
-    // What a snapshot of the server (and this session's own transaction in it, where it has one)
-    // tells of other sessions' commits.
-    void Heard(const QByteArray& snapshot, const QByteArray& ownTransaction);
+    // What the answer to the news question tells of other sessions' commits and the structure.
+    bool Heard(const std::vector<QByteArray>& news);
+    void HeardOfTables(bool everyTable, const QByteArray& written);
+    void MoveEveryTable();
+    void OthersMovedEveryTable();
     bool ReadStructureStamp();
     bool StructureChangedElsewhere();
     void ReleaseAfter(const QByteArray& write, const QPair<QString, int64_t>& key);
@@ -157,7 +174,10 @@ private:
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;
     bool structureChangedInTransaction_ = false;
-    uint64_t structureChangesHeard_ = 0;  // this process's structure changes this session knows of
+    uint64_t everyTableVersion_ = 0;  // what moves every table's version
+    uint64_t othersEveryTable_ = 0;   // others' news that names no table
+    QHash<QString, uint64_t> tableNews_;  // others' commits seen per table (lower-case server name)
+    std::chrono::steady_clock::time_point nextPrune_;
     std::optional<int64_t> structureStamp_;  // the structure's stamp when its definitions were last known
     PgCommitsSeen commits_;
 };

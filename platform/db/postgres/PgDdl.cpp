@@ -127,7 +127,7 @@ QByteArray TriggerName(const QString& physicalName, const char* purpose)
 }
 
 // The triggers of every form a table has had, so that a restructure replaces an older form too.
-const char* const kTriggerPurposes[] = {"changed", "counter", "follow", "rowid", "served", "truncated"};
+const char* const kTriggerPurposes[] = {"changed", "counter", "follow", "news", "newsall", "rowid", "served", "truncated"};
 
 QByteArray DrawFunctionName(const QString& physicalName)
 {
@@ -234,12 +234,15 @@ QByteArray ServedIdScript(const FieldDef& served, const QString& physicalName)
 
 // Statement triggers are kept off inserts, updates and deletes, since each statement of a
 // transaction runs inside a savepoint of its own and the server's cost of a statement trigger there
-// outweighs the insert itself. (Other sessions learn of changes from the server's snapshot, not
-// from the tables.)
+// outweighs the insert itself: the record of the tables a transaction wrote (see ChangeLogScript)
+// is kept by a row trigger, which costs a look at one key once the record is there.
 QByteArray TableTriggersAndGrants(const TableDef& table, const QString& physicalName)
 {
     const QByteArray name = PgName(physicalName);
-    QByteArray sql;
+    QByteArray sql = "CREATE TRIGGER " + TriggerName(physicalName, "news") + " BEFORE INSERT OR UPDATE OR DELETE ON " + name
+                   + " FOR EACH ROW EXECUTE FUNCTION public.qor_table_changed();"
+                   + "CREATE TRIGGER " + TriggerName(physicalName, "newsall") + " BEFORE TRUNCATE ON " + name
+                   + " FOR EACH STATEMENT EXECUTE FUNCTION public.qor_table_changed();";
     if (const FieldDef* autoInc = AutoIncField(table)) {
         // The row id is the ID, as in a data folder.
         sql += DrawFunctionScript(*autoInc, physicalName);
@@ -377,6 +380,52 @@ QByteArray ServedTypes()
          + QByteArray::number(aftCiCharacter);
 }
 
+// Which tables each transaction wrote, kept by the transaction itself (the tables' news triggers),
+// so that a workstation re-reads a table only when a transaction that wrote it ended since it last
+// asked: the rows of the transactions that ended between two snapshots are those visible now and
+// not in the earlier snapshot. Only inserts, each keyed by its own transaction, so that no writer
+// waits for another; the data role reaches the record through the trigger alone, and a row it
+// writes there is a table its own transaction changed. Rows go once they are ten minutes past the
+// floor: a workstation whose last snapshot is older than the floor takes every table as changed.
+QByteArray ChangeLogScript()
+{
+    return "CREATE TABLE IF NOT EXISTS qor_dd_changes (xid xid8 NOT NULL, table_name text NOT NULL,"
+           " PRIMARY KEY (xid, table_name));"
+           "REVOKE ALL ON qor_dd_changes FROM PUBLIC;"
+           "GRANT SELECT ON qor_dd_changes TO PUBLIC;"
+           "CREATE TABLE IF NOT EXISTS qor_dd_news_floor (floor xid8 NOT NULL, next_floor xid8 NOT NULL,"
+           " moved timestamptz NOT NULL);"
+           "INSERT INTO qor_dd_news_floor SELECT pg_snapshot_xmin(pg_current_snapshot()),"
+           " pg_snapshot_xmin(pg_current_snapshot()), now() WHERE NOT EXISTS (SELECT 1 FROM qor_dd_news_floor);"
+           "REVOKE ALL ON qor_dd_news_floor FROM PUBLIC;"
+           "GRANT SELECT ON qor_dd_news_floor TO PUBLIC;"
+           "CREATE OR REPLACE FUNCTION qor_table_changed() RETURNS trigger LANGUAGE plpgsql"
+           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " BEGIN"
+           "  IF NOT EXISTS (SELECT 1 FROM public.qor_dd_changes WHERE xid = pg_current_xact_id()"
+           "   AND table_name = TG_TABLE_NAME) THEN"
+           "   INSERT INTO public.qor_dd_changes (xid, table_name) VALUES (pg_current_xact_id(), TG_TABLE_NAME)"
+           "    ON CONFLICT DO NOTHING;"
+           "  END IF;"
+           "  IF TG_LEVEL = 'STATEMENT' THEN RETURN NULL; END IF;"
+           "  IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;"
+           "  RETURN NEW;"
+           " END $$;"
+           "REVOKE ALL ON FUNCTION qor_table_changed() FROM PUBLIC;"
+           // One session at a time moves the floor; the others go on at once.
+           "CREATE OR REPLACE FUNCTION qor_news_prune() RETURNS void LANGUAGE plpgsql"
+           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE next xid8;"
+           " BEGIN"
+           "  IF NOT pg_try_advisory_xact_lock(3, 0) THEN RETURN; END IF;"
+           "  SELECT next_floor INTO next FROM public.qor_dd_news_floor WHERE moved < now() - interval '10 minutes';"
+           "  IF NOT FOUND THEN RETURN; END IF;"
+           "  DELETE FROM public.qor_dd_changes WHERE xid < next;"
+           "  UPDATE public.qor_dd_news_floor SET floor = next, next_floor = pg_snapshot_xmin(pg_current_snapshot()),"
+           "   moved = now();"
+           " END $$;";
+}
+
 }  // namespace
 
 // An ID is drawn inside the inserting transaction. Each draw locks the table's counter row until
@@ -405,7 +454,7 @@ QByteArray ServedTypes()
 // sequence stands, for the guard that refuses them a row id the identity has not given yet.
 QByteArray SupportFunctionsScript()
 {
-    return "CREATE TABLE IF NOT EXISTS qor_dd_drawn (table_name text, id bigint, PRIMARY KEY (table_name, id));"
+    return ChangeLogScript() + "CREATE TABLE IF NOT EXISTS qor_dd_drawn (table_name text, id bigint, PRIMARY KEY (table_name, id));"
            "GRANT SELECT ON qor_dd_drawn TO PUBLIC;"
            "REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC;"
            "GRANT SELECT ON ALL SEQUENCES IN SCHEMA public TO PUBLIC;"

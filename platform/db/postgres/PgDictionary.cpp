@@ -16,17 +16,19 @@ bool PgDictionary::IsMetaTable(const QString& name)
 bool PgDictionary::HasMetaTables()
 {
     const ResultSet found = connection_.Query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
-                                              " AND tablename IN ('qor_dd_tables', 'qor_dd_structure')"
+                                              " AND tablename IN ('qor_dd_tables', 'qor_dd_structure', 'qor_dd_changes')"
                                               " UNION ALL SELECT proname::text FROM pg_proc"
                                               " WHERE pronamespace = current_schema()::regnamespace"
                                               " AND proname = 'qor_write_mark'");
     bool tables = false;
     hasWriteMarks_ = false;
     hasStructureStamp_ = false;
+    hasChangeLog_ = false;
     for (const std::vector<Variant>& row : found.rows) {
         tables = tables || row.at(0).AsString() == QLatin1String("qor_dd_tables");
         hasStructureStamp_ = hasStructureStamp_ || row.at(0).AsString() == QLatin1String("qor_dd_structure");
         hasWriteMarks_ = hasWriteMarks_ || row.at(0).AsString() == QLatin1String("qor_write_mark");
+        hasChangeLog_ = hasChangeLog_ || row.at(0).AsString() == QLatin1String("qor_dd_changes");
     }
     return tables;
 }
@@ -85,6 +87,7 @@ void PgDictionary::CreateMetaTables()
         "GRANT SELECT ON qor_dd_counters TO PUBLIC;"
         + SupportFunctionsScript());
     hasStructureStamp_ = true;
+    hasChangeLog_ = true;
     CreateWriteMarks();
 }
 

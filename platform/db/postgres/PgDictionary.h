@@ -21,6 +21,9 @@ public:
     // The stamp of the structure (qor_dd_structure), which only the administrator's structure
     // changes move; catalogues made before it lack it until the administrator opens them.
     bool HasStructureStamp() const { return hasStructureStamp_; }
+    // The record of which tables each transaction wrote (qor_dd_changes, see ChangeLogScript),
+    // which catalogues made before it lack until the administrator opens them.
+    bool HasChangeLog() const { return hasChangeLog_; }
 
 protected:
     QByteArray StoredColumnsSql() const override;
@@ -31,6 +34,7 @@ protected:
 private:
     bool hasWriteMarks_ = false;
     bool hasStructureStamp_ = false;
+    bool hasChangeLog_ = false;
 };
 
 }  // namespace qor::db::postgres
