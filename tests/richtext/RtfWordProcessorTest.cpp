@@ -5,6 +5,7 @@
 #include "platform/richtext/RichText.h"
 #include "support/LiveProcesses.h"
 #include "support/WordProcessor.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -15,6 +16,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 using qor::test::WholeRtf;
 using qor::test::WordProcessor;
@@ -125,29 +128,26 @@ QStringList Words(const QString& text) {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
-// The written RTF of each input, read by the word processor, gives the input's text.
-TEST(RtfWordProcessor, ReadsTheWrittenText) {
-    if (WordProcessor::Program().isEmpty()) GTEST_SKIP() << "no word processor (soffice) installed";
+// The written RTF of each input, read by the word processor in the folder, gives the input's text.
+void ExpectWordProcessorReadsWrittenText(const QString& folder) {
     const std::pair<const char*, QByteArray> inputs[] = {
         {"superscript", WholeRtf("May 1\\super st\\par\\pard\\nosupersub of the month\\par")},
         {"field", WholeRtf("Date: {\\field\\fldlock{\\*\\fldinst DATE \\\\@ \"M/d/yyyy\"}{\\fldrslt 3/14/2026}}\\par")},
         {"table", WholeRtf("\\trowd\\cellx2000\\cellx4000\\pard\\intbl{\\b Mary}\\cell Lee\\cell\\row\\pard After\\par")},
         {"hidden", WholeRtf("1{\\super st{\\v\\nosupersub {\\*\\bkmkstart a}}} place\\par")},
     };
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     QStringList files;
     QStringList expected;
     for (const auto& [name, rtf] : inputs) {
         QTextDocument document;
         qor::SetDocumentRtf(document, rtf);
-        files << folder.filePath(QString::fromLatin1(name) + ".rtf");
+        files << QDir(folder).filePath(QString::fromLatin1(name) + ".rtf");
         QFile file(files.back());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(qor::DocumentRtf(document));
         expected << document.toPlainText().remove(QChar::ObjectReplacementCharacter);
     }
-    WordProcessor office(folder.path());
+    WordProcessor office(folder);
     ASSERT_TRUE(office.Convert(files, QStringLiteral("txt:Text (encoded):UTF8"), std::chrono::minutes(10)))
         << office.Process().Error().toStdString();
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -156,6 +156,42 @@ TEST(RtfWordProcessor, ReadsTheWrittenText) {
         EXPECT_EQ(Words(QString::fromUtf8(text.readAll()).remove(QChar(0xFEFF))), Words(expected[i]))
             << text.fileName().toStdString();
     }
+}
+
+TEST(RtfWordProcessor, ReadsTheWrittenText) {
+    if (WordProcessor::Program().isEmpty()) GTEST_SKIP() << "no word processor (soffice) installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ExpectWordProcessorReadsWrittenText(folder.path());
+}
+
+// The environment's locale for one scope, as an account whose login sets none has it.
+class LocaleOfTheEnvironment {
+public:
+    explicit LocaleOfTheEnvironment(const QByteArray& locale) {
+        for (const char* name : kNames) saved_.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
+        for (const char* name : kNames) qunsetenv(name);
+        qputenv("LC_ALL", locale);
+    }
+    ~LocaleOfTheEnvironment() {
+        for (const auto& [name, value, set] : saved_) set ? qputenv(name, value) : qunsetenv(name);
+    }
+    LocaleOfTheEnvironment(const LocaleOfTheEnvironment&) = delete;
+    LocaleOfTheEnvironment& operator=(const LocaleOfTheEnvironment&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE"};
+    std::vector<std::tuple<const char*, QByteArray, bool>> saved_;
+};
+
+// A tester whose login sets no locale, in a temporary folder whose name holds a letter beyond
+// ASCII (a home named so): the word processor starts and reads all the same.
+TEST(RtfWordProcessor, ReadsInAFolderNamedBeyondAsciiWithoutALocale) {
+    if (WordProcessor::Program().isEmpty()) GTEST_SKIP() << "no word processor (soffice) installed";
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/Zoé Dupré-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const LocaleOfTheEnvironment plainC("C");
+    ExpectWordProcessorReadsWrittenText(folder.path());
 }
 
 // Stopped while it runs, the word processor leaves no process and no socket behind.

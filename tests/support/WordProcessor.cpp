@@ -19,11 +19,21 @@ WordProcessor::WordProcessor(const QString& folder)
     process_.RemoveSocketAfterwards(InstanceSocket());
 }
 
+// The word processor turns its folders' paths into text in the locale's character set: under an
+// account whose login sets no locale (the C locale, ASCII alone) a folder whose name holds "é" cannot
+// be named, and it stops with "User installation could not be completed". Its locale is UTF-8,
+// whatever the tester's; the conversions name their encoding themselves.
+QProcessEnvironment WordProcessor::Environment(const QString& temporary) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
 bool WordProcessor::Start(const QStringList& arguments) {
     const QString temporary = QDir(folder_).filePath(QStringLiteral("tmp"));
     QDir().mkpath(temporary);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    const QProcessEnvironment environment = Environment(temporary);
     return process_.Start(Program(),
                           QStringList {QStringLiteral("-env:UserInstallation=") + profileUrl_,
                                        QStringLiteral("--headless")} +

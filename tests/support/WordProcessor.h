@@ -4,6 +4,7 @@
 // nor writes into the tester's profile or the run's folder; and with everything it starts ending
 // with the test (OwnedProcess).
 #include "OwnedProcess.h"
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -27,6 +28,9 @@ public:
     // The socket by which it keeps to one instance per profile; it is left behind when the word
     // processor is killed.
     QString InstanceSocket() const;
+
+    // The environment it runs in: the tester's, with its temporary folder and a UTF-8 locale.
+    static QProcessEnvironment Environment(const QString& temporary);
 
 private:
     QString folder_;
