@@ -95,19 +95,37 @@ qor_own_checkout() {
 }
 
 # qor_checkout_path: stops, before anything is configured, when the checkout's path holds a letter
-# that CMake or Qt's CMake packages cannot take in a path (a double quote, a semicolon, a
-# backslash, a bracket or a bar): configuring would fail with a message about a missing Qt6 or
-# compiler that does not say why. Whoever runs the scripts is told, root too.
+# that the build cannot take in a path (qor_path_untakable), whoever runs the scripts (root too).
 qor_checkout_path() {
-  local letter shown
-  for letter in '"' ';' '\' '[' ']' '|' $'\n'; do
-    [[ "$root" != *"$letter"* ]] && continue
-    shown="'$letter'"
-    [ "$letter" != $'\n' ] || shown="a line break"
-    echo "$(basename "$0"): the path of this checkout ($root) holds $shown, which CMake and Qt cannot take in" \
-      "a path: configuring would fail (\"Could not find Qt6\"). Move the checkout, or clone it, to a path without one." >&2
-    exit 1
+  local shown
+  shown=$(qor_path_untakable "$root") || return 0
+  echo "$(basename "$0"): the path of this checkout ($root) holds $shown, which the build cannot take in a path" \
+    "(CMake, Qt, Ninja or the shell of its commands): configuring or building would fail with a message that does" \
+    "not say why (\"Could not find Qt6\", \"bad \$-escape\"). Move the checkout, or clone it, to a path without one." >&2
+  exit 1
+}
+
+# qor_path_untakable <path>: the first letter of the path that the build cannot take in the path of
+# its checkout, as it is said; fails when there is none. CMake and Qt's CMake packages take no
+# double quote, semicolon, backslash, bracket or bar (configuring fails with a message about a
+# missing Qt6 or compiler that does not say why); CMake's custom commands no '#' (configuring fails
+# on every generated file); Ninja no '$' (configuring passes, and every build then fails with "bad
+# $-escape"); the shell that runs the commands that generate data no quote, parenthesis,
+# ampersand, angle bracket, star, question mark or tab; the linker's run path of the libraries no
+# comma. A blank and letters beyond ASCII are taken.
+qor_path_untakable() {
+  local letter
+  for letter in '"' ';' '\' '[' ']' '|' '#' '$' "'" '`' '(' ')' '&' '<' '>' '*' '?' ',' $'\t' $'\n'; do
+    [[ "$1" != *"$letter"* ]] && continue
+    case "$letter" in
+      $'\n') echo "a line break" ;;
+      $'\t') echo "a tab" ;;
+      "'") echo "\"'\"" ;;
+      *) echo "'$letter'" ;;
+    esac
+    return 0
   done
+  return 1
 }
 
 # qor_quote <text>: the text as one word of the shell, to be pasted into a command as it is:
@@ -231,25 +249,37 @@ qor_other_run() {
 # (QOR_TEST_RUN), which every program the run starts inherits whatever process group or session it
 # moves to; a program that empties its environment is beyond it.
 
-# qor_run_lock <build folder> <what> <run>: takes the build folder's lock for the run (see
-# qor_process_identity), hands it to a keeper (which says what it could not end on standard error,
-# or into qor_keeper_messages when that names a file) and exports the run's token (QOR_TEST_RUN)
-# and the run (QOR_RUN). When another run holds the lock, says whose and fails, touching nothing of
-# it; a keeper whose run has ended is waited for while it ends what that run started.
-qor_keeper_messages=""
-qor_run_lock() {
-  local folder=$1 what=$2 run=$3 lock="$1/run.lock" fd holder messages=2
-  mkdir -p -- "$folder"
+# qor_lock_take <lock file> <what> <run> <where> <advice>: takes the lock (flock) for the run (see
+# qor_process_identity), on a descriptor left open in qor_lock_fd, and records in the file who holds
+# it. When another run holds it, says whose and what to do (after "Wait for it to end and run this
+# again", the advice), and fails, touching nothing of it; a holder whose run has ended is waited
+# for, a minute at most, while what that run started ends.
+qor_lock_fd=""
+qor_lock_take() {
+  local lock=$1 what=$2 run=$3 where=$4 advice=$5 fd holder
   exec {fd}>>"$lock"
   if ! flock -n "$fd" && { qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)" || ! flock -w 60 "$fd"; }; then
     holder=$(qor_record_value "$lock" holder 2>/dev/null || echo "another process")
-    echo "$(basename "${what%% *}"): a run is going in $folder ($holder); it is left alone. Wait for it to end" \
-      "and run this again, or work in another clone." >&2
+    echo "$(basename "${what%% *}"): a run is going in $where ($holder); it is left alone. Wait for it to end" \
+      "and run this again$advice." >&2
     exec {fd}>&-
     return 1
   fi
   # Written in place: a file renamed over it would be another file, and its lock another lock.
   printf 'holder=%s\nrun=%s\n' "$what, process ${run%%:*} of $(id -un), since $(date '+%H:%M:%S')" "$run" >"$lock"
+  qor_lock_fd=$fd
+}
+
+# qor_run_lock <build folder> <what> <run>: takes the build folder's lock for the run (qor_lock_take),
+# hands it to a keeper (which says what it could not end on standard error, or into
+# qor_keeper_messages when that names a file) and exports the run's token (QOR_TEST_RUN) and the
+# run (QOR_RUN). When another run holds the lock, says whose and fails, touching nothing of it.
+qor_keeper_messages=""
+qor_run_lock() {
+  local folder=$1 what=$2 run=$3 fd messages=2
+  mkdir -p -- "$folder"
+  qor_lock_take "$folder/run.lock" "$what" "$run" "$folder" ", or work in another clone" || return 1
+  fd=$qor_lock_fd
   QOR_TEST_RUN=$(qor_token)
   QOR_RUN=$run
   export QOR_TEST_RUN QOR_RUN
@@ -260,6 +290,7 @@ qor_run_lock() {
     </dev/null >/dev/null 2>&"$messages" &
   [ "$messages" = 2 ] || exec {messages}>&-
   exec {fd}>&-
+  qor_lock_fd=""
 }
 
 # qor_run_keep <build folder> <run>: the keeper's work (see qor_run_lock), with the lock open and
@@ -272,6 +303,10 @@ qor_run_keep() {
   export QOR_TEST_RUN=$QOR_RUN_TOKEN
   unset QOR_RUN_TOKEN
   qor_end_run "$folder" || echo "the run (process ${run%%:*}) in $folder has ended; the above was left" >&2
+  # A listing (QOR_RUN_KEEP_LOG, see tests/run-lock.sh) leaves the last run's log as it found it.
+  if [ -n "${QOR_RUN_KEEP_LOG:-}" ] && [ -f "$QOR_RUN_KEEP_LOG.kept" ]; then
+    mv -f -- "$QOR_RUN_KEEP_LOG.kept" "$QOR_RUN_KEEP_LOG"
+  fi
 }
 
 # qor_end_run <build folder>: ends what the run (QOR_TEST_RUN) started: stops its test server, ends
@@ -466,6 +501,9 @@ qor_pg_start() {
     # pg_ctl hands these options to a shell: the folder's name is plain letters, as mktemp makes it.
     if qor_pg_as_server "$bin/pg_ctl" -D "$home/data" -o "-p $port -k $socket" \
       -l "$home/server.log" -w -t 60 start >/dev/null 2>&1; then
+      # Kept beside the cluster: a server that ends as it should takes its postmaster.pid, which
+      # names the folder, with it, and leaves the folder (see qor_pg_stop).
+      printf '%s\n' "$socket" >"$home/socket" 2>/dev/null || true
       echo "$port"
       return 0
     fi
@@ -520,11 +558,11 @@ qor_pg_running() {
 }
 
 # qor_pg_stop <home> [mode]: stops the cluster's server (fast unless a mode is given) and removes
-# its socket's folder; one that was not running is stopped. A server that is still running after
-# it is said, and fails.
+# its socket's folder, also the one of a server that a signal ended; one that was not running is
+# stopped. A server that is still running after it is said, and fails.
 qor_pg_stop() {
   local output socket data
-  socket=$(qor_pg_server_record "$1" 5) || socket=""
+  socket=$(qor_pg_server_record "$1" 5) || socket=$(cat -- "$1/socket" 2>/dev/null) || socket=""
   data=$(qor_pg_server_record "$1" 2) || data=""
   if ! output=$(qor_pg_as_server "$(qor_pg_bin)/pg_ctl" -D "$1/data" -m "${2:-fast}" -w stop 2>&1) &&
     qor_pg_running "$1"; then

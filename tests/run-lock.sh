@@ -16,14 +16,21 @@ source "$(dirname "$0")/../scripts/common.sh"
 action=$1
 build=$2
 
-# Whether the ctest only lists or tells: it runs nothing and takes no lock.
+# Whether the ctest only tells (its help or version), which it does before it reads this file or
+# writes anything.
+only_tells() {
+  tr '\0' '\n' <"/proc/$1/cmdline" | grep -qxE -- '-h|--help|--version'
+}
+
+# Whether the ctest only lists (its tests or labels): it runs nothing, but opens its log as a run
+# does, and at its end puts its own over the last run's.
 only_lists() {
-  tr '\0' '\n' <"/proc/$1/cmdline" | grep -qxE -- '-N|--show-only(=.*)?|--print-labels|-h|--help|--version'
+  tr '\0' '\n' <"/proc/$1/cmdline" | grep -qxE -- '-N|--show-only(=.*)?|--print-labels'
 }
 
 ctest_run() {
   local ctest=$PPID run holder
-  only_lists "$ctest" && return 0
+  only_tells "$ctest" && return 0
   run=$(qor_process_identity "$ctest")
   # The ctest of the run that holds the lock, or the same ctest reading this twice.
   holder=$(qor_record_value "$build/run.lock" run 2>/dev/null) || holder=""
@@ -35,27 +42,40 @@ ctest_run() {
   # not at all.
   qor_keeper_messages="/proc/$ctest/fd/2"
   (: >>"$qor_keeper_messages") 2>/dev/null || qor_keeper_messages=/dev/null
+  # A listing is a run as short as its listing: beside a run it would write over that run's log,
+  # so it is refused as a run is; alone, the last run's log is given back once it has ended.
+  ! only_lists "$ctest" || export QOR_RUN_KEEP_LOG="$build/Testing/Temporary/LastTest.log"
   # A member of a group that shares the checkout is refused as the scripts refuse them: the run
   # would write the owner's lock, results and log as the member's.
   (qor_own_checkout "$build" ctest) && qor_run_lock "$build" ctest "$run" || refuse "$ctest"
+  [ -z "${QOR_RUN_KEEP_LOG:-}" ] || keep_log "$QOR_RUN_KEEP_LOG"
   printf '%s\n' "$QOR_TEST_RUN"
+}
+
+# keep_log <log>: a second name for the last run's log, which the keeper gives back its own once the
+# listing has ended (qor_run_keep).
+keep_log() {
+  [ -f "$1" ] && [ ! -L "$1" ] || return 0
+  ln -f -- "$1" "$1.kept" 2>/dev/null || true
 }
 
 # refuse <ctest>: ends the ctest before it writes anything, its log over the log of the run that
 # is going included: a ctest reads this file before it opens its log, and has no other way to stop
 # there. What was said goes through ctest itself, whatever its standard error is: once ctest has
 # read this script's output to its end (and so passed it on), it waits for this script to end, and
-# is ended there.
+# is ended there. It is ended as Ctrl-C ends it, which it takes itself (also when started with
+# Ctrl-C ignored): it stops before it opens its log, exits 130, and the shell that started it has
+# no "Terminated" to say.
 refuse() {
-  local ctest=$1 said
+  local ctest=$1 said start
   said=$(readlink "/proc/$$/fd/2") || said=""
   exec >&- 2>&-
   [ "$(cat "/proc/$ctest/comm" 2>/dev/null)" = ctest ] || exit 1
   if [[ "$said" == pipe:* ]]; then
-    local start=$SECONDS
+    start=$SECONDS
     while reads "$ctest" "$said" && [ $((SECONDS - start)) -lt 30 ]; do sleep 0.05; done
   fi
-  kill -TERM "$ctest"
+  kill -INT "$ctest"
   exit 1
 }
 

@@ -39,13 +39,14 @@ recorded() {
 
 # A test server of a run that ended without stopping it (killed with its ctest) runs from a
 # folder in the run's folder: stopped first, since a server whose data folder is gone is beyond
-# pg_ctl.
+# pg_ctl. So is any other cluster a test made there (the demo's, deeper down), and the socket's
+# folder in /tmp of one that the run's end has ended already goes with it.
 stop_servers_in() {
-  local home
-  for home in "$1"/qor-test-server.*; do
-    [ ! -d "$home/data" ] || qor_pg_stop "$home" immediate ||
-      { echo "run-temp.sh: $1 is kept with that server" >&2; return 1; }
-  done
+  local data
+  while IFS= read -r -d '' data; do
+    [ -f "$data/PG_VERSION" ] || continue
+    qor_pg_stop "$(dirname -- "$data")" immediate || { echo "run-temp.sh: $1 is kept with that server" >&2; return 1; }
+  done < <(find "$1" -type d -name data -print0 2>/dev/null)
 }
 
 # Every folder in the run's folder gets its owner's rights back first: a test may take them away

@@ -17,7 +17,10 @@ set -uo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
 reachable=${TMPDIR:-/tmp}
 [ "$(id -u)" -ne 0 ] || reachable=/tmp
-work=$(mktemp -d "$reachable/qor-scripts-test.XXXXXX")
+# The copy is a checkout the build could take, whatever letters TMPDIR holds.
+work_folder=$reachable
+! qor_path_untakable "$work_folder" >/dev/null || work_folder=/tmp
+work=$(mktemp -d "$work_folder/qor-scripts-test.XXXXXX")
 # The stand-in runs' temporary folders, with their servers: a path with a space, a quote, a comma
 # and a letter beyond ASCII, longer than a socket's path may be (the system takes 107 bytes).
 servers=$(mktemp -d "$reachable/qé 'x, $(printf 'l%.0s' {1..100}).XXXXXX")
@@ -63,11 +66,20 @@ if [ -n "\${QOR_STUB_RUN:-}" ]; then
   "\$PWD/../tests/run-temp.sh" start "\$PWD" >/dev/null &&
     "\$PWD/../tests/run-temp.sh" in "\$PWD" "\$PWD/../scripts/pg-cluster" start "\$PWD/test-server" >/dev/null || exit 1
   [ -z "\${QOR_STUB_LEFTOVER:-}" ] || { setsid sleep 600 </dev/null >/dev/null 2>&1 & echo \$! >"$work/leftover"; }
+  # With QOR_STUB_DEEP, a cluster of its own deeper in the run's folder, as the demo's test makes one.
+  [ -z "\${QOR_STUB_DEEP:-}" ] || "\$PWD/../tests/run-temp.sh" in "\$PWD" bash "$work/deep-cluster.sh" || exit 1
   : >"$work/started"
   [ "\$QOR_STUB_RUN" != long ] || { sleep 60 && : >"$work/finished"; }
 fi
 exit \${QOR_STUB_STATUS:-0}
 STUB
+cat >"$work/deep-cluster.sh" <<DEEP
+source "$clone/scripts/common.sh"
+home="\$TMPDIR/demo folder/server/cluster"
+mkdir -p "\$home" && chmod 700 "\$home"
+[ "\$(id -u)" -ne 0 ] || chown postgres: "\$home"
+qor_pg_init "\$home" 1 && qor_pg_start "\$home" >/dev/null && qor_pg_socket "\$home" >"$work/deep-socket"
+DEEP
 chmod +x "$clone/scripts/setup" "$work/bin/cmake" "$work/bin/ctest"
 export PATH="$work/bin:$PATH"
 
@@ -235,6 +247,16 @@ for killed in "its whole job" "its script alone"; do
   [ ! -e "$temp" ] && [ ! -e "$clone/build/test-temp" ] && [ ! -e "$clone/build/test-server/env" ] ||
     fail "a run killed with $killed left its temporary folder $temp"
 done
+# A cluster deeper in the run's folder (the demo's, under its test) that the end of a run killed
+# outright has ended leaves no socket's folder in /tmp.
+rm -f "$work/deep-socket"
+QOR_STUB_DEEP=1 start_run
+deep_socket=$(cat "$work/deep-socket")
+[ -d "$deep_socket" ] || fail "the deep cluster's socket folder ${deep_socket:-(none)} is not there"
+{ kill -KILL -- "-$run"; wait "$run"; } 2>/dev/null
+flock -w 120 "$clone/build/run.lock" true || fail "the lock of a run with a deep cluster was still held"
+[ -n "$deep_socket" ] && [ ! -e "$deep_socket" ] || fail "a run killed with a deep cluster left its socket's folder $deep_socket"
+[ ! -e "$temp" ] || fail "a run killed with a deep cluster left its temporary folder $temp"
 start_run
 kill -INT -- "-$run"
 wait "$run"
@@ -435,16 +457,18 @@ else
   echo "not root: no other account's checkout to try the scripts in"
 fi
 
-# A checkout whose path holds a letter CMake or Qt cannot take in a path (configuring would fail
-# with "Could not find Qt6") is said before anything is installed or configured, root's too.
+# A checkout whose path holds a letter the build cannot take in a path (configuring would fail with
+# "Could not find Qt6", or on every generated file with '#'; every build with '$', or in a command
+# of the shell with '(' or '&', or at the link with ',') is said before anything is installed or
+# configured, root's too.
 checkout_path_cases() {
   local letter odd
-  for letter in '"' ';' '[' '|'; do
+  for letter in '"' ';' '[' '|' '#' '$' '(' '&' ','; do
     odd="$work/odd $letter path"
     mkdir -p "$odd" && cp -r "$clone/scripts" "$clone/tests" "$odd/" && rm -f "$work/calls"
     for script in test build; do
       "$odd/scripts/$script" -j 2 >"$work/out.txt" 2>&1 && fail "scripts/$script in a checkout with $letter in its path exited 0"
-      expect "$work/out.txt" "$script: the path of this checkout ($odd) holds '$letter', which CMake and Qt cannot take"
+      expect "$work/out.txt" "$script: the path of this checkout ($odd) holds '$letter', which the build cannot take in a path"
       [ ! -e "$work/calls" ] || fail "scripts/$script in a checkout with $letter in its path ran $(cat "$work/calls")"
     done
     [ ! -e "$odd/build" ] || fail "a checkout with $letter in its path got a build folder"
@@ -605,20 +629,50 @@ real_ctest_in_and_beside_a_run() {
     waitpid($pid, 0); exit($? & 127 ? 128 + ($? & 127) : $? >> 8)' \
     "$work/socket-said.txt" "$real_ctest" --test-dir "$clone/build" >"$work/out.txt" 2>/dev/null
   local status=$?
-  [ "$status" -eq 143 ] || fail "a plain ctest on a socket beside a run exited $status, not 143 (ended)"
+  [ "$status" -eq 130 ] || fail "a plain ctest on a socket beside a run exited $status, not 130 (ended as by Ctrl-C)"
   expect "$work/socket-said.txt" "ctest: a run is going in $clone/build (scripts/test, process $run of $(id -un)"
   [ ! -e "$work/real-started" ] || fail "a plain ctest on a socket beside a run ran its test"
   [ "$(cat "$clone/build/Testing/Temporary/LastTest.log")" = "the run's log" ] ||
     fail "a plain ctest on a socket beside a run wrote over its log"
+  listing_beside_a_run
   { kill -TERM "$run"; wait "$run"; } 2>/dev/null
+  listing_alone
   rm -rf "$clone/build/CTestCustom.cmake" "$clone/build/CTestTestfile.cmake" "$clone/build/Testing"
+}
+
+# Beside a run (started by real_ctest_in_and_beside_a_run), a ctest that only lists is refused as a
+# plain ctest is, before it opens its log: the run's log and the log it is writing stay as they
+# are. The shell that started a refused ctest has nothing to say of it ("Terminated").
+listing_beside_a_run() {
+  local asked temporary="$clone/build/Testing/Temporary"
+  echo "the run's log so far" >"$temporary/LastTest.log.tmp"
+  for asked in -N --show-only --show-only=json-v1 --print-labels; do
+    bash -c '"$@" >"$0" 2>&1; status=$?; exit $status' "$work/out.txt" "$real_ctest" --test-dir "$clone/build" "$asked" 2>"$work/shell-said.txt" &&
+      fail "ctest $asked beside a run exited 0"
+    expect "$work/out.txt" "ctest: a run is going in $clone/build (scripts/test, process $run of $(id -un)"
+    [ "$(cat "$temporary/LastTest.log")" = "the run's log" ] && [ "$(cat "$temporary/LastTest.log.tmp")" = "the run's log so far" ] ||
+      fail "ctest $asked beside a run wrote over its log: $(ls -l "$temporary")"
+    [ ! -s "$work/shell-said.txt" ] || fail "the shell of a refused ctest $asked said: $(cat "$work/shell-said.txt")"
+  done
+  rm -f "$temporary/LastTest.log.tmp"
+}
+
+# With no run going, a listing lists, and the last run's log is as it was once the listing has
+# ended (its keeper has let the lock go).
+listing_alone() {
+  local log="$clone/build/Testing/Temporary/LastTest.log"
+  "$real_ctest" --test-dir "$clone/build" -N >"$work/out.txt" 2>&1 || fail "ctest -N alone exited $?: $(cat "$work/out.txt")"
+  expect "$work/out.txt" "Test #1: plain"
+  flock -w 120 "$clone/build/run.lock" true || fail "the lock of a listing that ended was still held"
+  [ "$(cat "$log")" = "the run's log" ] || fail "a listing alone left the log: $(cat "$log")"
+  [ ! -e "$log.kept" ] || fail "a listing alone left $log.kept"
 }
 
 # A member of the group that shares a checkout (here nobody, in the group nogroup, which may write
 # there) is refused by a plain ctest as by the scripts, and leaves nothing in it.
 member_ctest() {
   [ "$(id -u)" -eq 0 ] || { echo "not root: no group member's ctest to try"; return; }
-  local shared="$work/member's"
+  local shared="$work/member é"
   mkdir -p "$shared" && cp -r "$clone/scripts" "$clone/tests" "$shared/" && real_ctest_folder "$shared/build" "$shared/started"
   chgrp -R nogroup "$shared" && chmod -R g+w,a+rX "$shared"
   # (Bash's word that the refused ctest was ended is not the test's.)
@@ -629,6 +683,14 @@ member_ctest() {
   [ ! -e "$shared/started" ] || fail "a group member's plain ctest ran its test"
   [ -z "$(find "$shared" -user nobody)" ] || fail "a group member's plain ctest left $(find "$shared" -user nobody)"
   [ ! -e "$shared/build/run.lock" ] || fail "a group member's plain ctest took the owner's lock"
+  # Nor does the member's listing write into the owner's checkout.
+  mkdir -p "$shared/build/Testing/Temporary" && echo "the owner's log" >"$shared/build/Testing/Temporary/LastTest.log"
+  { setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env HOME=/nonexistent \
+      "$real_ctest" --test-dir "$shared/build" -N >"$work/out.txt" 2>&1; } 2>/dev/null &&
+    fail "a group member's ctest -N ran in the owner's checkout"
+  expect "$work/out.txt" "ctest: this checkout ($shared) is root's; nobody cannot build or test in it"
+  [ "$(cat "$shared/build/Testing/Temporary/LastTest.log")" = "the owner's log" ] &&
+    [ -z "$(find "$shared" -user nobody)" ] || fail "a group member's ctest -N wrote into the owner's checkout"
 }
 
 # A configuration that fails stops the script with its reason, before it builds.
