@@ -185,12 +185,15 @@ private:
 };
 
 // A tester whose login sets no locale, in a temporary folder whose name holds a letter beyond
-// ASCII (a home named so): the word processor starts and reads all the same.
+// ASCII: the word processor starts and reads all the same. (It fails to start only where such a
+// folder is in the account's own home, as the password file names it, which a test cannot choose:
+// that it runs in a UTF-8 locale whatever the tester's is checked as well.)
 TEST(RtfWordProcessor, ReadsInAFolderNamedBeyondAsciiWithoutALocale) {
     if (WordProcessor::Program().isEmpty()) GTEST_SKIP() << "no word processor (soffice) installed";
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/Zoé Dupré-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
     const LocaleOfTheEnvironment plainC("C");
+    EXPECT_EQ(WordProcessor::Environment(folder.path()).value(QStringLiteral("LC_ALL")), QStringLiteral("C.UTF-8"));
     ExpectWordProcessorReadsWrittenText(folder.path());
 }
 
