@@ -92,6 +92,17 @@ int NextResultNumber() {
     return ++number;
 }
 
+// The rows of a query's result table, which the statement reads from the tables it names (the
+// data set's source type, which only the query may name, is given).
+template <typename Source>
+Source ResultSource(const QString& table, std::shared_ptr<const qor::db::TableDef> def, QStringList named) {
+    Source source;
+    source.sqlName = table;
+    source.def = std::move(def);
+    source.contextTables = std::move(named);
+    return source;
+}
+
 }  // namespace
 
 // The statement as it fills the result table: in the engine's dialect, with its columns.
@@ -224,7 +235,7 @@ TAdsDataSet::SourceTable TAdsQuery::PrepareSource() {
     if (text.isEmpty()) throw EDatabaseError("No SQL statement available" + (Name().isEmpty() ? QString() : ": " + Name()));
     FillResultTable(PlanStatement(text));
     const QStringList named = TablesNamedIn(text);
-    return SourceTable{resultTable_, resultDef_, named};
+    return ResultSource<SourceTable>(resultTable_, resultDef_, named);
 }
 
 void TAdsQuery::ReleaseSource() {
@@ -319,7 +330,7 @@ void TAdsQuery::Refresh() {
     const QString text = sql_.Text().trimmed();
     FillResultTable(PlanStatement(text));
     DropResultTable(oldTable);
-    SetSourceTable(SourceTable{resultTable_, resultDef_, TablesNamedIn(text)});
+    SetSourceTable(ResultSource<SourceTable>(resultTable_, resultDef_, TablesNamedIn(text)));
     Reconfigure(false);
     if (baseId != 0) {
         qor::db::ResultSet found = Db().QueryNative("SELECT rowid FROM " + resultTable_ + " WHERE " + BaseIdColumn + " = ?",

@@ -210,7 +210,13 @@ std::optional<DialogExpectation> ScriptedUiServices::Take(DialogKind kind, const
 
 void ScriptedUiServices::Record(DialogKind kind, const QString& caption, const QString& text,
                                 int flags, const QString& answer) {
-    shown_.push_back(ShownDialog{kind, caption, text, flags, answer, {}, {}});
+    ShownDialog shown;
+    shown.kind = kind;
+    shown.caption = caption;
+    shown.text = text;
+    shown.flags = flags;
+    shown.answer = answer;
+    shown_.push_back(std::move(shown));
 }
 
 // ---- dialogs ----

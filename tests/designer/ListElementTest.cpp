@@ -319,7 +319,9 @@ TEST_F(ListElements, EachPartOfTheAccountListsItsOwnLines) {
         QStringList byCondition;
         for (selected.First(); !selected.Eof(); selected.Next()) {
             byCondition << selected.FieldByName("Description1")->AsString();
-            if (c.part != QORArXactionTable::AnyAccountPart) EXPECT_EQ(selected.AccountPart(), c.part);
+            if (c.part != QORArXactionTable::AnyAccountPart) {
+                EXPECT_EQ(selected.AccountPart(), c.part);
+            }
         }
         byCondition.sort();
         EXPECT_EQ(byCondition, c.lines);

@@ -372,7 +372,9 @@ protected:
             SCOPED_TRACE(heading.toStdString());
             if (heading == "Contract total" || heading == "Balance due") continue;
             ASSERT_TRUE(part.total.has_value());
-            if (!part.cut) EXPECT_EQ(std::accumulate(part.lines.begin(), part.lines.end(), qint64(0)), *part.total);
+            if (!part.cut) {
+                EXPECT_EQ(std::accumulate(part.lines.begin(), part.lines.end(), qint64(0)), *part.total);
+            }
             if (heading != "Additional charges" && heading != "Payments") sold += *part.total;
         }
         const auto totalOf = [&parts](const QString& heading) {
@@ -623,7 +625,9 @@ TEST_F(CaseStatementPrints, EveryPageOfTheContractReportSaysWhoseItIsAndWhichPag
         SCOPED_TRACE(n);
         const QStringList pages = withLines(n);
         ASSERT_GE(pages.size(), 2);
-        if (n == over) EXPECT_EQ(LinesOfText(pages.at(1)).filter("Extra service"), QStringList());
+        if (n == over) {
+            EXPECT_EQ(LinesOfText(pages.at(1)).filter("Extra service"), QStringList());
+        }
         for (int page = 0; page < pages.size(); ++page) {
             const QStringList lines = LinesOfText(pages.at(page));
             const QString header = QString("Page: %1 of %2").arg(page + 1).arg(pages.size());

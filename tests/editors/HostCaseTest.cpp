@@ -355,7 +355,9 @@ TEST_F(HostCaseTest, EachChangedTaxSettingWorksTheTaxOutAgain)
             field->SetAsFloat(value);
             contract.Post();
             EXPECT_FALSE(contract.PostFailed());
-            if (value == setting.value) EXPECT_EQ(Sum(setting.code), setting.tax);
+            if (value == setting.value) {
+                EXPECT_EQ(Sum(setting.code), setting.tax);
+            }
             EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
         }
         Script().SetAllowUnscriptedMessages(false);

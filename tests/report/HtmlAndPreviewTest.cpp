@@ -129,7 +129,9 @@ TEST(ReportPreview, PrintWithoutAnyPrinterSavesThePagesAsPdf) {
     for (const auto& shown : qor::test::Script().Shown()) {
         EXPECT_FALSE(shown.text.contains("not printed")) << shown.text.toStdString();
         // The same file type as a form window's Save As names.
-        if (shown.kind == qor::DialogKind::SaveFile) EXPECT_EQ(shown.filter, "Adobe PDF (*.pdf)");
+        if (shown.kind == qor::DialogKind::SaveFile) {
+            EXPECT_EQ(shown.filter, "Adobe PDF (*.pdf)");
+        }
     }
     QProcess pdftotext;
     pdftotext.start("pdftotext", {chosen, "-"});
