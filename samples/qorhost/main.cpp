@@ -35,6 +35,7 @@
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorstatus.h"
 #include "maintenance/ServerCopy.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/UserTempFolder.h"
 #include "platform/ui/BatchUiServices.h"
@@ -265,15 +266,56 @@ int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase, cons
     return passed ? 0 : 1;
 }
 
+// A stop asked for during a copy (Ctrl-C, TERM), raised where the copy takes pending events: after
+// each table, inside its one transaction, which is then rolled back.
+class CopyStopped : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The batch services of a copy: once a stop was asked for, the next pending-events step ends the
+// copy, once; what runs after that (the lines that say so) goes on undisturbed.
+class StoppableCopyUi : public qor::BatchUiServices {
+public:
+    using BatchUiServices::BatchUiServices;
+    void ProcessMessages() override {
+        BatchUiServices::ProcessMessages();
+        if (!StopRequest::Requested() || stopped_) return;
+        stopped_ = true;
+        throw CopyStopped(QStringLiteral("Stopped by signal %1").arg(StopRequest::Signal()));
+    }
+
+private:
+    bool stopped_ = false;
+};
+
 // The copy the options ask for, on the folder they name or the installation's data set folder.
-int RunServerCopy(HostWindow& window, const QCommandLineParser& options) {
+// A copy stopped half-way leaves its target as it was, exits 128 + the signal and says so: a
+// script that ran it does not go on as if the data set were there.
+int RunServerCopy(HostWindow& window, const QCommandLineParser& options, const qor::BatchUiServices::LogWriter& batchLog) {
     const bool ontoServer = options.isSet(QStringLiteral("copy-to-server"));
     const QString server = options.value(ontoServer ? QStringLiteral("copy-to-server") : QStringLiteral("copy-from-server"));
     const QString folder = options.isSet(QStringLiteral("folder"))
                                ? QFileInfo(options.value(QStringLiteral("folder"))).absoluteFilePath()
                                : DataSetFolder();
-    const bool copied = window.CopyDataSetWithServer(ontoServer, server, folder);
+    auto batchUi = qor::SetUi(std::make_unique<StoppableCopyUi>(batchLog));
+    bool copied = false;
+    QString stopped = QStringLiteral("Interrupted: the copy was undone, nothing was changed");
+    try {
+        copied = window.CopyDataSetWithServer(ontoServer, server, folder);
+    } catch (const CopyStopped&) {
+        // Raised outside the copy's transaction: before it (nothing done) or once it had ended,
+        // which the lines above say.
+        stopped = QStringLiteral("Interrupted before or after the copy's one transaction (see the lines above)");
+    }
+    qor::SetUi(std::move(batchUi));
     window.FlushEcho();
+    if (StopRequest::Requested()) {
+        window.Log(copied ? QStringLiteral("Interrupted once the copy was done: the copy was kept") : stopped);
+        window.Log(QStringLiteral("batch run interrupted"));
+        window.FlushEcho();
+        return StopRequest::ExitCode();
+    }
     return copied ? 0 : 1;
 }
 
@@ -327,11 +369,11 @@ int RunHost(int argc, char** argv) {
     struct DefaultUiAtExit {
         ~DefaultUiAtExit() { qor::SetUi(nullptr); }
     } defaultUiAtExit;
-    if (batch)
-        qor::SetUi(std::make_unique<qor::BatchUiServices>([&window](const QString& line) {
-            window.FlushEcho();
-            PrintLine(line);
-        }));
+    const qor::BatchUiServices::LogWriter batchLog = [&window](const QString& line) {
+        window.FlushEcho();
+        PrintLine(line);
+    };
+    if (batch) qor::SetUi(std::make_unique<qor::BatchUiServices>(batchLog));
     const auto log = [&window](const QString& line) { window.Log(line); };
     window.Log(QStringLiteral("%1 %2").arg(QLatin1String(kHostName), QLatin1String(kHostVersion)));
     window.Log(QStringLiteral("data folder: %1").arg(data.Path()));
@@ -373,7 +415,7 @@ int RunHost(int argc, char** argv) {
     window.Log(QStringLiteral("Logged on as %1").arg(user.Name()));
     // From now on the gated actions ask for the user's permissions.
     QorPermissionComponent::PermissionChecksEnabled = true;
-    if (AsksForServerCopy(options)) return RunServerCopy(window, options);
+    if (AsksForServerCopy(options)) return RunServerCopy(window, options, batchLog);
     if (batch) return RunBatch(window, data.Path(), options.isSet(QStringLiteral("case")), options.value(QStringLiteral("card")));
     if (!missingData.isEmpty()) ShowText(window.LogControl(), QColor(Qt::red), missingData, 0);
     // The menus go on with the case they worked on before the last exit, once its tables opened;

@@ -23,6 +23,8 @@ demo="$data/qor-demo"
 # The folder of the runs that fail half-way, and of those killed before their server is recorded.
 cut="$work/Smith, Jones"
 unrecorded="$work/Doe, Jane é"
+# The folder of the runs stopped during their copy.
+stopped="$work/stopped, copy é"
 failures=0
 
 # The cluster as last known, so that one a failed removal left behind goes too; never one the
@@ -36,9 +38,11 @@ load_server() {
 }
 cleanup() {
   local home
+  trap '' TERM INT HUP
   [ ! -f "$demo/server/env" ] || load_server
   [ ! -f "$cut/server/env" ] || load_server "$cut"
   [ ! -f "$unrecorded/server/env" ] || load_server "$unrecorded"
+  [ ! -f "$stopped/server/env" ] || load_server "$stopped"
   for home in ${homes[@]+"${homes[@]}"}; do
     [ ! -d "$home/data" ] || qor_pg_stop "$home" immediate
     rm -rf "$home"
@@ -46,6 +50,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Stopped (the end of a test run that was stopped or killed), the servers go too: a root user's
+# are outside the run's temporary folder.
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
@@ -107,7 +116,9 @@ expect "$work/help.txt" "--server remove takes no option but --data"
 [ ! -e "$work/fresh" ] && [ ! -e "$demo" ] || fail "a mistyped option made a demo folder"
 
 # Every option of the host reaches it through the demo, and a platform that needs no display
-# (QT_QPA_PLATFORM) counts as one.
+# (QT_QPA_PLATFORM) counts as one. (Each run makes its demo folder, where it holds the folder's
+# lock: "--data x" one in the work folder.)
+cd "$work" || exit 1
 for option in $("$host" --help | grep -o -- '--[a-z][a-z-]*' | grep -v -- '^--help' | sort -u); do
   case "$option" in --data | --card | --copy-to-server | --copy-from-server | --folder) value=" x" ;; *) value="" ;; esac
   case "$option" in --case | --card) more=" --batch" ;; --folder) more=" --copy-from-server y" ;; *) more="" ;; esac
@@ -119,6 +130,8 @@ done
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
   "$clone/scripts/demo" >"$work/help.txt" 2>&1 || fail "scripts/demo with QT_QPA_PLATFORM=offscreen exited $?"
 expect "$work/help.txt" "host: "
+[ "$(stat -c %a "$demo")" = 700 ] || fail "the demo folder a run made is $(stat -c %a "$demo")"
+cd "$OLDPWD" || exit 1
 
 # In a checkout that another account built, the demo says whose its runtime folder is and what to
 # do, rather than a bare "Operation not permitted".
@@ -130,6 +143,8 @@ if [ "$(id -u)" -eq 0 ]; then
   refuse "$work/help.txt" "host: "
   rm -rf "$clone/build"
 fi
+
+rm -rf "$demo" "$work/x"
 
 # Without a display a run that needs one says so before it builds, wherever the demo's own
 # options stand.
@@ -223,8 +238,11 @@ STUB
     "$root/scripts/demo" --batch --server --data "$unrecorded" >"$work/unrecorded.txt" 2>&1; } 2>/dev/null &&
     fail "a run killed once its server started exited 0"
   { read -r pid && read -r socket; } <"$work/unrecorded.pid" || fail "the killed run's server did not start: $(cat "$work/unrecorded.txt")"
+  # As a run killed between making a record's temporary file and renaming it leaves it.
+  (umask 077 && printf 'QOR_DEMO_SERVER_HOME=%s\n' "$home" >"$unrecorded/server/env.Xq3zP9")
   run_demo --server stop --data "$unrecorded" >"$work/stop.txt" 2>&1 || fail "the stop after a run killed at its start exited $?"
   expect "$work/stop.txt" "demo: database server stopped"
+  [ ! -e "$unrecorded/server/env.Xq3zP9" ] || fail "--server stop kept the record's temporary file a killed run left"
   ended "${pid:-0}" || fail "--server stop left running the server of a run killed before recording it"
   [ ! -e "${socket:-/nonexistent}" ] || fail "--server stop left the socket's folder $socket of a run killed at its start"
   rm -f "$stubs/mktemp"
@@ -258,6 +276,99 @@ STUB
 }
 unrecorded_runs
 
+# stopped_copy_run <what> <environment…>: a first run on the server of the folder stopped that
+# stops just before its host copies (a stand-in mktemp holds it at the first edit of Security.ini,
+# once the server is made), as a job of its own (run: its process id). A second run on the folder
+# meanwhile is refused, naming the first. Then the copy is held inside its transaction (a session
+# holds pg_class, which every table's making needs) and the run is stopped there as <what> says:
+# INT to the whole job, as Ctrl-C at a terminal, or KILL to the script alone; the copy is then
+# let go on.
+stopped_copy_run() {
+  local what=$1 stubs="$work/stopped-stubs" session socket; shift
+  mkdir -p "$stubs" && rm -f "$work/paused" "$work/go" "$work/locked"
+  cat >"$stubs/mktemp" <<STUB
+#!/bin/sh
+case "\$1" in "$stopped/Bin/Security.ini."*)
+  if [ ! -e "$work/paused" ]; then
+    : >"$work/paused"
+    for _ in \$(seq 1200); do [ -e "$work/go" ] && break; sleep 0.1; done
+  fi ;;
+esac
+exec $(command -v mktemp) "\$@"
+STUB
+  chmod +x "$stubs/mktemp"
+  # (As run_demo runs it, but as the job itself: its process id is the script's.)
+  set -m
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u adsini_path -u ADSINI_PATH -u PGPASSFILE -u PGSSLROOTCERT \
+    -u APPDATA -u appdata PATH="$stubs:$PATH" XDG_DATA_HOME="$data" QOR_DEMO_HOST="$host" \
+    "$root/scripts/demo" --batch --server --data "$stopped" >"$work/stopped.txt" 2>&1 &
+  run=$!
+  set +m
+  for _ in $(seq 1200); do [ -e "$work/paused" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.1; done
+  [ -e "$work/paused" ] || { fail "the run to stop at its copy did not get there: $(cat "$work/stopped.txt")"; return 1; }
+  run_demo --batch --server --data "$stopped" >"$work/second.txt" 2>&1 && fail "a second run on a folder in use exited 0"
+  expect "$work/second.txt" "demo: a run is going in $stopped (scripts/demo --batch --server --data $stopped, process $run of $(id -un)"
+  load_server "$stopped"
+  socket=$(qor_pg_socket "$QOR_DEMO_SERVER_HOME")
+  rm -f "$work/session" && mkfifo "$work/session"
+  qor_pg_as_server "$(qor_pg_bin)/psql" -X -At -h "$socket" -p "$QOR_DEMO_SERVER_PORT" -U "$(qor_pg_superuser)" -d qor \
+    <"$work/session" >"$work/locked" 2>&1 &
+  exec {session}>"$work/session"
+  echo "BEGIN; LOCK TABLE pg_catalog.pg_class IN EXCLUSIVE MODE; SELECT 'locked';" >&"$session"
+  for _ in $(seq 600); do grep -qx locked "$work/locked" && break; sleep 0.1; done
+  : >"$work/go"
+  for _ in $(seq 1200); do
+    [ "$(stopped_sql "SELECT count(*) FROM pg_stat_activity WHERE usename = 'ADSSYS' AND wait_event_type = 'Lock'")" = 1 ] && break
+    sleep 0.1
+  done
+  [ "$(stopped_sql "SELECT count(*) FROM pg_stat_activity WHERE usename = 'ADSSYS' AND wait_event_type = 'Lock'")" = 1 ] ||
+    fail "the host's copy did not wait inside its transaction: $(cat "$work/stopped.txt")"
+  case "$what" in
+    Ctrl-C) kill -INT -- "-$run" ;;
+    KILL) kill -KILL "$run" ;;
+  esac
+  echo "ROLLBACK;" >&"$session"
+  exec {session}>&-
+  wait "$run"
+}
+
+# stopped_sql <query>: its answer from the demo's database on the stopped folder's server.
+stopped_sql() {
+  qor_pg_as_server "$(qor_pg_bin)/psql" -X -At -h "$(qor_pg_socket "$QOR_DEMO_SERVER_HOME")" -p "$QOR_DEMO_SERVER_PORT" \
+    -U "$(qor_pg_superuser)" -d qor -c "$1" 2>/dev/null
+}
+
+# The tables the copy makes (its own catalogue aside, which a database gets when first opened).
+copied_tables() {
+  stopped_sql "SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tablename NOT LIKE 'qor\_dd\_%'"
+}
+
+# A first run on its server stopped during the copy leaves a demo that the next run finishes:
+# killed outright while its host copies, the host finishes the copy and the next run (which waits
+# for that host to end) goes on with the data set there; stopped by Ctrl-C, the copy is undone, the
+# run ends there with 130, and the next run copies again.
+stopped_copies() {
+  local status
+  run_demo --batch --data "$stopped" >"$work/stopped.txt" 2>&1 || fail "the run making $stopped exited $?"
+  stopped_copy_run KILL
+  run_demo --batch --server --data "$stopped" >"$work/next.txt" 2>&1 || fail "the run after a run killed in its copy exited $?: $(cat "$work/next.txt")"
+  expect "$work/next.txt" "demo: the data set is on the server already" "batch run finished"
+  [ -f "$stopped/server/copied" ] || fail "the run after a run killed in its copy did not note the copy"
+  run_demo --server remove --data "$stopped" >"$work/remove.txt" 2>&1 || fail "the removal of the stopped folder's server exited $?"
+
+  stopped_copy_run Ctrl-C
+  status=$?
+  [ "$status" -eq 130 ] || fail "a run stopped by Ctrl-C in its copy exited $status: $(cat "$work/stopped.txt")"
+  expect "$work/stopped.txt" "Interrupted: the copy was undone, nothing was changed"
+  refuse "$work/stopped.txt" "batch run finished" "Copy of the data set of $stopped/Bin/data onto 127.0.0.1:$QOR_DEMO_SERVER_PORT/qor: done"
+  [ "$(copied_tables)" = 0 ] || fail "a copy stopped by Ctrl-C left $(copied_tables) tables on the server"
+  [ ! -e "$stopped/server/copied" ] || fail "a copy stopped by Ctrl-C was noted as done"
+  run_demo --batch --server --data "$stopped" >"$work/next.txt" 2>&1 || fail "the run after a copy stopped by Ctrl-C exited $?: $(cat "$work/next.txt")"
+  expect "$work/next.txt" "Copied table Person" ": done" "batch run finished"
+  run_demo --server stop --data "$stopped" >"$work/stop.txt" 2>&1 || fail "the stop of the stopped folder's server exited $?"
+}
+stopped_copies
+
 year=$(date +%Y)
 # The demo's own options stand anywhere among the host's.
 run_demo --batch --server --case -j 2 >"$work/first.txt" 2>&1 || fail "the first run exited $?"
@@ -288,6 +399,26 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "not root: no other account to try the demo's server with; the modes of its folders were checked"
 fi
+
+# The psql lines of docs/server.md, as they stand, reach the server as the data role and as the
+# superuser, though the demo folder's path holds a space, a comma and a letter beyond ASCII (each
+# psql runs one query; a root user runs the superuser's as postgres, as the text says).
+documented_psql() {
+  local lines
+  lines=$(awk '/^## The demo.s server/ { inside = 1 } inside && /^```sh$/ { code = 1; next } code && /^```$/ { code = 0; next }
+    code' "$root/docs/server.md")
+  grep -qx 'demo=~/.local/share/qor-demo' <<<"$lines" || fail "the psql lines of docs/server.md do not start from the demo folder"
+  lines=$(grep -vx 'demo=~/.local/share/qor-demo' <<<"$lines")
+  # (From a folder the server's user may enter, as a root user runs them.)
+  QOR_DOC_DEMO=$demo QOR_PSQL="$(qor_pg_bin)/psql" bash -c 'cd / && demo=$QOR_DOC_DEMO
+    psql() {
+      if [ "$(id -u)" -eq 0 ] && [ "$1" = -h ]; then runuser -u postgres -- "$QOR_PSQL" -X "$@" -Atc "SELECT current_user"
+      else "$QOR_PSQL" -X "$@" -Atc "SELECT current_user"; fi
+    }
+    '"$lines" >"$work/psql.txt" 2>&1 || fail "the psql lines of docs/server.md failed: $(cat "$work/psql.txt")"
+  [ "$(cat "$work/psql.txt")" = "Trevalin"$'\n'"$(qor_pg_superuser)" ] || fail "the psql lines of docs/server.md said: $(cat "$work/psql.txt")"
+}
+documented_psql
 
 run_demo --server stop >"$work/stop.txt" 2>&1 || fail "the stop exited $?"
 expect "$work/stop.txt" "demo: database server stopped"
