@@ -451,6 +451,21 @@ TEST_F(CaseLinesTest, APaymentTickedOnTheContractIsToldItIsStoredApart)
     EXPECT_EQ(Stored("CurrentBalance"), 346000);
 }
 
+// An overpaid case: the list of its lines says what the family is owed, in the papers' words,
+// not a balance below zero.
+TEST_F(CaseLinesTest, TheListOfAnOverpaidCaseSaysWhatTheFamilyIsOwed)
+{
+    Exec("UPDATE Atneed SET CurrentBalance = -740");
+    qor::test::Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& list = static_cast<CaseLinesForm&>(dialog);
+            EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,760.00    Owed to the family $740.00");
+            list.CloseButton->click();
+        },
+        "CaseLinesForm");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, false));
+}
+
 // Add Another stores each line as it goes: a cancel after it says what was stored, not only that
 // the last line was cancelled.
 TEST_F(CaseLinesTest, ACancelAfterAddAnotherSaysWhatWasStored)
