@@ -80,7 +80,8 @@ void QORTable::Post() {
         if (!qor::TellLinkLoss(error, PostFailureMessage(state, keyText))) AdsShowError(error, RecordDescription());
     } catch (const ERecordRefused& refusal) {
         postFailed_ = true;
-        ShowLogMessage(RefusalMessage(refusal.Message));
+        // A refusal without a reason is the person's own: they backed out of a question.
+        if (!refusal.Message.isEmpty()) ShowLogMessage(RefusalMessage(refusal.Message));
     } catch (const IdRefusedAtDraw& error) {
         postFailed_ = true;
         DebugNote(PostFailureMessage(state, keyText) + ": " + ErrorText(error));

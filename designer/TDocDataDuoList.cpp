@@ -38,7 +38,7 @@ bool DuoListIsNumeric(const TField* field) {
 }  // namespace
 
 bool TDocDataDuoList::TakesClassOf(const QString& saleCode) const {
-    const QString prefix = saleCode.left(2);
+    const QString prefix = saleCode.left(2).toUpper();
     bool namesAClass = false;
     for (const auto& c : kDuoListClasses) {
         if (prefix == QLatin1String(c.letters)) return this->*c.flag;
@@ -48,13 +48,15 @@ bool TDocDataDuoList::TakesClassOf(const QString& saleCode) const {
 }
 
 bool TDocDataDuoList::Includes(const QString& saleCode) const {
+    if (LineKind != QORArXactionTable::AnyLineKind && QORArXactionTable::LineKindOf(saleCode) != LineKind) return false;
     if (!TakesClassOf(saleCode)) return false;
     if (salesCodeFilter_.isEmpty()) return true;
     // An empty sale code matches no filter.
+    const QString code = saleCode.toUpper();
     bool matches = false;
-    if (!saleCode.isEmpty()) {
-        matches = salesCodeFilter_.contains(QLatin1Char('-')) ? salesCodeFilter_.contains(saleCode)
-                                                              : salesCodeFilter_.contains(saleCode.at(0));
+    if (!code.isEmpty()) {
+        matches = salesCodeFilter_.contains(QLatin1Char('-')) ? salesCodeFilter_.contains(code)
+                                                              : salesCodeFilter_.contains(code.at(0));
     }
     return matches == IncludeFilter;
 }

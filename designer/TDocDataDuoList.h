@@ -30,6 +30,7 @@ class TDocDataDuoList : public TDocLoopList {
     Q_PROPERTY(QString TotalLabel MEMBER TotalLabel)
     Q_PROPERTY(bool OneLinePerSaleCode MEMBER OneLinePerSaleCode)
     Q_PROPERTY(QORArXactionTable::QORAccountPart AccountPart MEMBER AccountPart)
+    Q_PROPERTY(QORArXactionTable::QORLineKind LineKind MEMBER LineKind)
 public:
     explicit TDocDataDuoList(QObject* owner = nullptr) : TDocLoopList(owner) {}
 
@@ -56,11 +57,16 @@ public:
     // the payments each under a heading of its own. Every line by default. A list of one part
     // prints and totals the amounts as the account counts them (SignedAmount).
     QORArXactionTable::QORAccountPart AccountPart = QORArXactionTable::AnyAccountPart;
+    // The kind of charge whose lines the list takes, by the transaction table's own rule
+    // (LineKindOf), so that a statement's sections are the contract report's whatever letter case
+    // a code was typed in. Every kind by default.
+    QORArXactionTable::QORLineKind LineKind = QORArXactionTable::AnyLineKind;
 
     QString SalesCodeFilter() const { return salesCodeFilter_; }
     void SetSalesCodeFilter(const QString& filter) { salesCodeFilter_ = filter.toUpper(); }
 
-    // Whether a record with this sale code makes a line (classes and filter).
+    // Whether a record with this sale code makes a line (kind, classes and filter). The code's
+    // letters count in either case, as the filter is kept in upper case.
     bool Includes(const QString& saleCode) const;
     // Whether the loop table's current record makes a line: its part of the account, its sale
     // code.

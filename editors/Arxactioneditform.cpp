@@ -221,9 +221,10 @@ void TArXactionEdit::FormShow(QObject*)
 
 void TArXactionEdit::EnableTaxabilityCheckBoxes()
 {
-    const QString code = SalesCodeCombo->currentText();
-    const QChar first = code.isEmpty() ? QChar() : code.at(0);
-    const bool enabled = first != QLatin1Char('A') && first != QLatin1Char('P') && first != QLatin1Char('T');
+    // The code's class in either letter case, as the transaction table reads it: "pm-05" is a
+    // memo as much as "PM-05" is, and a memo is taxed no more than a payment.
+    const QString first = SalesCodeCombo->currentText().left(1).toUpper();
+    const bool enabled = first.isEmpty() || !QStringLiteral("APT").contains(first);
     for (TDBCheckBox* box : {Taxable1CheckBox, Taxable2CheckBox}) {
         box->setEnabled(enabled);
         if (!enabled && box->isChecked()) {

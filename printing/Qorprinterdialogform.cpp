@@ -198,6 +198,10 @@ void TQORPrinterDialog::BuildDestinationAndPrinter()
     PreviewButton = PrinterDialogRadio(group, "PreviewButton", QStringLiteral("Pre&view"), {12, 20, 92, 22});
     PrinterButton = PrinterDialogRadio(group, "PrinterButton", QStringLiteral("&Printer"), {108, 20, 92, 22});
     PdfButton = PrinterDialogRadio(group, "PdfButton", QStringLiteral("PDF"), {204, 20, 92, 22});
+    // A click on a destination chooses it, also a click on the one already chosen, which the
+    // buttons would otherwise let go of, leaving OK to send the report where it went last.
+    for (QRadioButton* destination : {PreviewButton, PrinterButton, PdfButton})
+        connect(destination, &QRadioButton::clicked, this, [destination] { destination->setChecked(true); });
     PrinterLabel = PrinterDialogLabel(group, "PrinterLabel", QStringLiteral("Printer"), {12, 52, 88, 24});
     PrinterCombo = PrinterDialogCombo(group, "PrinterCombo", {104, 52, 196, 24}, true);
     TrayLabel = PrinterDialogLabel(group, "TrayLabel", QStringLiteral("Tray"), {12, 82, 88, 24});

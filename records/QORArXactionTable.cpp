@@ -176,6 +176,40 @@ QString QORArXactionTable::SignedAmountExpression(const QString& saleCodeColumn,
              amountColumn);
 }
 
+namespace {
+// The kinds of the contract as sold by the letters their codes begin with, in the papers' order.
+const struct {
+    const char* prefix;
+    QORArXactionTable::QORLineKind kind;
+    const char* name;
+} kLineKinds[] = {
+    {"S", QORArXactionTable::ServicesKind, "Services"},
+    {"ME", QORArXactionTable::MerchandiseKind, "Merchandise"},
+    {"CA", QORArXactionTable::CashAdvancesKind, "Cash advances"},
+    {"TX", QORArXactionTable::TaxesKind, "Taxes"},
+};
+}  // namespace
+
+QORArXactionTable::QORLineKind QORArXactionTable::LineKindOf(const QString& saleCode) {
+    const QString code = saleCode.toUpper();
+    for (const auto& kind : kLineKinds)
+        if (code.startsWith(QLatin1String(kind.prefix))) return kind.kind;
+    return OtherKind;
+}
+
+QString QORArXactionTable::LineKindName(QORLineKind kind) {
+    for (const auto& listed : kLineKinds)
+        if (listed.kind == kind) return QString::fromLatin1(listed.name);
+    return kind == OtherKind ? QStringLiteral("Other charges") : QString();
+}
+
+QString QORArXactionTable::LineKindExpression(const QString& saleCodeColumn) {
+    QString expression = QStringLiteral("(case");
+    for (const auto& kind : kLineKinds)
+        expression += QStringLiteral(" when %1 then %2").arg(CodeBeginsWith(saleCodeColumn, kind.prefix)).arg(int(kind.kind));
+    return expression + QStringLiteral(" else %1 end)").arg(int(OtherKind));
+}
+
 QORArXactionTable::QORAccountPart QORArXactionTable::AccountPart() {
     return AccountPartOf(SaleCodeText(), GetOnContract());
 }
@@ -394,6 +428,81 @@ void QORArXactionTable::ChangeIDs(int delta) {
         First();
         Prior();
     }
+}
+
+// ---- Lines sent to bookkeeping -----------------------------------------------------------------
+
+namespace {
+
+bool SentToBookkeeping(const TField* posted) { return posted && !posted->OldValue().IsNull() && posted->OldValue().AsBool(); }
+
+Currency StoredAmount(const TField& amount) {
+    return amount.OldValue().IsNull() ? Currency() : amount.OldValue().AsCurrency();
+}
+
+// A date that had none is filled in, not changed: bookkeeping was sent no date to keep.
+bool DateMoved(const TField* date) {
+    return date && !date->OldValue().IsNull() && (date->IsNull() || date->OldValue().AsDateTime() != date->AsDateTime());
+}
+
+void SetSlot(qor::db::Row& row, TField* field, const Variant& value) {
+    if (field && field->FieldNo() > 0) row.values[size_t(field->FieldNo() - 1)] = field->ToStorage(value);
+}
+
+}  // namespace
+
+int64_t QORArXactionTable::InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) {
+    TField* amount = FindField(AmountFieldName);
+    TField* code = FindField(kSaleCode);
+    const bool correct = CorrectPostedLines && !inserting && amount && code && SentToBookkeeping(FindField(QStringLiteral("Posted")));
+    if (correct && (code->OldValue().AsString() != code->AsString() || DateMoved(FindField(kDate)) ||
+                    StoredAmount(*amount) != amount->AsCurrency()))
+        return WriteCorrection(record);
+    return QORTable::InternalPost(inserting, record, changed);
+}
+
+qor::db::Row QORArXactionTable::StoredRecord(const qor::db::Row& record) {
+    qor::db::Row stored = record;
+    for (int i = 0; i < FieldCount(); ++i) {
+        TField* field = Fields()[i];
+        if (field->FieldNo() > 0) SetSlot(stored, field, field->OldValue());
+    }
+    return stored;
+}
+
+int64_t QORArXactionTable::WriteCorrection(const qor::db::Row& record) {
+    TField* amount = FindField(AmountFieldName);
+    TField* code = FindField(kSaleCode);
+    TField* posted = FindField(QStringLiteral("Posted"));
+    const Currency sent = StoredAmount(*amount);
+    const QString sentCode = code->OldValue().AsString();
+    const bool moved = sentCode != code->AsString() || DateMoved(FindField(kDate));
+    const std::vector<bool> everyColumn(record.values.size(), true);
+    const auto insert = [&](qor::db::Row row, Currency lineAmount) {
+        row.rowId = 0;
+        SetSlot(row, amount, Variant(lineAmount));
+        SetSlot(row, posted, Variant(false));
+        return QORTable::InternalPost(true, row, everyColumn);
+    };
+    const QString what = QStringLiteral("%1 (%2), sent to bookkeeping as %3,").arg(
+        GetDescription1() ? GetDescription1()->OldValue().AsString().trimmed() : QString(), sentCode, FormatCurrency(sent));
+    QString sentence;
+    int64_t rowId = 0;
+    if (moved) {
+        insert(StoredRecord(record), -sent);
+        rowId = insert(record, amount->AsCurrency());
+        sentence = QStringLiteral("%1 stays as sent; it is reversed (%2) and stored again as changed (%3) on lines "
+                                  "of their own, which the next posting run sends.")
+                       .arg(what, FormatCurrency(-sent), FormatCurrency(amount->AsCurrency()));
+    } else {
+        const Currency difference = amount->AsCurrency() - sent;
+        rowId = insert(record, difference);
+        sentence = QStringLiteral("%1 stays as sent; the change, %2, is stored on a line of its own, which the next "
+                                  "posting run sends.")
+                       .arg(what, FormatCurrency(difference));
+    }
+    if (OnPostedLineCorrected) OnPostedLineCorrected(sentence);
+    return rowId;
 }
 
 // ---- Life cycle --------------------------------------------------------------------------------

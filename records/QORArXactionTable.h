@@ -4,8 +4,8 @@
 // filled from the sale-code list; IDs, amounts and sort order are normalised before each post;
 // the table answers the sale-code class and subclass of the current line and sums its rows.
 //
-// A sale code is two capital letters, a hyphen and two digits ("TX-01"): the first letter is
-// its class, the first two its subclass. "PN" lines count against the balance; "PM" lines are
+// A sale code is two letters, a hyphen and two digits ("TX-01"): the first letter is its class,
+// the first two its subclass, read in either letter case. "PN" lines count against the balance; "PM" lines are
 // left out of aged balances.
 #include "data/QORTable.h"
 #include "records/ContractTypes.h"
@@ -55,6 +55,20 @@ public:
     // The same as an SQL expression over a transaction table's own columns.
     static QString SignedAmountExpression(const QString& saleCodeColumn, const QString& amountColumn);
 
+    // The kinds of charge the family's papers print the contract as sold under, in the order
+    // they print them, decided by one rule from the sale code's letters in either case, as the
+    // account parts are: a code of the services' class ("S") is a service, "ME" merchandise, "CA"
+    // a cash advance, "TX" a tax, any other code (an empty one too) one of the other charges.
+    // AnyLineKind stands for every line.
+    enum QORLineKind : int { AnyLineKind, ServicesKind, MerchandiseKind, CashAdvancesKind, TaxesKind, OtherKind };
+    Q_ENUM(QORLineKind)
+    static QORLineKind LineKindOf(const QString& saleCode);
+    // "Services", "Merchandise", "Cash advances", "Taxes", "Other charges"; empty for AnyLineKind.
+    static QString LineKindName(QORLineKind kind);
+    // The same rule as an SQL expression over a sale-code column: the kind's number, so that
+    // lines ordered by it come in the papers' order.
+    static QString LineKindExpression(const QString& saleCodeColumn);
+
     // ---- Set-up ------------------------------------------------------------------------------
     QORContractType GetContractType() const { return contractType_; }
     // Also sets the table name from the type; call it while the table is closed.
@@ -65,6 +79,14 @@ public:
     bool IncludePY = true;           // stored with the component only
     bool IncludePN = false;          // stored with the component only
     QString PostingFileName;         // the file the posting run writes; set by the owner
+    // A line sent to bookkeeping (Posted) whose amount, sale code or date is changed stays as it
+    // was sent, and the change is stored as lines of their own, not posted, that the next posting
+    // run sends: the difference of the amount, or, for a new code or date, the line reversed and
+    // the line as changed. The cursor then stands on the last of them. Off by default: the
+    // contract's own moves of its lines (a new date of sale) rewrite them as they stand.
+    bool CorrectPostedLines = false;
+    // Told, with a sentence for the person, each time a change was stored that way.
+    std::function<void(const QString&)> OnPostedLineCorrected;
 
     // ---- Editor hooks (forms of the editors' layer) ------------------------------------------
     int FormEdit(const QString& caption) override;
@@ -135,6 +157,7 @@ public:
     void BWCostDetailLine() {}
 
 protected:
+    int64_t InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) override;
     void DoAfterInsert() override;
     void DoAfterOpen() override;
     void DoBeforeOpen() override;
@@ -142,6 +165,10 @@ protected:
     void DoBeforePost() override;
 
 private:
+    // The posted line's change as lines of their own (CorrectPostedLines); their last row id.
+    int64_t WriteCorrection(const qor::db::Row& record);
+    // The edited record with the values the row had before the edit.
+    qor::db::Row StoredRecord(const qor::db::Row& record);
     bool RewriteRow(const std::function<void()>& change);
     TField* Cached(TField*& cache, const QString& name);
     QString SaleCodeText();

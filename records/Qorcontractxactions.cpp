@@ -405,9 +405,11 @@ bool QORContractTable::ReplaceTaxEntries(QORArXactionTable* xactions, const TaxF
         return false;
     }
 
+    // A line that counts in none of the contract's totals (a memo) adds no tax to them either.
     std::vector<qor::TaxableLine> lines;
     for (xactions->First(); !xactions->Eof(); xactions->Next())
-        lines.push_back({MoneyOf(f.amount), f.taxable1->AsBoolean(), f.taxable2->AsBoolean()});
+        if (QORArXactionTable::CountsInBalance(f.code->AsString()))
+            lines.push_back({MoneyOf(f.amount), f.taxable1->AsBoolean(), f.taxable2->AsBoolean()});
     const qor::SalesTax tax = qor::ComputeSalesTax(settings, lines);
 
     return AddTaxEntry(xactions, kTax1, tax.tax1 - posted1, date) &&

@@ -29,6 +29,8 @@ QString CaseContractPaymentLabel(QORArXactionTable& payments) {
 
 namespace {
 
+const QLatin1String kPaymentSubClass("PY");
+
 // The line's code and amount as they were stored, so that a refund already asked about is not
 // asked about again at each save of its line.
 bool AsStored(QORArXactionTable& line, const TField& amount) {
@@ -38,27 +40,55 @@ bool AsStored(QORArXactionTable& line, const TField& amount) {
            amount.OldValue().AsCurrency() == amount.AsCurrency();
 }
 
-// Yes, the default: a payment received, as a payment has always been taken whatever its sign.
-bool ReceivedFromTheFamily(QORArXactionTable& line, Currency amount) {
+// Money paid back to the family as the line is stored: a payment's code with a positive amount.
+bool StoredAsRefund(QORArXactionTable& line, const TField& amount) {
+    const TField* code = line.GetSaleCode();
+    return line.State() == dsEdit && code && code->OldValue().AsString().left(2).toUpper() == kPaymentSubClass &&
+           !amount.OldValue().IsNull() && amount.OldValue().AsCurrency() > Currency();
+}
+
+QString PaymentName(QORArXactionTable& line) {
     const QString description = line.GetDescription1() ? line.GetDescription1()->AsString().trimmed() : QString();
-    const QString what = description.isEmpty() ? QStringLiteral("This payment")
-                                               : QStringLiteral("The payment \"%1\"").arg(description);
-    return qor::ui().YesNo(QStringLiteral("%1 is entered as %2. Is it money received from the family?\n\n"
-                                          "Yes: it is stored as %3, a payment, and the balance goes down by %2.\n"
-                                          "No: it is money paid back to the family, stored as %2, and the "
-                                          "balance goes up by %2.")
-                               .arg(what, FormatCurrency(amount), FormatCurrency(-amount)),
-                           QStringLiteral("Payment or refund"));
+    return description.isEmpty() ? QStringLiteral("This payment") : QStringLiteral("The payment \"%1\"").arg(description);
+}
+
+// Said when the person had the payment on the contract: it is not stored there.
+QString KeptApartText(const QString& what) {
+    return what + QStringLiteral(" is stored with the payments, apart from what the contract charges: its "
+                                 "\"On Contract?\" box is cleared.");
+}
+
+// Yes a payment received, No money paid back, Cancel nothing stored. The default keeps what the
+// line already is: a refund stays a refund, anything else is taken as a payment, as a payment
+// has always been taken whatever its sign.
+int AskPaymentOrRefund(QORArXactionTable& line, Currency amount, bool refund, bool keptApart) {
+    QString question = QStringLiteral("%1 is entered as %2. Is it money received from the family?\n\n"
+                                      "Yes: it is stored as %3, a payment, and the balance goes down by %2.\n"
+                                      "No: it is money paid back to the family, stored as %2, and the "
+                                      "balance goes up by %2.\n"
+                                      "Cancel: nothing is stored; the line stays as typed.")
+                           .arg(PaymentName(line), FormatCurrency(amount), FormatCurrency(-amount));
+    if (keptApart) question += QStringLiteral("\n\n") + KeptApartText(QStringLiteral("Either way, it"));
+    return qor::ui().MessageBox(question, QStringLiteral("Payment or refund"),
+                                MB_YESNOCANCEL | MB_ICONQUESTION | (refund ? MB_DEFBUTTON2 : MB_DEFBUTTON1));
 }
 
 }  // namespace
 
-void SettleAsPayment(QORArXactionTable& line) {
-    if (line.SalesSubClass() != QLatin1String("PY")) return;
-    line.SetOnContract(false);
+bool SettleAsPayment(QORArXactionTable& line) {
+    if (line.SalesSubClass() != kPaymentSubClass) return true;
+    const bool keptApart = line.GetOnContract();
     TField* amount = line.GetAmount();
-    if (!amount || amount->AsCurrency() <= Currency() || AsStored(line, *amount)) return;
-    if (ReceivedFromTheFamily(line, amount->AsCurrency())) amount->SetAsCurrency(-amount->AsCurrency());
+    const bool asked = amount && amount->AsCurrency() > Currency() && !AsStored(line, *amount);
+    if (asked) {
+        const int answer = AskPaymentOrRefund(line, amount->AsCurrency(), StoredAsRefund(line, *amount), keptApart);
+        if (answer == IDCANCEL) return false;
+        if (answer == IDYES) amount->SetAsCurrency(-amount->AsCurrency());
+    } else if (keptApart) {
+        qor::ui().ShowMessage(KeptApartText(PaymentName(line)));
+    }
+    line.SetOnContract(false);
+    return true;
 }
 
 namespace {

@@ -16,13 +16,17 @@ bool OpenCaseContractRow(QORArContractTable& contracts, const QString& caseNumbe
 // entered it, "03/02/2026  Payment, thank you".
 QString CaseContractPaymentLabel(QORArXactionTable& payments);
 
-// A payment ("PY") settles the contract: it is stored apart from what the contract charges, so
-// that it moves the balance and never the charge, with the sign it counts with. Typed negative it
-// is a payment received, stored as typed. Typed positive, as a new amount, the person is asked:
-// money received from the family (the default) is stored negative, lowering the balance; money
-// paid back to the family (a refund) is stored as typed and raises it. Any other line is left as
-// it is. The line must be in edit or insert state.
-void SettleAsPayment(QORArXactionTable& line);
+// A payment ("PY", in either letter case) settles the contract: it is stored apart from what the
+// contract charges, so that it moves the balance and never the charge, with the sign it counts
+// with; a payment whose "On Contract?" box is ticked is told so as its box is cleared. Typed
+// negative it is a payment received, stored as typed. Typed positive, as a new amount, the person
+// is asked: money received from the family is stored negative, lowering the balance; money paid
+// back to the family (a refund) is stored as typed and raises it. The default answer keeps what
+// the line already is: a refund as stored stays one, anything else is a payment. False when the
+// person backs out of the question (Cancel, Escape, the close box): the line is then left as
+// typed, not to be stored. Any other line is left as it is. The line must be in edit or insert
+// state.
+bool SettleAsPayment(QORArXactionTable& line);
 
 // The contract's sales tax worked out again from its lines (new tax lines dated taxDate), and
 // its totals written into its row, which is left in edit for the caller to post. False when the

@@ -1,5 +1,6 @@
 #include "CaseContractLines.h"
 #include "CaseContract.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/ui/UiServices.h"
@@ -25,10 +26,20 @@ CaseContractLines::CaseContractLines() {
     taxLines_.SetContractType(IsAtneed);
     // A new line shows its contract's number and case at once.
     lines_.AfterInsert = [this](TDataSet*) { lines_.UpdateFromContract(&contract_); };
-    lines_.BeforePost = [this](TDataSet*) { SettleAsPayment(lines_); };
+    // Backed out of the payment's question: the line waits in its editor as typed, and the
+    // person, who chose it, is told nothing more.
+    lines_.BeforePost = [this](TDataSet*) {
+        correction_.clear();
+        if (!SettleAsPayment(lines_)) throw ERecordRefused(QString());
+    };
+    // What bookkeeping was sent stays true: a change of a line sent is stored beside it.
+    lines_.CorrectPostedLines = true;
+    lines_.OnPostedLineCorrected = [this](const QString& sentence) { correction_ = sentence; };
     lines_.AfterPost = [this](TDataSet*) {
         changed_ = true;
         ++storedLines_;
+        if (!correction_.isEmpty()) corrections_ << correction_;
+        correction_.clear();
     };
     lines_.AfterDelete = [this](TDataSet*) { changed_ = true; };
     lines_.SetFollowLines([this] { return FollowLines(); }, [this] { Undone(); });

@@ -19,18 +19,9 @@
 
 namespace {
 
-// The kinds of line a contract subtotals, in the order it prints them; a line of a kind not
-// listed is one of the "Other charges", printed last.
-struct CaseLineKind {
-    const char* prefix;  // of the sale code, upper case
-    const char* name;
-};
-constexpr char kTaxPrefix[] = "TX";
-const CaseLineKind kCaseLineKinds[] = {
-    {"S", "Services"}, {"ME", "Merchandise"}, {"CA", "Cash advances"}, {kTaxPrefix, "Taxes"},
-};
-
 constexpr double kSignatureLineWidth = 3.5;
+// Two lines' space above the line to sign on, the line and its caption.
+constexpr int kSignatureBlockLines = 4;
 constexpr double kDateLineWidth = 2.0;
 constexpr double kDateLineGap = 0.5;
 
@@ -124,7 +115,7 @@ void PrintAccountPart(QORReportGenerator& report, const QString& heading, QORArX
 
 // A line to sign on and a line to date, each captioned underneath, kept together on one page.
 void PrintSignatureLines(QORReportGenerator& report, const QString& signer) {
-    KeepOnPage(report, 4);
+    KeepOnPage(report, kSignatureBlockLines);
     TBaseReport& canvas = *report.BaseReport();
     const double left = report.GetReportLeft();
     const double dateLeft = left + kSignatureLineWidth + kDateLineGap;
@@ -148,22 +139,15 @@ QString CaseBalanceLabel(Currency balance) {
 }
 
 QString CaseContractLineKind(const QString& saleCode) {
-    const QString code = saleCode.toUpper();
-    for (const CaseLineKind& kind : kCaseLineKinds)
-        if (code.startsWith(QLatin1String(kind.prefix))) return QString::fromLatin1(kind.name);
-    return QStringLiteral("Other charges");
+    return QORArXactionTable::LineKindName(QORArXactionTable::LineKindOf(saleCode));
 }
 
 QString CaseContractTaxLine(const QString& saleCodeColumn) {
-    return QStringLiteral("upper(%1) like '%2%'").arg(saleCodeColumn, QLatin1String(kTaxPrefix));
+    return QStringLiteral("%1 = %2").arg(QORArXactionTable::LineKindExpression(saleCodeColumn)).arg(int(QORArXactionTable::TaxesKind));
 }
 
 QString CaseContractLineKindOrder(const QString& saleCodeColumn) {
-    QString order = QStringLiteral("case");
-    int rank = 0;
-    for (const CaseLineKind& kind : kCaseLineKinds)
-        order += QStringLiteral(" when upper(%1) like '%2%' then %3").arg(saleCodeColumn, QLatin1String(kind.prefix)).arg(rank++);
-    return order + QStringLiteral(" else %1 end").arg(rank);
+    return QORArXactionTable::LineKindExpression(saleCodeColumn);
 }
 
 CaseContractParties ReadCaseContractParties(QORArContractTable& contract) {
@@ -206,8 +190,10 @@ void PrintCaseContractSettlement(QORReportGenerator& report, const CaseContractA
     // A payment lowers what is owed: it is stored, and printed, as a credit.
     PrintAccountPart(report, QStringLiteral("Payments"), account.payments);
     UseTextFont(canvas, 10, {fsBold});
-    // The rule stays with the balance it draws the line above.
-    KeepOnPage(report, 2);
+    // The rule stays with the balance it draws the line above, and the balance with the lines
+    // the purchaser and the funeral director sign: neither signs on a page of its own. A line
+    // with print on it can take more than a plain line's height: a line more to spare.
+    KeepOnPage(report, 2 + 2 * kSignatureBlockLines + 1);
     canvas.NewLine();
     RuleAcrossTheTable(report);
     const Currency balance = contract.FieldByName("CurrentBalance")->AsCurrency();

@@ -39,8 +39,9 @@ void PrintCaseContractSettlement(QORReportGenerator& report, const CaseContractA
 // the papers print as the amount it is, "Owed to the family".
 QString CaseBalanceLabel(Currency balance);
 
-// What a line of the contract is, by its sale code: "Services", "Merchandise", "Cash advances",
-// "Taxes" (sales and local alike) or "Other charges"; the table's lines are subtotalled by it.
+// What a line of the contract is, by its sale code, as the transaction table's kind rule has it
+// (LineKindOf): "Services", "Merchandise", "Cash advances", "Taxes" (sales and local alike) or
+// "Other charges"; the table's lines are subtotalled by it.
 QString CaseContractLineKind(const QString& saleCode);
 // An SQL condition on the sale-code column: the line is one of the contract's taxes.
 QString CaseContractTaxLine(const QString& saleCodeColumn);

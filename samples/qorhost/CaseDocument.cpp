@@ -35,6 +35,21 @@ struct CaseDocumentWindow {
     const std::unique_ptr<QORDocument> document = std::make_unique<QORDocument>(&window);
 };
 
+// The person prints from the window as often as they like; once it is closed the print file,
+// which only carried the pages to the printer or the PDF, is not left in the temp folder.
+bool ShowAtTheScreen(CaseDocumentWindow& shown, QORDBRichEdit* log) {
+    int prints = 0;
+    shown.document->AfterPrint = [&prints](QObject*) { ++prints; };
+    const bool closedWithOk = shown.window.ShowModal() == mrOk;
+    shown.document->AfterPrint = nullptr;
+    QFile::remove(QORDocument::PrintFileNameOf(shown.document->FileName));
+    ShowText(log, prints == 0 ? QStringLiteral("Case form: shown at the screen")
+                              : QStringLiteral("Case form: shown at the screen, Print used %1 time%2")
+                                    .arg(prints).arg(prints == 1 ? "" : "s"),
+             0);
+    return closedWithOk;
+}
+
 }  // namespace
 
 bool DesignCaseDocument(CaseForm& form, QORDBRichEdit* log) {
@@ -56,7 +71,7 @@ bool ShowCaseDocument(CaseForm& form, QORDBRichEdit* log, const QString& folder,
     const std::unique_ptr<QORDocument>& document = shown.document;
     const QString title = QStringLiteral("Demo Case %1").arg(form.CaseNumber());
     document->PdfTitle = title;
-    if (!toPdf) return shown.window.ShowModal() == mrOk;
+    if (!toPdf) return ShowAtTheScreen(shown, log);
     const QString file = CasePrintFile(folder, title + QStringLiteral(".pdf"));
     QString error;
     if (!document->WritePdf(file, error)) ShowText(log, error, 0);

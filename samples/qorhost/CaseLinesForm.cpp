@@ -1,4 +1,5 @@
 #include "CaseLinesForm.h"
+#include "CaseContractSheet.h"
 #include "CaseContractLines.h"
 #include "controls/BusyButton.h"
 #include "editors/MoneyFields.h"
@@ -104,7 +105,10 @@ void CaseLinesForm::FollowChange() {
 
 void CaseLinesForm::ShowTotals() {
     QORArContractTable& contract = lines_.Contract();
-    TotalsText->setText(QStringLiteral("Original Chg %1    Balance %2")
-                            .arg(FormatCurrency(contract.FieldByName("OriginalCharge")->AsCurrency()),
-                                 FormatCurrency(contract.FieldByName("CurrentBalance")->AsCurrency())));
+    // An overpaid case says what the family is owed, as both papers say it.
+    const Currency balance = contract.FieldByName("CurrentBalance")->AsCurrency();
+    const QString owed = balance < Currency() ? CaseBalanceLabel(balance) + QStringLiteral(" %1").arg(FormatCurrency(-balance))
+                                              : QStringLiteral("Balance %1").arg(FormatCurrency(balance));
+    TotalsText->setText(QStringLiteral("Original Chg %1    %2")
+                            .arg(FormatCurrency(contract.FieldByName("OriginalCharge")->AsCurrency()), owed));
 }

@@ -155,7 +155,9 @@ struct ContractCharges {
 struct ContractAccountLines {
     ContractAccountLines(TDataSource* contract, QORArXactionTable::QORAccountPart part) {
         lines.SetContractType(IsAtneed);
-        lines.SetMaster(QStringLiteral("ID"), contract, QStringLiteral("ID"));
+        // In the order the statement lists them, by date and sort order, so that two payments of
+        // one day stand in one order on both papers.
+        lines.SetMaster(QStringLiteral("IDDATEORDER"), contract, QStringLiteral("ID"));
         lines.SetFilterText(QORArXactionTable::AccountPartCondition(part));
         lines.SetFiltered(true);
     }

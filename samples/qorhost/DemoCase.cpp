@@ -521,8 +521,12 @@ bool DemoCaseEntry::AddTransactions() {
         lines_.GetDescription1()->SetAsString(QString::fromLatin1(item.description));
         lines_.FieldByName("Date")->SetAsDateTime(today_);
         lines_.FieldByName("Amount")->SetAsFloat(item.amount);
-        lines_.SetOnContract(true);
-        SettleAsPayment(lines_);
+        // The payment goes with the payments, apart from what the contract charges.
+        lines_.SetOnContract(lines_.SalesSubClass() != QLatin1String("PY"));
+        if (!SettleAsPayment(lines_)) {
+            lines_.Cancel();
+            return Failed(QStringLiteral("Transaction %1 was not saved").arg(code));
+        }
         lines_.Post();
         if (!Posted(lines_)) return Failed(QStringLiteral("Transaction %1 could not be saved").arg(code));
         Say(QStringLiteral("Transaction %1 %2: %3")

@@ -270,9 +270,9 @@ TEST_F(ListElements, OneLinePerSaleCodeCountsTheLinesItLeavesOutByCode) {
 // each list of a part takes that part's lines and no other, and so does the transaction table's
 // condition for the part, which the contract report reads. The part and the sign of each line are
 // those of the contract's stored totals: "PN" funding counts against the balance, on the contract
-// too, "PM" memo lines count nowhere, and only a code that begins with P is a payment's. By hand:
-// sold 100.00 - 5.00 - 200.00 = -105.00; added 90.00 + 7.00 + 30.00 = 127.00; paid -50.00 - 20.00
-// = -70.00; balance -105.00 + 127.00 - 70.00 = -48.00.
+// too, "PM" memo lines count nowhere, and only a code that begins with P is a payment's, in either
+// letter case. By hand: sold 100.00 - 5.00 - 200.00 = -105.00; added 90.00 + 7.00 + 30.00 =
+// 127.00; paid -50.00 - 20.00 - 25.00 = -95.00; balance -105.00 + 127.00 - 95.00 = -73.00.
 TEST_F(ListElements, EachPartOfTheAccountListsItsOwnLines) {
     AddLines(1, 1, "SS-01", 100);
     AddLines(2, 1, "CA-01", 90);
@@ -284,6 +284,7 @@ TEST_F(ListElements, EachPartOfTheAccountListsItsOwnLines) {
     AddLines(8, 1, "PM-01", -300);
     AddLines(9, 1, "PN-71", 200);
     AddLines(10, 1, "pm-02", -40);
+    AddLines(11, 1, "py-02", -25);  // a payment's code typed in lower case, off the contract
     Sql("UPDATE AnXactions SET OnContract = 1 WHERE Description1 IN ('Line 01', 'Line 04', 'Line 09', 'Line 10')");
     OpenLines();
     const struct {
@@ -293,12 +294,14 @@ TEST_F(ListElements, EachPartOfTheAccountListsItsOwnLines) {
         const char* total;
     } cases[] = {{QORArXactionTable::SoldPart, {"Line 01", "Line 04", "Line 09"}, {"$100.00", "-$5.00", "-$200.00"}, "-$105.00"},
                  {QORArXactionTable::AdditionalPart, {"Line 02", "Line 05", "Line 07"}, {"$90.00", "$7.00", "$30.00"}, "$127.00"},
-                 {QORArXactionTable::PaymentPart, {"Line 03", "Line 06"}, {"-$50.00", "-$20.00"}, "-$70.00"},
+                 {QORArXactionTable::PaymentPart, {"Line 03", "Line 06", "Line 11"}, {"-$50.00", "-$20.00", "-$25.00"}, "-$95.00"},
                  {QORArXactionTable::MemoPart, {"Line 08", "Line 10"}, {"-$300.00", "-$40.00"}, "-$340.00"},
                  {QORArXactionTable::AnyAccountPart,
-                  {"Line 01", "Line 02", "Line 03", "Line 04", "Line 05", "Line 06", "Line 07", "Line 08", "Line 09", "Line 10"},
-                  {"$100.00", "$90.00", "-$50.00", "-$5.00", "$7.00", "$20.00", "$30.00", "-$300.00", "$200.00", "-$40.00"},
-                  "$52.00"}};
+                  {"Line 01", "Line 02", "Line 03", "Line 04", "Line 05", "Line 06", "Line 07", "Line 08", "Line 09", "Line 10",
+                   "Line 11"},
+                  {"$100.00", "$90.00", "-$50.00", "-$5.00", "$7.00", "$20.00", "$30.00", "-$300.00", "$200.00", "-$40.00",
+                   "-$25.00"},
+                  "$27.00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.part));
         auto list = TransactionList();
@@ -331,7 +334,7 @@ TEST_F(ListElements, EachPartOfTheAccountListsItsOwnLines) {
     ArTotals totals;
     totals.AddTransactions(lines.get());
     EXPECT_EQ(totals.ContractAmount, Currency(-105.0));
-    EXPECT_EQ(totals.Balance, Currency(-48.0));
+    EXPECT_EQ(totals.Balance, Currency(-73.0));
 }
 
 TEST_F(ListElements, TheSaleCodeFilterKeepsOrDropsLines) {
@@ -353,6 +356,76 @@ TEST_F(ListElements, TheSaleCodeFilterKeepsOrDropsLines) {
         list->SetSalesCodeFilter(c.filter);
         list->IncludeFilter = c.include;
         EXPECT_EQ(Printed(*list), c.expected) << c.filter;
+    }
+}
+
+// A code typed in lower case is the code in capitals: the kind of charge, the class flags and the
+// filter, kept in upper case, take it where they take its capitals, and the kind's SQL expression,
+// which orders the contract report, agrees with the rule line for line.
+TEST_F(ListElements, ACodeInLowerCaseGoesWhereItsCapitalsGo) {
+    AddLines(1, 1, "SS-01", 1);
+    AddLines(2, 1, "ss-02", 2);
+    AddLines(3, 1, "Sp-01", 4);
+    AddLines(4, 1, "me-06", 8);
+    AddLines(5, 1, "ME-01", 16);
+    AddLines(6, 1, "ca-01", 32);
+    AddLines(7, 1, "tx-01", 64);
+    AddLines(8, 1, "ce-01", 128);
+    AddLines(9, 1, "zz-01", 256);
+    AddLines(10, 1, "", 512);
+    OpenLines();
+    using Kind = QORArXactionTable::QORLineKind;
+    const struct {
+        Kind kind;
+        QStringList lines;
+        const char* total;
+    } kinds[] = {
+        {QORArXactionTable::ServicesKind, {"Line 01", "Line 02", "Line 03"}, "$7.00"},
+        {QORArXactionTable::MerchandiseKind, {"Line 04", "Line 05"}, "$24.00"},
+        {QORArXactionTable::CashAdvancesKind, {"Line 06"}, "$32.00"},
+        {QORArXactionTable::TaxesKind, {"Line 07"}, "$64.00"},
+        {QORArXactionTable::OtherKind, {"Line 08", "Line 09", "Line 10"}, "$896.00"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(QORArXactionTable::LineKindName(k.kind).toStdString());
+        auto list = TransactionList();
+        list->IncludeOther = true;
+        list->IncludeTotal = true;
+        list->SetPrintMask2("$#,##0.00;-$#,##0.00");
+        list->LineKind = k.kind;
+        QStringList others;
+        EXPECT_EQ(Printed(*list, &others), k.lines);
+        EXPECT_EQ(others.value(others.size() - 1), k.total);
+        QStringList bySql;
+        for (const auto& row : db->QueryNative(QString("SELECT Description1 FROM AnXactions WHERE %1 = %2 ORDER BY SortOrder")
+                                                   .arg(QORArXactionTable::LineKindExpression("SaleCode"))
+                                                   .arg(int(k.kind)))
+                                   .rows)
+            bySql << row.at(0).AsString();
+        EXPECT_EQ(bySql, k.lines);
+    }
+    const struct {
+        std::vector<const char*> classes;
+        const char* filter;
+        bool include;
+        bool other;
+        QStringList expected;
+    } cases[] = {
+        {{"SS"}, "", false, false, {"Line 01", "Line 02"}},
+        {{"ME", "CA"}, "", false, false, {"Line 04", "Line 05", "Line 06"}},
+        {{std::begin(kClasses), std::end(kClasses)}, "S", true, false, {"Line 01", "Line 02", "Line 03"}},
+        {{std::begin(kClasses), std::end(kClasses)}, "me-06", true, false, {"Line 04"}},
+        {{std::begin(kClasses), std::end(kClasses)}, "SMCT", false, true, {"Line 09", "Line 10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        auto list = TransactionList();
+        TakeClasses(*list, kClasses, false);
+        TakeClasses(*list, c.classes, true);
+        list->IncludeOther = c.other;
+        list->SetSalesCodeFilter(c.filter);
+        list->IncludeFilter = c.include;
+        EXPECT_EQ(Printed(*list), c.expected);
     }
 }
 

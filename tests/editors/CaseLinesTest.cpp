@@ -15,11 +15,13 @@
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
 #include "records/QORArXactionTable.h"
+#include "platform/ui/MessageButtons.h"
 #include "tests/editors/DemoCaseFixture.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -336,6 +338,132 @@ TEST_F(CaseLinesTest, MoneyPaidBackToTheFamilyRaisesTheBalance)
     EXPECT_EQ(LinesWith(report, {"Refund", "Total: Payments", "Balance due"}),
               QStringList({"03/15/2026 Refund to family $200.00", "Total: Payments -$800.00", "Balance due $3,960.00"}))
         << report.toStdString();
+}
+
+// Escape (or the close box) at "Payment or refund" backs out: nothing is stored, the editor stays
+// open on the line as typed, and a later Cancel leaves the contract as it was. The question's
+// default for a new line is a payment; Escape is its Cancel.
+TEST_F(CaseLinesTest, EscapeAtPaymentOrRefundStoresNothing)
+{
+    using qor::test::Script;
+    Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TArXactionEdit&>(dialog);
+            TypeLine(form, "PY-01", "Cheque", 150);
+            Script().ExpectMessage("Is it money received from the family?", IDCANCEL);
+            form.SaveButton->click();
+            const auto& asked = Script().Shown().back();
+            EXPECT_EQ(qor::CancelMessageButton(asked.flags), IDCANCEL);
+            EXPECT_EQ(qor::DefaultMessageButton(asked.flags), IDYES);
+            EXPECT_TRUE(asked.text.contains("Cancel: nothing is stored")) << asked.text.toStdString();
+            EXPECT_EQ(form.ModalResult(), mrNone);
+            TDataSet* row = form.ArSource->DataSet();
+            EXPECT_EQ(row->State(), dsInsert);
+            EXPECT_EQ(row->FieldByName("Amount")->AsFloat(), 150);
+            form.CancelButton->click();
+        },
+        "TArXactionEdit");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, true));
+    EXPECT_EQ(Int("SELECT count(*) FROM AnXactions WHERE Description1 = 'Cheque'"), 0);
+    EXPECT_EQ(Stored("CurrentBalance"), 376000);
+    EXPECT_TRUE(log.toPlainText().contains("Transaction of contract " + caseNo + ": cancelled"))
+        << log.toPlainText().toStdString();
+}
+
+// A refund sent to bookkeeping and changed afterwards: the question keeps it a refund by default,
+// the line stays as it was sent, and the change is a line of its own that the next posting run
+// exports. By hand: refund 150.00 posted, changed to 175.00: a new line of 25.00; balance
+// 3,760.00 + 175.00 = 3,935.00; the next export has the 25.00 and not the 150.00 again.
+TEST_F(CaseLinesTest, AChangedRefundSentToBookkeepingReachesItsNextExport)
+{
+    using qor::test::Script;
+    Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TArXactionEdit&>(dialog);
+            TypeLine(form, "PY-01", "Refund to family", 150);
+            Script().ExpectMessage("Is it money received from the family?", IDNO);
+            ExpectPostedTaxKept();
+            form.SaveButton->click();
+        },
+        "TArXactionEdit");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, true));
+    Exec("UPDATE AnXactions SET Posted = 1");
+
+    Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& list = static_cast<CaseLinesForm&>(dialog);
+            Pick(list, "Refund to family");
+            EditLine("Refund to family", [](TArXactionEdit& form) {
+                form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(175);
+            });
+            Script().ExpectMessage("The payment \"Refund to family\" is entered as $175.00", IDNO);
+            ExpectPostedTaxKept();
+            list.EditButton->click();
+            const auto& asked = *std::find_if(Script().Shown().rbegin(), Script().Shown().rend(),
+                                              [](const auto& shown) { return shown.caption == "Payment or refund"; });
+            EXPECT_EQ(qor::DefaultMessageButton(asked.flags), IDNO) << "a refund as stored stays one by default";
+            EXPECT_EQ(qor::CancelMessageButton(asked.flags), IDCANCEL);
+            list.CloseButton->click();
+        },
+        "CaseLinesForm");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, false));
+    const QString refund = "SELECT group_concat(%1, ' ') FROM (SELECT %1 FROM AnXactions WHERE Description1 = "
+                           "'Refund to family' ORDER BY rowid)";
+    EXPECT_EQ(db->QueryNative(refund.arg("Amount")).rows.at(0).at(0).AsString(), "150.0 25.0");
+    EXPECT_EQ(db->QueryNative(refund.arg("Posted")).rows.at(0).at(0).AsString(), "1 0");
+    EXPECT_EQ(Stored("CurrentBalance"), 393500);
+    EXPECT_TRUE(log.toPlainText().contains("Refund to family (PY-01), sent to bookkeeping as $150.00, stays as sent; "
+                                           "the change, $25.00, is stored on a line of its own"))
+        << log.toPlainText().toStdString();
+
+    // The next posting run exports the change.
+    const QStringList before = QDir(QDir(DataFolder()).filePath("Export")).entryList({"books-*.csv"}, QDir::Files, QDir::Name);
+    ASSERT_TRUE(RunDemoCase(&log, DataFolder(), {}, nullptr)) << log.toPlainText().toStdString();
+    QStringList exports = QDir(QDir(DataFolder()).filePath("Export")).entryList({"books-*.csv"}, QDir::Files, QDir::Name);
+    for (const QString& earlier : before) exports.removeAll(earlier);
+    ASSERT_EQ(exports.size(), 1) << exports.join(' ').toStdString();
+    QFile exported(QDir(QDir(DataFolder()).filePath("Export")).filePath(exports.front()));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QStringList refundLines = QString::fromLatin1(exported.readAll()).split(QRegularExpression("\r?\n")).filter("Refund to family");
+    EXPECT_EQ(refundLines.size(), 1) << refundLines.join('\n').toStdString();
+    EXPECT_TRUE(refundLines.value(0).endsWith(",25.00")) << refundLines.value(0).toStdString();
+}
+
+// A payment whose "On Contract?" box is ticked is stored with the payments all the same, and the
+// person is told so as its box is cleared.
+TEST_F(CaseLinesTest, APaymentTickedOnTheContractIsToldItIsStoredApart)
+{
+    using qor::test::Script;
+    Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& form = static_cast<TArXactionEdit&>(dialog);
+            TypeLine(form, "PY-01", "Cheque from the son", -300);
+            form.ArSource->DataSet()->FieldByName("OnContract")->SetAsBoolean(true);
+            Script().ExpectMessage("The payment \"Cheque from the son\" is stored with the payments, apart from what "
+                                   "the contract charges: its \"On Contract?\" box is cleared.");
+            ExpectPostedTaxKept();
+            form.SaveButton->click();
+        },
+        "TArXactionEdit");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, true));
+    EXPECT_EQ(Int("SELECT OnContract FROM AnXactions WHERE Description1 = 'Cheque from the son'"), 0);
+    EXPECT_EQ(Stored("OriginalCharge"), 476000);
+    EXPECT_EQ(Stored("CurrentBalance"), 346000);
+}
+
+// An overpaid case: the list of its lines says what the family is owed, in the papers' words,
+// not a balance below zero.
+TEST_F(CaseLinesTest, TheListOfAnOverpaidCaseSaysWhatTheFamilyIsOwed)
+{
+    Exec("UPDATE Atneed SET CurrentBalance = -740");
+    qor::test::Script().ExpectForm(
+        [](QDialog& dialog) {
+            auto& list = static_cast<CaseLinesForm&>(dialog);
+            EXPECT_EQ(list.TotalsText->text(), "Original Chg $4,760.00    Owed to the family $740.00");
+            list.CloseButton->click();
+        },
+        "CaseLinesForm");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, false));
 }
 
 // Add Another stores each line as it goes: a cancel after it says what was stored, not only that

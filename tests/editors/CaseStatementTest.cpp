@@ -72,9 +72,12 @@ const SectionedLine kOtherCharges[] = {
 
 // Lines whose sale code is of no class, each in one section as on the contract report: a code of
 // the services' class that is none of their subclasses is a service, any other one, an empty one
-// too, is an other charge.
+// too, is an other charge. A code typed in lower case is in the section of its capitals.
 const SectionedLine kOddCodes[] = {
     {{"SR-01", "Receiving from another home", 225.00}, "Services"},
+    {{"ss-02", "Pallbearers", 100.00}, "Services"},
+    {{"me-06", "Guest book stand", 120.00}, "Merchandise"},
+    {{"ca-02", "Parking permit", 25.00}, "Cash advances"},
     {{"ZZ-01", "Dove release", 180.00}, "Other charges"},
     {{"", "Parking attendant", 60.00}, "Other charges"},
     {{"CE-01", "Cemetery marker setting", 325.00}, "Other charges"},
@@ -208,7 +211,7 @@ protected:
     {
         std::vector<std::pair<QString, QString>> charges;
         size_t sectioned = 0;
-        const QRegularExpression charge(R"(^\d\d/\d\d/\d{4} (?:[A-Z]{2}-\d\d )?(.+)$)");
+        const QRegularExpression charge(R"(^\d\d/\d\d/\d{4} (?:[A-Za-z]{2}-\d\d )?(.+)$)");
         const QRegularExpression total(R"(^Total: (.+) -?\$[\d,]+\.\d\d$)");
         for (const QString& line : report) {
             if (line.startsWith("Contract total")) break;
@@ -324,7 +327,7 @@ protected:
     {
         std::vector<std::pair<QString, QString>> lines;
         const QRegularExpression figure(R"(^(.*?) ?(-?\$[\d,]+\.\d\d)$)");
-        const QRegularExpression tableLine(R"(^\d\d/\d\d/\d{4} [A-Z]{2}-\d\d (.+)$)");
+        const QRegularExpression tableLine(R"(^\d\d/\d\d/\d{4} [A-Za-z]{2}-\d\d (.+)$)");
         for (const QString& line : report) {
             const QRegularExpressionMatch match = figure.match(line);
             if (!match.hasMatch()) {
@@ -694,6 +697,57 @@ TEST_F(CaseStatementPrints, PreneedFundingAndMemoLinesAddUpOnBothPapersAsStored)
             }
         }
     }
+}
+
+// Two payments of one day stand in one order on both papers, the order of their sort order,
+// whichever was entered first.
+TEST_F(CaseStatementPrints, PaymentsOfOneDayStandInOneOrderOnBothPapers)
+{
+    // Two payments in place of the case's one, so that the statement's box shows them both.
+    Exec("DELETE FROM AnXactions WHERE SaleCode = 'PY-01'");
+    Exec("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Description1, Amount, OnContract, "
+         "Posted, SortOrder) SELECT ID, ContractNo, DeceasedID, SaleDate, 'PY-01', ?, ?, 0, 1, ? FROM Atneed "
+         "WHERE ContractNo = ?",
+         {Variant(QString("Cheque from the son")), Variant(-200.0), Variant(300), Variant(caseNo)});
+    Exec("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Description1, Amount, OnContract, "
+         "Posted, SortOrder) SELECT ID, ContractNo, DeceasedID, SaleDate, 'PY-02', ?, ?, 0, 1, ? FROM Atneed "
+         "WHERE ContractNo = ?",
+         {Variant(QString("Cash from the daughter")), Variant(-100.0), Variant(200), Variant(caseNo)});
+    StoreTotals();
+    const auto [statement, report] = BothPapers();
+    const auto order = [](const std::map<QString, PrintedPart>& paper) {
+        QStringList names;
+        for (const QString& text : paper.at("Payments").texts)
+            for (const char* name : {"Cheque from the son", "Cash from the daughter"})
+                if (text.endsWith(name)) names << name;
+        return names;
+    };
+    EXPECT_EQ(order(statement), QStringList({"Cash from the daughter", "Cheque from the son"}));
+    EXPECT_EQ(order(report), order(statement));
+}
+
+// However many lines the contract has, the balance and both signature lines stand on one page:
+// neither the purchaser nor the funeral director signs on a page of their own.
+TEST_F(CaseStatementPrints, TheBalanceAndBothSignatureLinesStayTogether)
+{
+    bool movedOn = false;
+    for (int extra = 0; extra < 60; ++extra) {
+        AddLine({"SS-01", "Extra service", 1.00});
+        StoreTotals();
+        const QStringList pages = PrintedReportPages();
+        const auto signs = [](const QString& page, const char* signer) {
+            return LinesOfText(page).filter(QString("Signature of the ") + signer).size() == 1;
+        };
+        for (int page = 0; page < pages.size(); ++page) {
+            if (!signs(pages.at(page), "funeral director")) continue;
+            SCOPED_TRACE(testing::Message() << "extra " << extra << "\n" << pages.at(page).toStdString());
+            EXPECT_TRUE(signs(pages.at(page), "purchaser"));
+            EXPECT_EQ(LinesOfText(pages.at(page)).filter(QRegularExpression("^Balance due \\$")).size(), 1);
+            movedOn = movedOn || page > 0;
+        }
+        if (pages.size() > 1 && LinesOfText(pages.at(1)).filter("Extra service").size() > 0) break;
+    }
+    EXPECT_TRUE(movedOn) << "the signature lines never moved to the next page";
 }
 
 // Paid more than the contract comes to: both papers say what the family is owed, as an amount,

@@ -580,7 +580,8 @@ TEST_F(HostCaseTest, TheCasePickedHoldsAcrossARestartUntilItHasGone)
 
 // Print > Case Form shows the form; meanwhile a case run of the same user (another program, or
 // this one) prints the case form to PDF, and its preview file, named as this window's, goes with
-// it. The window's first Print still offers the printer dialog and prints.
+// it. The window's first Print still offers the printer dialog and prints; closed, the window
+// leaves no print file in the temp folder and the log says what was done.
 TEST_F(HostCaseTest, TheFirstPrintOfTheCaseFormAfterACaseRunPrints)
 {
     ASSERT_TRUE(QDir().mkpath(InstalledDocsDir()));
@@ -590,6 +591,7 @@ TEST_F(HostCaseTest, TheFirstPrintOfTheCaseFormAfterACaseRunPrints)
     ASSERT_TRUE(caseForm.OpenCase(&log, caseNo)) << log.toPlainText().toStdString();
 
     const QString pdf = QDir(DataFolder()).filePath("printed.pdf");
+    QString printFile;
     Script().ExpectForm(
         [&](QDialog& window) {
             auto* document = window.findChild<QORDocument*>();
@@ -607,10 +609,18 @@ TEST_F(HostCaseTest, TheFirstPrintOfTheCaseFormAfterACaseRunPrints)
                 "TQORPrinterDialog");
             Script().ExpectSaveFile(pdf);
             document->PrintButton->click();
+            printFile = QORDocument::PrintFileNameOf(document->FileName);
+            EXPECT_TRUE(QFile::exists(printFile)) << printFile.toStdString();
             static_cast<TForm&>(window).SetModalResult(mrCancel);
         },
         "Demo Case.form");
     ShowCaseDocument(caseForm, &log, DataFolder(), false);
+    // Closed, the window leaves no print file behind, and the log says what was done.
+    EXPECT_FALSE(printFile.isEmpty());
+    EXPECT_FALSE(QFile::exists(printFile)) << printFile.toStdString();
+    EXPECT_TRUE(log.toPlainText().contains("Case form: shown at the screen, Print used 1 time\n") ||
+                log.toPlainText().endsWith("Case form: shown at the screen, Print used 1 time"))
+        << log.toPlainText().toStdString();
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(pdftotext.waitForFinished(-1));

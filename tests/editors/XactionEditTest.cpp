@@ -74,7 +74,9 @@ TEST_F(XactionEditTest, TaxabilityFollowsTheSaleCode)
     lines->Insert();
     TArXactionEdit form;
     form.ArSource->SetDataSet(lines.get());
-    for (const auto& [code, enabled] : {std::pair{"TX-01", false}, {"SS-01", true}, {"", true}}) {
+    // The class in either letter case: a memo typed "pm-05" is taxed no more than "PM-05".
+    for (const auto& [code, enabled] : {std::pair{"TX-01", false}, {"SS-01", true}, {"", true}, {"pm-05", false},
+                                        {"PM-05", false}, {"py-01", false}, {"ad-01", false}, {"ss-02", true}}) {
         lines->FieldByName("SaleCode")->SetAsString(code);
         lines->FieldByName("Taxable1")->SetAsBoolean(true);
         lines->FieldByName("Taxable2")->SetAsBoolean(true);

@@ -699,6 +699,38 @@ TEST_F(PrinterDialogTest, PreviewStaysUncheckedWhenNotAllowed)
     EXPECT_EQ(engine.DefaultDest, rdPrinter);
 }
 
+// A click on the destination already chosen, as after a run that saved it, keeps it chosen: OK
+// then goes there, not to where the engine went last.
+TEST_F(PrinterDialogTest, AClickOnTheChosenDestinationKeepsItChosen)
+{
+    const struct {
+        const char* stored;
+        QRadioButton* TQORPrinterDialog::*button;
+        TReportDest dest;
+    } cases[] = {{"PdfButton", &TQORPrinterDialog::PdfButton, rdFile},
+                 {"PreviewButton", &TQORPrinterDialog::PreviewButton, rdPreview}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QString settings = "[Contract]\n";
+        for (const QString button : {"PrinterButton", "PreviewButton", "PdfButton"})
+            settings += button + ".Checked=" + (button == c.stored ? "1\n" : "0\n");
+        WriteSettings(settings);
+        engine.ReportDest = rdPrinter;
+        engine.DefaultDest = rdPrinter;
+        TQORPrinterDialog dialog;
+        dialog.SetReportSystem(&engine);
+        dialog.SetReportName("Contract");
+        Show(dialog, [&c](TQORPrinterDialog& shown) {
+            ASSERT_TRUE((shown.*c.button)->isChecked());
+            (shown.*c.button)->click();
+            EXPECT_TRUE((shown.*c.button)->isChecked());
+            shown.OkButton->click();
+        });
+        EXPECT_EQ(engine.ReportDest, c.dest);
+        EXPECT_EQ(Setting("Contract", QString(c.stored) + ".Checked"), "1");
+    }
+}
+
 TEST_F(PrinterDialogTest, ShowingWithoutAnEngineMakesOneAndKeepsTheReportName)
 {
     TQORPrinterDialog dialog;

@@ -201,6 +201,18 @@ TEST_P(ContractLines, TaxEntriesOffTheContractStayBesideTheNewOnes)
               QStringList({"TX-01 9.00 2025-03-01 2025-0007", "TX-01 5.00 2025-03-05 2025-0007"}));
 }
 
+// A memo line counts in none of the contract's totals, so its tax boxes, ticked in whatever
+// letter case its code was typed, add no tax to them either. By hand: 5 % and 2 % of 3,000.00.
+TEST_P(ContractLines, AMemoLineAddsNoTaxWhateverItsBoxesSay)
+{
+    AddLine("SS-01", 3000, "2025-03-01", true, true);
+    AddLine("pm-05", 1000, "2025-03-01", true, true);
+    AddLine("PM-01", 500, "2025-03-01", true, false, false, false);
+    EXPECT_TRUE(contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 5)));
+    EXPECT_EQ(Lines("SaleCode LIKE 'TX%'"),
+              QStringList({"TX-01 150.00 2025-03-05 2025-0007", "TX-02 60.00 2025-03-05 2025-0007"}));
+}
+
 TEST_P(ContractLines, NoTaxableItemsLeaveNoTaxEntry)
 {
     AddLine("ME-01", 500);

@@ -141,6 +141,61 @@ TEST_P(XactionTable, PostNormalisesIdAmountsAndSortOrder) {
     }
 }
 
+// A line sent to bookkeeping stays as it was sent when its amount, code or date is changed: the
+// difference, or the line reversed and the line as changed, are stored beside it, not posted,
+// and the cursor stands on the last of them. Any other change, a line not sent, or a table that
+// does not ask for it, is written over the line as ever.
+TEST_P(XactionTable, AChangeOfALineSentToBookkeepingIsStoredBesideIt) {
+    using Change = std::function<void(QORArXactionTable&)>;
+    const auto amount = [](double value) -> Change { return [value](QORArXactionTable& t) { t.FieldByName("Amount")->SetAsFloat(value); }; };
+    const struct {
+        const char* what;
+        bool posted;
+        bool correct;
+        Change change;
+        QStringList rows;  // code amount date posted description, in the order written
+        const char* current;
+    } cases[] = {
+        {"amount", true, true, amount(2000), {"ME-01 1800.00 2026-03-01 1 Casket", "ME-01 200.00 2026-03-01 0 Casket"}, "200.00"},
+        {"amount down", true, true, amount(1750.5), {"ME-01 1800.00 2026-03-01 1 Casket", "ME-01 -49.50 2026-03-01 0 Casket"}, "-49.50"},
+        {"code", true, true, [](QORArXactionTable& t) { t.FieldByName("SaleCode")->SetAsString("ME-02"); },
+         {"ME-01 1800.00 2026-03-01 1 Casket", "ME-01 -1800.00 2026-03-01 0 Casket", "ME-02 1800.00 2026-03-01 0 Casket"}, "1800.00"},
+        {"date and description", true, true,
+         [](QORArXactionTable& t) {
+             t.FieldByName("Date")->SetAsDateTime(EncodeDate(2026, 3, 2));
+             t.FieldByName("Description1")->SetAsString("Casket, oak");
+         },
+         {"ME-01 1800.00 2026-03-01 1 Casket", "ME-01 -1800.00 2026-03-01 0 Casket", "ME-01 1800.00 2026-03-02 0 Casket, oak"}, "1800.00"},
+        {"description only", true, true, [](QORArXactionTable& t) { t.FieldByName("Description1")->SetAsString("Casket, oak"); },
+         {"ME-01 1800.00 2026-03-01 1 Casket, oak"}, "1800.00"},
+        {"not sent", false, true, amount(2000), {"ME-01 2000.00 2026-03-01 0 Casket"}, "2000.00"},
+        {"not asked for", true, false, amount(2000), {"ME-01 2000.00 2026-03-01 1 Casket"}, "2000.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->ExecuteNative("DELETE FROM AnXactions");
+        AddLine("1", "ME-01", 1800, "2026-03-01", 20);
+        db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Casket', Posted = ?", {Variant(c.posted)});
+        auto table = OpenLines();
+        table->CorrectPostedLines = c.correct;
+        QStringList told;
+        table->OnPostedLineCorrected = [&told](const QString& sentence) { told << sentence; };
+        table->Edit();
+        c.change(*table);
+        table->Post();
+        ASSERT_FALSE(table->PostFailed());
+        QStringList rows;
+        for (const auto& row : db->QueryNative("SELECT SaleCode, Amount, Date, Posted, Description1 FROM AnXactions ORDER BY rowid").rows)
+            rows << QString("%1 %2 %3 %4 %5")
+                        .arg(row.at(0).AsString(), QString::number(row.at(1).AsFloat(), 'f', 2), row.at(2).AsString())
+                        .arg(row.at(3).AsBool() ? 1 : 0)
+                        .arg(row.at(4).AsString());
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(QString::number(table->FieldByName("Amount")->AsFloat(), 'f', 2), c.current);
+        EXPECT_EQ(told.size(), c.rows.size() > 1 ? 1 : 0) << told.join('\n').toStdString();
+    }
+}
+
 TEST(SortOrderText, FormatsWithOneDecimal) {
     const struct {
         double value;
