@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 #include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -34,6 +36,9 @@ inline BenchServer RunServer()
         if (key == "QOR_TEST_SERVER_CA") server.caFile = value;
         if (key == "QOR_TEST_SERVER_PASSFILE") qputenv("PGPASSFILE", value.toUtf8());
     }
+    // The cluster runs as the system user its superuser is named after: the owner a socket of the
+    // server must have for the engine to send anything through it.
+    qputenv("PGREQUIREPEER", server.superuser.toUtf8());
     return server;
 }
 
@@ -70,11 +75,33 @@ inline db::ServerTarget NewBenchDatabase(const BenchServer& server, const QStrin
     return target;
 }
 
-inline void DropBenchDatabase(const BenchServer& server, const QString& database)
+// Never raises, so that a fixture may drop its database as it goes: a database left behind goes
+// with the run's server.
+inline void DropBenchDatabase(const BenchServer& server, const QString& database) noexcept
 {
-    PGconn* admin = Connect(server, server.superuser, "postgres");
-    Run(admin, QString("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database).toUtf8().constData());
-    PQfinish(admin);
+    try {
+        PGconn* admin = Connect(server, server.superuser, "postgres");
+        const QByteArray drop = QString("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database).toUtf8();
+        PGresult* result = PQexec(admin, drop.constData());
+        PQclear(result);
+        PQfinish(admin);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "the benchmark database %s was not dropped: %s\n", qPrintable(database), error.what());
+    }
+}
+
+// A fixture made by make(), or, where the server cannot be reached or refuses it, the reason said
+// and the program ended with a failure, never an abort: no benchmark of the program can run then.
+template <typename Make>
+auto FixtureOrExit(Make make) -> decltype(make())
+{
+    try {
+        return make();
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "The benchmark cannot reach its database server: %s\n", error.what());
+        std::exit(1);
+    }
 }
 
 }  // namespace qor::bench

@@ -82,6 +82,17 @@ std::vector<qor::db::TableDef> Tables()
 
 QString Name(int i) { return QString("N%1").arg(i, 7, 10, QChar('0')); }
 
+// A fixture whose making failed half-way drops the database it made (its destructor never runs).
+struct DroppedUnlessMade {
+    const Server& server;
+    const QString& database;
+    bool made = false;
+    ~DroppedUnlessMade()
+    {
+        if (!made) qor::bench::DropBenchDatabase(server, database);
+    }
+};
+
 // One database per row count on the run's server, filled once per process, with the engine's
 // handle on it and a raw connection of its own.
 struct Data {
@@ -95,6 +106,7 @@ struct Data {
     {
         const qor::db::ServerTarget target = qor::bench::NewBenchDatabase(server, QString::number(rows));
         database = target.database;
+        DroppedUnlessMade dropped{server, database};
         db = qor::db::Database::Open(target.ToText(), Tables());
         raw = Connect(server, "ADSSYS", database);
         const QByteArray fill =
@@ -112,6 +124,7 @@ struct Data {
                  "CREATE INDEX ON inserted_raw (lastname NULLS FIRST, firstname NULLS FIRST, id);"
                  "INSERT INTO details (personid, line, note) SELECT p.id, l, 'Visit ' || l FROM people p,"
                  " generate_series(1, 3) AS l; ANALYZE people_raw; ANALYZE details");
+        dropped.made = true;
     }
     ~Data()
     {
@@ -125,7 +138,7 @@ Data& Shared(int rows)
 {
     static std::map<int, std::unique_ptr<Data>> data;
     auto& slot = data[rows];
-    if (!slot) slot = std::make_unique<Data>(rows);
+    if (!slot) slot = qor::bench::FixtureOrExit([rows] { return std::make_unique<Data>(rows); });
     return *slot;
 }
 
@@ -691,6 +704,7 @@ struct Kept {
         qor::db::TableDef counter;
         counter.name = "NextNumber";
         counter.fields = {Field("NextNumber", aftAutoInc)};
+        DroppedUnlessMade dropped{server, database};
         db = qor::db::Database::Open(target.ToText(), {counter});
         raw = Connect(server, "ADSSYS", database);
         const QByteArray keep = QString("INSERT INTO qor_dd_ahead (table_name, id) SELECT 'nextnumber', %1 + 2 * i - 1"
@@ -700,6 +714,7 @@ struct Kept {
                                         "INSERT INTO ahead_raw SELECT id FROM qor_dd_ahead; ANALYZE ahead_raw")
                                     .arg(DrawnFrom).arg(kept).toUtf8();
         Run(raw, keep.constData());
+        dropped.made = true;
     }
     ~Kept()
     {
@@ -721,7 +736,7 @@ Kept& SharedKept(int kept)
 {
     static std::map<int, std::unique_ptr<Kept>> data;
     auto& slot = data[kept];
-    if (!slot) slot = std::make_unique<Kept>(kept);
+    if (!slot) slot = qor::bench::FixtureOrExit([kept] { return std::make_unique<Kept>(kept); });
     return *slot;
 }
 

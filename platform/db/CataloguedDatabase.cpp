@@ -12,23 +12,49 @@ QStringList CataloguedDatabase::TableNames()
     return Catalogue().TableNames();
 }
 
+// A table that the whole catalogue, read at the structure known now, showed with its rows is there
+// without asking again.
 bool CataloguedDatabase::TableExists(const QString& table)
 {
     const QString bare = BareTableName(table);
-    return !IsMetaTable(bare) && PhysicalTableExists(bare);
+    if (IsMetaTable(bare))
+        return false;
+    if (!catalogueAskedWhole_)
+        ReadWholeCatalogue();
+    return (catalogueKnownWhole_ && openedTables_.contains(bare.toLower())) || PhysicalTableExists(bare);
 }
 
 std::shared_ptr<const TableDef> CataloguedDatabase::TableDefinition(const QString& table)
 {
     NoteStructureChangedElsewhere();
     const QString key = BareTableName(table).toLower();
-    auto found = definitions_.constFind(key);
-    if (found != definitions_.constEnd())
+    if (auto found = definitions_.constFind(key); found != definitions_.constEnd())
         return *found;
+    if (!catalogueAskedWhole_ && ReadWholeCatalogue()) {
+        if (auto found = definitions_.constFind(key); found != definitions_.constEnd())
+            return *found;
+    }
+    // A table the whole catalogue did not have may have been added since.
     std::shared_ptr<const TableDef> def = Catalogue().Load(BareTableName(table));
     if (def)
         definitions_.insert(key, def);
     return def;
+}
+
+// A far engine's tables are opened one after another as a session starts its work: one exchange
+// brings them all, and which of them have their rows, rather than several for each.
+bool CataloguedDatabase::ReadWholeCatalogue()
+{
+    std::optional<DictionaryCatalogue::WholeCatalogue> whole = Catalogue().LoadWhole();
+    catalogueAskedWhole_ = true;
+    if (!whole)
+        return false;
+    catalogueKnownWhole_ = true;
+    for (const std::shared_ptr<TableDef>& def : whole->tables)
+        definitions_.insert(def->name.toLower(), def);
+    for (const QString& stored : std::as_const(whole->stored))
+        openedTables_.insert(stored);
+    return true;
 }
 
 std::shared_ptr<const TableDef> CataloguedDatabase::TableToOpen(const QString& table)
@@ -76,6 +102,8 @@ void CataloguedDatabase::ForgetDefinitions()
 {
     definitions_.clear();
     openedTables_.clear();
+    catalogueAskedWhole_ = false;
+    catalogueKnownWhole_ = false;
 }
 
 std::shared_ptr<const TableDef> CataloguedDatabase::OpenedDefinition(const QString& table) const

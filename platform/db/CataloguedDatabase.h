@@ -1,7 +1,8 @@
 #pragma once
 // What every engine does alike around the dictionary's catalogue: a definition is read once until
-// the structure changes, a table is seen to exist once before its first opening, and a table the
-// dictionary defines is made when it is missing.
+// the structure changes (where the engine reads the whole catalogue at once, the first definition
+// asked for brings every other), a table is seen to exist once before its first opening, and a
+// table the dictionary defines is made when it is missing.
 #include "platform/db/Database.h"
 #include "platform/db/DictionaryCatalogue.h"
 
@@ -41,8 +42,12 @@ protected:
     int RunProcedure(const QString& sql);
 
 private:
+    bool ReadWholeCatalogue();
+
     QHash<QString, std::shared_ptr<const TableDef>> definitions_;  // by lower-case name
     QSet<QString> openedTables_;  // lower-case names of tables seen to exist
+    bool catalogueAskedWhole_ = false;  // since the structure was last known to change
+    bool catalogueKnownWhole_ = false;  // and read whole (with which tables have their rows)
 };
 
 }  // namespace qor::db

@@ -5,6 +5,7 @@
 #include "platform/db/ServerTarget.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/postgres/PgOpen.h"
+#include "platform/db/ServerExchanges.h"
 #include "platform/db/sqlite/SqliteDatabase.h"
 
 #include <QDir>
@@ -271,6 +272,11 @@ std::shared_ptr<Database> Database::Open(const QString& folderOrFile, bool creat
 std::shared_ptr<Database> Database::Open(const QString& folderOrFile, const std::vector<TableDef>& tables)
 {
     return OpenShared(folderOrFile, &tables);
+}
+
+uint64_t ServerExchanges()
+{
+    return postgres::ServerExchanges();
 }
 
 }  // namespace qor::db

@@ -1,17 +1,27 @@
 #include "platform/db/DictionaryCatalogue.h"
 
 namespace qor::db {
-namespace {
-
-TAdsFieldType TypeOf(const Variant& code, const Variant& word)
+FieldDef DictionaryCatalogue::StoredField(const QString& name, int typeCode, const QString& typeWord, int length,
+                                         int decimals, const QString& defaultValue)
 {
-    TAdsFieldType type = aftCharacter;
-    if (TypeFromWord(word.AsString(), type))
-        return type;
-    return static_cast<TAdsFieldType>(code.AsInteger());
+    FieldDef field;
+    field.name = name;
+    if (!TypeFromWord(typeWord, field.type))
+        field.type = static_cast<TAdsFieldType>(typeCode);
+    field.length = length;
+    field.decimals = decimals;
+    field.defaultValue = defaultValue;
+    return field;
 }
 
-}  // namespace
+bool DictionaryCatalogue::StoredInOtherOrder(const TableDef& table, const QStringList& storedColumns)
+{
+    for (qsizetype i = 0; i < storedColumns.size() && i < static_cast<qsizetype>(table.fields.size()); ++i) {
+        if (storedColumns[i].compare(table.fields[static_cast<size_t>(i)].name, Qt::CaseInsensitive) != 0)
+            return true;
+    }
+    return false;
+}
 
 QStringList DictionaryCatalogue::TableNames()
 {
@@ -32,18 +42,13 @@ std::shared_ptr<TableDef> DictionaryCatalogue::Load(const QString& table)
     const ResultSet fields = Rows(
         "SELECT name, type_code, type_word, length, decimals, default_value FROM qor_dd_fields"
         " WHERE table_name = ? ORDER BY position", {table});
-    for (const auto& row : fields.rows) {
-        FieldDef field;
-        field.name = row[0].AsString();
-        field.type = TypeOf(row[1], row[2]);
-        field.length = row[3].AsInteger();
-        field.decimals = row[4].AsInteger();
-        field.defaultValue = row[5].AsString();
-        def->fields.push_back(field);
-    }
-    const ResultSet stored = Rows(StoredColumnsSql(), {StoredTableName(def->name)});
-    for (size_t i = 0; i < stored.rows.size() && i < def->fields.size(); ++i)
-        def->storedInOtherOrder |= stored.rows[i][0].AsString().compare(def->fields[i].name, Qt::CaseInsensitive) != 0;
+    for (const auto& row : fields.rows)
+        def->fields.push_back(StoredField(row[0].AsString(), row[1].AsInteger(), row[2].AsString(), row[3].AsInteger(),
+                                          row[4].AsInteger(), row[5].AsString()));
+    QStringList storedColumns;
+    for (const auto& row : Rows(StoredColumnsSql(), {StoredTableName(def->name)}).rows)
+        storedColumns << row[0].AsString();
+    def->storedInOtherOrder = StoredInOtherOrder(*def, storedColumns);
     const ResultSet indexes = Rows(
         "SELECT name, expression, is_unique, descending, case_insensitive FROM qor_dd_indexes"
         " WHERE table_name = ? ORDER BY position", {table});

@@ -5,8 +5,10 @@
 // engine gives the connection they run on, the meta tables' definitions and its few own texts.
 #include "platform/db/Database.h"
 
+#include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qor::db {
 
@@ -18,7 +20,15 @@ public:
     virtual void CreateMetaTables() = 0;
 
     QStringList TableNames();
-    std::shared_ptr<TableDef> Load(const QString& table);
+    virtual std::shared_ptr<TableDef> Load(const QString& table);
+    // Every table's definition, and the names (in lower case) of the tables whose rows are there,
+    // read together; nothing where the engine reads them one table at a time (Load), which costs a
+    // nearby engine nothing.
+    struct WholeCatalogue {
+        std::vector<std::shared_ptr<TableDef>> tables;
+        QSet<QString> stored;
+    };
+    virtual std::optional<WholeCatalogue> LoadWhole() { return std::nullopt; }
     // Writes the whole entry of a table, replacing what was stored.
     void Save(const TableDef& table, int position = -1);
     void Remove(const QString& table);
@@ -27,6 +37,11 @@ public:
     void SetProperty(const QString& table, const QString& property, const QString& value);
 
 protected:
+    static FieldDef StoredField(const QString& name, int typeCode, const QString& typeWord, int length, int decimals,
+                                const QString& defaultValue);
+    // Whether the engine keeps the fields in another order than the dictionary lists them.
+    static bool StoredInOtherOrder(const TableDef& table, const QStringList& storedColumns);
+
     virtual int Run(const QByteArray& sql, const std::vector<Variant>& params = {}) = 0;
     virtual ResultSet Rows(const QByteArray& sql, const std::vector<Variant>& params = {}) = 0;
     virtual void InTransaction(const std::function<void()>& work) = 0;

@@ -14,6 +14,7 @@
 // (CasePrints) into the data folder's Documents.
 // The two copies move the installation's data set onto a database server and back (ServerCopy);
 // they run without a display, as --batch does, and exit 1 when refused or failed.
+// A batch run on a database server ends by telling how many exchanges it made with the server.
 // An error the host did not foresee stops it with its message and exit code 1.
 #include "CaseCard.h"
 #include "CaseDocument.h"
@@ -35,6 +36,7 @@
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorstatus.h"
 #include "maintenance/ServerCopy.h"
+#include "platform/db/ServerExchanges.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/UserTempFolder.h"
@@ -262,6 +264,9 @@ int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase, cons
         window.Log(QStringLiteral("batch run interrupted"));
         return StopRequest::ExitCode();
     }
+    // On a database server, what the run cost in waits on the server, whatever the link's delay.
+    if (const uint64_t exchanges = qor::db::ServerExchanges(); exchanges > 0)
+        window.Log(QStringLiteral("Exchanges with the database server: %1").arg(exchanges));
     window.Log(passed ? QStringLiteral("batch run finished") : QStringLiteral("batch run failed"));
     return passed ? 0 : 1;
 }

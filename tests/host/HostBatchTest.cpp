@@ -1398,6 +1398,12 @@ TEST(HostServer, ACaseRunOnTheServerEntersAndPrintsItsCase) {
     EXPECT_FALSE(run.output.contains(qor::test::Server().passFile)) << run.output.toStdString();
     auto db = qor::db::Database::Open(server, false);
     EXPECT_EQ(db->Query("select count(*) from Funeral").rows.at(0).at(0).AsInteger(), 2);
+    // Each exchange waits on the link: over a branch office's link the run waits on those its work
+    // needs, and no more.
+    const QRegularExpressionMatch exchanges =
+        QRegularExpression("\nExchanges with the database server: (\\d+)\n").match(run.output);
+    ASSERT_TRUE(exchanges.hasMatch()) << run.output.toStdString();
+    EXPECT_LE(exchanges.captured(1).toInt(), 600);
 
     // The start-up checks do not reach the server, and do not say that they did: with nothing
     // listening at the alias's port they pass as before, and the run fails when the data set opens.

@@ -210,6 +210,21 @@ std::vector<Result> Pipelined(PGconn* conn, const std::function<void()>& await, 
 }
 
 
+namespace {
+std::atomic<uint64_t> allRoundTrips{0};
+}
+
+uint64_t PgConnection::AllRoundTrips()
+{
+    return allRoundTrips.load();
+}
+
+void PgConnection::CountExchange()
+{
+    ++roundTrips_;
+    ++allRoundTrips;
+}
+
 PgConnection::PgConnection(const ServerTarget& target, const ServerSettings& settings)
     : target_(target), settings_(settings), session_(RandomSessionMark())
 {
@@ -301,7 +316,7 @@ void PgConnection::Connect(const ServerSettings& settings)
     }
     askingLink_ = ConnectionString(asking, !settings.passFile.isEmpty());
     conn_ = PQconnectdb(ConnectionString(own, !settings.passFile.isEmpty()).constData());
-    ++roundTrips_;
+    CountExchange();
     // The server's notices (an object that exists already, and the like) are no failures, and
     // the engine's callers have nowhere to show them.
     if (conn_)
@@ -326,7 +341,7 @@ bool PgConnection::SetBackEnvironmentSettings()
 {
     settingsRefusal_.clear();
     Result done(Exec(SessionSetBackSql(conn_).constData()));
-    ++roundTrips_;
+    CountExchange();
     if (PQresultStatus(done.get()) != PGRES_TUPLES_OK)
         return false;
     std::vector<KeptSetting> kept;
@@ -339,7 +354,10 @@ bool PgConnection::SetBackEnvironmentSettings()
     return false;
 }
 
-QByteArray PgConnection::NumberedParameters(const QByteArray& sql)
+namespace {
+
+// The text with its "?" placeholders numbered, and how many there are.
+QByteArray Numbered(const QByteArray& sql, int* count)
 {
     QByteArray out;
     out.reserve(sql.size() + 16);
@@ -367,7 +385,16 @@ QByteArray PgConnection::NumberedParameters(const QByteArray& sql)
             out += c;
         }
     }
+    if (count)
+        *count = number;
     return out;
+}
+
+}  // namespace
+
+QByteArray PgConnection::NumberedParameters(const QByteArray& sql)
+{
+    return Numbered(sql, nullptr);
 }
 
 void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
@@ -407,14 +434,21 @@ struct PgConnection::Answers {
 
 // A failed command leaves the transaction refusing every statement until the savepoint taken
 // before it is rolled back to; a command that went through is released with the savepoint.
+// Lock commands waiting for an exchange ride in front of the statement, inside its savepoint: a
+// session's lock is no part of a transaction, so what they did stays whatever becomes of it.
 PgConnection::Answers PgConnection::Exchange(const QByteArray& sql, size_t commands, const std::function<bool()>& send)
 {
     const bool guard = Guarding();
-    std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
-        return (!guard || SendCommand(conn_, kStatementSavepoint)) && send()
-            && (!guard || SendCommand(conn_, kStatementRelease));
-    });
-    ++roundTrips_;
+    const std::vector<QByteArray> controls = TakeWaitingControls();
+    const std::vector<LockCommand> locks = TakeLockCommands();
+    Answers exchanged{Pipelined(conn_, Awaiting(), [&] {
+        return SendControls(controls) && (!guard || SendCommand(conn_, kStatementSavepoint)) && SendLockCommands(locks)
+            && send() && (!guard || SendCommand(conn_, kStatementRelease));
+    })};
+    CountExchange();
+    NoteLockAnswers(locks, exchanged, controls.size() + (guard ? 1 : 0));
+    CheckControls(controls, exchanged);
+    std::vector<Result>& answers = exchanged.results;
     CheckBeyond(answers, commands + (guard ? 2 : 0), [&](PGresult* answer) { CheckResult(answer, sql); });
     if (guard) {
         CheckResult(answers.front().get(), sql);  // fails only in a transaction that had ended before
@@ -433,13 +467,127 @@ PgConnection::Answers PgConnection::Exchange(const QByteArray& sql, size_t comma
     return Answers{std::move(answers)};
 }
 
+std::vector<PgConnection::LockCommand> PgConnection::TakeLockCommands()
+{
+    std::vector<LockCommand> commands = std::exchange(waitingReleases_, {});
+    for (const int handle : std::exchange(waitingTakes_, {})) {
+        const auto held = heldLocks_.constFind(handle);
+        if (held == heldLocks_.constEnd())
+            continue;
+        const HeldLock& lock = *held;
+        std::vector<QByteArray> values;
+        for (const Variant& value : lock.params)
+            values.push_back(value.AsString().toUtf8());
+        commands.push_back({NumberedParameters(lock.take), std::move(values), handle});
+    }
+    return commands;
+}
+
+bool PgConnection::SendLockCommands(const std::vector<LockCommand>& commands)
+{
+    for (const LockCommand& command : commands) {
+        std::vector<const char*> values;
+        for (const QByteArray& value : command.values)
+            values.push_back(value.constData());
+        if (PQsendQueryParams(conn_, command.sql.constData(), static_cast<int>(values.size()), nullptr, values.data(),
+                              nullptr, nullptr, 0) != 1)
+            return false;
+    }
+    return true;
+}
+
+std::vector<QByteArray> PgConnection::TakeWaitingControls()
+{
+    return std::exchange(waitingControls_, {});
+}
+
+bool PgConnection::SendControls(const std::vector<QByteArray>& controls)
+{
+    return std::all_of(controls.begin(), controls.end(),
+                       [&](const QByteArray& control) { return SendCommand(conn_, control.constData()); });
+}
+
+// Their answers come first; a control that failed fails the exchange, as it would have failed on
+// its own.
+void PgConnection::CheckControls(const std::vector<QByteArray>& controls, Answers& answers)
+{
+    std::vector<Result>& results = answers.results;
+    for (size_t i = 0; i < controls.size(); ++i)
+        CheckResult(i < results.size() ? results[i].get() : nullptr, controls[i]);
+    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(controls.size()));
+}
+
+// A text of statements carries the waiting controls in front of it.
+QByteArray PgConnection::WithWaitingControls(const QByteArray& script)
+{
+    const std::vector<QByteArray> controls = TakeWaitingControls();
+    QByteArray text;
+    for (const QByteArray& control : controls)
+        text += control + ";\n";
+    return text + script;
+}
+
+// Their answers, which stand at the place at among the answers, are taken out of them.
+void PgConnection::NoteLockAnswers(const std::vector<LockCommand>& commands, Answers& answers, size_t at)
+{
+    std::vector<Result>& results = answers.results;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const LockCommand& command = commands[i];
+        const PGresult* answer = at + i < results.size() ? results[at + i].get() : nullptr;
+        const bool ran = answer && PQresultStatus(answer) == PGRES_TUPLES_OK && PQntuples(answer) == 1;
+        const auto held = command.take ? heldLocks_.find(command.take) : heldLocks_.end();
+        if (!ran) {
+            if (!command.take)
+                waitingReleases_.push_back(command);
+            else if (held != heldLocks_.end())
+                waitingTakes_.push_back(command.take);
+        } else if (held != heldLocks_.end()) {
+            held->waiting = false;
+            if (qstrcmp(PQgetvalue(answer, 0, 0), "t") != 0) {
+                refusedTakes_.insert(command.take, held->refusal);
+                heldLocks_.erase(held);
+            }
+        }
+    }
+    const size_t end = std::min(results.size(), at + commands.size());
+    if (end > at)
+        results.erase(results.begin() + static_cast<std::ptrdiff_t>(at), results.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void PgConnection::SendWaitingLocks()
+{
+    if (waitingReleases_.empty() && waitingTakes_.empty())
+        return;
+    try {
+        EnsureLink();
+        Exchange("SELECT pg_advisory_unlock", 0, [] { return true; });
+    } catch (...) {
+        // Lost with the session: a new one takes again only the locks still held for the caller.
+    }
+}
+
+void PgConnection::TakeWaitingLocks()
+{
+    const std::lock_guard use(use_);
+    if (!waitingTakes_.empty()) {
+        EnsureLink();
+        const QByteArray take = heldLocks_.value(waitingTakes_.front()).take;
+        Exchange(take, 0, [] { return true; });
+    }
+    if (refusedTakes_.isEmpty())
+        return;
+    const QString refusal = refusedTakes_.begin().value();
+    refusedTakes_.clear();
+    throw EADSDatabaseError(refusal, EADSDatabaseError::TableLocked);
+}
+
 // A link that is gone is left for the check of the failed statement to report.
 void PgConnection::UndoStatement()
 {
     if (PQstatus(conn_) != CONNECTION_OK)
         return;
     Result undone(Exec("ROLLBACK TO SAVEPOINT qor_stmt; RELEASE qor_stmt"));
-    ++roundTrips_;
+    CountExchange();
 }
 
 void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
@@ -458,7 +606,11 @@ void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
             throw;
         RaisePrepareLost(text);
     }
-    const PGresult* described = answers[1];
+    TakeDescription(statement, answers[1]);
+}
+
+void PgConnection::TakeDescription(PreparedStatement& statement, const PGresult* described)
+{
     for (int i = 0; i < PQnparams(described); ++i)
         statement.paramTypes.push_back(PQparamtype(described, i));
     for (int c = 0; c < PQnfields(described); ++c) {
@@ -467,6 +619,40 @@ void PgConnection::Prepare(PreparedStatement& statement, const QByteArray& text)
         statement.columnTables.push_back(PQftable(described, c));
         statement.columnNumbers.push_back(PQftablecol(described, c));
     }
+}
+
+// A read whose values are sent alike whatever their parameters' types (see ParameterFor: none,
+// whole numbers, texts that are not blank, dates) needs nothing from its description before it
+// runs: it is made, described and run in one exchange. Other values (an empty text, which stands
+// for no value where no text is held; a number that is not whole) are sent in the form of their
+// parameters' types, which the description tells first, and so is any value of a read that
+// compares bytes, which no read of the program does. A write is made on its own, so that a link
+// lost then leaves it known to be unstored (RaisePrepareLost).
+std::optional<PreparedStatement> PgConnection::MadeWithItsRun(const QByteArray& text, const std::vector<Variant>& params)
+{
+    RefuseNulCharacter(text);
+    EnsureLink();
+    int count = 0;
+    Numbered(text, &count);
+    const auto sentAlike = [](const Variant& value) {
+        switch (value.kind()) {
+        case Variant::Null:
+        case Variant::Integer:
+        case Variant::Int64: return true;
+        case Variant::Text: return !value.AsString().trimmed().isEmpty();
+        case Variant::DateTime: return value.AsDateTime() != 0;
+        default: return false;
+        }
+    };
+    if (prepared_.contains(text) || IsWrite(text) || params.size() < static_cast<size_t>(count)
+        || !std::all_of(params.begin(), params.begin() + count, sentAlike))
+        return std::nullopt;
+    if (prepared_.size() >= kPreparedLimit)
+        ForgetStatements();
+    PreparedStatement making;
+    making.name = "qor_" + QByteArray::number(++nextStatement_);
+    making.paramTypes.assign(static_cast<size_t>(count), 0);  // the server's choice, as the values read alike
+    return making;
 }
 
 // A write whose making was lost with the link was never run: it was not stored, whatever became
@@ -507,7 +693,7 @@ void PgConnection::ForgetStatements()
     prepared_.clear();
     if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_INERROR) {
         Result done(Exec("DEALLOCATE ALL"));
-        ++roundTrips_;
+        CountExchange();
     }
 }
 
@@ -682,9 +868,9 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
     const bool rowIdsMarked = marked && marking == Marking::RowIds;
     const bool countMarked = marked && marking == Marking::Count && CanCountItsRows(sql);
     const QByteArray text = rowIdsMarked ? WithRowIdsMarked(sql) : countMarked ? WithCountMarked(sql) : sql;
-    const PreparedStatement& statement = Describe(text);
-    if (described)
-        *described = &statement;
+    std::optional<PreparedStatement> making = MadeWithItsRun(text, params);
+    const QByteArray numbered = making ? NumberedParameters(text) : QByteArray();
+    const PreparedStatement& statement = making ? *making : Describe(text);
     std::vector<Variant> withMark;
     if (rowIdsMarked || countMarked) {
         const size_t own = std::min(params.size(), statement.paramTypes.size() - 1);
@@ -700,8 +886,10 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
     const int64_t number = marked ? ++marksSent_ : 0;
     Answers answers;
     try {
-        answers = Exchange(text, (marked ? 1 : 0) + (rider ? 1 : 0) + (follower ? 2 : 1), [&] {
-            return (!marked || SendMark(number)) && (!rider || SendRider(*rider))
+        answers = Exchange(text, (making ? 2 : 0) + (marked ? 1 : 0) + (rider ? 1 : 0) + (follower ? 2 : 1), [&] {
+            return (!making || (PQsendPrepare(conn_, making->name.constData(), numbered.constData(), 0, nullptr) == 1
+                                && PQsendDescribePrepared(conn_, making->name.constData()) == 1))
+                && (!marked || SendMark(number)) && (!rider || SendRider(*rider))
                 && PQsendQueryPrepared(conn_, statement.name.constData(), converted.Count(), converted.values.data(),
                                        converted.lengths.data(), converted.formats.data(), 0) == 1
                 && (!follower || PQsendQueryParams(conn_, follower->sql.constData(),
@@ -718,6 +906,15 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
         storedUnread_ = outcome.unread;
         return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
     }
+    if (making) {
+        making->paramTypes.clear();
+        TakeDescription(*making, answers[1]);
+        answers.results.erase(answers.results.begin(), answers.results.begin() + 2);
+    }
+    if (described)
+        *described = making ? &*prepared_.insert(text, *making) : &statement;
+    else if (making)
+        prepared_.insert(text, *making);
     if (follower && follower->done)
         follower->done();
     if (marked)
@@ -798,7 +995,7 @@ void PgConnection::QueryInWindows(const QByteArray& sql, const std::vector<Varia
         {
             if (PQstatus(connection.conn_) == CONNECTION_OK && PQtransactionStatus(connection.conn_) != PQTRANS_INERROR) {
                 Result closed(connection.Exec(("CLOSE " + cursor).constData()));
-                ++connection.roundTrips_;
+                connection.CountExchange();
             }
         }
     } closer{*this, cursor};
@@ -845,9 +1042,10 @@ bool RunsAlone(const QByteArray& sql)
 int PgConnection::RunScript(const QByteArray& sql)
 {
     const bool ownAsked = depth_ == 0 && !RunsAlone(sql);
-    Result result(Exec((ownAsked ? sql + "\n;SELECT pg_catalog.pg_current_xact_id_if_assigned()::text" : sql).constData(),
+    const QByteArray text = WithWaitingControls(sql);
+    Result result(Exec((ownAsked ? text + "\n;SELECT pg_catalog.pg_current_xact_id_if_assigned()::text" : text).constData(),
                        ownAsked ? &ownTransaction_ : nullptr));
-    ++roundTrips_;
+    CountExchange();
     CheckResult(result.get(), sql);
     if (ownAsked && !ownTransaction_.isEmpty())
         markedNews_.push_back({ownTransaction_.toULongLong(), QByteArray()});
@@ -865,7 +1063,7 @@ int PgConnection::BackendPid() const
 // answer is the last. The line break keeps the release out of a comment that ends the text.
 int PgConnection::RunGuardedScript(const QByteArray& sql)
 {
-    const QByteArray text = QByteArray(kStatementSavepoint) + ";\n" + sql + "\n;" + kStatementRelease;
+    const QByteArray text = WithWaitingControls(QByteArray(kStatementSavepoint) + ";\n" + sql + "\n;" + kStatementRelease);
     std::vector<Result> answers;
     if (PQsendQuery(conn_, text.constData()) == 1) {
         for (;;) {
@@ -876,7 +1074,7 @@ int PgConnection::RunGuardedScript(const QByteArray& sql)
             answers.emplace_back(result);
         }
     }
-    ++roundTrips_;
+    CountExchange();
     if (answers.empty() || !Succeeded(answers.back().get())) {
         if (!answers.empty() && Succeeded(answers.front().get()))
             UndoStatement();
@@ -894,7 +1092,7 @@ std::optional<std::vector<QByteArray>> PgConnection::AskRow(const char* sql)
     if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
         return std::nullopt;
     Result answer(Exec(sql));
-    ++roundTrips_;
+    CountExchange();
     if (PQresultStatus(answer.get()) != PGRES_TUPLES_OK || PQntuples(answer.get()) != 1)
         return std::nullopt;
     std::vector<QByteArray> values;
@@ -910,8 +1108,11 @@ std::optional<std::vector<QByteArray>> PgConnection::AskRow(const QByteArray& sq
     if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
         return std::nullopt;
     const Rider question{sql, values};
-    const std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] { return SendRider(question); });
-    ++roundTrips_;
+    const std::vector<LockCommand> locks = TakeLockCommands();
+    Answers exchanged{Pipelined(conn_, Awaiting(), [&] { return SendLockCommands(locks) && SendRider(question); })};
+    CountExchange();
+    NoteLockAnswers(locks, exchanged, 0);
+    const std::vector<Result>& answers = exchanged.results;
     if (answers.empty() || !answers.front())
         return std::nullopt;
     const std::optional<std::vector<QByteArray>> kept = std::exchange(riddenAnswer_, std::nullopt);
@@ -942,12 +1143,22 @@ void PgConnection::Control(const QByteArray& sql)
     RunScript(sql);
 }
 
+// A nested transaction's savepoint costs no exchange of its own: it rides in front of the first
+// statement inside it. In a transaction that a failed statement stopped, it is sent at once and
+// fails, as it would have.
 void PgConnection::Begin()
 {
     const std::lock_guard use(use_);
-    Control(depth_ == 0 ? QByteArray("BEGIN") : "SAVEPOINT qor_sp" + QByteArray::number(depth_));
-    if (depth_ == 0)
+    const QByteArray savepoint = "SAVEPOINT qor_sp" + QByteArray::number(depth_);
+    if (depth_ == 0) {
+        Control("BEGIN");
         readOnly_ = false;
+    } else if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        Control(savepoint);
+    } else {
+        EnsureLink();
+        waitingControls_.push_back(savepoint);
+    }
     ++depth_;
 }
 
@@ -966,7 +1177,7 @@ void PgConnection::BeginRead()
         // The begin may have gone through where the read did not: no transaction stays open.
         if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
             Result rolledBack(Exec("ROLLBACK"));
-            ++roundTrips_;
+            CountExchange();
         }
         throw;
     }
@@ -987,10 +1198,17 @@ void PgConnection::Commit()
         throw EADSDatabaseError(QStringLiteral("Nothing was committed: a statement of the transaction failed, and the "
                                                "database server %1 rolled the transaction back.").arg(target_.Display()),
                                 EADSDatabaseError::Other);
+    if (depth_ > 1 && PQtransactionStatus(conn_) != PQTRANS_INERROR) {
+        ReleaseWithNext("qor_sp" + QByteArray::number(depth_ - 1));
+        --depth_;
+        return;
+    }
     // A read-only transaction stores nothing to find out about, and could not store the mark.
     if (depth_ > 1 || !marksWrites_ || readOnly_) {
         Control(depth_ == 1 ? QByteArray("COMMIT") : "RELEASE qor_sp" + QByteArray::number(depth_ - 1));
         --depth_;
+        if (depth_ == 0)
+            SendWaitingLocks();
         return;
     }
     CommitMarked();
@@ -1005,11 +1223,17 @@ void PgConnection::CommitMarked()
     EnsureLink();
     const int64_t number = ++marksSent_;
     const std::optional<Rider> rider = std::exchange(rider_, std::nullopt);
-    std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
-        return SendMark(number) && (!rider || SendRider(*rider)) && SendCommand(conn_, "COMMIT");
-    });
-    ++roundTrips_;
+    const std::vector<QByteArray> controls = TakeWaitingControls();
+    const std::vector<LockCommand> locks = TakeLockCommands();
+    Answers exchanged{Pipelined(conn_, Awaiting(), [&] {
+        return SendControls(controls) && SendLockCommands(locks) && SendMark(number) && (!rider || SendRider(*rider))
+            && SendCommand(conn_, "COMMIT");
+    })};
+    CountExchange();
+    NoteLockAnswers(locks, exchanged, controls.size());
+    std::vector<Result>& answers = exchanged.results;
     if (PQstatus(conn_) == CONNECTION_OK) {
+        CheckControls(controls, exchanged);
         CheckBeyond(answers, rider ? 3 : 2, [&](PGresult* answer) { CheckResult(answer, "COMMIT"); });
         for (const Result& answer : answers)
             CheckResult(answer.get(), "COMMIT");
@@ -1027,12 +1251,24 @@ void PgConnection::CommitMarked()
     RaiseLinkLost(QByteArray(), outcome.written == Written::NotStored ? Written::Unasked : Written::Unknown);
 }
 
+// A savepoint that nothing ran in is dropped unsent; else its release rides in front of the next
+// exchange.
+void PgConnection::ReleaseWithNext(const QByteArray& savepoint)
+{
+    if (!waitingControls_.empty() && waitingControls_.back() == "SAVEPOINT " + savepoint)
+        waitingControls_.pop_back();
+    else
+        waitingControls_.push_back("RELEASE " + savepoint);
+}
+
 void PgConnection::Rollback()
 {
     const std::lock_guard use(use_);
     if (depth_ == 0)
         throw EADSDatabaseError(QStringLiteral("Rollback without a transaction."), EADSDatabaseError::Other);
     --depth_;
+    if (depth_ == 0)
+        waitingControls_.clear();  // the rollback ends what they stood in
     if (lost_ || PQstatus(conn_) != CONNECTION_OK) {
         // The server rolled the whole transaction back as the session ended, or does once the
         // old session is ended.
@@ -1043,8 +1279,13 @@ void PgConnection::Rollback()
     }
     if (depth_ == 0) {
         Control("ROLLBACK");
+        SendWaitingLocks();
     } else {
         const QByteArray name = "qor_sp" + QByteArray::number(depth_);
+        if (!waitingControls_.empty() && waitingControls_.back() == "SAVEPOINT " + name) {
+            waitingControls_.pop_back();  // nothing ran inside it
+            return;
+        }
         Control("ROLLBACK TO " + name + "; RELEASE " + name);
     }
 }

@@ -149,6 +149,18 @@ public:
     // still holds the lock, to be given back.
     int HoldLock(const QByteArray& take, const std::vector<Variant>& params);
     bool ReleaseLock(int handle);
+    // The same, taken in front of the next exchange, at no exchange of its own (the take answers
+    // true when it could); a lock refused there is not held, and TakeWaitingLocks raises refusal
+    // (EADSDatabaseError::TableLocked).
+    int HoldLockWithNext(const QByteArray& take, const std::vector<Variant>& params, const QString& refusal);
+    // Sends the takes still waiting on their own (one exchange), and raises the refusal of a take
+    // that was refused, once.
+    void TakeWaitingLocks();
+    // Lets a lock go: inside a transaction in front of the next exchange, at the latest with the
+    // transaction's end; outside one at once, since nothing else may come for a while and another
+    // workstation may be waiting to have the table to itself. A take still waiting is only
+    // forgotten. release is the statement that lets it go.
+    void ReleaseLockWithNext(int handle, const QByteArray& release, const std::vector<Variant>& params);
     // Called after a session lost outside a transaction was made again.
     void SetAfterReconnect(std::function<void()> work) { afterReconnect_ = std::move(work); }
     // The definitions by which a refused unique key is named, as the dictionary spells its table
@@ -181,12 +193,15 @@ public:
     const std::optional<StoredUnread>& StoredUnanswered() const { return storedUnread_; }
     // The exchanges with the server so far, each a wait for its answer.
     uint64_t RoundTrips() const { return roundTrips_; }
+    // Those of every connection of the process so far.
+    static uint64_t AllRoundTrips();
 
     // "?" placeholders (outside quotes and comments) as "$1", "$2", ...
     static QByteArray NumberedParameters(const QByteArray& sql);
 
 private:
     void Connect(const ServerSettings& settings);
+    void CountExchange();
     bool SetBackEnvironmentSettings();
     // A session as the server knows it apart from every other, over time: its process and the
     // moment it started (seconds since 1970, as text).
@@ -212,6 +227,8 @@ private:
     void KeepAlive();
     void Beat();
     void Prepare(PreparedStatement& statement, const QByteArray& text);
+    static void TakeDescription(PreparedStatement& statement, const pg_result* described);
+    std::optional<PreparedStatement> MadeWithItsRun(const QByteArray& text, const std::vector<Variant>& params);
     [[noreturn]] void RaisePrepareLost(const QByteArray& text);
     // What a write outside a transaction keeps in its mark beside its number: the last row id it
     // handed back and how many rows (RowIds), or how many rows it changed (Count).
@@ -245,6 +262,28 @@ private:
     // and its release when guarding); their answers in order, each checked.
     struct Answers;
     Answers Exchange(const QByteArray& sql, size_t commands, const std::function<bool()>& send);
+    // Lock takes and releases waiting for an exchange to ride in front of (HoldLockWithNext,
+    // ReleaseLockWithNext): taken out to be sent, and what their answers tell noted; those that
+    // did not run wait for the next exchange.
+    struct LockCommand {
+        QByteArray sql;
+        std::vector<QByteArray> values;
+        int take = 0;  // the handle of a take; 0 for a release
+    };
+    std::vector<LockCommand> TakeLockCommands();
+    // Sends the waiting lock commands in an exchange of their own; a session that is gone holds
+    // no locks any more.
+    void SendWaitingLocks();
+    // A nested transaction's savepoint and its release wait for the next exchange, in front of
+    // which they ride in order (see Begin and Commit); a savepoint that nothing ran in is never
+    // sent.
+    std::vector<QByteArray> TakeWaitingControls();
+    bool SendControls(const std::vector<QByteArray>& controls);
+    void CheckControls(const std::vector<QByteArray>& controls, Answers& answers);
+    QByteArray WithWaitingControls(const QByteArray& script);
+    void ReleaseWithNext(const QByteArray& savepoint);
+    bool SendLockCommands(const std::vector<LockCommand>& commands);
+    void NoteLockAnswers(const std::vector<LockCommand>& commands, Answers& answers, size_t at);
     int RunScript(const QByteArray& sql);
     int RunGuardedScript(const QByteArray& sql);
     void UndoStatement();
@@ -277,8 +316,14 @@ private:
     struct HeldLock {
         QByteArray take;
         std::vector<Variant> params;
+        QString refusal;       // told where a take with the next exchange is refused
+        bool waiting = false;  // not taken yet
     };
     QHash<int, HeldLock> heldLocks_;
+    std::vector<int> waitingTakes_;                  // in the order they were asked for
+    std::vector<LockCommand> waitingReleases_;
+    std::vector<QByteArray> waitingControls_;
+    QHash<int, QString> refusedTakes_;               // not told yet
     int nextLock_ = 0;
     bool locksLost_ = false;  // a new session could not take every held lock again
     uint64_t roundTrips_ = 0;

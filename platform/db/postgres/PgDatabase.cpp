@@ -523,20 +523,23 @@ bool PgDatabase::ReadRowsWithNews(const QString& sql, const std::vector<Variant>
 // and in the structure's stamp that comes with the rows: definitions handed out before it are
 // stale, and nothing is read with them. So a table is opened as the server defines it now, at no
 // exchange of its own, whoever changed it.
+// An opening's use of its table rides in front of the read (see UseTable): it is told here.
 bool PgDatabase::QueryNativeRowsEachIfStructureKept(const QString& sql, const std::vector<Variant>& params,
                                                     const std::function<void(const RowReader& row)>& take)
 {
+    openingAtFirstRead_.clear();
+    bool kept = true;
     try {
-        if (ReadRowsWithNews(sql, params, take))
-            return false;
+        kept = !ReadRowsWithNews(sql, params, take);
     } catch (const StructureMismatchError&) {
         if (!StructureChangedElsewhere())
             throw;
         OthersMovedEveryTable();
         StructureChanged();
-        return false;
+        kept = false;
     }
-    return true;
+    connection_->TakeWaitingLocks();
+    return kept;
 }
 
 // A scan may read a whole table: it goes through a cursor, window by window.
@@ -842,25 +845,54 @@ QString PgDatabase::IndexOrder(const TableDef& table, const IndexDef& index)
     return qor::db::IndexOrderTerms(table, index);
 }
 
+std::shared_ptr<const TableDef> PgDatabase::TableToOpenCheckedAtFirstRead(const QString& table)
+{
+    std::shared_ptr<const TableDef> def = TableToOpen(table);
+    openingAtFirstRead_ = def ? def->name.toLower() : QString();
+    return def;
+}
+
+namespace {
+
+QString TableInUse(const QString& table)
+{
+    return QStringLiteral("The table %1 is in use by another user or cursor.").arg(table);
+}
+
+}  // namespace
+
 // Uses inside the process are counted as with a data folder; across workstations each use is a
 // session advisory lock, which the server frees with the session of a workstation that dies.
+// An opening's shared use costs no exchange of its own: it is taken in front of the opening's
+// first read, which then tells whether it was granted (QueryNativeRowsEachIfStructureKept); it is
+// let go in front of the next exchange of the transaction the table closes in (at the latest its
+// end), and at once outside one.
 std::unique_ptr<TableUse> PgDatabase::UseTable(const QString& table, bool exclusive)
 {
     const QString name = BareTableName(table);
+    const bool opening = std::exchange(openingAtFirstRead_, QString()) == name.toLower();
+    const bool withFirstRead = opening && !exclusive;
     std::shared_ptr<TableUse> local = locks_.Acquire(name, exclusive);
     const QByteArray kind = exclusive ? "" : "_shared";
     const std::vector<Variant> key{Variant(name.toLower())};
     const QByteArray take = "SELECT pg_try_advisory_lock" + kind + "(1, hashtext(?))";
+    const QByteArray release = "SELECT pg_advisory_unlock" + kind + "(1, hashtext(?))";
+    std::weak_ptr<PgConnection> link = connection_;
+    if (withFirstRead) {
+        const int held = connection_->HoldLockWithNext(take, key, TableInUse(name));
+        return std::make_unique<TableUse>(name, exclusive, [local, link, release, key, held] {
+            if (auto connection = link.lock())
+                connection->ReleaseLockWithNext(held, release, key);
+        });
+    }
     const ResultSet granted = connection_->Query(take, key, false, false);
     if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
-        throw EADSDatabaseError(QStringLiteral("The table %1 is in use by another user or cursor.").arg(name),
-                                EADSDatabaseError::TableLocked);
+        throw EADSDatabaseError(TableInUse(name), EADSDatabaseError::TableLocked);
     const int held = connection_->HoldLock(take, key);
-    std::weak_ptr<PgConnection> link = connection_;
-    return std::make_unique<TableUse>(name, exclusive, [local, link, kind, key, held] {
+    return std::make_unique<TableUse>(name, exclusive, [local, link, release, key, held] {
         if (auto connection = link.lock(); connection && connection->ReleaseLock(held)) {
             try {
-                connection->Query("SELECT pg_advisory_unlock" + kind + "(1, hashtext(?))", key, false, false);
+                connection->Query(release, key, false, false);
             } catch (...) {
                 // A session that is gone holds no locks any more.
             }

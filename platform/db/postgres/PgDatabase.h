@@ -88,6 +88,10 @@ public:
     int64_t HighestServedId() override;
     QString IndexOrder(const TableDef& table, const IndexDef& index) override;
 
+    // A shared use asked for by an opening that reads the table's first rows at once
+    // (TableToOpenCheckedAtFirstRead) is taken in the exchange of that read, and inside a
+    // transaction let go in front of its next exchange (see UseTable).
+    std::shared_ptr<const TableDef> TableToOpenCheckedAtFirstRead(const QString& table) override;
     std::unique_ptr<TableUse> UseTable(const QString& table, bool exclusive) override;
     bool LockRow(const QString& table, int64_t rowId) override;
     void UnlockRow(const QString& table, int64_t rowId) override;
@@ -169,6 +173,7 @@ private:
     QSet<QString> resultTables_;  // lower-case names of this session's query results
     QHash<QPair<QString, int64_t>, int> sessionRowLocks_;  // records held outside a transaction, and their holds
     std::optional<QPair<QString, int64_t>> releaseWithWrite_;  // see ReleaseRowWithNextWrite
+    QString openingAtFirstRead_;  // lower-case name of the table an opening reads next (see UseTable)
     int64_t lastInsertId_ = 0;
     uint64_t othersVersion_ = 0;  // other sessions' commits seen
     uint64_t version_ = 1;

@@ -2,12 +2,86 @@
 #include "platform/db/SchemaSql.h"
 #include "platform/db/postgres/PgDdl.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace qor::db::postgres {
 
 bool PgDictionary::IsMetaTable(const QString& name)
 {
     return name.startsWith(QLatin1String("qor_dd_"), Qt::CaseInsensitive)
         || name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// Per table of the dictionary, as JSON: its name, primary index, whether its rows are there, its
+// fields and indexes in the dictionary's order, and the columns in the order the server keeps them
+// (the row id, which is no field, left out).
+const QByteArray kDefinitionsSql =
+    "SELECT coalesce(json_agg(json_build_array(t.name, t.primary_index, c.oid IS NOT NULL,"
+    " (SELECT coalesce(json_agg(json_build_array(f.name, f.type_code, f.type_word, f.length, f.decimals, f.default_value)"
+    " ORDER BY f.position), '[]') FROM qor_dd_fields f WHERE f.table_name = t.name),"
+    " (SELECT coalesce(json_agg(json_build_array(i.name, i.expression, i.is_unique, i.descending, i.case_insensitive)"
+    " ORDER BY i.position), '[]') FROM qor_dd_indexes i WHERE i.table_name = t.name),"
+    " (SELECT coalesce(json_agg(a.attname ORDER BY a.attnum), '[]') FROM pg_attribute a WHERE a.attrelid = c.oid"
+    " AND a.attnum > 0 AND NOT a.attisdropped AND a.attname <> 'rowid')) ORDER BY t.position, t.name), '[]')::text"
+    " FROM qor_dd_tables t LEFT JOIN pg_class c ON c.relname = lower(t.name::text)"
+    " AND c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p')";
+
+std::shared_ptr<TableDef> TableFrom(const QJsonArray& entry)
+{
+    auto def = std::make_shared<TableDef>();
+    def->name = entry.at(0).toString();
+    def->primaryIndex = entry.at(1).toString();
+    return def;
+}
+
+}  // namespace
+
+DictionaryCatalogue::WholeCatalogue PgDictionary::Read(const QString* table)
+{
+    const ResultSet answer = table ? connection_.Query(kDefinitionsSql + " WHERE t.name = ?", {Variant(*table)})
+                                   : connection_.Query(kDefinitionsSql);
+    WholeCatalogue whole;
+    for (const QJsonValue& value : QJsonDocument::fromJson(answer.rows.at(0).at(0).AsString().toUtf8()).array()) {
+        const QJsonArray entry = value.toArray();
+        std::shared_ptr<TableDef> def = TableFrom(entry);
+        for (const QJsonValue& field : entry.at(3).toArray()) {
+            const QJsonArray f = field.toArray();
+            def->fields.push_back(StoredField(f.at(0).toString(), f.at(1).toInt(), f.at(2).toString(), f.at(3).toInt(),
+                                              f.at(4).toInt(), f.at(5).toString()));
+        }
+        for (const QJsonValue& index : entry.at(4).toArray()) {
+            const QJsonArray i = index.toArray();
+            IndexDef kept;
+            kept.name = i.at(0).toString();
+            kept.expression = i.at(1).toString();
+            kept.unique = i.at(2).toInt() != 0;
+            kept.descending = i.at(3).toInt() != 0;
+            kept.caseInsensitive = i.at(4).toInt() != 0;
+            def->indexes.push_back(kept);
+        }
+        QStringList storedColumns;
+        for (const QJsonValue& column : entry.at(5).toArray())
+            storedColumns << column.toString();
+        def->storedInOtherOrder = StoredInOtherOrder(*def, storedColumns);
+        if (entry.at(2).toBool())
+            whole.stored.insert(def->name.toLower());
+        whole.tables.push_back(std::move(def));
+    }
+    return whole;
+}
+
+std::shared_ptr<TableDef> PgDictionary::Load(const QString& table)
+{
+    WholeCatalogue one = Read(&table);
+    return one.tables.empty() ? nullptr : one.tables.front();
+}
+
+std::optional<DictionaryCatalogue::WholeCatalogue> PgDictionary::LoadWhole()
+{
+    return Read(nullptr);
 }
 
 // The marks of writes count only in the form that keeps each session's marks to itself (the

@@ -11,6 +11,9 @@ public:
     using ConnectionCatalogue::ConnectionCatalogue;
 
     static bool IsMetaTable(const QString& name);
+    // A table's definition, or every table's, in one exchange.
+    std::shared_ptr<TableDef> Load(const QString& table) override;
+    std::optional<WholeCatalogue> LoadWhole() override;
     void CreateMetaTables() override;
     bool HasMetaTables() override;
     // The write marks (see PgConnection's marks) in their present form, which catalogues made
@@ -32,6 +35,8 @@ protected:
     QByteArray ReplacePropertySql() const override;
 
 private:
+    WholeCatalogue Read(const QString* table);
+
     bool hasWriteMarks_ = false;
     bool hasStructureStamp_ = false;
     bool hasChangeLog_ = false;

@@ -13,6 +13,11 @@ std::shared_ptr<Database> OpenServerDatabase(const ServerTarget& target, const s
     return std::make_shared<PgDatabase>(target, InstalledServerSettings(), createFrom);
 }
 
+uint64_t ServerExchanges()
+{
+    return PgConnection::AllRoundTrips();
+}
+
 namespace {
 
 int64_t Count(PgConnection& connection, const QByteArray& sql)

@@ -19,4 +19,7 @@ std::shared_ptr<Database> OpenServerDatabase(const ServerTarget& target, const s
 // tables already. Empty when the copy may go on. Changes nothing on the server.
 QString CopyDestinationRefusal(const ServerTarget& target);
 
+// The exchanges every connection of the process has made with a server so far.
+uint64_t ServerExchanges();
+
 }  // namespace qor::db::postgres

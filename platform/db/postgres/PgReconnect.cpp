@@ -77,7 +77,7 @@ bool PgConnection::TakeOver(const SessionIdentity& before)
         return SendCommand(conn_, kSessionStart)
             && (!ends || PQsendQueryParams(conn_, kEndOldSession, 3, nullptr, values, nullptr, nullptr, 0) == 1);
     });
-    ++roundTrips_;
+    CountExchange();
     const size_t expected = ends ? 2 : 1;
     if (answers.size() != expected
         || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()) && PQntuples(a.get()) == 1; }))
@@ -130,6 +130,12 @@ bool PgConnection::ResumeSession()
 bool PgConnection::TakeHeldLocksAgain()
 {
     locksLost_ = false;
+    // What waited for an exchange was the old session's: the new one holds nothing to let go,
+    // and takes here every lock held for the caller, those whose take waited too.
+    waitingReleases_.clear();
+    waitingTakes_.clear();
+    for (HeldLock& lock : heldLocks_)
+        lock.waiting = false;
     for (const HeldLock& lock : std::as_const(heldLocks_)) {
         const ResultSet granted = Query(lock.take, lock.params, false, false);
         if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0) {
@@ -138,7 +144,7 @@ bool PgConnection::TakeHeldLocksAgain()
             const bool oldSessionLeft = oldSessionLeft_;
             const SessionIdentity before = identity_;
             PQreset(conn_);
-            ++roundTrips_;
+            CountExchange();
             prepared_.clear();
             if (SetBackEnvironmentSettings())
                 TakeOver(before);
@@ -152,8 +158,37 @@ bool PgConnection::TakeHeldLocksAgain()
 
 int PgConnection::HoldLock(const QByteArray& take, const std::vector<Variant>& params)
 {
-    heldLocks_.insert(++nextLock_, HeldLock{take, params});
+    heldLocks_.insert(++nextLock_, HeldLock{take, params, QString(), false});
     return nextLock_;
+}
+
+int PgConnection::HoldLockWithNext(const QByteArray& take, const std::vector<Variant>& params, const QString& refusal)
+{
+    heldLocks_.insert(++nextLock_, HeldLock{take, params, refusal, true});
+    waitingTakes_.push_back(nextLock_);
+    return nextLock_;
+}
+
+void PgConnection::ReleaseLockWithNext(int handle, const QByteArray& release, const std::vector<Variant>& params)
+{
+    const std::lock_guard use(use_);
+    refusedTakes_.remove(handle);
+    const auto held = heldLocks_.constFind(handle);
+    if (held == heldLocks_.constEnd())
+        return;
+    const bool waiting = held->waiting;
+    if (!ReleaseLock(handle))
+        return;
+    if (waiting) {
+        waitingTakes_.erase(std::remove(waitingTakes_.begin(), waitingTakes_.end(), handle), waitingTakes_.end());
+        return;
+    }
+    std::vector<QByteArray> values;
+    for (const Variant& value : params)
+        values.push_back(value.AsString().toUtf8());
+    waitingReleases_.push_back({NumberedParameters(release), std::move(values), 0});
+    if (depth_ == 0)
+        SendWaitingLocks();
 }
 
 bool PgConnection::ReleaseLock(int handle)
@@ -252,7 +287,7 @@ bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
     waited.start();
     for (;;) {
         PQreset(conn_);
-        ++roundTrips_;
+        CountExchange();
         prepared_.clear();
         if (PQstatus(conn_) == CONNECTION_OK && SetBackEnvironmentSettings() && TakeOver(before))
             return true;
@@ -276,7 +311,7 @@ PgConnection::WriteOutcome PgConnection::ReadMark(int64_t number)
             && send("SELECT write_no, last_row, written FROM qor_read_mark($1)", 1)
             && send("SELECT qor_drop_mark($1)", 1);
     });
-    ++roundTrips_;
+    CountExchange();
     if (answers.size() != 3 || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()); })
         || PQntuples(answers[1].get()) != 1)
         return {};

@@ -1,0 +1,184 @@
+// What a workstation's work costs in exchanges with the server where nothing but the work needs
+// one: the definitions of the tables a session opens come in one exchange, and again only once the
+// structure changed; a table's shared use rides on its opening's first read, and inside a
+// transaction its release on the next exchange.
+#include "EngineFixtures.h"
+#include "ServerSessions.h"
+#include "platform/db/TAdsTable.h"
+#include "platform/db/TField.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace qor::db;
+
+namespace {
+
+uint64_t ExchangesOf(Database& db, const std::function<void()>& work)
+{
+    const uint64_t before = db.RoundTrips();
+    work();
+    return db.RoundTrips() - before;
+}
+
+const char* const kTablesOpened[] = {"Person", "Places", "Atneed", "AnXactions", "Funeral"};
+
+// The definitions of the tables, as an opening asks for them (the table seen to exist included).
+void OpenDefinitions(Database& db)
+{
+    for (const char* table : kTablesOpened)
+        ASSERT_TRUE(db.TableToOpen(table)) << table;
+}
+
+class ServerExchangesTest : public test::ServerDatabaseTest {};
+
+}  // namespace
+
+TEST_F(ServerExchangesTest, ASessionReadsTheDefinitionsOfItsTablesInOneExchangeAndAgainOnlyAfterAStructureChange)
+{
+    auto workstation = test::SecondSession(test::AsDataRole(target));
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { OpenDefinitions(*workstation); }), 1u);
+    const std::shared_ptr<const TableDef> places = workstation->TableDefinition("places.adt");
+    ASSERT_TRUE(places);
+    EXPECT_EQ(places->name, "Places");
+    ASSERT_TRUE(places->FindField("Name"));
+    EXPECT_EQ(places->fields.size(), db->TableDefinition("Places")->fields.size());
+    EXPECT_EQ(places->indexes.size(), db->TableDefinition("Places")->indexes.size());
+
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+    workstation->DataVersion();  // the news of that commit, with the structure's stamp unchanged
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { OpenDefinitions(*workstation); }), 0u);
+
+    db->Restructure("Places", "Region, Character, 10", "", "");
+    workstation->DataVersion();  // the stamp moved
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { OpenDefinitions(*workstation); }), 1u);
+    ASSERT_TRUE(workstation->TableDefinition("Places")->FindField("Region"));
+}
+
+// A table the session had not seen when it read the others is still found.
+TEST_F(ServerExchangesTest, ATableAddedAfterTheDefinitionsWereReadIsFound)
+{
+    auto workstation = test::SecondSession(target);
+    OpenDefinitions(*workstation);
+    TableDef added{"Added", {test::Field("Id", aftInteger)}, {}, QString()};
+    db->CreateTable(added);
+    EXPECT_TRUE(workstation->TableDefinition("Added"));
+    EXPECT_FALSE(workstation->TableDefinition("Missing"));
+}
+
+// Outside a transaction a closed table is let go at once, since nothing else may come for a while;
+// inside one the release rides on the next exchange, at the latest the commit.
+TEST_F(ServerExchangesTest, AnOpeningTakesItsTableWithItsFirstReadAndATransactionLetsItGoWithItsNextExchange)
+{
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+    auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
+    TAdsTable places;
+    places.SetDatabase(workstation);
+    places.SetTableName("Places");
+    places.Open();  // the definitions read and the statements prepared
+    places.Close();
+    workstation->DataVersion();
+
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.Open(); }), 1u) << "the use rides on the first read";
+    EXPECT_EQ(places.FieldByName("Name")->AsString(), "Chapel");
+    EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).code, EADSDatabaseError::TableLocked)
+        << "the open table holds its table";
+    places.Close();
+    EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).message, "") << "let go at once";
+
+    workstation->Begin();
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.Open(); }), 1u);
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.Close(); }), 0u);
+    EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).code, EADSDatabaseError::TableLocked)
+        << "held until the transaction's next exchange";
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { workstation->Commit(); }), 1u) << "the release rides on the commit";
+    EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).message, "") << "the table was let go";
+
+    workstation->Begin();
+    places.Open();
+    places.Close();
+    workstation->Rollback();
+    EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).message, "") << "let go with a rollback too";
+}
+
+// Another workstation holds the table for itself: the opening is refused as before, holds nothing,
+// and a later opening takes the table once it is free.
+TEST_F(ServerExchangesTest, AnOpeningOfATableHeldElsewhereIsRefusedAndHoldsNothing)
+{
+    auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
+    TAdsTable places;
+    places.SetDatabase(workstation);
+    places.SetTableName("Places");
+    {
+        auto held = db->UseTable("Places", true);
+        const test::Refusal refused = test::ServerFailure([&] { places.Open(); });
+        EXPECT_EQ(refused.code, EADSDatabaseError::TableLocked);
+        EXPECT_EQ(refused.message, "The table Places is in use by another user or cursor.");
+        EXPECT_FALSE(places.Active());
+    }
+    workstation->DataVersion();
+    EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).message, "") << "the refused opening holds nothing";
+    places.Open();
+    EXPECT_TRUE(places.Active());
+    EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).code, EADSDatabaseError::TableLocked);
+}
+
+// A nested transaction's savepoint and its release ride on the statements inside it; one that ran
+// nothing costs nothing, and a rollback to it still undoes what ran inside it.
+TEST_F(ServerExchangesTest, ANestedTransactionCostsNoExchangeOfItsOwn)
+{
+    const auto insert = [&](int id) { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, 'Chapel')", {Variant(id)}); };
+    db->Begin();
+    insert(1);  // prepared
+    EXPECT_EQ(ExchangesOf(*db, [&] {
+        db->Begin();
+        insert(2);
+        db->Commit();
+    }), 1u);
+    EXPECT_EQ(ExchangesOf(*db, [&] {
+        db->Begin();
+        db->Rollback();
+        db->Begin();
+        db->Commit();
+    }), 0u);
+    db->Begin();
+    insert(3);
+    db->Begin();
+    insert(4);
+    db->Rollback();
+    db->Commit();
+    db->Commit();
+    EXPECT_EQ(test::ServerFailure([&] { db->Rollback(); }).code, EADSDatabaseError::Other) << "no transaction is open";
+    EXPECT_EQ(db->QueryNative("SELECT count(*) FROM Places").rows.at(0).at(0).AsInteger(), 3);
+    EXPECT_TRUE(db->QueryNative("SELECT Id FROM Places WHERE Id = 4").rows.empty());
+}
+
+// A read whose values are sent alike whatever the types of its parameters is made and run in one
+// exchange, and reads as it would have read after its description.
+TEST_F(ServerExchangesTest, AReadIsMadeAndRunInOneExchange)
+{
+    db->ExecuteNative("INSERT INTO Person (LastName, FirstName, DeathDate) VALUES ('Roe', 'Jane', '2024-03-05')");
+    struct Case {
+        const char* name;
+        QString sql;
+        std::vector<Variant> values;
+    };
+    const Case cases[] = {
+        {"no values", "SELECT LastName FROM Person", {}},
+        {"a whole number", "SELECT LastName FROM Person WHERE PersonID > ?", {Variant(0)}},
+        {"a text", "SELECT LastName FROM Person WHERE FirstName = ?", {Variant(QString("Jane"))}},
+        {"a date", "SELECT LastName FROM Person WHERE DeathDate = ?",
+         {Variant::FromDateTime(EncodeDate(2024, 3, 5))}},
+        {"no value", "SELECT LastName FROM Person WHERE DeathDate IS NOT NULL OR PersonID = ?", {Variant()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<Variant>> rows;
+        EXPECT_EQ(ExchangesOf(*db, [&] { rows = db->QueryNativeRows(c.sql, c.values); }), 1u);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0].AsString(), "Roe");
+        EXPECT_EQ(ExchangesOf(*db, [&] { rows = db->QueryNativeRows(c.sql, c.values); }), 1u) << "kept";
+    }
+}
