@@ -380,25 +380,84 @@ QByteArray ServedTypes()
          + QByteArray::number(aftCiCharacter);
 }
 
+// The record's rows go by the server's snapshots, never by the oldest transaction still running,
+// so that a session left open in a transaction keeps only its own rows. Each prune takes a
+// snapshot at most once a minute (qor_dd_news_marks); the newest one ten minutes old becomes the
+// floor (qor_dd_news_sweep), and the rows of every transaction that had ended when it was taken go.
+// A workstation whose last snapshot does not see all of those takes every table as changed. The
+// rows go in batches of a bounded size along the record's key, each prune going on from where the
+// last stopped (swept), so that no read pays for a large record and none walks again over the rows
+// an earlier batch deleted; below swept, only the rows of transactions running at the floor are
+// left, and they go once a later floor sees them ended. A prune that finds another at work goes
+// on at once: it waits on a row lock that only the record's owner can take. The floor of the older
+// form (qor_dd_news_floor), which workstations of that form compare the oldest transaction of
+// their last snapshot with, is moved past every row that may be gone.
+QByteArray NewsPruneScript()
+{
+    return "CREATE TABLE IF NOT EXISTS qor_dd_news_floor (floor xid8 NOT NULL, next_floor xid8 NOT NULL,"
+           " moved timestamptz NOT NULL);"
+           "INSERT INTO qor_dd_news_floor SELECT pg_snapshot_xmin(pg_current_snapshot()),"
+           " pg_snapshot_xmin(pg_current_snapshot()), now() WHERE NOT EXISTS (SELECT 1 FROM qor_dd_news_floor);"
+           "REVOKE ALL ON qor_dd_news_floor FROM PUBLIC;"
+           "GRANT SELECT ON qor_dd_news_floor TO PUBLIC;"
+           "CREATE TABLE IF NOT EXISTS qor_dd_news_marks (taken timestamptz NOT NULL, seen pg_snapshot NOT NULL);"
+           "REVOKE ALL ON qor_dd_news_marks FROM PUBLIC;"
+           "CREATE TABLE IF NOT EXISTS qor_dd_news_sweep (floor pg_snapshot NOT NULL, swept xid8 NOT NULL);"
+           "INSERT INTO qor_dd_news_sweep SELECT pg_current_snapshot(), '0'"
+           " WHERE NOT EXISTS (SELECT 1 FROM qor_dd_news_sweep);"
+           "REVOKE ALL ON qor_dd_news_sweep FROM PUBLIC;"
+           "GRANT SELECT ON qor_dd_news_sweep TO PUBLIC;"
+           // The form that moved the floor to the oldest transaction running, which returned nothing.
+           "DROP FUNCTION IF EXISTS qor_news_prune();"
+           // True where rows are left for the next prune to take at once.
+           "CREATE FUNCTION qor_news_prune() RETURNS boolean LANGUAGE plpgsql"
+           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE state record; due record; upto xid8;"
+           " BEGIN"
+           "  SELECT s.floor, s.swept INTO state FROM public.qor_dd_news_sweep s FOR UPDATE SKIP LOCKED;"
+           "  IF NOT FOUND THEN RETURN false; END IF;"
+           "  IF NOT EXISTS (SELECT 1 FROM public.qor_dd_news_marks WHERE taken > now() - interval '1 minute') THEN"
+           "   INSERT INTO public.qor_dd_news_marks (taken, seen) VALUES (now(), pg_current_snapshot());"
+           "  END IF;"
+           "  IF state.swept >= pg_snapshot_xmax(state.floor) THEN"
+           "   SELECT m.taken, m.seen INTO due FROM public.qor_dd_news_marks m"
+           "    WHERE m.taken <= now() - interval '10 minutes' ORDER BY m.taken DESC LIMIT 1;"
+           "   IF NOT FOUND THEN RETURN false; END IF;"
+           "   DELETE FROM public.qor_dd_news_marks WHERE taken <= due.taken;"
+           "   DELETE FROM public.qor_dd_changes WHERE xid = ANY (ARRAY(SELECT pg_snapshot_xip(state.floor)))"
+           "    AND pg_visible_in_snapshot(xid, due.seen);"
+           "   UPDATE public.qor_dd_news_sweep SET floor = due.seen;"
+           "   UPDATE public.qor_dd_news_floor SET floor = pg_snapshot_xmax(due.seen), next_floor = pg_snapshot_xmax(due.seen),"
+           "    moved = now();"
+           "   state.floor := due.seen;"
+           "  END IF;"
+           "  SELECT c.xid INTO upto FROM public.qor_dd_changes c WHERE c.xid >= state.swept"
+           "   AND c.xid < pg_snapshot_xmax(state.floor) ORDER BY c.xid OFFSET " + QByteArray::number(kNewsPrunedAtOnce - 1) + " LIMIT 1;"
+           "  IF upto IS NULL THEN"
+           "   DELETE FROM public.qor_dd_changes WHERE xid >= state.swept AND xid < pg_snapshot_xmax(state.floor)"
+           "    AND pg_visible_in_snapshot(xid, state.floor);"
+           "   UPDATE public.qor_dd_news_sweep SET swept = pg_snapshot_xmax(state.floor);"
+           "   RETURN false;"
+           "  END IF;"
+           "  DELETE FROM public.qor_dd_changes WHERE xid >= state.swept AND xid <= upto"
+           "   AND pg_visible_in_snapshot(xid, state.floor);"
+           "  UPDATE public.qor_dd_news_sweep SET swept = (upto::text::numeric + 1)::text::xid8;"
+           "  RETURN true;"
+           " END $$;";
+}
+
 // Which tables each transaction wrote, kept by the transaction itself (the tables' news triggers),
 // so that a workstation re-reads a table only when a transaction that wrote it ended since it last
 // asked: the rows of the transactions that ended between two snapshots are those visible now and
 // not in the earlier snapshot. Only inserts, each keyed by its own transaction, so that no writer
 // waits for another; the data role reaches the record through the trigger alone, and a row it
-// writes there is a table its own transaction changed. Rows go once they are ten minutes past the
-// floor: a workstation whose last snapshot is older than the floor takes every table as changed.
+// writes there is a table its own transaction changed.
 QByteArray ChangeLogScript()
 {
     return "CREATE TABLE IF NOT EXISTS qor_dd_changes (xid xid8 NOT NULL, table_name text NOT NULL,"
            " PRIMARY KEY (xid, table_name));"
            "REVOKE ALL ON qor_dd_changes FROM PUBLIC;"
            "GRANT SELECT ON qor_dd_changes TO PUBLIC;"
-           "CREATE TABLE IF NOT EXISTS qor_dd_news_floor (floor xid8 NOT NULL, next_floor xid8 NOT NULL,"
-           " moved timestamptz NOT NULL);"
-           "INSERT INTO qor_dd_news_floor SELECT pg_snapshot_xmin(pg_current_snapshot()),"
-           " pg_snapshot_xmin(pg_current_snapshot()), now() WHERE NOT EXISTS (SELECT 1 FROM qor_dd_news_floor);"
-           "REVOKE ALL ON qor_dd_news_floor FROM PUBLIC;"
-           "GRANT SELECT ON qor_dd_news_floor TO PUBLIC;"
            "CREATE OR REPLACE FUNCTION qor_table_changed() RETURNS trigger LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
            " BEGIN"
@@ -412,18 +471,7 @@ QByteArray ChangeLogScript()
            "  RETURN NEW;"
            " END $$;"
            "REVOKE ALL ON FUNCTION qor_table_changed() FROM PUBLIC;"
-           // One session at a time moves the floor; the others go on at once.
-           "CREATE OR REPLACE FUNCTION qor_news_prune() RETURNS void LANGUAGE plpgsql"
-           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
-           " DECLARE next xid8;"
-           " BEGIN"
-           "  IF NOT pg_try_advisory_xact_lock(3, 0) THEN RETURN; END IF;"
-           "  SELECT next_floor INTO next FROM public.qor_dd_news_floor WHERE moved < now() - interval '10 minutes';"
-           "  IF NOT FOUND THEN RETURN; END IF;"
-           "  DELETE FROM public.qor_dd_changes WHERE xid < next;"
-           "  UPDATE public.qor_dd_news_floor SET floor = next, next_floor = pg_snapshot_xmin(pg_current_snapshot()),"
-           "   moved = now();"
-           " END $$;";
+         + NewsPruneScript();
 }
 
 }  // namespace
