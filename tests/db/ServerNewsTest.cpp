@@ -168,13 +168,20 @@ protected:
     // floor, and it runs until it has taken every row it may. Returns how many runs that took.
     int PruneTenMinutesOn(DataRoleSession& session)
     {
-        qor::test::RunAsSuperuser(target.database, "UPDATE qor_dd_news_marks SET taken = taken - interval '11 minutes'");
+        AgeNewsMarks();
         int runs = 1;
         while (session.Value("SELECT qor_news_prune()") == "t" && runs < 1000)
             ++runs;
         return runs;
     }
     QString RecordRows() { return NewsValue(*db, "SELECT count(*) FROM qor_dd_changes"); }
+    // Every snapshot the prunes took is ten minutes old, but for those a prune held open has
+    // locked: the server's clock cannot be moved.
+    void AgeNewsMarks()
+    {
+        qor::test::RunAsSuperuser(target.database, "UPDATE qor_dd_news_marks SET taken = taken - interval '11 minutes'"
+                                                   " WHERE ctid = ANY (ARRAY(SELECT ctid FROM qor_dd_news_marks FOR UPDATE SKIP LOCKED))");
+    }
 };
 
 }  // namespace
@@ -501,7 +508,8 @@ TEST_F(ServerNewsTest, ATableOpensAsTheServerDefinesItNowWhoeverChangedIt)
 }
 
 // The workstation's own writes, outside a transaction and in one, are no news of others even when
-// another session's commit ends in the same while: only the other's table moves.
+// another session's commit ends in the same while (the news its own commit brings included): only
+// the other's table moves.
 TEST_F(ServerNewsTest, ItsOwnWritesAreNoNewsBesideAnothersCommit)
 {
     const ServerTarget asData = test::AsDataRole(target);
@@ -516,8 +524,8 @@ TEST_F(ServerNewsTest, ItsOwnWritesAreNoNewsBesideAnothersCommit)
         workstation->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Own, alone')");
         workstation->Begin();
         workstation->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Own, in a transaction')");
-        workstation->Commit();
         other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+        workstation->Commit();
     }), "Places");
     const uint64_t ownTable = workstation->SeenOthersTableVersion("Funeral");
     EXPECT_EQ(CountFromFirst(funeral), 2);
@@ -565,7 +573,8 @@ TEST_F(ServerNewsTest, EveryTableOneTransactionWroteMoves)
 }
 
 // The record's rows go ten minutes on whatever a session of the data role holds open or locks (a
-// transaction left open, the prune's old lock, every lock it may take on the record's tables), and
+// transaction left open, the prune's old lock, every lock it may take on the record's tables, a
+// prune of its own left open in its transaction), and
 // the prune never takes a row a workstation that asked since its floor has yet to hear of: a change
 // committed after that workstation's last question is told as news of its table alone; a writer
 // open across prunes keeps its row until it ended and the others heard of it; a workstation that
@@ -588,6 +597,9 @@ TEST_F(ServerNewsTest, ThePruneTakesWhatIsTenMinutesOldAndNothingAWorkstationHas
         EXPECT_NE(DataRoleSession(target).Refusal(lock), "");
     }
     PruneTenMinutesOn(pruner);
+    DataRoleSession heldPrune(target);
+    AgeNewsMarks();
+    heldPrune.Run("BEGIN; SELECT qor_news_prune()");
 
     EXPECT_EQ(TablesMoved(*workstation, tables, [&] {
         other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
@@ -628,7 +640,7 @@ TEST_F(ServerNewsTest, APruneTakesABoundedBatchAndTheNextQuestionTheNext)
     ASSERT_GE(rows, 30 * perTransaction);
     DataRoleSession pruner(target);
     PruneTenMinutesOn(pruner);  // takes the snapshot that sees them all ended
-    qor::test::RunAsSuperuser(target.database, "UPDATE qor_dd_news_marks SET taken = taken - interval '11 minutes'");
+    AgeNewsMarks();
     EXPECT_EQ(pruner.Value("SELECT qor_news_prune()"), "t");
     const int afterOne = RecordRows().toInt();
     EXPECT_GE(afterOne, rows - postgres::kNewsPrunedAtOnce - perTransaction);

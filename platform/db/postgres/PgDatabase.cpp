@@ -22,24 +22,28 @@ constexpr int kCachedTexts = 500;
 // The question about others' commits, as one row: the server's snapshot; this session's own
 // transaction where it has one (its end is no news of others); the structure's stamp; whether every
 // table is to be taken as changed; and the tables written by the transactions of others that ended
-// since the snapshot seen last ($1, with this session's own transactions $2), as a JSON array.
+// since the snapshot seen last ($1, with this session's own transactions $2, and the one the
+// question runs in, whose own rows it sees), as a JSON array.
 // Only the rows that can be news are read, through the record's key: those of the transactions
 // running at that snapshot and of those begun after it, whatever the record holds besides; those
 // visible now are of transactions that ended since, at the statement's own snapshot, the one it
 // answers with. Too many rows to list, a first question, or a snapshot that does not see every
 // transaction the record's floor sees ended (their rows may be gone): every table.
 constexpr int kListedChanges = 20000;
+const QByteArray kNotOwn = " AND c.xid <> ALL ($2::text::xid8[])"
+                          " AND c.xid IS DISTINCT FROM pg_catalog.pg_current_xact_id_if_assigned()";
 const QByteArray kNewsFromRecord =
     "WITH seen AS ((SELECT c.table_name FROM qor_dd_changes c WHERE $1::text IS NOT NULL"
-    " AND c.xid >= pg_catalog.pg_snapshot_xmax($1::text::pg_snapshot) AND c.xid <> ALL ($2::text::xid8[])"
-    " ORDER BY c.xid LIMIT " + QByteArray::number(kListedChanges + 1) + ")"
+    " AND c.xid >= pg_catalog.pg_snapshot_xmax($1::text::pg_snapshot)" + kNotOwn
+    + " ORDER BY c.xid LIMIT " + QByteArray::number(kListedChanges + 1) + ")"
     " UNION ALL SELECT c.table_name FROM qor_dd_changes c"
-    " WHERE c.xid = ANY (ARRAY(SELECT pg_catalog.pg_snapshot_xip($1::text::pg_snapshot))) AND c.xid <> ALL ($2::text::xid8[]))"
+    " WHERE c.xid = ANY (ARRAY(SELECT pg_catalog.pg_snapshot_xip($1::text::pg_snapshot)))" + kNotOwn + ")"
     " SELECT pg_catalog.pg_current_snapshot()::text, pg_catalog.pg_current_xact_id_if_assigned()::text,"
     " (SELECT stamp FROM qor_dd_structure)::text, ($1::text IS NULL OR (SELECT count(*) FROM seen) > "
     + QByteArray::number(kListedChanges) + " OR (SELECT pg_catalog.pg_snapshot_xmax($1::text::pg_snapshot)"
     " < pg_catalog.pg_snapshot_xmax(s.floor) OR EXISTS (SELECT 1 FROM pg_catalog.pg_snapshot_xip($1::text::pg_snapshot) t"
-    " WHERE pg_catalog.pg_visible_in_snapshot(t, s.floor)) FROM qor_dd_news_sweep s))::text,"
+    " WHERE pg_catalog.pg_visible_in_snapshot(t, s.floor))"
+    " FROM (SELECT floor FROM qor_dd_news_sweep ORDER BY taken DESC, swept DESC LIMIT 1) s))::text,"
     " (SELECT json_agg(DISTINCT table_name) FROM seen)::text";
 // A catalogue before the record: every transaction another session ended is news of every table.
 const QByteArray kNewsFromSnapshot =
