@@ -443,7 +443,9 @@ TEST_F(ServerNewsTest, OnlyTheTablesOthersWroteMoveTheirVersions)
     EXPECT_EQ(workstation->SeenOthersTableVersion("Places"), othersPlaces);
 
     for (const char* forbidden : {"INSERT INTO qor_dd_changes VALUES ('1', 'places')", "DELETE FROM qor_dd_changes",
-                                  "UPDATE qor_dd_news_floor SET floor = '0'", "SELECT qor_table_changed()"}) {
+                                  "UPDATE qor_dd_news_floor SET floor = '0'", "SELECT qor_table_changed()",
+                                  "INSERT INTO qor_dd_news_sweep SELECT now(), pg_current_snapshot(), '0'",
+                                  "DELETE FROM qor_dd_news_sweep", "INSERT INTO qor_dd_news_marks SELECT now(), '1:1:'"}) {
         SCOPED_TRACE(forbidden);
         DataRoleSession dataRole(target);
         EXPECT_NE(dataRole.Refusal(forbidden), "");
