@@ -9,6 +9,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/postgres/PgCommitsSeen.h"
 #include "platform/db/postgres/PgDatabase.h"
+#include "platform/db/postgres/PgDdl.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestServer.h"
 
@@ -44,6 +45,14 @@ public:
         EXPECT_EQ(PQstatus(conn_.get()), CONNECTION_OK) << PQerrorMessage(conn_.get());
     }
     void Run(const char* sql) { PQclear(PQexec(conn_.get(), sql)); }
+    // The first value the statement answers with, as text; empty where it answers none.
+    QString Value(const char* sql)
+    {
+        PGresult* result = PQexec(conn_.get(), sql);
+        const QString value = PQntuples(result) > 0 ? QString::fromUtf8(PQgetvalue(result, 0, 0)) : QString();
+        PQclear(result);
+        return value;
+    }
     // The server's message where it refused the statement; empty where it ran.
     QString Refusal(const char* sql)
     {
@@ -136,7 +145,44 @@ uint64_t Exchanges(Database& db, const std::function<void()>& work)
     return db.RoundTrips() - before;
 }
 
-class ServerNewsTest : public test::ServerDatabaseTest {};
+class ServerNewsTest : public test::ServerDatabaseTest {
+protected:
+    // Which of the tables the news of others' commits moved for the workstation while the work ran,
+    // as it asks after it.
+    static QString TablesMoved(postgres::PgDatabase& workstation, const QStringList& tables, const std::function<void()>& work)
+    {
+        workstation.DataVersion();
+        std::vector<uint64_t> before;
+        for (const QString& table : tables)
+            before.push_back(workstation.SeenOthersTableVersion(table));
+        work();
+        workstation.DataVersion();
+        QStringList moved;
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            if (workstation.SeenOthersTableVersion(tables[i]) != before[size_t(i)])
+                moved << tables[i];
+        }
+        return moved.join(',');
+    }
+    // The record's prune as it runs ten minutes on: every snapshot it took is old enough to be its
+    // floor, and it runs until it has taken every row it may. Returns how many runs that took.
+    int PruneTenMinutesOn(DataRoleSession& session)
+    {
+        AgeNewsMarks();
+        int runs = 1;
+        while (session.Value("SELECT qor_news_prune()") == "t" && runs < 1000)
+            ++runs;
+        return runs;
+    }
+    QString RecordRows() { return NewsValue(*db, "SELECT count(*) FROM qor_dd_changes"); }
+    // Every snapshot the prunes took is ten minutes old, but for those a prune held open has
+    // locked: the server's clock cannot be moved.
+    void AgeNewsMarks()
+    {
+        qor::test::RunAsSuperuser(target.database, "UPDATE qor_dd_news_marks SET taken = taken - interval '11 minutes'"
+                                                   " WHERE ctid = ANY (ARRAY(SELECT ctid FROM qor_dd_news_marks FOR UPDATE SKIP LOCKED))");
+    }
+};
 
 }  // namespace
 
@@ -397,7 +443,9 @@ TEST_F(ServerNewsTest, OnlyTheTablesOthersWroteMoveTheirVersions)
     EXPECT_EQ(workstation->SeenOthersTableVersion("Places"), othersPlaces);
 
     for (const char* forbidden : {"INSERT INTO qor_dd_changes VALUES ('1', 'places')", "DELETE FROM qor_dd_changes",
-                                  "UPDATE qor_dd_news_floor SET floor = '0'", "SELECT qor_table_changed()"}) {
+                                  "UPDATE qor_dd_news_floor SET floor = '0'", "SELECT qor_table_changed()",
+                                  "INSERT INTO qor_dd_news_sweep SELECT now(), pg_current_snapshot(), '0'",
+                                  "DELETE FROM qor_dd_news_sweep", "INSERT INTO qor_dd_news_marks SELECT now(), '1:1:'"}) {
         SCOPED_TRACE(forbidden);
         DataRoleSession dataRole(target);
         EXPECT_NE(dataRole.Refusal(forbidden), "");
@@ -459,4 +507,195 @@ TEST_F(ServerNewsTest, ATableOpensAsTheServerDefinesItNowWhoeverChangedIt)
     EXPECT_EQ(fields(second), before + 1);
     EXPECT_EQ(fields(db), before + 1);
     EXPECT_EQ(Exchanges(*second, [&] { fields(second); }), opening) << "the stamp rides on the open's own read";
+}
+
+// The workstation's own writes, outside a transaction and in one, are no news of others even when
+// another session's commit ends in the same while (the news its own commit brings included): only
+// the other's table moves.
+TEST_F(ServerNewsTest, ItsOwnWritesAreNoNewsBesideAnothersCommit)
+{
+    const ServerTarget asData = test::AsDataRole(target);
+    auto workstation = std::shared_ptr<postgres::PgDatabase>(test::SecondSession(asData));
+    auto other = test::SecondSession(asData);
+    TAdsTable funeral;
+    funeral.SetDatabase(workstation);
+    funeral.SetTableName("Funeral");
+    funeral.Open();
+    const QStringList tables = {"Places", "Funeral"};
+    EXPECT_EQ(TablesMoved(*workstation, tables, [&] {
+        workstation->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Own, alone')");
+        workstation->Begin();
+        workstation->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Own, in a transaction')");
+        other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+        workstation->Commit();
+    }), "Places");
+    const uint64_t ownTable = workstation->SeenOthersTableVersion("Funeral");
+    EXPECT_EQ(CountFromFirst(funeral), 2);
+    other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Grove')");
+    workstation->ExecuteNative("UPDATE Funeral SET DeceasedName = 'Own, changed' WHERE DeceasedName = 'Own, alone'");
+    workstation->DataVersion();
+    EXPECT_EQ(workstation->SeenOthersTableVersion("Funeral"), ownTable) << "an own update beside another's commit";
+    EXPECT_EQ(CountFromFirst(funeral), 2);
+}
+
+// A transaction that writes several tables (a contract and its lines, one table again after
+// another) moves every table it wrote, and only those, for the other workstations.
+TEST_F(ServerNewsTest, EveryTableOneTransactionWroteMoves)
+{
+    const ServerTarget asData = test::AsDataRole(target);
+    auto workstation = test::SecondSession(asData);
+    auto other = test::SecondSession(asData);
+    const QStringList tables = {"Atneed", "AnXactions", "Places", "Funeral"};
+    struct Case {
+        const char* name;
+        std::vector<const char*> writes;
+        const char* moved;
+    };
+    const Case cases[] = {
+        {"a contract and its lines",
+         {"INSERT INTO Atneed (ID, FuneralNo) VALUES (1, 'F1')", "INSERT INTO AnXactions (ID, SaleCode) VALUES (1, 'L1')",
+          "INSERT INTO AnXactions (ID, SaleCode) VALUES (1, 'L2')"},
+         "Atneed,AnXactions"},
+        {"the first table again after another",
+         {"UPDATE Places SET Name = 'x'", "INSERT INTO Funeral (DeceasedName) VALUES ('Between')",
+          "INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')"},
+         "Places,Funeral"},
+        {"three tables, each once",
+         {"DELETE FROM AnXactions", "DELETE FROM Atneed", "DELETE FROM Places"}, "Atneed,AnXactions,Places"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TablesMoved(*workstation, tables, [&] {
+            other->Begin();
+            for (const char* write : c.writes)
+                other->ExecuteNative(write);
+            other->Commit();
+        }), c.moved);
+    }
+}
+
+// The record's rows go ten minutes on whatever a session of the data role holds open or locks (a
+// transaction left open, the prune's old lock, every lock it may take on the record's tables, a
+// prune of its own left open in its transaction), and
+// the prune never takes a row a workstation that asked since its floor has yet to hear of: a change
+// committed after that workstation's last question is told as news of its table alone; a writer
+// open across prunes keeps its row until it ended and the others heard of it; a workstation that
+// has not asked since the floor takes every table as changed.
+TEST_F(ServerNewsTest, ThePruneTakesWhatIsTenMinutesOldAndNothingAWorkstationHasYetToHear)
+{
+    const ServerTarget asData = test::AsDataRole(target);
+    auto workstation = test::SecondSession(asData);
+    auto other = test::SecondSession(asData);
+    DataRoleSession pruner(target);
+    DataRoleSession heldOpen(target);
+    DataRoleSession locker(target);
+    const QStringList tables = {"Places", "Funeral"};
+    heldOpen.Run("BEGIN; INSERT INTO Funeral (DeceasedName) VALUES ('Held open')");
+    locker.Run("SELECT pg_advisory_lock(3, 0)");
+    locker.Run("BEGIN; LOCK TABLE qor_dd_changes, qor_dd_news_sweep, qor_dd_news_floor IN ACCESS SHARE MODE");
+    for (const char* lock : {"SELECT * FROM qor_dd_news_sweep FOR UPDATE", "SELECT * FROM qor_dd_changes FOR KEY SHARE",
+                             "LOCK TABLE qor_dd_news_sweep IN ROW EXCLUSIVE MODE", "SELECT * FROM qor_dd_news_marks"}) {
+        SCOPED_TRACE(lock);
+        EXPECT_NE(DataRoleSession(target).Refusal(lock), "");
+    }
+    PruneTenMinutesOn(pruner);
+    DataRoleSession heldPrune(target);
+    AgeNewsMarks();
+    heldPrune.Run("BEGIN; SELECT qor_news_prune()");
+
+    EXPECT_EQ(TablesMoved(*workstation, tables, [&] {
+        other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+        PruneTenMinutesOn(pruner);
+    }), "Places") << "a change since the last question, the floor taken before it";
+    PruneTenMinutesOn(pruner);
+    EXPECT_EQ(RecordRows(), "0") << "the rows of every transaction that ended before the floor are gone";
+
+    EXPECT_EQ(TablesMoved(*workstation, tables, [&] {
+        heldOpen.Run("COMMIT");
+        PruneTenMinutesOn(pruner);
+    }), "Funeral") << "the writer left open across prunes";
+    PruneTenMinutesOn(pruner);
+    EXPECT_EQ(RecordRows(), "0") << "its row goes once a floor sees it ended";
+
+    EXPECT_EQ(TablesMoved(*workstation, tables, [&] {
+        other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Grove')");
+        PruneTenMinutesOn(pruner);
+        PruneTenMinutesOn(pruner);
+        EXPECT_EQ(RecordRows(), "0");
+    }), "Places,Funeral") << "idle past the floor: every table";
+    EXPECT_EQ(TablesMoved(*workstation, tables, [] {}), "") << "and then nothing more";
+}
+
+// One prune takes a bounded batch of the record's rows and says that it left some; a workstation
+// then prunes again at its next question rather than a minute on, until the record is down to what
+// is news to someone.
+TEST_F(ServerNewsTest, APruneTakesABoundedBatchAndTheNextQuestionTheNext)
+{
+    const ServerTarget asData = test::AsDataRole(target);
+    auto other = test::SecondSession(asData);
+    for (int id = 1; id <= 30; ++id)
+        other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, 'Place')", {Variant(id)});
+    constexpr int perTransaction = 200;
+    qor::test::RunAsSuperuser(target.database, QString("INSERT INTO qor_dd_changes SELECT c.xid, 'other' || n FROM"
+                                                       " qor_dd_changes c, generate_series(2, %1) n").arg(perTransaction));
+    const int rows = RecordRows().toInt();
+    ASSERT_GE(rows, 30 * perTransaction);
+    DataRoleSession pruner(target);
+    PruneTenMinutesOn(pruner);  // takes the snapshot that sees them all ended
+    AgeNewsMarks();
+    EXPECT_EQ(pruner.Value("SELECT qor_news_prune()"), "t");
+    const int afterOne = RecordRows().toInt();
+    EXPECT_GE(afterOne, rows - postgres::kNewsPrunedAtOnce - perTransaction);
+    EXPECT_LT(afterOne, rows);
+
+    auto workstation = test::SecondSession(asData);  // its first question prunes
+    const int afterOpen = RecordRows().toInt();
+    EXPECT_LT(afterOpen, afterOne);
+    workstation->DataVersion();
+    EXPECT_LT(RecordRows().toInt(), afterOpen) << "the next question went on";
+    for (int question = 0; question < rows / postgres::kNewsPrunedAtOnce + 2; ++question)
+        workstation->DataVersion();
+    EXPECT_EQ(RecordRows(), "0");
+}
+
+// A catalogue made before the record (or before its present form, or with a table whose writes
+// leave no record) is given it at the administrator's next open: then another session's commit is
+// news of the tables it wrote alone, every table's included. Until then a workstation takes any
+// commit of another as news of every table.
+TEST_F(ServerNewsTest, AnOlderCatalogueGetsTheRecordAtTheAdministratorsOpen)
+{
+    struct Case {
+        const char* name;
+        const char* older;
+    };
+    const Case cases[] = {
+        {"before the record", "DROP FUNCTION qor_table_changed() CASCADE; DROP FUNCTION qor_news_prune();"
+                              " DROP TABLE qor_dd_changes, qor_dd_news_sweep, qor_dd_news_marks, qor_dd_news_floor"},
+        {"a record whose floor is the oldest transaction running", "DROP TABLE qor_dd_news_sweep, qor_dd_news_marks"},
+        {"a table that leaves no record", "DROP TRIGGER \"places$news\" ON places; DROP TRIGGER \"places$newsall\" ON places"},
+    };
+    const QStringList tables = {"Places", "Funeral"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServerTarget older = qor::test::NewServerDatabase();
+        Database::Open(older.ToText(), test::FixtureTables()).reset();
+        qor::test::RunAsSuperuser(older.database, c.older);
+        const ServerTarget asData = test::AsDataRole(older);
+        auto other = test::SecondSession(asData);
+        {
+            auto before = test::SecondSession(asData);
+            const QString moved = TablesMoved(*before, tables, [&] {
+                other->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('Before')");
+            });
+            EXPECT_TRUE(moved == "Funeral" || moved == "Places,Funeral") << moved.toStdString();
+        }
+        test::SecondSession(older).reset();
+        auto workstation = test::SecondSession(asData);
+        EXPECT_EQ(TablesMoved(*workstation, tables, [&] {
+            other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+        }), "Places");
+        EXPECT_EQ(TablesMoved(*workstation, tables, [&] {
+            other->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('After')");
+        }), "Funeral");
+    }
 }

@@ -22,20 +22,29 @@ constexpr int kCachedTexts = 500;
 // The question about others' commits, as one row: the server's snapshot; this session's own
 // transaction where it has one (its end is no news of others); the structure's stamp; whether every
 // table is to be taken as changed; and the tables written by the transactions of others that ended
-// since the snapshot seen last ($1, with this session's own transactions $2), as a JSON array.
-// What ended is what the rows visible now and not in that snapshot say, read at the statement's
-// own snapshot, the one it answers with. Too many rows to list, a first question, or a snapshot
-// older than the record's floor: every table.
+// since the snapshot seen last ($1, with this session's own transactions $2, and the one the
+// question runs in, whose own rows it sees), as a JSON array.
+// Only the rows that can be news are read, through the record's key: those of the transactions
+// running at that snapshot and of those begun after it, whatever the record holds besides; those
+// visible now are of transactions that ended since, at the statement's own snapshot, the one it
+// answers with. Too many rows to list, a first question, or a snapshot that does not see every
+// transaction the record's floor sees ended (their rows may be gone): every table.
 constexpr int kListedChanges = 20000;
+const QByteArray kNotOwn = " AND c.xid <> ALL ($2::text::xid8[])"
+                          " AND c.xid IS DISTINCT FROM pg_catalog.pg_current_xact_id_if_assigned()";
 const QByteArray kNewsFromRecord =
-    "WITH seen AS (SELECT c.table_name FROM qor_dd_changes c WHERE $1::text IS NOT NULL"
-    " AND c.xid >= pg_catalog.pg_snapshot_xmin($1::text::pg_snapshot)"
-    " AND NOT pg_catalog.pg_visible_in_snapshot(c.xid, $1::text::pg_snapshot) AND c.xid <> ALL ($2::text::xid8[])"
-    " LIMIT " + QByteArray::number(kListedChanges + 1) + ")"
+    "WITH seen AS ((SELECT c.table_name FROM qor_dd_changes c WHERE $1::text IS NOT NULL"
+    " AND c.xid >= pg_catalog.pg_snapshot_xmax($1::text::pg_snapshot)" + kNotOwn
+    + " ORDER BY c.xid LIMIT " + QByteArray::number(kListedChanges + 1) + ")"
+    " UNION ALL SELECT c.table_name FROM qor_dd_changes c"
+    " WHERE c.xid = ANY (ARRAY(SELECT pg_catalog.pg_snapshot_xip($1::text::pg_snapshot)))" + kNotOwn + ")"
     " SELECT pg_catalog.pg_current_snapshot()::text, pg_catalog.pg_current_xact_id_if_assigned()::text,"
     " (SELECT stamp FROM qor_dd_structure)::text, ($1::text IS NULL OR (SELECT count(*) FROM seen) > "
-    + QByteArray::number(kListedChanges) + " OR pg_catalog.pg_snapshot_xmin($1::text::pg_snapshot)"
-    " < (SELECT floor FROM qor_dd_news_floor))::text, (SELECT json_agg(DISTINCT table_name) FROM seen)::text";
+    + QByteArray::number(kListedChanges) + " OR (SELECT pg_catalog.pg_snapshot_xmax($1::text::pg_snapshot)"
+    " < pg_catalog.pg_snapshot_xmax(s.floor) OR EXISTS (SELECT 1 FROM pg_catalog.pg_snapshot_xip($1::text::pg_snapshot) t"
+    " WHERE pg_catalog.pg_visible_in_snapshot(t, s.floor))"
+    " FROM (SELECT floor FROM qor_dd_news_sweep ORDER BY taken DESC, swept DESC LIMIT 1) s))::text,"
+    " (SELECT json_agg(DISTINCT table_name) FROM seen)::text";
 // A catalogue before the record: every transaction another session ended is news of every table.
 const QByteArray kNewsFromSnapshot =
     "SELECT pg_catalog.pg_current_snapshot()::text, pg_catalog.pg_current_xact_id_if_assigned()::text, ";
@@ -218,16 +227,18 @@ bool PgDatabase::WithNews(bool ask, const std::function<void()>& statement)
 }
 
 // One exchange, which also reads the structure's stamp. Where it cannot be read, it counts as a
-// change. The record's floor moves now and then, with a question made outside a transaction.
+// change. A question made outside a transaction takes a batch of the record's rows away at most
+// once a minute (qor_news_prune), and at the next question again where the batch left rows.
 void PgDatabase::AskNews()
 {
     NewsQuestion question = News();
     const auto now = std::chrono::steady_clock::now();
-    if (dictionary_.HasChangeLog() && connection_->Depth() == 0 && now >= nextPrune_) {
+    const bool prune = dictionary_.HasChangeLog() && connection_->Depth() == 0 && now >= nextPrune_;
+    if (prune)
         question.sql = "SELECT q.*, public.qor_news_prune()::text FROM (" + question.sql + ") q";
-        nextPrune_ = now + std::chrono::minutes(10);
-    }
     const std::optional<std::vector<QByteArray>> news = connection_->AskRow(question.sql, question.values);
+    if (prune)
+        nextPrune_ = news && news->size() > 5 && news->at(5) == "true" ? now : now + std::chrono::minutes(1);
     if (!news) {
         OthersMovedEveryTable();
         return;

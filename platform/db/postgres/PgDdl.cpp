@@ -380,25 +380,91 @@ QByteArray ServedTypes()
          + QByteArray::number(aftCiCharacter);
 }
 
+// The record's rows go by the server's snapshots, never by the oldest transaction still running,
+// so that a session left open in a transaction keeps only its own rows. A prune takes a snapshot
+// at most once a minute (qor_dd_news_marks); the newest one ten minutes old becomes the floor, and
+// the rows of every transaction that had ended when it was taken go. A workstation whose last
+// snapshot does not see all of those ended takes every table as changed. The rows go in batches of
+// a bounded size along the record's key, each prune going on from where the last stopped (swept),
+// so that no read pays for a large record and none walks again over the rows an earlier batch
+// deleted; below swept, only the rows of transactions running at the floor are left, and they go
+// once a later floor sees them ended.
+//
+// A prune runs in its caller's transaction, which the data role may keep open as long as it
+// likes: so no prune waits for another, nor needs what another holds. The floor and the sweep's
+// progress are rows added (qor_dd_news_sweep, the newest counts), never one row written again, and
+// a prune deletes only the rows it could lock at once: one held up leaves its rows to the others,
+// and its own floor counts only once it committed with its deletions. The floor of the older form
+// (qor_dd_news_floor), which workstations of that form compare the oldest transaction of their
+// last snapshot with, stands past every transaction: they take every commit of another as news of
+// every table.
+QByteArray NewsPruneScript()
+{
+    const QByteArray locked = " FOR UPDATE SKIP LOCKED";
+    return "CREATE TABLE IF NOT EXISTS qor_dd_news_floor (floor xid8 NOT NULL, next_floor xid8 NOT NULL,"
+           " moved timestamptz NOT NULL);"
+           "DELETE FROM qor_dd_news_floor;"
+           "INSERT INTO qor_dd_news_floor VALUES ('18446744073709551615', '18446744073709551615', 'infinity');"
+           "REVOKE ALL ON qor_dd_news_floor FROM PUBLIC;"
+           "GRANT SELECT ON qor_dd_news_floor TO PUBLIC;"
+           "CREATE TABLE IF NOT EXISTS qor_dd_news_marks (taken timestamptz NOT NULL, seen pg_snapshot NOT NULL);"
+           "CREATE INDEX IF NOT EXISTS qor_dd_news_marks_taken ON qor_dd_news_marks (taken);"
+           "REVOKE ALL ON qor_dd_news_marks FROM PUBLIC;"
+           // The first floor sees no transaction ended, so that nothing goes before the first ten minutes.
+           "CREATE TABLE IF NOT EXISTS qor_dd_news_sweep (taken timestamptz NOT NULL, floor pg_snapshot NOT NULL,"
+           " swept xid8 NOT NULL);"
+           "CREATE INDEX IF NOT EXISTS qor_dd_news_sweep_taken ON qor_dd_news_sweep (taken, swept);"
+           "INSERT INTO qor_dd_news_sweep SELECT '-infinity', '1:1:', '0' WHERE NOT EXISTS (SELECT 1 FROM qor_dd_news_sweep);"
+           "REVOKE ALL ON qor_dd_news_sweep FROM PUBLIC;"
+           "GRANT SELECT ON qor_dd_news_sweep TO PUBLIC;"
+           // The form that moved the floor to the oldest transaction running, which returned nothing.
+           "DROP FUNCTION IF EXISTS qor_news_prune();"
+           // True where rows are left for the next prune to take at once.
+           "CREATE FUNCTION qor_news_prune() RETURNS boolean LANGUAGE plpgsql"
+           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE state record; due record; upto xid8; reached xid8;"
+           " BEGIN"
+           "  SELECT s.taken, s.floor, s.swept INTO state FROM public.qor_dd_news_sweep s ORDER BY s.taken DESC, s.swept DESC LIMIT 1;"
+           "  IF NOT EXISTS (SELECT 1 FROM public.qor_dd_news_marks WHERE taken > now() - interval '1 minute') THEN"
+           "   INSERT INTO public.qor_dd_news_marks (taken, seen) VALUES (now(), pg_current_snapshot());"
+           "  END IF;"
+           "  IF state.swept >= pg_snapshot_xmax(state.floor) THEN"
+           "   SELECT m.taken, m.seen INTO due FROM public.qor_dd_news_marks m"
+           "    WHERE m.taken <= now() - interval '10 minutes' AND m.taken > state.taken ORDER BY m.taken DESC LIMIT 1;"
+           "   IF NOT FOUND THEN RETURN false; END IF;"
+           "   DELETE FROM public.qor_dd_changes WHERE ctid = ANY (ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
+           "    WHERE c.xid = ANY (ARRAY(SELECT pg_snapshot_xip(state.floor))) AND pg_visible_in_snapshot(c.xid, due.seen)"
+         + locked + "));"
+           "   DELETE FROM public.qor_dd_news_marks WHERE ctid = ANY (ARRAY(SELECT m.ctid FROM public.qor_dd_news_marks m"
+           "    WHERE m.taken <= due.taken" + locked + "));"
+           "   state.taken := due.taken;"
+           "   state.floor := due.seen;"
+           "  END IF;"
+           "  SELECT c.xid INTO upto FROM public.qor_dd_changes c WHERE c.xid >= state.swept"
+           "   AND c.xid < pg_snapshot_xmax(state.floor) ORDER BY c.xid OFFSET " + QByteArray::number(kNewsPrunedAtOnce - 1)
+         + " LIMIT 1;"
+           "  reached := CASE WHEN upto IS NULL THEN pg_snapshot_xmax(state.floor) ELSE (upto::text::numeric + 1)::text::xid8 END;"
+           "  DELETE FROM public.qor_dd_changes WHERE ctid = ANY (ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
+           "   WHERE c.xid >= state.swept AND c.xid < reached AND pg_visible_in_snapshot(c.xid, state.floor)" + locked + "));"
+           "  INSERT INTO public.qor_dd_news_sweep (taken, floor, swept) VALUES (state.taken, state.floor, reached);"
+           "  DELETE FROM public.qor_dd_news_sweep WHERE ctid = ANY (ARRAY(SELECT s.ctid FROM public.qor_dd_news_sweep s"
+           "   WHERE (s.taken, s.swept) < (state.taken, reached)" + locked + "));"
+           "  RETURN upto IS NOT NULL;"
+           " END $$;";
+}
+
 // Which tables each transaction wrote, kept by the transaction itself (the tables' news triggers),
 // so that a workstation re-reads a table only when a transaction that wrote it ended since it last
 // asked: the rows of the transactions that ended between two snapshots are those visible now and
 // not in the earlier snapshot. Only inserts, each keyed by its own transaction, so that no writer
 // waits for another; the data role reaches the record through the trigger alone, and a row it
-// writes there is a table its own transaction changed. Rows go once they are ten minutes past the
-// floor: a workstation whose last snapshot is older than the floor takes every table as changed.
+// writes there is a table its own transaction changed.
 QByteArray ChangeLogScript()
 {
     return "CREATE TABLE IF NOT EXISTS qor_dd_changes (xid xid8 NOT NULL, table_name text NOT NULL,"
            " PRIMARY KEY (xid, table_name));"
            "REVOKE ALL ON qor_dd_changes FROM PUBLIC;"
            "GRANT SELECT ON qor_dd_changes TO PUBLIC;"
-           "CREATE TABLE IF NOT EXISTS qor_dd_news_floor (floor xid8 NOT NULL, next_floor xid8 NOT NULL,"
-           " moved timestamptz NOT NULL);"
-           "INSERT INTO qor_dd_news_floor SELECT pg_snapshot_xmin(pg_current_snapshot()),"
-           " pg_snapshot_xmin(pg_current_snapshot()), now() WHERE NOT EXISTS (SELECT 1 FROM qor_dd_news_floor);"
-           "REVOKE ALL ON qor_dd_news_floor FROM PUBLIC;"
-           "GRANT SELECT ON qor_dd_news_floor TO PUBLIC;"
            "CREATE OR REPLACE FUNCTION qor_table_changed() RETURNS trigger LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
            " BEGIN"
@@ -412,18 +478,7 @@ QByteArray ChangeLogScript()
            "  RETURN NEW;"
            " END $$;"
            "REVOKE ALL ON FUNCTION qor_table_changed() FROM PUBLIC;"
-           // One session at a time moves the floor; the others go on at once.
-           "CREATE OR REPLACE FUNCTION qor_news_prune() RETURNS void LANGUAGE plpgsql"
-           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
-           " DECLARE next xid8;"
-           " BEGIN"
-           "  IF NOT pg_try_advisory_xact_lock(3, 0) THEN RETURN; END IF;"
-           "  SELECT next_floor INTO next FROM public.qor_dd_news_floor WHERE moved < now() - interval '10 minutes';"
-           "  IF NOT FOUND THEN RETURN; END IF;"
-           "  DELETE FROM public.qor_dd_changes WHERE xid < next;"
-           "  UPDATE public.qor_dd_news_floor SET floor = next, next_floor = pg_snapshot_xmin(pg_current_snapshot()),"
-           "   moved = now();"
-           " END $$;";
+         + NewsPruneScript();
 }
 
 }  // namespace

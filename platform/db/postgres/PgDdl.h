@@ -41,6 +41,9 @@ QByteArray PhysicalIndexName(const QString& table, const QString& index);
 // Drops what the tables' triggers of an older form called to notify the other sessions of a
 // change, with those triggers.
 QByteArray RowsChangedGoneScript();
+// The most rows of the record of the tables each transaction wrote that one prune deletes, beside
+// those of the last transaction it reaches; a prune that stops there leaves the rest to the next.
+constexpr int kNewsPrunedAtOnce = 2000;
 // The functions every table's triggers call and the table of draws they keep, made with the
 // catalogue and made again over an older form of them.
 QByteArray SupportFunctionsScript();

@@ -90,7 +90,7 @@ std::optional<DictionaryCatalogue::WholeCatalogue> PgDictionary::LoadWhole()
 bool PgDictionary::HasMetaTables()
 {
     const ResultSet found = connection_.Query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
-                                              " AND tablename IN ('qor_dd_tables', 'qor_dd_structure', 'qor_dd_changes')"
+                                              " AND tablename IN ('qor_dd_tables', 'qor_dd_structure', 'qor_dd_news_sweep')"
                                               " UNION ALL SELECT proname::text FROM pg_proc"
                                               " WHERE pronamespace = current_schema()::regnamespace"
                                               " AND proname = 'qor_write_mark'");
@@ -102,7 +102,7 @@ bool PgDictionary::HasMetaTables()
         tables = tables || row.at(0).AsString() == QLatin1String("qor_dd_tables");
         hasStructureStamp_ = hasStructureStamp_ || row.at(0).AsString() == QLatin1String("qor_dd_structure");
         hasWriteMarks_ = hasWriteMarks_ || row.at(0).AsString() == QLatin1String("qor_write_mark");
-        hasChangeLog_ = hasChangeLog_ || row.at(0).AsString() == QLatin1String("qor_dd_changes");
+        hasChangeLog_ = hasChangeLog_ || row.at(0).AsString() == QLatin1String("qor_dd_news_sweep");
     }
     return tables;
 }

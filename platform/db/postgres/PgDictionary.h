@@ -24,8 +24,9 @@ public:
     // The stamp of the structure (qor_dd_structure), which only the administrator's structure
     // changes move; catalogues made before it lack it until the administrator opens them.
     bool HasStructureStamp() const { return hasStructureStamp_; }
-    // The record of which tables each transaction wrote (qor_dd_changes, see ChangeLogScript),
-    // which catalogues made before it lack until the administrator opens them.
+    // The record of which tables each transaction wrote (qor_dd_changes, see ChangeLogScript) with
+    // the floor its prunes keep (qor_dd_news_sweep), which catalogues made before them lack until
+    // the administrator opens them.
     bool HasChangeLog() const { return hasChangeLog_; }
 
 protected:

@@ -193,7 +193,7 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
 // has not given yet, a table the ID counter serves whose rows do not move the counter past their
 // IDs (the counter then goes past the IDs it holds), and a catalogue without the structure's stamp
 // or the IDs kept out of the counter's way, or a table whose writes leave no record of the tables a
-// transaction wrote.
+// transaction wrote, or a record of an older form.
 void PgDatabase::RenewTableForms()
 {
     // Where the counters are of the older form (no table of draws), every table of the dictionary
@@ -215,12 +215,14 @@ void PgDatabase::RenewTableForms()
     // A catalogue whose tables told other sessions of their changes by notifications.
     const QByteArray notifying = "has_schema_privilege(current_schema(), 'CREATE') AND to_regproc('qor_rows_changed') IS NOT NULL";
     // A table whose writes leave no record of the tables its transactions wrote (a catalogue made
-    // before that record).
+    // before that record), and a record whose prunes keep every row a transaction left open holds
+    // back (one without the floor they keep now).
     const QByteArray unlogged =
         "SELECT t.name::text FROM qor_dd_tables t WHERE has_schema_privilege(current_schema(), 'CREATE')"
         " AND to_regclass(quote_ident(lower(t.name::text))) IS NOT NULL AND NOT EXISTS (SELECT 1 FROM pg_trigger g"
         " WHERE g.tgrelid = to_regclass(quote_ident(lower(t.name::text))) AND g.tgfoid = to_regproc('qor_table_changed'))"
-        " UNION SELECT '' WHERE has_schema_privilege(current_schema(), 'CREATE') AND to_regclass('qor_dd_changes') IS NULL";
+        " UNION SELECT '' WHERE has_schema_privilege(current_schema(), 'CREATE') AND (to_regclass('qor_dd_changes') IS NULL"
+        " OR to_regclass('qor_dd_news_sweep') IS NULL)";
     QByteArray servedPairs;
     for (const auto& [servedTable, servedField] : IdCounterServedFields())
         servedPairs += (servedPairs.isEmpty() ? "" : ", ") + QByteArray("(") + QuoteLiteral(FoldedName(servedTable)) + ", "
