@@ -17,6 +17,7 @@
 #include "platform/db/TAdsQuery.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QTextStream>
@@ -812,4 +813,13 @@ BENCHMARK(DrawsPastKeptOurs)->Name("ServerDrawsPastKept400/Ours")->Arg(0)->Arg(1
 BENCHMARK(DrawsPastKeptRaw)->Name("ServerDrawsPastKept400/Raw")->Arg(0)->Arg(10)->Arg(10000)->Arg(110000)
     ->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// With the application object a workstation runs with: a detail's rows read at its master's move
+// answer the walk that follows until its event loop waits again.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
