@@ -1,8 +1,8 @@
 // The server engine against raw libpq doing the same work on the same server, as a careful user
 // would: statements prepared once, every value of every row read and converted, the same rows
 // read at open. Opening a table and its first window, First and 10,000 Next, 1,000 Locates, a
-// query opened and walked, masters walked with their details (also while another table takes
-// commits without a pause), 20 counts (the same), 100 cases read as a case window reads them, edits (10,000 in one transaction,
+// query opened and walked, masters walked with their details (also shown beside them, and while
+// another table takes commits without a pause), 20 counts (the same), 100 cases read as a case window reads them, edits (10,000 in one transaction,
 // 1,000 each in its own) and inserts (1,000, 10,000 and 100,000 in one transaction; 1,000 each in
 // its own). The raw twin writes to plain tables of its own, without the engine's triggers, and
 // reads an inserted row back with its insert. The argument is the number of rows of the table
@@ -17,6 +17,7 @@
 #include "platform/db/TAdsQuery.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QTextStream>
@@ -519,7 +520,9 @@ std::unique_ptr<TAdsTable> OpenDetails(Data& data, TDataSource& masters)
     return details;
 }
 
-void MasterDetailOurs(benchmark::State& state)
+// shown: the details are shown beside their master (their controls on a data source, as a case
+// window shows a contract's lines), so that each move of the master reads them at once.
+void MasterDetailWalk(benchmark::State& state, bool shown)
 {
     Data& data = Shared(state.range(0));
     auto masters = OpenTable(data);
@@ -527,6 +530,8 @@ void MasterDetailOurs(benchmark::State& state)
     source.SetDataSet(masters.get());
     const std::unique_ptr<TAdsTable> linked = OpenDetails(data, source);
     TAdsTable& details = *linked;
+    TDataSource controls;
+    if (shown) controls.SetDataSet(&details);
     const uint64_t trips = data.db->RoundTrips();
     qor::bench::ResetPeak();
     for (auto _ : state) {
@@ -540,6 +545,9 @@ void MasterDetailOurs(benchmark::State& state)
     qor::bench::ReportPeak(state);
     ReportTrips(state, *data.db, trips);
 }
+
+void MasterDetailOurs(benchmark::State& state) { MasterDetailWalk(state, false); }
+void MasterDetailShownOurs(benchmark::State& state) { MasterDetailWalk(state, true); }
 
 void MasterDetailRaw(benchmark::State& state)
 {
@@ -682,8 +690,8 @@ void CaseReadsRaw(benchmark::State& state)
     qor::bench::ReportPeak(state);
 }
 
-// ---- 400 IDs drawn, each as a record's ID is drawn (a row of the counter's table posted, read and
-// deleted, in a transaction of its own), past IDs kept out of the counter's way: the argument is
+// ---- 400 IDs drawn, each as a record's ID is drawn (the counter's own draw, one exchange in a
+// transaction of its own), past IDs kept out of the counter's way: the argument is
 // how many are kept. They lie every other ID from the counter on, so that each of the first draws
 // (all 400 of them once 400 or more are kept) meets one and steps over it; the counter is put back
 // before each round.
@@ -761,18 +769,8 @@ void TimeDraws(benchmark::State& state, Kept& data, DrawOne drawOne)
 void DrawsPastKeptOurs(benchmark::State& state)
 {
     Kept& data = SharedKept(int(state.range(0)));
-    TAdsTable counter;
-    counter.SetDatabase(data.db);
-    counter.SetTableName("NextNumber");
-    counter.Open();
-    TField* id = counter.FieldByName("NextNumber");
     const uint64_t trips = data.db->RoundTrips();
-    TimeDraws(state, data, [&] {
-        counter.Insert();
-        counter.Post();
-        benchmark::DoNotOptimize(id->AsInteger());
-        counter.Delete();
-    });
+    TimeDraws(state, data, [&] { benchmark::DoNotOptimize(data.db->DrawAutoIncrement("NextNumber")); });
     ReportTrips(state, *data.db, trips);
 }
 
@@ -802,6 +800,8 @@ BENCHMARK(LocateOurs)->Name("ServerLocate1000/Ours")->Arg(Rows)->Unit(benchmark:
 BENCHMARK(LocateRaw)->Name("ServerLocate1000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailOurs)->Name("ServerMasterDetail1000/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailRaw)->Name("ServerMasterDetail1000/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailShownOurs)->Name("ServerMasterDetail1000Shown/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterDetailRaw)->Name("ServerMasterDetail1000Shown/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailBusyOurs)->Name("ServerMasterDetail1000Busy/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterDetailBusyRaw)->Name("ServerMasterDetail1000Busy/Raw")->Arg(Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(CountsOurs)->Name("ServerCounts20/Ours")->Arg(Rows)->Unit(benchmark::kMillisecond);
@@ -828,4 +828,13 @@ BENCHMARK(DrawsPastKeptOurs)->Name("ServerDrawsPastKept400/Ours")->Arg(0)->Arg(1
 BENCHMARK(DrawsPastKeptRaw)->Name("ServerDrawsPastKept400/Raw")->Arg(0)->Arg(10)->Arg(10000)->Arg(110000)
     ->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// With the application object a workstation runs with: a detail's rows read at its master's move
+// answer the walk that follows until its event loop waits again.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

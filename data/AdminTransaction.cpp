@@ -33,6 +33,12 @@ int AdminTransaction::Execute(const QString& sql, QWidget* log) {
     return rows;
 }
 
+bool AdminTransaction::ExecuteTogether(const QStringList& statements, QWidget* log) {
+    if (failed_) return false;
+    if (!QorAdsConnection::TryExecuteTogether(statements, log)) failed_ = true;
+    return !failed_;
+}
+
 bool AdminTransaction::Commit() {
     if (!begun_) return !failed_;
     if (failed_) {

@@ -26,6 +26,9 @@ public:
     // The rows the statement affected, or -1 when it failed (TryExecute reports it) or when an
     // earlier step failed (then it does not run).
     int Execute(const QString& sql, QWidget* log = nullptr);
+    // The statements as one step (see QorAdsConnection::TryExecuteTogether): false when they
+    // failed, or when an earlier step failed (then they do not run).
+    bool ExecuteTogether(const QStringList& statements, QWidget* log = nullptr);
     // Marks a step the caller ran itself (a post, a move) as failed; it has reported it.
     void Fail() { failed_ = true; }
     bool Failed() const { return failed_; }

@@ -8,6 +8,7 @@
 #include "foundation/SwapCursor.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/AdsErrors.h"
+#include "platform/db/Database.h"
 #include <QColor>
 #include <QDir>
 #include <exception>
@@ -138,18 +139,35 @@ QString& LastTryExecuteError() {
 
 QString QorAdsConnection::LastExecuteError() { return LastTryExecuteError(); }
 
+namespace {
+// Call inside a catch block only.
+void ReportExecuteError(const QString& sql, QWidget* log) {
+    LastTryExecuteError() = CurrentExceptionMessage();
+    const QString text = "Sql execution error: \n" + sql + "\n" + LastTryExecuteError();
+    ShowText(log, text);
+    if (!qor::TellLinkLoss("Sql execution error: " + sql)) ShowLogMessage(text);
+}
+}  // namespace
+
 int QorAdsConnection::TryExecute(const QString& sql, QWidget* log) {
-    int result = -1;
     try {
-        result = StatementConnection().Execute(sql);
+        return StatementConnection().Execute(sql);
     } catch (...) {
-        LastTryExecuteError() = CurrentExceptionMessage();
-        const QString text = "Sql execution error: \n" + sql + "\n" + LastTryExecuteError();
-        ShowText(log, text);
-        if (!qor::TellLinkLoss("Sql execution error: " + sql)) ShowLogMessage(text);
-        result = -1;
+        ReportExecuteError(sql, log);
+        return -1;
     }
-    return result;
+}
+
+bool QorAdsConnection::TryExecuteTogether(const QStringList& statements, QWidget* log) {
+    try {
+        QorAdsConnection& connection = StatementConnection();
+        if (!connection.IsConnected()) connection.SetConnected(true);
+        connection.Db().ExecuteTogether(statements);
+        return true;
+    } catch (...) {
+        ReportExecuteError(statements.join(";\n"), log);
+        return false;
+    }
 }
 
 QorAdsConnection* QorAdsConnection::GroupConnection() {

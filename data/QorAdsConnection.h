@@ -5,6 +5,7 @@
 // system's SQL statements on the administrator connection.
 #include "platform/db/TAdsConnection.h"
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -28,6 +29,9 @@ public:
     // Runs one statement on the administrator connection (inside a transaction of the group
     // connection, there): the rows affected, or -1 after "Sql execution error: " is logged.
     static int TryExecute(const QString& sql, QWidget* log);
+    // The same for statements that run as one whole, sent together where the engine can (one
+    // exchange with a server): false, with none of them kept, after the failure is logged.
+    static bool TryExecuteTogether(const QStringList& statements, QWidget* log);
     // The connection a group of writes (AdminTransaction) runs its transaction on: the shared data
     // connection, through which the tables post. On a server the two shared connections are two
     // sessions, and a group is one transaction only in the session its posts run in; a statement

@@ -76,34 +76,33 @@ QString DictionaryName(qor::db::Database& db, const QString& table, QString* fie
 
 namespace {
 
-int DrawFrom(QORTable& counter) {
-    counter.Insert();
-    counter.Post();
-    if (counter.PostFailed()) {
-        // The row never reached the table: nothing of ours to delete, and no ID to hand out. The
-        // post has told why (the counter held by another workstation, or used up), once.
-        counter.Cancel();
-        return 0;
+const QString DrawStep = QStringLiteral("Drawing a new record ID");
+
+// Call inside a catch block only.
+void ReportRefusedDraw() {
+    try {
+        throw;
+    } catch (const EDBEngineError& error) {
+        if (!qor::TellLinkLoss(error, DrawStep)) AdsShowError(error, DrawStep);
+    } catch (...) {
+        if (!qor::TellLinkLoss(DrawStep))
+            ShowLogMessage("Unable to get a new record ID: " + ErrorText(std::current_exception()));
     }
-    const int id = counter.FieldByName("NextNumber")->AsInteger();
-    // The cursor stands on the row just posted; no other row is touched.
-    counter.Delete();
-    return id;
 }
 
 }  // namespace
 
-// A draw that fails on the way (the link lost, the row's delete refused) hands out no ID, as a
-// refused one: inside the caller's transaction its row went with it, and the caller's record is
-// refused without losing what was typed. A row left behind holds an ID no one uses.
+// The counter is drawn on the shared connection, inside the caller's transaction when one is open,
+// in one step that leaves no row in the counter's table. A draw that is refused (the counter held
+// by another workstation, or used up) or fails on the way (the link lost) is told once and hands
+// out no ID: the caller's record is refused without losing what was typed.
 int GetNewID() {
-    auto table = TemporaryTable(AsDataFile("NextNumber"));
-    if (!table->Open()) return 0;  // the open has reported why
+    auto anchor = TemporaryTable(AsDataFile("NextNumber"));  // gives the draw the shared connection
     try {
-        return DrawFrom(*table);
+        anchor->CheckConnection();
+        return static_cast<int>(anchor->ConnectedDb().DrawAutoIncrement(anchor->TableName()));
     } catch (...) {
-        if (!qor::TellLinkLoss(QStringLiteral("Drawing a new record ID")))
-            ShowLogMessage("Unable to get a new record ID: " + ErrorText(std::current_exception()));
+        ReportRefusedDraw();
         return 0;
     }
 }

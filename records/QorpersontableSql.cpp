@@ -7,6 +7,7 @@
 #include "records/Qorpersontable.h"
 #include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
+#include "data/LinkLoss.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
 #include "foundation/Qorsql.h"
@@ -16,6 +17,7 @@
 #include "platform/db/TField.h"
 #include <QRegularExpression>
 #include <QStringList>
+#include <memory>
 
 namespace {
 
@@ -33,25 +35,43 @@ bool GroupOpen() {
     return group && group->TransactionActive();
 }
 
+// What a group tells when it fails: a statement refused, or the link to the server lost (the
+// whole group undone), or lost while the group was being committed (whether it was kept unknown).
+struct GroupTexts {
+    QString refused;
+    QString lost;
+    QString unknown;
+};
+
 // The statements of one merge or refresh as one administrator transaction (a savepoint inside
 // an outer one). Only the outermost group tells the user that it was undone: a nested group is
-// part of its caller's work, which reports once for the whole.
+// part of its caller's work, which reports once for the whole. A lost link is told once, by the
+// outermost group, in its words: what was saved before the group began stays saved, which the
+// engine's own message about the transaction it lost cannot say.
 class StatementGroup {
 public:
-    explicit StatementGroup(QString failureText)
-        : failureText_(std::move(failureText)),
+    explicit StatementGroup(GroupTexts texts)
+        : texts_(std::move(texts)),
           outermost_(!GroupOpen()),
-          transaction_(failureText_) {}
+          hold_(outermost_ ? std::make_unique<qor::LinkLossHold>() : nullptr),
+          transaction_(texts_.refused) {}
 
-    bool Failed() const { return transaction_.Failed(); }
+    // The transaction could not begin; it has reported why, unless the link was lost (then the
+    // group tells it).
+    bool Failed() {
+        if (transaction_.Failed()) TellHeldLoss();
+        return transaction_.Failed();
+    }
     // Rows affected, or -1 after TryExecute reported the failure; nothing runs after a failure.
     int Execute(const QString& sql) { return transaction_.Execute(sql); }
+    bool ExecuteTogether(const QStringList& statements) { return transaction_.ExecuteTogether(statements); }
     // A statement whose failure raises: the group is undone before the error goes on.
     int ExecuteDirect(const QString& sql) {
         try {
             return ::ExecuteDirect(sql);
         } catch (...) {
-            Fail(ErrorText(std::current_exception()));
+            if (qor::TellLinkLoss("Sql execution error: " + sql)) Fail();
+            else Fail(ErrorText(std::current_exception()));
             throw;
         }
     }
@@ -71,19 +91,42 @@ public:
 private:
     void Report(const QString& detail) {
         if (!outermost_ || reported_) return;
+        if (TellHeldLoss()) return;
         reported_ = true;
-        ShowLogMessage(detail.isEmpty() ? failureText_ : failureText_ + "\n" + detail);
+        ShowLogMessage(detail.isEmpty() ? texts_.refused : texts_.refused + "\n" + detail);
+    }
+    // True when the link was lost inside the group: it has been told, now or before the group.
+    bool TellHeldLoss() {
+        if (!hold_ || !hold_->Held()) return false;
+        const qor::LinkLossHold::Loss& loss = *hold_->Held();
+        hold_->MarkTold();
+        if (!reported_ && !loss.toldBefore) ShowLogMessage(loss.outcomeUnknown ? texts_.unknown : texts_.lost);
+        reported_ = true;
+        return true;
     }
 
-    QString failureText_;
+    GroupTexts texts_;
     bool outermost_ = true;
     bool reported_ = false;
+    std::unique_ptr<qor::LinkLossHold> hold_;
     qor::AdminTransaction transaction_;
 };
 
-QString MergeFailureText(int id, int foldId) {
-    return "Merging person " + Id(foldId) + " into person " + Id(id) +
-           " failed. Every change of the merge was undone; both persons are as they were.";
+const QString LinkLost = QStringLiteral("the connection to the database server was lost");
+
+GroupTexts MergeTexts(int id, int foldId) {
+    const QString merging = "Merging person " + Id(foldId) + " into person " + Id(id) + " failed";
+    const QString undone = QStringLiteral(" Every change of the merge was undone; both persons are as they were.");
+    return {merging + "." + undone, merging + ": " + LinkLost + "." + undone,
+            "Whether person " + Id(foldId) + " was merged into person " + Id(id) + " could not be told: " + LinkLost +
+                " while the merge was being saved. Look at both persons before merging them again."};
+}
+
+GroupTexts RefreshTexts(int id) {
+    const QString updating = "Updating the copies of person " + Id(id) + " failed";
+    return {updating + "; nothing was changed.", updating + ": " + LinkLost + "; nothing was changed.",
+            "Whether the copies of person " + Id(id) + " were updated could not be told: " + LinkLost +
+                " while they were being saved."};
 }
 
 // Runs the folds, then the copy. With folds, all form one transaction, and a failure rolls it
@@ -91,7 +134,7 @@ QString MergeFailureText(int id, int foldId) {
 // direct copy raises its error after the rollback.
 int FoldAndCopy(int id, int foldId, const QStringList& folds, const QString& copy, bool directCopy) {
     if (folds.isEmpty()) return directCopy ? ExecuteDirect(copy) : TryExecute(copy);
-    StatementGroup merge(MergeFailureText(id, foldId));
+    StatementGroup merge(MergeTexts(id, foldId));
     for (const QString& fold : folds)
         if (merge.Execute(fold) < 0) return merge.Fail();
     const int rows = directCopy ? merge.ExecuteDirect(copy) : merge.Execute(copy);
@@ -136,9 +179,7 @@ int SqlRemoveEmptyPersons(QWidget* log) {
 }
 
 bool SqlPersonUpdateAll(int id, int foldId) {
-    StatementGroup all(foldId != 0 && id != 0
-                           ? MergeFailureText(id, foldId)
-                           : "Updating the copies of person " + Id(id) + " failed; nothing was changed.");
+    StatementGroup all(foldId != 0 && id != 0 ? MergeTexts(id, foldId) : RefreshTexts(id));
     if (all.Failed()) return false;
     try {
         const bool done = SqlPersonUpdateFuneral(id, foldId) >= 0 &&
@@ -156,30 +197,57 @@ bool SqlPersonUpdateAll(int id, int foldId) {
     return all.Commit();
 }
 
-int SqlPersonUpdateErPerson(int id, int foldId) {
+namespace {
+
+Scope ErPersonScope(int id, int foldId) {
     const QString copy = "Update PersonEr set SearchName = LastFirstMiddle, PersonName = " + SqlMakePFml("Person") +
                          ", CityState = Substring(" + SqlMakeCityState() + ",1,40)" +
                          " from person inner join PersonEr on PersonEr.personid = person.personid";
-    const Scope scope = Scoped(copy, id, foldId, QStringLiteral("where PersonEr.personid = "),
-                               {FoldStatement("PersonEr", "personid", id, foldId)});
+    return Scoped(copy, id, foldId, QStringLiteral("where PersonEr.personid = "),
+                  {FoldStatement("PersonEr", "personid", id, foldId)});
+}
+
+Scope ErDeceasedScope(int id, int foldId) {
+    const QString copy = QStringLiteral(
+        "Update PersonEr set DeceasedName = LastFirstMiddle, PersonEr.deathdate = person.deathdate "
+        "from person inner join PersonEr on deceasedid = person.personid");
+    return Scoped(copy, id, foldId, QStringLiteral("where deceasedid = "),
+                  {FoldStatement("PersonEr", "deceasedid", id, foldId)});
+}
+
+Scope FuneralScope(int id, int foldId) {
+    const QString copy = QStringLiteral(
+        "Update Funeral set DeceasedName = LastFirstMiddle, Funeral.deathdate = person.deathdate "
+        "from person inner join Funeral on deceasedid = person.personid");
+    return Scoped(copy, id, foldId, QStringLiteral("where PersonId = "),
+                  {FoldStatement("Funeral", "deceasedid", id, foldId)});
+}
+
+// tableName is a plain name (IsPlainTableName).
+Scope ContractScope(const QString& tableName, int id, int foldId) {
+    const QString transactions =
+        tableName.toLower() == QLatin1String("preneed") ? QStringLiteral("PnXactions") : QStringLiteral("AnXactions");
+    const QString copy = "Update " + tableName + " set DeceasedName = LastFirstMiddle from person inner join " +
+                         tableName + " on deceasedid = personid";
+    return Scoped(copy, id, foldId, QStringLiteral("where PersonId = "),
+                  {FoldStatement(tableName, "deceasedid", id, foldId),
+                   FoldStatement(transactions, "deceasedid", id, foldId)});
+}
+
+}  // namespace
+
+int SqlPersonUpdateErPerson(int id, int foldId) {
+    const Scope scope = ErPersonScope(id, foldId);
     return FoldAndCopy(id, foldId, scope.folds, scope.copy, false);
 }
 
 int SqlPersonUpdateErDeceased(int id, int foldId) {
-    const QString copy = QStringLiteral(
-        "Update PersonEr set DeceasedName = LastFirstMiddle, PersonEr.deathdate = person.deathdate "
-        "from person inner join PersonEr on deceasedid = person.personid");
-    const Scope scope = Scoped(copy, id, foldId, QStringLiteral("where deceasedid = "),
-                               {FoldStatement("PersonEr", "deceasedid", id, foldId)});
+    const Scope scope = ErDeceasedScope(id, foldId);
     return FoldAndCopy(id, foldId, scope.folds, scope.copy, false);
 }
 
 int SqlPersonUpdateFuneral(int id, int foldId) {
-    const QString copy = QStringLiteral(
-        "Update Funeral set DeceasedName = LastFirstMiddle, Funeral.deathdate = person.deathdate "
-        "from person inner join Funeral on deceasedid = person.personid");
-    const Scope scope = Scoped(copy, id, foldId, QStringLiteral("where PersonId = "),
-                               {FoldStatement("Funeral", "deceasedid", id, foldId)});
+    const Scope scope = FuneralScope(id, foldId);
     return FoldAndCopy(id, foldId, scope.folds, scope.copy, true);
 }
 
@@ -188,13 +256,7 @@ int SqlPersonUpdateContract(const QString& tableName, int id, int foldId) {
         ShowLogMessage("\"" + tableName + "\" is not a contract table; no copies were updated.");
         return -1;
     }
-    const QString transactions =
-        tableName.toLower() == QLatin1String("preneed") ? QStringLiteral("PnXactions") : QStringLiteral("AnXactions");
-    const QString copy = "Update " + tableName + " set DeceasedName = LastFirstMiddle from person inner join " +
-                         tableName + " on deceasedid = personid";
-    const Scope scope = Scoped(copy, id, foldId, QStringLiteral("where PersonId = "),
-                               {FoldStatement(tableName, "deceasedid", id, foldId),
-                                FoldStatement(transactions, "deceasedid", id, foldId)});
+    const Scope scope = ContractScope(tableName, id, foldId);
     return FoldAndCopy(id, foldId, scope.folds, scope.copy, false);
 }
 
@@ -219,24 +281,23 @@ void SqlPersonChangeId(int, QWidget*) {}
 
 // ---- the propagation after a post
 
+// The five copies of the after-post step, in its order, go together: one exchange with a server.
 bool QORPersonTable::PropagateChanges(int personId) {
     const TField* lastFirstMiddle = FindField(QStringLiteral("LastFirstMiddle"));
     const QString name = lastFirstMiddle ? lastFirstMiddle->AsString() : QString();
-    StatementGroup propagation("The changes to " + (name.isEmpty() ? "person " + Id(personId) : name) +
-                               " were saved, but copying the name and date of death into the cases failed."
-                               " The cases still show the former values.");
+    const QString saved = "The changes to " + (name.isEmpty() ? "person " + Id(personId) : name) + " were saved";
+    const QString copying = QStringLiteral("the name and date of death were copied into the cases");
+    StatementGroup propagation({saved + ", but copying the name and date of death into the cases failed."
+                                        " The cases still show the former values.",
+                                saved + ", but " + LinkLost + " while " + copying + ". The cases still show the former values.",
+                                saved + ", but whether " + copying + " could not be told: " + LinkLost +
+                                    " while they were being saved."});
     if (propagation.Failed()) return false;
-    try {
-        const bool done = SqlPersonUpdateContract("Atneed", personId, 0) >= 0 &&
-                          SqlPersonUpdateContract("Preneed", personId, 0) >= 0 &&
-                          SqlPersonUpdateFuneral(personId, 0) >= 0 && SqlPersonUpdateErPerson(personId, 0) >= 0 &&
-                          SqlPersonUpdateErDeceased(personId, 0) >= 0;
-        if (!done) {
-            propagation.Fail();
-            return false;
-        }
-    } catch (...) {
-        propagation.Fail(ErrorText(std::current_exception()));
+    const QStringList copies = {ContractScope("Atneed", personId, 0).copy, ContractScope("Preneed", personId, 0).copy,
+                                FuneralScope(personId, 0).copy, ErPersonScope(personId, 0).copy,
+                                ErDeceasedScope(personId, 0).copy};
+    if (!propagation.ExecuteTogether(copies)) {
+        propagation.Fail();
         return false;
     }
     return propagation.Commit();

@@ -79,6 +79,14 @@ std::shared_ptr<Database> OpenShared(const QString& folderOrFile, const std::vec
 
 QString Database::AdaptSql(const QString& sql, const QStringList&) { return sql; }
 
+void Database::ExecuteTogether(const QStringList& statements)
+{
+    Transaction transaction(*this);
+    for (const QString& sql : statements)
+        Execute(sql);
+    transaction.Commit();
+}
+
 std::vector<std::vector<Variant>> Database::QueryNativeRows(const QString& sql, const std::vector<Variant>& params)
 {
     return QueryNative(sql, params).rows;
@@ -226,6 +234,19 @@ void Database::ReindexTable(const QString&) { NotSupported("ReindexTable"); }
 void Database::EmptyTable(const QString&) { NotSupported("EmptyTable"); }
 int64_t Database::NextAutoIncrement(const QString&) { NotSupported("NextAutoIncrement"); }
 void Database::SetAutoIncrementAtLeast(const QString&, int64_t) { NotSupported("SetAutoIncrementAtLeast"); }
+
+// A step that fails takes the row with it, so that no ID stays behind in the table.
+int64_t Database::DrawAutoIncrement(const QString& table)
+{
+    const QString name = QuoteSqlName(RequireTable(table)->name);
+    Transaction transaction(*this);
+    ExecuteNative("INSERT INTO " + name + " DEFAULT VALUES");
+    const int64_t drawn = LastInsertId();
+    ExecuteNative("DELETE FROM " + name + " WHERE rowid = ?", {Variant(drawn)});
+    transaction.Commit();
+    return drawn;
+}
+
 int64_t Database::HighestServedId() { NotSupported("HighestServedId"); }
 QString Database::IndexOrder(const TableDef&, const IndexDef&) { NotSupported("IndexOrder"); }
 std::unique_ptr<TableUse> Database::UseTable(const QString& table, bool exclusive)

@@ -51,6 +51,10 @@ public:
     // (?) . Execute returns the rows affected. Raise EADSDatabaseError.
     // "Execute Procedure sp_PackTable('t')" and "sp_Reindex('t', n)" run here too.
     virtual int Execute(const QString& sql, const std::vector<Variant>& params = {}) = 0;
+    // Writes without values in the server dialect, run in order as one whole: a raise at the first
+    // that fails, with none of them kept. Where each exchange waits on a server, they go together in
+    // one. (The default runs them one by one in a transaction of their own or a savepoint.)
+    virtual void ExecuteTogether(const QStringList& statements);
     virtual ResultSet Query(const QString& sql, const std::vector<Variant>& params = {}) = 0;
     // The same for SQL already in the engine's own dialect (the data-set layer builds these).
     virtual int ExecuteNative(const QString& sql, const std::vector<Variant>& params = {}) = 0;
@@ -183,6 +187,10 @@ public:
     // forward only.
     virtual int64_t NextAutoIncrement(const QString& table);
     virtual void SetAutoIncrementAtLeast(const QString& table, int64_t next);
+    // The next value of the table's auto-increment counter, drawn as an insert there draws it and
+    // leaving no row behind: inside the caller's transaction, which gives it back when rolled back.
+    // (The default inserts a row and deletes it again, in a transaction of its own or a savepoint.)
+    virtual int64_t DrawAutoIncrement(const QString& table);
     // The highest ID the tables the ID counter serves hold, as the counter goes past them: an ID
     // past the largest a workstation holds, or one the counter keeps out of its way, does not
     // count, so that no row stored far ahead moves the counter to the end. 0 when they hold none.

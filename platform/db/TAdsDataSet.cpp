@@ -470,7 +470,7 @@ void TAdsDataSet::MasterChanged() {
     if (!RebindMasterValues(movedMasterValues_)) ApplyConditions();
     // Shown beside its master, a detail is looked at from its first record, often no further:
     // that record alone is read, and a walk on reads the rest.
-    if (!FirstWhenLookedAt()) FirstReading(1);
+    if (!FirstWhenLookedAt()) FirstForMasterMove(1);
 }
 
 // When the master moves from one record to another and no key value is or was null, the

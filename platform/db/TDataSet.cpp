@@ -16,6 +16,7 @@
 #include "platform/db/TSmallintField.h"
 #include "platform/db/TStringField.h"
 #include "platform/db/TTimeField.h"
+#include "platform/db/WorkTurn.h"
 #include "platform/rtl/Exception.h"
 #include <algorithm>
 #include <cstdlib>
@@ -189,15 +190,26 @@ void TDataSet::FieldDestroyed(TField* field) { fields_.Remove(field); }
 
 void TDataSet::OpenCursor(int firstRows) {
     firstPending_ = false;
-    // A short first read pays only while nobody walks on from it; once a walk did, since the
-    // last first read, the next reads the opening window at once.
-    if (steppedOn_) firstRows = 0;
+    // A short first read pays only while nobody walks on from it; once a walk did, the first reads
+    // take the opening window at once, until one offers more than its first row and nobody walks on
+    // (a detail without rows, or with one, tells nothing of how it is looked at).
+    if (steppedOn_) walkedOn_ = true;
+    else if (offeredMore_) walkedOn_ = false;
+    if (walkedOn_) firstRows = 0;
     steppedOn_ = false;
     windowSize_ = firstRows > 0 ? firstRows : openingWindow_;
     bool end = false;
     std::vector<Row> rows = FetchWindow(nullptr, true, windowSize_, &end);
-    if (rows.empty()) SetEmpty();
-    else { SetWindow(std::move(rows), 0, true, end); recNo_ = 1; }
+    offeredMore_ = rows.size() > 1 || (!rows.empty() && !end);
+    if (rows.empty()) {
+        SetEmpty();
+        // What was found empty, and under which conditions, as for a window.
+        windowVersion_ = readVersion_;
+        windowConditions_ = Source().ConditionsVersion();
+    } else {
+        SetWindow(std::move(rows), 0, true, end);
+        recNo_ = 1;
+    }
     bof_ = true;
     eof_ = !hasRecord_;
     // The next window doubles this size: a walk on from a short first read reads the opening window.
@@ -206,6 +218,7 @@ void TDataSet::OpenCursor(int firstRows) {
 
 void TDataSet::CloseCursor() {
     firstPending_ = false;
+    masterMoveTurn_ = 0;
     SetEmpty();
     edit_ = Row();
     changed_.clear();
@@ -523,26 +536,38 @@ void TDataSet::First() { FirstReading(0); }
 
 // A window that begins with the first row, read under the same conditions, with nothing
 // changed since, already holds what First would read; so does one this call read itself (a
-// first read left for when it is looked at), which asks nothing more.
+// first read left for when it is looked at), which asks nothing more, and one a master's move
+// has just read or checked.
 void TDataSet::FirstReading(int rows) {
     const bool readHere = firstPending_;
+    const bool readForMaster = masterMoveTurn_ != 0 && masterMoveTurn_ == qor::db::CurrentWorkTurn();
     CheckActive();
     CheckBrowseMode();
     DoBeforeScroll();
-    const bool haveFirst = hasRecord_ && windowEndsBackward_ && !RecordFilterActive() &&
-                           windowConditions_ == Source().ConditionsVersion() &&
-                           (readHere ? WindowCurrent(false) : WindowCurrentForMove());
-    if (haveFirst) {
+    // A master's move that found no rows answers too.
+    const bool mayHaveFirst = hasRecord_ && windowEndsBackward_;
+    const bool mayStayEmpty = readForMaster && !hasRecord_ && state_ == dsBrowse;
+    const bool sameRows = (mayHaveFirst || mayStayEmpty) && !RecordFilterActive() &&
+                          windowConditions_ == Source().ConditionsVersion() &&
+                          (readHere || readForMaster ? WindowCurrent(false) : WindowCurrentForMove());
+    if (sameRows && mayHaveFirst) {
         BorrowCurrent(0);
         Prepare(current_);
         recNo_ = 1;
         bof_ = true;
         eof_ = false;
+    } else if (sameRows) {
+        SetEmpty();
     } else {
         OpenCursor(rows);
     }
     DataEvent(deDataSetChange);
     DoAfterScroll();
+}
+
+void TDataSet::FirstForMasterMove(int rows) {
+    FirstReading(rows);
+    masterMoveTurn_ = qor::db::CurrentWorkTurn();
 }
 
 bool TDataSet::FirstWhenLookedAt() {

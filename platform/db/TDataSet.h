@@ -220,6 +220,10 @@ protected:
     // First, its read (when it must read) taking only that many rows (0: the opening window);
     // a walk on from them reads the opening window.
     void FirstReading(int rows);
+    // The same for a detail whose master has just moved. Its rows were read with the news of
+    // every commit before them (or checked against it), so a First that follows before the program
+    // waits for the user again is answered from them, without asking the server whether they stand.
+    void FirstForMasterMove(int rows);
     int ColumnCount() const { return columnCount_; }
     int SlotCount() const { return slotCount_; }
     TField* FieldForColumn(int column) const;
@@ -314,6 +318,10 @@ private:
     int openingWindow_ = DefaultOpeningWindow;
     bool firstPending_ = false;
     bool steppedOn_ = false;  // a step forward since the last first read
+    bool walkedOn_ = false;   // the first reads are walked on from (see OpenCursor)
+    bool offeredMore_ = false;  // the last first read found more than its first row, or may have
+    // The work turn (see WorkTurn.h) in which a master's move read or checked the window; 0 for none.
+    uint64_t masterMoveTurn_ = 0;
     // What the window was read at, and whether rows lie beyond either end of it.
     uint64_t readVersion_ = 0;
     uint64_t windowVersion_ = 0;

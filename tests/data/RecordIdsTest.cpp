@@ -66,6 +66,22 @@ TEST_P(RecordIds, NewIdsIncreaseAndTheCounterTableStaysEmpty) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM NextNumber"), 0);
 }
 
+// A draw is one question to the server, in the caller's transaction or on its own.
+TEST_P(RecordIds, ADrawIsOneExchange) {
+    if (!qor::test::OnServer(*db)) GTEST_SKIP() << "a data folder makes no exchanges";
+    const int first = GetNewID();
+    ASSERT_GT(first, 0);
+    qor::db::Database& shared = QORTable::TrevalinConnection->Db();
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
+        if (inTransaction) shared.Begin();
+        const uint64_t before = shared.RoundTrips();
+        EXPECT_GT(GetNewID(), first);
+        EXPECT_EQ(shared.RoundTrips() - before, 1u);
+        if (inTransaction) shared.Commit();
+    }
+}
+
 TEST_P(RecordIds, NoIdIsHandedOutTwiceAfterRowsAreDeleted) {
     std::set<int> ids;
     for (int i = 0; i < 20; ++i) {
@@ -96,7 +112,7 @@ TEST_P(RecordIds, NoNewIdIsOneARecordHoldsAlready) {
 TEST_P(RecordIds, AFailedPostGivesNoIdAndDeletesNoOtherRow) {
     // A row left behind by another workstation stays; the counter cannot post (read-only file).
     db->ExecuteNative("INSERT INTO NextNumber (NextNumber) VALUES (500)");
-    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON NextNumber", "disk full");
+    qor::test::CreateRefusingTrigger(*db, "refuse", qor::test::IdDrawEvent(*db), "disk full");
     Script().ExpectEngineError("");
     EXPECT_EQ(GetNewID(), 0);
     EXPECT_EQ(Script().Shown().size(), 1u) << "the refusal is told once";

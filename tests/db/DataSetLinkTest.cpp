@@ -6,6 +6,8 @@
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include "tests/support/EngineData.h"
+#include "tests/support/EngineSql.h"
+#include <QAbstractEventDispatcher>
 
 using namespace qor::test;
 
@@ -414,6 +416,39 @@ TEST_P(DataSetLinks, ARecordDeletedOrEditedElsewhereIsNotLostSilently) {
     db->ExecuteNative("DELETE FROM People WHERE ID = 2");  // by a statement, past the record lock
     EXPECT_THROW(first->Post(), EDatabaseError);
     EXPECT_EQ(first->State(), dsEdit);  // the change is still there to save elsewhere
+}
+
+// A detail shown beside its master (its controls on a data source, as a form shows them) reads its
+// rows as the master moves. A walk of them that follows, from the first record, is answered from
+// those rows, with no exchange of its own, an empty detail's too; once the program has waited for
+// the user, the first record asks again whether they still stand.
+TEST_P(DataSetLinks, ADetailWalkedRightAfterItsMastersMoveAsksNothingMore) {
+    AddPeople();
+    AddOrders();
+    AddOrder(3, "2024-02-02", 31);
+    AddOrder(3, "2024-02-03", 32);
+    auto people = Table("People", "ID");
+    TDataSource master;
+    master.SetDataSet(people.get());
+    auto orders = Table("Orders", "PERSONID");
+    orders->SetMasterSource(&master);
+    orders->SetMasterFields("ID");
+    TDataSource shown;
+    shown.SetDataSet(orders.get());
+    people->Open();
+    orders->Open();
+    EXPECT_EQ(Column(*orders, "Total"), QStringList({"11", "10"}));
+    const QStringList expected[] = {{}, {"30", "31", "32"}, {}, {"50"}};
+    for (const QStringList& totals : expected) {
+        people->Next();
+        const uint64_t before = db->RoundTrips();
+        EXPECT_EQ(Column(*orders, "Total"), totals);
+        EXPECT_EQ(db->RoundTrips(), before) << "person " << people->FieldByName("ID")->AsInteger();
+    }
+    emit QAbstractEventDispatcher::instance()->aboutToBlock();  // the program waits for the user
+    const uint64_t before = db->RoundTrips();
+    orders->First();
+    EXPECT_EQ(db->RoundTrips() - before, OnServer(*db) ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetLinks, qor::test::AllEngines(), qor::test::EngineTestName);

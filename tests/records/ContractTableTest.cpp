@@ -62,7 +62,7 @@ TEST_P(ContractTable, NewContractsFollowTheGreatestNumberInView)
 // at the insert.
 TEST_P(ContractTable, ANewContractWithoutAnIdIsNotStored)
 {
-    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON NextNumber", "disk full");
+    qor::test::CreateRefusingTrigger(*db, "refuse", qor::test::IdDrawEvent(*db), "disk full");
     auto contracts = Contracts();
     Script().ExpectEngineError("disk full");
     contracts->Insert();

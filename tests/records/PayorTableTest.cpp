@@ -39,7 +39,7 @@ protected:
 // When the counter gives no ID, the payor would be stored as 0 and found by no link row: the
 // post is refused and what was typed stays in the row. The refusal was told once, at the insert.
 TEST_P(PayorTable, ANewPayorWithoutAnIdIsNotStored) {
-    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON NextNumber", "disk full");
+    qor::test::CreateRefusingTrigger(*db, "refuse", qor::test::IdDrawEvent(*db), "disk full");
     QORPayorTable payors;
     ASSERT_TRUE(payors.Open());
     Script().ExpectEngineError("disk full");

@@ -9,6 +9,8 @@
 #include "foundation/Hebrewdate.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/IdRange.h"
+#include "platform/db/ServerTarget.h"
+#include "tests/support/TestServer.h"
 #include "platform/db/TField.h"
 
 using qor::test::PersonFixture;
@@ -171,8 +173,9 @@ TEST_P(PersonTable, FailedPropagationIsReportedAndUndone) {
         const char* trigger;
         const char* sqlError;  // TryExecute's own report, when the statement runs through it
     };
+    // The copies go together, so whichever is refused, the statement that failed is logged.
     const Case cases[] = {
-        {"funeral copy", "Funeral", "BEFORE UPDATE ON Funeral", nullptr},
+        {"funeral copy", "Funeral", "BEFORE UPDATE ON Funeral", "Sql execution error"},
         {"last link copy", "PersonEr", "BEFORE UPDATE OF DeceasedName ON PersonEr", "Sql execution error"},
     };
     for (const Case& c : cases) {
@@ -197,6 +200,94 @@ TEST_P(PersonTable, FailedPropagationIsReportedAndUndone) {
         for (const auto& shown : Script().Shown())
             EXPECT_FALSE(shown.text.contains("Error Posting")) << shown.text.toStdString();
     }
+}
+
+// The link lost while the name is copied into the cases is told once, and truly: after a post
+// of its own the person is saved and the cases are not; inside the caller's transaction nothing is
+// saved. Cut at the copies, and at their commit.
+TEST_P(PersonTable, ALinkLostWhileTheNameIsCopiedIsToldOnceAsWhatItUndid) {
+    if (GetParam() != qor::test::Engine::Postgres) GTEST_SKIP() << "a data folder has no link to lose";
+    struct Case {
+        const char* name;
+        bool atCommit;
+        bool inTransaction;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"at the copies", false, false, "were saved, but the connection to the database server was lost"},
+        {"at their commit", true, false, "were saved, but"},
+        {"inside the caller's transaction", false, true, "the whole transaction was undone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qor::test::DropTrigger(*db, "cut", "Funeral");
+        Exec("DELETE FROM Person");
+        Exec("DELETE FROM Funeral");
+        Exec("DELETE FROM Atneed");
+        Exec("DELETE FROM Preneed");
+        Exec("DELETE FROM PersonEr");
+        AddCase();
+        auto people = OpenOn(7);
+        qor::test::CreateTrigger(*db, "cut", "BEFORE UPDATE ON Funeral", {}, {},
+                                 "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(30);");
+        if (c.atCommit) {
+            qor::test::DropTrigger(*db, "cut", "Funeral");
+            Exec("CREATE CONSTRAINT TRIGGER cut AFTER UPDATE ON Funeral DEFERRABLE INITIALLY DEFERRED "
+                 "FOR EACH ROW EXECUTE FUNCTION cut()");
+        }
+        if (c.inTransaction) QORTable::TrevalinConnection->BeginTransaction();
+        const size_t shownBefore = Script().Shown().size();
+        Script().ExpectMessage(c.told);
+        people->Edit();
+        people->FieldByName("FirstName")->SetAsString("Anne");
+        people->Post();
+        if (c.inTransaction) QORTable::TrevalinConnection->Rollback();
+        EXPECT_EQ(Script().Shown().size(), shownBefore + 1) << Script().ShownTexts().join('|').toStdString();
+        EXPECT_EQ(Text("SELECT FirstName FROM Person WHERE PersonID = 7"), c.inTransaction ? "Ann" : "Anne");
+        EXPECT_EQ(StaleCopies(), 5);
+    }
+    qor::test::DropTrigger(*db, "cut", "Funeral");
+}
+
+// The exchanges with the server of both shared connections so far.
+uint64_t SharedExchanges() {
+    uint64_t exchanges = 0;
+    const qor::db::Database* counted = nullptr;
+    for (QorAdsConnection* connection : {QORTable::TrevalinConnection, QORTable::AdssysConnection}) {
+        if (!connection || !connection->IsConnected() || &connection->Db() == counted) continue;
+        counted = &connection->Db();
+        exchanges += connection->Db().RoundTrips();
+    }
+    return exchanges;
+}
+
+// A person added at a workstation: the ID drawn in one exchange, the row stored (and handed back)
+// in one, and the five copies of the name sent together in one, with their transaction's begin and
+// commit; an edit adds the record's lock and its reading under it, and its release. The first add
+// also reads the definitions of the tables the copies name. A piece sent on its own again shows.
+TEST_P(PersonTable, APersonAddedCostsItsStepsAndNoMore) {
+    if (GetParam() != qor::test::Engine::Postgres) GTEST_SKIP() << "a data folder makes no exchanges";
+    AddCase();
+    auto people = People();
+    ASSERT_TRUE(people->Open());
+    const auto add = [&](const QString& last) {
+        people->Insert();
+        people->FieldByName("LastName")->SetAsString(last);
+        people->FieldByName("FirstName")->SetAsString("Ann");
+        people->Post();
+        EXPECT_FALSE(people->PostFailed());
+    };
+    add("First");
+    const uint64_t before = SharedExchanges();
+    add("Second");
+    const uint64_t added = SharedExchanges() - before;
+    EXPECT_LE(added, 5u);
+    const uint64_t beforeEdit = SharedExchanges();
+    people->Edit();
+    people->FieldByName("FirstName")->SetAsString("Anne");
+    people->Post();
+    EXPECT_LE(SharedExchanges() - beforeEdit, 9u);
+    EXPECT_EQ(Int("SELECT count(*) FROM Person WHERE LastFirstMiddle IN ('First, Ann', 'Second, Anne')"), 2);
 }
 
 TEST_P(PersonTable, RowWithoutAValidIdIsReportedAndNotStored) {
@@ -246,11 +337,11 @@ TEST_P(PersonTable, AnIdTheCounterRefusesIsToldOnceAndNothingIsStored) {
     EXPECT_EQ(Int("SELECT count(*) FROM Person"), 0);
 }
 
-// A draw that fails on the way (its counter row's delete refused; on the server, the link lost
-// at that step, outside a transaction or inside the caller's) is a refused draw: the failure is
-// told once, as what it is, nothing escapes the insert, what was typed stays and nothing is
-// stored. Inside a transaction the steps after the lost link (another table opened, the post)
-// fail for the same reason and say nothing more.
+// A draw that fails on the way (refused at its last step: in a data folder its counter row's
+// delete; on the server, the link lost at that step, outside a transaction or inside the caller's)
+// is a refused draw: the failure is told once, as what it is, nothing escapes the insert, what was
+// typed stays and nothing is stored. Inside a transaction the steps after the lost link (another
+// table opened, the post) fail for the same reason and say nothing more.
 TEST_P(PersonTable, ADrawThatFailsOnTheWayIsToldOnceAndEscapesNothing) {
     struct Case {
         const char* name;
@@ -258,22 +349,29 @@ TEST_P(PersonTable, ADrawThatFailsOnTheWayIsToldOnceAndEscapesNothing) {
         bool inTransaction;
         const char* told;
     };
-    const Case cases[] = {{"the delete refused", false, false, "the counter row stays"},
-                          {"the link lost", true, false, "was lost while a change was being stored"},
+    const Case cases[] = {{"refused on the way", false, false, "the counter row stays"},
+                          {"the link lost", true, false, "was lost; nothing was changed"},
                           {"the link lost inside a transaction", true, true, "the whole transaction was undone"}};
     for (const Case& c : cases) {
         if (c.endsSession && GetParam() != qor::test::Engine::Postgres) continue;
         SCOPED_TRACE(c.name);
         auto people = People();
         ASSERT_TRUE(people->Open());
+        const QString lastStep = qor::test::IdDrawEvent(*db, true);
+        // The server draws in a function that runs with the administrator's rights, which may not
+        // end the workstation's session: the superuser's may.
         if (c.endsSession)
-            qor::test::CreateTrigger(*db, "cut", "BEFORE DELETE ON NextNumber", {}, {},
-                                     "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(30);");
+            qor::test::RunAsSuperuser(qor::db::ServerTarget::FromText(location)->database,
+                                      "CREATE OR REPLACE FUNCTION cut_session() RETURNS trigger LANGUAGE plpgsql "
+                                      "SECURITY DEFINER AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                      "PERFORM pg_sleep(30); RETURN NEW; END $$; CREATE TRIGGER cut " + lastStep +
+                                      " FOR EACH ROW EXECUTE FUNCTION cut_session()");
         else
-            qor::test::CreateRefusingTrigger(*db, "cut", "BEFORE DELETE ON NextNumber", "the counter row stays");
+            qor::test::CreateRefusingTrigger(*db, "cut", lastStep, "the counter row stays");
         if (c.inTransaction) QORTable::TrevalinConnection->BeginTransaction();
         const size_t shownBefore = Script().Shown().size();
-        Script().ExpectMessage(c.told);
+        if (c.endsSession) Script().ExpectMessage(c.told);
+        else Script().ExpectEngineError(c.told);
         EXPECT_NO_THROW(people->Insert());
         people->FieldByName("LastName")->SetAsString("Public");
         if (c.inTransaction) {
@@ -287,8 +385,8 @@ TEST_P(PersonTable, ADrawThatFailsOnTheWayIsToldOnceAndEscapesNothing) {
         EXPECT_EQ(Script().Shown().size(), shownBefore + 1) << Script().ShownTexts().join('|').toStdString();
         people->Cancel();
         if (c.inTransaction) QORTable::TrevalinConnection->Rollback();
-        qor::test::DropTrigger(*db, "cut", "NextNumber");
-        Exec("DELETE FROM NextNumber");
+        qor::test::DropTrigger(*db, "cut", qor::test::IdDrawTable(*db));
+        EXPECT_EQ(Int("SELECT count(*) FROM NextNumber"), 0) << "no draw leaves a row behind";
     }
     EXPECT_EQ(Int("SELECT count(*) FROM Person"), 0);
 }
@@ -298,11 +396,11 @@ TEST_P(PersonTable, ADrawThatFailsOnTheWayIsToldOnceAndEscapesNothing) {
 TEST_P(PersonTable, AfterARefusedDrawAMissingIdIsReportedAgain) {
     auto people = People();
     ASSERT_TRUE(people->Open());
-    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE DELETE ON NextNumber", "the counter row stays");
-    Script().ExpectMessage("the counter row stays");
+    qor::test::CreateRefusingTrigger(*db, "refuse", qor::test::IdDrawEvent(*db, true), "the counter row stays");
+    Script().ExpectEngineError("the counter row stays");
     people->Insert();
     people->Cancel();
-    qor::test::DropTrigger(*db, "refuse", "NextNumber");
+    qor::test::DropTrigger(*db, "refuse", qor::test::IdDrawTable(*db));
     people->Insert();
     EXPECT_GT(people->FieldByName("PersonID")->AsInteger(), 0);
     people->FieldByName("PersonID")->SetAsInteger(0);

@@ -72,4 +72,16 @@ void DropTrigger(db::Database& db, const QString& name, const QString& table)
                                   : "DROP TRIGGER IF EXISTS " + name);
 }
 
+QString IdDrawEvent(db::Database& db, bool atDelete)
+{
+    if (OnServer(db))
+        return QStringLiteral("BEFORE INSERT ON qor_dd_drawn");
+    return (atDelete ? QStringLiteral("BEFORE DELETE ON ") : QStringLiteral("BEFORE INSERT ON ")) + IdDrawTable(db);
+}
+
+QString IdDrawTable(db::Database& db)
+{
+    return OnServer(db) ? QStringLiteral("qor_dd_drawn") : QStringLiteral("NextNumber");
+}
+
 }  // namespace qor::test

@@ -34,4 +34,11 @@ void CreateRefusingTrigger(db::Database& db, const QString& name, const QString&
                            const QString& condition = {});
 void DropTrigger(db::Database& db, const QString& name, const QString& table);
 
+// Where a trigger stops a draw of the ID counter (the refusal or the cut a test stands in for): a
+// data folder draws by a row of the counter's table, inserted (atDelete false) and deleted again;
+// the server draws without a row there, and records each draw as it makes it.
+QString IdDrawEvent(db::Database& db, bool atDelete = false);
+// The table that event is on, for DropTrigger.
+QString IdDrawTable(db::Database& db);
+
 }  // namespace qor::test

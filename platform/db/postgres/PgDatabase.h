@@ -27,6 +27,7 @@ public:
 
     QString FilePath() const override { return target_.ToText(); }
     int Execute(const QString& sql, const std::vector<Variant>& params = {}) override;
+    void ExecuteTogether(const QStringList& statements) override;
     ResultSet Query(const QString& sql, const std::vector<Variant>& params = {}) override;
     int ExecuteNative(const QString& sql, const std::vector<Variant>& params = {}) override;
     ResultSet QueryNative(const QString& sql, const std::vector<Variant>& params = {}) override;
@@ -85,6 +86,7 @@ public:
     void EmptyTable(const QString& table) override;
     int64_t NextAutoIncrement(const QString& table) override;
     void SetAutoIncrementAtLeast(const QString& table, int64_t next) override;
+    int64_t DrawAutoIncrement(const QString& table) override;
     int64_t HighestServedId() override;
     QString IndexOrder(const TableDef& table, const IndexDef& index) override;
 

@@ -352,6 +352,17 @@ void PgDatabase::SetAutoIncrementAtLeast(const QString& table, int64_t next)
                        {Variant(static_cast<int64_t>(next - 1))}, false, false);
 }
 
+// The draw an insert's trigger makes (qor_counter_take), on its own: one exchange, and no row to
+// delete again. A refused draw fails alone, and the caller's transaction goes on.
+int64_t PgDatabase::DrawAutoIncrement(const QString& table)
+{
+    const auto def = RequireTable(table);
+    CountedField(*def);
+    const auto guard = connection_->CallerStatements();
+    return connection_->Query("SELECT qor_counter_take(" + CounterName(def->name) + ")", {}, false, false)
+        .rows.at(0).at(0).AsInt64();
+}
+
 // A table of a data folder taken into the server's dictionary, as a table file is added to
 // one: the copy runs in one transaction, so a failed one leaves the dictionary as it was.
 void PgDatabase::ReplaceTableFrom(const QString& sourceFile, const QString& table)
