@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -107,6 +108,21 @@ private:
     std::unique_ptr<qor::UiServices> scripted_;
 };
 
+// What work hears where its session was lost and the server takes no new one: a lost link (told
+// once, not as an engine error), in a sentence that says why and that nothing was changed.
+void ExpectLostForWantOfAConnection(const std::function<void()>& work)
+{
+    try {
+        work();
+        ADD_FAILURE() << "the work went through while the server took no session";
+    } catch (const EADSDatabaseError& error) {
+        static const QRegularExpression told("^The database server \\S+ takes no new connection now: .* nothing was changed\\.$");
+        EXPECT_TRUE(error.Message.contains(told)) << error.Message.toStdString();
+        EXPECT_EQ(error.ACEErrorCode, EADSDatabaseError::ServerNotAvailable);
+        EXPECT_NE(error.LinkLoss, 0u) << "told as a lost link, not as an engine error";
+    }
+}
+
 class ServerLinkCheckTest : public test::ServerDatabaseTest {
 protected:
     // Every further session of the data role on the database is refused (53300).
@@ -118,6 +134,22 @@ protected:
     void TakeNewSessions()
     {
         RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" CONNECTION LIMIT -1").arg(target.database));
+    }
+    // A statement on a stalled link whose checks the server will not take: the user waits on at the
+    // first question and gives the link up at the second.
+    test::Refusal WaitOnceThenGiveUp()
+    {
+        test::CuttableLink link;
+        auto workstation = test::WorkstationThrough(link, target);
+        link.Stall();
+        RefuseNewSessions();
+        qor::test::Script()
+            .ExpectMessage("takes no new connection", IDRETRY)
+            .ExpectMessage("takes no new connection", IDCANCEL);
+        const test::Refusal failure = test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); });
+        link.Cut();
+        TakeNewSessions();
+        return failure;
     }
     void MakeLongStatement()
     {
@@ -184,16 +216,7 @@ TEST_F(ServerLinkCheckTest, AStalledLinkNoCheckCanReachIsToldWithinTheBound)
     const test::LinkBoundsFor bounds({std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::milliseconds(300),
                                       std::chrono::milliseconds(1200)});
     const test::ReconnectBoundsFor reconnect({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
-    test::CuttableLink link;
-    auto workstation = test::WorkstationThrough(link, target);
-    link.Stall();
-    RefuseNewSessions();
-    qor::test::Script()
-        .ExpectMessage("takes no new connection", IDRETRY)
-        .ExpectMessage("takes no new connection", IDCANCEL);
-    const test::Refusal failure = test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); });
-    link.Cut();
-    TakeNewSessions();
+    const test::Refusal failure = WaitOnceThenGiveUp();
     EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable) << failure.message.toStdString();
     const auto& shown = qor::test::Script().Shown();
     ASSERT_EQ(shown.size(), 2u) << qor::test::Script().ShownTexts().join('|').toStdString();
@@ -209,17 +232,8 @@ TEST_F(ServerLinkCheckTest, AfterWaitingOnTheUserIsAskedAgainABoundLater)
     const test::LinkBoundsFor bounds({std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::milliseconds(200),
                                       kUnchecked});
     const test::ReconnectBoundsFor reconnect({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
-    test::CuttableLink link;
-    auto workstation = test::WorkstationThrough(link, target);
-    link.Stall();
-    RefuseNewSessions();
     const MessagesTimed timed;
-    qor::test::Script()
-        .ExpectMessage("takes no new connection", IDRETRY)
-        .ExpectMessage("takes no new connection", IDCANCEL);
-    const test::Refusal failure = test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); });
-    link.Cut();
-    TakeNewSessions();
+    const test::Refusal failure = WaitOnceThenGiveUp();
     EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable) << failure.message.toStdString();
     const auto times = timed.Times();
     ASSERT_EQ(times.size(), 2u) << qor::test::Script().ShownTexts().join('|').toStdString();
@@ -243,15 +257,7 @@ TEST_F(ServerLinkCheckTest, AHeartbeatOnAStalledLinkNoCheckCanReachGivesItUpUnas
     link.Stall();
     test::AwaitServerState("false", [&] { return link.WorkstationEndedInStall(); });
     EXPECT_TRUE(qor::test::Script().Shown().empty()) << qor::test::Script().ShownTexts().join('|').toStdString();
-    try {
-        LinkValue(*workstation, "SELECT 1");
-        ADD_FAILURE() << "a session was made while the server took none";
-    } catch (const EADSDatabaseError& error) {
-        EXPECT_TRUE(error.Message.contains(QRegularExpression("^The database server \\S+ takes no new connection now")))
-            << error.Message.toStdString();
-        EXPECT_EQ(error.ACEErrorCode, EADSDatabaseError::ServerNotAvailable);
-        EXPECT_NE(error.LinkLoss, 0u) << "told as a lost link, not as an engine error";
-    }
+    ExpectLostForWantOfAConnection([&] { LinkValue(*workstation, "SELECT 1"); });
     link.Cut();
     TakeNewSessions();
     EXPECT_EQ(test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); }).message, "");
@@ -274,15 +280,8 @@ TEST_F(ServerLinkCheckTest, AStatementThatFindsTheHeartbeatOnAStalledLinkAsksThe
     link.Stall();
     test::AwaitServerState("false", [&] { return link.HoldsFromWorkstations(); });  // the heartbeat's statement
     qor::test::Script().ExpectMessage("takes no new connection", IDCANCEL);
-    try {
-        workstation->ExecuteNative("UPDATE Person SET LastName = 'Edited' WHERE LastName = 'Before'");
-        ADD_FAILURE() << "the change went through a stalled link";
-    } catch (const EADSDatabaseError& error) {
-        EXPECT_TRUE(error.Message.contains(QRegularExpression("^The database server \\S+ takes no new connection now")))
-            << error.Message.toStdString();
-        EXPECT_EQ(error.ACEErrorCode, EADSDatabaseError::ServerNotAvailable);
-        EXPECT_NE(error.LinkLoss, 0u) << "told as a lost link, not as an engine error";
-    }
+    ExpectLostForWantOfAConnection(
+        [&] { workstation->ExecuteNative("UPDATE Person SET LastName = 'Edited' WHERE LastName = 'Before'"); });
     link.Cut();
     TakeNewSessions();
     EXPECT_EQ(qor::test::Script().Shown().size(), 1u) << qor::test::Script().ShownTexts().join('|').toStdString();

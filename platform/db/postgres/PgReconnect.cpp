@@ -116,6 +116,7 @@ void PgConnection::EnsureLink()
     // words of why no new one was made, not as an engine error.
     if (!ReconnectWithin(CurrentReconnectBounds().serverBack)) {
         EADSDatabaseError failure = ConnectFailure(target_, settings_, QString::fromUtf8(PQerrorMessage(conn_)));
+        failure.Message += QStringLiteral(" The connection to it was lost before this step was sent; nothing was changed.");
         failure.LinkLoss = NextLinkLoss();
         throw failure;
     }
