@@ -16,11 +16,16 @@
 #include "platform/ui/MessageButtons.h"
 #include "platform/ui/UiServices.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace qor::db;
 using qor::test::NewServerDatabase;
@@ -42,6 +47,82 @@ public:
     CheckedSoon() : ScopedBounds({std::chrono::minutes(10), std::chrono::milliseconds(3000), kSilence, std::chrono::minutes(10)}) {}
 };
 
+// The scripted dialogs, with the moment each message box came: the time between two questions is
+// measured against the bound that sets it.
+class TimedMessages : public qor::UiServices {
+public:
+    using Clock = std::chrono::steady_clock;
+    TimedMessages() = default;
+    ~TimedMessages() override = default;
+    std::vector<Clock::time_point> Times() const
+    {
+        const std::lock_guard lock(mutex_);
+        return times_;
+    }
+    int MessageBox(const QString& text, const QString& caption, int flags) override
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            times_.push_back(Clock::now());
+        }
+        return scripted().MessageBox(text, caption, flags);
+    }
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool password) override
+    {
+        return scripted().InputQuery(caption, prompt, value, password);
+    }
+    bool OpenFile(const qor::FileDialogRequest& request, QString& path) override { return scripted().OpenFile(request, path); }
+    bool SaveFile(const qor::FileDialogRequest& request, QString& path) override { return scripted().SaveFile(request, path); }
+    bool SelectFolder(const QString& title, QString& folder) override { return scripted().SelectFolder(title, folder); }
+    bool SelectFont(QFont& font, QColor& color, const qor::ColorChooser& chooseColor) override
+    {
+        return scripted().SelectFont(font, color, chooseColor);
+    }
+    bool SelectColor(QColor& color) override { return scripted().SelectColor(color); }
+    bool PrintDialog(qor::PrintDialogRequest& request) override { return scripted().PrintDialog(request); }
+    int ExecModal(QDialog& form) override { return scripted().ExecModal(form); }
+    void BeginBusy() override { scripted().BeginBusy(); }
+    void EndBusy() override { scripted().EndBusy(); }
+    void Pause(int milliseconds) override { scripted().Pause(milliseconds); }
+    void ProcessMessages() override { scripted().ProcessMessages(); }
+    TDateTime Now() override { return scripted().Now(); }
+    bool DebuggerAttached() override { return scripted().DebuggerAttached(); }
+    void ShowEngineError(const QString& text) override { scripted().ShowEngineError(text); }
+
+private:
+    static qor::ScriptedUiServices& scripted() { return qor::test::Script(); }
+    mutable std::mutex mutex_;
+    std::vector<Clock::time_point> times_;
+};
+
+// Puts timed dialogs in place of the scripted ones for the scope's life.
+class MessagesTimed {
+public:
+    MessagesTimed() : scripted_(qor::SetUi(std::make_unique<TimedMessages>())) {}
+    ~MessagesTimed() { qor::SetUi(std::move(scripted_)); }
+    MessagesTimed(const MessagesTimed&) = delete;
+    MessagesTimed& operator=(const MessagesTimed&) = delete;
+    std::vector<TimedMessages::Clock::time_point> Times() const { return static_cast<TimedMessages&>(qor::ui()).Times(); }
+
+private:
+    std::unique_ptr<qor::UiServices> scripted_;
+};
+
+// What work hears where its session was lost and the server takes no new one: a lost link (told
+// once, not as an engine error), in a sentence that says why and that nothing was changed.
+void ExpectLostForWantOfAConnection(const std::function<void()>& work)
+{
+    try {
+        work();
+        ADD_FAILURE() << "the work went through while the server took no session";
+    } catch (const EADSDatabaseError& error) {
+        static const QRegularExpression told("^The database server \\S+ takes no new connection now: .* nothing was changed\\.$");
+        EXPECT_TRUE(error.Message.contains(told)) << error.Message.toStdString();
+        EXPECT_EQ(error.ACEErrorCode, EADSDatabaseError::ServerNotAvailable);
+        EXPECT_NE(error.LinkLoss, 0u) << "told as a lost link, not as an engine error";
+    }
+}
+
 class ServerLinkCheckTest : public test::ServerDatabaseTest {
 protected:
     // Every further session of the data role on the database is refused (53300).
@@ -53,6 +134,22 @@ protected:
     void TakeNewSessions()
     {
         RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" CONNECTION LIMIT -1").arg(target.database));
+    }
+    // A statement on a stalled link whose checks the server will not take: the user waits on at the
+    // first question and gives the link up at the second.
+    test::Refusal WaitOnceThenGiveUp()
+    {
+        test::CuttableLink link;
+        auto workstation = test::WorkstationThrough(link, target);
+        link.Stall();
+        RefuseNewSessions();
+        qor::test::Script()
+            .ExpectMessage("takes no new connection", IDRETRY)
+            .ExpectMessage("takes no new connection", IDCANCEL);
+        const test::Refusal failure = test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); });
+        link.Cut();
+        TakeNewSessions();
+        return failure;
     }
     void MakeLongStatement()
     {
@@ -119,21 +216,108 @@ TEST_F(ServerLinkCheckTest, AStalledLinkNoCheckCanReachIsToldWithinTheBound)
     const test::LinkBoundsFor bounds({std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::milliseconds(300),
                                       std::chrono::milliseconds(1200)});
     const test::ReconnectBoundsFor reconnect({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
-    test::CuttableLink link;
-    auto workstation = test::WorkstationThrough(link, target);
-    link.Stall();
-    RefuseNewSessions();
-    qor::test::Script()
-        .ExpectMessage("takes no new connection", IDRETRY)
-        .ExpectMessage("takes no new connection", IDCANCEL);
-    const test::Refusal failure = test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); });
-    link.Cut();
-    TakeNewSessions();
+    const test::Refusal failure = WaitOnceThenGiveUp();
     EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable) << failure.message.toStdString();
     const auto& shown = qor::test::Script().Shown();
     ASSERT_EQ(shown.size(), 2u) << qor::test::Script().ShownTexts().join('|').toStdString();
     EXPECT_TRUE(shown.back().text.contains("the link may be stalled")) << shown.back().text.toStdString();
     EXPECT_EQ(qor::DefaultMessageButton(shown.back().flags), IDCANCEL) << "a batch run gives the link up";
+}
+
+// The user who waits on is asked again only once the link has again shown no sign of life for the
+// whole bound, not at the next check of the session, which comes far sooner.
+TEST_F(ServerLinkCheckTest, AfterWaitingOnTheUserIsAskedAgainABoundLater)
+{
+    constexpr std::chrono::milliseconds kUnchecked{2000};
+    const test::LinkBoundsFor bounds({std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::milliseconds(200),
+                                      kUnchecked});
+    const test::ReconnectBoundsFor reconnect({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
+    const MessagesTimed timed;
+    const test::Refusal failure = WaitOnceThenGiveUp();
+    EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable) << failure.message.toStdString();
+    const auto times = timed.Times();
+    ASSERT_EQ(times.size(), 2u) << qor::test::Script().ShownTexts().join('|').toStdString();
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(times[1] - times[0]).count(), kUnchecked.count())
+        << "asked again before the link had been silent for the bound";
+}
+
+// A session's heartbeat, sent into a stalled link whose checks the server will not take, has no one
+// to ask whether to wait on: it gives the link up without a word. The next statement hears, in a
+// sentence that tells a lost link, why no new session could be made, and once the server takes
+// sessions again it goes on on a new one.
+TEST_F(ServerLinkCheckTest, AHeartbeatOnAStalledLinkNoCheckCanReachGivesItUpUnasked)
+{
+    const test::LinkBoundsFor bounds({std::chrono::milliseconds(300), std::chrono::minutes(10),
+                                      std::chrono::milliseconds(300), std::chrono::milliseconds(1200)});
+    const test::ReconnectBoundsFor reconnect({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
+    test::CuttableLink link;
+    auto workstation = test::WorkstationThrough(link, target);
+    const int pid = SessionPid(*workstation);
+    RefuseNewSessions();  // first, so that every check of the session is refused
+    link.Stall();
+    test::AwaitServerState("false", [&] { return link.WorkstationEndedInStall(); });
+    EXPECT_TRUE(qor::test::Script().Shown().empty()) << qor::test::Script().ShownTexts().join('|').toStdString();
+    ExpectLostForWantOfAConnection([&] { LinkValue(*workstation, "SELECT 1"); });
+    link.Cut();
+    TakeNewSessions();
+    EXPECT_EQ(test::ServerFailure([&] { LinkValue(*workstation, "SELECT 1"); }).message, "");
+    EXPECT_NE(SessionPid(*workstation), pid);
+}
+
+// A statement that comes while the heartbeat waits on a stalled link whose checks the server will
+// not take waits on in the heartbeat's place: the user is asked, as for the statement's own wait,
+// rather than hear later that a link nobody asked about was given up. Given up, it is told as a
+// lost link in a sentence: nothing was changed, and why no new session could be made.
+TEST_F(ServerLinkCheckTest, AStatementThatFindsTheHeartbeatOnAStalledLinkAsksTheUser)
+{
+    const test::LinkBoundsFor bounds({std::chrono::milliseconds(300), std::chrono::minutes(10),
+                                      std::chrono::milliseconds(300), std::chrono::milliseconds(3000)});
+    const test::ReconnectBoundsFor reconnect({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
+    db->ExecuteNative("INSERT INTO Person (LastName) VALUES ('Before')");
+    test::CuttableLink link;
+    auto workstation = test::WorkstationThrough(link, target);
+    RefuseNewSessions();
+    link.Stall();
+    test::AwaitServerState("false", [&] { return link.HoldsFromWorkstations(); });  // the heartbeat's statement
+    qor::test::Script().ExpectMessage("takes no new connection", IDCANCEL);
+    ExpectLostForWantOfAConnection(
+        [&] { workstation->ExecuteNative("UPDATE Person SET LastName = 'Edited' WHERE LastName = 'Before'"); });
+    link.Cut();
+    TakeNewSessions();
+    EXPECT_EQ(qor::test::Script().Shown().size(), 1u) << qor::test::Script().ShownTexts().join('|').toStdString();
+    EXPECT_EQ(LinkValue(*db, "SELECT string_agg(LastName, ',') FROM Person"), "Before");
+}
+
+// A server that refuses a session for want of a free connection (its own limit, the slots kept for
+// its superusers, or the limit of the database or the role) is told as such in a sentence, in the
+// server's words or by its code, and not as a password the server refused.
+TEST(ServerRefusal, NoFreeConnectionIsToldInASentence)
+{
+    ServerTarget target;
+    target.host = "127.0.0.1";
+    target.port = 6262;
+    target.database = "qor";
+    target.user = "Trevalin";
+    const char* reasons[] = {
+        "connection to server at \"127.0.0.1\", port 6262 failed: FATAL:  sorry, too many clients already\n",
+        "connection to server at \"127.0.0.1\", port 6262 failed: FATAL:  remaining connection slots are reserved for "
+        "non-replication superuser connections\n",
+        "connection to server at \"127.0.0.1\", port 6262 failed: FATAL:  too many connections for database \"qor\"\n",
+        "connection to server at \"127.0.0.1\", port 6262 failed: FATAL:  too many connections for role \"Trevalin\"\n",
+        "connection to server at \"127.0.0.1\", port 6262 failed: SCHWERWIEGEND:  53300: zu viele Verbindungen für Rolle "
+        "\"Trevalin\"\n",
+    };
+    for (const char* reason : reasons) {
+        const EADSDatabaseError told = postgres::ConnectFailure(target, ServerSettings{}, QString::fromUtf8(reason));
+        EXPECT_TRUE(told.Message.startsWith("The database server 127.0.0.1:6262/qor takes no new connection now: every "
+                                            "connection it allows is in use."))
+            << reason << " told as " << told.Message.toStdString();
+        EXPECT_EQ(told.ACEErrorCode, EADSDatabaseError::ServerNotAvailable) << reason;
+    }
+    target.port = 53300;
+    const EADSDatabaseError closed = postgres::ConnectFailure(
+        target, ServerSettings{}, "connection to server at \"127.0.0.1\", port 53300 failed: Connection refused\n");
+    EXPECT_TRUE(closed.Message.contains("cannot be reached")) << closed.Message.toStdString();
 }
 
 // A check of the session that reaches no server (nothing listens at its address any more, or a new

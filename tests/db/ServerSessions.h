@@ -215,6 +215,16 @@ public:
             return stalledFrom_.contains(pair.first) && poll(&side, 1, 0) > 0;
         });
     }
+    // Whether a workstation has ended its side of a stalled link (gave it up): what it sent into
+    // the stall before stays unread.
+    bool WorkstationEndedInStall()
+    {
+        const std::lock_guard lock(mutex_);
+        return std::any_of(pairs_.begin(), pairs_.end(), [&](const auto& pair) {
+            pollfd side{pair.first, POLLRDHUP, 0};
+            return stalledFrom_.contains(pair.first) && poll(&side, 1, 0) > 0 && (side.revents & (POLLRDHUP | POLLHUP)) != 0;
+        });
+    }
     // The bytes workstations have sent through the link so far, and a wait until more have.
     uint64_t FromWorkstations()
     {

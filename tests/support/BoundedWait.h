@@ -13,13 +13,19 @@ namespace qor::test {
 
 inline constexpr std::chrono::seconds kStateBound{300};
 
+// A bound as a test's failure names it.
+inline std::string BoundText(std::chrono::milliseconds bound)
+{
+    return bound.count() % 1000 == 0 ? std::to_string(bound.count() / 1000) + " s" : std::to_string(bound.count()) + " ms";
+}
+
 // Waits, with the lock held, until reached() holds; false, with the test failed, after the bound.
 template <class Reached>
 bool AwaitState(std::condition_variable& changed, std::unique_lock<std::mutex>& lock, Reached reached,
-                const std::string& what)
+                const std::string& what, std::chrono::milliseconds bound = kStateBound)
 {
-    if (changed.wait_for(lock, kStateBound, reached)) return true;
-    ADD_FAILURE() << "gave up after " << kStateBound.count() << " s waiting for " << what;
+    if (changed.wait_for(lock, bound, reached)) return true;
+    ADD_FAILURE() << "gave up after " << BoundText(bound) << " waiting for " << what;
     return false;
 }
 

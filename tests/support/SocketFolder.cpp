@@ -30,9 +30,15 @@ SocketFolder::~SocketFolder()
 QByteArray SocketFolder::SocketPath(const QString& name) const
 {
     const QByteArray path = QFile::encodeName(path_ + u'/' + name);
-    if (path_.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path))) {
-        ADD_FAILURE() << "the socket " << path.constData() << " does not fit in a socket's address ("
-                      << sizeof(sockaddr_un::sun_path) - 1 << " bytes)";
+    if (path_.isEmpty()) {
+        ADD_FAILURE() << "the socket " << name.toStdString() << " has no folder: none could be made";
+        return QByteArray();
+    }
+    // The address keeps the path with its NUL: a path of the address's full size would be cut.
+    if (path.size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path))) {
+        ADD_FAILURE() << "the socket " << path.constData() << " (" << path.size()
+                      << " bytes) does not fit in a socket's address, which holds a path of at most "
+                      << sizeof(sockaddr_un::sun_path) - 1 << " bytes";
         return QByteArray();
     }
     return path;

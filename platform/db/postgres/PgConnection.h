@@ -17,6 +17,7 @@
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/postgres/PgConnectionUse.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -211,8 +212,10 @@ private:
     };
     bool TakeOver(const SessionIdentity& before);
     static SessionIdentity RecordedSession(int pid, const QByteArray& started);
-    // Waiting for answers with an eye on a link that stalls (see LinkBounds).
-    bool AwaitAnswer(int wake = -1);
+    // Waiting for answers with an eye on a link that stalls (see LinkBounds). The heartbeat's wait
+    // ends early, false, at the connection's end or when a call asks for the session.
+    bool AwaitAnswer(bool heartbeat = false);
+    bool DiscardAnswers(bool heartbeat = false);
     std::function<void()> Awaiting();
     // What the server's catalogue, asked on a link of its own, says of this session: at work on
     // what it was sent, not (done, waiting for the rest, stuck sending, gone), or nothing, where
@@ -226,6 +229,7 @@ private:
     pg_result* Exec(const char* sql, QByteArray* trailing = nullptr);
     void KeepAlive();
     void Beat();
+    void FinishBeat();
     void Prepare(PreparedStatement& statement, const QByteArray& text);
     static void TakeDescription(PreparedStatement& statement, const pg_result* described);
     std::optional<PreparedStatement> MadeWithItsRun(const QByteArray& text, const std::vector<Variant>& params);
@@ -352,8 +356,10 @@ private:
     int64_t marksSent_ = 0;   // the number of the last mark sent
     std::optional<StoredUnread> storedUnread_;
     QByteArray askingLink_;  // libpq's connection string of the link that asks about this session's work
-    // Held by each call of the caller and by the heartbeat, which only tries it.
-    mutable std::recursive_mutex use_;
+    // Held by each call of the caller and by the heartbeat, which only tries it and hands a wait
+    // over to a call that asks (beatLeft_: its answer is still to be read).
+    mutable PgConnectionUse use_{[this] { FinishBeat(); }};
+    bool beatLeft_ = false;
     std::atomic<int64_t> lastExchange_{std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now().time_since_epoch()).count()};
     std::mutex beatMutex_;

@@ -111,8 +111,9 @@ std::function<void()> PgConnection::Awaiting()
 // brings one: the wait looks at the server's catalogue, on a link of its own, each time nothing
 // has been heard for the bound (LinkBounds). A long statement at work on the server is waited for;
 // otherwise the link is ended here, and the caller's check of the answer finds it lost and finds
-// out what became of the work. Returns false only when wake (the heartbeat's end) was signalled.
-bool PgConnection::AwaitAnswer(int wake)
+// out what became of the work. The heartbeat's wait returns false, the answer unread, at the
+// connection's end and as soon as a call asks for the session, which then waits on in its place.
+bool PgConnection::AwaitAnswer(bool heartbeat)
 {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         return true;
@@ -128,15 +129,15 @@ bool PgConnection::AwaitAnswer(int wake)
         const int socket = PQsocket(conn_);
         if (PQflush(conn_) < 0 || socket < 0)
             break;
-        pollfd links[2] = {{socket, POLLIN, 0}, {wake, POLLIN, 0}};
+        pollfd links[3] = {{socket, POLLIN, 0}, {wake_, POLLIN, 0}, {use_.Asked(), POLLIN, 0}};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(check - Clock::now()).count();
-        const int ready = poll(links, wake >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
+        const int ready = poll(links, heartbeat ? 3 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
-        if (wake >= 0 && links[1].revents != 0)
+        if (heartbeat && (links[1].revents != 0 || links[2].revents != 0 || use_.Wanted()))
             return false;
         if (ready > 0) {
             if (PQconsumeInput(conn_) != 1)
@@ -152,7 +153,7 @@ bool PgConnection::AwaitAnswer(int wake)
             check = alive + silence;
             continue;
         }
-        if (found == SessionCheck::NotMade && WaitsOnUnchecked(alive, bounds.unchecked, wake < 0)) {
+        if (found == SessionCheck::NotMade && WaitsOnUnchecked(alive, bounds.unchecked, !heartbeat)) {
             check = Clock::now() + silence;
             continue;
         }
@@ -233,13 +234,7 @@ bool PgConnection::AnswerArrived()
 // and the answer before it is returned.
 pg_result* PgConnection::Exec(const char* sql, QByteArray* trailing)
 {
-    for (;;) {  // what an earlier command left unread
-        AwaitAnswer();
-        PGresult* left = PQgetResult(conn_);
-        if (!left)
-            break;
-        PQclear(left);
-    }
+    DiscardAnswers();  // what an earlier command left unread
     if (PQsendQuery(conn_, sql) != 1)
         return nullptr;
     PGresult* last = nullptr;
@@ -271,8 +266,9 @@ pg_result* PgConnection::Exec(const char* sql, QByteArray* trailing)
 
 // A session that has exchanged nothing for a while says it is alive: the server ends one that
 // has been idle for its bound (SessionOptions), so that a link that stalled frees what it held.
-// It waits while the connection is in use (it is not silent then), and never counts as one of
-// the caller's exchanges.
+// It waits while the connection is in use (it is not silent then), hands its own wait over to a
+// call that asks for the session (PgConnectionUse), and never counts as one of the caller's
+// exchanges.
 void PgConnection::KeepAlive()
 {
     std::unique_lock wait(beatMutex_);
@@ -284,7 +280,8 @@ void PgConnection::KeepAlive()
             continue;
         }
         wait.unlock();
-        {
+        use_.Settle();
+        if (!use_.Wanted()) {  // a call about to run keeps the session alive
             const std::unique_lock use(use_, std::try_to_lock);
             if (use.owns_lock())
                 Beat();
@@ -299,12 +296,27 @@ void PgConnection::Beat()
 {
     if (!conn_ || lost_ || PQstatus(conn_) != CONNECTION_OK || PQisBusy(conn_) || PQsendQuery(conn_, "") != 1)
         return;
+    beatLeft_ = !DiscardAnswers(true);
+}
+
+// A call that asked for the session while the heartbeat waited for its answer waits for that
+// answer as for its own: on a link that stalls, the user is asked, or the link is given up, as
+// for the call's own statement, and the call's own check of its link then finds it lost.
+void PgConnection::FinishBeat()
+{
+    if (std::exchange(beatLeft_, false))
+        DiscardAnswers();
+}
+
+// Reads the answers to what was sent until the last; false where the heartbeat's wait ended early.
+bool PgConnection::DiscardAnswers(bool heartbeat)
+{
     for (;;) {
-        if (!AwaitAnswer(wake_))
-            return;
+        if (!AwaitAnswer(heartbeat))
+            return false;
         PGresult* result = PQgetResult(conn_);
         if (!result)
-            return;
+            return true;
         PQclear(result);
     }
 }

@@ -112,8 +112,14 @@ void PgConnection::EnsureLink()
         RaiseLinkLost();
     // A session the server ended is most often one of a restart: the next statement (a table's
     // open) waits for the server to come back, as work in flight does.
-    if (!ReconnectWithin(CurrentReconnectBounds().serverBack))
-        throw ConnectFailure(target_, settings_, QString::fromUtf8(PQerrorMessage(conn_)));
+    // Not made again, the session is a lost link all the same: the caller tells it once, in the
+    // words of why no new one was made, not as an engine error.
+    if (!ReconnectWithin(CurrentReconnectBounds().serverBack)) {
+        EADSDatabaseError failure = ConnectFailure(target_, settings_, QString::fromUtf8(PQerrorMessage(conn_)));
+        failure.Message += QStringLiteral(" The connection to it was lost before this step was sent; nothing was changed.");
+        failure.LinkLoss = NextLinkLoss();
+        throw failure;
+    }
     if (!ResumeSession())
         RaiseLinkLost();
 }

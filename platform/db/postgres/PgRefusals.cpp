@@ -162,10 +162,33 @@ bool ServerRefusedSession(const QString& reason)
     return code.match(reason).hasMatch();
 }
 
+namespace {
+
+// The server's refusal of a session for want of a free connection, told by its code where libpq
+// was asked for it, else by its own words: for the server (max_connections, or the slots kept for
+// its superusers), the database or the role (CONNECTION LIMIT).
+bool NoConnectionFree(const QString& reason)
+{
+    static const QRegularExpression code(QStringLiteral("(?<![0-9A-Za-z])53300:"));
+    return code.match(reason).hasMatch() || reason.contains(QLatin1String("too many clients"))
+        || reason.contains(QLatin1String("too many connections")) || reason.contains(QLatin1String("connection slots are reserved"));
+}
+
+}  // namespace
+
 EADSDatabaseError ConnectFailure(const ServerTarget& target, const ServerSettings& settings, const QString& reason)
 {
     const QString server = target.Display();
     auto has = [&](const char* text) { return reason.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    // Before the password's refusals: a role's connection limit names the role too.
+    if (NoConnectionFree(reason))
+        return EADSDatabaseError(QStringLiteral("The database server %1 takes no new connection now: every connection "
+                                                "it allows is in use. Try again once another workstation has closed "
+                                                "the program, or ask the server's administrator to allow more "
+                                                "connections (max_connections, or the connection limit of the "
+                                                "database or of its user %2); no connection was made.")
+                                     .arg(server, target.user),
+                                 EADSDatabaseError::ServerNotAvailable);
     if (has("requirepeer"))
         return Refusal(QStringLiteral("The socket of the database server %1 does not belong to the server's system "
                                       "user %2 (ServerUser in the [Database Server] section of Security.ini); no "

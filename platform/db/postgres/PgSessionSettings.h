@@ -36,7 +36,7 @@ QByteArray SessionOptions();
 //   up or shutting down) knows nothing against the link and waits on; once nothing has shown the
 //   link alive for unchecked, the user hears that the link may be stalled and chooses to wait on
 //   (for another unchecked) or to give it up. Where no one can be asked (the heartbeat), it is
-//   given up.
+//   given up, unless a call comes meanwhile: that call waits on in the heartbeat's place, and asks.
 struct LinkBounds {
     std::chrono::milliseconds heartbeat{30000};
     std::chrono::milliseconds serverEnds{120000};
