@@ -489,8 +489,12 @@ int64_t QORArXactionTable::WriteCorrection(const qor::db::Row& record) {
     QString sentence;
     int64_t rowId = 0;
     if (moved) {
+        // The reversal and the line as changed stand or fall together: a reversal alone would take
+        // the line out of the balance.
+        qor::db::Transaction both(Db());
         insert(StoredRecord(record), -sent);
         rowId = insert(record, amount->AsCurrency());
+        both.Commit();
         sentence = QStringLiteral("%1 stays as sent; it is reversed (%2) and stored again as changed (%3) on lines "
                                   "of their own, which the next posting run sends.")
                        .arg(what, FormatCurrency(-sent), FormatCurrency(amount->AsCurrency()));

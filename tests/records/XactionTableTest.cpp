@@ -196,6 +196,24 @@ TEST_P(XactionTable, AChangeOfALineSentToBookkeepingIsStoredBesideIt) {
     }
 }
 
+// A line moved after it was sent is reversed and stored again in one step: where the line as
+// changed is refused, the reversal goes with it and the line stays as it was sent.
+TEST_P(XactionTable, ARefusedLineAsChangedTakesItsReversalWithIt) {
+    db->ExecuteNative("DELETE FROM AnXactions");
+    AddLine("1", "ME-01", 1800, "2026-03-01", 20);
+    db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Casket', Posted = ?", {Variant(true)});
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON AnXactions", "disk full", "NEW.SaleCode = 'ME-02'");
+    auto table = OpenLines();
+    table->CorrectPostedLines = true;
+    table->Edit();
+    table->FieldByName("SaleCode")->SetAsString("ME-02");
+    Script().ExpectEngineError("disk full");
+    table->Post();
+    EXPECT_TRUE(table->PostFailed());
+    EXPECT_EQ(qor::test::RowsText(*db, "SELECT SaleCode FROM AnXactions"), "ME-01");
+    EXPECT_EQ(db->QueryNative("SELECT Amount FROM AnXactions").rows.at(0).at(0).AsFloat(), 1800.0);
+}
+
 TEST(SortOrderText, FormatsWithOneDecimal) {
     const struct {
         double value;
