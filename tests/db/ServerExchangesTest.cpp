@@ -1,12 +1,13 @@
 // What a workstation's work costs in exchanges with the server where nothing but the work needs
 // one: the definitions of the tables a session opens come in one exchange, and again only once the
-// structure changed; a table's shared use rides on its opening's first read, and inside a
-// transaction its release on the next exchange.
+// structure changed; a table's shared use rides on its opening's first read, and its release on
+// the next exchange.
 #include "EngineFixtures.h"
 #include "ServerSessions.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,6 +31,18 @@ void OpenDefinitions(Database& db)
 {
     for (const char* table : kTablesOpened)
         ASSERT_TRUE(db.TableToOpen(table)) << table;
+}
+
+// Another workstation's try to have the table to itself, as a session of its own asks it, without
+// this process's own exclusive use (which first sends what this process's closed tables wait with).
+bool TakenElsewhere(Database& other, const char* table)
+{
+    const QString name = QString::fromLatin1(table).toLower();
+    const bool taken = other.QueryNative("SELECT pg_try_advisory_lock(1, hashtext(?))", {Variant(name)})
+                           .rows.at(0).at(0).AsBool();
+    if (taken)
+        other.QueryNative("SELECT pg_advisory_unlock(1, hashtext(?))", {Variant(name)});
+    return taken;
 }
 
 class ServerExchangesTest : public test::ServerDatabaseTest {};
@@ -68,9 +81,10 @@ TEST_F(ServerExchangesTest, ATableAddedAfterTheDefinitionsWereReadIsFound)
     EXPECT_FALSE(workstation->TableDefinition("Missing"));
 }
 
-// Outside a transaction a closed table is let go at once, since nothing else may come for a while;
-// inside one the release rides on the next exchange, at the latest the commit.
-TEST_F(ServerExchangesTest, AnOpeningTakesItsTableWithItsFirstReadAndATransactionLetsItGoWithItsNextExchange)
+// A closed table is let go in front of the next exchange: inside a transaction at the latest with
+// the commit; outside one also as soon as the workstation is idle (its event loop turns), and at
+// once where this process wants the table to itself.
+TEST_F(ServerExchangesTest, AnOpeningTakesItsTableWithItsFirstReadAndItsCloseRidesOnTheNextExchange)
 {
     db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
     auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
@@ -85,8 +99,20 @@ TEST_F(ServerExchangesTest, AnOpeningTakesItsTableWithItsFirstReadAndATransactio
     EXPECT_EQ(places.FieldByName("Name")->AsString(), "Chapel");
     EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).code, EADSDatabaseError::TableLocked)
         << "the open table holds its table";
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.Close(); }), 0u);
+    EXPECT_FALSE(TakenElsewhere(*db, "Places")) << "held until the next exchange";
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { workstation->DataVersion(); }), 1u);
+    EXPECT_TRUE(TakenElsewhere(*db, "Places")) << "the release rode on it";
+
+    places.Open();
     places.Close();
-    EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).message, "") << "let go at once";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(TakenElsewhere(*db, "Places")) << "let go once the workstation is idle";
+
+    places.Open();
+    places.Close();
+    EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).message, "")
+        << "let go at once for this process's own exclusive use";
 
     workstation->Begin();
     EXPECT_EQ(ExchangesOf(*workstation, [&] { places.Open(); }), 1u);

@@ -157,11 +157,18 @@ public:
     // Sends the takes still waiting on their own (one exchange), and raises the refusal of a take
     // that was refused, once.
     void TakeWaitingLocks();
-    // Lets a lock go: inside a transaction in front of the next exchange, at the latest with the
-    // transaction's end; outside one at once, since nothing else may come for a while and another
-    // workstation may be waiting to have the table to itself. A take still waiting is only
-    // forgotten. release is the statement that lets it go.
-    void ReleaseLockWithNext(int handle, const QByteArray& release, const std::vector<Variant>& params);
+    // Lets a lock go in front of the next exchange: inside a transaction at the latest with the
+    // transaction's end; outside one the caller sees to it that the release also goes once the
+    // workstation is idle (PgIdleReleases), since nothing else may come for a while and another
+    // workstation may be waiting to have the table to itself. Answers whether a release now waits
+    // outside a transaction. A take still waiting is only forgotten. release is the statement
+    // that lets it go.
+    bool ReleaseLockWithNext(int handle, const QByteArray& release, const std::vector<Variant>& params);
+    // Sends the releases waiting outside a transaction in an exchange of their own (inside one
+    // they wait for its next exchange). Answers false, sending nothing, while the session is in
+    // use: by the heartbeat, or by a call of this thread's own under way (a question shown while
+    // the server is waited for turns the event loop); they then wait for a later try.
+    bool SendWaitingReleases();
     // Called after a session lost outside a transaction was made again.
     void SetAfterReconnect(std::function<void()> work) { afterReconnect_ = std::move(work); }
     // The definitions by which a refused unique key is named, as the dictionary spells its table

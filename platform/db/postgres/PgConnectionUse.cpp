@@ -19,7 +19,7 @@ PgConnectionUse::~PgConnectionUse()
 
 void PgConnectionUse::lock()
 {
-    if (mutex_.try_lock())
+    if (try_lock())
         return;
     ++waiting_;
     if (asked_ >= 0) {
@@ -27,11 +27,12 @@ void PgConnectionUse::lock()
         [[maybe_unused]] const ssize_t written = write(asked_, &one, sizeof one);
     }
     mutex_.lock();
+    ++holds_;
     --waiting_;
     try {
         takeOver_();
     } catch (...) {
-        mutex_.unlock();
+        unlock();
         throw;
     }
 }

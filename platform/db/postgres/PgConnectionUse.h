@@ -19,8 +19,21 @@ public:
     PgConnectionUse& operator=(const PgConnectionUse&) = delete;
 
     void lock();
-    bool try_lock() { return mutex_.try_lock(); }
-    void unlock() { mutex_.unlock(); }
+    bool try_lock()
+    {
+        if (!mutex_.try_lock())
+            return false;
+        ++holds_;
+        return true;
+    }
+    void unlock()
+    {
+        --holds_;
+        mutex_.unlock();
+    }
+    // How often the thread that holds the session holds it: more than once while a call of its
+    // own is under way (an event loop a question turns re-entered it).
+    int Holds() const { return holds_; }
 
     // Whether a call waits for the session now.
     bool Wanted() const { return waiting_ > 0; }
@@ -34,6 +47,7 @@ private:
     std::recursive_mutex mutex_;
     std::function<void()> takeOver_;
     std::atomic<int> waiting_ = 0;
+    int holds_ = 0;  // changed only by the holder
     int asked_ = -1;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/postgres/PgDdl.h"
+#include "platform/db/postgres/PgIdleReleases.h"
 #include "platform/db/postgres/PgDialect.h"
 #include "platform/db/postgres/PgNative.h"
 #include "platform/db/postgres/PgSessionSettings.h"
@@ -876,8 +877,8 @@ QString TableInUse(const QString& table)
 // session advisory lock, which the server frees with the session of a workstation that dies.
 // An opening's shared use costs no exchange of its own: it is taken in front of the opening's
 // first read, which then tells whether it was granted (QueryNativeRowsEachIfStructureKept); it is
-// let go in front of the next exchange of the transaction the table closes in (at the latest its
-// end), and at once outside one.
+// let go in front of the next exchange, inside a transaction at the latest at its end, outside one
+// at the latest once the workstation is idle (PgIdleReleases).
 std::unique_ptr<TableUse> PgDatabase::UseTable(const QString& table, bool exclusive)
 {
     const QString name = BareTableName(table);
@@ -892,10 +893,12 @@ std::unique_ptr<TableUse> PgDatabase::UseTable(const QString& table, bool exclus
     if (withFirstRead) {
         const int held = connection_->HoldLockWithNext(take, key, TableInUse(name));
         return std::make_unique<TableUse>(name, exclusive, [local, link, release, key, held] {
-            if (auto connection = link.lock())
-                connection->ReleaseLockWithNext(held, release, key);
+            if (auto connection = link.lock(); connection && connection->ReleaseLockWithNext(held, release, key))
+                ReleaseWhenIdle(link);
         });
     }
+    if (exclusive)
+        SendIdleReleases();
     const ResultSet granted = connection_->Query(take, key, false, false);
     if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0)
         throw EADSDatabaseError(TableInUse(name), EADSDatabaseError::TableLocked);

@@ -175,26 +175,36 @@ int PgConnection::HoldLockWithNext(const QByteArray& take, const std::vector<Var
     return nextLock_;
 }
 
-void PgConnection::ReleaseLockWithNext(int handle, const QByteArray& release, const std::vector<Variant>& params)
+bool PgConnection::ReleaseLockWithNext(int handle, const QByteArray& release, const std::vector<Variant>& params)
 {
     const std::lock_guard use(use_);
     refusedTakes_.remove(handle);
     const auto held = heldLocks_.constFind(handle);
     if (held == heldLocks_.constEnd())
-        return;
+        return false;
     const bool waiting = held->waiting;
     if (!ReleaseLock(handle))
-        return;
+        return false;
     if (waiting) {
         waitingTakes_.erase(std::remove(waitingTakes_.begin(), waitingTakes_.end(), handle), waitingTakes_.end());
-        return;
+        return false;
     }
     std::vector<QByteArray> values;
     for (const Variant& value : params)
         values.push_back(value.AsString().toUtf8());
     waitingReleases_.push_back({NumberedParameters(release), std::move(values), 0});
-    if (depth_ == 0)
+    return depth_ == 0;
+}
+
+bool PgConnection::SendWaitingReleases()
+{
+    const std::unique_lock use(use_, std::try_to_lock);
+    if (!use.owns_lock() || use_.Holds() > 1)
+        return false;
+    // Inside a transaction they go with its next exchange, at the latest its end.
+    if (depth_ == 0 && !waitingReleases_.empty())
         SendWaitingLocks();
+    return true;
 }
 
 bool PgConnection::ReleaseLock(int handle)
