@@ -6,6 +6,7 @@
 #include "EngineFixtures.h"
 #include "ServerSessions.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/TAdsTable.h"
 #include "platform/db/ServerTarget.h"
 #include "platform/db/postgres/PgDatabase.h"
 #include "platform/db/postgres/PgRefusals.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/MessageButtons.h"
 #include "platform/ui/UiServices.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -103,6 +105,41 @@ public:
     MessagesTimed(const MessagesTimed&) = delete;
     MessagesTimed& operator=(const MessagesTimed&) = delete;
     std::vector<TimedMessages::Clock::time_point> Times() const { return static_cast<TimedMessages&>(qor::ui()).Times(); }
+
+private:
+    std::unique_ptr<qor::UiServices> scripted_;
+};
+
+// A message box as a user sees it: shown, it turns the event loop until it is answered. What the
+// watched database exchanged meanwhile is counted.
+class TurningMessages : public TimedMessages {
+public:
+    explicit TurningMessages(Database& watched) : watched_(watched) {}
+    int MessageBox(const QString& text, const QString& caption, int flags) override
+    {
+        const uint64_t before = watched_.RoundTrips();
+        QCoreApplication::processEvents();
+        exchangedWhileShown_ += watched_.RoundTrips() - before;
+        return TimedMessages::MessageBox(text, caption, flags);
+    }
+    uint64_t ExchangedWhileShown() const { return exchangedWhileShown_; }
+
+private:
+    Database& watched_;
+    uint64_t exchangedWhileShown_ = 0;
+};
+
+// Puts message boxes that turn the event loop in place of the scripted ones for the scope's life.
+class MessagesTurnTheEventLoop {
+public:
+    explicit MessagesTurnTheEventLoop(Database& watched)
+        : scripted_(qor::SetUi(std::make_unique<TurningMessages>(watched)))
+    {
+    }
+    ~MessagesTurnTheEventLoop() { qor::SetUi(std::move(scripted_)); }
+    MessagesTurnTheEventLoop(const MessagesTurnTheEventLoop&) = delete;
+    MessagesTurnTheEventLoop& operator=(const MessagesTurnTheEventLoop&) = delete;
+    uint64_t ExchangedWhileShown() const { return static_cast<TurningMessages&>(qor::ui()).ExchangedWhileShown(); }
 
 private:
     std::unique_ptr<qor::UiServices> scripted_;
@@ -239,6 +276,35 @@ TEST_F(ServerLinkCheckTest, AfterWaitingOnTheUserIsAskedAgainABoundLater)
     ASSERT_EQ(times.size(), 2u) << qor::test::Script().ShownTexts().join('|').toStdString();
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(times[1] - times[0]).count(), kUnchecked.count())
         << "asked again before the link had been silent for the bound";
+}
+
+// A table closed outside a transaction waits to be let go until the workstation is idle; the
+// question shown while a statement waits on a stalled link turns the event loop, but the session is
+// busy with that statement then: nothing is sent from inside the wait, the user is asked once, and
+// the statement hears the lost link.
+TEST_F(ServerLinkCheckTest, ATableClosedBeforeAStalledStatementIsNotLetGoFromInsideItsQuestion)
+{
+    const test::LinkBoundsFor bounds({std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::milliseconds(300),
+                                      std::chrono::milliseconds(1200)});
+    const test::ReconnectBoundsFor reconnect({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
+    test::CuttableLink link;
+    auto workstation = std::shared_ptr<Database>(test::WorkstationThrough(link, target));
+    TAdsTable places;
+    places.SetDatabase(workstation);
+    places.SetTableName("Places");
+    places.Open();
+    places.Close();  // its release waits for the workstation to be idle
+    const MessagesTurnTheEventLoop shown(*workstation);
+    link.Stall();
+    RefuseNewSessions();
+    qor::test::Script().ExpectMessage("takes no new connection", IDCANCEL);
+    // A transaction's beginning goes alone, without the waiting lock commands.
+    const test::Refusal failure = test::ServerFailure([&] { workstation->Begin(); });
+    link.Cut();
+    TakeNewSessions();
+    EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable) << failure.message.toStdString();
+    EXPECT_EQ(shown.ExchangedWhileShown(), 0u) << "nothing sent from inside the statement's wait";
+    EXPECT_EQ(qor::test::Script().Shown().size(), 1u) << qor::test::Script().ShownTexts().join('|').toStdString();
 }
 
 // A session's heartbeat, sent into a stalled link whose checks the server will not take, has no one
