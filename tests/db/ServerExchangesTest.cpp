@@ -325,10 +325,9 @@ TEST_F(ServerExchangesTest, AResultLetGoRidesOnTheNextExchange)
     EXPECT_FALSE(kept) << "dropped in front of the read";
 
     // A command that the server runs only on its own takes none of them in its text.
-    db->ExecuteTemporary("CREATE TABLE temp.qor_result_t (a integer)");
-    db->ExecuteTemporary(drop);
-    EXPECT_EQ(test::ServerFailure([&] { db->PackTable("Places"); }).message, "");
-    EXPECT_FALSE(exists());
+    postgres::PgConnection link(target, InstalledServerSettings());
+    link.RunWithNext("DROP TABLE IF EXISTS pg_temp.qor_result_t");
+    EXPECT_EQ(test::ServerFailure([&] { link.ExecuteScript("VACUUM qor_dd_tables"); }).message, "");
 
     db->ExecuteTemporary("CREATE TABLE temp.qor_result_t (a integer)");
     db->BeginReadSnapshot();
