@@ -49,12 +49,18 @@ bool CataloguedDatabase::ReadWholeCatalogue()
     catalogueAskedWhole_ = true;
     if (!whole)
         return false;
-    catalogueKnownWhole_ = true;
-    for (const std::shared_ptr<TableDef>& def : whole->tables)
-        definitions_.insert(def->name.toLower(), def);
-    for (const QString& stored : std::as_const(whole->stored))
-        openedTables_.insert(stored);
+    KeepWholeCatalogue(*whole);
     return true;
+}
+
+void CataloguedDatabase::KeepWholeCatalogue(const DictionaryCatalogue::WholeCatalogue& whole)
+{
+    catalogueAskedWhole_ = true;
+    catalogueKnownWhole_ = true;
+    for (const std::shared_ptr<TableDef>& def : whole.tables)
+        definitions_.insert(def->name.toLower(), def);
+    for (const QString& stored : std::as_const(whole.stored))
+        openedTables_.insert(stored);
 }
 
 std::shared_ptr<const TableDef> CataloguedDatabase::TableToOpen(const QString& table)

@@ -38,6 +38,8 @@ protected:
     std::shared_ptr<const TableDef> OpenedDefinition(const QString& table) const;
     // The definition already read, without asking the engine (nullptr when it was not read).
     std::shared_ptr<const TableDef> KnownDefinition(const QString& table) const;
+    // The whole catalogue as the engine read it in an exchange of its own choosing (see LoadWhole).
+    void KeepWholeCatalogue(const DictionaryCatalogue::WholeCatalogue& whole);
     // "Execute Procedure sp_PackTable('t')" and "sp_Reindex('t', n)".
     int RunProcedure(const QString& sql);
 

@@ -1,11 +1,13 @@
 // What a workstation's work costs in exchanges with the server where nothing but the work needs
-// one: the definitions of the tables a session opens come in one exchange, and again only once the
-// structure changed; a table's shared use rides on its opening's first read, and its release on
-// the next exchange.
+// one: a session starts in two exchanges after its link's own, which bring the definitions of the
+// tables it opens, read again only once the structure changed; a table's shared use rides on its
+// opening's first read, and its release on the next exchange; a transaction's begin rides on its
+// first statement, and a query's result let go on the next exchange.
 #include "EngineFixtures.h"
 #include "ServerSessions.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
+#include "tests/support/TestServer.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ class ServerExchangesTest : public test::ServerDatabaseTest {};
 TEST_F(ServerExchangesTest, ASessionReadsTheDefinitionsOfItsTablesInOneExchangeAndAgainOnlyAfterAStructureChange)
 {
     auto workstation = test::SecondSession(test::AsDataRole(target));
-    EXPECT_EQ(ExchangesOf(*workstation, [&] { OpenDefinitions(*workstation); }), 1u);
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { OpenDefinitions(*workstation); }), 0u) << "read with the session's start";
     const std::shared_ptr<const TableDef> places = workstation->TableDefinition("places.adt");
     ASSERT_TRUE(places);
     EXPECT_EQ(places->name, "Places");
@@ -207,4 +209,129 @@ TEST_F(ServerExchangesTest, AReadIsMadeAndRunInOneExchange)
         EXPECT_EQ(rows[0][0].AsString(), "Roe");
         EXPECT_EQ(ExchangesOf(*db, [&] { rows = db->QueryNativeRows(c.sql, c.values); }), 1u) << "kept";
     }
+}
+
+// A session's first steps (its settings set back and its start known, what the catalogue has and
+// whether any of it is of an older form, the purge of old marks, the news and every definition)
+// cost two exchanges after the link's own, for the administrator and a workstation alike. The list
+// of tables asked right after comes with the definitions; once anything else was exchanged it is
+// asked again, and shows a table added meanwhile.
+TEST_F(ServerExchangesTest, ASessionStartsInTwoExchangesAfterItsLinksOwn)
+{
+    for (const ServerTarget& as : {target, test::AsDataRole(target)}) {
+        SCOPED_TRACE(as.user.toStdString());
+        auto workstation = test::SecondSession(as);
+        EXPECT_EQ(workstation->RoundTrips(), 3u);
+        QStringList names;
+        EXPECT_EQ(ExchangesOf(*workstation, [&] { names = workstation->TableNames(); }), 0u);
+        EXPECT_EQ(names, db->TableNames());
+        EXPECT_EQ(ExchangesOf(*workstation, [&] { OpenDefinitions(*workstation); }), 0u);
+    }
+    auto workstation = test::SecondSession(test::AsDataRole(target));
+    workstation->DataVersion();
+    db->CreateTable(TableDef{"Added", {test::Field("Id", aftInteger)}, {}, QString()});
+    QStringList names;
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { names = workstation->TableNames(); }), 1u);
+    EXPECT_TRUE(names.contains("Added"));
+}
+
+// A catalogue with something of an older form is renewed at the administrator's open before the
+// purge runs, whose functions are then those of the present form.
+TEST_F(ServerExchangesTest, AnOlderCatalogueIsRenewedBeforeItsPurgeRuns)
+{
+    qor::test::RunAsSuperuser(
+        target.database,
+        "CREATE TABLE prune_calls (n integer); GRANT ALL ON prune_calls TO PUBLIC;"
+        "CREATE OR REPLACE FUNCTION qor_counter_prune() RETURNS void LANGUAGE sql AS $$ INSERT INTO prune_calls VALUES (1) $$;"
+        "DO $$ DECLARE t record; BEGIN FOR t IN SELECT tgname, tgrelid::regclass AS rel FROM pg_trigger"
+        " WHERE tgfoid = to_regproc('qor_rowid_given') LOOP EXECUTE format('DROP TRIGGER %I ON %s', t.tgname, t.rel);"
+        " END LOOP; END $$");
+    test::SecondSession(target);
+    EXPECT_EQ(db->QueryNative("SELECT count(*) FROM prune_calls").rows.at(0).at(0).AsInteger(), 0)
+        << "the older prune ran before the renewal";
+    EXPECT_GT(db->QueryNative("SELECT count(*) FROM pg_trigger WHERE tgfoid = to_regproc('qor_rowid_given')")
+                  .rows.at(0).at(0).AsInteger(), 0) << "renewed";
+}
+
+// A transaction's begin costs no exchange of its own; one that ran nothing costs nothing, and the
+// statement after it runs and commits on its own.
+TEST_F(ServerExchangesTest, ABeginRidesOnTheFirstStatementOfItsTransaction)
+{
+    const auto insert = [&](int id) { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, 'Chapel')", {Variant(id)}); };
+    db->Begin();
+    insert(1);  // prepared as a transaction runs it
+    db->Commit();
+    EXPECT_EQ(ExchangesOf(*db, [&] { db->Begin(); }), 0u);
+    EXPECT_EQ(ExchangesOf(*db, [&] { insert(2); }), 1u);
+    EXPECT_EQ(ExchangesOf(*db, [&] { db->Commit(); }), 1u);
+    EXPECT_EQ(ExchangesOf(*db, [&] {
+        db->Begin();
+        db->Rollback();
+    }), 0u);
+    insert(3);
+    EXPECT_EQ(db->TransactionDepth(), 0);
+    auto other = test::SecondSession(target);
+    EXPECT_EQ(other->QueryNative("SELECT count(*) FROM Places").rows.at(0).at(0).AsInteger(), 3)
+        << "the insert after the empty transaction committed";
+    db->Begin();
+    insert(4);
+    db->Rollback();
+    EXPECT_EQ(other->QueryNative("SELECT count(*) FROM Places").rows.at(0).at(0).AsInteger(), 3) << "undone";
+}
+
+// A begin that rode on a statement whose link was lost leaves the transaction known undone: the
+// loss is told once (each later step fails as that same loss), the caller's rollback is no second
+// failure, and nothing of the transaction was stored.
+TEST_F(ServerExchangesTest, ALinkLostUnderARiddenBeginLeavesTheTransactionUndone)
+{
+    qor::test::RunAsSuperuser(target.database,
+                              "CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$; "
+                              "CREATE TRIGGER end_session AFTER INSERT ON places FOR EACH ROW"
+                              " WHEN (NEW.name = 'end') EXECUTE FUNCTION end_session()");
+    const auto loss = [&](const std::function<void()>& step) -> std::pair<QString, uint64_t> {
+        try {
+            step();
+        } catch (const EADSDatabaseError& error) {
+            return {error.Message, error.LinkLoss};
+        }
+        return {};
+    };
+    db->Begin();
+    const auto [told, lost] = loss([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'end')"); });
+    EXPECT_TRUE(told.contains("the whole transaction was undone")) << told.toStdString();
+    EXPECT_NE(lost, 0u);
+    EXPECT_EQ(loss([&] { db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'after')"); }).second, lost)
+        << "the same loss";
+    EXPECT_NO_THROW(db->Rollback());
+    EXPECT_EQ(db->TransactionDepth(), 0);
+    EXPECT_EQ(db->QueryNative("SELECT count(*) FROM Places").rows.at(0).at(0).AsInteger(), 0);
+}
+
+// A query's result let go (a drop of a table of the session's own) rides on the next exchange; in
+// a read-only snapshot, where it cannot run, it is sent at once and refused there alone, and the
+// snapshot's reads go on.
+TEST_F(ServerExchangesTest, AResultLetGoRidesOnTheNextExchange)
+{
+    const auto exists = [&] {
+        return db->QueryNative("SELECT to_regclass('pg_temp.qor_result_t') IS NOT NULL").rows.at(0).at(0).AsBool();
+    };
+    const QString drop = QStringLiteral("DROP TABLE IF EXISTS temp.\"qor_result_t\"");
+    db->ExecuteTemporary("CREATE TABLE temp.qor_result_t (a integer)");
+    ASSERT_TRUE(exists());
+    EXPECT_EQ(ExchangesOf(*db, [&] { db->ExecuteTemporary(drop); }), 0u);
+    bool kept = true;
+    EXPECT_EQ(ExchangesOf(*db, [&] { kept = exists(); }), 1u);
+    EXPECT_FALSE(kept) << "dropped in front of the read";
+
+    // A command that the server runs only on its own takes none of them in its text.
+    postgres::PgConnection link(target, InstalledServerSettings());
+    link.RunWithNext("DROP TABLE IF EXISTS pg_temp.qor_result_t");
+    EXPECT_EQ(test::ServerFailure([&] { link.ExecuteScript("VACUUM qor_dd_tables"); }).message, "");
+
+    db->ExecuteTemporary("CREATE TABLE temp.qor_result_t (a integer)");
+    db->BeginReadSnapshot();
+    EXPECT_NE(test::ServerFailure([&] { db->ExecuteTemporary(drop); }).message, "");
+    EXPECT_TRUE(exists()) << "the snapshot reads on";
+    db->EndReadSnapshot();
 }

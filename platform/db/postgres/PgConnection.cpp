@@ -131,6 +131,7 @@ QByteArray RandomSessionMark()
 constexpr const char* kMarkSql =
     "SELECT qor_write_mark($1, $2), pg_catalog.pg_current_xact_id(), pg_catalog.pg_current_snapshot()";
 
+constexpr const char* kBegin = "BEGIN";
 constexpr const char* kStatementSavepoint = "SAVEPOINT qor_stmt";
 constexpr const char* kStatementRelease = "RELEASE qor_stmt";
 
@@ -330,17 +331,19 @@ void PgConnection::Connect(const ServerSettings& settings)
             throw EADSDatabaseError(settingsRefusal_, EADSDatabaseError::CannotOpen);
         throw ConnectFailure(target_, settings, reason);
     }
-    TakeOver(SessionIdentity{});  // where it cannot, the next statement finds the link gone
+    TakeOver(SessionIdentity{});
 }
 
 // What the environment, the role or the database gave a new session beside its options is set
-// back in its first exchange (SessionSetBackSql). A session left with settings it may not set back
-// runs nothing: its link is closed, so that a statement after it takes a new session, and a
-// connection that begins says why (settingsRefusal_).
+// back in its first exchange (SessionSetBackSql), which also asks when the session started (see
+// TakeOver). A session left with settings it may not set back runs nothing: its link is closed,
+// so that a statement after it takes a new session, and a connection that begins says why
+// (settingsRefusal_).
 bool PgConnection::SetBackEnvironmentSettings()
 {
     settingsRefusal_.clear();
-    Result done(Exec(SessionSetBackSql(conn_).constData()));
+    newSessionStart_.clear();
+    Result done(Exec((SessionSetBackSql(conn_) + ";\n" + kSessionStartSql).constData(), &newSessionStart_));
     CountExchange();
     if (PQresultStatus(done.get()) != PGRES_TUPLES_OK)
         return false;
@@ -525,6 +528,17 @@ QByteArray PgConnection::WithWaitingControls(const QByteArray& script)
     for (const QByteArray& control : controls)
         text += control + ";\n";
     return text + script;
+}
+
+// In front of a command that the server runs only on its own, in an exchange of their own.
+void PgConnection::SendWaitingControls()
+{
+    const QByteArray text = WithWaitingControls(QByteArray());
+    if (text.isEmpty())
+        return;
+    Result done(Exec(text.constData()));
+    CountExchange();
+    CheckResult(done.get(), text);
 }
 
 // Their answers, which stand at the place at among the answers, are taken out of them.
@@ -1041,7 +1055,10 @@ bool RunsAlone(const QByteArray& sql)
 // keeps that question out of a comment that ends the script.
 int PgConnection::RunScript(const QByteArray& sql)
 {
-    const bool ownAsked = depth_ == 0 && !RunsAlone(sql);
+    const bool alone = RunsAlone(sql);
+    if (alone)
+        SendWaitingControls();
+    const bool ownAsked = depth_ == 0 && !alone;
     const QByteArray text = WithWaitingControls(sql);
     Result result(Exec((ownAsked ? text + "\n;SELECT pg_catalog.pg_current_xact_id_if_assigned()::text" : text).constData(),
                        ownAsked ? &ownTransaction_ : nullptr));
@@ -1104,20 +1121,49 @@ std::optional<std::vector<QByteArray>> PgConnection::AskRow(const char* sql)
 std::optional<std::vector<QByteArray>> PgConnection::AskRow(const QByteArray& sql,
                                                            const std::vector<std::optional<QByteArray>>& values)
 {
-    const std::lock_guard use(use_);
-    if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
+    std::vector<std::optional<TextRows>> answers = AskTogether({Question{sql, values}});
+    if (!answers.front() || answers.front()->size() != 1)
         return std::nullopt;
-    const Rider question{sql, values};
+    return std::move(answers.front()->front());
+}
+
+namespace {
+
+std::optional<PgConnection::TextRows> TextRowsOf(const PGresult* answer)
+{
+    if (PQresultStatus(answer) != PGRES_TUPLES_OK)
+        return std::nullopt;
+    PgConnection::TextRows rows(static_cast<size_t>(PQntuples(answer)));
+    for (int row = 0; row < PQntuples(answer); ++row) {
+        for (int column = 0; column < PQnfields(answer); ++column)
+            rows[row].emplace_back(PQgetvalue(answer, row, column));
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The waiting lock commands ride in front, as with any exchange. An answer beyond the questions'
+// own is the failed commit of their transaction, which undid them all.
+std::vector<std::optional<PgConnection::TextRows>> PgConnection::AskTogether(const std::vector<Question>& questions)
+{
+    const std::lock_guard use(use_);
+    std::vector<std::optional<TextRows>> replies(questions.size());
+    if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
+        return replies;
     const std::vector<LockCommand> locks = TakeLockCommands();
-    Answers exchanged{Pipelined(conn_, Awaiting(), [&] { return SendLockCommands(locks) && SendRider(question); })};
+    Answers exchanged{Pipelined(conn_, Awaiting(), [&] {
+        return SendLockCommands(locks)
+            && std::all_of(questions.begin(), questions.end(), [&](const Question& q) { return SendRider(q); });
+    })};
     CountExchange();
     NoteLockAnswers(locks, exchanged, 0);
     const std::vector<Result>& answers = exchanged.results;
-    if (answers.empty() || !answers.front())
-        return std::nullopt;
-    const std::optional<std::vector<QByteArray>> kept = std::exchange(riddenAnswer_, std::nullopt);
-    KeepRiddenAnswer(answers.front().get());
-    return std::exchange(riddenAnswer_, kept);
+    if (answers.size() > questions.size())
+        return replies;
+    for (size_t i = 0; i < answers.size(); ++i)
+        replies[i] = TextRowsOf(answers[i].get());
+    return replies;
 }
 
 std::vector<PgConnection::MarkedNews> PgConnection::TakeMarkedNews()
@@ -1143,15 +1189,17 @@ void PgConnection::Control(const QByteArray& sql)
     RunScript(sql);
 }
 
-// A nested transaction's savepoint costs no exchange of its own: it rides in front of the first
-// statement inside it. In a transaction that a failed statement stopped, it is sent at once and
-// fails, as it would have.
+// A transaction's begin, and a nested transaction's savepoint, cost no exchange of their own:
+// they ride in front of the first statement inside. A link lost there is lost inside the
+// transaction, which the caller hears was undone, as after any statement of it. In a transaction
+// that a failed statement stopped, a savepoint is sent at once and fails, as it would have.
 void PgConnection::Begin()
 {
     const std::lock_guard use(use_);
     const QByteArray savepoint = "SAVEPOINT qor_sp" + QByteArray::number(depth_);
     if (depth_ == 0) {
-        Control("BEGIN");
+        EnsureLink();
+        waitingControls_.push_back(kBegin);
         readOnly_ = false;
     } else if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
         Control(savepoint);
@@ -1261,12 +1309,36 @@ void PgConnection::ReleaseWithNext(const QByteArray& savepoint)
         waitingControls_.push_back("RELEASE " + savepoint);
 }
 
+// A command that fails only where it cannot run (a transaction that a failed statement stopped,
+// or a read-only one) is sent at once there, and fails as it would have.
+void PgConnection::RunWithNext(const QByteArray& sql)
+{
+    const std::lock_guard use(use_);
+    if ((depth_ > 0 && readOnly_) || (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR)) {
+        ExecuteScript(sql);
+        return;
+    }
+    RefuseNulCharacter(sql);
+    EnsureLink();
+    waitingControls_.push_back(sql);
+}
+
 void PgConnection::Rollback()
 {
     const std::lock_guard use(use_);
     if (depth_ == 0)
         throw EADSDatabaseError(QStringLiteral("Rollback without a transaction."), EADSDatabaseError::Other);
     --depth_;
+    // A transaction whose begin still waits has nothing on the server to undo; what waited in
+    // front of it stays for the next exchange.
+    if (depth_ == 0 && !lost_) {
+        const auto begin = std::find(waitingControls_.begin(), waitingControls_.end(), QByteArray(kBegin));
+        if (begin != waitingControls_.end()) {
+            waitingControls_.erase(begin, waitingControls_.end());
+            SendWaitingLocks();
+            return;
+        }
+    }
     if (depth_ == 0)
         waitingControls_.clear();  // the rollback ends what they stood in
     if (lost_ || PQstatus(conn_) != CONNECTION_OK) {

@@ -92,6 +92,10 @@ public:
     // Statements without parameters, run as one text (DDL, SET); the rows the last one
     // changed.
     int ExecuteScript(const QByteArray& sql);
+    // A statement without parameters or rows, which cannot fail where it runs (a drop of a table
+    // of this session's own IF EXISTS), that rides in front of the next exchange, as a savepoint
+    // does; inside a transaction it is part of it.
+    void RunWithNext(const QByteArray& sql);
     // The statement as the server describes it, prepared and kept.
     const PreparedStatement& Describe(const QByteArray& sql);
     // Drops the kept statements, whose results may describe a structure that is gone.
@@ -190,6 +194,18 @@ public:
     // The same question on its own: one exchange; nothing where the link is gone or the statement
     // failed (left for the next statement to report), as AskRow.
     std::optional<std::vector<QByteArray>> AskRow(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values);
+    // One statement and its values as text (nullopt for NULL).
+    struct Question {
+        QByteArray sql;
+        std::vector<std::optional<QByteArray>> values;
+    };
+    // Rows with each value as text (NULL as empty).
+    using TextRows = std::vector<std::vector<QByteArray>>;
+    // Questions sent together, answered in one exchange, in the transaction that is open or else
+    // in one of their own, which commits only when all of them went through. The rows of each; none
+    // for one that failed, or that the server did not run after one that failed, or where the link
+    // is gone (left for the next statement to report).
+    std::vector<std::optional<TextRows>> AskTogether(const std::vector<Question>& questions);
     // Whether writes outside a transaction and commits leave marks (the catalogue has their table).
     void SetMarksWrites(bool marks) { marksWrites_ = marks; }
     // The last statement was a write that a new session found stored after the link was lost
@@ -218,6 +234,7 @@ private:
         QByteArray started;
     };
     bool TakeOver(const SessionIdentity& before);
+    static const char* const kSessionStartSql;
     static SessionIdentity RecordedSession(int pid, const QByteArray& started);
     // Waiting for answers with an eye on a link that stalls (see LinkBounds). The heartbeat's wait
     // ends early, false, at the connection's end or when a call asks for the session.
@@ -292,6 +309,7 @@ private:
     bool SendControls(const std::vector<QByteArray>& controls);
     void CheckControls(const std::vector<QByteArray>& controls, Answers& answers);
     QByteArray WithWaitingControls(const QByteArray& script);
+    void SendWaitingControls();
     void ReleaseWithNext(const QByteArray& savepoint);
     bool SendLockCommands(const std::vector<LockCommand>& commands);
     void NoteLockAnswers(const std::vector<LockCommand>& commands, Answers& answers, size_t at);
@@ -322,6 +340,7 @@ private:
     // The values of the statement Run runs, for what a failed one waited for.
     const std::vector<Variant>* checkedParams_ = nullptr;
     SessionIdentity identity_;     // of the session this connection has now
+    QByteArray newSessionStart_;   // as the newest session's first exchange told it (see TakeOver)
     bool oldSessionLeft_ = false;  // the session before it could not be ended, and may still hold what it took
     bool guarded_ = false;  // statements are the caller's: each fails alone (StatementScope)
     struct HeldLock {
@@ -347,10 +366,7 @@ private:
         std::function<void()> done;
     };
     std::optional<Follower> follower_;
-    struct Rider {
-        QByteArray sql;
-        std::vector<std::optional<QByteArray>> values;
-    };
+    using Rider = Question;
     std::optional<Rider> rider_;
     std::optional<std::vector<QByteArray>> riddenAnswer_;
     bool SendRider(const Rider& rider);

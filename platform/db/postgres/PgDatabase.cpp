@@ -109,8 +109,10 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
         }
     });
     bool madeNew = false;
+    bool started = false;
     try {
-        if (!dictionary_.HasMetaTables()) {
+        started = StartOnPresentCatalogue();
+        if (!started && !dictionary_.HasMetaTables()) {
             if (!createFrom)
                 throw NotADictionaryError(QStringLiteral("The database %1 is not a data dictionary (it has no catalogue "
                                                          "of tables), and it was left unchanged.").arg(target.Display()),
@@ -133,10 +135,12 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
         throw EADSDatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(target.Display(), error.Message),
                                 EADSDatabaseError::CannotOpen, error.SQL);
     }
-    if (!madeNew)
-        RenewTableForms();
-    MarkWrites();
-    AfterNewSession();
+    if (!started) {
+        if (!madeNew)
+            RenewTableForms();
+        MarkWrites();
+        AfterNewSession();
+    }
     connection_->SetAfterReconnect([this] { AfterNewSession(); });
     if (madeNew)
         DoNewDataWork(*this);
@@ -183,10 +187,78 @@ void PgDatabase::AfterNewSession()
     AskNews();
 }
 
-// The question about others' commits (see kNewsFromRecord) and what it is asked with.
-PgDatabase::NewsQuestion PgDatabase::News()
+// A session's first steps on a catalogue of the present form cost one exchange: what the catalogue
+// has, whether anything of it is of an older form (RenewTableForms), the purge and the news
+// question of AfterNewSession, and every definition, which the session's first openings ask for.
+// The purge runs only where nothing is of an older form, as it would after the renewal; any other
+// catalogue (none yet, an older one) takes the steps one by one (false), the news answered here
+// left unheard and asked again.
+bool PgDatabase::StartOnPresentCatalogue()
 {
-    if (dictionary_.HasChangeLog()) {
+    const auto asked = std::chrono::steady_clock::now();
+    const std::vector<std::optional<PgConnection::TextRows>> answers = connection_->AskTogether(StartQuestions());
+    const auto oneRow = [&](size_t i) { return answers[i] && answers[i]->size() == 1; };
+    if (!answers[0] || !TakeMetaTables(*answers[0]) || !answers[1] || !answers[1]->empty() || !oneRow(2) || !oneRow(3)
+        || !oneRow(4))
+        return false;
+    MarkWrites();
+    HearNews(answers[3]->front(), true, asked);
+    TakeStartDefinitions(answers[4]->front().at(0));
+    return true;
+}
+
+// In the order StartOnPresentCatalogue reads their answers.
+std::vector<PgConnection::Question> PgDatabase::StartQuestions()
+{
+    const QByteArray older = OlderFormsSql();
+    // The check finds nothing older for a role that may not change the structure, which is told
+    // at once.
+    const QByteArray presentOnly =
+        " WHERE NOT has_schema_privilege(current_schema(), 'CREATE') OR NOT EXISTS (" + older + ")";
+    const NewsQuestion news = News(true);
+    return {{PgDictionary::MetaTablesSql(), {}},
+            {older, {}},
+            {"SELECT qor_purge_marks(), qor_counter_prune()" + presentOnly, {}},
+            {WithNewsPrune(news.sql), news.values},
+            {PgDictionary::DefinitionsSql(), {}}};
+}
+
+// Whether the catalogue has every table and function of the present form.
+bool PgDatabase::TakeMetaTables(const PgConnection::TextRows& found)
+{
+    QStringList names;
+    for (const std::vector<QByteArray>& row : found)
+        names << QString::fromUtf8(row.at(0));
+    return dictionary_.TakeMetaTables(names) && dictionary_.HasWriteMarks() && dictionary_.HasStructureStamp()
+        && dictionary_.HasChangeLog();
+}
+
+void PgDatabase::TakeStartDefinitions(const QByteArray& answer)
+{
+    const DictionaryCatalogue::WholeCatalogue whole = PgDictionary::Definitions(answer);
+    KeepWholeCatalogue(whole);
+    QStringList names;
+    for (const std::shared_ptr<TableDef>& def : whole.tables)
+        names << def->name;
+    startNames_ = {connection_->RoundTrips(), names};
+}
+
+// The definitions read at the session's start came in the order of the names, which a caller asks
+// for right after it (a dictionary's list of tables): nothing exchanged since, nothing newer to
+// tell.
+QStringList PgDatabase::TableNames()
+{
+    if (startNames_ && startNames_->first == connection_->RoundTrips())
+        return startNames_->second;
+    startNames_.reset();
+    return CataloguedDatabase::TableNames();
+}
+
+// The question about others' commits (see kNewsFromRecord) and what it is asked with: on a
+// catalogue with the record of the tables each transaction wrote (changeLog), or without it.
+PgDatabase::NewsQuestion PgDatabase::News(bool changeLog)
+{
+    if (changeLog) {
         std::optional<QByteArray> last;
         if (!commits_.LastSeen().isEmpty())
             last = commits_.LastSeen();
@@ -199,7 +271,7 @@ PgDatabase::NewsQuestion PgDatabase::News()
 // The question rides in front of the next statement, whose rows it then answers for.
 void PgDatabase::NewsWithNext()
 {
-    NewsQuestion question = News();
+    NewsQuestion question = News(dictionary_.HasChangeLog());
     connection_->RideAlong(question.sql, std::move(question.values));
 }
 
@@ -232,14 +304,25 @@ bool PgDatabase::WithNews(bool ask, const std::function<void()>& statement)
 // once a minute (qor_news_prune), and at the next question again where the batch left rows.
 void PgDatabase::AskNews()
 {
-    NewsQuestion question = News();
+    NewsQuestion question = News(dictionary_.HasChangeLog());
     const auto now = std::chrono::steady_clock::now();
     const bool prune = dictionary_.HasChangeLog() && connection_->Depth() == 0 && now >= nextPrune_;
     if (prune)
-        question.sql = "SELECT q.*, public.qor_news_prune()::text FROM (" + question.sql + ") q";
-    const std::optional<std::vector<QByteArray>> news = connection_->AskRow(question.sql, question.values);
-    if (prune)
-        nextPrune_ = news && news->size() > 5 && news->at(5) == "true" ? now : now + std::chrono::minutes(1);
+        question.sql = WithNewsPrune(question.sql);
+    HearNews(connection_->AskRow(question.sql, question.values), prune, now);
+}
+
+QByteArray PgDatabase::WithNewsPrune(const QByteArray& news)
+{
+    return "SELECT q.*, public.qor_news_prune()::text FROM (" + news + ") q";
+}
+
+// The prune's answer (true: it left rows) sets when the next question prunes again.
+void PgDatabase::HearNews(const std::optional<std::vector<QByteArray>>& news, bool pruned,
+                          std::chrono::steady_clock::time_point asked)
+{
+    if (pruned)
+        nextPrune_ = news && news->size() > 5 && news->at(5) == "true" ? asked : asked + std::chrono::minutes(1);
     if (!news) {
         OthersMovedEveryTable();
         return;
@@ -565,14 +648,23 @@ void PgDatabase::QueryNativeEach(const QString& sql, const std::vector<Variant>&
 // Temporary tables live in the session's own schema, which the server names pg_temp. Their
 // names are new at every query, so a statement without values is sent as it is, in one
 // exchange, rather than prepared for a second use that never comes.
+// A result let go (a drop of a table of the session's own, which nothing else can hold) costs no
+// exchange of its own: it rides in front of the next.
 int PgDatabase::ExecuteTemporary(const QString& nativeSql, const std::vector<Variant>& params)
 {
+    static const QRegularExpression ownDrop(QStringLiteral(R"(^\s*DROP\s+TABLE\s+IF\s+EXISTS\s+pg_temp\.("(?:[^"]|"")+"|\w+)\s*;?\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const auto guard = connection_->CallerStatements();
     QString sql = nativeSql;
     sql.replace(QLatin1String(" temp."), QLatin1String(" pg_temp."));
-    if (params.empty())
-        return connection_->ExecuteScript(NativeToServer(sql, Lookup()).toUtf8());
-    return connection_->Execute(Native(sql), params);
+    if (!params.empty())
+        return connection_->Execute(Native(sql), params);
+    const QString text = NativeToServer(sql, Lookup());
+    if (ownDrop.match(text).hasMatch()) {
+        connection_->RunWithNext(text.toUtf8());
+        return 0;
+    }
+    return connection_->ExecuteScript(text.toUtf8());
 }
 
 std::pair<QString, QString> PgDatabase::ColumnOrigin(unsigned int table, int column)

@@ -26,6 +26,7 @@ public:
     ~PgDatabase() override;
 
     QString FilePath() const override { return target_.ToText(); }
+    QStringList TableNames() override;
     int Execute(const QString& sql, const std::vector<Variant>& params = {}) override;
     void ExecuteTogether(const QStringList& statements) override;
     ResultSet Query(const QString& sql, const std::vector<Variant>& params = {}) override;
@@ -135,7 +136,15 @@ private:
         QByteArray sql;
         std::vector<std::optional<QByteArray>> values;
     };
-    NewsQuestion News();
+    NewsQuestion News(bool changeLog);
+    static QByteArray WithNewsPrune(const QByteArray& news);
+    void HearNews(const std::optional<std::vector<QByteArray>>& news, bool pruned,
+                  std::chrono::steady_clock::time_point asked);
+    bool StartOnPresentCatalogue();
+    std::vector<PgConnection::Question> StartQuestions();
+    bool TakeMetaTables(const PgConnection::TextRows& found);
+    void TakeStartDefinitions(const QByteArray& answer);
+    QByteArray OlderFormsSql();
     void NewsWithNext();
     bool TakeNewsWithLast();
     bool WithNews(bool ask, const std::function<void()>& statement);
@@ -187,6 +196,8 @@ private:
     std::chrono::steady_clock::time_point nextPrune_;
     std::optional<int64_t> structureStamp_;  // the structure's stamp when its definitions were last known
     PgCommitsSeen commits_;
+    // The names of the tables as the session's start read them, and the exchanges made by then.
+    std::optional<std::pair<uint64_t, QStringList>> startNames_;
 };
 
 }  // namespace qor::db::postgres

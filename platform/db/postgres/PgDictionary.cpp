@@ -43,8 +43,18 @@ DictionaryCatalogue::WholeCatalogue PgDictionary::Read(const QString* table)
 {
     const ResultSet answer = table ? connection_.Query(kDefinitionsSql + " WHERE t.name = ?", {Variant(*table)})
                                    : connection_.Query(kDefinitionsSql);
+    return Definitions(answer.rows.at(0).at(0).AsString().toUtf8());
+}
+
+const QByteArray& PgDictionary::DefinitionsSql()
+{
+    return kDefinitionsSql;
+}
+
+DictionaryCatalogue::WholeCatalogue PgDictionary::Definitions(const QByteArray& answer)
+{
     WholeCatalogue whole;
-    for (const QJsonValue& value : QJsonDocument::fromJson(answer.rows.at(0).at(0).AsString().toUtf8()).array()) {
+    for (const QJsonValue& value : QJsonDocument::fromJson(answer).array()) {
         const QJsonArray entry = value.toArray();
         std::shared_ptr<TableDef> def = TableFrom(entry);
         for (const QJsonValue& field : entry.at(3).toArray()) {
@@ -87,24 +97,29 @@ std::optional<DictionaryCatalogue::WholeCatalogue> PgDictionary::LoadWhole()
 // The marks of writes count only in the form that keeps each session's marks to itself (the
 // functions that reach them); a catalogue with the older table has none until the administrator
 // opens it.
+QByteArray PgDictionary::MetaTablesSql()
+{
+    return "SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
+           " AND tablename IN ('qor_dd_tables', 'qor_dd_structure', 'qor_dd_news_sweep')"
+           " UNION ALL SELECT proname::text FROM pg_proc"
+           " WHERE pronamespace = current_schema()::regnamespace"
+           " AND proname = 'qor_write_mark'";
+}
+
 bool PgDictionary::HasMetaTables()
 {
-    const ResultSet found = connection_.Query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
-                                              " AND tablename IN ('qor_dd_tables', 'qor_dd_structure', 'qor_dd_news_sweep')"
-                                              " UNION ALL SELECT proname::text FROM pg_proc"
-                                              " WHERE pronamespace = current_schema()::regnamespace"
-                                              " AND proname = 'qor_write_mark'");
-    bool tables = false;
-    hasWriteMarks_ = false;
-    hasStructureStamp_ = false;
-    hasChangeLog_ = false;
-    for (const std::vector<Variant>& row : found.rows) {
-        tables = tables || row.at(0).AsString() == QLatin1String("qor_dd_tables");
-        hasStructureStamp_ = hasStructureStamp_ || row.at(0).AsString() == QLatin1String("qor_dd_structure");
-        hasWriteMarks_ = hasWriteMarks_ || row.at(0).AsString() == QLatin1String("qor_write_mark");
-        hasChangeLog_ = hasChangeLog_ || row.at(0).AsString() == QLatin1String("qor_dd_news_sweep");
-    }
-    return tables;
+    QStringList found;
+    for (const std::vector<Variant>& row : connection_.Query(MetaTablesSql()).rows)
+        found << row.at(0).AsString();
+    return TakeMetaTables(found);
+}
+
+bool PgDictionary::TakeMetaTables(const QStringList& found)
+{
+    hasWriteMarks_ = found.contains(QLatin1String("qor_write_mark"));
+    hasStructureStamp_ = found.contains(QLatin1String("qor_dd_structure"));
+    hasChangeLog_ = found.contains(QLatin1String("qor_dd_news_sweep"));
+    return found.contains(QLatin1String("qor_dd_tables"));
 }
 
 // One row for each session that wrote outside a transaction or committed one: the number of its

@@ -16,6 +16,13 @@ public:
     std::optional<WholeCatalogue> LoadWhole() override;
     void CreateMetaTables() override;
     bool HasMetaTables() override;
+    // The same asked in an exchange of the caller's: the question, and what its names tell.
+    static QByteArray MetaTablesSql();
+    bool TakeMetaTables(const QStringList& found);
+    // Every table's definition (LoadWhole) asked in an exchange of the caller's: the question, and
+    // its answer's one value read.
+    static const QByteArray& DefinitionsSql();
+    static WholeCatalogue Definitions(const QByteArray& answer);
     // The write marks (see PgConnection's marks) in their present form, which catalogues made
     // before it lack: whether HasMetaTables found it, and making it over any older form (the
     // administrator's role only).

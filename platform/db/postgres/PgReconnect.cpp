@@ -17,15 +17,17 @@
 #include <mutex>
 
 namespace qor::db::postgres {
+
+// A session is known by its server process and the moment it started, to the microsecond: the
+// system hands a process ID out again, to another workstation's session.
+const char* const PgConnection::kSessionStartSql =
+    "SELECT (SELECT extract(epoch FROM backend_start)::text FROM pg_stat_activity WHERE pid = pg_backend_pid())";
+
 namespace {
 
 std::mutex recorderMutex;
 SessionRecorder sessionRecorder;
 
-// A session is known by its server process and the moment it started, to the microsecond: the
-// system hands a process ID out again, to another workstation's session.
-constexpr const char* kSessionStart =
-    "SELECT (SELECT extract(epoch FROM backend_start)::text FROM pg_stat_activity WHERE pid = pg_backend_pid())";
 // A new session ends the one before it for good, whatever that one was doing: a link cut on the
 // workstation's side alone (a pulled cable, a sleeping laptop, a relay) leaves it on the server,
 // in its transaction, holding what it took (an ID counter's row, a number series, records) until
@@ -64,26 +66,27 @@ PgConnection::SessionIdentity PgConnection::RecordedSession(int pid, const QByte
     return {recordedPid, recordedStart};
 }
 
-// The new session's start is kept, and the session before it ended, in one exchange. Without the
-// start of the one before, nothing tells it from another workstation's: it is left, not known to
-// be gone.
+// The new session's start, which its first exchange asked (SetBackEnvironmentSettings), is kept,
+// and the session before it ended, in an exchange of its own. Without the start of the one
+// before, nothing tells it from another workstation's: it is left, not known to be gone.
 bool PgConnection::TakeOver(const SessionIdentity& before)
 {
-    const QByteArray pid = QByteArray::number(before.pid);
-    const QByteArray wait = QByteArray::number(static_cast<qint64>(CurrentReconnectBounds().oldSessionEnds.count()));
-    const char* values[] = {pid.constData(), before.started.constData(), wait.constData()};
     const bool ends = before.pid != 0 && !before.started.isEmpty();
-    const std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
-        return SendCommand(conn_, kSessionStart)
-            && (!ends || PQsendQueryParams(conn_, kEndOldSession, 3, nullptr, values, nullptr, nullptr, 0) == 1);
-    });
-    CountExchange();
-    const size_t expected = ends ? 2 : 1;
-    if (answers.size() != expected
-        || !std::all_of(answers.begin(), answers.end(), [](const Result& a) { return Succeeded(a.get()) && PQntuples(a.get()) == 1; }))
-        return false;
-    identity_ = RecordedSession(PQbackendPID(conn_), QByteArray(PQgetvalue(answers[0].get(), 0, 0)));
-    oldSessionLeft_ = before.pid != 0 && (!ends || QByteArray(PQgetvalue(answers[1].get(), 0, 0)) != "t");
+    bool ended = false;
+    if (ends) {
+        const QByteArray pid = QByteArray::number(before.pid);
+        const QByteArray wait = QByteArray::number(static_cast<qint64>(CurrentReconnectBounds().oldSessionEnds.count()));
+        const char* values[] = {pid.constData(), before.started.constData(), wait.constData()};
+        const std::vector<Result> answers = Pipelined(conn_, Awaiting(), [&] {
+            return PQsendQueryParams(conn_, kEndOldSession, 3, nullptr, values, nullptr, nullptr, 0) == 1;
+        });
+        CountExchange();
+        if (answers.size() != 1 || !Succeeded(answers[0].get()) || PQntuples(answers[0].get()) != 1)
+            return false;
+        ended = QByteArray(PQgetvalue(answers[0].get(), 0, 0)) == "t";
+    }
+    identity_ = RecordedSession(PQbackendPID(conn_), newSessionStart_);
+    oldSessionLeft_ = before.pid != 0 && !ended;
     return true;
 }
 

@@ -193,8 +193,9 @@ void PgDatabase::Restructure(const QString& table, const QString& adds, const QS
 // has not given yet, a table the ID counter serves whose rows do not move the counter past their
 // IDs (the counter then goes past the IDs it holds), and a catalogue without the structure's stamp
 // or the IDs kept out of the counter's way, or a table whose writes leave no record of the tables a
-// transaction wrote, or a record of an older form.
-void PgDatabase::RenewTableForms()
+// transaction wrote, or a record of an older form. The names of such tables, and an empty name for
+// the catalogue's functions.
+QByteArray PgDatabase::OlderFormsSql()
 {
     // Where the counters are of the older form (no table of draws), every table of the dictionary
     // takes the present one, and the catalogue's functions do even where it has no table (the
@@ -234,14 +235,19 @@ void PgDatabase::RenewTableForms()
         + ", " + QByteArray::number(aftCiCharacter) + ") AND to_regclass(quote_ident(lower(t.name::text))) IS NOT NULL"
         " AND NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = to_regclass(quote_ident(lower(t.name::text)))"
         " AND g.tgfoid = to_regproc('qor_counter_served'))";
-    const ResultSet older = connection_->Query(
-        "SELECT DISTINCT c.relname::text FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
+    return "SELECT DISTINCT c.relname::text FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
         " WHERE c.relnamespace = current_schema()::regnamespace AND has_schema_privilege(current_schema(), 'CREATE')"
         " AND (t.tgfoid IN (to_regproc('qor_counter_draw'), to_regproc('qor_counter_follows'))"
         " OR t.tgfoid = to_regproc('qor_rows_changed'))"
         " UNION SELECT name::text FROM qor_dd_tables WHERE " + olderCounters + " UNION SELECT '' WHERE " + olderCounters
         + " UNION SELECT '' WHERE " + unbounded + " UNION SELECT '' WHERE " + notifying + " UNION " + unguarded + " UNION SELECT '' WHERE " + unstamped
-        + " UNION " + unserved + " UNION " + unlogged + " UNION " + UnreachedCounterTableSql());
+        + " UNION " + unserved + " UNION " + unlogged + " UNION " + UnreachedCounterTableSql();
+}
+
+// What OlderFormsSql finds (the administrator's role alone finds any) takes the present form.
+void PgDatabase::RenewTableForms()
+{
+    const ResultSet older = connection_->Query(OlderFormsSql());
     if (older.rows.empty())
         return;
     ChangeStructure([&] {
