@@ -382,9 +382,11 @@ void TDataSet::RestoreWindowSlot() {
 }
 
 // Whether the window still shows what the database holds. Moving about may rely on what this
-// process has seen; editing asks the database.
+// process has seen; editing asks the database. The versions only grow, so a window that what
+// this process has seen already makes stale needs no question.
 bool TDataSet::WindowCurrent(bool ask) {
-    return (ask ? Source().DataVersion() : Source().SeenDataVersion()) == windowVersion_;
+    if (Source().SeenDataVersion() != windowVersion_) return false;
+    return !ask || Source().DataVersion() == windowVersion_;
 }
 
 void TDataSet::SetEmpty() {

@@ -286,3 +286,19 @@ TEST_F(ServerExchangesTest, AStepAsksOnceWhetherTheRowsItWalksAgainStillStand)
     EXPECT_EQ(ExchangesOf(*workstation, [&] { places.First(); }), 1u);
     EXPECT_EQ(ExchangesOf(*workstation, [&] { places.First(); }), 1u);
 }
+
+// A move to the first record whose rows this session already knows changed (its own write since
+// they were read) reads them again at once, without asking first whether they stand.
+TEST_F(ServerExchangesTest, RowsKnownChangedAreReadAgainWithoutAQuestionFirst)
+{
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+    auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
+    TAdsTable places;
+    places.SetDatabase(workstation);
+    places.SetTableName("Places");
+    places.Open();
+    workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Garden')");
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.First(); }), 1u);
+    EXPECT_EQ(places.RecordCount(), 2);
+    EXPECT_EQ(NamesWalked(places), (QStringList{"Chapel", "Garden"}));
+}
