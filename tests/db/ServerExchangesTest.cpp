@@ -67,7 +67,19 @@ QStringList NamesWalked(TDataSet& table)
     return names;
 }
 
-class ServerExchangesTest : public test::ServerDatabaseTest {};
+class ServerExchangesTest : public test::ServerDatabaseTest {
+protected:
+    // A workstation's session of the data role, with the Places table, which holds the chapel,
+    // set up on it but not opened.
+    std::shared_ptr<Database> WorkstationWithPlaces(TAdsTable& places)
+    {
+        db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+        auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
+        places.SetDatabase(workstation);
+        places.SetTableName("Places");
+        return workstation;
+    }
+};
 
 }  // namespace
 
@@ -235,11 +247,8 @@ TEST_F(ServerExchangesTest, AReadIsMadeAndRunInOneExchange)
 // nothing more than the opening's own read.
 TEST_F(ServerExchangesTest, AControlThatShowsAnOpeningFromItsFirstRecordAddsNoExchange)
 {
-    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
-    auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
     TAdsTable places;
-    places.SetDatabase(workstation);
-    places.SetTableName("Places");
+    const std::shared_ptr<Database> workstation = WorkstationWithPlaces(places);
     places.Open();  // the definitions read and the statements prepared
     places.Close();
     TDataSource source;
@@ -260,11 +269,8 @@ TEST_F(ServerExchangesTest, AControlThatShowsAnOpeningFromItsFirstRecordAddsNoEx
 // every move to the first record asks.
 TEST_F(ServerExchangesTest, AStepAsksOnceWhetherTheRowsItWalksAgainStillStand)
 {
-    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
-    auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
     TAdsTable places;
-    places.SetDatabase(workstation);
-    places.SetTableName("Places");
+    const std::shared_ptr<Database> workstation = WorkstationWithPlaces(places);
     places.Open();
     {
         const OneStep report;
@@ -291,11 +297,8 @@ TEST_F(ServerExchangesTest, AStepAsksOnceWhetherTheRowsItWalksAgainStillStand)
 // they were read) reads them again at once, without asking first whether they stand.
 TEST_F(ServerExchangesTest, RowsKnownChangedAreReadAgainWithoutAQuestionFirst)
 {
-    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
-    auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
     TAdsTable places;
-    places.SetDatabase(workstation);
-    places.SetTableName("Places");
+    const std::shared_ptr<Database> workstation = WorkstationWithPlaces(places);
     places.Open();
     workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Garden')");
     EXPECT_EQ(ExchangesOf(*workstation, [&] { places.First(); }), 1u);
