@@ -9,6 +9,7 @@
 #include "foundation/Qordates.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorstatus.h"
+#include "platform/db/OneStep.h"
 #include "platform/db/TDataSource.h"
 #include "platform/rtl/AtomicFile.h"
 #include "qorfiles/TFlatFile.h"
@@ -56,7 +57,10 @@ BookkeepingRun::~BookkeepingRun() { CloseLinkedTables(); }
 
 // ---- The run -----------------------------------------------------------------------------------
 
+// The run walks the lines its opening has just read: it is one step, which asks the server no
+// more than that reading did whether the lines stand.
 bool BookkeepingRun::PostUntil(TDateTime date, QORBookkeepingType type) {
+    const qor::db::OneStep run;
     type_ = type > BookkeepingMarkOnly ? BookkeepingMarkOnly : type;
     RunningOn running(xactions_, this);
     ShowText(log_, QString());

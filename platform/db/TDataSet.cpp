@@ -1,5 +1,6 @@
 #include "platform/db/TDataSet.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/OneStep.h"
 #include "platform/db/TAutoIncField.h"
 #include "platform/db/TBCDField.h"
 #include "platform/db/TBlobField.h"
@@ -79,6 +80,8 @@ TDataSet::~TDataSet() {
 void TDataSet::SetActive(bool active) {
     if (Active() == active) return;
     if (active) {
+        // What the controls following the data set read in reply to its opening belongs to it.
+        const qor::db::OneStep opening;
         DoBeforeOpen();
         try {
             InternalOpen();
@@ -210,6 +213,7 @@ void TDataSet::OpenCursor(int firstRows) {
         SetWindow(std::move(rows), 0, true, end);
         recNo_ = 1;
     }
+    firstCheckedStep_ = qor::db::OneStep::Current();
     bof_ = true;
     eof_ = !hasRecord_;
     // The next window doubles this size: a walk on from a short first read reads the opening window.
@@ -219,6 +223,7 @@ void TDataSet::OpenCursor(int firstRows) {
 void TDataSet::CloseCursor() {
     firstPending_ = false;
     masterMoveTurn_ = 0;
+    firstCheckedStep_ = 0;
     SetEmpty();
     edit_ = Row();
     changed_.clear();
@@ -377,9 +382,11 @@ void TDataSet::RestoreWindowSlot() {
 }
 
 // Whether the window still shows what the database holds. Moving about may rely on what this
-// process has seen; editing asks the database.
+// process has seen; editing asks the database. The versions only grow, so a window that what
+// this process has seen already makes stale needs no question.
 bool TDataSet::WindowCurrent(bool ask) {
-    return (ask ? Source().DataVersion() : Source().SeenDataVersion()) == windowVersion_;
+    if (Source().SeenDataVersion() != windowVersion_) return false;
+    return !ask || Source().DataVersion() == windowVersion_;
 }
 
 void TDataSet::SetEmpty() {
@@ -536,11 +543,13 @@ void TDataSet::First() { FirstReading(0); }
 
 // A window that begins with the first row, read under the same conditions, with nothing
 // changed since, already holds what First would read; so does one this call read itself (a
-// first read left for when it is looked at), which asks nothing more, and one a master's move
-// has just read or checked.
+// first read left for when it is looked at), which asks nothing more, one a master's move
+// has just read or checked, and one read or checked in the same step (see OneStep.h).
 void TDataSet::FirstReading(int rows) {
     const bool readHere = firstPending_;
     const bool readForMaster = masterMoveTurn_ != 0 && masterMoveTurn_ == qor::db::CurrentWorkTurn();
+    const uint64_t step = qor::db::OneStep::Current();
+    const bool checkedInStep = step != 0 && firstCheckedStep_ == step;
     CheckActive();
     CheckBrowseMode();
     DoBeforeScroll();
@@ -549,7 +558,8 @@ void TDataSet::FirstReading(int rows) {
     const bool mayStayEmpty = readForMaster && !hasRecord_ && state_ == dsBrowse;
     const bool sameRows = (mayHaveFirst || mayStayEmpty) && !RecordFilterActive() &&
                           windowConditions_ == Source().ConditionsVersion() &&
-                          (readHere || readForMaster ? WindowCurrent(false) : WindowCurrentForMove());
+                          (readHere || readForMaster || checkedInStep ? WindowCurrent(false) : WindowCurrentForMove());
+    if (sameRows) firstCheckedStep_ = step;
     if (sameRows && mayHaveFirst) {
         BorrowCurrent(0);
         Prepare(current_);

@@ -322,6 +322,9 @@ private:
     bool offeredMore_ = false;  // the last first read found more than its first row, or may have
     // The work turn (see WorkTurn.h) in which a master's move read or checked the window; 0 for none.
     uint64_t masterMoveTurn_ = 0;
+    // The step (see OneStep.h) in which the window from the first row was read or found current;
+    // 0 for none.
+    uint64_t firstCheckedStep_ = 0;
     // What the window was read at, and whether rows lie beyond either end of it.
     uint64_t readVersion_ = 0;
     uint64_t windowVersion_ = 0;

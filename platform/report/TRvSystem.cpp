@@ -1,4 +1,5 @@
 #include "platform/report/TRvSystem.h"
+#include "platform/db/OneStep.h"
 #include "platform/report/ReportFileReader.h"
 #include "platform/report/ReportFileWriter.h"
 #include "platform/report/TBaseReport.h"
@@ -70,9 +71,12 @@ bool TRvSystem::Execute()
 }
 
 // Draws the report onto a canvas that sends its pages to the sink; false, after telling the
-// user, when drawing failed or the sink refused a page.
+// user, when drawing failed or the sink refused a page. The report shows the data as they stand
+// when it starts: its parts that walk the same rows again (a page count, lists over the same
+// lines) ask nothing more of the database.
 bool TRvSystem::Run(qor::PageSink& sink, bool forPrinter)
 {
+    const qor::db::OneStep drawing;
     TReportSetup setup;
     PrepareSetup(setup, forPrinter);
     TBaseReport report(setup, sink);

@@ -5,7 +5,10 @@
 // first statement, and a query's result let go on the next exchange.
 #include "EngineFixtures.h"
 #include "ServerSessions.h"
+#include "platform/db/OneStep.h"
 #include "platform/db/TAdsTable.h"
+#include "platform/db/TDataLink.h"
+#include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "tests/support/TestServer.h"
 
@@ -47,7 +50,38 @@ bool TakenElsewhere(Database& other, const char* table)
     return taken;
 }
 
-class ServerExchangesTest : public test::ServerDatabaseTest {};
+// A control that shows its data set from the first record, as a grid does whenever it is told
+// the data set opened.
+class ReadsFromTheFirstOnOpening : public TDataLink {
+protected:
+    void ActiveChanged() override
+    {
+        if (Active())
+            DataSet()->First();
+    }
+};
+
+QStringList NamesWalked(TDataSet& table)
+{
+    QStringList names;
+    for (table.First(); !table.Eof(); table.Next())
+        names << table.FieldByName("Name")->AsString();
+    return names;
+}
+
+class ServerExchangesTest : public test::ServerDatabaseTest {
+protected:
+    // A workstation's session of the data role, with the Places table, which holds the chapel,
+    // set up on it but not opened.
+    std::shared_ptr<Database> WorkstationWithPlaces(TAdsTable& places)
+    {
+        db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+        auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
+        places.SetDatabase(workstation);
+        places.SetTableName("Places");
+        return workstation;
+    }
+};
 
 }  // namespace
 
@@ -334,4 +368,67 @@ TEST_F(ServerExchangesTest, AResultLetGoRidesOnTheNextExchange)
     EXPECT_NE(test::ServerFailure([&] { db->ExecuteTemporary(drop); }).message, "");
     EXPECT_TRUE(exists()) << "the snapshot reads on";
     db->EndReadSnapshot();
+}
+
+// A control that moves its data set to the first record when told the data set opened asks
+// nothing more than the opening's own read.
+TEST_F(ServerExchangesTest, AControlThatShowsAnOpeningFromItsFirstRecordAddsNoExchange)
+{
+    TAdsTable places;
+    const std::shared_ptr<Database> workstation = WorkstationWithPlaces(places);
+    places.Open();  // the definitions read and the statements prepared
+    places.Close();
+    TDataSource source;
+    source.SetDataSet(&places);
+    ReadsFromTheFirstOnOpening grid;
+    grid.SetDataSource(&source);
+    workstation->DataVersion();
+
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.Open(); }), 1u);
+    EXPECT_EQ(places.FieldByName("Name")->AsString(), "Chapel");
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.First(); }), 1u)
+        << "a move of a later step still asks whether the rows stand";
+}
+
+// A step that walks the same rows again (a report's lists over one contract's lines) asks once
+// whether they still stand, and reads them again where this session has heard of a change; the
+// next step asks again and shows what another workstation committed meanwhile. Outside a step,
+// every move to the first record asks.
+TEST_F(ServerExchangesTest, AStepAsksOnceWhetherTheRowsItWalksAgainStillStand)
+{
+    TAdsTable places;
+    const std::shared_ptr<Database> workstation = WorkstationWithPlaces(places);
+    places.Open();
+    {
+        const OneStep report;
+        EXPECT_EQ(ExchangesOf(*workstation, [&] { places.First(); }), 1u) << "the step's first question";
+        EXPECT_EQ(ExchangesOf(*workstation, [&] {
+                      EXPECT_EQ(NamesWalked(places), QStringList{"Chapel"});
+                      EXPECT_EQ(NamesWalked(places), QStringList{"Chapel"});
+                  }),
+                  0u);
+        workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Garden')");
+        EXPECT_EQ(NamesWalked(places), (QStringList{"Chapel", "Garden"})) << "its own write is heard";
+    }
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (3, 'Hall')");
+    {
+        const OneStep report;
+        EXPECT_EQ(NamesWalked(places), (QStringList{"Chapel", "Garden", "Hall"}));
+        EXPECT_EQ(ExchangesOf(*workstation, [&] { places.First(); }), 0u);
+    }
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.First(); }), 1u);
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.First(); }), 1u);
+}
+
+// A move to the first record whose rows this session already knows changed (its own write since
+// they were read) reads them again at once, without asking first whether they stand.
+TEST_F(ServerExchangesTest, RowsKnownChangedAreReadAgainWithoutAQuestionFirst)
+{
+    TAdsTable places;
+    const std::shared_ptr<Database> workstation = WorkstationWithPlaces(places);
+    places.Open();
+    workstation->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Garden')");
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.First(); }), 1u);
+    EXPECT_EQ(places.RecordCount(), 2);
+    EXPECT_EQ(NamesWalked(places), (QStringList{"Chapel", "Garden"}));
 }

@@ -6,6 +6,7 @@
 #include "records/BookkeepingRun.h"
 #include "records/QORArXactionTable.h"
 #include "tests/support/EngineSql.h"
+#include "platform/db/ServerExchanges.h"
 #include <QFile>
 
 using qor::test::CaseFixture;
@@ -114,6 +115,27 @@ TEST_P(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
         EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
         EXPECT_FALSE(xactions.Active());
     }
+}
+
+// The run opens the lines and walks them from the first: the walk's move to the first line asks
+// the server nothing, as the opening has just read the lines.
+TEST_P(Posting, TheWalkOfTheLinesTheRunOpenedAsksNothingOfItsOwn) {
+    if (GetParam() != qor::test::Engine::Postgres) GTEST_SKIP() << "a data folder makes no exchanges";
+    std::optional<uint64_t> before;
+    std::optional<uint64_t> moved;
+    xactions.AfterOpen = [&](TDataSet*) { before.reset(); };
+    xactions.BeforeScroll = [&](TDataSet*) {
+        if (!moved) before = qor::db::ServerExchanges();
+    };
+    xactions.AfterScroll = [&](TDataSet*) {
+        if (before && !moved) moved = qor::db::ServerExchanges() - *before;
+    };
+    QDir().mkpath(tree.File("Export"));
+    Post(BookkeepingMarkOnly);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, 0u);
+    EXPECT_EQ(PostedRows(), "Funeral service, \"deluxe\"|Casket\tbronze|Posted before|Payment\r\nthank you|Unknown|"
+                            "Service \u2013 caf\u00e9|Vault");
 }
 
 TEST_P(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {

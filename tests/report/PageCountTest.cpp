@@ -1,5 +1,6 @@
 // A report that says on each page how many it has counts them on its own paper.
 #include "FakeDevice.h"
+#include "platform/db/OneStep.h"
 #include "platform/report/TBaseReport.h"
 #include "platform/report/TRvSystem.h"
 #include <gtest/gtest.h>
@@ -78,4 +79,30 @@ TEST(ReportSystem, PagesAreCountedOnThePaperTheRunPrintsOn)
         else
             EXPECT_NE(counted, onDefaultPaper) << "the case does not tell its paper from the default";
     }
+}
+
+// A run shows the data as they stand when it starts: its drawing, its page count included, is one
+// step of the work, and the step ends with the run.
+TEST(ReportSystem, ARunIsOneStepOfTheWork)
+{
+    FakeDeviceScope scope;
+    ASSERT_TRUE(scope.Device().SelectPrinter("Office Laser"));
+    TRvSystem system;
+    system.DefaultDest = rdPrinter;
+    uint64_t drawing = 0;
+    uint64_t counting = 0;
+    system.OnPrint = [&](QObject*) {
+        drawing = qor::db::OneStep::Current();
+        system.CountPages([&] { counting = qor::db::OneStep::Current(); });
+        system.BaseReport()->PrintLn(QStringLiteral("Line"));
+    };
+    ASSERT_TRUE(system.Execute());
+    EXPECT_NE(drawing, 0u);
+    EXPECT_EQ(counting, drawing);
+    EXPECT_EQ(qor::db::OneStep::Current(), 0u);
+    uint64_t next = 0;
+    system.OnPrint = [&](QObject*) { next = qor::db::OneStep::Current(); };
+    ASSERT_TRUE(system.Execute());
+    EXPECT_NE(next, 0u);
+    EXPECT_NE(next, drawing) << "each run asks afresh";
 }
