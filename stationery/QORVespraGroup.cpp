@@ -7,6 +7,7 @@
 #include "data/SaveActive.h"
 #include "foundation/Qordialogs.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/db/OneStep.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
@@ -332,6 +333,8 @@ void QORVespraGroup::ShowCardVerse() {
     if (!verses || VerseGrid->isHidden() || verses->State() != dsBrowse || verses->IsEmpty()) return;
     const QString verse = CardVerseText(Card->Text());
     if (verse.isEmpty() || VerseRecordText(*verses) == verse) return;
+    // The search and the way back where it found nothing read the list once.
+    const qor::db::OneStep search;
     const TBookmark start = verses->GetBookmark();
     verses->DisableControls();
     verses->First();

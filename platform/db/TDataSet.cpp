@@ -766,6 +766,13 @@ bool TDataSet::KeepPostedInPlace(int64_t rowId, const Row& posted, const std::ve
 }
 
 bool TDataSet::GotoRowId(int64_t rowId) {
+    if (const int at = WindowPositionInStep(rowId); at >= 0) {
+        BorrowCurrent(at);
+        Prepare(current_);
+        recNo_ = 0;
+        bof_ = eof_ = false;
+        return true;
+    }
     MarkRead();
     std::optional<Row> row = Source().FetchRow(rowId, true);
     if (!row || !Accept(*row)) return false;
@@ -773,6 +780,19 @@ bool TDataSet::GotoRowId(int64_t rowId) {
     recNo_ = 0;
     bof_ = eof_ = false;
     return true;
+}
+
+// A row of a window read or found current from the first row in the running step (see OneStep.h),
+// with nothing heard of since that changes it, is taken from the window: a step that walks its
+// rows and goes back to where it began asks nothing more. -1 where the row must be read.
+int TDataSet::WindowPositionInStep(int64_t rowId) {
+    const uint64_t step = qor::db::OneStep::Current();
+    if (step == 0 || firstCheckedStep_ != step || !hasRecord_ || RecordFilterActive() ||
+        windowConditions_ != Source().ConditionsVersion() || !WindowCurrent(false))
+        return -1;
+    for (int i = 0; i < static_cast<int>(window_.size()); ++i)
+        if ((i == position_ && currentBorrowed_ ? current_ : window_[i]).rowId == rowId) return i;
+    return -1;
 }
 
 bool TDataSet::GotoFirst(const std::vector<Match>& extra) {

@@ -432,3 +432,31 @@ TEST_F(ServerExchangesTest, RowsKnownChangedAreReadAgainWithoutAQuestionFirst)
     EXPECT_EQ(places.RecordCount(), 2);
     EXPECT_EQ(NamesWalked(places), (QStringList{"Chapel", "Garden"}));
 }
+
+// A step that walks its rows and goes back where it began (a search that found nothing) takes
+// that row from what it read; outside a step going to a row reads it, as another workstation may
+// have changed it.
+TEST_F(ServerExchangesTest, AStepThatGoesBackWhereItBeganTakesTheRowFromWhatItRead)
+{
+    TAdsTable places;
+    const std::shared_ptr<Database> workstation = WorkstationWithPlaces(places);
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Garden')");
+    places.Open();
+    places.Next();
+    const TBookmark start = places.GetBookmark();
+    {
+        const OneStep search;
+        EXPECT_EQ(ExchangesOf(*workstation, [&] {
+                      for (places.First(); !places.Eof(); places.Next()) {
+                      }
+                      places.GotoBookmark(start);
+                  }),
+                  1u)
+            << "the step's one question";
+        EXPECT_EQ(places.FieldByName("Name")->AsString(), "Garden");
+    }
+    places.First();  // found current outside any step
+    db->ExecuteNative("UPDATE Places SET Name = 'Rose garden' WHERE Id = 2");
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { places.GotoBookmark(start); }), 1u);
+    EXPECT_EQ(places.FieldByName("Name")->AsString(), "Rose garden");
+}
