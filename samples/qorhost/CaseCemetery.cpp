@@ -36,7 +36,8 @@ void CaseCemetery::ListCemeteries() {
     QORTable places;
     OpenCemeteries(places);
     QStringList names;
-    for (places.First(); !places.Eof(); places.Next()) names << places.FieldByName("Name")->AsString();
+    // From the first row, where the opening left it.
+    for (; places.Active() && !places.Eof(); places.Next()) names << places.FieldByName("Name")->AsString();
     const QSignalBlocker quiet(&box_);
     box_.SetItemTexts(names);
 }

@@ -560,7 +560,7 @@ std::set<QString> ContractsWithUnpostedLines() {
     lines.SetFiltered(true);
     std::set<QString> ids;
     if (!lines.Open()) return ids;
-    for (lines.First(); !lines.Eof(); lines.Next()) ids.insert(lines.FieldByName(QStringLiteral("ID"))->AsString());
+    for (; !lines.Eof(); lines.Next()) ids.insert(lines.FieldByName(QStringLiteral("ID"))->AsString());
     return ids;
 }
 
