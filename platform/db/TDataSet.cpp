@@ -795,6 +795,18 @@ int TDataSet::WindowPositionInStep(int64_t rowId) {
     return -1;
 }
 
+// The rows of a window that holds every row (every one a filter lets through), read or found current from the first row in the
+// running step with nothing heard of since that changes them, are counted where they are: the
+// count of a step that has just read them all asks nothing more. -1 where the rows must be counted.
+int TDataSet::WindowCountInStep() {
+    const uint64_t step = qor::db::OneStep::Current();
+    if (step == 0 || firstCheckedStep_ != step || state_ != dsBrowse ||
+        windowConditions_ != Source().ConditionsVersion() || !WindowCurrent(false))
+        return -1;
+    if (!hasRecord_) return 0;
+    return windowEndsBackward_ && windowEndsForward_ ? static_cast<int>(window_.size()) : -1;
+}
+
 bool TDataSet::GotoFirst(const std::vector<Match>& extra) {
     CheckActive();
     CheckBrowseMode();
@@ -921,6 +933,7 @@ int TDataSet::CountAcceptedRecords() {
 int TDataSet::RecordCount() const {
     if (!Active()) return 0;
     auto* self = const_cast<TDataSet*>(this);
+    if (const int counted = self->WindowCountInStep(); counted >= 0) return counted;
     qor::db::RowSource& source = self->Source();
     // Where a count brings the news itself, asking first would only cost one exchange more.
     if (!RecordFilterActive() && source.ReadsBringNews()) {

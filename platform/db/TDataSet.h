@@ -267,6 +267,7 @@ private:
     void RestoreWindowSlot();
     bool WindowCurrent(bool ask);
     int WindowPositionInStep(int64_t rowId);
+    int WindowCountInStep();
     // The same for a move answered from rows already read.
     bool WindowCurrentForMove() { return WindowCurrent(RowsOthersCanChange() && Source().NewsOnlyWhenAsked()); }
     // The same for a move past the window's last row or before its first, which belongs to the

@@ -13,6 +13,7 @@
 #include "foundation/Qorpaths.h"
 #include "foundation/Qorstatus.h"
 #include "maintenance/Dbfutils.h"
+#include "platform/db/OneStep.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TStringList.h"
 #include "records/QorPermissionComponent.h"
@@ -51,6 +52,8 @@ QString RecordsText(int count) {
 
 // One table through QORTable: its record count, or -1 when it does not open.
 int CountRecords(const QString& name, QWidget* owner) {
+    // The count of what the opening read, where it read every row.
+    const qor::db::OneStep listing;
     QORTable table(owner);
     table.setObjectName(name + QStringLiteral("Table"));
     table.SetTableName(AsDataFile(name));

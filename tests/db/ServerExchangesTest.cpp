@@ -460,3 +460,41 @@ TEST_F(ServerExchangesTest, AStepThatGoesBackWhereItBeganTakesTheRowFromWhatItRe
     EXPECT_EQ(ExchangesOf(*workstation, [&] { places.GotoBookmark(start); }), 1u);
     EXPECT_EQ(places.FieldByName("Name")->AsString(), "Rose garden");
 }
+
+// A step that opens a table and counts it (the listing of the tables) counts the rows its opening
+// read where they are all of them; rows beyond the opening's window, a filter, or a count outside
+// a step are counted by the server, which also tells what another workstation added.
+TEST_F(ServerExchangesTest, AStepThatReadEveryRowCountsThemWithoutAskingAgain)
+{
+    TAdsTable places;
+    const std::shared_ptr<Database> workstation = WorkstationWithPlaces(places);
+    places.Open();  // the definitions read and the statements prepared
+    places.Close();
+    {
+        const OneStep listing;
+        EXPECT_EQ(ExchangesOf(*workstation, [&] {
+                      places.Open();
+                      EXPECT_EQ(places.RecordCount(), 1);
+                  }),
+                  1u);
+    }
+    places.First();  // found current outside any step
+    db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (2, 'Garden')");
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { EXPECT_EQ(places.RecordCount(), 2); }), 1u) << "outside a step";
+    places.Close();
+    for (int id = 3; id <= 40; ++id)
+        db->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, 'Plot')", {Variant(id)});
+    {
+        const OneStep listing;
+        places.Open();
+        EXPECT_EQ(places.RecordCount(), 40) << "more rows than the opening read";
+    }
+    places.Close();
+    places.SetFiltered(true);
+    places.OnFilterRecord = [](TDataSet* table, bool& accept) { accept = table->FieldByName("Name")->AsString() != "Plot"; };
+    {
+        const OneStep listing;
+        places.Open();
+        EXPECT_EQ(places.RecordCount(), 2) << "a filter counts what it lets through";
+    }
+}
