@@ -166,6 +166,18 @@ ParameterValue ParameterFor(const Variant& value, unsigned type, bool trimText)
     }
 }
 
+bool SentAlikeAs(const Variant& value, unsigned type, bool trimText)
+{
+    const ParameterValue typed = ParameterFor(value, type, trimText);
+    const ParameterValue untyped = ParameterFor(value, 0, trimText);
+    if (typed.binary != untyped.binary || typed.text.has_value() != untyped.text.has_value())
+        return false;
+    if (!typed.text || *typed.text == *untyped.text)
+        return true;
+    return type == pgtype::Bool
+        && ((*typed.text == "true" && *untyped.text == "1") || (*typed.text == "false" && *untyped.text == "0"));
+}
+
 Variant StoredValue(const char* text, int length, unsigned type)
 {
     switch (type) {
