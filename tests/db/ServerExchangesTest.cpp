@@ -242,7 +242,7 @@ TEST_F(ServerExchangesTest, AWriteInsideATransactionIsMadeWithItsRunAndStoresWha
 {
     db->CreateTable(KindsTable());
     QString bytes;
-    for (const char16_t byte : {u'\x01', u'\\', u'\xe9', u'x'})
+    for (const char16_t byte : {u'\x01', u'\0', u'\\', u'\xe9', u'x'})
         bytes += QChar(byte);
     struct Case {
         const char* column;

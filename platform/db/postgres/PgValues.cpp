@@ -168,9 +168,18 @@ ParameterValue ParameterFor(const Variant& value, unsigned type, bool trimText)
 
 bool SentAlikeAs(const Variant& value, unsigned type, bool trimText)
 {
-    const ParameterValue typed = ParameterFor(value, type, trimText);
-    const ParameterValue untyped = ParameterFor(value, 0, trimText);
-    if (typed.binary != untyped.binary || typed.text.has_value() != untyped.text.has_value())
+    // Bytes go as they are, which no value left to the server's choice does.
+    if (type == pgtype::Bytea)
+        return value.IsNull();
+    ParameterValue typed;
+    ParameterValue untyped;
+    try {
+        typed = ParameterFor(value, type, trimText);
+        untyped = ParameterFor(value, 0, trimText);
+    } catch (const EADSDatabaseError&) {
+        return false;  // refused when it is sent, as a described statement's value is
+    }
+    if (typed.text.has_value() != untyped.text.has_value())
         return false;
     if (!typed.text || *typed.text == *untyped.text)
         return true;
