@@ -276,6 +276,7 @@ TEST_F(ServerExchangesTest, AWriteInsideATransactionIsMadeWithItsRunAndStoresWha
         {"Clock", Variant::FromDateTime(EncodeTime(9, 30, 15, 0)), 1},
         {"Stamp", Variant::FromDateTime(EncodeDate(2024, 3, 5) + EncodeTime(9, 30, 15, 0)), 1},
         {"Bytes", Variant(bytes), 2},
+        {"Bytes", Variant("\\x41"), 2},
     };
     db->ExecuteNative("INSERT INTO Kinds (Marker) VALUES (0)");  // the table's definition read
     int marker = 0;
