@@ -50,6 +50,11 @@ TEST(WriteTypesTest, AValueTakesTheTypeOfTheColumnTheTextTiesItTo)
         {"UPDATE Person SET LastName = $1 WHERE Posted = $1", {0}},
         {"INSERT INTO Person (LastName, PersonID) VALUES ($2, $1)", {pgtype::Int4, pgtype::Text}},
         {"INSERT INTO Person (LastName, PersonID) SELECT $1, $2", {0, 0}},
+        {"INSERT INTO Person (LastName, \"a,b\", PersonID) VALUES ($1, $2, $3)", {0, 0, 0}},
+        {"INSERT INTO Person (LastName, PersonID) VALUES ('a,b', $1)", {0}},
+        {"UPDATE Person SET LastName = $1 FROM Other o WHERE o.PersonID = $2 AND Posted = $3", {pgtype::Text, 0, pgtype::Bool}},
+        {"UPDATE Person SET LastName = $1 || 'x', PersonID = $2::integer WHERE 'p' || PersonID = $3", {0, 0, 0}},
+        {"UPDATE Person SET LastName=$1,PersonID=$2 WHERE(Posted=$3)", {pgtype::Text, pgtype::Int4, pgtype::Bool}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

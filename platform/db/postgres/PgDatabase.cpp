@@ -108,7 +108,10 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
             return nullptr;
         }
     });
-    connection_->SetKnownTables([this](const QString& table) { return KnownDefinition(table); });
+    // A result table of this session is not the dictionary's table of its name.
+    connection_->SetKnownTables([this](const QString& table) -> std::shared_ptr<const TableDef> {
+        return resultTables_.contains(table.toLower()) ? nullptr : KnownDefinition(table);
+    });
     bool madeNew = false;
     try {
         if (!dictionary_.HasMetaTables()) {

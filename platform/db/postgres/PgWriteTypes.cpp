@@ -14,7 +14,8 @@ QString Unquoted(const QString& name)
     return name;
 }
 
-// Splits a list at its commas; the builder's lists hold no commas inside an item.
+// Splits a list at its commas: an item with a comma of its own (a quoted name, a text) leaves the
+// lists of names and of values of unequal length, which then tie nothing.
 QStringList Items(const QString& list)
 {
     QStringList items = list.split(u',');
@@ -65,10 +66,15 @@ std::vector<unsigned> TiedParameterTypes(const QByteArray& numberedSql, const Ta
     if (const QRegularExpressionMatch m = columnList.match(text); m.hasMatch()) {
         const QStringList columns = Items(m.captured(1));
         const QStringList values = Items(m.captured(2));
-        for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+        for (qsizetype i = 0; columns.size() == values.size() && i < columns.size(); ++i)
             Tie(types, table, columns[i], values[i]);
     }
-    static const QRegularExpression assigned(QStringLiteral(R"(("(?:[^"]|"")+"|\b[A-Za-z_]\w*)\s*=\s*(\$\d+)\b)"));
+    // A column of its own (not another table's, nor part of an expression) set to or compared with
+    // a parameter that stands alone.
+    static const QRegularExpression assigned(
+        QStringLiteral(R"((?:^|[,(]|\b(?:SET|WHERE|AND|OR))\s*("(?:[^"]|"")+"|[A-Za-z_]\w*)\s*=\s*(\$\d+))"
+                       R"((?=\s*(?:,|\)|$|(?:FROM|WHERE|RETURNING|AND|OR)\b)))"),
+        QRegularExpression::CaseInsensitiveOption);
     for (auto it = assigned.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         Tie(types, table, m.captured(1), m.captured(2));
