@@ -498,3 +498,139 @@ TEST_F(ServerExchangesTest, AStepThatReadEveryRowCountsThemWithoutAskingAgain)
         EXPECT_EQ(places.RecordCount(), 2) << "a filter counts what it lets through";
     }
 }
+
+namespace {
+
+// A table with a column of every kind the dictionary has.
+TableDef KindsTable()
+{
+    using test::Field;
+    return TableDef{"Kinds",
+                    {Field("Marker", aftInteger), Field("Label", aftCharacter, 10), Field("Name", aftCharacter, 20),
+                     Field("Folded", aftCiCharacter, 20), Field("Notes", aftMemo), Field("Count", aftInteger),
+                     Field("Ratio", aftDouble), Field("Price", aftMoney), Field("Flag", aftLogical),
+                     Field("Day", aftDate), Field("Clock", aftTime), Field("Stamp", aftTimestamp),
+                     Field("Bytes", aftBinary)},
+                    {},
+                    QString()};
+}
+
+// What a column of the row with the marker holds, as the server writes it out.
+Variant StoredAt(Database& db, const char* column, int marker)
+{
+    return db.QueryNative(QStringLiteral("SELECT %1::text FROM Kinds WHERE Marker = ?").arg(QLatin1String(column)),
+                          {Variant(marker)}).rows.at(0).at(0);
+}
+
+}  // namespace
+
+// Inside a transaction a write whose values go in alike whatever their columns' types is made and
+// run in one exchange; one with a value whose form depends on its column's type (an empty text for
+// no value, money for its column, a number for a logical, bytes) is described first. Either way the
+// first run stores what a run of the described statement stores.
+TEST_F(ServerExchangesTest, AWriteInsideATransactionIsMadeWithItsRunAndStoresWhatItsDescriptionWould)
+{
+    db->CreateTable(KindsTable());
+    QString bytes;
+    for (const char16_t byte : {u'\x01', u'\0', u'\\', u'\xe9', u'x'})
+        bytes += QChar(byte);
+    struct Case {
+        const char* column;
+        Variant value;
+        uint64_t exchanges;
+    };
+    const Case cases[] = {
+        {"Name", Variant("Roe"), 1},
+        {"Name", Variant(""), 1},
+        {"Folded", Variant("Smith"), 1},
+        {"Notes", Variant("  "), 1},
+        {"Count", Variant(7), 1},
+        {"Count", Variant(), 1},
+        {"Count", Variant(""), 2},
+        {"Count", Variant(4760.0), 1},
+        {"Count", Variant(100000.0), 2},
+        {"Ratio", Variant(1e20), 1},
+        {"Ratio", Variant(0.1), 1},
+        {"Ratio", Variant(Currency(12.5)), 1},
+        {"Ratio", Variant(""), 2},
+        {"Price", Variant(0.1), 1},
+        {"Price", Variant(4760.0), 1},
+        {"Price", Variant(Currency(12.5)), 2},
+        {"Flag", Variant(1), 1},
+        {"Flag", Variant(false), 1},
+        {"Flag", Variant(2), 2},
+        {"Flag", Variant(""), 2},
+        {"Day", Variant::FromDateTime(EncodeDate(2024, 3, 5)), 1},
+        {"Day", Variant::FromDateTime(0), 1},
+        {"Day", Variant(""), 2},
+        {"Clock", Variant::FromDateTime(EncodeTime(9, 30, 15, 0)), 1},
+        {"Stamp", Variant::FromDateTime(EncodeDate(2024, 3, 5) + EncodeTime(9, 30, 15, 0)), 1},
+        {"Bytes", Variant(bytes), 2},
+        {"Bytes", Variant("\\x41"), 2},
+    };
+    db->ExecuteNative("INSERT INTO Kinds (Marker) VALUES (0)");  // the table's definition read
+    int marker = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value.AsString().toStdString());
+        const QString insert = QStringLiteral("INSERT INTO Kinds (Marker, %1, Label) VALUES (?, ?, 'case %2')")
+                                   .arg(QLatin1String(c.column))
+                                   .arg(marker);
+        const int first = ++marker;
+        const int described = ++marker;
+        db->Begin();
+        EXPECT_EQ(ExchangesOf(*db, [&] { db->ExecuteNative(insert, {Variant(first), c.value}); }), c.exchanges);
+        EXPECT_EQ(ExchangesOf(*db, [&] { db->ExecuteNative(insert, {Variant(described), c.value}); }), 1u);
+        db->Commit();
+        const Variant stored = StoredAt(*db, c.column, first);
+        const Variant expected = StoredAt(*db, c.column, described);
+        EXPECT_EQ(stored.IsNull(), expected.IsNull());
+        EXPECT_EQ(stored.AsString(), expected.AsString());
+    }
+}
+
+// The builder's update and an insert that hands its row back, a filter's value tied to its column;
+// a value tied to none.
+TEST_F(ServerExchangesTest, AnUpdateAndAnInsertHandingItsRowBackAreMadeWithTheirRuns)
+{
+    db->CreateTable(KindsTable());
+    db->ExecuteNative("INSERT INTO Kinds (Marker, Flag, Count) VALUES (1, false, 0)");
+    const int64_t row = db->QueryNative("SELECT rowid FROM Kinds").rows.at(0).at(0).AsInt64();
+    db->Begin();
+    EXPECT_EQ(ExchangesOf(*db, [&] {
+        db->ExecuteNative(R"(UPDATE "kinds" SET "flag" = ?, "count" = ?, "day" = ? WHERE rowid = ?)",
+                          {Variant(1), Variant(3), Variant::FromDateTime(EncodeDate(2024, 3, 5)), Variant(row)});
+    }), 1u);
+    int handedBack = 0;
+    EXPECT_EQ(ExchangesOf(*db, [&] {
+        db->ExecuteNativeReturning(R"(INSERT INTO "kinds" ("marker", "name") VALUES (?, ?) RETURNING rowid, "name", )"
+                                   R"((("flag" = ?)) AS "shown")",
+                                   {Variant(2), Variant("Roe"), Variant(1)},
+                                   [&](const RowReader&) { ++handedBack; });
+    }), 1u);
+    // A value the text ties to no column goes in alike only as every column of the table reads it.
+    EXPECT_EQ(ExchangesOf(*db, [&] {
+        db->ExecuteNative(R"(UPDATE "kinds" SET "notes" = 'negated', "flag" = NOT ? WHERE "marker" = ?)",
+                          {Variant(2), Variant(2)});
+    }), 2u);
+    db->Commit();
+    EXPECT_EQ(handedBack, 1);
+    EXPECT_EQ(StoredAt(*db, "Flag", 2).AsString(), "false");
+    EXPECT_EQ(StoredAt(*db, "Flag", 1).AsString(), "true");
+    EXPECT_EQ(StoredAt(*db, "Count", 1).AsString(), "3");
+    EXPECT_EQ(StoredAt(*db, "Day", 1).AsString(), "2024-03-05");
+    EXPECT_EQ(StoredAt(*db, "Name", 2).AsString(), "Roe");
+}
+
+// Outside a transaction the write that keeps its mark is the one made: the plain statement is not
+// made beside it to be asked whether it hands back its row id first, which its text tells.
+TEST_F(ServerExchangesTest, AMarkedInsertOutsideATransactionIsMadeOnceAndRun)
+{
+    int64_t rowId = 0;
+    EXPECT_EQ(ExchangesOf(*db, [&] {
+        db->ExecuteNativeReturning("INSERT INTO Places (Id, Name) VALUES (?, ?) RETURNING rowid, Name",
+                                   {Variant(1), Variant("Chapel")},
+                                   [&](const RowReader& row) { rowId = row.Column(0).AsInt64(); });
+    }), 2u);
+    EXPECT_NE(rowId, 0);
+    EXPECT_EQ(db->LastInsertId(), rowId);
+}

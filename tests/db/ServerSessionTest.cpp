@@ -606,6 +606,26 @@ TEST_F(ServerSessionTest, AWorkstationWaitingOnAStalledLinkSaysWhatBecameOfItsWo
     EXPECT_EQ(One(*db, "SELECT count(*) FROM Person WHERE LastName LIKE '%stalled on its way'"), "0");
 }
 
+// Where the catalogue keeps no write marks, a change outside a transaction is made on its own
+// before it runs, even where its values would let it be made with its run: a link that stalls
+// while it is made leaves it known to be unstored.
+TEST_F(ServerSessionTest, AChangeWithoutAMarkStalledWhileMadeIsKnownUnstored)
+{
+    const ShortLinkBounds bounds(ShortLinkBounds::kAnswerSilence);
+    RunAsSuperuser(target.database, "DROP FUNCTION qor_write_mark(uuid, bigint)");
+    test::CuttableLink link;
+    std::shared_ptr<Database> workstation = test::WorkstationThrough(link, target);
+    workstation->ExecuteNative("INSERT INTO Person (LastName) VALUES (?)", {Variant("before")});
+    link.Stall(false);
+    const test::Refusal failure = test::ServerFailure([&] {
+        workstation->ExecuteNative("UPDATE Person SET FirstName = ? WHERE LastName = ?", {Variant("Stalled"), Variant("before")});
+    });
+    EXPECT_TRUE(failure.message.contains("the change was not saved. It can be entered again."))
+        << failure.message.toStdString();
+    link.EndStall();
+    EXPECT_EQ(One(*db, "SELECT count(*) FROM Person WHERE FirstName = 'Stalled'"), "0");
+}
+
 // A statement that runs longer than the bound on a link that works is waited for to its end: the
 // server's catalogue shows it at work each time the workstation asks, and the session is not ended.
 // The statement waits for what the test holds until the workstation has asked twice, each time on

@@ -8,6 +8,7 @@
 #include "platform/db/postgres/PgRefusals.h"
 #include "platform/db/postgres/PgSessionSettings.h"
 #include "platform/db/postgres/PgValues.h"
+#include "platform/db/postgres/PgWriteTypes.h"
 #include "platform/rtl/ProgramFolder.h"
 #include "platform/ui/UiServices.h"
 
@@ -640,14 +641,17 @@ void PgConnection::TakeDescription(PreparedStatement& statement, const PGresult*
 // runs: it is made, described and run in one exchange. Other values (an empty text, which stands
 // for no value where no text is held; a number that is not whole) are sent in the form of their
 // parameters' types, which the description tells first, and so is any value of a read that
-// compares bytes, which no read of the program does. A write is made on its own, so that a link
-// lost then leaves it known to be unstored (RaisePrepareLost).
-std::optional<PreparedStatement> PgConnection::MadeWithItsRun(const QByteArray& text, const std::vector<Variant>& params)
+// compares bytes, which no read of the program does. A write inside a transaction is made with
+// its run where its table's definition tells that its values go in alike (WriteSentAlike);
+// outside one it is made on its own, so that a link lost then leaves it known to be unstored
+// (RaisePrepareLost). Inside a transaction a lost link undoes the whole transaction either way.
+std::optional<PreparedStatement> PgConnection::MadeWithItsRun(const QByteArray& text, const std::vector<Variant>& params,
+                                                              bool trimTexts)
 {
     RefuseNulCharacter(text);
     EnsureLink();
     int count = 0;
-    Numbered(text, &count);
+    const QByteArray numbered = Numbered(text, &count);
     const auto sentAlike = [](const Variant& value) {
         switch (value.kind()) {
         case Variant::Null:
@@ -658,8 +662,10 @@ std::optional<PreparedStatement> PgConnection::MadeWithItsRun(const QByteArray& 
         default: return false;
         }
     };
-    if (prepared_.contains(text) || IsWrite(text) || params.size() < static_cast<size_t>(count)
-        || !std::all_of(params.begin(), params.begin() + count, sentAlike))
+    if (prepared_.contains(text) || params.size() < static_cast<size_t>(count))
+        return std::nullopt;
+    if (IsWrite(text) ? !WriteSentAlike(text, numbered, params, count, trimTexts)
+                      : !std::all_of(params.begin(), params.begin() + count, sentAlike))
         return std::nullopt;
     if (prepared_.size() >= kPreparedLimit)
         ForgetStatements();
@@ -667,6 +673,29 @@ std::optional<PreparedStatement> PgConnection::MadeWithItsRun(const QByteArray& 
     making.name = "qor_" + QByteArray::number(++nextStatement_);
     making.paramTypes.assign(static_cast<size_t>(count), 0);  // the server's choice, as the values read alike
     return making;
+}
+
+// The write builder ties each value to a column of the table it writes, whose type the table's
+// definition tells; a value tied to none goes in alike only if it does for every type a column of
+// the table or its row id may have.
+bool PgConnection::WriteSentAlike(const QByteArray& text, const QByteArray& numbered, const std::vector<Variant>& params,
+                                  int count, bool trimTexts) const
+{
+    if (depth_ == 0 || !knownTables_)
+        return false;
+    const std::shared_ptr<const TableDef> table = knownTables_(WrittenTable(text));
+    if (!table)
+        return false;
+    const std::vector<unsigned> tied = TiedParameterTypes(numbered, *table, count);
+    std::vector<unsigned> anyType{pgtype::Int8, pgtype::Float8, pgtype::Numeric, pgtype::Timestamp, pgtype::Text};
+    for (const FieldDef& field : table->fields)
+        anyType.push_back(ServerType(field));
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        const auto alikeAs = [&](unsigned type) { return SentAlikeAs(params[i], type, trimTexts); };
+        if (tied[i] != 0 ? !alikeAs(tied[i]) : !std::all_of(anyType.begin(), anyType.end(), alikeAs))
+            return false;
+    }
+    return true;
 }
 
 // A write whose making was lost with the link was never run: it was not stored, whatever became
@@ -882,7 +911,7 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
     const bool rowIdsMarked = marked && marking == Marking::RowIds;
     const bool countMarked = marked && marking == Marking::Count && CanCountItsRows(sql);
     const QByteArray text = rowIdsMarked ? WithRowIdsMarked(sql) : countMarked ? WithCountMarked(sql) : sql;
-    std::optional<PreparedStatement> making = MadeWithItsRun(text, params);
+    std::optional<PreparedStatement> making = MadeWithItsRun(text, params, trimTexts);
     const QByteArray numbered = making ? NumberedParameters(text) : QByteArray();
     const PreparedStatement& statement = making ? *making : Describe(text);
     std::vector<Variant> withMark;

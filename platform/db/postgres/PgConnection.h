@@ -178,6 +178,9 @@ public:
     // The definitions by which a refused unique key is named, as the dictionary spells its table
     // and fields. It is asked once the failed statement has been read whole.
     void SetMessageNames(TableLookup names) { messageNames_ = std::move(names); }
+    // The definitions known without asking the server (none where a table's is not), which tell
+    // the types of a write's values so that it is made and run in one exchange.
+    void SetKnownTables(TableLookup known) { knownTables_ = std::move(known); }
     // A command without results of its own (its values as text) that rides in the exchange of the
     // next run of the statement text after, behind it, and runs only when that statement
     // succeeds; done is called once it has. Until then, or DropFollower, it waits.
@@ -256,7 +259,10 @@ private:
     void FinishBeat();
     void Prepare(PreparedStatement& statement, const QByteArray& text);
     static void TakeDescription(PreparedStatement& statement, const pg_result* described);
-    std::optional<PreparedStatement> MadeWithItsRun(const QByteArray& text, const std::vector<Variant>& params);
+    std::optional<PreparedStatement> MadeWithItsRun(const QByteArray& text, const std::vector<Variant>& params,
+                                                    bool trimTexts);
+    bool WriteSentAlike(const QByteArray& text, const QByteArray& numbered, const std::vector<Variant>& params,
+                        int count, bool trimTexts) const;
     [[noreturn]] void RaisePrepareLost(const QByteArray& text);
     // What a write outside a transaction keeps in its mark beside its number: the last row id it
     // handed back and how many rows (RowIds), or how many rows it changed (Count).
@@ -359,6 +365,7 @@ private:
     uint64_t roundTrips_ = 0;
     std::function<void()> afterReconnect_;
     TableLookup messageNames_;
+    TableLookup knownTables_;
     struct Follower {
         QByteArray after;
         QByteArray sql;

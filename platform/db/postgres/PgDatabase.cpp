@@ -108,6 +108,10 @@ PgDatabase::PgDatabase(const ServerTarget& target, const ServerSettings& setting
             return nullptr;
         }
     });
+    // A result table of this session is not the dictionary's table of its name.
+    connection_->SetKnownTables([this](const QString& table) -> std::shared_ptr<const TableDef> {
+        return resultTables_.contains(table.toLower()) ? nullptr : KnownDefinition(table);
+    });
     bool madeNew = false;
     bool started = false;
     try {
@@ -551,9 +555,12 @@ int PgDatabase::ExecuteNativeReturning(const QString& sql, const std::vector<Var
     if (const auto release = std::exchange(releaseWithWrite_, std::nullopt))
         ReleaseAfter(text, *release);
     const auto dropped = qScopeGuard([&] { connection_->DropFollower(); });
-    // An insert that hands back its row id first tells it, as any insert does.
-    const bool insertsRowId = !InsertTarget(text).isEmpty() && connection_->Describe(text).columns.value(0) == "rowid";
-    const bool handsBackRowIds = insertsRowId || ReturnsRowIdFirst(text);
+    // An insert that hands back its row id first tells it, as any insert does. Where its text says
+    // so the insert is not made on its own to be asked: it may then be made with its run.
+    const bool returnsRowIdFirst = ReturnsRowIdFirst(text);
+    const bool insertsRowId = !InsertTarget(text).isEmpty()
+                           && (returnsRowIdFirst || connection_->Describe(text).columns.value(0) == "rowid");
+    const bool handsBackRowIds = insertsRowId || returnsRowIdFirst;
     int changes = 0;
     WithNews(connection_->Depth() == 0, [&] {
         changes = connection_->QueryEach(text, params, [&](const RowReader& row) {

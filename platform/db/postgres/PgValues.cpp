@@ -166,6 +166,27 @@ ParameterValue ParameterFor(const Variant& value, unsigned type, bool trimText)
     }
 }
 
+bool SentAlikeAs(const Variant& value, unsigned type, bool trimText)
+{
+    // Bytes go as they are, which no value left to the server's choice does.
+    if (type == pgtype::Bytea)
+        return value.IsNull();
+    ParameterValue typed;
+    ParameterValue untyped;
+    try {
+        typed = ParameterFor(value, type, trimText);
+        untyped = ParameterFor(value, 0, trimText);
+    } catch (const EADSDatabaseError&) {
+        return false;  // refused when it is sent, as a described statement's value is
+    }
+    if (typed.text.has_value() != untyped.text.has_value())
+        return false;
+    if (!typed.text || *typed.text == *untyped.text)
+        return true;
+    return type == pgtype::Bool
+        && ((*typed.text == "true" && *untyped.text == "1") || (*typed.text == "false" && *untyped.text == "0"));
+}
+
 Variant StoredValue(const char* text, int length, unsigned type)
 {
     switch (type) {

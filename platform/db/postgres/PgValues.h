@@ -26,6 +26,11 @@ struct ParameterValue {
 // trimText leaves trailing blanks of texts out.
 ParameterValue ParameterFor(const Variant& value, unsigned type, bool trimText);
 
+// Whether the value goes in as the text it takes for a parameter of the type when the server is
+// left to choose the type (0): then it needs no description before it is sent. A logical column
+// reads 1 and 0 as true and false.
+bool SentAlikeAs(const Variant& value, unsigned type, bool trimText);
+
 // A result value (text format) in the stored form.
 Variant StoredValue(const char* text, int length, unsigned type);
 
