@@ -190,7 +190,9 @@ bool SqlRenumberAll(QorAdsConnection* connection, int offset, QWidget* log) {
     ShowText(log, connection ? connection->AliasName() : QString());
     ShowText(log, connection ? connection->GetConnectString() : QString());
     ShowText(log, QString());
-    // Looked up before anything changes, so that a missing table is a skip, not a failure.
+    // Looked up before anything changes, so that a missing table is a skip, not a failure; a
+    // structure another session changed since this one last heard from the server counts.
+    if (connection && connection->IsConnected()) connection->Db().DataVersion();
     std::array<bool, kRenumberList.size()> present{};
     for (size_t i = 0; i < kRenumberList.size(); ++i)
         present[i] = qor::DictionaryColumnIdentifiers(kRenumberList[i].table, kRenumberList[i].column).has_value();

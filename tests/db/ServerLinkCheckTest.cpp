@@ -298,8 +298,9 @@ TEST_F(ServerLinkCheckTest, ATableClosedBeforeAStalledStatementIsNotLetGoFromIns
     link.Stall();
     RefuseNewSessions();
     qor::test::Script().ExpectMessage("takes no new connection", IDCANCEL);
-    // A transaction's beginning goes alone, without the waiting lock commands.
-    const test::Refusal failure = test::ServerFailure([&] { workstation->Begin(); });
+    // A text of statements goes alone, without the waiting lock commands.
+    const test::Refusal failure =
+        test::ServerFailure([&] { workstation->ExecuteTemporary("CREATE TEMP TABLE qor_result_t (a integer)"); });
     link.Cut();
     TakeNewSessions();
     EXPECT_EQ(failure.code, EADSDatabaseError::ServerNotAvailable) << failure.message.toStdString();
