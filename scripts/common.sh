@@ -112,10 +112,11 @@ qor_checkout_path() {
 # on every generated file); Ninja no '$' (configuring passes, and every build then fails with "bad
 # $-escape"); the shell that runs the commands that generate data no quote, parenthesis,
 # ampersand, angle bracket, star, question mark or tab; the linker's run path of the libraries no
-# comma. A blank and letters beyond ASCII are taken.
+# comma, nor a colon, which separates its folders (the programs made would not find the libraries
+# they need). A blank, '=' and letters beyond ASCII are taken.
 qor_path_untakable() {
   local letter
-  for letter in '"' ';' '\' '[' ']' '|' '#' '$' "'" '`' '(' ')' '&' '<' '>' '*' '?' ',' $'\t' $'\n'; do
+  for letter in '"' ';' '\' '[' ']' '|' '#' '$' "'" '`' '(' ')' '&' '<' '>' '*' '?' ',' ':' $'\t' $'\n'; do
     [[ "$1" != *"$letter"* ]] && continue
     case "$letter" in
       $'\n') echo "a line break" ;;
@@ -252,22 +253,54 @@ qor_other_run() {
 # qor_lock_take <lock file> <what> <run> <where> <advice>: takes the lock (flock) for the run (see
 # qor_process_identity), on a descriptor left open in qor_lock_fd, and records in the file who holds
 # it. When another run holds it, says whose and what to do (after "Wait for it to end and run this
-# again", the advice), and fails, touching nothing of it; a holder whose run has ended is waited
-# for, a minute at most, while what that run started ends.
+# again", the advice), and fails, touching nothing of it. When the run that took it has ended and
+# what it started holds it still (a host finishing its copy, initdb), says which process that is
+# at once, and waits for it a minute at most; one that is stopped (kill -STOP) is not waited for.
 qor_lock_fd=""
 qor_lock_take() {
-  local lock=$1 what=$2 run=$3 where=$4 advice=$5 fd holder
+  local lock=$1 what=$2 run=$3 where=$4 advice=$5 fd holder name left
+  name=$(basename "${what%% *}")
   exec {fd}>>"$lock"
-  if ! flock -n "$fd" && { qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)" || ! flock -w 60 "$fd"; }; then
+  if ! flock -n "$fd"; then
     holder=$(qor_record_value "$lock" holder 2>/dev/null || echo "another process")
-    echo "$(basename "${what%% *}"): a run is going in $where ($holder); it is left alone. Wait for it to end" \
-      "and run this again$advice." >&2
-    exec {fd}>&-
-    return 1
+    if qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)"; then
+      echo "$name: a run is going in $where ($holder); it is left alone. Wait for it to end and run this again$advice." >&2
+      exec {fd}>&-
+      return 1
+    fi
+    left=$(qor_lock_users "$lock")
+    if [ -n "$left" ] && [ -z "$(qor_lock_users "$lock" running)" ]; then
+      echo "$name: the run in $where ($holder) has ended, but $left, which it started, holds its lock and is stopped;" \
+        "it is left alone. Let it go on (kill -CONT ${left%% *}) or end it (kill ${left%% *}), and run this again." >&2
+      exec {fd}>&-
+      return 1
+    fi
+    echo "$name: the run in $where ($holder) has ended; waiting a minute at most for ${left:-what it started}, which holds its lock, to end" >&2
+    if ! flock -w 60 "$fd"; then
+      echo "$name: ${left:-what the run ($holder) started} still holds the lock of $where after a minute; it is left" \
+        "alone. Wait for it to end, or end it, and run this again$advice." >&2
+      exec {fd}>&-
+      return 1
+    fi
   fi
   # Written in place: a file renamed over it would be another file, and its lock another lock.
   printf 'holder=%s\nrun=%s\n' "$what, process ${run%%:*} of $(id -un), since $(date '+%H:%M:%S')" "$run" >"$lock"
   qor_lock_fd=$fd
+}
+
+# qor_lock_users <lock file> [running]: the processes that have the lock file open, this shell
+# aside, as "process <id> (<name>)" (the first when there are several), or only those not stopped.
+qor_lock_users() {
+  local entry pid state
+  for entry in /proc/[0-9]*/fd/*; do
+    pid=${entry#/proc/}; pid=${pid%%/*}
+    [ "$pid" != "$$" ] && [ "$pid" != "$BASHPID" ] && [ "$entry" -ef "$1" ] 2>/dev/null || continue
+    state=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    state=${state##*) }
+    [ -z "${2:-}" ] || [[ "${state:0:1}" != [Tt] ]] || continue
+    echo "process $pid ($(cat "/proc/$pid/comm" 2>/dev/null))"
+    return 0
+  done
 }
 
 # qor_run_lock <build folder> <what> <run>: takes the build folder's lock for the run (qor_lock_take),
@@ -363,10 +396,16 @@ qor_end_processes() {
 # group, so in the terminal's foreground when the script is: a group of its own would be in the
 # background, and under `stty tostop` its first line to the terminal would stop it. Ctrl-C and
 # Quit are left at their defaults, which bash would have it ignore. A signal this script traps
-# ends the wait at once, so its trap runs while the command is still going.
+# ends the wait at once, so its trap runs while the command is still going: its process id is in
+# qor_child until it has ended.
+qor_child=""
 qor_run_child() {
+  local status=0
   ( trap - INT QUIT; "$@" ) </dev/null &
-  wait "$!"
+  qor_child=$!
+  wait "$qor_child" || status=$?
+  qor_child=""
+  return "$status"
 }
 
 # qor_private_runtime <folder>: sets XDG_RUNTIME_DIR, when the session has none, to a folder of

@@ -5,7 +5,13 @@ namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void RecordStopSignal(int signal) { stopSignal = signal; }
+// The first signal is the one the run says it was stopped by: a TERM that a script sends on
+// after the terminal's Ctrl-C reached the program too does not take its place.
+extern "C" void RecordStopSignal(int signal) {
+    if (stopSignal == 0) stopSignal = signal;
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 
 }  // namespace
 
@@ -16,8 +22,14 @@ void StopRequest::Install() {
     // Back to the default after the first: a second Ctrl-C is not kept waiting. A write that
     // the signal breaks into goes on rather than failing.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
+}
+
+bool StopRequest::LastLook() {
+    // The default first, then the look: a signal before the default is recorded and seen here,
+    // one after it ends the program.
+    for (const int signal : kStopSignals) std::signal(signal, SIG_DFL);
+    return Requested();
 }
 
 bool StopRequest::Requested() { return stopSignal != 0; }

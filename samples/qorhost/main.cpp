@@ -259,7 +259,7 @@ int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase, cons
     // The prints go where a person's saves start.
     if (passed && enterCase) passed = RunCaseEditorsAndPrints(window, InDocumentsDir(), caseNumber);
     if (passed && !cardOf.isEmpty()) passed = PrintStoredCard(window, InDocumentsDir(), cardOf);
-    if (StopRequest::Requested()) {
+    if (StopRequest::LastLook()) {
         if (passed && enterCase) window.Log(QStringLiteral("Interrupted: case %1 was kept with all its prints").arg(caseNumber));
         window.Log(QStringLiteral("batch run interrupted"));
         return StopRequest::ExitCode();
@@ -296,7 +296,8 @@ private:
 
 // The copy the options ask for, on the folder they name or the installation's data set folder.
 // A copy stopped half-way leaves its target as it was, exits 128 + the signal and says so: a
-// script that ran it does not go on as if the data set were there.
+// script that ran it does not go on as if the data set were there. A signal that comes once the
+// copy is done ends the program by the signal, however late it comes.
 int RunServerCopy(HostWindow& window, const QCommandLineParser& options, const qor::BatchUiServices::LogWriter& batchLog) {
     const bool ontoServer = options.isSet(QStringLiteral("copy-to-server"));
     const QString server = options.value(ontoServer ? QStringLiteral("copy-to-server") : QStringLiteral("copy-from-server"));
@@ -315,7 +316,7 @@ int RunServerCopy(HostWindow& window, const QCommandLineParser& options, const q
     }
     qor::SetUi(std::move(batchUi));
     window.FlushEcho();
-    if (StopRequest::Requested()) {
+    if (StopRequest::LastLook()) {
         window.Log(copied ? QStringLiteral("Interrupted once the copy was done: the copy was kept") : stopped);
         window.Log(QStringLiteral("batch run interrupted"));
         window.FlushEcho();

@@ -33,6 +33,8 @@ namespace {
 
 struct HostRun {
     int exitCode = -1;
+    // As a shell reports it: the exit code, or 128 + the signal that ended the program.
+    int shellStatus = -1;
     QString output;
     QString errors;
 };
@@ -68,6 +70,8 @@ HostRun RunHostWith(const QStringList& arguments, bool display = true,
     run.output += QString::fromUtf8(host.readAllStandardOutput());
     run.errors = QString::fromUtf8(host.readAllStandardError());
     run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+    // (QProcess gives a program a signal ended the signal's number as its exit code.)
+    run.shellStatus = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : 128 + host.exitCode();
     return run;
 }
 
@@ -1475,6 +1479,36 @@ TEST(HostServer, TheCopyCommandTakesTheDataSetOntoTheServerAndBack) {
     EXPECT_EQ(over.exitCode, 1);
     EXPECT_TRUE(over.output.contains(data + "/Bin/data/qor.add holds a data set already")) << over.output.toStdString();
     EXPECT_EQ(qor::test::DatabaseContents(data + "/Bin/data"), original);
+}
+
+// Ctrl-C or TERM just as a copy ends, however late it comes, ends the run with the signal's
+// status, as a stop at any other moment does: a script that ran the copy does not go on as if
+// nobody had asked it to stop. The copy that was done is kept whole.
+TEST(HostServer, ASignalAsTheCopyEndsEndsTheRunWithItsStatus) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data).exitCode, 0);
+    TIniFile security(data + "/Bin/Security.ini");
+    security.WriteString("Database Server", "PassFile", qor::test::Server().passFile);
+    security.WriteString("Database Server", "CAFile", qor::test::Server().caFile);
+    const QStringList original = qor::test::DatabaseContents(data + "/Bin/data");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const QString server = qor::test::NewServerDatabase().ToText();
+        const QString address = QString("127.0.0.1:%1/%2").arg(qor::test::Server().port)
+                                    .arg(qor::db::ServerTarget::FromText(server)->database);
+        bool sent = false;
+        const HostRun run = RunHostWith({"--data", data, "--copy-to-server", address}, false,
+                                        [&](const QString& line, QProcess& host) {
+                                            if (sent || !line.startsWith("Copy of the data set") || !line.endsWith(": done"))
+                                                return;
+                                            ::kill(pid_t(host.processId()), signal);
+                                            sent = true;
+                                        });
+        ASSERT_TRUE(sent) << run.output.toStdString() << run.errors.toStdString();
+        EXPECT_EQ(run.shellStatus, 128 + signal) << run.output.toStdString();
+        EXPECT_TRUE(qor::test::SameLines(qor::test::DatabaseContents(server), original));
+    }
 }
 
 namespace {

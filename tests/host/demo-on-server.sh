@@ -43,6 +43,7 @@ cleanup() {
   [ ! -f "$cut/server/env" ] || load_server "$cut"
   [ ! -f "$unrecorded/server/env" ] || load_server "$unrecorded"
   [ ! -f "$stopped/server/env" ] || load_server "$stopped"
+  [ ! -f "$work/copy end/server/env" ] || load_server "$work/copy end"
   for home in ${homes[@]+"${homes[@]}"}; do
     [ ! -d "$home/data" ] || qor_pg_stop "$home" immediate
     rm -rf "$home"
@@ -71,12 +72,15 @@ refuse() {
 run_demo() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u adsini_path -u ADSINI_PATH -u PGPASSFILE \
     -u PGSSLROOTCERT -u APPDATA -u appdata XDG_DATA_HOME="$data" QOR_DEMO_HOST="$host" \
-    "$root/scripts/demo" "$@"
+    bash "$clone/scripts/demo" "$@"
 }
 
+# The demo runs from a copy of the scripts alone, as in a fresh clone, whose path holds "=" as a
+# checkout's may ("~/src/a=b"). The runs that go through env hand the script to bash: env takes a
+# word that holds "=" for one more setting, wherever it stands.
+clone="$work/clone a=b"
 # The usage names every form and each of the host's options, wherever --help stands, and no
 # build begins.
-clone="$work/clone"
 mkdir -p "$clone" && cp -r "$root/scripts" "$clone/"
 for asked in --help "--server --batch --help"; do
   # shellcheck disable=SC2086
@@ -105,7 +109,7 @@ for asked in "--server --batch --data $work/fresh --frobnicate" "--server start 
   "--batch --data=" "--server=start --batch" "--server remove --batch"; do
   # shellcheck disable=SC2086
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
-    "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1
+    bash "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1
   status=$?
   [ "$status" -eq 2 ] || fail "scripts/demo $asked exited $status"
   expect "$work/help.txt" "Try 'scripts/demo --help'."
@@ -124,11 +128,11 @@ for option in $("$host" --help | grep -o -- '--[a-z][a-z-]*' | grep -v -- '^--he
   case "$option" in --case | --card) more=" --batch" ;; --folder) more=" --copy-from-server y" ;; *) more="" ;; esac
   # shellcheck disable=SC2086
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
-    "$clone/scripts/demo" $option$value$more --batch >"$work/help.txt" 2>&1 || fail "scripts/demo refused $option"
+    bash "$clone/scripts/demo" $option$value$more --batch >"$work/help.txt" 2>&1 || fail "scripts/demo refused $option"
   expect "$work/help.txt" "host: $option$value"
 done
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
-  "$clone/scripts/demo" >"$work/help.txt" 2>&1 || fail "scripts/demo with QT_QPA_PLATFORM=offscreen exited $?"
+  bash "$clone/scripts/demo" >"$work/help.txt" 2>&1 || fail "scripts/demo with QT_QPA_PLATFORM=offscreen exited $?"
 expect "$work/help.txt" "host: "
 [ "$(stat -c %a "$demo")" = 700 ] || fail "the demo folder a run made is $(stat -c %a "$demo")"
 cd "$OLDPWD" || exit 1
@@ -138,7 +142,7 @@ cd "$OLDPWD" || exit 1
 if [ "$(id -u)" -eq 0 ]; then
   mkdir -p "$clone/build/runtime" && chown nobody "$clone/build/runtime"
   env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR XDG_DATA_HOME="$data" QOR_DEMO_HOST="$work/fake-host" \
-    "$clone/scripts/demo" --batch >"$work/help.txt" 2>&1 && fail "the demo ran in a checkout another account built"
+    bash "$clone/scripts/demo" --batch >"$work/help.txt" 2>&1 && fail "the demo ran in a checkout another account built"
   expect "$work/help.txt" "demo: $clone/build/runtime belongs to nobody" "Work in a clone of your own"
   refuse "$work/help.txt" "host: "
   rm -rf "$clone/build"
@@ -151,14 +155,14 @@ rm -rf "$demo" "$work/x"
 for asked in --case "-j 2 --case" "--case --server"; do
   # shellcheck disable=SC2086
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u APPDATA -u appdata XDG_DATA_HOME="$data" \
-    "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1
+    bash "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1
   status=$?
   [ "$status" -eq 2 ] || fail "scripts/demo $asked without a display exited $status"
   expect "$work/help.txt" "demo: no display; use --batch to run without one"
 done
 # A display that DISPLAY names but that does not answer (the session has ended) is said the same
 # way, not left to Qt's abort.
-env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97 XDG_DATA_HOME="$data" "$clone/scripts/demo" --case >"$work/help.txt" 2>&1
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97 XDG_DATA_HOME="$data" bash "$clone/scripts/demo" --case >"$work/help.txt" 2>&1
 status=$?
 [ "$status" -eq 2 ] || fail "scripts/demo with a display that does not answer exited $status"
 expect "$work/help.txt" "demo: no display answers at DISPLAY=:97" "use --batch to run without one"
@@ -190,8 +194,8 @@ ended() {
 cut_run() {
   rm -f "$work/cut.pid"
   # (Bash's word that the run was killed is not the test's.)
-  { env "$@" PATH="$work/failing:$PATH" setsid -w env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" \
-    "$root/scripts/demo" --batch --server --data "$cut" >"$work/cut.txt" 2>&1; } 2>/dev/null &&
+  { env -u DISPLAY "$@" PATH="$work/failing:$PATH" QOR_DEMO_HOST="$work/fake-host" setsid -w \
+    bash "$clone/scripts/demo" --batch --server --data "$cut" >"$work/cut.txt" 2>&1; } 2>/dev/null &&
     fail "a run whose server was not made whole exited 0"
   { read -r cut_pid && read -r cut_socket; } <"$work/cut.pid" || fail "the cut run's server did not start: $(cat "$work/cut.txt")"
   refuse "$work/cut.txt" "host: "
@@ -208,7 +212,7 @@ ended "${cut_pid:-0}" || fail "--server stop left the killed run's server runnin
 [ ! -e "${cut_socket:-/nonexistent}" ] || fail "--server stop left its socket's folder $cut_socket"
 # (A folder the host has made before: the stand-in host makes none.)
 mkdir -p "$cut/Bin" && : >"$cut/Bin/Security.ini"
-env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" "$root/scripts/demo" --batch --server --data "$cut" >"$work/cut.txt" 2>&1 ||
+env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" bash "$clone/scripts/demo" --batch --server --data "$cut" >"$work/cut.txt" 2>&1 ||
   fail "the run after the killed one exited $?"
 expect "$work/cut.txt" "demo: database server made in" "host: --batch --data $cut"
 run_demo --server stop --data "$cut" >"$work/stop.txt" 2>&1 || fail "the stop of the cut run's server exited $?"
@@ -234,8 +238,8 @@ esac
 exec $(command -v mktemp) "\$@"
 STUB
   chmod +x "$stubs/mktemp"
-  { PATH="$stubs:$PATH" setsid -w env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" \
-    "$root/scripts/demo" --batch --server --data "$unrecorded" >"$work/unrecorded.txt" 2>&1; } 2>/dev/null &&
+  { env -u DISPLAY PATH="$stubs:$PATH" QOR_DEMO_HOST="$work/fake-host" setsid -w \
+    bash "$clone/scripts/demo" --batch --server --data "$unrecorded" >"$work/unrecorded.txt" 2>&1; } 2>/dev/null &&
     fail "a run killed once its server started exited 0"
   { read -r pid && read -r socket; } <"$work/unrecorded.pid" || fail "the killed run's server did not start: $(cat "$work/unrecorded.txt")"
   # As a run killed between making a record's temporary file and renaming it leaves it.
@@ -250,8 +254,8 @@ STUB
   # Killed right after initdb (at the first certificate); a single-user server as initdb runs it.
   printf '#!/bin/sh\n[ "$1" != req ] || kill -KILL 0\nexec %s "$@"\n' "$(command -v openssl)" >"$stubs/openssl"
   chmod +x "$stubs/openssl"
-  { PATH="$stubs:$PATH" setsid -w env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" \
-    "$root/scripts/demo" --batch --server --data "$unrecorded" >"$work/unrecorded.txt" 2>&1; } 2>/dev/null &&
+  { env -u DISPLAY PATH="$stubs:$PATH" QOR_DEMO_HOST="$work/fake-host" setsid -w \
+    bash "$clone/scripts/demo" --batch --server --data "$unrecorded" >"$work/unrecorded.txt" 2>&1; } 2>/dev/null &&
     fail "a run killed after initdb exited 0"
   [ -f "$home/data/PG_VERSION" ] || fail "the run killed after initdb left no data folder: $(cat "$work/unrecorded.txt")"
   rm -f "$stubs/openssl"
@@ -265,7 +269,7 @@ STUB
     pid=${pid#-}
     kill -0 "${pid:-0}" 2>/dev/null || fail "no single-user server runs on the killed run's data folder"
     # shellcheck disable=SC2086
-    env -u DISPLAY XDG_DATA_HOME="$data" QOR_DEMO_HOST="$work/fake-host" "$root/scripts/demo" $next --data "$unrecorded" \
+    env -u DISPLAY XDG_DATA_HOME="$data" QOR_DEMO_HOST="$work/fake-host" bash "$clone/scripts/demo" $next --data "$unrecorded" \
       >"$work/next.txt" 2>&1 || fail "scripts/demo $next after a run killed in initdb exited $?: $(cat "$work/next.txt")"
     ended "${pid:-0}" || fail "scripts/demo $next left initdb's single-user server running"
     exec {feeding}>&-
@@ -281,8 +285,8 @@ unrecorded_runs
 # once the server is made), as a job of its own (run: its process id). A second run on the folder
 # meanwhile is refused, naming the first. Then the copy is held inside its transaction (a session
 # holds pg_class, which every table's making needs) and the run is stopped there as <what> says:
-# INT to the whole job, as Ctrl-C at a terminal, or KILL to the script alone; the copy is then
-# let go on.
+# INT to the whole job, as Ctrl-C at a terminal, TERM to the script alone, or KILL to the script
+# alone; the copy is then let go on.
 stopped_copy_run() {
   local what=$1 stubs="$work/stopped-stubs" session socket; shift
   mkdir -p "$stubs" && rm -f "$work/paused" "$work/go" "$work/locked"
@@ -301,7 +305,7 @@ STUB
   set -m
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u adsini_path -u ADSINI_PATH -u PGPASSFILE -u PGSSLROOTCERT \
     -u APPDATA -u appdata PATH="$stubs:$PATH" XDG_DATA_HOME="$data" QOR_DEMO_HOST="$host" \
-    "$root/scripts/demo" --batch --server --data "$stopped" >"$work/stopped.txt" 2>&1 &
+    bash "$clone/scripts/demo" --batch --server --data "$stopped" >"$work/stopped.txt" 2>&1 &
   run=$!
   set +m
   for _ in $(seq 1200); do [ -e "$work/paused" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.1; done
@@ -325,7 +329,7 @@ STUB
     fail "the host's copy did not wait inside its transaction: $(cat "$work/stopped.txt")"
   case "$what" in
     Ctrl-C) kill -INT -- "-$run" ;;
-    KILL) kill -KILL "$run" ;;
+    TERM | KILL) kill "-$what" "$run" ;;
   esac
   echo "ROLLBACK;" >&"$session"
   exec {session}>&-
@@ -356,18 +360,126 @@ stopped_copies() {
   [ -f "$stopped/server/copied" ] || fail "the run after a run killed in its copy did not note the copy"
   run_demo --server remove --data "$stopped" >"$work/remove.txt" 2>&1 || fail "the removal of the stopped folder's server exited $?"
 
-  stopped_copy_run Ctrl-C
-  status=$?
-  [ "$status" -eq 130 ] || fail "a run stopped by Ctrl-C in its copy exited $status: $(cat "$work/stopped.txt")"
-  expect "$work/stopped.txt" "Interrupted: the copy was undone, nothing was changed"
-  refuse "$work/stopped.txt" "batch run finished" "Copy of the data set of $stopped/Bin/data onto 127.0.0.1:$QOR_DEMO_SERVER_PORT/qor: done"
-  [ "$(copied_tables)" = 0 ] || fail "a copy stopped by Ctrl-C left $(copied_tables) tables on the server"
-  [ ! -e "$stopped/server/copied" ] || fail "a copy stopped by Ctrl-C was noted as done"
+  # Stopped by Ctrl-C, or by TERM to the script alone, the run stops its host, which undoes the
+  # copy, and ends when the host has ended: nothing of it goes on after the run or holds the lock.
+  for what in Ctrl-C TERM; do
+    local expected=130
+    [ "$what" = Ctrl-C ] || expected=143
+    stopped_copy_run "$what"
+    status=$?
+    [ "$status" -eq "$expected" ] || fail "a run stopped by $what in its copy exited $status: $(cat "$work/stopped.txt")"
+    expect "$work/stopped.txt" "Interrupted: the copy was undone, nothing was changed" \
+      "demo: stopped by SIG${what/Ctrl-C/INT} during the copy onto the server"
+    refuse "$work/stopped.txt" "batch run finished" "Copy of the data set of $stopped/Bin/data onto 127.0.0.1:$QOR_DEMO_SERVER_PORT/qor: done"
+    [ -z "$(qor_lock_users "$stopped/demo.lock")" ] || fail "$(qor_lock_users "$stopped/demo.lock") went on after a run stopped by $what"
+    [ "$(copied_tables)" = 0 ] || fail "a copy stopped by $what left $(copied_tables) tables on the server"
+    [ ! -e "$stopped/server/copied" ] || fail "a copy stopped by $what was noted as done"
+  done
+  # A setting's temporary file that a run killed while writing it left goes at the next run.
+  (umask 077 && : >"$stopped/Bin/ads.ini.Xq3zP9")
   run_demo --batch --server --data "$stopped" >"$work/next.txt" 2>&1 || fail "the run after a copy stopped by Ctrl-C exited $?: $(cat "$work/next.txt")"
   expect "$work/next.txt" "Copied table Person" ": done" "batch run finished"
+  [ ! -e "$stopped/Bin/ads.ini.Xq3zP9" ] || fail "a run kept the temporary file of a setting that a killed run left"
   run_demo --server stop --data "$stopped" >"$work/stop.txt" 2>&1 || fail "the stop of the stopped folder's server exited $?"
+
+  # The folder's lock held by what a killed run started, stopped there (kill -STOP): the next run
+  # says at once which process holds it, and leaves it alone.
+  local holder
+  rm -f "$work/holding"
+  ( exec {lock}>>"$stopped/demo.lock" && flock "$lock" &&
+    printf 'holder=scripts/demo --batch, process 1 of %s, since 00:00:00\nrun=0:0\n' "$(id -un)" >"$stopped/demo.lock" &&
+    : >"$work/holding" && exec sleep 600 ) &
+  holder=$!
+  for _ in $(seq 600); do [ -e "$work/holding" ] && break; sleep 0.1; done
+  kill -STOP "$holder"
+  for _ in $(seq 600); do [[ "$(cut -d' ' -f3 "/proc/$holder/stat")" == [Tt] ]] && break; sleep 0.1; done
+  run_demo --batch --data "$stopped" >"$work/held.txt" 2>&1 && fail "a run on a folder whose lock a stopped process holds exited 0"
+  expect "$work/held.txt" "demo: the run in $stopped (scripts/demo --batch, process 1 of $(id -un), since 00:00:00) has ended," \
+    "but process $holder (sleep), which it started, holds its lock and is stopped; it is left alone." "kill -CONT $holder"
+  refuse "$work/held.txt" "host: " "Logged on"
+  kill -CONT "$holder" && kill "$holder" && wait "$holder" 2>/dev/null
 }
+
+# A run on its server stopped just as its host's copy ends (the stand-in host says it is done and
+# takes the signal as a host that had looked for one last before it came) ends there with the
+# signal's status and says where; it does not go on to the host's run. Stopped by Ctrl-C during
+# "--server remove"'s copy back, the run says so, changes nothing and offers no command that deletes.
+copy_end_stops() {
+  local folder="$work/copy end" status stub="$work/copy-end-host"
+  cat >"$stub" <<STUB
+#!/bin/sh
+case " \$* " in
+  *" --copy-to-server "*)
+    echo "Copy of the data set of $folder/Bin/data onto \$4: done"
+    trap 'exit 0' INT TERM
+    : >"$work/copy-ended"
+    for _ in \$(seq 600); do sleep 0.1; done
+    exit 1 ;;
+  *" --copy-from-server "*)
+    echo "Copy of the data set of \$4 into \$6"
+    trap 'echo "Interrupted: the copy was undone, nothing was changed"; exit 130' INT TERM
+    : >"$work/copy-ended"
+    for _ in \$(seq 600); do sleep 0.1; done
+    exit 1 ;;
+esac
+echo "host: \$*"
+STUB
+  chmod +x "$stub"
+  mkdir -p "$folder/Bin" && : >"$folder/Bin/Security.ini"
+  for asked in "--batch --server" "--server remove"; do
+    rm -f "$work/copy-ended"
+    # (As a run whose copy went to its end notes it: the removal copies back then.)
+    [ "$asked" != "--server remove" ] || : >"$folder/server/copied"
+    set -m
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QOR_DEMO_HOST="$stub" bash "$clone/scripts/demo" $asked --data "$folder" \
+      >"$work/copy-end.txt" 2>&1 &
+    run=$!
+    set +m
+    for _ in $(seq 1200); do [ -e "$work/copy-ended" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.1; done
+    [ -e "$work/copy-ended" ] || fail "scripts/demo $asked did not reach its copy: $(cat "$work/copy-end.txt")"
+    kill -INT -- "-$run"
+    wait "$run"
+    status=$?
+    [ "$status" -eq 130 ] || fail "scripts/demo $asked stopped by Ctrl-C at its copy exited $status: $(cat "$work/copy-end.txt")"
+    refuse "$work/copy-end.txt" "host: " "rm -rf" "could not be copied back"
+    [ "$asked" != "--batch --server" ] ||
+      expect "$work/copy-end.txt" "demo: stopped by SIGINT once the copy onto the server was done; the next run goes on with it"
+  done
+  expect "$work/copy-end.txt" "demo: stopped by SIGINT during the copy back from the server: nothing was changed, the server and its data stay"
+  [ "$(grep -c . "$work/copy-end.txt")" -le 4 ] || fail "a remove stopped by Ctrl-C said more than where it stopped: $(cat "$work/copy-end.txt")"
+  [ -z "$(find "$folder/Bin" -name 'server-copy.*')" ] || fail "a copy back stopped by Ctrl-C left $(find "$folder/Bin" -name 'server-copy.*')"
+  [ -f "$folder/server/env" ] || fail "a remove stopped by Ctrl-C removed the server"
+  # (Removed without a copy back, which the stand-in host would keep waiting.)
+  rm -f "$folder/server/copied"
+  run_demo --server remove --data "$folder" >"$work/remove.txt" 2>&1 || fail "the removal of $folder's server exited $?"
+}
+# Ctrl-C while initdb makes the server's cluster: the run says in one line that it stopped there,
+# not initdb's log, exits 130 and leaves nothing of the server.
+initdb_stops() {
+  local folder="$work/initdb stop" home status
+  home="$folder/server/cluster"
+  [ "$(id -u)" -ne 0 ] || home="$(getent passwd postgres | cut -d: -f6)/qor-demo/$(printf %s "$folder" | sha256sum | cut -c1-16)"
+  homes+=("$home")
+  set -m
+  env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" bash "$clone/scripts/demo" --batch --server --data "$folder" >"$work/initdb.txt" 2>&1 &
+  run=$!
+  set +m
+  for _ in $(seq 1200); do [ -n "$(qor_pg_processes_in "$home/data")" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.05; done
+  kill -INT -- "-$run"
+  wait "$run"
+  status=$?
+  [ "$status" -eq 130 ] || fail "a run stopped by Ctrl-C in initdb exited $status: $(cat "$work/initdb.txt")"
+  expect "$work/initdb.txt" "demo: stopped by SIGINT while its database server was being made; the next run makes it again"
+  [ "$(grep -c . "$work/initdb.txt")" -eq 1 ] || fail "a run stopped by Ctrl-C in initdb said more than where it stopped: $(cat "$work/initdb.txt")"
+  run_demo --server stop --data "$folder" >"$work/stop.txt" 2>&1 || fail "the stop after a run stopped in initdb exited $?"
+  expect "$work/stop.txt" "demo: $folder has no database server"
+  [ ! -e "$home" ] || fail "a run stopped by Ctrl-C in initdb left $home"
+}
+
 stopped_copies
+copy_end_stops
+initdb_stops
 
 year=$(date +%Y)
 # The demo's own options stand anywhere among the host's.

@@ -9,7 +9,8 @@
 # it; a run at a terminal under `stty tostop` prints and stops on Ctrl-C; a run exits non-zero when
 # its tests or its clean-up fail; the run's temporary folder, made new for each run, removed
 # whatever a killed program left in it, and nothing else whatever its record names. The copy's
-# path holds a space and a letter beyond ASCII.
+# path holds a space, a letter beyond ASCII and "=" (which env takes for a setting: a script run
+# through env is handed to bash).
 # What runs as another account (as root: the user nobody, and the servers as postgres) is a copy in
 # a folder that account reaches, wherever the checkout and TMPDIR are.
 #   scripts-alone.sh [process guard]
@@ -25,7 +26,7 @@ work=$(mktemp -d "$work_folder/qor-scripts-test.XXXXXX")
 # and a letter beyond ASCII, longer than a socket's path may be (the system takes 107 bytes).
 servers=$(mktemp -d "$reachable/qé 'x, $(printf 'l%.0s' {1..100}).XXXXXX")
 failures=0
-clone="$work/clé one"
+clone="$work/clé o=ne"
 cleanup() {
   local home
   for home in "$servers"/qor-tests.*/qor-test-server.*; do
@@ -459,11 +460,11 @@ fi
 
 # A checkout whose path holds a letter the build cannot take in a path (configuring would fail with
 # "Could not find Qt6", or on every generated file with '#'; every build with '$', or in a command
-# of the shell with '(' or '&', or at the link with ',') is said before anything is installed or
-# configured, root's too.
+# of the shell with '(' or '&', or at the link with ','; the first program run with ':', which cuts
+# the libraries' run path) is said before anything is installed or configured, root's too.
 checkout_path_cases() {
   local letter odd
-  for letter in '"' ';' '[' '|' '#' '$' '(' '&' ','; do
+  for letter in '"' ';' '[' '|' '#' '$' '(' '&' ',' ':'; do
     odd="$work/odd $letter path"
     mkdir -p "$odd" && cp -r "$clone/scripts" "$clone/tests" "$odd/" && rm -f "$work/calls"
     for script in test build; do
@@ -554,7 +555,7 @@ start_stoppable() {
   local where=$1 stub=$2; shift 2
   rm -f "$work/started" "$work/listening"
   set -m
-  env "$@" PATH="$stop_bin:$PATH" QOR_STOP_STUB="$stub" TMPDIR="$servers" "$where/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
+  env "$@" PATH="$stop_bin:$PATH" QOR_STOP_STUB="$stub" TMPDIR="$servers" bash "$where/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
   run=$!
   set +m
   while [ ! -e "$work/started" ] && kill -0 "$run" 2>/dev/null; do sleep 0.1; done
