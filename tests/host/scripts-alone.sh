@@ -745,6 +745,53 @@ tests yes
 WHERE
 }
 
+# The benchmarks, with a stand-in program: before it starts, the script says what it will run and
+# how long that takes (once runs before timed it); it says each figure as it comes; a stop (Ctrl-C)
+# ends the benchmark running and prints the table of what was measured until then, with the link
+# the server was reached over named. Its Qt programs get the build's runtime folder, not one in /tmp.
+bench_runs() {
+  local bench="$clone/build-release/bin/bench_stand" status
+  mkdir -p "${bench%/*}" "$clone/bench/tools" && cp "$root/bench/tools/delay-proxy" "$clone/bench/tools/"
+  cat >"$bench" <<STUB
+#!/bin/sh
+[ "\$1" != --benchmark_list_tests ] || { printf 'Fast/Ours/10\nFast/Raw/10\nSlow/Ours/10\nSlow/Raw/10\n'; exit 0; }
+printf '%s\n' "\$XDG_RUNTIME_DIR" >"$work/bench-runtime"
+case "\$1" in *Slow*) [ -z "\${QOR_STUB_SLOW:-}" ] || { : >"$work/slow"; exec sleep 600; } ;; esac
+echo 'name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,label,error_occurred,error_message,peak_mb'
+echo '"x",1,2.5,2.5,ms,,,,,,1.5'
+STUB
+  chmod +x "$bench"
+  rm -f "$work/slow"
+  set -m
+  env -u XDG_RUNTIME_DIR QOR_STUB_SLOW=1 bash "$clone/scripts/bench" -r 2 >"$work/bench.txt" 2>&1 &
+  run=$!
+  set +m
+  for _ in $(seq 1200); do [ -e "$work/slow" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.1; done
+  kill -INT -- "-$run"
+  wait "$run"
+  status=$?
+  [ "$status" -eq 130 ] || fail "scripts/bench stopped by Ctrl-C exited $status: $(cat "$work/bench.txt")"
+  expect "$work/bench.txt" "bench: 4 benchmarks of 1 programs, 2 rounds: 8 runs, each in a fresh process, over a direct link" \
+    "how long they take is said once the first has run" "bench: [1/8] bench_stand Fast/Ours/10, round 1: 2.500 ms, peak 1.5 MB" \
+    "bench: [3/8] bench_stand Slow/Ours/10, round 1: stopped" "bench: stopped by SIGINT after 2 of 8 runs" \
+    "Over a direct link to the server (its socket):"
+  grep -qE '^Fast +10 +2\.500 +2\.500 +1\.00 +1\.5/1\.5$' "$work/bench.txt" ||
+    fail "the table of a stopped scripts/bench does not hold what it measured: $(cat "$work/bench.txt")"
+  ! grep -q "Aborted" "$work/bench.txt" || fail "scripts/bench stopped by Ctrl-C said: $(cat "$work/bench.txt")"
+  [ "$(cat "$work/bench-runtime")" = "$clone/build-release/runtime" ] ||
+    fail "the benchmarks ran with the runtime folder $(cat "$work/bench-runtime")"
+
+  # Timed before over this link, the run says how long it takes; over a delayed link it names it.
+  env -u XDG_RUNTIME_DIR bash "$clone/scripts/bench" -r 1 -f Fast >"$work/bench.txt" 2>&1 || fail "scripts/bench -r 1 -f Fast exited $?"
+  expect "$work/bench.txt" "bench: 2 benchmarks of 1 programs, 1 rounds: 2 runs" "(from the times of the runs before)"
+  env -u XDG_RUNTIME_DIR bash "$clone/scripts/bench" -r 1 -f Fast -d 5 >"$work/bench.txt" 2>&1 ||
+    fail "scripts/bench -r 1 -f Fast -d 5 exited $?: $(cat "$work/bench.txt")"
+  expect "$work/bench.txt" "over a link to the server delayed by 5 ms each way (-d 5); how long they take is said" \
+    "Over a link to the server delayed by 5 ms each way (-d 5):"
+  rm -rf "$clone/build-release" "$clone/bench"
+}
+
+bench_runs
 stop_guarded_program
 end_stubborn_leftover
 stop_run_without_server
