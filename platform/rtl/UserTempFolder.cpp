@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,10 +34,29 @@ bool IsOwnPrivateFolder(const QString& path) {
     return own;
 }
 
+// The folders this process made in a temporary folder others can write. They go when it exits,
+// when they are empty: a run leaves no empty folder of its own in /tmp behind. A folder that holds
+// something (a file another run put there meanwhile) stays, and so does one made before the run.
+std::vector<QByteArray>& MadeFolders() {
+    static std::vector<QByteArray> folders;
+    return folders;
+}
+
+extern "C" void RemoveEmptyMadeFolders() {
+    for (const QByteArray& folder : MadeFolders()) ::rmdir(folder.constData());
+}
+
+// Called with the replacements' mutex held.
+void RemoveAtExitWhenEmpty(const QByteArray& folder) {
+    static const bool registered = (MadeFolders(), std::atexit(RemoveEmptyMadeFolders) == 0);
+    if (registered) MadeFolders().push_back(folder);
+}
+
 QString FreshFolderIn(const QString& temp) {
     QByteArray pattern = Native(QDir(temp).filePath(OwnFolderName() + QStringLiteral("-XXXXXX")));
     if (!::mkdtemp(pattern.data()))
         throw Exception(QStringLiteral("Cannot make a temporary folder in %1: %2").arg(temp, SystemErrorText(errno)));
+    RemoveAtExitWhenEmpty(pattern);
     return QFile::decodeName(pattern);
 }
 
@@ -65,10 +85,10 @@ bool FolderOthersCanWrite(const QString& folder) {
 QString UserTempFolder(const QString& temp) {
     if (!FolderOthersCanWrite(temp)) return temp;
     const QString own = QDir(temp).filePath(OwnFolderName());
-    // Made now or there before: either way, what stands under the name is checked next.
-    ::mkdir(Native(own).constData(), S_IRWXU);
-    if (IsOwnPrivateFolder(own)) return own;
     QMutexLocker lock(&ReplacementsMutex());
+    // Made now or there before: either way, what stands under the name is checked next.
+    if (::mkdir(Native(own).constData(), S_IRWXU) == 0) RemoveAtExitWhenEmpty(Native(own));
+    if (IsOwnPrivateFolder(own)) return own;
     QString& fresh = Replacements()[own];
     if (fresh.isEmpty() || !IsOwnPrivateFolder(fresh)) fresh = FreshFolderIn(temp);
     return fresh;

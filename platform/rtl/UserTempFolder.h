@@ -16,7 +16,8 @@ bool FolderOthersCanWrite(const QString& folder);
 // which is used only while it is a folder (not a link) of the user's with no rights for others.
 // When something else stands under that name, a new folder of the user's own ("qor-<user
 // id>-XXXXXX") takes its place for the rest of the run: nobody can stop the user's work by
-// planting a name. Throws Exception when no such folder can be made.
+// planting a name. A folder the run made goes when the program exits, when it is empty then.
+// Throws Exception when no such folder can be made.
 QString UserTempFolder(const QString& temp);
 
 }  // namespace qor

@@ -189,6 +189,39 @@ TEST(DataPaths, NamesInATempFolderOthersCanWriteGoIntoAFolderOfTheUsersOwn) {
     }
 }
 
+// The folder of the user's own that a run made in a temporary folder others can write goes with
+// the run when it is empty then; one that holds something, or that was there before, stays.
+TEST(DataPaths, TheUsersOwnTempFolderAnEmptyRunMadeGoesWithIt) {
+    const QString ownName = QString("qor-%1").arg(::geteuid());
+    const struct {
+        const char* run;
+        bool there;   // the folder is there before the run
+        bool writes;  // the run leaves a file in it
+        bool stays;
+    } cases[] = {
+        {"a run that made the folder and left nothing in it", false, false, false},
+        {"a run that made the folder and left a file in it", false, true, true},
+        {"a run that found the folder there", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        InstallTree tree;
+        const QString shared = tree.File("shared");
+        qor::test::MakeSharedLikeTmp(shared);
+        const QString own = shared + "/" + ownName;
+        if (c.there) ASSERT_TRUE(QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0700) == 0);
+        EnvVar temp("TEMP", shared), lowerTemp("temp", std::nullopt);
+        EXPECT_EXIT(
+            {
+                const QString path = InTempDir("Death.form.print");
+                if (c.writes) qor::WriteFileWhole(path, "printed");
+                std::exit(QFileInfo(path).path() == own ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+        EXPECT_EQ(QFileInfo::exists(own), c.stays);
+    }
+}
+
 // A temporary folder of the user's own that nobody else may write is used as it is.
 TEST(DataPaths, ATempFolderOnlyTheUserCanWriteIsUsedAsItIs) {
     InstallTree tree;
