@@ -255,10 +255,11 @@ qor_other_run() {
 # it. When another run holds it, says whose and what to do (after "Wait for it to end and run this
 # again", the advice), and fails, touching nothing of it. When the run that took it has ended and
 # what it started holds it still (a host finishing its copy, initdb), says which process that is
-# at once, and waits for it a minute at most; one that is stopped (kill -STOP) is not waited for.
+# (after a second, when it has not ended by then), and waits for it a minute at most; one that is
+# stopped (kill -STOP) is said at once and not waited for.
 qor_lock_fd=""
 qor_lock_take() {
-  local lock=$1 what=$2 run=$3 where=$4 advice=$5 fd holder name left
+  local lock=$1 what=$2 run=$3 where=$4 advice=$5 fd holder name left pid self
   name=$(basename "${what%% *}")
   exec {fd}>>"$lock"
   if ! flock -n "$fd"; then
@@ -268,14 +269,18 @@ qor_lock_take() {
       exec {fd}>&-
       return 1
     fi
-    left=$(qor_lock_users "$lock")
-    if [ -n "$left" ] && [ -z "$(qor_lock_users "$lock" running)" ]; then
+    self=$BASHPID
+    left=$(qor_lock_users "$lock" "$self")
+    if [ -n "$left" ] && [ -z "$(qor_lock_users "$lock" "$self" running)" ]; then
+      pid=${left#process }; pid=${pid%% *}
       echo "$name: the run in $where ($holder) has ended, but $left, which it started, holds its lock and is stopped;" \
-        "it is left alone. Let it go on (kill -CONT ${left%% *}) or end it (kill ${left%% *}), and run this again." >&2
+        "it is left alone. Let it go on (kill -CONT $pid) or end it (kill $pid), and run this again." >&2
       exec {fd}>&-
       return 1
     fi
-    echo "$name: the run in $where ($holder) has ended; waiting a minute at most for ${left:-what it started}, which holds its lock, to end" >&2
+    # (What ends within a second, as a keeper that has just seen its run end, is not spoken of.)
+    flock -w 1 "$fd" ||
+      echo "$name: the run in $where ($holder) has ended; waiting a minute at most for ${left:-what it started}, which holds its lock, to end" >&2
     if ! flock -w 60 "$fd"; then
       echo "$name: ${left:-what the run ($holder) started} still holds the lock of $where after a minute; it is left" \
         "alone. Wait for it to end, or end it, and run this again$advice." >&2
@@ -288,16 +293,17 @@ qor_lock_take() {
   qor_lock_fd=$fd
 }
 
-# qor_lock_users <lock file> [running]: the processes that have the lock file open, this shell
-# aside, as "process <id> (<name>)" (the first when there are several), or only those not stopped.
+# qor_lock_users <lock file> <caller's process id> [running]: the processes that have the lock file
+# open, the caller and this shell aside, as "process <id> (<name>)" (the first when there are
+# several), or only those not stopped.
 qor_lock_users() {
   local entry pid state
   for entry in /proc/[0-9]*/fd/*; do
     pid=${entry#/proc/}; pid=${pid%%/*}
-    [ "$pid" != "$$" ] && [ "$pid" != "$BASHPID" ] && [ "$entry" -ef "$1" ] 2>/dev/null || continue
+    [ "$pid" != "$2" ] && [ "$pid" != "$BASHPID" ] && [ "$entry" -ef "$1" ] 2>/dev/null || continue
     state=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
     state=${state##*) }
-    [ -z "${2:-}" ] || [[ "${state:0:1}" != [Tt] ]] || continue
+    [ -z "${3:-}" ] || [[ "${state:0:1}" != [Tt] ]] || continue
     echo "process $pid ($(cat "/proc/$pid/comm" 2>/dev/null))"
     return 0
   done

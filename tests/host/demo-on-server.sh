@@ -371,7 +371,7 @@ stopped_copies() {
     expect "$work/stopped.txt" "Interrupted: the copy was undone, nothing was changed" \
       "demo: stopped by SIG${what/Ctrl-C/INT} during the copy onto the server"
     refuse "$work/stopped.txt" "batch run finished" "Copy of the data set of $stopped/Bin/data onto 127.0.0.1:$QOR_DEMO_SERVER_PORT/qor: done"
-    [ -z "$(qor_lock_users "$stopped/demo.lock")" ] || fail "$(qor_lock_users "$stopped/demo.lock") went on after a run stopped by $what"
+    [ -z "$(qor_lock_users "$stopped/demo.lock" $$)" ] || fail "$(qor_lock_users "$stopped/demo.lock" $$) went on after a run stopped by $what"
     [ "$(copied_tables)" = 0 ] || fail "a copy stopped by $what left $(copied_tables) tables on the server"
     [ ! -e "$stopped/server/copied" ] || fail "a copy stopped by $what was noted as done"
   done
