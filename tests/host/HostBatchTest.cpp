@@ -1421,6 +1421,22 @@ TEST(HostServer, ACaseRunOnTheServerEntersAndPrintsItsCase) {
     EXPECT_TRUE(unreached.output.contains("batch run failed")) << unreached.output.toStdString();
 }
 
+namespace {
+
+// The installation's settings name the run's server's password file and CA, as a technician's do.
+void NameTheTestServersFiles(const QString& data) {
+    TIniFile security(data + "/Bin/Security.ini");
+    security.WriteString("Database Server", "PassFile", qor::test::Server().passFile);
+    security.WriteString("Database Server", "CAFile", qor::test::Server().caFile);
+}
+
+// A database of the run's server as the copy command takes it: host:port/database.
+QString CopyAddressOf(const QString& server) {
+    return QString("127.0.0.1:%1/%2").arg(qor::test::Server().port).arg(qor::db::ServerTarget::FromText(server)->database);
+}
+
+}  // namespace
+
 // The copy command of a technician moving the installation onto a server and back: the data set
 // of the data folder onto an empty database, refused onto one that holds it now, and back into a
 // folder that holds none, refused into the data folder that still holds its own. The password
@@ -1429,12 +1445,9 @@ TEST(HostServer, TheCopyCommandTakesTheDataSetOntoTheServerAndBack) {
     qor::test::TempFolder temp;
     const QString data = temp.File("demo");
     ASSERT_EQ(RunHost(data).exitCode, 0);
-    TIniFile security(data + "/Bin/Security.ini");
-    security.WriteString("Database Server", "PassFile", qor::test::Server().passFile);
-    security.WriteString("Database Server", "CAFile", qor::test::Server().caFile);
+    NameTheTestServersFiles(data);
     const QString server = qor::test::NewServerDatabase().ToText();
-    const QString address = QString("127.0.0.1:%1/%2").arg(qor::test::Server().port)
-                                .arg(qor::db::ServerTarget::FromText(server)->database);
+    const QString address = CopyAddressOf(server);
     const QStringList original = qor::test::DatabaseContents(data + "/Bin/data");
 
     const HostRun onto = RunHostWith({"--data", data, "--copy-to-server", address}, false);
@@ -1488,15 +1501,12 @@ TEST(HostServer, ASignalAsTheCopyEndsEndsTheRunWithItsStatus) {
     qor::test::TempFolder temp;
     const QString data = temp.File("demo");
     ASSERT_EQ(RunHost(data).exitCode, 0);
-    TIniFile security(data + "/Bin/Security.ini");
-    security.WriteString("Database Server", "PassFile", qor::test::Server().passFile);
-    security.WriteString("Database Server", "CAFile", qor::test::Server().caFile);
+    NameTheTestServersFiles(data);
     const QStringList original = qor::test::DatabaseContents(data + "/Bin/data");
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         const QString server = qor::test::NewServerDatabase().ToText();
-        const QString address = QString("127.0.0.1:%1/%2").arg(qor::test::Server().port)
-                                    .arg(qor::db::ServerTarget::FromText(server)->database);
+        const QString address = CopyAddressOf(server);
         bool sent = false;
         const HostRun run = RunHostWith({"--data", data, "--copy-to-server", address}, false,
                                         [&](const QString& line, QProcess& host) {
