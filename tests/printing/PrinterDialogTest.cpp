@@ -17,6 +17,8 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TIniFile.h"
 #include "printing/Qorprinterdialogform.h"
+#include "tests/support/KeyEvents.h"
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -535,6 +537,30 @@ TEST_F(PrinterDialogTest, CancelWritesNothingButKeepsTrayAndPaperInTheEngine)
     EXPECT_EQ(engine.GetTrayName(), "Manual");
     EXPECT_EQ(Setting("Untitled", "TrayCombo.Text"), "Manual");
     EXPECT_EQ(engine.OutputKind, 2);
+}
+
+// Without a printer the dialog opens with the focus in Paper Size; Escape there, or in any of its
+// combos, leaves it as Cancel does, and Enter as O&K, its default button, does.
+TEST_F(PrinterDialogTest, EscapeAndEnterInAComboReachTheDialog)
+{
+    device.Device().RemoveAllPrinters();
+    WriteSettings("[Places]\nPdfButton.Checked=1\n");
+    const QByteArray before = InstallTree::Read(SettingsPath()).toUtf8();
+    for (const auto& [key, result] : {std::pair{Qt::Key_Escape, mrCancel}, {Qt::Key_Return, mrOk}}) {
+        TQORPrinterDialog dialog;
+        dialog.SetReportSystem(&engine);
+        dialog.SetReportName("Places");
+        EXPECT_EQ(Show(dialog, [key](TQORPrinterDialog& shown) {
+                      shown.activateWindow();
+                      QCoreApplication::processEvents();
+                      ASSERT_EQ(QApplication::focusWidget(), shown.PaperCombo);
+                      shown.CopiesEdit->setValue(3);
+                      qor::test::PressKey(*shown.PaperCombo, key);
+                  }),
+                  result);
+        if (result == mrCancel) EXPECT_EQ(InstallTree::Read(SettingsPath()).toUtf8(), before);
+    }
+    EXPECT_NE(Setting("Places", "PaperCombo.Text"), "<missing>") << "O&K saved the section";
 }
 
 TEST_F(PrinterDialogTest, MediaTypeListsFollowTheDriversNames)
