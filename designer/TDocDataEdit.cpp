@@ -266,6 +266,9 @@ void TDocDataEdit::StoreElement() {
     if (chain_) {
         LeaveFocusedControl();  // what it holds reaches its field, to be posted with the rest
         chain_->FlushData();
+        // A post the table refused has said why; what it refused is not left pending for the
+        // next print, or the next move, to try again.
+        chain_->DropData();
         chain_.reset();
     }
     if (userEditor_) {

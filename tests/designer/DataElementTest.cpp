@@ -27,6 +27,7 @@
 #include "platform/component/ComponentReader.h"
 #include "platform/component/ComponentWriter.h"
 #include "platform/db/Database.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TBlobField.h"
 #include "platform/db/TStringField.h"
@@ -750,6 +751,9 @@ TEST_F(DataEditDialog, OnlyOkStoresWhatWasTyped) {
                                        : (QString(entry.field) == "Amount" ? amountEdit
                                                                            : dialog.findChild<TDBEdit*>());
                 ASSERT_NE(editor, nullptr);
+                dialog.activateWindow();
+                QCoreApplication::processEvents();
+                editor->setFocus();
                 static_cast<QLineEdit*>(editor)->selectAll();
                 qor::test::TypeKeys(*editor, entry.typed);
                 dialog.OmitCheckBox->setChecked(!dialog.OmitCheckBox->isChecked());
@@ -767,6 +771,26 @@ TEST_F(DataEditDialog, OnlyOkStoresWhatWasTyped) {
             if (!user) EXPECT_EQ(element->ToBePrinted(), !way.stores);
         }
     }
+}
+
+// A change the table refuses (a line already sent to bookkeeping, say) is reported and dropped:
+// nothing is left pending for the next print, or the next move, to post.
+TEST_F(DataEditDialog, AChangeTheTableRefusesIsNotLeftPending) {
+    table->BeforePost = [](TDataSet*) { throw ERecordRefused("Not stored: correct it with a line of its own."); };
+    ListedData("Notes");
+    Run(0, [](TDocDataEdit& dialog) {
+        auto* editor = dialog.findChild<TDBEdit*>();
+        ASSERT_NE(editor, nullptr);
+        dialog.activateWindow();
+        QCoreApplication::processEvents();
+        editor->setFocus();
+        qor::test::TypeKeys(*editor, "Oak");
+        qor::test::Script().ExpectMessage("correct it with a line of its own");
+        dialog.OkButton->click();
+    });
+    table->BeforePost = nullptr;
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(Field("Notes")->AsString(), "");
 }
 
 TEST_F(DataEditDialog, StoringMarksTheDocumentChangedOnlyForRealChanges) {

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QRadioButton>
+#include <map>
 
 using qor::RoderavAvudIniPath;
 using qor::SetVisibleFlag;
@@ -563,6 +564,50 @@ TEST_F(PrinterDialogTest, EscapeAndEnterInAComboReachTheDialog)
     EXPECT_NE(Setting("Places", "PaperCombo.Text"), "<missing>") << "O&K saved the section";
 }
 
+// A print server takes tens of milliseconds to answer each question about its printers: an
+// opening of the dialog asks each question once.
+TEST_F(PrinterDialogTest, AnOpeningAsksThePrinterSystemEachQuestionOnce)
+{
+    class CountingDevice : public FakePrinterDevice {
+    public:
+        mutable std::map<QString, int> asked;
+        QStringList AskPrinters() const override { return ++asked["Printers"], FakePrinterDevice::AskPrinters(); }
+        QString AskDefaultPrinter() const override { return ++asked["DefaultPrinter"], FakePrinterDevice::AskDefaultPrinter(); }
+        QList<TPrinterPaper> AskPapersOf(const QString& p) const override { return ++asked["PapersOf " + p], FakePrinterDevice::AskPapersOf(p); }
+        QList<TPrinterBin> AskBinsOf(const QString& p) const override { return ++asked["BinsOf " + p], FakePrinterDevice::AskBinsOf(p); }
+        QMarginsF AskMarginsOf(const QString& p, const TPrinterPaper& paper) const override
+        {
+            return ++asked["MarginsOf " + p], FakePrinterDevice::AskMarginsOf(p, paper);
+        }
+        bool AskCanDuplexOf(const QString& p) const override { return ++asked["CanDuplexOf " + p], FakePrinterDevice::AskCanDuplexOf(p); }
+        QStringList AskMediaTypesOf(const QString& p) const override
+        {
+            return ++asked["MediaTypesOf " + p], FakePrinterDevice::AskMediaTypesOf(p);
+        }
+    };
+    PrinterDeviceScope counting(std::make_unique<CountingDevice>());
+    auto& device = static_cast<CountingDevice&>(counting.Device());
+    QORReportSystem bound;
+    bound.SetPrinterName("Office Laser");
+    device.asked.clear();
+    TQORPrinterDialog dialog;
+    dialog.SetReportSystem(&bound);
+    dialog.SetReportName("Places");
+    Show(dialog, [](TQORPrinterDialog& shown) { shown.CancelButton->click(); });
+    ASSERT_TRUE(device.asked.count("Printers"));
+    ASSERT_TRUE(device.asked.count("PapersOf Office Laser"));
+    for (const auto& [question, times] : device.asked) EXPECT_EQ(times, 1) << question.toStdString();
+
+    // Another printer picked is asked about again, once.
+    device.asked.clear();
+    Show(dialog, [](TQORPrinterDialog& shown) {
+        PickInPrinterDialog(shown.PrinterCombo, "Label Printer");
+        shown.CancelButton->click();
+    });
+    EXPECT_EQ(device.asked["PapersOf Label Printer"], 1);
+    for (const auto& [question, times] : device.asked) EXPECT_LE(times, 2) << question.toStdString();
+}
+
 TEST_F(PrinterDialogTest, MediaTypeListsFollowTheDriversNames)
 {
     const QString longName = QString(70, 'L');
@@ -670,7 +715,7 @@ TEST_F(PrinterDialogTest, AFailingDuplexCheckSendsTheUserToTheStoredSupportNumbe
 {
     class NoDuplexAnswer : public FakePrinterDevice {
     public:
-        bool CanDuplexOf(const QString&) const override { throw Exception("driver gone"); }
+        bool AskCanDuplexOf(const QString&) const override { throw Exception("driver gone"); }
     };
     PrinterDeviceScope broken(std::make_unique<NoDuplexAnswer>());
     IniWriteString(RoderavAvudIniPath(), "Support", "Telephone", "555-0100");
