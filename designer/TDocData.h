@@ -42,6 +42,12 @@ public:
     // Fill-time entry: the host case form's controls for the field (each under a label with the
     // control's hint), or editors of the element's own when the host lends none.
     std::unique_ptr<QorSaveParent> GetDataEntyList() override;
+    // Makes the record to edit for a click at y (page dots) current; false when nothing there can
+    // be edited. A value element edits its field's current record wherever it is clicked.
+    virtual bool TakeRecordAt(int) { return true; }
+    // True for an element that prints a line per record: it is edited only from a click on one
+    // of its lines, never by stepping to it from another element.
+    virtual bool ListsRecords() const { return false; }
     // The host control of the first pair for the field; empty without one.
     QString GetEditComponentName() const;
     // Adds the control to the chain, starting one when there is none; a control added with

@@ -130,6 +130,7 @@ void TDocDataDuoList::AddLine(ListLines& lines, const QString& code, Currency am
             const size_t at = size_t(same - lines.codes.begin());
             lines.sums[at] += amount;
             lines.entries[at].right = FormatAmount(lines.sums[at]);
+            lines.entries[at].record = {};  // a line of several records edits none of them
             return;
         }
     }

@@ -13,8 +13,8 @@
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TwwDBComboDlg.h"
 #include "platform/graphics/TFont.h"
+#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -131,10 +131,14 @@ void TDocDataEdit::showEvent(QShowEvent* event) {
     resize(width(), 318);
 }
 
-void TDocDataEdit::closeEvent(QCloseEvent* event) {
-    StoreElement();
-    shownFont_.reset();
-    TForm::closeEvent(event);
+// Every way out of the dialog ends here while its controls are still in it, so that a change a
+// control holds is dropped before the focus leaves it and could write it.
+void TDocDataEdit::done(int result) {
+    if (result == mrOk)
+        StoreElement();
+    else
+        DiscardElement();
+    TForm::done(result);
 }
 
 bool TDocDataEdit::EditElement(TDocListBox* list, int index) {
@@ -153,9 +157,12 @@ bool TDocDataEdit::EditElement(TDocListBox* list, int index) {
     shownText_ = element->Text();
     if (!running_) {
         running_ = true;
-        ShowModal();
-        // The close box or an error may end the run without a close event.
-        StoreElement();
+        // A run that ends without the dialog's own way out (an error) still ends as it was asked.
+        if (ShowModal() == mrOk)
+            StoreElement();
+        else
+            DiscardElement();
+        shownFont_.reset();
         running_ = false;
     }
     return true;
@@ -257,7 +264,11 @@ void TDocDataEdit::StoreElement() {
     if (auto* user = qobject_cast<TDocUserText*>(element)) StoreUserText(user);
     EditLabel->clear();
     if (chain_) {
+        LeaveFocusedControl();  // what it holds reaches its field, to be posted with the rest
         chain_->FlushData();
+        // A post the table refused has said why; what it refused is not left pending for the
+        // next print, or the next move, to try again.
+        chain_->DropData();
         chain_.reset();
     }
     if (userEditor_) {
@@ -265,6 +276,26 @@ void TDocDataEdit::StoreElement() {
         element->SetText(userEditor_->text());
         delete userEditor_.data();
     }
+}
+
+// A data-aware control writes what it holds into its field when it loses the focus.
+void TDocDataEdit::LeaveFocusedControl() {
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
+}
+
+void TDocDataEdit::DiscardElement() {
+    TDoc* element = shown_;
+    if (!element) return;
+    shown_ = nullptr;
+    auto* text = qobject_cast<TDocText*>(element);
+    if (text && shownFont_ && text->TTFont() && !(*text->TTFont() == *shownFont_)) text->SetFont(shownFont_.get());
+    EditLabel->clear();
+    if (chain_) {
+        chain_->DropData();
+        LeaveFocusedControl();  // it has nothing of its own left to write
+        chain_.reset();
+    }
+    delete userEditor_.data();
 }
 
 void TDocDataEdit::StoreDataElement(TDocData* element) {

@@ -3,7 +3,8 @@
 // filled. A data element shows the host case form's controls for its field (or editors of its
 // own), a user text an edit of its text; Previous and Next move on, skipping elements that
 // would show the same editor again. Borrowed host controls go back when the next element is
-// shown and whenever the dialog ends.
+// shown and whenever the dialog ends. O&K, Previous and Next store what the element shown holds;
+// Escape and the close box drop it.
 #include "platform/component/TForm.h"
 #include <QLineEdit>
 #include <QPointer>
@@ -51,6 +52,9 @@ public:
     bool EditElement(TDocListBox* list, int index);
     // Writes the dialog's values back into the element shown and gives back its controls.
     void StoreElement();
+    // Gives back the controls of the element shown and drops every change made to it: its data,
+    // its text, its options and its font stay as they were when it was shown.
+    void DiscardElement();
     void PlaceControl(QWidget* control, const QString& prompt);
     void LayoutControls(QorSaveParent& chain);
     // True when the elements at the two positions would show the same editor.
@@ -63,9 +67,10 @@ public:
     // The edit of a user text being shown; null otherwise.
     QLineEdit* UserTextEditor() const { return userEditor_; }
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildOptions();
@@ -77,6 +82,7 @@ private:
     void StoreDataElement(TDocData* element);
     void StoreUserText(TDocUserText* element);
     void ShowFontInCombo(const TFont& font);
+    void LeaveFocusedControl();
     void MoveTo(int step);
 
     TDocListBox* list_ = nullptr;

@@ -26,15 +26,20 @@ void TDocDataSurvivorList::Print(TBaseReport* report, PrintWhatStuff what) {
         relatives->MakeFilter();
         relatives->QorRefresh();
     }
+    lineRecords_.Start(dataSet);
     if (!dataSet) return;
     report->AssignFont(TTFont()->Font(), TTFont()->Color());
     report->SetYPos(OffsetY1inches());
     int lines = 0;
     for (dataSet->First(); !dataSet->Eof() && lines < MaxLines; dataSet->Next(), ++lines) {
+        const double top = report->YPos();
         report->NewLine();
         report->PrintLeft(field->DisplayText(), OffsetX1inches());
+        lineRecords_.Add(top, report->YPos(), lineRecords_.CurrentRecord());
     }
 }
+
+bool TDocDataSurvivorList::TakeRecordAt(int y) { return lineRecords_.GoToLineAt(y / DotsPerInch); }
 
 void TDocDataSurvivorList::RightClick(TMouseButton button, TShiftState, int, int) {
     if (button != mbRight || !DataField()) return;

@@ -1,6 +1,7 @@
 #pragma once
 // A one-column list of a case's relatives (survivors, pallbearers, ushers ...): the relatives
 // table is filtered by the element's option and builds each person's text.
+#include "designer/ListLineRecords.h"
 #include "designer/TDocData.h"
 #include "foundation/QORRelativesOptions.h"
 
@@ -24,8 +25,13 @@ public:
     void Print(TBaseReport* report, PrintWhatStuff what) override;
     // The right button opens "Survivor/Pallbearer List Options" for a list with a field.
     void RightClick(TMouseButton button, TShiftState shift, int x, int y) override;
+    // A click edits the person on the line printed at y.
+    bool TakeRecordAt(int y) override;
+    bool ListsRecords() const override { return true; }
 
 private:
     int RelativesOptionValue() const { return RelativesOption; }
     void SetRelativesOptionValue(int option) { RelativesOption = static_cast<QORRelativesOptions>(option); }
+
+    ListLineRecords lineRecords_;
 };

@@ -39,13 +39,16 @@ QString TDocLoopList::WithSupportText(const QString& message) {
 }
 
 void TDocLoopList::StartLines(TBaseReport* report) {
+    // A line's record is one the click can edit only where the edited field is the loop's own.
+    QORTable* loop = LoopTable();
+    lineRecords_.Start(loop && DataField() && DataField()->DataSet() == loop ? loop : nullptr);
     report->AssignFont(TTFont()->Font(), TTFont()->Color());
     report->AdjustLine();
     report->SetYPos(OffsetY1inches());
 }
 
 TDocLoopList::ListEntry TDocLoopList::ReadEntry() const {
-    ListEntry entry{QorFormat(DataField(), PrintMask()), QorFormat(field2_, mask2_), {}};
+    ListEntry entry{QorFormat(DataField(), PrintMask()), QorFormat(field2_, mask2_), {}, lineRecords_.CurrentRecord()};
     for (const ExtraLine& line : extra_) {
         if (!line.field || line.field->DisplayText().trimmed().isEmpty()) continue;
         entry.extras << QStringLiteral("  ") + QorFormat(line.field, line.mask);
@@ -54,6 +57,7 @@ TDocLoopList::ListEntry TDocLoopList::ReadEntry() const {
 }
 
 void TDocLoopList::PrintEntry(TBaseReport* report, const ListEntry& entry) {
+    const double top = report->YPos();
     report->NewLine();
     PrintText(report, entry.left, Justify());
     PrintText(report, entry.right, JustifiedRight);
@@ -61,7 +65,10 @@ void TDocLoopList::PrintEntry(TBaseReport* report, const ListEntry& entry) {
         report->NewLine();
         report->PrintLeft(extra, OffsetX1inches());
     }
+    lineRecords_.Add(top, report->YPos(), entry.record);
 }
+
+bool TDocLoopList::TakeRecordAt(int y) { return lineRecords_.GoToLineAt(y / DotsPerInch); }
 
 int TDocLoopList::RowsInBox(const TBaseReport* report) const {
     const double line = report->GetLineHeight();

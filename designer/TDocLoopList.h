@@ -1,6 +1,7 @@
 #pragma once
 // What the two-column lists share: a loop table whose records make the lines, a right column,
 // and up to three extra lines under each line. The left column is the inherited data field.
+#include "designer/ListLineRecords.h"
 #include "designer/TDocData.h"
 #include "data/QORTable.h"
 #include <QStringList>
@@ -56,6 +57,10 @@ public:
     // The message of a failed check, with the sentence that sends the user to support.
     static QString WithSupportText(const QString& message);
 
+    // A click edits the record of the line printed at y, when a line of one record printed there.
+    bool TakeRecordAt(int y) override;
+    bool ListsRecords() const override { return true; }
+
 protected:
     // Fills the field combos from the property panel's field list, the table combo from
     // tables, and loads the table, the font, the fields and their masks.
@@ -69,10 +74,12 @@ protected:
         QString left;
         QString right;
         QStringList extras;
+        TBookmark record;  // invalid for a line that stands for several records
         int Rows() const { return 1 + int(extras.size()); }
     };
 
-    // The report takes the element's font, its line height and the element's top.
+    // The report takes the element's font, its line height and the element's top; the lines
+    // printed from here on are recorded with their records.
     void StartLines(TBaseReport* report);
     // The current record's entry.
     ListEntry ReadEntry() const;
@@ -100,4 +107,5 @@ private:
     QString mask2_;
     QString rightColMask_;
     ExtraLine extra_[3];
+    ListLineRecords lineRecords_;
 };

@@ -342,12 +342,14 @@ void TDocPage::EditRuntimeData() {
         if (qobject_cast<TDocUserText*>(element)) element->Edit(QString());
 }
 
-void TDocPage::FillDataList(TDocListBox* list) const {
+void TDocPage::FillDataList(TDocListBox* list, const TDoc* clicked) const {
     if (!list) return;
     list->SetSorted(true);
     for (TDoc* element : AllElements()) {
         const auto* data = qobject_cast<const TDocData*>(element);
-        if (qobject_cast<TDocUserText*>(element) || (data && data->DataField())) list->Add(element);
+        // Another list's table stands on whichever record its last print left it.
+        const bool offered = data && data->DataField() && (!data->ListsRecords() || element == clicked);
+        if (qobject_cast<TDocUserText*>(element) || offered) list->Add(element);
     }
 }
 
@@ -356,9 +358,10 @@ bool TDocPage::EditStoredData(int x, int y) {
     if (!element) return false;
     if (qobject_cast<TDocXBox*>(element)) return element->Edit(QString());
     if (!PageIsDataEntry(element)) return false;
+    if (auto* data = qobject_cast<TDocData*>(element); data && !data->TakeRecordAt(y)) return false;
     TDocListBox entries(this);
     entries.hide();
-    FillDataList(&entries);
+    FillDataList(&entries, element);
     TDocDataEdit dialog(this);
     return dialog.EditElement(&entries, entries.IndexOf(element));
 }

@@ -142,8 +142,9 @@ public:
     // Fill time.
     // Asks for the value of every user text that asks on open, in list order.
     void EditRuntimeData();
-    // Sorts the list and adds every user text and every data element bound to a field.
-    void FillDataList(TDocListBox* list) const;
+    // Sorts the list and adds every user text and every data element bound to a field; of the
+    // lists of records, only the one clicked.
+    void FillDataList(TDocListBox* list, const TDoc* clicked = nullptr) const;
     // Edits the entry element under the point (page dots): an X box toggles, a data element or
     // user text opens "Data Edit" on it. False when nothing was edited (empty paper, fixed
     // content).

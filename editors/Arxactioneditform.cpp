@@ -113,6 +113,9 @@ void TArXactionEdit::BuildControls()
     SalesCodeCombo->SetLookupColumns({{QStringLiteral("SaleCode"), 5}, {QStringLiteral("Description"), 30}});
     connect(SalesCodeCombo, &QComboBox::activated, this,
             [this] { SalesCodeComboCloseUp(SalesCodeCombo, SaleCodeChosen()); });
+    // The boxes follow the code however it came: picked, typed, completed, pasted or shown with
+    // the row, not only a code picked from the list.
+    connect(SalesCodeCombo, &QComboBox::currentTextChanged, this, [this] { EnableTaxabilityCheckBoxes(); });
     StockNoLabel = label("StockNoLabel", QStringLiteral("Stock No"), 372, 8, 120);
     StockNoCombo = new QORDBComboDlg(this);
     StockNoCombo->SetName(QStringLiteral("StockNoCombo"));

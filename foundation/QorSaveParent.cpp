@@ -34,6 +34,17 @@ void QorSaveParent::FlushData() {
     }
 }
 
+void QorSaveParent::DropData() {
+    for (QorSaveParent* guard = this; guard; guard = guard->next_.get()) {
+        TDataSet* dataSet = GetControlDataSet(guard->control_.data());
+        if (!dataSet || !dataSet->Active()) continue;
+        if (dataSet->State() == dsEdit || dataSet->State() == dsInsert)
+            dataSet->Cancel();
+        else
+            dataSet->DataEvent(deRecordChange);  // a control's own unwritten change
+    }
+}
+
 std::vector<QWidget*> QorSaveParent::Controls() const {
     std::vector<QWidget*> controls;
     for (const QorSaveParent* guard = this; guard; guard = guard->next_.get())

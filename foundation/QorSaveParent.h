@@ -19,6 +19,10 @@ public:
     void AddNextControl(QWidget* control, bool freeOnRestore = false);
     // Posts the pending edits of the data sets the borrowed data-aware controls are bound to.
     void FlushData();
+    // Drops what the borrowed data-aware controls hold: their data sets' pending edits are
+    // cancelled and every control shows the stored value again, so that nothing it held is
+    // written later (when it loses the focus, or by whoever posts the data set next).
+    void DropData();
     // The controls of the chain still alive, in the order they were added.
     std::vector<QWidget*> Controls() const;
 

@@ -449,6 +449,8 @@ void TQORPrinterDialog::PlaceOptionalGroups()
 void TQORPrinterDialog::FormShow(QObject* sender)
 {
     (void)sender;
+    // Showing asks the same few questions of the printer system many times over.
+    const TPrinterDevice::AnswersHeld held(qor::PrinterDevice());
     try {
         PlaceOptionalGroups();
         if (!ReportSystem) {
@@ -469,6 +471,8 @@ void TQORPrinterDialog::FormShow(QObject* sender)
     ReadData();
     ShowPrinterPresence();
     resize(width(), Bottom(ButtonGroup) + kPrinterDialogBottomSpace);
+    // What the user does next (another printer picked) asks again.
+    openingAnswers_.reset();
 }
 
 // On a machine without a printer the dialog opens on the PDF destination, whatever the stored
@@ -520,6 +524,7 @@ void TQORPrinterDialog::PrinterComboChange(QObject* sender)
     (void)sender;
     if (!ReportSystem)
         return;
+    const TPrinterDevice::AnswersHeld held(qor::PrinterDevice());
     TPrinterDevice* device = ReportSystem->GetRPDevice();
     if (!device) {
         qor::ui().ShowMessage(QStringLiteral("RPDevice is NULL inside PrinterComboChange"));

@@ -9,9 +9,11 @@
 // that borrows the engine can put them back (RestoreOldSettingsTo). Tray, paper and media-type
 // choices reach the engine and its printer device as soon as the user makes them.
 #include "platform/component/TForm.h"
+#include "platform/report/TPrinterDevice.h"
 #include "platform/report/TRvSystem.h"
 #include <QPointer>
 #include <exception>
+#include <memory>
 #include <vector>
 
 class BusyButton;
@@ -188,6 +190,9 @@ private:
     // back makes a borrowed engine print as it did before.
     TDuplex oldJobDuplex_ = dupSimplex;
     int oldOutputKind_ = 0;
+    // The printer system's answers from binding the engine until the dialog has been shown: an
+    // opening asks each question once.
+    std::unique_ptr<TPrinterDevice::AnswersHeld> openingAnswers_;
 };
 
 // The media-type names the printer's driver offers, into the list (cleared first). A driver

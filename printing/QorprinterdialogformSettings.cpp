@@ -199,6 +199,7 @@ void TQORPrinterDialog::SetReportSystem(QORReportSystem* engine)
 {
     if (!engine)
         return;
+    if (!openingAnswers_) openingAnswers_ = std::make_unique<TPrinterDevice::AnswersHeld>(qor::PrinterDevice());
     ReportSystem = engine;
     OldPrinterName = engine->GetPrinterName();
     OldTrayName = engine->GetTrayName();

@@ -120,12 +120,15 @@ void TwwDBComboBox::FinishCloseUp() {
     }
 }
 
+// A key KeyDown takes or turns into another is the combo's; a key it hands on as pressed is the
+// combo's only as Qt's combo box takes it, which leaves Escape and Enter to the dialog (Escape
+// while the list is open goes to the list, which closes).
 void TwwDBComboBox::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     currentKey_ = event;
+    event->accept();
     KeyDown(key, event->modifiers());
     currentKey_ = nullptr;
-    event->accept();
 }
 
 void TwwDBComboBox::focusOutEvent(QFocusEvent* event) {

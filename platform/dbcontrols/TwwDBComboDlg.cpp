@@ -57,12 +57,14 @@ void TwwDBComboDlg::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     QLineEdit::keyPressEvent(&event);
 }
 
+// As the combo box: a key handed on as pressed is the edit's only as Qt's line edit takes it,
+// which leaves Escape and Enter to the dialog.
 void TwwDBComboDlg::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     currentKey_ = event;
+    event->accept();
     KeyDown(key, event->modifiers());
     currentKey_ = nullptr;
-    event->accept();
 }
 
 void TwwDBComboDlg::focusOutEvent(QFocusEvent* event) {

@@ -27,19 +27,19 @@ void FakePrinterDevice::SetMediaTypes(const QString& printer, const QStringList&
             entry.mediaTypes = names;
 }
 
-bool FakePrinterDevice::CanDuplexOf(const QString& printer) const
+bool FakePrinterDevice::AskCanDuplexOf(const QString& printer) const
 {
     const Printer* found = Find(printer);
     return found && found->duplex;
 }
 
-QStringList FakePrinterDevice::MediaTypesOf(const QString& printer) const
+QStringList FakePrinterDevice::AskMediaTypesOf(const QString& printer) const
 {
     const Printer* found = Find(printer);
     return found ? found->mediaTypes : QStringList();
 }
 
-QStringList FakePrinterDevice::Printers() const
+QStringList FakePrinterDevice::AskPrinters() const
 {
     QStringList names;
     for (const Printer& printer : printers_)
@@ -47,19 +47,19 @@ QStringList FakePrinterDevice::Printers() const
     return names;
 }
 
-QList<TPrinterPaper> FakePrinterDevice::PapersOf(const QString& printer) const
+QList<TPrinterPaper> FakePrinterDevice::AskPapersOf(const QString& printer) const
 {
     const Printer* found = Find(printer);
     return found ? found->papers : QList<TPrinterPaper>();
 }
 
-QList<TPrinterBin> FakePrinterDevice::BinsOf(const QString& printer) const
+QList<TPrinterBin> FakePrinterDevice::AskBinsOf(const QString& printer) const
 {
     const Printer* found = Find(printer);
     return found ? found->bins : QList<TPrinterBin>();
 }
 
-QMarginsF FakePrinterDevice::MarginsOf(const QString& printer, const TPrinterPaper&) const
+QMarginsF FakePrinterDevice::AskMarginsOf(const QString& printer, const TPrinterPaper&) const
 {
     const Printer* found = Find(printer);
     return found ? found->margins : QMarginsF();

@@ -46,13 +46,13 @@ public:
     void FailNextJob(const QString& message) { failure_ = message; }
     const std::vector<Job>& Jobs() const { return jobs_; }
 
-    QStringList Printers() const override;
-    QString DefaultPrinter() const override { return default_; }
-    QList<TPrinterPaper> PapersOf(const QString& printer) const override;
-    QList<TPrinterBin> BinsOf(const QString& printer) const override;
-    QMarginsF MarginsOf(const QString& printer, const TPrinterPaper& paper) const override;
-    bool CanDuplexOf(const QString& printer) const override;
-    QStringList MediaTypesOf(const QString& printer) const override;
+    QStringList AskPrinters() const override;
+    QString AskDefaultPrinter() const override { return default_; }
+    QList<TPrinterPaper> AskPapersOf(const QString& printer) const override;
+    QList<TPrinterBin> AskBinsOf(const QString& printer) const override;
+    QMarginsF AskMarginsOf(const QString& printer, const TPrinterPaper& paper) const override;
+    bool AskCanDuplexOf(const QString& printer) const override;
+    QStringList AskMediaTypesOf(const QString& printer) const override;
     bool Print(const qor::PageSource& pages, const TPrintJob& job, QString& error) override;
 
 private:

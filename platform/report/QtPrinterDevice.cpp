@@ -39,11 +39,11 @@ QPageLayout LayoutFor(const qor::ReportPage& page)
 
 }  // namespace
 
-QStringList QtPrinterDevice::Printers() const { return QPrinterInfo::availablePrinterNames(); }
+QStringList QtPrinterDevice::AskPrinters() const { return QPrinterInfo::availablePrinterNames(); }
 
-QString QtPrinterDevice::DefaultPrinter() const { return QPrinterInfo::defaultPrinterName(); }
+QString QtPrinterDevice::AskDefaultPrinter() const { return QPrinterInfo::defaultPrinterName(); }
 
-QList<TPrinterPaper> QtPrinterDevice::PapersOf(const QString& printer) const
+QList<TPrinterPaper> QtPrinterDevice::AskPapersOf(const QString& printer) const
 {
     QList<TPrinterPaper> papers;
     for (const QPageSize& size : QPrinterInfo::printerInfo(printer).supportedPageSizes())
@@ -51,9 +51,9 @@ QList<TPrinterPaper> QtPrinterDevice::PapersOf(const QString& printer) const
     return papers;
 }
 
-QList<TPrinterBin> QtPrinterDevice::BinsOf(const QString&) const { return {}; }
+QList<TPrinterBin> QtPrinterDevice::AskBinsOf(const QString&) const { return {}; }
 
-QMarginsF QtPrinterDevice::MarginsOf(const QString& printer, const TPrinterPaper& paper) const
+QMarginsF QtPrinterDevice::AskMarginsOf(const QString& printer, const TPrinterPaper& paper) const
 {
     QPrinter device(QPrinterInfo::printerInfo(printer), QPrinter::HighResolution);
     device.setPageSize(PageSizeOf(paper));
@@ -61,7 +61,7 @@ QMarginsF QtPrinterDevice::MarginsOf(const QString& printer, const TPrinterPaper
     return QMarginsF(points.left() / 72, points.top() / 72, points.right() / 72, points.bottom() / 72);
 }
 
-bool QtPrinterDevice::CanDuplexOf(const QString& printer) const
+bool QtPrinterDevice::AskCanDuplexOf(const QString& printer) const
 {
     for (const QPrinter::DuplexMode mode : QPrinterInfo::printerInfo(printer).supportedDuplexModes())
         if (mode != QPrinter::DuplexNone)

@@ -7,12 +7,12 @@
 
 class QtPrinterDevice : public TPrinterDevice {
 public:
-    QStringList Printers() const override;
-    QString DefaultPrinter() const override;
-    QList<TPrinterPaper> PapersOf(const QString& printer) const override;
-    QList<TPrinterBin> BinsOf(const QString& printer) const override;
-    QMarginsF MarginsOf(const QString& printer, const TPrinterPaper& paper) const override;
-    bool CanDuplexOf(const QString& printer) const override;
-    QStringList MediaTypesOf(const QString&) const override { return {}; }
+    QStringList AskPrinters() const override;
+    QString AskDefaultPrinter() const override;
+    QList<TPrinterPaper> AskPapersOf(const QString& printer) const override;
+    QList<TPrinterBin> AskBinsOf(const QString& printer) const override;
+    QMarginsF AskMarginsOf(const QString& printer, const TPrinterPaper& paper) const override;
+    bool AskCanDuplexOf(const QString& printer) const override;
+    QStringList AskMediaTypesOf(const QString&) const override { return {}; }
     bool Print(const qor::PageSource& pages, const TPrintJob& job, QString& error) override;
 };

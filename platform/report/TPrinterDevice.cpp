@@ -2,6 +2,108 @@
 #include "platform/report/QtPrinterDevice.h"
 #include "platform/ui/CurrentPrinter.h"
 #include <QPageSize>
+#include <map>
+#include <optional>
+
+// What the backend answered while held, by question and printer.
+struct TPrinterDevice::HeldAnswers {
+    std::optional<QStringList> printers;
+    std::optional<QString> defaultPrinter;
+    std::map<QString, QList<TPrinterPaper>> papers;
+    std::map<QString, QList<TPrinterBin>> bins;
+    std::map<QString, QMarginsF> margins;  // by printer and paper
+    std::map<QString, bool> duplex;
+    std::map<QString, QStringList> mediaTypes;
+};
+
+namespace {
+
+// The answer kept for the key, asked for and kept the first time; asked each time when nothing is
+// held. A question that fails keeps nothing.
+template <class Answer, class Ask>
+Answer HeldAnswer(std::map<QString, Answer>* kept, const QString& key, Ask ask)
+{
+    if (!kept)
+        return ask();
+    const auto found = kept->find(key);
+    if (found != kept->end())
+        return found->second;
+    return kept->emplace(key, ask()).first->second;
+}
+
+template <class Answer, class Ask>
+Answer HeldAnswer(std::optional<Answer>* kept, Ask ask)
+{
+    if (!kept)
+        return ask();
+    if (!*kept)
+        *kept = ask();
+    return **kept;
+}
+
+}  // namespace
+
+TPrinterDevice::TPrinterDevice() = default;
+
+TPrinterDevice::~TPrinterDevice()
+{
+    for (AnswersHeld* hold : holds_)
+        hold->device_ = nullptr;
+}
+
+TPrinterDevice::AnswersHeld::AnswersHeld(TPrinterDevice& device) : device_(&device)
+{
+    if (device_->holds_.empty())
+        device_->held_ = std::make_unique<HeldAnswers>();
+    device_->holds_.push_back(this);
+}
+
+TPrinterDevice::AnswersHeld::~AnswersHeld()
+{
+    if (!device_)
+        return;
+    std::erase(device_->holds_, this);
+    if (device_->holds_.empty())
+        device_->held_.reset();
+}
+
+QStringList TPrinterDevice::Printers() const
+{
+    return HeldAnswer(held_ ? &held_->printers : nullptr, [this] { return AskPrinters(); });
+}
+
+QString TPrinterDevice::DefaultPrinter() const
+{
+    return HeldAnswer(held_ ? &held_->defaultPrinter : nullptr, [this] { return AskDefaultPrinter(); });
+}
+
+QList<TPrinterPaper> TPrinterDevice::PapersOf(const QString& printer) const
+{
+    return HeldAnswer(held_ ? &held_->papers : nullptr, printer, [&] { return AskPapersOf(printer); });
+}
+
+QList<TPrinterBin> TPrinterDevice::BinsOf(const QString& printer) const
+{
+    return HeldAnswer(held_ ? &held_->bins : nullptr, printer, [&] { return AskBinsOf(printer); });
+}
+
+QMarginsF TPrinterDevice::MarginsOf(const QString& printer, const TPrinterPaper& paper) const
+{
+    const QString key = printer + QLatin1Char('\n') + paper.Name + QLatin1Char('\n') + QString::number(paper.Code) +
+                        QLatin1Char('\n') + QString::number(paper.Size.width()) + QLatin1Char('x') +
+                        QString::number(paper.Size.height());
+    return HeldAnswer(held_ ? &held_->margins : nullptr, key, [&] { return AskMarginsOf(printer, paper); });
+}
+
+bool TPrinterDevice::CanDuplexOf(const QString& printer) const
+{
+    return HeldAnswer(held_ ? &held_->duplex : nullptr, printer, [&] { return AskCanDuplexOf(printer); });
+}
+
+QStringList TPrinterDevice::MediaTypesOf(const QString& printer) const
+{
+    return HeldAnswer(held_ ? &held_->mediaTypes : nullptr, printer, [&] { return AskMediaTypesOf(printer); });
+}
 
 bool TPrinterDevice::SelectPrinter(const QString& name)
 {

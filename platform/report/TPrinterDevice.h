@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace qor {
 class PageSource;
@@ -38,18 +39,35 @@ struct TPrintJob {
 
 class TPrinterDevice {
 public:
-    virtual ~TPrinterDevice() = default;
+    TPrinterDevice();
+    virtual ~TPrinterDevice();
+
+    // Keeps the backend's answers for its life, so that each question is asked once: a print
+    // server takes tens of milliseconds to answer each, and opening a print dialog asks many
+    // of them several times over. Holds nest; the answers go with the last. A hold may outlive
+    // its device (a dialog's, when a test puts another device in): it then lets go of nothing.
+    class AnswersHeld {
+    public:
+        explicit AnswersHeld(TPrinterDevice& device);
+        ~AnswersHeld();
+        AnswersHeld(const AnswersHeld&) = delete;
+        AnswersHeld& operator=(const AnswersHeld&) = delete;
+
+    private:
+        friend class TPrinterDevice;
+        TPrinterDevice* device_;
+    };
 
     // What the backend knows.
-    virtual QStringList Printers() const = 0;
-    virtual QString DefaultPrinter() const = 0;
-    virtual QList<TPrinterPaper> PapersOf(const QString& printer) const = 0;
-    virtual QList<TPrinterBin> BinsOf(const QString& printer) const = 0;
+    QStringList Printers() const;
+    QString DefaultPrinter() const;
+    QList<TPrinterPaper> PapersOf(const QString& printer) const;
+    QList<TPrinterBin> BinsOf(const QString& printer) const;
     // The unprintable edges of the printer on a paper, inches.
-    virtual QMarginsF MarginsOf(const QString& printer, const TPrinterPaper& paper) const = 0;
-    virtual bool CanDuplexOf(const QString& printer) const = 0;
+    QMarginsF MarginsOf(const QString& printer, const TPrinterPaper& paper) const;
+    bool CanDuplexOf(const QString& printer) const;
     // The names of the media types (plain paper, labels, transparency, ...) the driver offers.
-    virtual QStringList MediaTypesOf(const QString& printer) const = 0;
+    QStringList MediaTypesOf(const QString& printer) const;
 
     // The selection. Selecting a printer that is not installed changes nothing and fails;
     // a new printer keeps the paper in use when it lists it, else starts on the first paper it
@@ -100,7 +118,20 @@ public:
     // is selected) and paper; false with the reason in error.
     virtual bool Print(const qor::PageSource& pages, const TPrintJob& job, QString& error) = 0;
 
+protected:
+    // The backend's answers, asked each time.
+    virtual QStringList AskPrinters() const = 0;
+    virtual QString AskDefaultPrinter() const = 0;
+    virtual QList<TPrinterPaper> AskPapersOf(const QString& printer) const = 0;
+    virtual QList<TPrinterBin> AskBinsOf(const QString& printer) const = 0;
+    virtual QMarginsF AskMarginsOf(const QString& printer, const TPrinterPaper& paper) const = 0;
+    virtual bool AskCanDuplexOf(const QString& printer) const = 0;
+    virtual QStringList AskMediaTypesOf(const QString& printer) const = 0;
+
 private:
+    struct HeldAnswers;
+    std::vector<AnswersHeld*> holds_;
+    std::unique_ptr<HeldAnswers> held_;
     QString printer_;
     TPrinterPaper paper_{QStringLiteral("Letter"), 1, QSizeF(8.5, 11)};
     TPrinterBin bin_;

@@ -53,6 +53,9 @@ const DemoSaleCode kDemoSaleCodes[] = {
     {"PY-01", 40, "Payment", false, false, "1100", "1000"},
     {"TX-01", 900, "Sales tax", false, false, "1100", "2200"},
     {"TX-02", 910, "Local tax", false, false, "1100", "2300"},
+    // The codes the seeded list comes with: every code the list offers posts.
+    {"SV-01", 1, "Professional services", false, false, "1100", "4000"},
+    {"MR-01", 2, "Casket", true, false, "1100", "4100"},
 };
 
 struct DemoItem {

@@ -15,6 +15,7 @@
 #include "platform/dbcontrols/TDBEdit.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
 #include <QApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "platform/component/ComponentReader.h"
 #include "platform/component/ComponentWriter.h"
 #include "platform/db/Database.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TBlobField.h"
 #include "platform/db/TStringField.h"
@@ -33,6 +35,7 @@
 #include "platform/rtl/TDateTime.h"
 #include "qorfiles/TPCLFile.h"
 #include "tests/report/ReportTestHelpers.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/PclReader.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
@@ -705,6 +708,89 @@ TEST_F(DataEditDialog, ABorrowedControlPostsItsDataBeforeTheNextElement) {
         dialog.OkButton->click();
     });
     EXPECT_EQ(Field("Last")->AsString(), "Jones");
+}
+
+// What is typed in the dialog reaches the case only through O&K (or Previous and Next): Escape
+// and the close box leave the data, the element's text, its options and its font as they were,
+// also for a borrowed data-aware control still holding what was typed when it loses the focus.
+TEST_F(DataEditDialog, OnlyOkStoresWhatWasTyped) {
+    qor::SetEditControls({{"CasesAmount", "AmountEdit"}, {"", ""}});
+    auto* amountEdit = new TDBEdit(host);
+    amountEdit->setObjectName("AmountEdit");
+    amountEdit->SetDataSource(&source);
+    amountEdit->SetDataField("Amount");
+    const struct {
+        const char* way;
+        std::function<void(TDocDataEdit&, QWidget&)> leave;
+        bool stores;
+    } ways[] = {
+        {"Escape", [](TDocDataEdit&, QWidget& editor) { qor::test::PressKey(editor, Qt::Key_Escape); }, false},
+        {"close box", [](TDocDataEdit& dialog, QWidget&) { dialog.close(); }, false},
+        {"O&K", [](TDocDataEdit& dialog, QWidget&) { dialog.OkButton->click(); }, true},
+    };
+    const struct {
+        const char* element;
+        const char* field;  // empty: a user text
+        const char* typed;
+        const char* stored;
+    } entries[] = {{"borrowed editor", "Amount", "99", "99"}, {"own editor", "Notes", "Oak", "Oak"},
+                   {"user text", "", "Rev. Grey", "Rev. Grey"}};
+    for (const auto& way : ways) {
+        for (const auto& entry : entries) {
+            SCOPED_TRACE(std::string(way.way) + ", " + entry.element);
+            list.clear();
+            elements.clear();
+            const bool user = QString(entry.field).isEmpty();
+            TDocText* element = user ? static_cast<TDocText*>(ListedUserText("old"))
+                                     : static_cast<TDocText*>(ListedData(entry.field));
+            const QString before = user ? element->Text() : Field(entry.field)->AsString();
+            const int size = element->TTFont()->Size();
+            TDoc::DocumentChanged = false;
+            Run(0, [&](TDocDataEdit& dialog) {
+                QWidget* editor = user ? static_cast<QWidget*>(dialog.UserTextEditor())
+                                       : (QString(entry.field) == "Amount" ? amountEdit
+                                                                           : dialog.findChild<TDBEdit*>());
+                ASSERT_NE(editor, nullptr);
+                dialog.activateWindow();
+                QCoreApplication::processEvents();
+                editor->setFocus();
+                static_cast<QLineEdit*>(editor)->selectAll();
+                qor::test::TypeKeys(*editor, entry.typed);
+                dialog.OmitCheckBox->setChecked(!dialog.OmitCheckBox->isChecked());
+                dialog.DefaultCheckBox->setChecked(!dialog.DefaultCheckBox->isChecked());
+                element->TTFont()->SetSize(size + 2);  // as the font button does
+                way.leave(dialog, *editor);
+            });
+            QFocusEvent left(QEvent::FocusOut);
+            QCoreApplication::sendEvent(amountEdit, &left);  // the borrowed control let go late
+            const QString now = user ? element->Text() : Field(entry.field)->AsString();
+            EXPECT_EQ(now, way.stores ? QString(entry.stored) : before);
+            EXPECT_EQ(table->State(), dsBrowse);
+            EXPECT_EQ(element->TTFont()->Size(), way.stores ? size + 2 : size);
+            EXPECT_EQ(TDoc::DocumentChanged, way.stores);
+            if (!user) EXPECT_EQ(element->ToBePrinted(), !way.stores);
+        }
+    }
+}
+
+// A change the table refuses (a line already sent to bookkeeping, say) is reported and dropped:
+// nothing is left pending for the next print, or the next move, to post.
+TEST_F(DataEditDialog, AChangeTheTableRefusesIsNotLeftPending) {
+    table->BeforePost = [](TDataSet*) { throw ERecordRefused("Not stored: correct it with a line of its own."); };
+    ListedData("Notes");
+    Run(0, [](TDocDataEdit& dialog) {
+        auto* editor = dialog.findChild<TDBEdit*>();
+        ASSERT_NE(editor, nullptr);
+        dialog.activateWindow();
+        QCoreApplication::processEvents();
+        editor->setFocus();
+        qor::test::TypeKeys(*editor, "Oak");
+        qor::test::Script().ExpectMessage("correct it with a line of its own");
+        dialog.OkButton->click();
+    });
+    table->BeforePost = nullptr;
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(Field("Notes")->AsString(), "");
 }
 
 TEST_F(DataEditDialog, StoringMarksTheDocumentChangedOnlyForRealChanges) {

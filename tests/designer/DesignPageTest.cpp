@@ -8,6 +8,8 @@
 #include "designer/TDocBlock.h"
 #include "designer/TDocClip.h"
 #include "designer/TDocData.h"
+#include "designer/TDocDataEdit.h"
+#include "designer/TDocDataList.h"
 #include "designer/TDocLoopList.h"
 #include "designer/TDocHLine.h"
 #include "designer/TDocListBox.h"
@@ -24,6 +26,8 @@
 #include "platform/db/Database.h"
 #include "platform/rtl/Exception.h"
 #include "tests/data/TableFixture.h"
+#include "tests/report/ReportTestHelpers.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TableState.h"
@@ -367,6 +371,67 @@ TEST_F(DesignPage, FillDataListTakesUserTextsAndBoundDataElements) {
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetObjectA(0), user);
     EXPECT_EQ(list.GetObjectA(1), bound);
+}
+
+// A list stands on whichever record its last print left its table: only the list clicked is
+// offered, at the line clicked, never one reached by stepping from another element.
+TEST_F(DesignPage, FillDataListTakesOnlyTheListClicked) {
+    auto* bound = Place<TDocData>(0, 30);
+    bound->SetField(Field("Last"));
+    auto* clicked = Place<TDocDataList>(0, 60);
+    auto* other = Place<TDocDataList>(0, 90);
+    for (TDocDataList* list : {clicked, other}) {
+        list->SetLoopTable(table);
+        list->SetField(Field("Notes"));
+    }
+    TDocListBox offered;
+    page->FillDataList(&offered, clicked);
+    EXPECT_GE(offered.IndexOf(bound), 0);
+    EXPECT_GE(offered.IndexOf(clicked), 0);
+    EXPECT_LT(offered.IndexOf(other), 0);
+    TDocListBox none;
+    page->FillDataList(&none);
+    EXPECT_LT(none.IndexOf(clicked), 0);
+}
+
+// A click on a line of a list opens Data Edit on that line's record, whichever record the table
+// stands on; O&K stores there and nowhere else. A click below the lines opens nothing.
+TEST_F(DesignPage, AClickOnALineOfAListEditsThatLine) {
+    db->ExecuteNative("INSERT INTO Cases (Last) VALUES ('Jones')");
+    db->ExecuteNative("INSERT INTO Cases (Last) VALUES ('Brown')");
+    table->Refresh();
+    auto* list = Place<TDocDataList>(100, 300, 1500, 600);
+    list->SetLoopTable(table);
+    list->SetField(Field("Last"));
+    qor::test::RecordingCanvas canvas;
+    list->Print(&canvas.report, DataStuff);
+    int jones = -1;
+    for (const auto* op : qor::test::TextOps(canvas.Page()))
+        if (op->text == "Jones") jones = int((op->rect.top() - 0.03) * TDoc::DotsPerInch);
+    ASSERT_GT(jones, 0);
+    table->First();
+    QString shown;
+    qor::test::Script().ExpectForm(
+        [&shown](QDialog& dialog) {
+            QLineEdit* editor = nullptr;
+            for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+                if (edit->property("DataField").toString() == "Last") editor = edit;
+            ASSERT_NE(editor, nullptr);
+            shown = editor->text();
+            dialog.activateWindow();
+            QCoreApplication::processEvents();
+            editor->setFocus();
+            editor->selectAll();
+            qor::test::TypeKeys(*editor, "Jonas");
+            static_cast<TDocDataEdit&>(dialog).OkButton->click();
+        },
+        "Data Edit");
+    EXPECT_TRUE(page->EditStoredData(500, jones));
+    EXPECT_EQ(shown, "Jones");
+    EXPECT_EQ(db->QueryNative("SELECT group_concat(Last, ',') FROM (SELECT Last FROM Cases ORDER BY ID)")
+                  .rows[0][0].AsString(),
+              "Smith,Jonas,Brown");
+    EXPECT_FALSE(page->EditStoredData(500, 880)) << "below the lines";
 }
 
 TEST_F(DesignPage, OpeningAsksTheUserTextsThatAskInListOrder) {

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <cmath>
+#include <map>
 #include <gtest/gtest.h>
 #include <span>
 
@@ -521,6 +522,69 @@ TEST_F(ListElements, ThePlainListPrintsEveryRecordWithItsExtraLines) {
     EXPECT_EQ(others, QStringList{"  Oak"});
 }
 
+// Where a click on a printed text lands, in page dots: just above its baseline.
+int ClickOn(const qor::ReportOp& text) { return int((text.rect.top() - 0.03) * TDoc::DotsPerInch); }
+
+// A click on a line of a list edits that line's record, whichever record printing left the table
+// on; a line of several records and the total edit none.
+TEST_F(ListElements, AClickTakesTheRecordOfTheLineClickedOrNone) {
+    AddLines(1, 3, "ME-01", 100);
+    AddLines(4, 2, "TX-01", 5);
+    AddLines(6, 1, "SS-01", 40);
+    OpenLines();
+    auto list = TransactionList();
+    list->OneLinePerSaleCode = true;
+    list->IncludeTotal = true;
+    list->TotalLabel = "Total";
+    list->IncludeME = false;
+    RecordingCanvas canvas;
+    list->Print(&canvas.report, DataStuff);
+    std::map<QString, int> at;
+    for (const auto* op : TextOps(canvas.Page())) at[op->text] = ClickOn(*op);
+    ASSERT_TRUE(at.count("Line 06") && at.count("Line 04") && at.count("Total")) << Texts(canvas.Page()).join('|').toStdString();
+    struct {
+        const char* text;
+        bool takes;
+    } cases[] = {{"Line 06", true}, {"Line 04", false} /* the two taxes' line */, {"Total", false}};
+    for (const auto& c : cases) {
+        lines->First();
+        const QString before = lines->FieldByName("Description1")->AsString();
+        EXPECT_EQ(list->TakeRecordAt(at[c.text]), c.takes) << c.text;
+        EXPECT_EQ(lines->FieldByName("Description1")->AsString(), c.takes ? QString(c.text) : before) << c.text;
+    }
+    EXPECT_FALSE(list->TakeRecordAt(list->OffsetY2() + 200)) << "below the list";
+
+    TDocDataList plain;
+    plain.SetBounds(300, 300, 1500, 900);
+    plain.SetLoopTable(lines.get());
+    plain.SetField(lines->FieldByName("Description1"));
+    RecordingCanvas plainCanvas;
+    plain.Print(&plainCanvas.report, DataStuff);
+    for (const auto* op : TextOps(plainCanvas.Page())) {
+        lines->Last();
+        ASSERT_TRUE(plain.TakeRecordAt(ClickOn(*op))) << op->text.toStdString();
+        EXPECT_EQ(lines->FieldByName("Description1")->AsString(), op->text);
+    }
+}
+
+// A line whose record was deleted after the print edits nothing rather than another record.
+TEST_F(ListElements, AClickOnALineWhoseRecordIsGoneTakesNone) {
+    AddLines(1, 2, "SS-01", 10);
+    OpenLines();
+    TDocDataList plain;
+    plain.SetBounds(300, 300, 1500, 900);
+    plain.SetLoopTable(lines.get());
+    plain.SetField(lines->FieldByName("Description1"));
+    RecordingCanvas canvas;
+    plain.Print(&canvas.report, DataStuff);
+    const int second = ClickOn(*TextOps(canvas.Page()).at(1));
+    Sql("DELETE FROM AnXactions WHERE Description1 = 'Line 02'");
+    lines->Refresh();
+    lines->First();
+    EXPECT_FALSE(plain.TakeRecordAt(second));
+    EXPECT_EQ(lines->FieldByName("Description1")->AsString(), "Line 01");
+}
+
 TEST_F(ListElements, ADateColumnGetsTheLongDateMask) {
     OpenLines();
     TDocDataList list;
@@ -671,6 +735,10 @@ TEST_F(SurvivorListElement, SixtyLinesAtMostWithTheOptionApplied) {
     EXPECT_EQ(relatives.RelativesOption, Pallbearers);
     EXPECT_TRUE(relatives.NameIncludesCity);
     EXPECT_FALSE(relatives.NameIncludesRelationship);
+    const auto* tenth = texts.at(9);
+    relatives.First();
+    ASSERT_TRUE(list.TakeRecordAt(int((tenth->rect.top() - 0.03) * TDoc::DotsPerInch)));
+    EXPECT_EQ(relatives.FieldByName("PersonName")->DisplayText(), tenth->text) << "the person clicked";
 }
 
 TEST_F(SurvivorListElement, TheOptionsDialogShowsAndStoresTheOption) {

@@ -19,6 +19,7 @@
 #include "records/Qorprofessionaltable.h"
 #include "records/Qorplacestable.h"
 #include "tests/editors/ContractEditFixture.h"
+#include "tests/support/KeyEvents.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -238,6 +239,20 @@ TEST_F(AtNeedContractEditor, TheCloseBoxCancelsThePendingInsert)
     EXPECT_EQ(mrCancel, Edit(*contracts, [](TAtNeedContractEdit& form) {
         Field(form, "Terms1")->SetAsString("Net 30");
         form.reject();
+    }));
+    EXPECT_FALSE(contracts->IsPostable());
+    EXPECT_EQ(Int("SELECT count(*) FROM Atneed"), 0);
+}
+
+// The editor opens with the focus in "Default Date of Sale": Escape there leaves the editor as
+// Cancel does, storing nothing.
+TEST_F(AtNeedContractEditor, EscapeInTheDefaultDateOfSaleComboCancels)
+{
+    auto contracts = OpenContracts<QORArContractTable>();
+    EXPECT_EQ(mrCancel, Edit(*contracts, [](TAtNeedContractEdit& form) {
+        Field(form, "Terms1")->SetAsString("Net 30");
+        form.DefaultDateOfSaleCombo->setFocus();
+        qor::test::PressKey(*form.DefaultDateOfSaleCombo, Qt::Key_Escape);
     }));
     EXPECT_FALSE(contracts->IsPostable());
     EXPECT_EQ(Int("SELECT count(*) FROM Atneed"), 0);

@@ -90,6 +90,42 @@ TEST_F(XactionEditTest, TaxabilityFollowsTheSaleCode)
     lines->Cancel();
 }
 
+// The boxes follow the code however it reaches the combo, not only when it is picked from the
+// list: a memo or tax code typed or pasted over a taxable one leaves no box ticked, and the line
+// is stored untaxed.
+TEST_F(XactionEditTest, TheTaxBoxesFollowACodeTypedOrPasted)
+{
+    const struct {
+        const char* way;
+        void (*enter)(QORDBLookupCombo&, const QString&);
+    } ways[] = {
+        {"typed", [](QORDBLookupCombo& combo, const QString& code) { qor::test::TypeKeys(combo, code); }},
+        {"pasted", [](QORDBLookupCombo& combo, const QString& code) { combo.lineEdit()->insert(code); }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& [code, taxed] : {std::pair{"pm-05", false}, {"TX-02", false}, {"ss-01", true}}) {
+            SCOPED_TRACE(std::string(way.way) + " " + code);
+            db->ExecuteNative("DELETE FROM AnXactions");
+            auto lines = Lines();
+            EXPECT_EQ(mrOk, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+                ASSERT_TRUE(form.Taxable1CheckBox->isChecked()) << "the services' entry is taxed";
+                QORDBLookupCombo& combo = *form.SalesCodeCombo;
+                combo.setFocus();
+                combo.lineEdit()->selectAll();
+                way.enter(combo, code);
+                for (TDBCheckBox* box : {form.Taxable1CheckBox, form.Taxable2CheckBox}) {
+                    EXPECT_EQ(box->isEnabled(), taxed) << box->objectName().toStdString();
+                    EXPECT_EQ(box->isChecked(), taxed) << box->objectName().toStdString();
+                }
+                form.AmountEdit->setFocus(Qt::MouseFocusReason);
+                qor::test::TypeKeys(*form.AmountEdit, "10");
+                form.SaveButton->click();
+            }));
+            EXPECT_EQ(Value("SELECT Taxable1 || Taxable2 FROM AnXactions"), taxed ? "11" : "00");
+        }
+    }
+}
+
 TEST_F(XactionEditTest, TheSaleCodeListDependsOnTheTableAndOnContract)
 {
     const struct {

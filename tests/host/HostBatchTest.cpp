@@ -629,7 +629,7 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         // The home's set-up is made by the first run and found by the second; one of the case's
         // sale codes came with the seeded list.
         const QString codesAdded = number == 1 ? "5" : "0";
-        const QString booksAdded = number == 1 ? "6" : "0";
+        const QString booksAdded = number == 1 ? "8" : "0";
         EXPECT_TRUE(run.output.contains("Sale codes: " + codesAdded + " added; bookkeeping translations for location 1: " +
                                         booksAdded + " added"))
             << run.output.toStdString();
@@ -794,6 +794,12 @@ TEST(HostBatch, EachCaseRunEntersTheNextCaseAndPostsItsOwnExport) {
         EXPECT_EQ(db->QueryNative(QString("select count(*) from %1").arg(table)).rows[0][0].AsInteger(), rows)
             << table.toStdString();
     EXPECT_EQ(db->QueryNative("select count(*) from Atneed where NeedsPosting <> 0").rows[0][0].AsInteger(), 0);
+    // Every code the sale-code list offers can be posted: none lacks the location's translation.
+    EXPECT_EQ(db->QueryNative("select count(*) from salecodes where SaleCode not in "
+                              "(select SaleCode from books where Location = 1)")
+                  .rows[0][0].AsInteger(),
+              0);
+    EXPECT_GE(db->QueryNative("select count(*) from salecodes").rows[0][0].AsInteger(), 8);
     // The director is one, so that the contract editor's Director list, which lists directors
     // alone, offers her; each case names its cemetery as a role of the case.
     const auto directors = db->QueryNative("select LastFirstMiddle from Professional where Bond = 'Director'").rows;

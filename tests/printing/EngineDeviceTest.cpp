@@ -22,15 +22,15 @@ QStringList Lines(const TStringList& list)
 // A computer without any printer.
 class NoPrinters : public FakePrinterDevice {
 public:
-    QStringList Printers() const override { return {}; }
-    QString DefaultPrinter() const override { return {}; }
+    QStringList AskPrinters() const override { return {}; }
+    QString AskDefaultPrinter() const override { return {}; }
 };
 
 // A device whose driver fails on every question about papers and bins.
 class BrokenDriver : public FakePrinterDevice {
 public:
-    QList<TPrinterPaper> PapersOf(const QString&) const override { throw Exception("driver gone"); }
-    QList<TPrinterBin> BinsOf(const QString&) const override { throw Exception("driver gone"); }
+    QList<TPrinterPaper> AskPapersOf(const QString&) const override { throw Exception("driver gone"); }
+    QList<TPrinterBin> AskBinsOf(const QString&) const override { throw Exception("driver gone"); }
 };
 
 }  // namespace

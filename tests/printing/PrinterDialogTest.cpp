@@ -17,12 +17,15 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TIniFile.h"
 #include "printing/Qorprinterdialogform.h"
+#include "tests/support/KeyEvents.h"
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPageSize>
 #include <QRadioButton>
+#include <map>
 
 using qor::RoderavAvudIniPath;
 using qor::SetVisibleFlag;
@@ -537,6 +540,74 @@ TEST_F(PrinterDialogTest, CancelWritesNothingButKeepsTrayAndPaperInTheEngine)
     EXPECT_EQ(engine.OutputKind, 2);
 }
 
+// Without a printer the dialog opens with the focus in Paper Size; Escape there, or in any of its
+// combos, leaves it as Cancel does, and Enter as O&K, its default button, does.
+TEST_F(PrinterDialogTest, EscapeAndEnterInAComboReachTheDialog)
+{
+    device.Device().RemoveAllPrinters();
+    WriteSettings("[Places]\nPdfButton.Checked=1\n");
+    const QByteArray before = InstallTree::Read(SettingsPath()).toUtf8();
+    for (const auto& [key, result] : {std::pair{Qt::Key_Escape, mrCancel}, {Qt::Key_Return, mrOk}}) {
+        TQORPrinterDialog dialog;
+        dialog.SetReportSystem(&engine);
+        dialog.SetReportName("Places");
+        EXPECT_EQ(Show(dialog, [key](TQORPrinterDialog& shown) {
+                      shown.activateWindow();
+                      QCoreApplication::processEvents();
+                      ASSERT_EQ(QApplication::focusWidget(), shown.PaperCombo);
+                      shown.CopiesEdit->setValue(3);
+                      qor::test::PressKey(*shown.PaperCombo, key);
+                  }),
+                  result);
+        if (result == mrCancel) EXPECT_EQ(InstallTree::Read(SettingsPath()).toUtf8(), before);
+    }
+    EXPECT_NE(Setting("Places", "PaperCombo.Text"), "<missing>") << "O&K saved the section";
+}
+
+// A print server takes tens of milliseconds to answer each question about its printers: an
+// opening of the dialog asks each question once.
+TEST_F(PrinterDialogTest, AnOpeningAsksThePrinterSystemEachQuestionOnce)
+{
+    class CountingDevice : public FakePrinterDevice {
+    public:
+        mutable std::map<QString, int> asked;
+        QStringList AskPrinters() const override { return ++asked["Printers"], FakePrinterDevice::AskPrinters(); }
+        QString AskDefaultPrinter() const override { return ++asked["DefaultPrinter"], FakePrinterDevice::AskDefaultPrinter(); }
+        QList<TPrinterPaper> AskPapersOf(const QString& p) const override { return ++asked["PapersOf " + p], FakePrinterDevice::AskPapersOf(p); }
+        QList<TPrinterBin> AskBinsOf(const QString& p) const override { return ++asked["BinsOf " + p], FakePrinterDevice::AskBinsOf(p); }
+        QMarginsF AskMarginsOf(const QString& p, const TPrinterPaper& paper) const override
+        {
+            return ++asked["MarginsOf " + p], FakePrinterDevice::AskMarginsOf(p, paper);
+        }
+        bool AskCanDuplexOf(const QString& p) const override { return ++asked["CanDuplexOf " + p], FakePrinterDevice::AskCanDuplexOf(p); }
+        QStringList AskMediaTypesOf(const QString& p) const override
+        {
+            return ++asked["MediaTypesOf " + p], FakePrinterDevice::AskMediaTypesOf(p);
+        }
+    };
+    PrinterDeviceScope counting(std::make_unique<CountingDevice>());
+    auto& device = static_cast<CountingDevice&>(counting.Device());
+    QORReportSystem bound;
+    bound.SetPrinterName("Office Laser");
+    device.asked.clear();
+    TQORPrinterDialog dialog;
+    dialog.SetReportSystem(&bound);
+    dialog.SetReportName("Places");
+    Show(dialog, [](TQORPrinterDialog& shown) { shown.CancelButton->click(); });
+    ASSERT_TRUE(device.asked.count("Printers"));
+    ASSERT_TRUE(device.asked.count("PapersOf Office Laser"));
+    for (const auto& [question, times] : device.asked) EXPECT_EQ(times, 1) << question.toStdString();
+
+    // Another printer picked is asked about again, once.
+    device.asked.clear();
+    Show(dialog, [](TQORPrinterDialog& shown) {
+        PickInPrinterDialog(shown.PrinterCombo, "Label Printer");
+        shown.CancelButton->click();
+    });
+    EXPECT_EQ(device.asked["PapersOf Label Printer"], 1);
+    for (const auto& [question, times] : device.asked) EXPECT_LE(times, 2) << question.toStdString();
+}
+
 TEST_F(PrinterDialogTest, MediaTypeListsFollowTheDriversNames)
 {
     const QString longName = QString(70, 'L');
@@ -644,7 +715,7 @@ TEST_F(PrinterDialogTest, AFailingDuplexCheckSendsTheUserToTheStoredSupportNumbe
 {
     class NoDuplexAnswer : public FakePrinterDevice {
     public:
-        bool CanDuplexOf(const QString&) const override { throw Exception("driver gone"); }
+        bool AskCanDuplexOf(const QString&) const override { throw Exception("driver gone"); }
     };
     PrinterDeviceScope broken(std::make_unique<NoDuplexAnswer>());
     IniWriteString(RoderavAvudIniPath(), "Support", "Telephone", "555-0100");
