@@ -9,6 +9,8 @@
 #include "foundation/Qordates.h"
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorstatus.h"
+#include "platform/db/AdsShowError.h"
+#include "platform/db/EDBEngineError.h"
 #include "platform/db/OneStep.h"
 #include "platform/db/TDataSource.h"
 #include "platform/rtl/AtomicFile.h"
@@ -20,6 +22,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 namespace qor {
 
@@ -29,6 +32,38 @@ const QString kTotalCode = QStringLiteral("AA");
 const QString kPayment = QStringLiteral("PM");
 
 QByteArray Text(const QString& text) { return text.toUtf8(); }
+
+// The export a run replaces, kept under a second name until the run's marks are committed, so
+// that a run whose marks are rolled back leaves the file as it found it.
+class EarlierExport {
+public:
+    EarlierExport(const QString& target, bool replacing) : target_(QFile::encodeName(target)) {
+        if (!replacing || !QFileInfo(target).isFile()) return;
+        kept_ = target_ + ".earlier";
+        ::unlink(kept_.constData());  // one a run that died left behind
+        if (::link(target_.constData(), kept_.constData()) != 0) failed_ = true;
+    }
+    ~EarlierExport() {
+        if (!kept_.isEmpty()) ::unlink(kept_.constData());
+    }
+    EarlierExport(const EarlierExport&) = delete;
+    EarlierExport& operator=(const EarlierExport&) = delete;
+    // False when the earlier export could not be kept: it is then not replaced.
+    bool Kept() const { return !failed_; }
+    // The target as it was before the run renamed its export over it.
+    void PutBack() {
+        if (kept_.isEmpty()) {
+            ::unlink(target_.constData());
+        } else if (::rename(kept_.constData(), target_.constData()) == 0) {
+            kept_.clear();
+        }
+    }
+
+private:
+    QByteArray target_;
+    QByteArray kept_;
+    bool failed_ = false;
+};
 QString Day(TDateTime date) { return FormatDate(date, "mm/dd/yyyy"); }
 bool IsZero(Currency amount) { return amount == Currency(); }
 
@@ -81,13 +116,13 @@ bool BookkeepingRun::PostUntil(TDateTime date, QORBookkeepingType type) {
     if (!OpenLinkedTables()) return false;
     if (writes) file_ = std::make_unique<TFlatFile>(nullptr, TempFileName(), fmCreate);
 
-    std::vector<TBookmark> taken;
+    std::vector<QORArXactionTable::ExportedLine> taken;
     for (xactions_.First(); !xactions_.Eof(); xactions_.Next()) {
         if (!Due(date)) continue;
         const Row row = ReadRow();
         if (!WriteRow(row)) continue;
         if (!row.code.startsWith(kPayment)) batch_.total += row.amount;
-        taken.push_back(xactions_.GetBookmark());
+        taken.push_back({xactions_.GetBookmark().rowId, row.contractNo, row.code, row.date, row.amount, row.cost});
         CountRow();
     }
     if (type_ == BookkeepingBatch) CloseBatch();
@@ -175,11 +210,14 @@ bool BookkeepingRun::WriteRow(const Row& row) {
     }
 }
 
+// A line goes out under the contract number it holds, so that a correction of a line sent under
+// the contract's earlier number takes it back where it was sent.
 bool BookkeepingRun::WriteCommaRow(const Row& row) {
     Accounts accounts;
     if (!RowAccounts(row, true, accounts)) return false;
-    if (!CodesFit(row, {ContractText("ContractNo"), accounts.priceDebit, accounts.priceCredit, accounts.costDebit,
-                        accounts.costCredit},
+    const QString contractNo = row.contractNo.isEmpty() ? ContractText("ContractNo") : row.contractNo;
+    if (!CodesFit(row, {ContractText("ContractNo"), contractNo, accounts.priceDebit, accounts.priceCredit,
+                        accounts.costDebit, accounts.costCredit},
                   u',')) return false;
     const int n = ++number_;
     auto shortLine = [&](const QString& account, Currency amount) {
@@ -187,8 +225,7 @@ bool BookkeepingRun::WriteCommaRow(const Row& row) {
     };
     if (!IsZero(row.amount)) {
         file_->WriteFormat("%d,%s,10,%s,\"%s\",%s,%s\r\n", n, Text(FormatDate(row.date, "mm/dd/yy")).constData(),
-                           Text(ContractText("ContractNo")).constData(),
-                           Text(BookkeepingField(row.description, true)).constData(),
+                           Text(contractNo).constData(), Text(BookkeepingField(row.description, true)).constData(),
                            Text(accounts.priceDebit).constData(), Text(BookkeepingAmount(row.amount)).constData());
         shortLine(accounts.priceCredit, -row.amount);
     }
@@ -207,7 +244,8 @@ bool BookkeepingRun::WriteBatchRow(const Row& row) {
                         accounts.costCredit},
                   u'\t')) return false;
     if (!payment && !HasTotalAccount(row)) return false;
-    if (!batch_.open || batch_.id != row.id || std::floor(batch_.date) != std::floor(row.date)) {
+    if (!batch_.open || batch_.id != row.id || batch_.contractNo != row.contractNo ||
+        std::floor(batch_.date) != std::floor(row.date)) {
         CloseBatch();
         batch_ = Batch{true, row.id, row.date, row.contractNo, ContractLocation(), Currency()};
         CMSHeaderLine(contract_.get());
@@ -308,8 +346,9 @@ void BookkeepingRun::CMSTotalLine(int location, TDateTime batchDate, Currency to
 // ---- Putting the export in place ---------------------------------------------------------------
 
 // The export goes in place and the rows are marked posted together: the marks are made in one
-// transaction, the finished file renamed over the target, and only then is it committed.
-bool BookkeepingRun::PutInPlace(const std::vector<TBookmark>& taken) {
+// transaction, the finished file renamed over the target, and only then is it committed. A commit
+// that fails puts the earlier export back, so that the file and the marks never disagree.
+bool BookkeepingRun::PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken) {
     const QString target = xactions_.PostingFileName;
     const QString temp = TempFileName();
     const bool hasFile = file_ != nullptr;
@@ -335,11 +374,13 @@ bool BookkeepingRun::PutInPlace(const std::vector<TBookmark>& taken) {
         }
     }
     AdminTransaction transaction(QStringLiteral("Posting"));
+    EarlierExport earlier(target, hasFile);
     bool renamed = false;
     if (!MarkAll(taken)) {
         transaction.Fail();
     } else if (hasFile) {
-        renamed = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
+        renamed = earlier.Kept() &&
+                  std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
         if (!renamed) {
             Report("Unable to put the posting file in place: " + target + ": " + qor::SystemErrorText(errno));
             transaction.Fail();
@@ -347,26 +388,36 @@ bool BookkeepingRun::PutInPlace(const std::vector<TBookmark>& taken) {
     }
     if (transaction.Commit()) return true;
     xactions_.Refresh();
-    if (renamed) {
-        Report("The posting file " + target + " was written, but its transactions could not be marked posted.");
-    } else {
-        QFile::remove(temp);
-        Report(QStringLiteral("Posting failed; nothing was marked posted and no posting file was replaced."));
-    }
+    if (renamed) earlier.PutBack();
+    QFile::remove(temp);
+    Report(QStringLiteral("Posting failed; nothing was marked posted and no posting file was replaced."));
     return false;
 }
 
-bool BookkeepingRun::MarkAll(const std::vector<TBookmark>& taken) {
+// Each line is marked only as it was exported and while no other run has taken it: a line
+// changed, posted or deleted meanwhile fails the whole run, whose file then goes nowhere.
+bool BookkeepingRun::MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken) {
+    QORArXactionTable::MarkOutcome outcome;
     try {
-        for (const TBookmark& row : taken) {
-            xactions_.GotoBookmark(row);
-            if (!MarkRow(true)) return false;
-        }
+        outcome = xactions_.MarkExported(taken);
+    } catch (const EDBEngineError& error) {
+        AdsShowError(error, "Error Posting " + xactions_.GetFullName());
+        return false;
     } catch (...) {
         Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
         return false;
     }
-    return true;
+    if (outcome.AllMarked()) return true;
+    if (outcome.deleted > 0)
+        Report(QStringLiteral("%1 transaction(s) taken up by this run were deleted meanwhile.").arg(outcome.deleted));
+    if (outcome.changed > 0)
+        Report(QStringLiteral("%1 transaction(s) taken up by this run were changed at another workstation meanwhile.")
+                   .arg(outcome.changed));
+    if (outcome.postedElsewhere > 0)
+        Report(QStringLiteral("%1 transaction(s) taken up by this run were posted by another run meanwhile.")
+                   .arg(outcome.postedElsewhere));
+    Report(QStringLiteral("Run the posting again: it takes up the transactions as they are now."));
+    return false;
 }
 
 // ---- Reset -------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 //
 // A transaction whose bookkeeping accounts are missing from the translation table (books, per
 // location and sale code) writes no line and stays unposted; the progress log names it.
+#include "records/QORArXactionTable.h"
 #include "records/QORBookkeeping.h"
 #include "platform/db/DataSetTypes.h"
 #include <QString>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class QORArXactionTable;
 class QORDBRichEdit;
 class QORTable;
 class TDataSource;
@@ -74,8 +74,8 @@ private:
     bool HasTotalAccount(const Row& row);
     bool CodesFit(const Row& row, std::initializer_list<QString> codes, QChar separator);
     void CloseBatch();
-    bool PutInPlace(const std::vector<TBookmark>& taken);
-    bool MarkAll(const std::vector<TBookmark>& taken);
+    bool PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken);
+    bool MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken);
     bool MarkRow(bool posted);
     int ContractLocation() const;
     QString ContractText(const char* field) const;

@@ -8,6 +8,7 @@
 #include "foundation/Qormoney.h"
 #include "foundation/Qorstatus.h"
 #include "platform/component/ClassRegistry.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDateField.h"
 #include "platform/db/TFloatField.h"
 #include "platform/db/TIndexDefs.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <unordered_map>
 
 namespace Qorarxactiontable {
 void Register() { qor::RegisterComponents<QORArXactionTable>(qor::palette::Tables); }
@@ -434,11 +436,19 @@ void QORArXactionTable::ChangeIDs(int delta) {
 
 namespace {
 
+const QString kPosted = QStringLiteral("Posted");
+const QString kCost = QStringLiteral("Cost");
+const QString kContractNo = QStringLiteral("ContractNo");
+
 bool SentToBookkeeping(const TField* posted) { return posted && !posted->OldValue().IsNull() && posted->OldValue().AsBool(); }
 
-Currency StoredAmount(const TField& amount) {
-    return amount.OldValue().IsNull() ? Currency() : amount.OldValue().AsCurrency();
+Currency StoredMoney(const TField* money) {
+    return !money || money->OldValue().IsNull() ? Currency() : money->OldValue().AsCurrency();
 }
+
+Currency Money(const TField* money) { return !money || money->IsNull() ? Currency() : money->AsCurrency(); }
+
+bool TextChanged(const TField* field) { return field && field->OldValue().AsString() != field->AsString(); }
 
 // A date that had none is filled in, not changed: bookkeeping was sent no date to keep.
 bool DateMoved(const TField* date) {
@@ -451,14 +461,37 @@ void SetSlot(qor::db::Row& row, TField* field, const Variant& value) {
 
 }  // namespace
 
-int64_t QORArXactionTable::InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) {
+// The export sends a line by its contract number, code and date with its amount and cost; a line
+// whose Posted is unticked in the same edit goes out again whole, as the person asked.
+bool QORArXactionTable::ChangesWhatWasSent() {
+    TField* posted = FindField(kPosted);
     TField* amount = FindField(AmountFieldName);
-    TField* code = FindField(kSaleCode);
-    const bool correct = CorrectPostedLines && !inserting && amount && code && SentToBookkeeping(FindField(QStringLiteral("Posted")));
-    if (correct && (code->OldValue().AsString() != code->AsString() || DateMoved(FindField(kDate)) ||
-                    StoredAmount(*amount) != amount->AsCurrency()))
-        return WriteCorrection(record);
+    if (!SentToBookkeeping(posted) || !posted->AsBoolean() || !amount) return false;
+    TField* cost = FindField(kCost);
+    return TextChanged(FindField(kSaleCode)) || TextChanged(FindField(kContractNo)) || DateMoved(FindField(kDate)) ||
+           StoredMoney(amount) != Money(amount) || StoredMoney(cost) != Money(cost);
+}
+
+int64_t QORArXactionTable::InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) {
+    if (!inserting && ChangesWhatWasSent()) return WriteCorrection(record);
     return QORTable::InternalPost(inserting, record, changed);
+}
+
+QString QORArXactionTable::PostedLineRefusal() {
+    TField* posted = FindField(kPosted);
+    if (!posted || !posted->AsBoolean()) return QString();
+    const QString description = GetDescription1() ? GetDescription1()->AsString().trimmed() : QString();
+    const TField* code = FindField(kSaleCode);
+    return QStringLiteral("%1 (%2) was sent to bookkeeping as %3 and is not deleted: to take it off the account, "
+                          "edit it and set its amount and cost to 0.00; the next posting run sends the difference.")
+        .arg(description, code ? code->AsString() : QString(), FormatCurrency(Money(FindField(AmountFieldName))));
+}
+
+// Bookkeeping keeps what it was sent: a deleted line would stay there for good.
+void QORArXactionTable::InternalDelete(const qor::db::Row& record) {
+    const QString refusal = PostedLineRefusal();
+    if (!refusal.isEmpty()) throw ERecordRefused(refusal);
+    QORTable::InternalDelete(record);
 }
 
 qor::db::Row QORArXactionTable::StoredRecord(const qor::db::Row& record) {
@@ -472,15 +505,19 @@ qor::db::Row QORArXactionTable::StoredRecord(const qor::db::Row& record) {
 
 int64_t QORArXactionTable::WriteCorrection(const qor::db::Row& record) {
     TField* amount = FindField(AmountFieldName);
+    TField* cost = FindField(kCost);
     TField* code = FindField(kSaleCode);
-    TField* posted = FindField(QStringLiteral("Posted"));
-    const Currency sent = StoredAmount(*amount);
-    const QString sentCode = code->OldValue().AsString();
-    const bool moved = sentCode != code->AsString() || DateMoved(FindField(kDate));
+    TField* posted = FindField(kPosted);
+    const Currency sent = StoredMoney(amount);
+    const Currency sentCost = StoredMoney(cost);
+    const QString sentCode = code ? code->OldValue().AsString() : QString();
+    const bool moved = TextChanged(code) || TextChanged(FindField(kContractNo)) || DateMoved(FindField(kDate));
     const std::vector<bool> everyColumn(record.values.size(), true);
-    const auto insert = [&](qor::db::Row row, Currency lineAmount) {
+    const auto insert = [&](qor::db::Row row, Currency lineAmount, Currency lineCost) {
         row.rowId = 0;
         SetSlot(row, amount, Variant(lineAmount));
+        // A line without a cost gives its corrections none either.
+        if (lineCost != Currency() || Money(cost) != Currency() || sentCost != Currency()) SetSlot(row, cost, Variant(lineCost));
         SetSlot(row, posted, Variant(false));
         return QORTable::InternalPost(true, row, everyColumn);
     };
@@ -492,21 +529,77 @@ int64_t QORArXactionTable::WriteCorrection(const qor::db::Row& record) {
         // The reversal and the line as changed stand or fall together: a reversal alone would take
         // the line out of the balance.
         qor::db::Transaction both(Db());
-        insert(StoredRecord(record), -sent);
-        rowId = insert(record, amount->AsCurrency());
+        insert(StoredRecord(record), -sent, -sentCost);
+        rowId = insert(record, Money(amount), Money(cost));
         both.Commit();
         sentence = QStringLiteral("%1 stays as sent; it is reversed (%2) and stored again as changed (%3) on lines "
                                   "of their own, which the next posting run sends.")
-                       .arg(what, FormatCurrency(-sent), FormatCurrency(amount->AsCurrency()));
+                       .arg(what, FormatCurrency(-sent), FormatCurrency(Money(amount)));
     } else {
-        const Currency difference = amount->AsCurrency() - sent;
-        rowId = insert(record, difference);
+        const Currency difference = Money(amount) - sent;
+        rowId = insert(record, difference, Money(cost) - sentCost);
         sentence = QStringLiteral("%1 stays as sent; the change, %2, is stored on a line of its own, which the next "
                                   "posting run sends.")
                        .arg(what, FormatCurrency(difference));
     }
     if (OnPostedLineCorrected) OnPostedLineCorrected(sentence);
     return rowId;
+}
+
+// ---- Marking exported lines --------------------------------------------------------------------
+
+namespace {
+
+Currency StoredCurrency(const TField* field, const Variant& stored) {
+    const Variant value = field ? field->FromStorage(stored) : Variant();
+    return value.IsNull() ? Currency() : value.AsCurrency();
+}
+
+TDateTime StoredDay(const TField* field, const Variant& stored) {
+    const Variant value = field ? field->FromStorage(stored) : Variant();
+    return value.IsNull() ? 0 : std::floor(value.AsDateTime());
+}
+
+QString StoredText(const TField* field, const Variant& stored) {
+    return field ? field->FromStorage(stored).AsString() : stored.AsString();
+}
+
+}  // namespace
+
+// One statement marks, the next reads back what was marked: the marks hold the rows against
+// other writers until the caller commits, so what is read is what stays marked.
+QORArXactionTable::MarkOutcome QORArXactionTable::MarkExported(const std::vector<ExportedLine>& lines) {
+    MarkOutcome outcome;
+    if (lines.empty()) return outcome;
+    QStringList ids;
+    for (const ExportedLine& line : lines) ids << QString::number(line.rowId);
+    const QString rows = QStringLiteral(" FROM %1 WHERE rowid IN (%2)").arg(Table().sqlName, ids.join(u','));
+    outcome.marked = Db().ExecuteNative(QStringLiteral("UPDATE %1 SET Posted = ? WHERE rowid IN (%2) AND "
+                                                       "(Posted IS NULL OR Posted = ?)")
+                                            .arg(Table().sqlName, ids.join(u',')),
+                                        {Variant(true), Variant(false)});
+    std::unordered_map<int64_t, std::vector<Variant>> stored;
+    for (auto& row : Db().QueryNativeRows("SELECT rowid, ContractNo, SaleCode, Date, Amount, Cost" + rows))
+        stored.emplace(row.at(0).AsInt64(), std::move(row));
+    const TField* number = FindField(kContractNo);
+    const TField* code = FindField(kSaleCode);
+    const TField* date = FindField(kDate);
+    const TField* amount = FindField(AmountFieldName);
+    const TField* cost = FindField(kCost);
+    for (const ExportedLine& line : lines) {
+        const auto found = stored.find(line.rowId);
+        if (found == stored.end()) {
+            ++outcome.deleted;
+            continue;
+        }
+        const std::vector<Variant>& v = found->second;
+        const bool asExported = StoredText(number, v[1]) == line.contractNo && StoredText(code, v[2]) == line.saleCode &&
+                                StoredDay(date, v[3]) == std::floor(line.date) &&
+                                StoredCurrency(amount, v[4]) == line.amount && StoredCurrency(cost, v[5]) == line.cost;
+        if (!asExported) ++outcome.changed;
+    }
+    outcome.postedElsewhere = int(lines.size()) - outcome.deleted - outcome.marked;
+    return outcome;
 }
 
 // ---- Life cycle --------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/rtl/TDateTime.h"
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 // The bookkeeping export's kinds and its working state belong to the posting run.
@@ -79,12 +80,13 @@ public:
     bool IncludePY = true;           // stored with the component only
     bool IncludePN = false;          // stored with the component only
     QString PostingFileName;         // the file the posting run writes; set by the owner
-    // A line sent to bookkeeping (Posted) whose amount, sale code or date is changed stays as it
-    // was sent, and the change is stored as lines of their own, not posted, that the next posting
-    // run sends: the difference of the amount, or, for a new code or date, the line reversed and
-    // the line as changed. The cursor then stands on the last of them. Off by default: the
-    // contract's own moves of its lines (a new date of sale) rewrite them as they stand.
-    bool CorrectPostedLines = false;
+    // A line sent to bookkeeping (Posted) is kept as it was sent, on every path that writes it:
+    // a change of what the export sends (amount, cost, sale code, date, contract number) is
+    // stored as lines of their own, not posted, that the next posting run sends: the difference
+    // of amount and cost, or, for a new code, date or number, the line reversed and the line as
+    // changed. The cursor then stands on the last of them. A change that also unticks Posted
+    // is written over the line, which the next run sends again whole. Such a line is not
+    // deleted: the delete is refused with PostedLineRefusal.
     // Told, with a sentence for the person, each time a change was stored that way.
     std::function<void(const QString&)> OnPostedLineCorrected;
 
@@ -129,6 +131,9 @@ public:
     // The same rule as an SQL condition on a transaction table's own columns: the rows of that
     // part (every row for AnyAccountPart).
     static QString AccountPartCondition(QORAccountPart part);
+    // Why the current line may not be deleted: a sentence saying how to take it off the account
+    // when it was sent to bookkeeping, empty otherwise.
+    QString PostedLineRefusal();
     // Sets Posted; a row this call put into edit is posted, a row the caller edits stays so.
     void MarkPosting(bool posted);
     void RangeOnIDDate(const QString& id) {}
@@ -147,6 +152,28 @@ public:
     void ChangeIDs(int delta);
 
     // ---- Posting to the bookkeeping files (the posting run's unit) ---------------------------
+    // A line as a posting run exported it.
+    struct ExportedLine {
+        int64_t rowId = 0;
+        QString contractNo;
+        QString saleCode;
+        TDateTime date = 0;
+        Currency amount;
+        Currency cost;
+    };
+    // What marking exported lines found: lines marked, and lines changed, posted by another run
+    // or deleted since they were exported.
+    struct MarkOutcome {
+        int marked = 0;
+        int changed = 0;
+        int postedElsewhere = 0;
+        int deleted = 0;
+        bool AllMarked() const { return changed == 0 && postedElsewhere == 0 && deleted == 0; }
+    };
+    // Marks the lines posted in one step, each only while it is unposted and stands as it was
+    // exported. Every line is marked when the outcome says so; otherwise the caller's
+    // transaction must be rolled back, as some were. Raises the engine's error.
+    MarkOutcome MarkExported(const std::vector<ExportedLine>& lines);
     void PostUntil(TDateTime date, QORBookkeepingType type);
     void ResetPosting(TDateTime date);
     bool FindBKTranslation(QORTable* translation, int location, const QString& saleCode);
@@ -158,6 +185,7 @@ public:
 
 protected:
     int64_t InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) override;
+    void InternalDelete(const qor::db::Row& record) override;
     void DoAfterInsert() override;
     void DoAfterOpen() override;
     void DoBeforeOpen() override;
@@ -165,7 +193,9 @@ protected:
     void DoBeforePost() override;
 
 private:
-    // The posted line's change as lines of their own (CorrectPostedLines); their last row id.
+    // Whether the edited line was sent and the edit changes what the export sends of it.
+    bool ChangesWhatWasSent();
+    // The posted line's change as lines of their own; their last row id.
     int64_t WriteCorrection(const qor::db::Row& record);
     // The edited record with the values the row had before the edit.
     qor::db::Row StoredRecord(const qor::db::Row& record);

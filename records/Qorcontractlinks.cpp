@@ -52,17 +52,27 @@ bool QORContractTable::ChangeContractNoSaleDate(const QString& newContractNo, TD
     // contract keeps the user's change in edit state, as after any failed post.
     if (PostFailed())
         return false;
-    if (!inserting && !(CarryIntoXactions(newContractNo, oldSaleDate, newSaleDate) && CarryIntoLinks(newContractNo)))
+    int corrected = 0;
+    if (!inserting &&
+        !(CarryIntoXactions(newContractNo, oldSaleDate, newSaleDate, corrected) && CarryIntoLinks(newContractNo)))
         transaction.Fail();
-    if (transaction.Commit())
+    if (transaction.Commit()) {
+        if (corrected > 0)
+            ShowLogMessage(QStringLiteral("%1 line(s) of contract %2 had been sent to bookkeeping: they stay as sent, "
+                                          "and are reversed and stored again with the new number and date of sale on "
+                                          "lines of their own, which the next posting run sends.")
+                               .arg(corrected)
+                               .arg(newContractNo));
         return true;
+    }
     Refresh();
     ShowLogMessage("The number and sale date of contract " + oldContractNo +
                    " were not changed: its transactions and link rows could not all take them.");
     return false;
 }
 
-bool QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate)
+bool QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate,
+                                         int& corrected)
 {
     std::unique_ptr<TDataSource> source;
     std::unique_ptr<QORArXactionTable> xactions;
@@ -80,8 +90,13 @@ bool QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime
         return false;
     TField* number = xactions->GetContractNo();
     TField* date = xactions->GetSaleDate();
+    corrected = 0;
+    xactions->OnPostedLineCorrected = [&corrected](const QString&) { ++corrected; };
     bool carried = true;
-    for (xactions->First(); carried && !xactions->Eof(); xactions->Next()) {
+    // The rows are noted first: a line sent to bookkeeping is corrected by lines of its own,
+    // which carry the new number and date already and must not be visited again.
+    for (const TBookmark& row : xactions->NoteRows(false)) {
+        xactions->GotoBookmark(row);
         if (!xactions->GetOnContract())
             continue;
         xactions->Edit();
@@ -93,6 +108,8 @@ bool QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime
         if (date && (date->IsNull() ? 0 : date->AsDateTime()) == oldSaleDate)
             date->SetAsDateTime(newSaleDate);
         carried = xactions->PostOrCancel();
+        if (!carried)
+            break;
     }
     xactions.reset();  // the detail goes before its master's data source
     return carried;

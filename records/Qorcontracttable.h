@@ -207,7 +207,8 @@ private:
     void ShiftIds(int offset);
     // A changed number (and sale date) into the on-contract transactions and the link rows.
     // False after a row refused (reported; the caller undoes the rest).
-    bool CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate);
+    // Counts in corrected the lines sent to bookkeeping that were corrected rather than rewritten.
+    bool CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate, int& corrected);
     bool CarryIntoLinks(const QString& newContractNo);
     // The tax settings of the current row; false after a missing field was reported.
     bool ReadTaxSettings(qor::SalesTaxSettings& settings);

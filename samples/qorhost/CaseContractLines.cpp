@@ -32,8 +32,7 @@ CaseContractLines::CaseContractLines() {
         correction_.clear();
         if (!SettleAsPayment(lines_)) throw ERecordRefused(QString());
     };
-    // What bookkeeping was sent stays true: a change of a line sent is stored beside it.
-    lines_.CorrectPostedLines = true;
+    // A change of a line sent to bookkeeping is stored beside it; the window tells the person.
     lines_.OnPostedLineCorrected = [this](const QString& sentence) { correction_ = sentence; };
     lines_.AfterPost = [this](TDataSet*) {
         changed_ = true;

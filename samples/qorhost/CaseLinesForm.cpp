@@ -73,6 +73,12 @@ void CaseLinesForm::EditButtonClick(QObject*) {
 
 void CaseLinesForm::DeleteButtonClick(QObject*) {
     QORArXactionTable& lines = lines_.Lines();
+    // A line sent to bookkeeping is not deleted: the person is told how to take it off instead
+    // of being asked a question whose Yes the table refuses.
+    if (const QString refusal = lines.PostedLineRefusal(); !refusal.isEmpty()) {
+        ShowLogMessage(refusal);
+        return;
+    }
     const QString line = QStringLiteral("%1 %2 %3").arg(lines.FieldByName("SaleCode")->AsString(),
                                                         lines.GetDescription1()->AsString(),
                                                         lines.FieldByName("Amount")->DisplayText());

@@ -8,6 +8,7 @@
 #include "tests/support/EngineSql.h"
 #include "platform/db/ServerExchanges.h"
 #include <QFile>
+#include <iostream>
 
 using qor::test::CaseFixture;
 using qor::test::LogLines;
@@ -270,6 +271,107 @@ TEST_P(Posting, AnExportThatCannotBePutInPlaceIsAFailedRun) {
         << LogLines(log).join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
     QDir(Export()).removeRecursively();
+}
+
+// Whatever another workstation does between a run's walk and its marks, each line is exported
+// once and marked only as it was exported: a line changed, posted by another run or deleted
+// meanwhile fails the whole run (nothing marked, no file), and the next run takes the lines up as
+// they stand; a line added meanwhile is left for the next run.
+TEST_P(Posting, WhatChangesDuringARunIsExportedOnceAsItStands) {
+    const struct {
+        const char* what;
+        const char* meanwhile;
+        bool kept;  // the run's file and marks stand
+        const char* told;
+    } cases[] = {
+        {"amount changed", "UPDATE AnXactions SET Amount = 777777 WHERE Description1 = 'Vault'", false,
+         "1 transaction(s) taken up by this run were changed at another workstation meanwhile."},
+        {"cost changed", "UPDATE AnXactions SET Cost = 1 WHERE Description1 = 'Vault'", false, "were changed"},
+        {"posted by another run", "UPDATE AnXactions SET Posted = TRUE WHERE Description1 = 'Vault'", false,
+         "1 transaction(s) taken up by this run were posted by another run meanwhile."},
+        {"deleted", "DELETE FROM AnXactions WHERE Description1 = 'Vault'", false,
+         "1 transaction(s) taken up by this run were deleted meanwhile."},
+        {"added", "INSERT INTO AnXactions (ID, ContractNo, Date, SaleCode, Description1, Amount, Cost, Posted) "
+                  "VALUES ('000000000002', '2026-0002', '2026-03-01', 'SS-01', 'Added', 40, 0, FALSE)", true, nullptr},
+    };
+    db->ExecuteNative("UPDATE books SET CostDebit = '5100', CostCredit = '1400' WHERE SaleCode = 'MD-01'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->ExecuteNative("DELETE FROM AnXactions WHERE Description1 IN ('Vault', 'Added')");
+        Line(2, "2026-03-15", "MD-01", "Vault", 300, 150);
+        db->ExecuteNative("UPDATE AnXactions SET Posted = (Description1 = ?)", {Variant(kPostedBefore)});
+        QFile::remove(Export());
+        QDir().mkpath(tree.File("Export"));
+        log.clear();
+        bool done = false;
+        xactions.AfterScroll = [&](TDataSet* t) {
+            if (done || !t->Eof()) return;
+            done = true;
+            db->ExecuteNative(c.meanwhile);
+        };
+        Post(BookkeepingComma);
+        xactions.AfterScroll = nullptr;
+        ASSERT_TRUE(done);
+        EXPECT_EQ(QFile::exists(Export()), c.kept);
+        EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
+        // The line another run posted is its own; the run marks nothing of its own or all of it.
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted AND Description1 NOT IN ('Posted before', 'Vault')") == 0,
+                  !c.kept) << PostedRows().toStdString();
+        if (c.told) EXPECT_TRUE(LogLines(log).filter(c.told).size() == 1) << LogLines(log).join('\n').toStdString();
+        // The next run exports every line not yet sent, as it stands now, exactly once.
+        const QByteArray first = Bytes(Export());
+        QFile::remove(Export());
+        Post(BookkeepingComma);
+        const QByteArray both = (c.kept ? first : QByteArray()) + Bytes(Export());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted = FALSE AND Description1 <> 'After the cut-off' "
+                        "AND (Amount <> 0 OR Cost <> 0) AND SaleCode <> 'XX-01'"), 0);
+        for (const char* line : {"Funeral service", "Casket", "Vault", "Added"}) {
+            // The line another run took up went out in that run's file.
+            const bool there = Count(QString("SELECT COUNT(*) FROM AnXactions WHERE Description1 LIKE '%1%'").arg(line)) > 0 &&
+                               !(QByteArray(c.what) == "posted by another run" && QByteArray(line) == "Vault");
+            EXPECT_EQ(both.count(line), there ? 1 : 0) << line << "\n" << both.toStdString();
+        }
+        if (QByteArray(c.what) == "amount changed") EXPECT_TRUE(both.contains("777777.00")) << both.toStdString();
+    }
+}
+
+// Two workstations' runs over the same lines at once, each writing its own file: the one whose
+// marks come second finds the lines taken and writes nothing, so every line goes out once.
+TEST_P(Posting, TwoRunsAtOnceExportEachLineOnce) {
+    QDir().mkpath(tree.File("Export"));
+    QORArXactionTable other;
+    QORDBRichEdit otherLog;
+    other.ProgressMemo = &otherLog;
+    other.PostingFileName = tree.File("Export/other.txt");
+    other.SetIndexName("POSTING");
+    bool done = false;
+    xactions.AfterScroll = [&](TDataSet* t) {
+        if (done || !t->Eof()) return;
+        done = true;
+        other.PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma);
+    };
+    Post(BookkeepingComma);
+    xactions.AfterScroll = nullptr;
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(QFile::exists(Export()));
+    EXPECT_EQ(Bytes(other.PostingFileName), GoldenBytes("posting-comma.csv"));
+    EXPECT_TRUE(LogLines(log).filter("posted by another run meanwhile").size() == 1) << LogLines(log).join('\n').toStdString();
+}
+
+// A run over one case's lines through a server is a few exchanges, whatever the number of lines:
+// the marks are one step.
+TEST_P(Posting, ARunOfACaseIsAFewExchangesWithTheServer) {
+    if (GetParam() != qor::test::Engine::Postgres) GTEST_SKIP() << "a data folder makes no exchanges";
+    db->ExecuteNative("DELETE FROM AnXactions");
+    for (int i = 0; i < 42; ++i)
+        Line(1, "2026-03-01", i % 2 ? "SS-01" : "MD-01", QString("Line %1").arg(i), 10 + i, 0);
+    QDir().mkpath(tree.File("Export"));
+    const uint64_t before = qor::db::ServerExchanges();
+    Post(BookkeepingBatch);
+    const uint64_t exchanges = qor::db::ServerExchanges() - before;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted"), 42);
+    EXPECT_LE(exchanges, 60u);
+    std::cout << "exchanges of a run of 42 lines: " << exchanges << "\n";
 }
 
 TEST_P(Posting, ResetSetsEveryFlagByTheDateWithTheFilterOff) {

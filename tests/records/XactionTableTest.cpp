@@ -3,6 +3,7 @@
 // renumbering operations and the stock index upgrade.
 #include "CaseFixture.h"
 #include "records/QORArXactionTable.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/EngineSql.h"
 #include <QMetaProperty>
@@ -141,43 +142,62 @@ TEST_P(XactionTable, PostNormalisesIdAmountsAndSortOrder) {
     }
 }
 
-// A line sent to bookkeeping stays as it was sent when its amount, code or date is changed: the
-// difference, or the line reversed and the line as changed, are stored beside it, not posted,
-// and the cursor stands on the last of them. Any other change, a line not sent, or a table that
-// does not ask for it, is written over the line as ever.
+// A line sent to bookkeeping stays as it was sent when what the export sends of it (amount,
+// cost, code, date, contract number) is changed: the difference of amount and cost, or the line
+// reversed and the line as changed, are stored beside it, not posted, and the cursor stands on the
+// last of them. Any other change, a line not sent, a change that unticks Posted (the line goes out
+// again whole) or a date given to a line sent without one is written over the line as ever.
 TEST_P(XactionTable, AChangeOfALineSentToBookkeepingIsStoredBesideIt) {
     using Change = std::function<void(QORArXactionTable&)>;
     const auto amount = [](double value) -> Change { return [value](QORArXactionTable& t) { t.FieldByName("Amount")->SetAsFloat(value); }; };
+    const auto text = [](const char* field, const char* value) -> Change {
+        return [=](QORArXactionTable& t) { t.FieldByName(field)->SetAsString(value); };
+    };
     const struct {
         const char* what;
         bool posted;
-        bool correct;
+        const char* date;  // of the line as sent
         Change change;
-        QStringList rows;  // code amount date posted description, in the order written
+        QStringList rows;  // number code amount cost date posted description, in the order written
         const char* current;
     } cases[] = {
-        {"amount", true, true, amount(2000), {"ME-01 1800.00 2026-03-01 1 Casket", "ME-01 200.00 2026-03-01 0 Casket"}, "200.00"},
-        {"amount down", true, true, amount(1750.5), {"ME-01 1800.00 2026-03-01 1 Casket", "ME-01 -49.50 2026-03-01 0 Casket"}, "-49.50"},
-        {"code", true, true, [](QORArXactionTable& t) { t.FieldByName("SaleCode")->SetAsString("ME-02"); },
-         {"ME-01 1800.00 2026-03-01 1 Casket", "ME-01 -1800.00 2026-03-01 0 Casket", "ME-02 1800.00 2026-03-01 0 Casket"}, "1800.00"},
-        {"date and description", true, true,
+        {"amount", true, "2026-03-01", amount(2000),
+         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 200.00 0.00 2026-03-01 0 Casket"}, "200.00"},
+        {"amount down", true, "2026-03-01", amount(1750.5),
+         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 -49.50 0.00 2026-03-01 0 Casket"}, "-49.50"},
+        {"cost", true, "2026-03-01", [](QORArXactionTable& t) { t.FieldByName("Cost")->SetAsFloat(950); },
+         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 0.00 150.00 2026-03-01 0 Casket"}, "0.00"},
+        {"code", true, "2026-03-01", text("SaleCode", "ME-02"),
+         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 -1800.00 -800.00 2026-03-01 0 Casket",
+          "C1 ME-02 1800.00 800.00 2026-03-01 0 Casket"}, "1800.00"},
+        {"contract number", true, "2026-03-01", text("ContractNo", "C2"),
+         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 -1800.00 -800.00 2026-03-01 0 Casket",
+          "C2 ME-01 1800.00 800.00 2026-03-01 0 Casket"}, "1800.00"},
+        {"date and description", true, "2026-03-01",
          [](QORArXactionTable& t) {
              t.FieldByName("Date")->SetAsDateTime(EncodeDate(2026, 3, 2));
              t.FieldByName("Description1")->SetAsString("Casket, oak");
          },
-         {"ME-01 1800.00 2026-03-01 1 Casket", "ME-01 -1800.00 2026-03-01 0 Casket", "ME-01 1800.00 2026-03-02 0 Casket, oak"}, "1800.00"},
-        {"description only", true, true, [](QORArXactionTable& t) { t.FieldByName("Description1")->SetAsString("Casket, oak"); },
-         {"ME-01 1800.00 2026-03-01 1 Casket, oak"}, "1800.00"},
-        {"not sent", false, true, amount(2000), {"ME-01 2000.00 2026-03-01 0 Casket"}, "2000.00"},
-        {"not asked for", true, false, amount(2000), {"ME-01 2000.00 2026-03-01 1 Casket"}, "2000.00"},
+         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 -1800.00 -800.00 2026-03-01 0 Casket",
+          "C1 ME-01 1800.00 800.00 2026-03-02 0 Casket, oak"}, "1800.00"},
+        {"description only", true, "2026-03-01", text("Description1", "Casket, oak"),
+         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket, oak"}, "1800.00"},
+        {"a date where it had none", true, "", [](QORArXactionTable& t) { t.FieldByName("Date")->SetAsDateTime(EncodeDate(2026, 3, 2)); },
+         {"C1 ME-01 1800.00 800.00 2026-03-02 1 Casket"}, "1800.00"},
+        {"not sent", false, "2026-03-01", amount(2000), {"C1 ME-01 2000.00 800.00 2026-03-01 0 Casket"}, "2000.00"},
+        {"Posted unticked", true, "2026-03-01",
+         [](QORArXactionTable& t) {
+             t.FieldByName("Amount")->SetAsFloat(2000);
+             t.FieldByName("Posted")->SetAsBoolean(false);
+         },
+         {"C1 ME-01 2000.00 800.00 2026-03-01 0 Casket"}, "2000.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         db->ExecuteNative("DELETE FROM AnXactions");
-        AddLine("1", "ME-01", 1800, "2026-03-01", 20);
-        db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Casket', Posted = ?", {Variant(c.posted)});
+        AddLine("1", "ME-01", 1800, c.date, 20);
+        db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Casket', Cost = 800, Posted = ?", {Variant(c.posted)});
         auto table = OpenLines();
-        table->CorrectPostedLines = c.correct;
         QStringList told;
         table->OnPostedLineCorrected = [&told](const QString& sentence) { told << sentence; };
         table->Edit();
@@ -185,14 +205,34 @@ TEST_P(XactionTable, AChangeOfALineSentToBookkeepingIsStoredBesideIt) {
         table->Post();
         ASSERT_FALSE(table->PostFailed());
         QStringList rows;
-        for (const auto& row : db->QueryNative("SELECT SaleCode, Amount, Date, Posted, Description1 FROM AnXactions ORDER BY rowid").rows)
-            rows << QString("%1 %2 %3 %4 %5")
-                        .arg(row.at(0).AsString(), QString::number(row.at(1).AsFloat(), 'f', 2), row.at(2).AsString())
-                        .arg(row.at(3).AsBool() ? 1 : 0)
-                        .arg(row.at(4).AsString());
+        for (const auto& row : db->QueryNative("SELECT ContractNo, SaleCode, Amount, Cost, Date, Posted, Description1 "
+                                               "FROM AnXactions ORDER BY rowid").rows)
+            rows << QString("%1 %2 %3 %4 %5 %6 %7")
+                        .arg(row.at(0).AsString(), row.at(1).AsString(), QString::number(row.at(2).AsFloat(), 'f', 2),
+                             QString::number(row.at(3).AsFloat(), 'f', 2), row.at(4).AsString())
+                        .arg(row.at(5).AsBool() ? 1 : 0)
+                        .arg(row.at(6).AsString());
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(QString::number(table->FieldByName("Amount")->AsFloat(), 'f', 2), c.current);
         EXPECT_EQ(told.size(), c.rows.size() > 1 ? 1 : 0) << told.join('\n').toStdString();
+    }
+}
+
+// A line sent to bookkeeping is not deleted, on any path that deletes through the table: the
+// refusal says how to take it off the account. A line not sent is deleted as ever.
+TEST_P(XactionTable, ALineSentToBookkeepingIsNotDeleted) {
+    for (const bool posted : {true, false}) {
+        SCOPED_TRACE(posted ? "sent" : "not sent");
+        db->ExecuteNative("DELETE FROM AnXactions");
+        AddLine("1", "PY-01", -100);
+        db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Cash', Posted = ?", {Variant(posted)});
+        auto table = OpenLines();
+        EXPECT_EQ(table->PostedLineRefusal().isEmpty(), !posted);
+        if (posted)
+            EXPECT_THROW(table->Delete(), ERecordRefused);
+        else
+            table->Delete();
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions"), posted ? 1 : 0);
     }
 }
 
@@ -204,7 +244,6 @@ TEST_P(XactionTable, ARefusedLineAsChangedTakesItsReversalWithIt) {
     db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Casket', Posted = ?", {Variant(true)});
     qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON AnXactions", "disk full", "NEW.SaleCode = 'ME-02'");
     auto table = OpenLines();
-    table->CorrectPostedLines = true;
     table->Edit();
     table->FieldByName("SaleCode")->SetAsString("ME-02");
     Script().ExpectEngineError("disk full");
