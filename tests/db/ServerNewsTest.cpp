@@ -175,12 +175,30 @@ protected:
         return runs;
     }
     QString RecordRows() { return NewsValue(*db, "SELECT count(*) FROM qor_dd_changes"); }
-    // Every snapshot the prunes took is ten minutes old, but for those a prune held open has
-    // locked: the server's clock cannot be moved.
-    void AgeNewsMarks()
+    // Every snapshot the prunes took is that much older (past ten minutes unless told), but for those
+    // a prune held open has locked: the server's clock cannot be moved.
+    void AgeNewsMarks(int minutes = 11)
     {
-        qor::test::RunAsSuperuser(target.database, "UPDATE qor_dd_news_marks SET taken = taken - interval '11 minutes'"
-                                                   " WHERE ctid = ANY (ARRAY(SELECT ctid FROM qor_dd_news_marks FOR UPDATE SKIP LOCKED))");
+        qor::test::RunAsSuperuser(target.database, QString("UPDATE qor_dd_news_marks SET taken = taken - interval '%1 minutes'"
+                                                           " WHERE ctid = ANY (ARRAY(SELECT ctid FROM qor_dd_news_marks"
+                                                           " FOR UPDATE SKIP LOCKED))").arg(minutes));
+    }
+    // The newest floor of the record and how far its sweep went, as "floor|swept".
+    QString FloorAndSwept()
+    {
+        return NewsValue(*db, "SELECT floor::text || '|' || swept::text FROM qor_dd_news_sweep"
+                              " ORDER BY taken DESC, swept DESC LIMIT 1");
+    }
+    // Whether the floor and sweep now see every transaction the earlier floor saw ended, and went
+    // at least as far.
+    bool NoFloorBehind(const QString& earlier)
+    {
+        const QStringList then = earlier.split('|');
+        const QStringList now = FloorAndSwept().split('|');
+        return NewsValue(*db, QString("SELECT (pg_snapshot_xmax('%1') >= pg_snapshot_xmax('%2') AND '%3'::xid8 >= '%4'::xid8"
+                                      " AND NOT EXISTS (SELECT 1 FROM pg_snapshot_xip('%1') x"
+                                      " WHERE pg_visible_in_snapshot(x, '%2')))::text")
+                                  .arg(now[0], then[0], now[1], then[1])) == "true";
     }
 };
 
@@ -698,4 +716,187 @@ TEST_F(ServerNewsTest, AnOlderCatalogueGetsTheRecordAtTheAdministratorsOpen)
             other->ExecuteNative("INSERT INTO Funeral (DeceasedName) VALUES ('After')");
         }), "Funeral");
     }
+}
+
+// A snapshot the data role chose (one exported by a transaction it keeps open and imported by
+// another that prunes, or a mark of it a record of an older form kept) never becomes the floor:
+// the floor never sees less than before, nor does the sweep go back, and a workstation that asked
+// between that snapshot and the floor is told of a change committed since, whose row the floor
+// took. A prune in a transaction that reads one snapshot throughout takes no mark.
+TEST_F(ServerNewsTest, NoSnapshotTheDataRoleChoseMovesTheFloorBackOrHidesACommittedChange)
+{
+    struct Case {
+        const char* name;
+        bool imported;  // else a mark of it left from before
+    };
+    const Case cases[] = {{"a snapshot exported and imported by the data role", true},
+                          {"a mark of that snapshot left from before", false}};
+    const ServerTarget asData = test::AsDataRole(target);
+    const QStringList tables = {"Places", "Funeral"};
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto workstation = test::SecondSession(asData);
+        auto other = test::SecondSession(asData);
+        DataRoleSession pruner(target);
+        DataRoleSession exporter(target);
+        PruneTenMinutesOn(pruner);
+        const QString exported = exporter.Value("BEGIN ISOLATION LEVEL REPEATABLE READ; SELECT pg_export_snapshot()");
+        const QString old = exporter.Value("SELECT pg_current_snapshot()");
+        ASSERT_FALSE(exported.isEmpty());
+        const QString moved = TablesMoved(*workstation, tables, [&] {
+            other->ExecuteNative(QString("INSERT INTO Places (Id, Name) VALUES (%1, 'Missed')").arg(++id));
+            PruneTenMinutesOn(pruner);  // takes a snapshot that sees it committed
+            PruneTenMinutesOn(pruner);  // whose floor takes its row
+            const QString newer = FloorAndSwept();
+            if (c.imported) {
+                DataRoleSession importer(target);
+                importer.Run(("BEGIN ISOLATION LEVEL REPEATABLE READ; SET TRANSACTION SNAPSHOT '" + exported + "'").toUtf8());
+                EXPECT_EQ(importer.Value("SELECT pg_current_snapshot()"), old);
+                importer.Value("SELECT qor_news_prune()");
+                importer.Run("COMMIT");
+                EXPECT_EQ(NewsValue(*db, "SELECT count(*) FROM qor_dd_news_marks WHERE seen::text = '" + old + "'"), "0");
+            } else {
+                qor::test::RunAsSuperuser(target.database, "INSERT INTO qor_dd_news_marks VALUES (clock_timestamp(), '" + old + "')");
+            }
+            PruneTenMinutesOn(pruner);
+            EXPECT_TRUE(NoFloorBehind(newer)) << newer.toStdString() << " then " << FloorAndSwept().toStdString();
+        });
+        EXPECT_TRUE(moved.contains("Places")) << moved.toStdString();
+        exporter.Run("ROLLBACK");
+    }
+}
+
+// A mark bears the server's time when its snapshot is taken, not when the transaction that took
+// it began: a prune in a transaction begun earlier marks a snapshot no older than it says.
+TEST_F(ServerNewsTest, AMarkIsStampedWhenItsSnapshotIsTaken)
+{
+    DataRoleSession held(target);
+    AgeNewsMarks();
+    held.Run("BEGIN");
+    const QString began = held.Value("SELECT now()");
+    QDeadlineTimer bound(60000);
+    while (held.Value("SELECT clock_timestamp() > now()") != "t" && !bound.hasExpired())
+        QThread::yieldCurrentThread();
+    held.Value("SELECT qor_news_prune()");
+    held.Run("COMMIT");
+    EXPECT_EQ(NewsValue(*db, "SELECT (max(taken) > '" + began + "'::timestamptz)::text FROM qor_dd_news_marks"), "true");
+}
+
+// The rows a prune deleted in a transaction held open while the others' prunes went past them, and
+// then undone, go at the next prunes, whether it held one batch of the sweep, several, or the rows
+// of a transaction that ran at the floor it moved from.
+TEST_F(ServerNewsTest, RowsAPruneHeldOpenAndUndidGoAtTheNextPrunes)
+{
+    struct Case {
+        const char* name;
+        int heldCalls;
+        bool writerAtFloor;
+    };
+    const Case cases[] = {{"one batch", 1, false}, {"three batches", 3, false},
+                          {"the rows of a transaction running at the floor", 1, true}};
+    const ServerTarget asData = test::AsDataRole(target);
+    auto other = test::SecondSession(asData);
+    DataRoleSession pruner(target);
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PruneTenMinutesOn(pruner);
+        if (c.writerAtFloor) {
+            DataRoleSession writer(target);
+            writer.Run("BEGIN; INSERT INTO Funeral (DeceasedName) VALUES ('Running at the floor')");
+            AgeNewsMarks();
+            pruner.Value("SELECT qor_news_prune()");  // its mark sees the writer running
+            writer.Run("COMMIT");
+            PruneTenMinutesOn(pruner);
+            ASSERT_EQ(RecordRows(), "1") << "kept: the floor saw it running";
+        } else {
+            for (int row = 0; row < 30; ++row)
+                other->ExecuteNative(QString("INSERT INTO Places (Id, Name) VALUES (%1, 'Place')").arg(++id));
+            qor::test::RunAsSuperuser(target.database, "INSERT INTO qor_dd_changes SELECT c.xid, 'other' || n FROM"
+                                                       " qor_dd_changes c, generate_series(2, 250) n");
+            PruneTenMinutesOn(pruner);  // takes the snapshot that sees them all ended
+        }
+        AgeNewsMarks();
+        DataRoleSession heldPrune(target);
+        heldPrune.Run("BEGIN");
+        for (int call = 0; call < c.heldCalls; ++call)
+            heldPrune.Value("SELECT qor_news_prune()");
+        PruneTenMinutesOn(pruner);
+        heldPrune.Run("ROLLBACK");
+        ASSERT_NE(RecordRows(), "0") << "the undone prune's rows are back";
+        PruneTenMinutesOn(pruner);
+        EXPECT_EQ(RecordRows(), "0");
+    }
+}
+
+// A writer open while a workstation asks, committed after: its news is told to that workstation
+// whether the floor that takes its row was taken while it ran (its row is kept until the floor
+// sees it ended) or after it committed (the workstation, whose snapshot saw it running, takes
+// every table as changed, even where nothing else ended between that snapshot and the floor).
+TEST_F(ServerNewsTest, AWriterOpenWhileAWorkstationAskedIsToldToItAfterAnAgedPrune)
+{
+    struct Case {
+        const char* name;
+        bool markWhileOpen;
+    };
+    const Case cases[] = {{"the floor taken while it ran", true}, {"the floor taken after it committed", false}};
+    const ServerTarget asData = test::AsDataRole(target);
+    const QStringList tables = {"Places", "Funeral"};
+    auto workstation = test::SecondSession(asData);
+    DataRoleSession pruner(target);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Nothing else may end between the workstation's question and the floor's snapshot where
+        // that snapshot is to see no later transaction ended: tried again until the server was quiet.
+        bool quiet = c.markWhileOpen;
+        QString moved;
+        QDeadlineTimer bound(60000);
+        do {
+            PruneTenMinutesOn(pruner);
+            workstation->DataVersion();  // its next question is a minute off its prune
+            DataRoleSession writer(target);
+            writer.Run("BEGIN; INSERT INTO Funeral (DeceasedName) VALUES ('Open across')");
+            AgeNewsMarks();
+            if (c.markWhileOpen)
+                pruner.Value("SELECT qor_news_prune()");
+            const QString before = NewsValue(*db, "SELECT pg_snapshot_xmax(pg_current_snapshot())");
+            moved = TablesMoved(*workstation, tables, [&] {
+                writer.Run("COMMIT");
+                if (!c.markWhileOpen) {
+                    pruner.Value("SELECT qor_news_prune()");
+                    quiet = NewsValue(*db, "SELECT pg_snapshot_xmax(seen) FROM qor_dd_news_marks ORDER BY taken DESC LIMIT 1")
+                            == before;
+                }
+                PruneTenMinutesOn(pruner);
+            });
+        } while (!quiet && !bound.hasExpired());
+        ASSERT_TRUE(quiet) << "the server never stayed quiet from a question to the next snapshot";
+        EXPECT_TRUE(moved.contains("Funeral")) << moved.toStdString();
+    }
+}
+
+// Nothing goes before its floor is ten minutes old: five minutes on, the row of a commit is kept;
+// eleven minutes on, it goes.
+TEST_F(ServerNewsTest, NothingGoesBeforeTheFloorIsTenMinutesOld)
+{
+    const ServerTarget asData = test::AsDataRole(target);
+    auto other = test::SecondSession(asData);
+    DataRoleSession pruner(target);
+    PruneTenMinutesOn(pruner);
+    PruneTenMinutesOn(pruner);
+    ASSERT_EQ(RecordRows(), "0");
+    other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
+    const auto pruneAll = [&] {
+        while (pruner.Value("SELECT qor_news_prune()") == "t") {
+        }
+    };
+    AgeNewsMarks(2);
+    pruneAll();  // takes a snapshot that sees it committed
+    AgeNewsMarks(5);
+    pruneAll();
+    EXPECT_EQ(RecordRows(), "1") << "no snapshot that sees it committed is ten minutes old yet";
+    AgeNewsMarks(6);
+    pruneAll();
+    EXPECT_EQ(RecordRows(), "0");
 }

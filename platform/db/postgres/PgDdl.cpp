@@ -382,25 +382,35 @@ QByteArray ServedTypes()
 
 // The record's rows go by the server's snapshots, never by the oldest transaction still running,
 // so that a session left open in a transaction keeps only its own rows. A prune takes a snapshot
-// at most once a minute (qor_dd_news_marks); the newest one ten minutes old becomes the floor, and
-// the rows of every transaction that had ended when it was taken go. A workstation whose last
-// snapshot does not see all of those ended takes every table as changed. The rows go in batches of
-// a bounded size along the record's key, each prune going on from where the last stopped (swept),
-// so that no read pays for a large record and none walks again over the rows an earlier batch
-// deleted; below swept, only the rows of transactions running at the floor are left, and they go
-// once a later floor sees them ended.
+// at most once a minute (qor_dd_news_marks); the newest one ten minutes old that sees ended every
+// transaction the floor sees ended becomes the floor, and the rows of every transaction that had
+// ended when it was taken go. A workstation whose last snapshot does not see all of those ended
+// takes every table as changed: as no floor sees less than the one before it, the newest answers
+// for every floor the workstation did not see. The rows go in batches of a bounded size along the
+// record's key, each prune going on from where the last stopped (swept), so that no read pays for
+// a large record and none walks again over the rows an earlier batch deleted; below swept, only
+// the rows of transactions running at the floor are left, and they go once a later floor sees them
+// ended, and those another prune held (held, below).
+//
+// A mark is a snapshot the server takes as the prune runs, stamped with the server's clock then:
+// a transaction that reads one snapshot throughout (which a session may import from another left
+// open for long) marks, moves and sweeps nothing, and when the caller's transaction began counts
+// for nothing; a mark that does not see what the floor sees never becomes the floor.
 //
 // A prune runs in its caller's transaction, which the data role may keep open as long as it
 // likes: so no prune waits for another, nor needs what another holds. The floor and the sweep's
 // progress are rows added (qor_dd_news_sweep, the newest counts), never one row written again, and
 // a prune deletes only the rows it could lock at once: one held up leaves its rows to the others,
-// and its own floor counts only once it committed with its deletions. The floor of the older form
-// (qor_dd_news_floor), which workstations of that form compare the oldest transaction of their
-// last snapshot with, stands past every transaction: they take every commit of another as news of
-// every table.
+// and its own floor counts only once it committed with its deletions. The rows it left because
+// another prune held them (which may yet undo its deletions) are named by their transactions in
+// the sweep's row (held), and each prune after tries a batch of them again, those still held going
+// to the end of the list. The floor of the older form (qor_dd_news_floor), which workstations of
+// that form compare the oldest transaction of their last snapshot with, stands past every
+// transaction: they take every commit of another as news of every table.
 QByteArray NewsPruneScript()
 {
     const QByteArray locked = " FOR UPDATE SKIP LOCKED";
+    const QByteArray batch = QByteArray::number(kNewsPrunedAtOnce);
     return "CREATE TABLE IF NOT EXISTS qor_dd_news_floor (floor xid8 NOT NULL, next_floor xid8 NOT NULL,"
            " moved timestamptz NOT NULL);"
            "DELETE FROM qor_dd_news_floor;"
@@ -413,43 +423,79 @@ QByteArray NewsPruneScript()
            // The first floor sees no transaction ended, so that nothing goes before the first ten minutes.
            "CREATE TABLE IF NOT EXISTS qor_dd_news_sweep (taken timestamptz NOT NULL, floor pg_snapshot NOT NULL,"
            " swept xid8 NOT NULL);"
+           "ALTER TABLE qor_dd_news_sweep ADD COLUMN IF NOT EXISTS held xid8[] NOT NULL DEFAULT '{}',"
+           " ADD COLUMN IF NOT EXISTS step bigint NOT NULL DEFAULT 0;"
            "CREATE INDEX IF NOT EXISTS qor_dd_news_sweep_taken ON qor_dd_news_sweep (taken, swept);"
            "INSERT INTO qor_dd_news_sweep SELECT '-infinity', '1:1:', '0' WHERE NOT EXISTS (SELECT 1 FROM qor_dd_news_sweep);"
            "REVOKE ALL ON qor_dd_news_sweep FROM PUBLIC;"
            "GRANT SELECT ON qor_dd_news_sweep TO PUBLIC;"
+           // Deletes those of the rows (candidates) whose transactions the floor (seen) sees ended
+           // that it can lock at once; answers the transactions of those it could not.
+           "CREATE OR REPLACE FUNCTION qor_news_take(candidates tid[], seen pg_snapshot) RETURNS xid8[] LANGUAGE plpgsql"
+           " SET search_path = pg_catalog, pg_temp AS $$"
+           " DECLARE gone bigint;"
+           " BEGIN"
+           "  DELETE FROM public.qor_dd_changes WHERE ctid = ANY (ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
+           "   WHERE c.ctid = ANY (candidates) AND pg_visible_in_snapshot(c.xid, seen)" + locked + "));"
+           "  GET DIAGNOSTICS gone = ROW_COUNT;"
+           "  IF gone = cardinality(candidates) THEN RETURN '{}'; END IF;"
+           "  RETURN ARRAY(SELECT DISTINCT c.xid FROM public.qor_dd_changes c WHERE c.ctid = ANY (candidates)"
+           "   AND pg_visible_in_snapshot(c.xid, seen));"
+           " END $$;"
+           "REVOKE ALL ON FUNCTION qor_news_take(tid[], pg_snapshot) FROM PUBLIC;"
            // The form that moved the floor to the oldest transaction running, which returned nothing.
            "DROP FUNCTION IF EXISTS qor_news_prune();"
            // True where rows are left for the next prune to take at once.
            "CREATE FUNCTION qor_news_prune() RETURNS boolean LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
-           " DECLARE state record; due record; upto xid8; reached xid8;"
+           " DECLARE state record; due record; upto xid8; reached xid8; moved boolean := false;"
+           "  retried xid8[]; kept xid8[]; held xid8[];"
            " BEGIN"
-           "  SELECT s.taken, s.floor, s.swept INTO state FROM public.qor_dd_news_sweep s ORDER BY s.taken DESC, s.swept DESC LIMIT 1;"
-           "  IF NOT EXISTS (SELECT 1 FROM public.qor_dd_news_marks WHERE taken > now() - interval '1 minute') THEN"
-           "   INSERT INTO public.qor_dd_news_marks (taken, seen) VALUES (now(), pg_current_snapshot());"
+           "  IF current_setting('transaction_isolation') NOT IN ('read committed', 'read uncommitted') THEN"
+           "   RETURN false;"
            "  END IF;"
+           "  SELECT s.taken, s.floor, s.swept, s.held, s.step INTO state FROM public.qor_dd_news_sweep s"
+           "   ORDER BY s.taken DESC, s.swept DESC, s.step DESC LIMIT 1;"
+           "  IF NOT EXISTS (SELECT 1 FROM public.qor_dd_news_marks WHERE taken > clock_timestamp() - interval '1 minute') THEN"
+           "   INSERT INTO public.qor_dd_news_marks (taken, seen) VALUES (clock_timestamp(), pg_current_snapshot());"
+           "  END IF;"
+           "  held := state.held[" + batch + " + 1:];"
            "  IF state.swept >= pg_snapshot_xmax(state.floor) THEN"
            "   SELECT m.taken, m.seen INTO due FROM public.qor_dd_news_marks m"
-           "    WHERE m.taken <= now() - interval '10 minutes' AND m.taken > state.taken ORDER BY m.taken DESC LIMIT 1;"
-           "   IF NOT FOUND THEN RETURN false; END IF;"
-           "   DELETE FROM public.qor_dd_changes WHERE ctid = ANY (ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
-           "    WHERE c.xid = ANY (ARRAY(SELECT pg_snapshot_xip(state.floor))) AND pg_visible_in_snapshot(c.xid, due.seen)"
-         + locked + "));"
-           "   DELETE FROM public.qor_dd_news_marks WHERE ctid = ANY (ARRAY(SELECT m.ctid FROM public.qor_dd_news_marks m"
-           "    WHERE m.taken <= due.taken" + locked + "));"
-           "   state.taken := due.taken;"
-           "   state.floor := due.seen;"
+           "    WHERE m.taken <= clock_timestamp() - interval '10 minutes' AND m.taken > state.taken"
+           "    AND pg_snapshot_xmax(m.seen) >= pg_snapshot_xmax(state.floor)"
+           "    AND NOT EXISTS (SELECT 1 FROM pg_snapshot_xip(m.seen) x WHERE pg_visible_in_snapshot(x, state.floor))"
+           "    ORDER BY m.taken DESC LIMIT 1;"
+           "   IF FOUND THEN"
+           "    held := held || public.qor_news_take(ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
+           "     WHERE c.xid = ANY (ARRAY(SELECT pg_snapshot_xip(state.floor))) AND pg_visible_in_snapshot(c.xid, due.seen)),"
+           "     due.seen);"
+           "    DELETE FROM public.qor_dd_news_marks WHERE ctid = ANY (ARRAY(SELECT m.ctid FROM public.qor_dd_news_marks m"
+           "     WHERE m.taken <= due.taken" + locked + "));"
+           "    state.taken := due.taken;"
+           "    state.floor := due.seen;"
+           "    moved := true;"
+           "   END IF;"
            "  END IF;"
-           "  SELECT c.xid INTO upto FROM public.qor_dd_changes c WHERE c.xid >= state.swept"
-           "   AND c.xid < pg_snapshot_xmax(state.floor) ORDER BY c.xid OFFSET " + QByteArray::number(kNewsPrunedAtOnce - 1)
-         + " LIMIT 1;"
-           "  reached := CASE WHEN upto IS NULL THEN pg_snapshot_xmax(state.floor) ELSE (upto::text::numeric + 1)::text::xid8 END;"
-           "  DELETE FROM public.qor_dd_changes WHERE ctid = ANY (ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
-           "   WHERE c.xid >= state.swept AND c.xid < reached AND pg_visible_in_snapshot(c.xid, state.floor)" + locked + "));"
-           "  INSERT INTO public.qor_dd_news_sweep (taken, floor, swept) VALUES (state.taken, state.floor, reached);"
+           "  retried := state.held[1:" + batch + "];"
+           "  kept := public.qor_news_take(ARRAY(SELECT c.ctid FROM public.qor_dd_changes c WHERE c.xid = ANY (retried)),"
+           "   state.floor);"
+           "  reached := state.swept;"
+           "  IF state.swept < pg_snapshot_xmax(state.floor) THEN"
+           "   SELECT c.xid INTO upto FROM public.qor_dd_changes c WHERE c.xid >= state.swept"
+           "    AND c.xid < pg_snapshot_xmax(state.floor) ORDER BY c.xid OFFSET " + batch + " - 1 LIMIT 1;"
+           "   reached := CASE WHEN upto IS NULL THEN pg_snapshot_xmax(state.floor)"
+           "    ELSE (upto::text::numeric + 1)::text::xid8 END;"
+           "   held := held || public.qor_news_take(ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
+           "    WHERE c.xid >= state.swept AND c.xid < reached AND pg_visible_in_snapshot(c.xid, state.floor)), state.floor);"
+           "  ELSIF NOT moved AND cardinality(kept) = cardinality(retried) AND cardinality(state.held) <= " + batch + " THEN"
+           "   RETURN false;"
+           "  END IF;"
+           "  INSERT INTO public.qor_dd_news_sweep (taken, floor, swept, held, step)"
+           "   VALUES (state.taken, state.floor, reached, held || kept, state.step + 1);"
            "  DELETE FROM public.qor_dd_news_sweep WHERE ctid = ANY (ARRAY(SELECT s.ctid FROM public.qor_dd_news_sweep s"
-           "   WHERE (s.taken, s.swept) < (state.taken, reached)" + locked + "));"
-           "  RETURN upto IS NOT NULL;"
+           "   WHERE (s.taken, s.swept, s.step) < (state.taken, reached, state.step + 1)" + locked + "));"
+           "  RETURN upto IS NOT NULL OR (cardinality(kept) < cardinality(retried) AND cardinality(state.held) > " + batch + ");"
            " END $$;";
 }
 
