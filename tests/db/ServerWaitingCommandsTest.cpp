@@ -31,7 +31,7 @@ public:
         return on.QueryNative("SELECT count(*) FROM pg_class WHERE relnamespace = pg_my_temp_schema() AND relkind = 'r'")
             .rows.at(0).at(0).AsInteger();
     }
-    void MakeResult(Database& on) { on.ExecuteTemporary("CREATE TABLE temp.qor_result_w AS SELECT 1 AS a"); }
+    void MakeResult(Database& on) { on.ExecuteTemporary("CREATE TABLE IF NOT EXISTS temp.qor_result_w AS SELECT 1 AS a"); }
     void LetResultGo(Database& on) { on.ExecuteTemporary("DROP TABLE IF EXISTS temp.\"qor_result_w\""); }
     void Insert(Database& on, int id) { on.ExecuteNative("INSERT INTO Places (Id, Name) VALUES (?, 'Chapel')", {Variant(id)}); }
     void ReadRefused(Database& on)
