@@ -448,6 +448,22 @@ TEST_F(ServerCounterTest, TheDocsWayBackFromUsedUpIdsWorksWithRowsPlantedAtTheEn
         << "the planted IDs are never handed out";
 }
 
+// A draw the counter refuses inside the caller's transaction fails alone, as any statement of the
+// caller's does: the transaction's statements before and after it stand and commit.
+TEST_F(ServerCounterTest, ADrawRefusedInsideATransactionFailsAlone)
+{
+    db->CreateTable(TableDef{"Notes", {test::Field("N", aftInteger)}, {}, QString()});
+    auto data = SecondSession(AsDataRole(target));
+    data->QueryNative(QStringLiteral("SELECT qor_counter_raise('nextnumber', %1)").arg(kLargestId));
+    auto workstation = SecondSession(AsDataRole(target));
+    workstation->Begin();
+    workstation->ExecuteNative("INSERT INTO Notes (N) VALUES (1)");
+    EXPECT_EQ(ServerFailure([&] { workstation->DrawAutoIncrement("NextNumber"); }).message, IdsUsedUpMessage("NextNumber"));
+    EXPECT_EQ(ServerFailure([&] { workstation->ExecuteNative("INSERT INTO Notes (N) VALUES (2)"); }).message, "");
+    EXPECT_EQ(ServerFailure([&] { workstation->Commit(); }).message, "");
+    EXPECT_EQ(data->QueryNative("SELECT count(*) FROM Notes").rows.at(0).at(0).AsInteger(), 2);
+}
+
 // A transaction that keeps the snapshot it began with, taken before another workstation's case drew
 // IDs (and before an open let those draws go), draws none: it would hand out an ID the case holds.
 // One that reads committed work draws past them.

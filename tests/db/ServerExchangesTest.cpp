@@ -19,15 +19,10 @@
 #include <memory>
 
 using namespace qor::db;
+using qor::db::test::ExchangesOf;
+using qor::db::test::TakenElsewhere;
 
 namespace {
-
-uint64_t ExchangesOf(Database& db, const std::function<void()>& work)
-{
-    const uint64_t before = db.RoundTrips();
-    work();
-    return db.RoundTrips() - before;
-}
 
 const char* const kTablesOpened[] = {"Person", "Places", "Atneed", "AnXactions", "Funeral"};
 
@@ -36,18 +31,6 @@ void OpenDefinitions(Database& db)
 {
     for (const char* table : kTablesOpened)
         ASSERT_TRUE(db.TableToOpen(table)) << table;
-}
-
-// Another workstation's try to have the table to itself, as a session of its own asks it, without
-// this process's own exclusive use (which first sends what this process's closed tables wait with).
-bool TakenElsewhere(Database& other, const char* table)
-{
-    const QString name = QString::fromLatin1(table).toLower();
-    const bool taken = other.QueryNative("SELECT pg_try_advisory_lock(1, hashtext(?))", {Variant(name)})
-                           .rows.at(0).at(0).AsBool();
-    if (taken)
-        other.QueryNative("SELECT pg_advisory_unlock(1, hashtext(?))", {Variant(name)});
-    return taken;
 }
 
 // A control that shows its data set from the first record, as a grid does whenever it is told
@@ -343,8 +326,8 @@ TEST_F(ServerExchangesTest, ALinkLostUnderARiddenBeginLeavesTheTransactionUndone
 }
 
 // A query's result let go (a drop of a table of the session's own) rides on the next exchange; in
-// a read-only snapshot, where it cannot run, it is sent at once and refused there alone, and the
-// snapshot's reads go on.
+// a read-only snapshot, where it cannot run, it waits for the snapshot's end, and the snapshot's
+// reads go on.
 TEST_F(ServerExchangesTest, AResultLetGoRidesOnTheNextExchange)
 {
     const auto exists = [&] {
@@ -365,9 +348,10 @@ TEST_F(ServerExchangesTest, AResultLetGoRidesOnTheNextExchange)
 
     db->ExecuteTemporary("CREATE TABLE temp.qor_result_t (a integer)");
     db->BeginReadSnapshot();
-    EXPECT_NE(test::ServerFailure([&] { db->ExecuteTemporary(drop); }).message, "");
+    EXPECT_EQ(test::ServerFailure([&] { db->ExecuteTemporary(drop); }).message, "");
     EXPECT_TRUE(exists()) << "the snapshot reads on";
     db->EndReadSnapshot();
+    EXPECT_FALSE(exists()) << "dropped behind the snapshot's end";
 }
 
 // A control that moves its data set to the first record when told the data set opened asks

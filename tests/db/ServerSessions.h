@@ -506,6 +506,26 @@ inline void AwaitSession(const QString& database, const QString& condition, cons
                      orElse);
 }
 
+// The exchanges the work made on the database's session.
+inline uint64_t ExchangesOf(Database& db, const std::function<void()>& work)
+{
+    const uint64_t before = db.RoundTrips();
+    work();
+    return db.RoundTrips() - before;
+}
+
+// Another workstation's try to have the table to itself, as a session of its own asks it, without
+// this process's own exclusive use (which first sends what this process's closed tables wait with).
+inline bool TakenElsewhere(Database& other, const char* table)
+{
+    const QString name = QString::fromLatin1(table).toLower();
+    const bool taken = other.QueryNative("SELECT pg_try_advisory_lock(1, hashtext(?))", {Variant(name)})
+                           .rows.at(0).at(0).AsBool();
+    if (taken)
+        other.QueryNative("SELECT pg_advisory_unlock(1, hashtext(?))", {Variant(name)});
+    return taken;
+}
+
 // Waits until no session of the workstation on database has the pid.
 inline void AwaitSessionGone(const QString& database, int pid)
 {

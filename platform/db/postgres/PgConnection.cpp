@@ -132,18 +132,8 @@ QByteArray RandomSessionMark()
 constexpr const char* kMarkSql =
     "SELECT qor_write_mark($1, $2), pg_catalog.pg_current_xact_id(), pg_catalog.pg_current_snapshot()";
 
-constexpr const char* kBegin = "BEGIN";
 constexpr const char* kStatementSavepoint = "SAVEPOINT qor_stmt";
 constexpr const char* kStatementRelease = "RELEASE qor_stmt";
-
-// The answers to expect: missing ones come empty; any more (a failed commit at the end, an
-// exchange cut short) are checked first, since they undo what the others answered.
-void CheckBeyond(std::vector<Result>& answers, size_t expected, const std::function<void(PGresult*)>& check)
-{
-    for (size_t i = expected; i < answers.size(); ++i)
-        check(answers[i].get());
-    answers.resize(expected);
-}
 
 }  // namespace
 
@@ -157,6 +147,13 @@ bool IsWrite(const QByteArray& sql)
             return true;
     }
     return text.startsWith("WITH") && (text.contains("INSERT") || text.contains("UPDATE") || text.contains("DELETE"));
+}
+
+void CheckBeyond(std::vector<Result>& answers, size_t expected, const std::function<void(PGresult*)>& check)
+{
+    for (size_t i = expected; i < answers.size(); ++i)
+        check(answers[i].get());
+    answers.resize(expected);
 }
 
 bool Succeeded(const PGresult* result)
@@ -431,27 +428,44 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
 }
 
 
-struct PgConnection::Answers {
-    std::vector<Result> results;
-    PGresult* operator[](size_t i) const { return results[i].get(); }
-};
 
 // A failed command leaves the transaction refusing every statement until the savepoint taken
 // before it is rolled back to; a command that went through is released with the savepoint.
 // Lock commands waiting for an exchange ride in front of the statement, inside its savepoint: a
 // session's lock is no part of a transaction, so what they did stays whatever becomes of it.
-PgConnection::Answers PgConnection::Exchange(const QByteArray& sql, size_t commands, const std::function<bool()>& send)
+// Outside a transaction the exchange is one implicit transaction: a failure anywhere in it undoes
+// the session commands that rode in front, which wait again.
+PgConnection::Answers PgConnection::Exchange(const QByteArray& sql, size_t commands, const std::function<bool()>& send,
+                                             const std::function<void(const Answers&, size_t first)>& seen)
 {
     const bool guard = Guarding();
-    const std::vector<QByteArray> controls = TakeWaitingControls();
-    const std::vector<LockCommand> locks = TakeLockCommands();
+    const bool outside = depth_ == 0;
+    const std::vector<QByteArray> front = TakeFront();
+    const std::vector<PgWaitingCommands::LockCommand> locks = waiting_.TakeLocks();
     Answers exchanged{Pipelined(conn_, Awaiting(), [&] {
-        return SendControls(controls) && (!guard || SendCommand(conn_, kStatementSavepoint)) && SendLockCommands(locks)
-            && send() && (!guard || SendCommand(conn_, kStatementRelease));
+        return PgWaitingCommands::Send(conn_, front) && (!guard || SendCommand(conn_, kStatementSavepoint))
+            && PgWaitingCommands::SendLocks(conn_, locks) && send() && (!guard || SendCommand(conn_, kStatementRelease));
     })};
     CountExchange();
-    NoteLockAnswers(locks, exchanged, controls.size() + (guard ? 1 : 0));
-    CheckControls(controls, exchanged);
+    const size_t first = front.size() + (guard ? 1 : 0);
+    waiting_.LockAnswers(locks, exchanged.results, first);
+    const std::vector<bool> refused = PgWaitingCommands::RefusedItself(front.size(), exchanged.results, 0);
+    try {
+        if (seen)
+            seen(exchanged, first);
+        CheckExchange(sql, commands, guard, front, exchanged);
+    } catch (...) {
+        if (outside)
+            waiting_.SessionUndone(front, refused);
+        throw;
+    }
+    return exchanged;
+}
+
+void PgConnection::CheckExchange(const QByteArray& sql, size_t commands, bool guard, const std::vector<QByteArray>& front,
+                                 Answers& exchanged)
+{
+    CheckControls(front, exchanged);
     std::vector<Result>& answers = exchanged.results;
     CheckBeyond(answers, commands + (guard ? 2 : 0), [&](PGresult* answer) { CheckResult(answer, sql); });
     if (guard) {
@@ -468,47 +482,11 @@ PgConnection::Answers PgConnection::Exchange(const QByteArray& sql, size_t comma
     }
     for (const Result& answer : answers)
         CheckResult(answer.get(), sql);
-    return Answers{std::move(answers)};
 }
 
-std::vector<PgConnection::LockCommand> PgConnection::TakeLockCommands()
+std::vector<QByteArray> PgConnection::TakeFront()
 {
-    std::vector<LockCommand> commands = std::exchange(waitingReleases_, {});
-    for (const int handle : std::exchange(waitingTakes_, {})) {
-        const auto held = heldLocks_.constFind(handle);
-        if (held == heldLocks_.constEnd())
-            continue;
-        const HeldLock& lock = *held;
-        std::vector<QByteArray> values;
-        for (const Variant& value : lock.params)
-            values.push_back(value.AsString().toUtf8());
-        commands.push_back({NumberedParameters(lock.take), std::move(values), handle});
-    }
-    return commands;
-}
-
-bool PgConnection::SendLockCommands(const std::vector<LockCommand>& commands)
-{
-    for (const LockCommand& command : commands) {
-        std::vector<const char*> values;
-        for (const QByteArray& value : command.values)
-            values.push_back(value.constData());
-        if (PQsendQueryParams(conn_, command.sql.constData(), static_cast<int>(values.size()), nullptr, values.data(),
-                              nullptr, nullptr, 0) != 1)
-            return false;
-    }
-    return true;
-}
-
-std::vector<QByteArray> PgConnection::TakeWaitingControls()
-{
-    return std::exchange(waitingControls_, {});
-}
-
-bool PgConnection::SendControls(const std::vector<QByteArray>& controls)
-{
-    return std::all_of(controls.begin(), controls.end(),
-                       [&](const QByteArray& control) { return SendCommand(conn_, control.constData()); });
+    return depth_ == 0 ? waiting_.TakeSessionCommands() : waiting_.TakeControls();
 }
 
 // Their answers come first; a control that failed fails the exchange, as it would have failed on
@@ -518,15 +496,14 @@ void PgConnection::CheckControls(const std::vector<QByteArray>& controls, Answer
     std::vector<Result>& results = answers.results;
     for (size_t i = 0; i < controls.size(); ++i)
         CheckResult(i < results.size() ? results[i].get() : nullptr, controls[i]);
-    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(controls.size()));
+    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(std::min(controls.size(), results.size())));
 }
 
 // A text of statements carries the waiting controls in front of it.
 QByteArray PgConnection::WithWaitingControls(const QByteArray& script)
 {
-    const std::vector<QByteArray> controls = TakeWaitingControls();
     QByteArray text;
-    for (const QByteArray& control : controls)
+    for (const QByteArray& control : TakeFront())
         text += control + ";\n";
     return text + script;
 }
@@ -542,36 +519,9 @@ void PgConnection::SendWaitingControls()
     CheckResult(done.get(), text);
 }
 
-// Their answers, which stand at the place at among the answers, are taken out of them.
-void PgConnection::NoteLockAnswers(const std::vector<LockCommand>& commands, Answers& answers, size_t at)
-{
-    std::vector<Result>& results = answers.results;
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const LockCommand& command = commands[i];
-        const PGresult* answer = at + i < results.size() ? results[at + i].get() : nullptr;
-        const bool ran = answer && PQresultStatus(answer) == PGRES_TUPLES_OK && PQntuples(answer) == 1;
-        const auto held = command.take ? heldLocks_.find(command.take) : heldLocks_.end();
-        if (!ran) {
-            if (!command.take)
-                waitingReleases_.push_back(command);
-            else if (held != heldLocks_.end())
-                waitingTakes_.push_back(command.take);
-        } else if (held != heldLocks_.end()) {
-            held->waiting = false;
-            if (qstrcmp(PQgetvalue(answer, 0, 0), "t") != 0) {
-                refusedTakes_.insert(command.take, held->refusal);
-                heldLocks_.erase(held);
-            }
-        }
-    }
-    const size_t end = std::min(results.size(), at + commands.size());
-    if (end > at)
-        results.erase(results.begin() + static_cast<std::ptrdiff_t>(at), results.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
 void PgConnection::SendWaitingLocks()
 {
-    if (waitingReleases_.empty() && waitingTakes_.empty())
+    if (!waiting_.LocksWait())
         return;
     try {
         EnsureLink();
@@ -584,16 +534,12 @@ void PgConnection::SendWaitingLocks()
 void PgConnection::TakeWaitingLocks()
 {
     const std::lock_guard use(use_);
-    if (!waitingTakes_.empty()) {
+    if (const QByteArray take = waiting_.FirstWaitingTake(); !take.isEmpty()) {
         EnsureLink();
-        const QByteArray take = heldLocks_.value(waitingTakes_.front()).take;
         Exchange(take, 0, [] { return true; });
     }
-    if (refusedTakes_.isEmpty())
-        return;
-    const QString refusal = refusedTakes_.begin().value();
-    refusedTakes_.clear();
-    throw EADSDatabaseError(refusal, EADSDatabaseError::TableLocked);
+    if (const std::optional<QString> refusal = waiting_.TakeRefusal())
+        throw EADSDatabaseError(*refusal, EADSDatabaseError::TableLocked);
 }
 
 // A link that is gone is left for the check of the failed statement to report.
@@ -927,6 +873,15 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
             followerValues.push_back(value.constData());
     }
     const int64_t number = marked ? ++marksSent_ : 0;
+    // A statement made is kept from the moment the server has it, whatever becomes of its run: a
+    // run refused would otherwise leave it on the server unknown here, and the next try make another.
+    const auto keepMade = [&](const Answers& raw, size_t first) {
+        if (making && first + 1 < raw.results.size() && Succeeded(raw[first]) && Succeeded(raw[first + 1])) {
+            making->paramTypes.clear();
+            TakeDescription(*making, raw[first + 1]);
+            prepared_.insert(text, *making);
+        }
+    };
     Answers answers;
     try {
         answers = Exchange(text, (making ? 2 : 0) + (marked ? 1 : 0) + (rider ? 1 : 0) + (follower ? 2 : 1), [&] {
@@ -938,7 +893,7 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
                 && (!follower || PQsendQueryParams(conn_, follower->sql.constData(),
                                                    static_cast<int>(followerValues.size()), nullptr,
                                                    followerValues.data(), nullptr, nullptr, 0) == 1);
-        });
+        }, keepMade);
     } catch (const EADSDatabaseError&) {
         if (!marked || PQstatus(conn_) == CONNECTION_OK)
             throw;
@@ -949,15 +904,10 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
         storedUnread_ = outcome.unread;
         return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
     }
-    if (making) {
-        making->paramTypes.clear();
-        TakeDescription(*making, answers[1]);
+    if (making)
         answers.results.erase(answers.results.begin(), answers.results.begin() + 2);
-    }
     if (described)
-        *described = making ? &*prepared_.insert(text, *making) : &statement;
-    else if (making)
-        prepared_.insert(text, *making);
+        *described = making ? &*prepared_.constFind(text) : &statement;
     if (follower && follower->done)
         follower->done();
     if (marked)
@@ -1088,11 +1038,22 @@ int PgConnection::RunScript(const QByteArray& sql)
     if (alone)
         SendWaitingControls();
     const bool ownAsked = depth_ == 0 && !alone;
-    const QByteArray text = WithWaitingControls(sql);
+    const bool outside = depth_ == 0;
+    const std::vector<QByteArray> front = TakeFront();
+    QByteArray text;
+    for (const QByteArray& command : front)
+        text += command + ";\n";
+    text += sql;
     Result result(Exec((ownAsked ? text + "\n;SELECT pg_catalog.pg_current_xact_id_if_assigned()::text" : text).constData(),
                        ownAsked ? &ownTransaction_ : nullptr));
     CountExchange();
-    CheckResult(result.get(), sql);
+    try {
+        CheckResult(result.get(), sql);
+    } catch (...) {
+        if (outside)
+            waiting_.SessionUndone(front, {});  // one implicit transaction with the text's
+        throw;
+    }
     if (ownAsked && !ownTransaction_.isEmpty())
         markedNews_.push_back({ownTransaction_.toULongLong(), QByteArray()});
     return QByteArray(PQcmdTuples(result.get())).toInt();
@@ -1180,13 +1141,13 @@ std::vector<std::optional<PgConnection::TextRows>> PgConnection::AskTogether(con
     std::vector<std::optional<TextRows>> replies(questions.size());
     if (lost_ || !conn_ || PQstatus(conn_) != CONNECTION_OK)
         return replies;
-    const std::vector<LockCommand> locks = TakeLockCommands();
+    const std::vector<PgWaitingCommands::LockCommand> locks = waiting_.TakeLocks();
     Answers exchanged{Pipelined(conn_, Awaiting(), [&] {
-        return SendLockCommands(locks)
+        return PgWaitingCommands::SendLocks(conn_, locks)
             && std::all_of(questions.begin(), questions.end(), [&](const Question& q) { return SendRider(q); });
     })};
     CountExchange();
-    NoteLockAnswers(locks, exchanged, 0);
+    waiting_.LockAnswers(locks, exchanged.results, 0);
     const std::vector<Result>& answers = exchanged.results;
     if (answers.size() > questions.size())
         return replies;
@@ -1209,198 +1170,6 @@ void PgConnection::NoteMarkedNews(const PGresult* mark)
     const uint64_t transaction = QByteArray(PQgetvalue(mark, 0, 1)).toULongLong(&read);
     if (read)
         markedNews_.push_back({transaction, QByteArray(PQgetvalue(mark, 0, 2))});
-}
-
-// Transaction control is never guarded: it is what the guard's savepoints stand inside.
-void PgConnection::Control(const QByteArray& sql)
-{
-    EnsureLink();
-    RunScript(sql);
-}
-
-// A transaction's begin, and a nested transaction's savepoint, cost no exchange of their own:
-// they ride in front of the first statement inside. A link lost there is lost inside the
-// transaction, which the caller hears was undone, as after any statement of it. In a transaction
-// that a failed statement stopped, a savepoint is sent at once and fails, as it would have.
-void PgConnection::Begin()
-{
-    const std::lock_guard use(use_);
-    const QByteArray savepoint = "SAVEPOINT qor_sp" + QByteArray::number(depth_);
-    if (depth_ == 0) {
-        EnsureLink();
-        waitingControls_.push_back(kBegin);
-        readOnly_ = false;
-    } else if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
-        Control(savepoint);
-    } else {
-        EnsureLink();
-        waitingControls_.push_back(savepoint);
-    }
-    ++depth_;
-}
-
-// The server takes a transaction's snapshot at its first statement, so one follows in the same
-// exchange.
-void PgConnection::BeginRead()
-{
-    const std::lock_guard use(use_);
-    if (depth_ > 0) {
-        Begin();
-        return;
-    }
-    try {
-        ExecuteScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1");
-    } catch (...) {
-        // The begin may have gone through where the read did not: no transaction stays open.
-        if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
-            Result rolledBack(Exec("ROLLBACK"));
-            CountExchange();
-        }
-        throw;
-    }
-    ++depth_;
-    readOnly_ = true;
-}
-
-void PgConnection::Commit()
-{
-    const std::lock_guard use(use_);
-    if (depth_ == 0)
-        throw EADSDatabaseError(QStringLiteral("Commit without a transaction."), EADSDatabaseError::Other);
-    if (lost_)
-        RaiseLinkLost();  // the caller's rollback closes the transaction, as after any failed commit
-    // After a failed statement that no savepoint undid, the server takes COMMIT for ROLLBACK and
-    // calls it done; the caller must hear that nothing was committed.
-    if (depth_ == 1 && PQtransactionStatus(conn_) == PQTRANS_INERROR)
-        throw EADSDatabaseError(QStringLiteral("Nothing was committed: a statement of the transaction failed, and the "
-                                               "database server %1 rolled the transaction back.").arg(target_.Display()),
-                                EADSDatabaseError::Other);
-    if (depth_ > 1 && PQtransactionStatus(conn_) != PQTRANS_INERROR) {
-        ReleaseWithNext("qor_sp" + QByteArray::number(depth_ - 1));
-        --depth_;
-        return;
-    }
-    // A read-only transaction stores nothing to find out about, and could not store the mark.
-    if (depth_ > 1 || !marksWrites_ || readOnly_) {
-        Control(depth_ == 1 ? QByteArray("COMMIT") : "RELEASE qor_sp" + QByteArray::number(depth_ - 1));
-        --depth_;
-        if (depth_ == 0)
-            SendWaitingLocks();
-        return;
-    }
-    CommitMarked();
-}
-
-// The commit carries the connection's next mark in the same exchange. Where its answer is lost, a
-// new session tells whether it went through: a commit stored is one made; otherwise the caller
-// hears that the transaction was undone (or, where that cannot be told, that it may have been
-// saved), and its rollback closes the transaction on this side.
-void PgConnection::CommitMarked()
-{
-    EnsureLink();
-    const int64_t number = ++marksSent_;
-    const std::optional<Rider> rider = std::exchange(rider_, std::nullopt);
-    const std::vector<QByteArray> controls = TakeWaitingControls();
-    const std::vector<LockCommand> locks = TakeLockCommands();
-    Answers exchanged{Pipelined(conn_, Awaiting(), [&] {
-        return SendControls(controls) && SendLockCommands(locks) && SendMark(number) && (!rider || SendRider(*rider))
-            && SendCommand(conn_, "COMMIT");
-    })};
-    CountExchange();
-    NoteLockAnswers(locks, exchanged, controls.size());
-    std::vector<Result>& answers = exchanged.results;
-    if (PQstatus(conn_) == CONNECTION_OK) {
-        CheckControls(controls, exchanged);
-        CheckBeyond(answers, rider ? 3 : 2, [&](PGresult* answer) { CheckResult(answer, "COMMIT"); });
-        for (const Result& answer : answers)
-            CheckResult(answer.get(), "COMMIT");
-        NoteMarkedNews(answers.front().get());
-        if (rider)
-            KeepRiddenAnswer(answers.at(1).get());
-        --depth_;
-        return;
-    }
-    const WriteOutcome outcome = FindOutWrite(number, nullptr);
-    if (outcome.written == Written::Stored) {
-        --depth_;
-        return;
-    }
-    RaiseLinkLost(QByteArray(), outcome.written == Written::NotStored ? Written::Unasked : Written::Unknown);
-}
-
-// A savepoint that nothing ran in is dropped unsent; else its release rides in front of the next
-// exchange.
-void PgConnection::ReleaseWithNext(const QByteArray& savepoint)
-{
-    if (!waitingControls_.empty() && waitingControls_.back() == "SAVEPOINT " + savepoint)
-        waitingControls_.pop_back();
-    else
-        waitingControls_.push_back("RELEASE " + savepoint);
-}
-
-// A command that fails only where it cannot run (a transaction that a failed statement stopped,
-// or a read-only one) is sent at once there, and fails as it would have.
-void PgConnection::RunWithNext(const QByteArray& sql)
-{
-    const std::lock_guard use(use_);
-    if ((depth_ > 0 && readOnly_) || (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR)) {
-        ExecuteScript(sql);
-        return;
-    }
-    RefuseNulCharacter(sql);
-    EnsureLink();
-    waitingControls_.push_back(sql);
-}
-
-void PgConnection::Rollback()
-{
-    const std::lock_guard use(use_);
-    if (depth_ == 0)
-        throw EADSDatabaseError(QStringLiteral("Rollback without a transaction."), EADSDatabaseError::Other);
-    --depth_;
-    // A transaction whose begin still waits has nothing on the server to undo; what waited in
-    // front of it stays for the next exchange.
-    if (depth_ == 0 && !lost_) {
-        const auto begin = std::find(waitingControls_.begin(), waitingControls_.end(), QByteArray(kBegin));
-        if (begin != waitingControls_.end()) {
-            waitingControls_.erase(begin, waitingControls_.end());
-            SendWaitingLocks();
-            return;
-        }
-    }
-    if (depth_ == 0)
-        waitingControls_.clear();  // the rollback ends what they stood in
-    if (lost_ || PQstatus(conn_) != CONNECTION_OK) {
-        // The server rolled the whole transaction back as the session ended, or does once the
-        // old session is ended.
-        lost_ = depth_ > 0;
-        if (depth_ == 0 && PQstatus(conn_) != CONNECTION_OK)
-            ResumeAfterLostTransaction();
-        return;
-    }
-    if (depth_ == 0) {
-        Control("ROLLBACK");
-        SendWaitingLocks();
-    } else {
-        const QByteArray name = "qor_sp" + QByteArray::number(depth_);
-        if (!waitingControls_.empty() && waitingControls_.back() == "SAVEPOINT " + name) {
-            waitingControls_.pop_back();  // nothing ran inside it
-            return;
-        }
-        Control("ROLLBACK TO " + name + "; RELEASE " + name);
-    }
-}
-
-// A link lost on this side alone leaves the old session on the server in the transaction just
-// undone here, holding what it took (an ID counter's row, a number series, records) for every
-// other workstation to wait on: a new session ends it now, not at this workstation's next
-// statement. One try; where the server cannot be reached, the next statement tries again and says
-// so.
-void PgConnection::InTransaction(const std::function<void()>& work)
-{
-    const std::lock_guard use(use_);
-    const StatementScope whole(*this, false);
-    RunInTransaction(*this, work);
 }
 
 }  // namespace qor::db::postgres

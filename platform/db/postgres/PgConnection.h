@@ -18,6 +18,7 @@
 #include "platform/db/ServerTarget.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/postgres/PgConnectionUse.h"
+#include "platform/db/postgres/PgWaitingCommands.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -93,8 +94,8 @@ public:
     // changed.
     int ExecuteScript(const QByteArray& sql);
     // A statement without parameters or rows, which cannot fail where it runs (a drop of a table
-    // of this session's own IF EXISTS), that rides in front of the next exchange, as a savepoint
-    // does; inside a transaction it is part of it.
+    // of this session's own IF EXISTS), that belongs to no transaction: it rides in front of the
+    // next exchange outside one, or behind the end of the one that is open (PgWaitingCommands).
     void RunWithNext(const QByteArray& sql);
     // The statement as the server describes it, prepared and kept.
     const PreparedStatement& Describe(const QByteArray& sql);
@@ -295,30 +296,23 @@ private:
     // Commands that send queues in pipeline mode, answered in one exchange (between a savepoint
     // and its release when guarding); their answers in order, each checked.
     struct Answers;
-    Answers Exchange(const QByteArray& sql, size_t commands, const std::function<bool()>& send);
-    // Lock takes and releases waiting for an exchange to ride in front of (HoldLockWithNext,
-    // ReleaseLockWithNext): taken out to be sent, and what their answers tell noted; those that
-    // did not run wait for the next exchange.
-    struct LockCommand {
-        QByteArray sql;
-        std::vector<QByteArray> values;
-        int take = 0;  // the handle of a take; 0 for a release
-    };
-    std::vector<LockCommand> TakeLockCommands();
+    // seen is shown the answers before any is checked, with the place of the first of the commands.
+    Answers Exchange(const QByteArray& sql, size_t commands, const std::function<bool()>& send,
+                     const std::function<void(const Answers&, size_t first)>& seen = {});
+    void CheckExchange(const QByteArray& sql, size_t commands, bool guard, const std::vector<QByteArray>& front,
+                       Answers& exchanged);
     // Sends the waiting lock commands in an exchange of their own; a session that is gone holds
     // no locks any more.
     void SendWaitingLocks();
-    // A nested transaction's savepoint and its release wait for the next exchange, in front of
-    // which they ride in order (see Begin and Commit); a savepoint that nothing ran in is never
-    // sent.
-    std::vector<QByteArray> TakeWaitingControls();
-    bool SendControls(const std::vector<QByteArray>& controls);
+    // The commands that ride in front of an exchange: a transaction's controls inside one, the
+    // session commands outside one (see PgWaitingCommands).
+    std::vector<QByteArray> TakeFront();
     void CheckControls(const std::vector<QByteArray>& controls, Answers& answers);
     QByteArray WithWaitingControls(const QByteArray& script);
     void SendWaitingControls();
-    void ReleaseWithNext(const QByteArray& savepoint);
-    bool SendLockCommands(const std::vector<LockCommand>& commands);
-    void NoteLockAnswers(const std::vector<LockCommand>& commands, Answers& answers, size_t at);
+    // The outermost transaction's end (COMMIT or ROLLBACK), with the controls waiting in front of
+    // a commit and the lock and session commands behind it.
+    void EndTransaction(const QByteArray& end);
     int RunScript(const QByteArray& sql);
     int RunGuardedScript(const QByteArray& sql);
     void UndoStatement();
@@ -326,7 +320,7 @@ private:
     void EnsureLink();
     bool SessionEnded();
     // A new session takes again what the old one held for the caller; false
-    // where another workstation took something meanwhile (locksLost_).
+    // where another workstation took something meanwhile (PgWaitingCommands::LocksLost).
     bool ResumeSession();
     bool TakeHeldLocksAgain();
     void ResumeAfterLostTransaction();
@@ -349,19 +343,7 @@ private:
     QByteArray newSessionStart_;   // as the newest session's first exchange told it (see TakeOver)
     bool oldSessionLeft_ = false;  // the session before it could not be ended, and may still hold what it took
     bool guarded_ = false;  // statements are the caller's: each fails alone (StatementScope)
-    struct HeldLock {
-        QByteArray take;
-        std::vector<Variant> params;
-        QString refusal;       // told where a take with the next exchange is refused
-        bool waiting = false;  // not taken yet
-    };
-    QHash<int, HeldLock> heldLocks_;
-    std::vector<int> waitingTakes_;                  // in the order they were asked for
-    std::vector<LockCommand> waitingReleases_;
-    std::vector<QByteArray> waitingControls_;
-    QHash<int, QString> refusedTakes_;               // not told yet
-    int nextLock_ = 0;
-    bool locksLost_ = false;  // a new session could not take every held lock again
+    PgWaitingCommands waiting_;
     uint64_t roundTrips_ = 0;
     std::function<void()> afterReconnect_;
     TableLookup messageNames_;

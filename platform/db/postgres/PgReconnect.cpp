@@ -105,7 +105,7 @@ void PgConnection::EnsureLink()
     if (lost_)
         RaiseLinkLost();
     if (!SessionEnded()) {
-        if (locksLost_)
+        if (waiting_.LocksLost())
             RaiseLinkLost();
         return;
     }
@@ -136,18 +136,25 @@ bool PgConnection::ResumeSession()
     return true;
 }
 
+// What waited for an exchange was the old session's: the new one holds nothing to let go, and
+// takes here every lock held for the caller, those whose take waited too, in one exchange.
 bool PgConnection::TakeHeldLocksAgain()
 {
-    locksLost_ = false;
-    // What waited for an exchange was the old session's: the new one holds nothing to let go,
-    // and takes here every lock held for the caller, those whose take waited too.
-    waitingReleases_.clear();
-    waitingTakes_.clear();
-    for (HeldLock& lock : heldLocks_)
-        lock.waiting = false;
-    for (const HeldLock& lock : std::as_const(heldLocks_)) {
-        const ResultSet granted = Query(lock.take, lock.params, false, false);
-        if (granted.rows.empty() || granted.rows[0][0].AsInteger() == 0) {
+    waiting_.NewSession();
+    std::vector<Question> takes;
+    for (const PgWaitingCommands::HeldTake& lock : waiting_.HeldTakes()) {
+        Question take{NumberedParameters(lock.take), {}};
+        for (const Variant& value : lock.params)
+            take.values.emplace_back(value.AsString().toUtf8());
+        takes.push_back(std::move(take));
+    }
+    if (takes.empty())
+        return true;
+    const std::vector<std::optional<TextRows>> granted = AskTogether(takes);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        RaiseLinkLost();
+    for (const std::optional<TextRows>& answer : granted) {
+        if (!answer || answer->size() != 1 || answer->front().front() != "t") {
             // Another holds it now: this session lets go of those it took again. The session
             // closed for that is not left behind.
             const bool oldSessionLeft = oldSessionLeft_;
@@ -158,7 +165,7 @@ bool PgConnection::TakeHeldLocksAgain()
             if (SetBackEnvironmentSettings())
                 TakeOver(before);
             oldSessionLeft_ = oldSessionLeft;
-            locksLost_ = true;
+            waiting_.SetLocksLost();
             return false;
         }
     }
@@ -167,36 +174,18 @@ bool PgConnection::TakeHeldLocksAgain()
 
 int PgConnection::HoldLock(const QByteArray& take, const std::vector<Variant>& params)
 {
-    heldLocks_.insert(++nextLock_, HeldLock{take, params, QString(), false});
-    return nextLock_;
+    return waiting_.Hold(take, params, false, QString());
 }
 
 int PgConnection::HoldLockWithNext(const QByteArray& take, const std::vector<Variant>& params, const QString& refusal)
 {
-    heldLocks_.insert(++nextLock_, HeldLock{take, params, refusal, true});
-    waitingTakes_.push_back(nextLock_);
-    return nextLock_;
+    return waiting_.Hold(take, params, true, refusal);
 }
 
 bool PgConnection::ReleaseLockWithNext(int handle, const QByteArray& release, const std::vector<Variant>& params)
 {
     const std::lock_guard use(use_);
-    refusedTakes_.remove(handle);
-    const auto held = heldLocks_.constFind(handle);
-    if (held == heldLocks_.constEnd())
-        return false;
-    const bool waiting = held->waiting;
-    if (!ReleaseLock(handle))
-        return false;
-    if (waiting) {
-        waitingTakes_.erase(std::remove(waitingTakes_.begin(), waitingTakes_.end(), handle), waitingTakes_.end());
-        return false;
-    }
-    std::vector<QByteArray> values;
-    for (const Variant& value : params)
-        values.push_back(value.AsString().toUtf8());
-    waitingReleases_.push_back({NumberedParameters(release), std::move(values), 0});
-    return depth_ == 0;
+    return waiting_.ReleaseWithNext(handle, release, params) && depth_ == 0;
 }
 
 bool PgConnection::SendWaitingReleases()
@@ -205,18 +194,14 @@ bool PgConnection::SendWaitingReleases()
     if (!use.owns_lock() || use_.Holds() > 1)
         return false;
     // Inside a transaction they go with its next exchange, at the latest its end.
-    if (depth_ == 0 && !waitingReleases_.empty())
+    if (depth_ == 0 && waiting_.ReleasesWait())
         SendWaitingLocks();
     return true;
 }
 
 bool PgConnection::ReleaseLock(int handle)
 {
-    heldLocks_.remove(handle);
-    const bool held = !locksLost_;
-    if (heldLocks_.isEmpty())
-        locksLost_ = false;
-    return held;
+    return waiting_.Release(handle);
 }
 
 // Who holds what this workstation held open: another workstation, or this workstation's earlier
@@ -238,7 +223,8 @@ void PgConnection::RaiseLinkLost(const QByteArray& sql, Written inFlight)
     const QString server = target_.Display();
     QString held = LocksLostText();
     held[0] = held[0].toUpper();
-    const QString reopen = locksLost_ ? QStringLiteral(" %1: close the open tables and open them again.").arg(held)
+    const bool locksLost = waiting_.LocksLost();
+    const QString reopen = locksLost ? QStringLiteral(" %1: close the open tables and open them again.").arg(held)
                                       : QString();
     QString message;
     if (depth_ > 0 && inFlight == Written::Unknown)
@@ -251,11 +237,11 @@ void PgConnection::RaiseLinkLost(const QByteArray& sql, Written inFlight)
     else if (IsWrite(sql) && inFlight == Written::NotStored)
         message = QStringLiteral("The connection to the database server %1 was lost while a change was being stored; "
                                  "the change was not saved.").arg(server)
-                + (locksLost_ ? reopen : QStringLiteral(" It can be entered again."));
+                + (locksLost ? reopen : QStringLiteral(" It can be entered again."));
     else if (IsWrite(sql))
         message = QStringLiteral("The connection to the database server %1 was lost while a change was being stored; "
                                  "it may have been saved. Look for it before entering it again.").arg(server) + reopen;
-    else if (locksLost_)
+    else if (locksLost)
         message = QStringLiteral("The connection to the database server %1 was lost, and %2; nothing was changed. "
                                  "Close the open tables and open them again.").arg(server, LocksLostText());
     else
