@@ -63,6 +63,20 @@ private:
 
 SlowPrinterDevice* device = nullptr;
 
+void ShowAndHide(QDialog& dialog)
+{
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.hide();
+}
+
+// The questions asked per opening, and the peak memory.
+void ReportOpenings(benchmark::State& state, int opened)
+{
+    state.counters["printer_queries"] = double(device->queries) / std::max(1, opened);
+    qor::bench::ReportPeak(state);
+}
+
 void PrinterDialogOpenOurs(benchmark::State& state)
 {
     device->waitMs = int(state.range(0));
@@ -74,13 +88,10 @@ void PrinterDialogOpenOurs(benchmark::State& state)
         TQORPrinterDialog dialog;
         dialog.SetReportSystem(&engine);
         dialog.SetReportName(QStringLiteral("Places"));
-        dialog.show();
-        QCoreApplication::processEvents();
-        dialog.hide();
+        ShowAndHide(dialog);
         ++opened;
     }
-    state.counters["printer_queries"] = double(device->queries) / std::max(1, opened);
-    qor::bench::ReportPeak(state);
+    ReportOpenings(state, opened);
 }
 
 // As many labels, combos, spin boxes, radio and check boxes and buttons as the dialog has, and
@@ -115,13 +126,10 @@ void PrinterDialogOpenRaw(benchmark::State& state)
             (new QCheckBox(QStringLiteral("Option %1").arg(i), &dialog))->setChecked(duplex);
         for (int i = 0; i < 7; ++i)
             new QPushButton(QStringLiteral("Button %1").arg(i), &dialog);
-        dialog.show();
-        QCoreApplication::processEvents();
-        dialog.hide();
+        ShowAndHide(dialog);
         ++opened;
     }
-    state.counters["printer_queries"] = double(device->queries) / std::max(1, opened);
-    qor::bench::ReportPeak(state);
+    ReportOpenings(state, opened);
 }
 
 }  // namespace

@@ -768,7 +768,9 @@ TEST_F(DataEditDialog, OnlyOkStoresWhatWasTyped) {
             EXPECT_EQ(table->State(), dsBrowse);
             EXPECT_EQ(element->TTFont()->Size(), way.stores ? size + 2 : size);
             EXPECT_EQ(TDoc::DocumentChanged, way.stores);
-            if (!user) EXPECT_EQ(element->ToBePrinted(), !way.stores);
+            if (!user) {
+                EXPECT_EQ(element->ToBePrinted(), !way.stores);
+            }
         }
     }
 }

@@ -559,7 +559,9 @@ TEST_F(PrinterDialogTest, EscapeAndEnterInAComboReachTheDialog)
                       qor::test::PressKey(*shown.PaperCombo, key);
                   }),
                   result);
-        if (result == mrCancel) EXPECT_EQ(InstallTree::Read(SettingsPath()).toUtf8(), before);
+        if (result == mrCancel) {
+            EXPECT_EQ(InstallTree::Read(SettingsPath()).toUtf8(), before);
+        }
     }
     EXPECT_NE(Setting("Places", "PaperCombo.Text"), "<missing>") << "O&K saved the section";
 }
