@@ -741,6 +741,7 @@ TEST_F(ServerNewsTest, NoSnapshotTheDataRoleChoseMovesTheFloorBackOrHidesACommit
         DataRoleSession pruner(target);
         DataRoleSession exporter(target);
         PruneTenMinutesOn(pruner);
+        AgeNewsMarks(2);  // what the exported snapshot sees of the marks: none in the last minute
         const QString exported = exporter.Value("BEGIN ISOLATION LEVEL REPEATABLE READ; SELECT pg_export_snapshot()");
         const QString old = exporter.Value("SELECT pg_current_snapshot()");
         ASSERT_FALSE(exported.isEmpty());
@@ -749,6 +750,7 @@ TEST_F(ServerNewsTest, NoSnapshotTheDataRoleChoseMovesTheFloorBackOrHidesACommit
             PruneTenMinutesOn(pruner);  // takes a snapshot that sees it committed
             PruneTenMinutesOn(pruner);  // whose floor takes its row
             const QString newer = FloorAndSwept();
+            AgeNewsMarks(2);  // the next prune takes a snapshot
             if (c.imported) {
                 DataRoleSession importer(target);
                 importer.Run(("BEGIN ISOLATION LEVEL REPEATABLE READ; SET TRANSACTION SNAPSHOT '" + exported + "'").toUtf8());
@@ -839,8 +841,10 @@ TEST_F(ServerNewsTest, AWriterOpenWhileAWorkstationAskedIsToldToItAfterAnAgedPru
     struct Case {
         const char* name;
         bool markWhileOpen;
+        const char* moved;  // its table alone, or every table
     };
-    const Case cases[] = {{"the floor taken while it ran", true}, {"the floor taken after it committed", false}};
+    const Case cases[] = {{"the floor taken while it ran", true, "Funeral"},
+                          {"the floor taken after it committed", false, "Places,Funeral"}};
     const ServerTarget asData = test::AsDataRole(target);
     const QStringList tables = {"Places", "Funeral"};
     auto workstation = test::SecondSession(asData);
@@ -872,7 +876,7 @@ TEST_F(ServerNewsTest, AWriterOpenWhileAWorkstationAskedIsToldToItAfterAnAgedPru
             });
         } while (!quiet && !bound.hasExpired());
         ASSERT_TRUE(quiet) << "the server never stayed quiet from a question to the next snapshot";
-        EXPECT_TRUE(moved.contains("Funeral")) << moved.toStdString();
+        EXPECT_EQ(moved, c.moved);
     }
 }
 
