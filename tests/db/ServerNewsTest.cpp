@@ -691,6 +691,8 @@ TEST_F(ServerNewsTest, AnOlderCatalogueGetsTheRecordAtTheAdministratorsOpen)
                               " DROP TABLE qor_dd_changes, qor_dd_news_sweep, qor_dd_news_marks, qor_dd_news_floor"},
         {"a record whose floor is the oldest transaction running", "DROP TABLE qor_dd_news_sweep, qor_dd_news_marks"},
         {"a table that leaves no record", "DROP TRIGGER \"places$news\" ON places; DROP TRIGGER \"places$newsall\" ON places"},
+        {"a sweep that keeps no list of the rows it left to others",
+         "ALTER TABLE qor_dd_news_sweep DROP COLUMN held, DROP COLUMN step"},
     };
     const QStringList tables = {"Places", "Funeral"};
     for (const Case& c : cases) {
@@ -708,6 +710,7 @@ TEST_F(ServerNewsTest, AnOlderCatalogueGetsTheRecordAtTheAdministratorsOpen)
             EXPECT_TRUE(moved == "Funeral" || moved == "Places,Funeral") << moved.toStdString();
         }
         test::SecondSession(older).reset();
+        EXPECT_EQ(DataRoleSession(older).Refusal("SELECT qor_news_prune()"), "");
         auto workstation = test::SecondSession(asData);
         EXPECT_EQ(TablesMoved(*workstation, tables, [&] {
             other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
