@@ -463,7 +463,9 @@ TEST_F(ServerNewsTest, OnlyTheTablesOthersWroteMoveTheirVersions)
     for (const char* forbidden : {"INSERT INTO qor_dd_changes VALUES ('1', 'places')", "DELETE FROM qor_dd_changes",
                                   "UPDATE qor_dd_news_floor SET floor = '0'", "SELECT qor_table_changed()",
                                   "INSERT INTO qor_dd_news_sweep SELECT now(), pg_current_snapshot(), '0'",
-                                  "DELETE FROM qor_dd_news_sweep", "INSERT INTO qor_dd_news_marks SELECT now(), '1:1:'"}) {
+                                  "DELETE FROM qor_dd_news_sweep", "INSERT INTO qor_dd_news_marks SELECT now(), '1:1:'",
+                                  "UPDATE qor_dd_news_sweep SET held = '{}'",
+                                  "SELECT qor_news_take(ARRAY(SELECT ctid FROM qor_dd_changes), '1:1:')"}) {
         SCOPED_TRACE(forbidden);
         DataRoleSession dataRole(target);
         EXPECT_NE(dataRole.Refusal(forbidden), "");
@@ -691,6 +693,10 @@ TEST_F(ServerNewsTest, AnOlderCatalogueGetsTheRecordAtTheAdministratorsOpen)
                               " DROP TABLE qor_dd_changes, qor_dd_news_sweep, qor_dd_news_marks, qor_dd_news_floor"},
         {"a record whose floor is the oldest transaction running", "DROP TABLE qor_dd_news_sweep, qor_dd_news_marks"},
         {"a table that leaves no record", "DROP TRIGGER \"places$news\" ON places; DROP TRIGGER \"places$newsall\" ON places"},
+        {"a sweep that keeps no list of the rows it left to others, and a row it left below the sweep",
+         "ALTER TABLE qor_dd_news_sweep DROP COLUMN held, DROP COLUMN step;"
+         " INSERT INTO qor_dd_news_sweep SELECT now(), pg_current_snapshot(), pg_snapshot_xmax(pg_current_snapshot());"
+         " INSERT INTO qor_dd_changes VALUES ('3', 'left below the sweep')"},
     };
     const QStringList tables = {"Places", "Funeral"};
     for (const Case& c : cases) {
@@ -708,6 +714,9 @@ TEST_F(ServerNewsTest, AnOlderCatalogueGetsTheRecordAtTheAdministratorsOpen)
             EXPECT_TRUE(moved == "Funeral" || moved == "Places,Funeral") << moved.toStdString();
         }
         test::SecondSession(older).reset();
+        DataRoleSession pruner(older);
+        EXPECT_EQ(pruner.Refusal("SELECT qor_news_prune()"), "");
+        EXPECT_EQ(pruner.Value("SELECT count(*) FROM qor_dd_changes WHERE table_name = 'left below the sweep'"), "0");
         auto workstation = test::SecondSession(asData);
         EXPECT_EQ(TablesMoved(*workstation, tables, [&] {
             other->ExecuteNative("INSERT INTO Places (Id, Name) VALUES (1, 'Chapel')");
@@ -741,6 +750,7 @@ TEST_F(ServerNewsTest, NoSnapshotTheDataRoleChoseMovesTheFloorBackOrHidesACommit
         DataRoleSession pruner(target);
         DataRoleSession exporter(target);
         PruneTenMinutesOn(pruner);
+        AgeNewsMarks(2);  // what the exported snapshot sees of the marks: none in the last minute
         const QString exported = exporter.Value("BEGIN ISOLATION LEVEL REPEATABLE READ; SELECT pg_export_snapshot()");
         const QString old = exporter.Value("SELECT pg_current_snapshot()");
         ASSERT_FALSE(exported.isEmpty());
@@ -749,6 +759,7 @@ TEST_F(ServerNewsTest, NoSnapshotTheDataRoleChoseMovesTheFloorBackOrHidesACommit
             PruneTenMinutesOn(pruner);  // takes a snapshot that sees it committed
             PruneTenMinutesOn(pruner);  // whose floor takes its row
             const QString newer = FloorAndSwept();
+            AgeNewsMarks(2);  // the next prune takes a snapshot
             if (c.imported) {
                 DataRoleSession importer(target);
                 importer.Run(("BEGIN ISOLATION LEVEL REPEATABLE READ; SET TRANSACTION SNAPSHOT '" + exported + "'").toUtf8());
@@ -839,8 +850,10 @@ TEST_F(ServerNewsTest, AWriterOpenWhileAWorkstationAskedIsToldToItAfterAnAgedPru
     struct Case {
         const char* name;
         bool markWhileOpen;
+        const char* moved;  // its table alone, or every table
     };
-    const Case cases[] = {{"the floor taken while it ran", true}, {"the floor taken after it committed", false}};
+    const Case cases[] = {{"the floor taken while it ran", true, "Funeral"},
+                          {"the floor taken after it committed", false, "Places,Funeral"}};
     const ServerTarget asData = test::AsDataRole(target);
     const QStringList tables = {"Places", "Funeral"};
     auto workstation = test::SecondSession(asData);
@@ -872,7 +885,7 @@ TEST_F(ServerNewsTest, AWriterOpenWhileAWorkstationAskedIsToldToItAfterAnAgedPru
             });
         } while (!quiet && !bound.hasExpired());
         ASSERT_TRUE(quiet) << "the server never stayed quiet from a question to the next snapshot";
-        EXPECT_TRUE(moved.contains("Funeral")) << moved.toStdString();
+        EXPECT_EQ(moved, c.moved);
     }
 }
 

@@ -29,7 +29,8 @@ constexpr int kCachedTexts = 500;
 // running at that snapshot and of those begun after it, whatever the record holds besides; those
 // visible now are of transactions that ended since, at the statement's own snapshot, the one it
 // answers with. Too many rows to list, a first question, or a snapshot that does not see every
-// transaction the record's floor sees ended (their rows may be gone): every table.
+// transaction the record's floor sees ended (their rows may be gone): every table. The newest floor
+// answers for every floor since the snapshot, as none sees less than the one before it.
 constexpr int kListedChanges = 20000;
 const QByteArray kNotOwn = " AND c.xid <> ALL ($2::text::xid8[])"
                           " AND c.xid IS DISTINCT FROM pg_catalog.pg_current_xact_id_if_assigned()";

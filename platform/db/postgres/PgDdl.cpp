@@ -427,6 +427,14 @@ QByteArray NewsPruneScript()
            " ADD COLUMN IF NOT EXISTS step bigint NOT NULL DEFAULT 0;"
            "CREATE INDEX IF NOT EXISTS qor_dd_news_sweep_taken ON qor_dd_news_sweep (taken, swept);"
            "INSERT INTO qor_dd_news_sweep SELECT '-infinity', '1:1:', '0' WHERE NOT EXISTS (SELECT 1 FROM qor_dd_news_sweep);"
+           // What a prune of an older form left below swept when another undid its deletions.
+           "INSERT INTO qor_dd_news_sweep (taken, floor, swept, held, step)"
+           " SELECT s.taken, s.floor, s.swept, s.held || l.xids, s.step + 1"
+           " FROM (SELECT * FROM qor_dd_news_sweep ORDER BY taken DESC, swept DESC, step DESC LIMIT 1) s,"
+           " LATERAL (SELECT ARRAY(SELECT DISTINCT c.xid FROM qor_dd_changes c WHERE c.xid < s.swept"
+           "  AND pg_visible_in_snapshot(c.xid, s.floor) AND c.xid <> ALL (s.held)"
+           "  AND c.xid <> ALL (ARRAY(SELECT pg_snapshot_xip(s.floor)))) xids) l"
+           " WHERE cardinality(l.xids) > 0;"
            "REVOKE ALL ON qor_dd_news_sweep FROM PUBLIC;"
            "GRANT SELECT ON qor_dd_news_sweep TO PUBLIC;"
            // Deletes those of the rows (candidates) whose transactions the floor (seen) sees ended
