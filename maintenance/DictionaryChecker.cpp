@@ -183,7 +183,7 @@ bool QorAdsDictionary::VerifyTableExistances(QLabel* label, QORDBRichEdit* log) 
 
 bool QorAdsDictionary::CreateAllTables(QLabel*, QORDBRichEdit*) { return true; }
 
-bool QorAdsDictionary::CreateMissingTables(QLabel* label, QORDBRichEdit* log) {
+bool QorAdsDictionary::CreateMissingTables(QLabel* label, QORDBRichEdit* log, KnownTables known) {
     const qor::MaintenanceToolRun run("Creating needed data files");
     if (run.Refused()) return false;
     ShowTextBold(log, "Creating Needed Data Files ---------");
@@ -201,7 +201,8 @@ bool QorAdsDictionary::CreateMissingTables(QLabel* label, QORDBRichEdit* log) {
         for (const QString& name : tables->ToQStringList()) {
             table->Close();
             table->SetTableName(name);
-            if (FoundWithoutOpening(*table, label, log) || table->CreateMissingTable(label, log))
+            if ((known == KnownTables::TakenAsThere && FoundWithoutOpening(*table, label, log)) ||
+                table->CreateMissingTable(label, log))
                 RefillSeedTable(*table, name, log);
             else
                 everyTableOpened = false;

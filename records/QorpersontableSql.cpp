@@ -64,7 +64,6 @@ public:
     }
     // Rows affected, or -1 after TryExecute reported the failure; nothing runs after a failure.
     int Execute(const QString& sql) { return transaction_.Execute(sql); }
-    bool ExecuteTogether(const QStringList& statements) { return transaction_.ExecuteTogether(statements); }
     // The statements together, a refusal told by nobody: refusal holds the server's words (empty
     // when the link was lost, which is told as always).
     bool ExecuteTogetherUntold(const QStringList& statements, QString& refusal) {

@@ -84,7 +84,7 @@ TEST_P(HostScreenExchanges, EachScreenActionOnACaseCostsTheExchangesItsWorkNeeds
     // The seed tables' rows come from the program folder, which the fixture does not install.
     for (int seed = 0; seed < 3; ++seed) Script().ExpectMessage("Error Opening");
     Mark();
-    ASSERT_TRUE(FillSeedTables(&log, &window) && ListTables(&log, &window))
+    ASSERT_TRUE(FillSeedTablesBeforeListing(&log, &window) && ListTables(&log, &window))
         << log.toPlainText().toStdString();
     window.ResumeCase();
     Expect("start-up to the menus", Since(), 45);
