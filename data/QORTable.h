@@ -418,6 +418,11 @@ protected:
     // stays in edit or insert state. A bad ID is reported, with notStored as the post's reason; a
     // row whose ID the counter refused is refused without another word, since the refusal was told.
     void RefuseRowWithoutId(const QString& notStored);
+    // What an after-post step has to say about work beyond the row that failed while the row
+    // stands. Inside the table's own PostInTransaction it is told once the commit has saved the
+    // row (savedText), and not at all when the commit fails (that failure is told instead);
+    // elsewhere keptText is told at once: the row stands in the transaction it was posted in.
+    void TellBeyondTheRow(const QString& savedText, const QString& keptText);
 
 private:
     enum Cached {
@@ -456,6 +461,8 @@ private:
     bool postFailed_ = false;
     bool idDrawRefused_ = false;
     bool bulkToolRunning_ = false;  // an import, copy or update is between its records
+    // Inside PostInTransaction: what TellBeyondTheRow holds until the commit.
+    std::optional<QStringList> toldOnceCommitted_;
 
     friend class QorBulkToolRun;
 };

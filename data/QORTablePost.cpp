@@ -103,14 +103,25 @@ bool QORTable::PostOrCancel() {
 
 bool QORTable::PostInTransaction() {
     std::unique_ptr<qor::db::Transaction> transaction;
+    bool outermost = false;  // only the outermost commit saves the row
     try {
+        outermost = ConnectedDb().TransactionDepth() == 0;
         transaction = std::make_unique<qor::db::Transaction>(ConnectedDb());
     } catch (...) {
         if (!qor::TellLinkLoss("Error Posting " + GetFullName()))
             ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
         return false;
     }
-    QORTable::Post();
+    QStringList toldOnceCommitted;
+    {
+        struct Hold {
+            std::optional<QStringList>& texts;
+            ~Hold() { texts.reset(); }
+        } hold{toldOnceCommitted_};
+        if (outermost) toldOnceCommitted_.emplace();
+        QORTable::Post();
+        if (outermost) toldOnceCommitted = *toldOnceCommitted_;
+    }
     if (PostFailed()) return false;  // the transaction is rolled back with the row
     try {
         transaction->Commit();
@@ -119,7 +130,13 @@ bool QORTable::PostInTransaction() {
             ShowLogMessage("Error Posting " + GetFullName() + ": " + ErrorText(std::current_exception()));
         return false;
     }
+    for (const QString& text : toldOnceCommitted) ShowLogMessage(text);
     return true;
+}
+
+void QORTable::TellBeyondTheRow(const QString& savedText, const QString& keptText) {
+    if (toldOnceCommitted_) toldOnceCommitted_->append(savedText);
+    else ShowLogMessage(keptText);
 }
 
 void QORTable::QorPost() {

@@ -147,6 +147,12 @@ void ReportExecuteError(const QString& sql, QWidget* log) {
     ShowText(log, text);
     if (!qor::TellLinkLoss("Sql execution error: " + sql)) ShowLogMessage(text);
 }
+
+void RunTogether(const QStringList& statements) {
+    QorAdsConnection& connection = QorAdsConnection::StatementConnection();
+    if (!connection.IsConnected()) connection.SetConnected(true);
+    connection.Db().ExecuteTogether(statements);
+}
 }  // namespace
 
 int QorAdsConnection::TryExecute(const QString& sql, QWidget* log) {
@@ -160,12 +166,25 @@ int QorAdsConnection::TryExecute(const QString& sql, QWidget* log) {
 
 bool QorAdsConnection::TryExecuteTogether(const QStringList& statements, QWidget* log) {
     try {
-        QorAdsConnection& connection = StatementConnection();
-        if (!connection.IsConnected()) connection.SetConnected(true);
-        connection.Db().ExecuteTogether(statements);
+        RunTogether(statements);
         return true;
     } catch (...) {
         ReportExecuteError(statements.join(";\n"), log);
+        return false;
+    }
+}
+
+bool QorAdsConnection::ExecuteTogetherUntold(const QStringList& statements, QString& refusal) {
+    refusal.clear();
+    try {
+        RunTogether(statements);
+        return true;
+    } catch (...) {
+        LastTryExecuteError() = CurrentExceptionMessage();
+        const QString sql = statements.join(";\n");
+        if (qor::TellLinkLoss("Sql execution error: " + sql)) return false;
+        refusal = LastTryExecuteError();
+        DebugNote("Sql execution error: \n" + sql + "\n" + refusal);
         return false;
     }
 }

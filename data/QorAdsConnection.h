@@ -32,6 +32,10 @@ public:
     // The same for statements that run as one whole, sent together where the engine can (one
     // exchange with a server): false, with none of them kept, after the failure is logged.
     static bool TryExecuteTogether(const QStringList& statements, QWidget* log);
+    // The same for a caller that tells a refusal in its own words: nothing is shown, the
+    // statements and the server's words go to the debug notes, and refusal holds the server's
+    // words. A lost link is told as TryExecute tells it (refusal stays empty).
+    static bool ExecuteTogetherUntold(const QStringList& statements, QString& refusal);
     // The connection a group of writes (AdminTransaction) runs its transaction on: the shared data
     // connection, through which the tables post. On a server the two shared connections are two
     // sessions, and a group is one transaction only in the session its posts run in; a statement

@@ -31,9 +31,13 @@ public:
     // Opens every table with its auto-create flag switched on; true when every table opened.
     bool VerifyTableExistances(QLabel* label, QORDBRichEdit* log);
     bool CreateAllTables(QLabel* label, QORDBRichEdit* log);
+    // Whether CreateMissingTables opens a table the catalogue shows there, to see that it opens, or
+    // takes it as there: for a caller that opens every table right after and says which did not
+    // (on a server each opening waits on the link).
+    enum class KnownTables { Opened, TakenAsThere };
     // Lets the server make each missing table and refills the empty seed tables from the
-    // program folder's database; true when every table opened.
-    bool CreateMissingTables(QLabel* label, QORDBRichEdit* log);
+    // program folder's database; true when every table opened (or was taken as there).
+    bool CreateMissingTables(QLabel* label, QORDBRichEdit* log, KnownTables known = KnownTables::Opened);
     // True when the System table could be opened.
     bool CheckSystemTable(QLabel* label, QORDBRichEdit* log);
     // Connects again as the administrator; true when connected.

@@ -97,6 +97,21 @@ void RefillSeedTable(QORTable& table, const QString& name, QORDBRichEdit* log) {
     table.Close();
 }
 
+// A table the session's catalogue shows there is found without opening it (on a server each
+// opening waits on the link), with the line its opening would have shown; false where it is not
+// known there, and the opening that makes a missing table is needed.
+bool FoundWithoutOpening(QORTable& table, QLabel* label, QORDBRichEdit* log) {
+    try {
+        if (!table.TableExists()) return false;
+    } catch (...) {
+        return false;
+    }
+    const QString line = table.TableName() + "File Ok";
+    ShowTextBold(log, "\t" + line);
+    ShowTextBold(label, line);
+    return true;
+}
+
 }  // namespace
 
 namespace qor {
@@ -168,7 +183,7 @@ bool QorAdsDictionary::VerifyTableExistances(QLabel* label, QORDBRichEdit* log) 
 
 bool QorAdsDictionary::CreateAllTables(QLabel*, QORDBRichEdit*) { return true; }
 
-bool QorAdsDictionary::CreateMissingTables(QLabel* label, QORDBRichEdit* log) {
+bool QorAdsDictionary::CreateMissingTables(QLabel* label, QORDBRichEdit* log, KnownTables known) {
     const qor::MaintenanceToolRun run("Creating needed data files");
     if (run.Refused()) return false;
     ShowTextBold(log, "Creating Needed Data Files ---------");
@@ -186,8 +201,11 @@ bool QorAdsDictionary::CreateMissingTables(QLabel* label, QORDBRichEdit* log) {
         for (const QString& name : tables->ToQStringList()) {
             table->Close();
             table->SetTableName(name);
-            if (table->CreateMissingTable(label, log)) RefillSeedTable(*table, name, log);
-            else everyTableOpened = false;
+            if ((known == KnownTables::TakenAsThere && FoundWithoutOpening(*table, label, log)) ||
+                table->CreateMissingTable(label, log))
+                RefillSeedTable(*table, name, log);
+            else
+                everyTableOpened = false;
         }
     }
     ShowText(log, "\tFinished");

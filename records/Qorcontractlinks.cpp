@@ -40,6 +40,11 @@ bool QORContractTable::ChangeContractNoSaleDate(const QString& newContractNo, TD
         return false;
     const TDateTime oldSaleDate = saleDate->IsNull() ? 0 : saleDate->AsDateTime();
     const QString oldContractNo = number->AsString();
+    // A stored contract whose number and day of sale stay has nothing to carry: every Save of an
+    // editor comes here, and the walk would write each of its rows again.
+    if (State() == dsBrowse && newContractNo == oldContractNo &&
+        static_cast<int>(newSaleDate) == static_cast<int>(oldSaleDate))
+        return true;
     qor::AdminTransaction transaction("Changing the number of contract " + oldContractNo);
     if (transaction.Failed())
         return false;

@@ -64,7 +64,16 @@ public:
     }
     // Rows affected, or -1 after TryExecute reported the failure; nothing runs after a failure.
     int Execute(const QString& sql) { return transaction_.Execute(sql); }
-    bool ExecuteTogether(const QStringList& statements) { return transaction_.ExecuteTogether(statements); }
+    // The statements together, a refusal told by nobody: refusal holds the server's words (empty
+    // when the link was lost, which is told as always).
+    bool ExecuteTogetherUntold(const QStringList& statements, QString& refusal) {
+        if (transaction_.Failed()) return false;
+        if (QorAdsConnection::ExecuteTogetherUntold(statements, refusal)) return true;
+        transaction_.Fail();
+        return false;
+    }
+    // Whether this group tells its own failure (it is no part of a caller's group).
+    bool Outermost() const { return outermost_; }
     // A statement whose failure raises: the group is undone before the error goes on.
     int ExecuteDirect(const QString& sql) {
         try {
@@ -84,7 +93,9 @@ public:
     }
     bool Commit() {
         if (transaction_.Commit()) return true;
-        Report(QString());
+        // A refused commit was told by the transaction, in the group's words; a lost link waits
+        // to be told here.
+        if (!TellHeldLoss()) reported_ = true;
         return false;
     }
 
@@ -285,10 +296,12 @@ void SqlPersonChangeId(int, QWidget*) {}
 bool QORPersonTable::PropagateChanges(int personId) {
     const TField* lastFirstMiddle = FindField(QStringLiteral("LastFirstMiddle"));
     const QString name = lastFirstMiddle ? lastFirstMiddle->AsString() : QString();
-    const QString saved = "The changes to " + (name.isEmpty() ? "person " + Id(personId) : name) + " were saved";
+    const QString changes = "The changes to " + (name.isEmpty() ? "person " + Id(personId) : name);
+    const QString saved = changes + " were saved";
     const QString copying = QStringLiteral("the name and date of death were copied into the cases");
-    StatementGroup propagation({saved + ", but copying the name and date of death into the cases failed."
-                                        " The cases still show the former values.",
+    const QString notCopied = QStringLiteral(
+        ", but copying the name and date of death into the cases failed. The cases still show the former values.");
+    StatementGroup propagation({saved + notCopied,
                                 saved + ", but " + LinkLost + " while " + copying + ". The cases still show the former values.",
                                 saved + ", but whether " + copying + " could not be told: " + LinkLost +
                                     " while they were being saved."});
@@ -296,8 +309,13 @@ bool QORPersonTable::PropagateChanges(int personId) {
     const QStringList copies = {ContractScope("Atneed", personId, 0).copy, ContractScope("Preneed", personId, 0).copy,
                                 FuneralScope(personId, 0).copy, ErPersonScope(personId, 0).copy,
                                 ErDeceasedScope(personId, 0).copy};
-    if (!propagation.ExecuteTogether(copies)) {
+    QString refusal;
+    if (!propagation.ExecuteTogetherUntold(copies, refusal)) {
+        // The outermost group tells the refusal itself; inside a caller's transaction the row
+        // stands there, and the table tells what became of it.
         propagation.Fail();
+        if (!propagation.Outermost() && !refusal.isEmpty())
+            TellBeyondTheRow(saved + notCopied, changes + " were kept" + notCopied);
         return false;
     }
     return propagation.Commit();

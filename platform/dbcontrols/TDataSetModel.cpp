@@ -1,4 +1,5 @@
 #include "platform/dbcontrols/TDataSetModel.h"
+#include "platform/db/OneStep.h"
 #include "platform/db/TDataLink.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
@@ -160,6 +161,8 @@ std::vector<TDataSetModel::Record> TDataSetModel::ReadPage(bool fromFirst) {
     std::vector<Record> page;
     TDataSet* set = DataSet();
     if (!set || set->State() != dsBrowse) return page;
+    // One look at the rows: the way back to the record it stood on is taken from what it read.
+    const qor::db::OneStep reading;
     reading_ = true;
     set->DisableControls();
     const bool hadRecord = !set->IsEmpty();

@@ -19,6 +19,14 @@ bool OpenCaseContractRow(QORArContractTable& contracts, const QString& caseNumbe
     return contracts.Locate(QStringLiteral("ContractNo"), Variant(caseNumber));
 }
 
+bool OpenCaseContractAlone(QORArContractTable& contracts, const QString& caseNumber) {
+    if (caseNumber.isEmpty()) return OpenCaseContractRow(contracts, caseNumber);
+    contracts.SetName(QStringLiteral("Atneed"));
+    contracts.SetIndexFieldNames(QStringLiteral("ContractNo"));
+    contracts.SetRange({Variant(caseNumber)}, {Variant(caseNumber)});
+    return contracts.Open() && !contracts.NoRecords();
+}
+
 QString CaseContractPaymentLabel(QORArXactionTable& payments) {
     QString description = payments.GetDescription1()->AsString().trimmed();
     if (description.isEmpty())

@@ -10,6 +10,10 @@ class QORArXactionTable;
 
 // Opens the at-need contracts on the case's contract; false when there is none.
 bool OpenCaseContractRow(QORArContractTable& contracts, const QString& caseNumber);
+// The same for a look at the case that never changes its number: the contracts opened on that
+// number alone, so that the opening's one read finds the row (without a number, the latest case,
+// as above).
+bool OpenCaseContractAlone(QORArContractTable& contracts, const QString& caseNumber);
 
 // A payment's line, or a charge's added after the contract was sold, on the contract and the
 // case's statement: its date as the lines above it are dated, and its wording as the family

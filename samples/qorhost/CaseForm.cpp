@@ -465,7 +465,7 @@ bool CaseForm::OpenCase(QORDBRichEdit* log, const QString& caseNumber) {
     for (CaseDataModule* module : modules_) module->Table().Close();
     {
         QORArContractTable contracts;
-        if (!OpenCaseContractRow(contracts, caseNumber)) {
+        if (!OpenCaseContractAlone(contracts, caseNumber)) {
             SayCaseForm(log, QStringLiteral("No at-need case to open"));
             return false;
         }

@@ -14,7 +14,7 @@ bool StandOnId(QORTable& table, const TField* id) {
 }  // namespace
 
 bool CaseLetterTables::Open(const QString& caseNumber) {
-    open_ = OpenCaseContractRow(contract_, caseNumber);
+    open_ = OpenCaseContractAlone(contract_, caseNumber);
     if (!open_) return false;
     deceasedFound_ = StandOnId(deceased_, contract_.FindField(contract_.DeceasedIDFieldName));
     directorFound_ = StandOnId(director_, contract_.FindField(contract_.DirectorIDFieldName));

@@ -28,8 +28,11 @@ CaseChoice ChoiceOf(QORArContractTable& contracts) {
 }  // namespace
 
 CaseChoice CaseOrLatest(const QString& caseNumber) {
+    if (!caseNumber.isEmpty()) {
+        QORArContractTable picked;
+        if (OpenCaseContractAlone(picked, caseNumber)) return ChoiceOf(picked);
+    }
     QORArContractTable contracts;
-    if (!caseNumber.isEmpty() && OpenCaseContractRow(contracts, caseNumber)) return ChoiceOf(contracts);
     if (OpenCaseContractRow(contracts, QString())) return ChoiceOf(contracts);
     return {};
 }

@@ -41,7 +41,7 @@ void SayCasePrint(QORDBRichEdit* log, const QString& line) { ShowText(log, line,
 
 // Opens the contracts on the case's own; false, said in the log, when there is none.
 bool OpenCaseContract(QORArContractTable& contracts, QORDBRichEdit* log, const QString& caseNumber) {
-    if (OpenCaseContractRow(contracts, caseNumber)) return true;
+    if (OpenCaseContractAlone(contracts, caseNumber)) return true;
     SayCasePrint(log, caseNumber.isEmpty() ? QStringLiteral("No at-need contract to print")
                                            : QStringLiteral("No at-need contract %1 to print").arg(caseNumber));
     return false;

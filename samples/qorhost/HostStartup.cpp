@@ -122,9 +122,21 @@ bool RunStartupChecks(QORDBRichEdit* log) {
     return passed;
 }
 
-bool FillSeedTables(QORDBRichEdit* log, QWidget* owner) {
+namespace {
+
+bool FillSeedTables(QORDBRichEdit* log, QWidget* owner, QorAdsDictionary::KnownTables known) {
     QorAdsDictionary dictionary(owner);
-    return dictionary.Start(QStringLiteral("QOR"), log) && dictionary.CreateMissingTables(nullptr, log);
+    return dictionary.Start(QStringLiteral("QOR"), log) && dictionary.CreateMissingTables(nullptr, log, known);
+}
+
+}  // namespace
+
+bool FillSeedTables(QORDBRichEdit* log, QWidget* owner) {
+    return FillSeedTables(log, owner, QorAdsDictionary::KnownTables::Opened);
+}
+
+bool FillSeedTablesBeforeListing(QORDBRichEdit* log, QWidget* owner) {
+    return FillSeedTables(log, owner, QorAdsDictionary::KnownTables::TakenAsThere);
 }
 
 bool ListTables(QORDBRichEdit* log, QWidget* owner) {

@@ -25,6 +25,9 @@ bool RunStartupChecks(QORDBRichEdit* log);
 // (the verse books, the sale codes) that hold no rows from the program folder's seed tables;
 // true when every table opened.
 bool FillSeedTables(QORDBRichEdit* log, QWidget* owner);
+// The same before ListTables, which opens every table and says which did not open: a table the
+// catalogue shows there is not opened here as well.
+bool FillSeedTablesBeforeListing(QORDBRichEdit* log, QWidget* owner);
 // Opens every table of the main dictionary and lists it with its record count; true when the
 // dictionary has tables and every one opened.
 bool ListTables(QORDBRichEdit* log, QWidget* owner);

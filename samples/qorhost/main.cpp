@@ -246,7 +246,7 @@ bool RunCaseEditorsAndPrints(HostWindow& window, const QString& folder, const QS
 // when the one before it passed and nobody asked to stop. A run that a signal reached says what
 // it kept and exits 128 + the signal, however late the signal came.
 int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase, const QString& cardOf) {
-    bool passed = RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window);
+    bool passed = RunStartupChecks(window.LogControl()) && FillSeedTablesBeforeListing(window.LogControl(), &window);
     window.FlushEcho();
     passed = passed && !StopRequest::Requested() && ListTables(window.LogControl(), &window);
     window.FlushEcho();
@@ -426,7 +426,7 @@ int RunHost(int argc, char** argv) {
     if (!missingData.isEmpty()) ShowText(window.LogControl(), QColor(Qt::red), missingData, 0);
     // The menus go on with the case they worked on before the last exit, once its tables opened;
     // those that work on a case are offered from then on.
-    if (RunStartupChecks(window.LogControl()) && FillSeedTables(window.LogControl(), &window) &&
+    if (RunStartupChecks(window.LogControl()) && FillSeedTablesBeforeListing(window.LogControl(), &window) &&
         ListTables(window.LogControl(), &window))
         window.ResumeCase();
     else

@@ -11,6 +11,7 @@
 #include "CaseLinesForm.h"
 #include "CasePick.h"
 #include "HostWindow.h"
+#include "HostMenuItem.h"
 #include "controls/BusyButton.h"
 #include "controls/Qordblookupcombo.h"
 #include "data/Datapaths.h"
@@ -60,17 +61,9 @@ protected:
         return Cents("SELECT coalesce(sum(Amount), 0) FROM AnXactions WHERE ContractNo = '" + number + "'");
     }
 
-    // The menu item as the person picks it, found by its words.
     static QAction* MenuItem(HostWindow& window, const QString& menu, const QString& item)
     {
-        for (QAction* top : window.menuBar()->actions())
-            if (top->menu() && top->text().remove('&') == menu)
-                for (QAction* action : top->menu()->actions())
-                    if (action->text().remove('&') == item)
-                        return action;
-        ADD_FAILURE() << "no menu item " << menu.toStdString() << " > " << item.toStdString();
-        static QAction none;
-        return &none;
+        return qor::test::HostMenuItem(window, menu, item);
     }
 
     // The caption of the list Records > Transaction of the Contract shows, closed at once.

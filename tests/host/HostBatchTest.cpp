@@ -1413,7 +1413,7 @@ TEST(HostServer, ACaseRunOnTheServerEntersAndPrintsItsCase) {
     const QRegularExpressionMatch exchanges =
         QRegularExpression("\nExchanges with the database server: (\\d+)\n").match(run.output);
     ASSERT_TRUE(exchanges.hasMatch()) << run.output.toStdString();
-    EXPECT_LE(exchanges.captured(1).toInt(), 400);
+    EXPECT_LE(exchanges.captured(1).toInt(), 320);
 
     // The start-up checks do not reach the server, and do not say that they did: with nothing
     // listening at the alias's port they pass as before, and the run fails when the data set opens.

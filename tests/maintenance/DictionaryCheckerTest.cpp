@@ -156,6 +156,23 @@ TEST_P(DictionaryCheckerOnEngines, CreateMissingTablesSaysWhenATableDidNotOpen) 
     EXPECT_TRUE(failed[0].contains("in use")) << failed[0].toStdString();
 }
 
+// Before a walk that opens every table itself and says which did not open, the tables the
+// catalogue shows are taken as there: one held by another workstation is not opened here (no
+// message), and a missing one is still made.
+TEST_P(DictionaryCheckerOnEngines, TablesTakenAsThereAreNotOpenedAndMissingOnesAreStillMade) {
+    auto db = MakeData({CheckedTable("Funeral"), CheckedTable("Person")});
+    db->DeleteTableFile("Funeral");
+    const qor::test::ExclusiveTableHold held(DataLocation(), "Person");
+    QorAdsDictionary dictionary;
+    dictionary.SetUsername("ADSSYS");
+    QORDBRichEdit log;
+    EXPECT_TRUE(dictionary.CreateMissingTables(nullptr, &log, QorAdsDictionary::KnownTables::TakenAsThere));
+    EXPECT_TRUE(db->TableExists("Funeral"));
+    const QStringList lines = LogLines(log);
+    for (const char* line : {"\tFuneralFile Ok", "\tPersonFile Ok"})
+        EXPECT_TRUE(lines.contains(line)) << lines.join('|').toStdString();
+}
+
 TEST_P(DictionaryCheckerOnEngines, CreateAllTablesWritesNothing) {
     MakeData({CheckedTable("Person")});
     QorAdsDictionary dictionary;

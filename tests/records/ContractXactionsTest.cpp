@@ -359,6 +359,22 @@ TEST_P(ContractLines, ANumberThatARowRefusesChangesNothing)
     EXPECT_FALSE(contracts->IsPostable());
 }
 
+// Every Save of a contract editor passes the number and sale date shown: when they are those
+// stored, no row is written again (rows that refuse every write show it).
+TEST_P(ContractLines, AnUnchangedNumberAndSaleDateWriteNoRow)
+{
+    AddLine("SS-01", 100, "2025-03-01");
+    Sql("INSERT INTO PersonEr (DeceasedID, Bond, ContractID, ContractNo) VALUES (77, 'Payor', '000000000012', "
+        "'2025-0007')");
+    for (const char* event : {"BEFORE UPDATE ON Atneed", "BEFORE UPDATE ON AnXactions", "BEFORE UPDATE ON PersonEr"})
+        qor::test::CreateRefusingTrigger(*db, QString("refuse_%1").arg(QString(event).section(' ', -1)), event,
+                                         "row is locked");
+    lines.reset();
+    EXPECT_TRUE(contracts->ChangeContractNoSaleDate("2025-0007", EncodeDate(2025, 3, 1)));
+    EXPECT_EQ(Text("SELECT ContractNo || ' ' || SaleDate FROM Atneed"), "2025-0007 2025-03-01");
+    EXPECT_FALSE(contracts->IsPostable());
+}
+
 TEST_P(ContractLines, AContractBeingInsertedTouchesNoOtherTable)
 {
     AddLine("SS-01", 100, "2025-03-01");

@@ -164,21 +164,33 @@ TEST_P(PersonTable, EditStartIsSharedBetweenPersonTables) {
     second->Cancel();
 }
 
-// A failed copy must not be reported as a failed post of the row that was stored, and must
-// leave no copy half refreshed.
-TEST_P(PersonTable, FailedPropagationIsReportedAndUndone) {
+// A refused copy of the name is told once, in the program's words, as what was kept: the person
+// (saved by its own post or by PostInTransaction's commit, or kept in the caller's transaction)
+// and the cases with their former values. Never as the statements the copy sent, never as a
+// failed post of the row that was stored, and no copy is left half refreshed.
+TEST_P(PersonTable, ARefusedCopyIsToldOnceAsWhatWasKept) {
+    enum class Post { Alone, InItsOwnTransaction, InTheCallersTransaction };
     struct Case {
         const char* name;
         const char* table;
-        const char* trigger;
-        const char* sqlError;  // TryExecute's own report, when the statement runs through it
+        const char* trigger;  // empty: a deferred refusal at the copies' commit (server only)
+        Post post;
+        const char* told;
     };
-    // The copies go together, so whichever is refused, the statement that failed is logged.
+    const char* saved = "The changes to Smith, Anne were saved, but copying the name and date of death into the "
+                        "cases failed. The cases still show the former values.";
+    const char* kept = "The changes to Smith, Anne were kept, but copying";
     const Case cases[] = {
-        {"funeral copy", "Funeral", "BEFORE UPDATE ON Funeral", "Sql execution error"},
-        {"last link copy", "PersonEr", "BEFORE UPDATE OF DeceasedName ON PersonEr", "Sql execution error"},
+        {"funeral copy", "Funeral", "BEFORE UPDATE ON Funeral", Post::Alone, saved},
+        {"last link copy", "PersonEr", "BEFORE UPDATE OF DeceasedName ON PersonEr", Post::Alone, saved},
+        {"funeral copy in PostInTransaction", "Funeral", "BEFORE UPDATE ON Funeral", Post::InItsOwnTransaction, saved},
+        {"funeral copy in the caller's transaction", "Funeral", "BEFORE UPDATE ON Funeral",
+         Post::InTheCallersTransaction, kept},
+        {"refused at the copies' commit", "Funeral", "", Post::Alone, "were saved, but copying"},
     };
     for (const Case& c : cases) {
+        const bool atCommit = std::string_view(c.trigger).empty();
+        if (atCommit && GetParam() != qor::test::Engine::Postgres) continue;  // a data folder defers nothing
         SCOPED_TRACE(c.name);
         for (const Case& other : cases) qor::test::DropTrigger(*db, "refuse", other.table);
         Exec("DELETE FROM Person");
@@ -187,19 +199,34 @@ TEST_P(PersonTable, FailedPropagationIsReportedAndUndone) {
         Exec("DELETE FROM Preneed");
         Exec("DELETE FROM PersonEr");
         AddCase();
-        qor::test::CreateRefusingTrigger(*db, "refuse", c.trigger, "refused");
+        if (atCommit) {
+            qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE ON Funeral", "refused");
+            qor::test::DropTrigger(*db, "refuse", "Funeral");
+            Exec("CREATE CONSTRAINT TRIGGER refuse AFTER UPDATE ON Funeral DEFERRABLE INITIALLY DEFERRED "
+                 "FOR EACH ROW EXECUTE FUNCTION refuse()");
+        } else {
+            qor::test::CreateRefusingTrigger(*db, "refuse", c.trigger, "refused");
+        }
         auto people = OpenOn(7);
         people->Edit();
         people->FieldByName("FirstName")->SetAsString("Anne");
-        if (c.sqlError) Script().ExpectMessage(c.sqlError);
-        Script().ExpectMessage("The changes to Smith, Anne were saved, but copying");
-        people->Post();
+        const size_t shownBefore = Script().Shown().size();
+        Script().ExpectMessage(c.told);
+        switch (c.post) {
+            case Post::Alone: people->Post(); break;
+            case Post::InItsOwnTransaction: EXPECT_TRUE(people->PostInTransaction()); break;
+            case Post::InTheCallersTransaction:
+                QORTable::TrevalinConnection->BeginTransaction();
+                people->Post();
+                QORTable::TrevalinConnection->Commit();
+                break;
+        }
         EXPECT_FALSE(people->PostFailed());
+        EXPECT_EQ(Script().Shown().size(), shownBefore + 1) << Script().ShownTexts().join('|').toStdString();
         EXPECT_EQ(Text("SELECT FirstName FROM Person WHERE PersonID = 7"), "Anne");
         EXPECT_EQ(StaleCopies(), 5);
-        for (const auto& shown : Script().Shown())
-            EXPECT_FALSE(shown.text.contains("Error Posting")) << shown.text.toStdString();
     }
+    qor::test::DropTrigger(*db, "refuse", "Funeral");
 }
 
 // The link lost while the name is copied into the cases is told once, and truly: after a post
