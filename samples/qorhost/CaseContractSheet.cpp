@@ -96,7 +96,8 @@ std::vector<FamilyLine> FamilyLines(QORArXactionTable& lines) {
                                         lines.GetDescription1()->AsString(), lines.FieldByName("SortOrder")->AsString()}
                                 .join(QChar(0x1f));
         auto line = std::find_if(read.begin(), read.end(), [&key](const FamilyLine& l) { return l.key == key; });
-        if (line == read.end()) line = read.insert(read.end(), FamilyLine{key, CaseContractPaymentLabel(lines)});
+        if (line == read.end())
+            line = read.insert(read.end(), FamilyLine{key, CaseContractPaymentLabel(lines), Currency(), 0});
         line->amount += lines.SignedAmount();
         ++line->rows;
     }
