@@ -281,12 +281,17 @@ bool BookkeepingRun::RowAccounts(const Row& row, bool bothPriceAccounts, Account
     return true;
 }
 
-// A row whose amount goes into the batch total needs the location's total account.
+// A row whose amount goes into the batch total needs the location's total account, which is
+// looked up once per location and run: a lookup per row would be an exchange per row with a server.
 bool BookkeepingRun::HasTotalAccount(const Row& row) {
     if (IsZero(row.amount)) return true;
-    if (FindBKTranslation(translation_.get(), ContractLocation(), kTotalCode) &&
-        !FieldText(translation_.get(), "PriceDebit").isEmpty())
-        return CodesFit(row, {FieldText(translation_.get(), "PriceDebit")}, u'\t');
+    const int location = ContractLocation();
+    auto known = totalAccounts_.find(location);
+    if (known == totalAccounts_.end()) {
+        const bool found = FindBKTranslation(translation_.get(), location, kTotalCode);
+        known = totalAccounts_.emplace(location, found ? FieldText(translation_.get(), "PriceDebit") : QString()).first;
+    }
+    if (!known->second.isEmpty()) return CodesFit(row, {known->second}, u'\t');
     Report("Missing Sales Code Translation: AA for " + row.contractNo);
     return false;
 }

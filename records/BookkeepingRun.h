@@ -12,6 +12,7 @@
 #include "platform/db/DataSetTypes.h"
 #include <QString>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<QORTable> translation_;  // "BKXlatTable" on books
     std::unique_ptr<TFlatFile> file_;
     Batch batch_;
+    std::map<int, QString> totalAccounts_;  // the total account ("AA") by location; empty for none
     int number_ = 0;  // n of the comma lines
     int count_ = 0;   // rows taken up, for the progress log
 };

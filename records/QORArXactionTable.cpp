@@ -477,21 +477,33 @@ int64_t QORArXactionTable::InternalPost(bool inserting, const qor::db::Row& reco
     return QORTable::InternalPost(inserting, record, changed);
 }
 
-QString QORArXactionTable::PostedLineRefusal() {
+QString QORArXactionTable::PostedLineDeletion() {
     TField* posted = FindField(kPosted);
     if (!posted || !posted->AsBoolean()) return QString();
-    const QString description = GetDescription1() ? GetDescription1()->AsString().trimmed() : QString();
-    const TField* code = FindField(kSaleCode);
-    return QStringLiteral("%1 (%2) was sent to bookkeeping as %3 and is not deleted: to take it off the account, "
-                          "edit it and set its amount and cost to 0.00; the next posting run sends the difference.")
-        .arg(description, code ? code->AsString() : QString(), FormatCurrency(Money(FindField(AmountFieldName))));
+    return QStringLiteral("It was sent to bookkeeping as %1: it stays there, and a line reversing it is stored "
+                          "beside it, which the next posting run sends.")
+        .arg(FormatCurrency(Money(FindField(AmountFieldName))));
 }
 
-// Bookkeeping keeps what it was sent: a deleted line would stay there for good.
+// Bookkeeping keeps what it was sent: a line taken out of the account goes there as its reversal,
+// and the line stays beside it, so that the two are read together.
 void QORArXactionTable::InternalDelete(const qor::db::Row& record) {
-    const QString refusal = PostedLineRefusal();
-    if (!refusal.isEmpty()) throw ERecordRefused(refusal);
-    QORTable::InternalDelete(record);
+    const QString deletion = PostedLineDeletion();
+    if (deletion.isEmpty()) return QORTable::InternalDelete(record);
+    TField* amount = FindField(AmountFieldName);
+    TField* cost = FindField(kCost);
+    qor::db::Row reversal = record;
+    reversal.rowId = 0;
+    SetSlot(reversal, amount, Variant(-Money(amount)));
+    if (cost && !cost->IsNull()) SetSlot(reversal, cost, Variant(-Money(cost)));
+    SetSlot(reversal, FindField(kPosted), Variant(false));
+    QORTable::InternalPost(true, reversal, std::vector<bool>(record.values.size(), true));
+    if (OnPostedLineCorrected)
+        OnPostedLineCorrected(QStringLiteral("%1 (%2), sent to bookkeeping as %3, stays as sent; it is reversed (%4) on "
+                                             "a line of its own, which the next posting run sends.")
+                                  .arg(GetDescription1() ? GetDescription1()->AsString().trimmed() : QString(),
+                                       FindField(kSaleCode) ? FindField(kSaleCode)->AsString() : QString(),
+                                       FormatCurrency(Money(amount)), FormatCurrency(-Money(amount))));
 }
 
 qor::db::Row QORArXactionTable::StoredRecord(const qor::db::Row& record) {

@@ -85,8 +85,8 @@ public:
     // stored as lines of their own, not posted, that the next posting run sends: the difference
     // of amount and cost, or, for a new code, date or number, the line reversed and the line as
     // changed. The cursor then stands on the last of them. A change that also unticks Posted
-    // is written over the line, which the next run sends again whole. Such a line is not
-    // deleted: the delete is refused with PostedLineRefusal.
+    // is written over the line, which the next run sends again whole. A delete of such a line
+    // keeps it and stores the line reversed beside it (PostedLineDeletion).
     // Told, with a sentence for the person, each time a change was stored that way.
     std::function<void(const QString&)> OnPostedLineCorrected;
 
@@ -131,9 +131,9 @@ public:
     // The same rule as an SQL condition on a transaction table's own columns: the rows of that
     // part (every row for AnyAccountPart).
     static QString AccountPartCondition(QORAccountPart part);
-    // Why the current line may not be deleted: a sentence saying how to take it off the account
-    // when it was sent to bookkeeping, empty otherwise.
-    QString PostedLineRefusal();
+    // What a delete of the current line does when it was sent to bookkeeping, for the question
+    // before it; empty for a line not sent, which a delete takes out.
+    QString PostedLineDeletion();
     // Sets Posted; a row this call put into edit is posted, a row the caller edits stays so.
     void MarkPosting(bool posted);
     void RangeOnIDDate(const QString& id) {}

@@ -15,7 +15,9 @@
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
 #include "records/Qorpersontable.h"
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,32 @@ void RuleAcrossTheTable(QORReportGenerator& report) {
     canvas.LineTo(report.GetReportLeft() + report.TableWidth, y);
 }
 
+// A line as the family reads it: a line sent to bookkeeping and changed afterwards is kept beside
+// the lines that correct it, which carry its code, date, description and place in the order, so
+// they are read as one line of what they come to; a line reversed to nothing is not read at all.
+struct FamilyLine {
+    QString key;
+    QString label;
+    Currency amount;
+    int rows = 0;
+};
+
+std::vector<FamilyLine> FamilyLines(QORArXactionTable& lines) {
+    std::vector<FamilyLine> read;
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        const QString key = QStringList{lines.FieldByName("SaleCode")->AsString(), lines.FieldByName("Date")->AsString(),
+                                        lines.GetDescription1()->AsString(), lines.FieldByName("SortOrder")->AsString()}
+                                .join(QChar(0x1f));
+        auto line = std::find_if(read.begin(), read.end(), [&key](const FamilyLine& l) { return l.key == key; });
+        if (line == read.end())
+            line = read.insert(read.end(), FamilyLine{key, CaseContractPaymentLabel(lines), Currency(), 0});
+        line->amount += lines.SignedAmount();
+        ++line->rows;
+    }
+    std::erase_if(read, [](const FamilyLine& l) { return l.rows > 1 && l.amount == Currency(); });
+    return read;
+}
+
 // A part of the account apart from the contract as sold: its heading, each line dated with its
 // amount as the account counts it, and what they come to, so that the balance adds up from the
 // page. A part without lines prints its heading and a total of nothing, as the statement does.
@@ -96,18 +124,15 @@ void PrintAccountPart(QORReportGenerator& report, const QString& heading, QORArX
     canvas.NewLine();
     printHeading(heading);
     Currency total;
-    lines.First();
-    while (!lines.Eof()) {
-        const Currency amount = lines.SignedAmount();
-        const QString label = CaseContractPaymentLabel(lines);
-        lines.Next();
+    const std::vector<FamilyLine> read = FamilyLines(lines);
+    for (size_t i = 0; i < read.size(); ++i) {
         // The last line goes over with the total.
-        if (report.AutoPage(0, lines.Eof() ? 2 : 1)) {
+        if (report.AutoPage(0, i + 1 == read.size() ? 2 : 1)) {
             report.PrintTitle();
             printHeading(heading + QStringLiteral(" (continued)"));
         }
-        PrintAmountLine(report, label, amount);
-        total += amount;
+        PrintAmountLine(report, read[i].label, read[i].amount);
+        total += read[i].amount;
     }
     UseTextFont(canvas, 10, {fsBold});
     PrintAmountLine(report, QStringLiteral("Total: ") + heading, total);

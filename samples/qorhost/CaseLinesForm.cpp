@@ -73,18 +73,15 @@ void CaseLinesForm::EditButtonClick(QObject*) {
 
 void CaseLinesForm::DeleteButtonClick(QObject*) {
     QORArXactionTable& lines = lines_.Lines();
-    // A line sent to bookkeeping is not deleted: the person is told how to take it off instead
-    // of being asked a question whose Yes the table refuses.
-    if (const QString refusal = lines.PostedLineRefusal(); !refusal.isEmpty()) {
-        ShowLogMessage(refusal);
-        return;
-    }
     const QString line = QStringLiteral("%1 %2 %3").arg(lines.FieldByName("SaleCode")->AsString(),
                                                         lines.GetDescription1()->AsString(),
                                                         lines.FieldByName("Amount")->DisplayText());
     const int place = lines.RecNo();
     try {
-        lines.DeleteOnConfirm(QStringLiteral("Delete ") + line.simplified(), QStringLiteral("Confirm Deletion"));
+        // The question says what becomes of a line sent to bookkeeping.
+        const QString sent = lines.PostedLineDeletion();
+        lines.DeleteOnConfirm(QStringLiteral("Delete ") + line.simplified() + (sent.isEmpty() ? QString() : QStringLiteral("? ") + sent),
+                              QStringLiteral("Confirm Deletion"));
     } catch (const ERecordRefused& refusal) {
         ShowLogMessage(lines.RefusalMessage(refusal.Message));
     } catch (const std::exception&) {

@@ -142,7 +142,7 @@ struct ContractCharges {
                                        "case when %3 then null else Description1 end, "
                                        "case when %3 then null else SortOrder end "
                                        "having count(*) = 1 or sum(%5) <> 0 "
-                                       "order by %4, SortOrder, Date")
+                                       "order by %4, SortOrder, Date, min(rowid)")
                             .arg(qor::db::QuoteSqlText(contractId),
                                  QORArXactionTable::AccountPartCondition(QORArXactionTable::SoldPart),
                                  CaseContractTaxLine(QStringLiteral("SaleCode")),

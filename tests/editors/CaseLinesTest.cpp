@@ -236,7 +236,10 @@ TEST_F(CaseLinesTest, EveryLineCanBeChangedOrDeletedFromTheContractsList)
     EXPECT_EQ(Stored("OriginalCharge"), 482000);
     EXPECT_EQ(Stored("CurrentBalance"), 362000);
     EXPECT_EQ(Sum("TX-01"), 22500);
-    EXPECT_EQ(Int("SELECT count(*) FROM AnXactions WHERE Description1 = 'Flowers'"), 0);
+    // The flowers were sent to bookkeeping: they stay there, beside their reversal, which the next
+    // run sends, and count for nothing.
+    EXPECT_EQ(Int("SELECT count(*) FROM AnXactions WHERE Description1 = 'Flowers' AND Posted = 0"), 1);
+    EXPECT_EQ(Sum("CA-01"), 4500);
     EXPECT_EQ(Sum("PY-01"), -120000);
     EXPECT_TRUE(log.toPlainText().contains("Transactions of contract " + caseNo +
                                            ": changed; contract now $4,820.00, balance $3,620.00"))
@@ -415,6 +418,12 @@ TEST_F(CaseLinesTest, AChangedRefundSentToBookkeepingReachesItsNextExport)
     EXPECT_TRUE(log.toPlainText().contains("Refund to family (PY-01), sent to bookkeeping as $150.00, stays as sent; "
                                            "the change, $25.00, is stored on a line of its own"))
         << log.toPlainText().toStdString();
+
+    // The family reads the refund once, as it now stands; bookkeeping keeps both lines.
+    ASSERT_TRUE(PrintContractReport(&log, DataFolder(), true, caseNo)) << log.toPlainText().toStdString();
+    const QString report = PdfText(QDir(DataFolder()).filePath("Contract " + caseNo + ".pdf"));
+    EXPECT_EQ(LinesWith(report, {"Refund to family"}), QStringList{"03/15/2026 Refund to family $175.00"})
+        << report.toStdString();
 
     // The next posting run exports the change.
     const QStringList before = QDir(QDir(DataFolder()).filePath("Export")).entryList({"books-*.csv"}, QDir::Files, QDir::Name);

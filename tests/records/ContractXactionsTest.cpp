@@ -341,6 +341,21 @@ TEST_P(ContractLines, ANewNumberAndSaleDateReachTheContractsRows)
     EXPECT_FALSE(contracts->IsPostable());
 }
 
+// A line sent to bookkeeping keeps the number and date it was sent under: the new number and sale
+// date reach it as a reversal and the line again under them, which the next posting run sends;
+// the person is told once. Each line is visited once, the lines that correct it not at all.
+TEST_P(ContractLines, ANewNumberAndSaleDateReachALineSentToBookkeepingBesideIt)
+{
+    AddLine("SS-01", 100, "2025-03-01", false, false, true);  // sent: corrected
+    AddLine("ME-01", 50, "2025-03-01");                        // not sent: rewritten
+    lines.reset();
+    Script().ExpectMessage("1 line(s) of contract 2025-0007A had been sent to bookkeeping");
+    EXPECT_TRUE(contracts->ChangeContractNoSaleDate("2025-0007A", EncodeDate(2025, 4, 1)));
+    EXPECT_EQ(Lines(), QStringList({"ME-01 50.00 2025-04-01 2025-0007A", "SS-01 -100.00 2025-03-01 2025-0007",
+                                    "SS-01 100.00 2025-03-01 2025-0007", "SS-01 100.00 2025-04-01 2025-0007A"}));
+    EXPECT_EQ(Lines("Posted"), QStringList{"SS-01 100.00 2025-03-01 2025-0007"});
+}
+
 // A link row that refuses the new number undoes the whole change: the contract and its lines
 // keep the number they had.
 TEST_P(ContractLines, ANumberThatARowRefusesChangesNothing)

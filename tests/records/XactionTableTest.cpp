@@ -218,21 +218,24 @@ TEST_P(XactionTable, AChangeOfALineSentToBookkeepingIsStoredBesideIt) {
     }
 }
 
-// A line sent to bookkeeping is not deleted, on any path that deletes through the table: the
-// refusal says how to take it off the account. A line not sent is deleted as ever.
-TEST_P(XactionTable, ALineSentToBookkeepingIsNotDeleted) {
+// A line sent to bookkeeping is not taken out by a delete, on any path that deletes through the
+// table: it stays as sent and its reversal, amount and cost, is stored beside it, not posted, for
+// the next posting run. A line not sent is deleted as ever.
+TEST_P(XactionTable, ADeleteOfALineSentToBookkeepingStoresItsReversal) {
     for (const bool posted : {true, false}) {
         SCOPED_TRACE(posted ? "sent" : "not sent");
         db->ExecuteNative("DELETE FROM AnXactions");
         AddLine("1", "PY-01", -100);
-        db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Cash', Posted = ?", {Variant(posted)});
+        db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Cash', Cost = 5, Posted = ?", {Variant(posted)});
         auto table = OpenLines();
-        EXPECT_EQ(table->PostedLineRefusal().isEmpty(), !posted);
-        if (posted)
-            EXPECT_THROW(table->Delete(), ERecordRefused);
-        else
-            table->Delete();
-        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions"), posted ? 1 : 0);
+        QStringList told;
+        table->OnPostedLineCorrected = [&told](const QString& sentence) { told << sentence; };
+        EXPECT_EQ(table->PostedLineDeletion().isEmpty(), !posted);
+        table->Delete();
+        EXPECT_EQ(RowsText(*db, "SELECT SaleCode, Amount, Cost, Posted FROM AnXactions ORDER BY rowid", " ", "|")
+                      .replace(".0 ", " ").replace(".0|", "|").replace("true", "1").replace("false", "0"),
+                  posted ? "PY-01 -100 5 1|PY-01 100 -5 0" : "");
+        EXPECT_EQ(told.size(), posted ? 1 : 0);
     }
 }
 
