@@ -144,7 +144,7 @@ TEST_F(ServerExchangesTest, AnOpeningTakesItsTableWithItsFirstReadAndItsCloseRid
     workstation->Begin();
     places.Open();
     places.Close();
-    workstation->Rollback();
+    EXPECT_EQ(ExchangesOf(*workstation, [&] { workstation->Rollback(); }), 1u) << "the release rides on the rollback";
     EXPECT_EQ(test::ServerFailure([&] { db->UseTable("Places", true); }).message, "") << "let go with a rollback too";
 }
 

@@ -162,11 +162,12 @@ void ExpectLostForWantOfAConnection(const std::function<void()>& work)
 
 class ServerLinkCheckTest : public test::ServerDatabaseTest {
 protected:
-    // Every further session of the data role on the database is refused (53300).
+    // Every further session of the data role on the database is refused (53300). The bound is none
+    // at all rather than the sessions counted open: one that was ending when counted (the
+    // superuser's that made the database) would leave a place for the next.
     void RefuseNewSessions()
     {
-        const int open = LinkValue(*db, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()").toInt();
-        RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" CONNECTION LIMIT %2").arg(target.database).arg(open));
+        RunAsSuperuser("postgres", QString("ALTER DATABASE \"%1\" CONNECTION LIMIT 0").arg(target.database));
     }
     void TakeNewSessions()
     {

@@ -158,8 +158,8 @@ TEST_F(ServerWaitingCommandsTest, ANewSessionLetsGoNothingTheOldOneWasTo)
         table->SetTableName("Places");
         table->Open();
     }
-    closed.Close();  // its release waits for the next exchange
     const int pid = test::SessionPid(*workstation);
+    closed.Close();  // its release waits for the next exchange
     RunAsSuperuser("postgres", QString("SELECT pg_terminate_backend(%1, 2147483647)").arg(pid));
     open.Refresh();  // on a new session
     EXPECT_NE(test::SessionPid(*workstation), pid);

@@ -429,6 +429,19 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
 
 
 
+namespace {
+
+// The commands as a text of statements in front of the script.
+QByteArray InFront(const std::vector<QByteArray>& commands, const QByteArray& script)
+{
+    QByteArray text;
+    for (const QByteArray& command : commands)
+        text += command + ";\n";
+    return text + script;
+}
+
+}  // namespace
+
 // A failed command leaves the transaction refusing every statement until the savepoint taken
 // before it is rolled back to; a command that went through is released with the savepoint.
 // Lock commands waiting for an exchange ride in front of the statement, inside its savepoint: a
@@ -502,10 +515,7 @@ void PgConnection::CheckControls(const std::vector<QByteArray>& controls, Answer
 // A text of statements carries the waiting controls in front of it.
 QByteArray PgConnection::WithWaitingControls(const QByteArray& script)
 {
-    QByteArray text;
-    for (const QByteArray& control : TakeFront())
-        text += control + ";\n";
-    return text + script;
+    return InFront(TakeFront(), script);
 }
 
 // In front of a command that the server runs only on its own, in an exchange of their own.
@@ -1040,10 +1050,7 @@ int PgConnection::RunScript(const QByteArray& sql)
     const bool ownAsked = depth_ == 0 && !alone;
     const bool outside = depth_ == 0;
     const std::vector<QByteArray> front = TakeFront();
-    QByteArray text;
-    for (const QByteArray& command : front)
-        text += command + ";\n";
-    text += sql;
+    const QByteArray text = InFront(front, sql);
     Result result(Exec((ownAsked ? text + "\n;SELECT pg_catalog.pg_current_xact_id_if_assigned()::text" : text).constData(),
                        ownAsked ? &ownTransaction_ : nullptr));
     CountExchange();

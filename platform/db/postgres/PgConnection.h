@@ -12,7 +12,9 @@
 // mark; when the link is lost before the answer, a new session reads the mark and tells whether
 // the work was stored.
 // PgLiveness.cpp holds how it waits for answers on a link that may stall and keeps a silent
-// session alive; PgReconnect.cpp, the new session after a lost one and what it finds out.
+// session alive; PgReconnect.cpp, the new session after a lost one and what it finds out;
+// PgTransactions.cpp, the transactions. What waits to ride on the next exchange, and what becomes
+// of it at each outcome, is PgWaitingCommands.
 #include "platform/db/Database.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "platform/db/ServerTarget.h"

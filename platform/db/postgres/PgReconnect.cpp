@@ -150,11 +150,15 @@ bool PgConnection::TakeHeldLocksAgain()
     }
     if (takes.empty())
         return true;
-    const std::vector<std::optional<TextRows>> granted = AskTogether(takes);
+    const std::vector<Result> granted = Pipelined(conn_, Awaiting(), [&] {
+        return std::all_of(takes.begin(), takes.end(), [&](const Question& take) { return SendRider(take); });
+    });
+    CountExchange();
     if (PQstatus(conn_) != CONNECTION_OK)
         RaiseLinkLost();
-    for (const std::optional<TextRows>& answer : granted) {
-        if (!answer || answer->size() != 1 || answer->front().front() != "t") {
+    for (size_t i = 0; i < takes.size(); ++i) {
+        const PGresult* answer = i < granted.size() ? granted[i].get() : nullptr;
+        if (PQresultStatus(answer) != PGRES_TUPLES_OK || PQntuples(answer) != 1 || qstrcmp(PQgetvalue(answer, 0, 0), "t") != 0) {
             // Another holds it now: this session lets go of those it took again. The session
             // closed for that is not left behind.
             const bool oldSessionLeft = oldSessionLeft_;
