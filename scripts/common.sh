@@ -403,14 +403,16 @@ qor_end_processes() {
 # background, and under `stty tostop` its first line to the terminal would stop it. Ctrl-C and
 # Quit are left at their defaults, which bash would have it ignore. A signal this script traps
 # ends the wait at once, so its trap runs while the command is still going: its process id is in
-# qor_child until it has ended.
+# qor_child, and its status, once the wait for it has ended, in qor_child_status.
 qor_child=""
+qor_child_status=""
 qor_run_child() {
   local status=0
   ( trap - INT QUIT; "$@" ) </dev/null &
   qor_child=$!
+  qor_child_status=""
   wait "$qor_child" || status=$?
-  qor_child=""
+  qor_child_status=$status
   return "$status"
 }
 

@@ -444,7 +444,8 @@ STUB
     [ "$status" -eq 130 ] || fail "scripts/demo $asked stopped by Ctrl-C at its copy exited $status: $(cat "$work/copy-end.txt")"
     refuse "$work/copy-end.txt" "host: " "rm -rf" "could not be copied back"
     [ "$asked" != "--batch --server" ] ||
-      expect "$work/copy-end.txt" "demo: stopped by SIGINT once the copy onto the server was done; the next run goes on with it"
+      grep -qF "demo: stopped by SIGINT once the copy onto the server was done; the next run goes on with it" "$work/copy-end.txt" ||
+      fail "a run stopped by Ctrl-C as its copy ended did not say it was done: $(cat "$work/copy-end.txt")"
   done
   expect "$work/copy-end.txt" "demo: stopped by SIGINT during the copy back from the server: nothing was changed, the server and its data stay"
   [ "$(grep -c . "$work/copy-end.txt")" -le 4 ] || fail "a remove stopped by Ctrl-C said more than where it stopped: $(cat "$work/copy-end.txt")"
