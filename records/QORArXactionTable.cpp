@@ -9,6 +9,7 @@
 #include "foundation/Qorstatus.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/TDateField.h"
 #include "platform/db/TFloatField.h"
 #include "platform/db/TIndexDefs.h"
@@ -465,11 +466,27 @@ void SetSlot(qor::db::Row& row, TField* field, const Variant& value) {
 // whose Posted is unticked in the same edit goes out again whole, as the person asked.
 bool QORArXactionTable::ChangesWhatWasSent() {
     TField* posted = FindField(kPosted);
+    return SentToBookkeeping(posted) && posted->AsBoolean() && ChangesWhatIsExported();
+}
+
+bool QORArXactionTable::ChangesWhatIsExported() {
     TField* amount = FindField(AmountFieldName);
-    if (!SentToBookkeeping(posted) || !posted->AsBoolean() || !amount) return false;
+    if (!amount) return false;
     TField* cost = FindField(kCost);
     return TextChanged(FindField(kSaleCode)) || TextChanged(FindField(kContractNo)) || DateMoved(FindField(kDate)) ||
            StoredMoney(amount) != Money(amount) || StoredMoney(cost) != Money(cost);
+}
+
+// A line read as not yet sent may be taken up by a posting run on another workstation before the
+// edit is written: written over, the line would be marked sent with what was never exported.
+TAdsDataSet::UpdateGuard QORArXactionTable::GuardOfUpdate() {
+    TField* posted = FindField(kPosted);
+    if (!posted || posted->FieldNo() <= 0 || SentToBookkeeping(posted) || !ChangesWhatIsExported()) return {};
+    const QString column = qor::db::QuoteSqlName(posted->FieldName());
+    return {"(" + column + " IS NULL OR NOT " + column + ")",
+            QStringLiteral("This line was sent to bookkeeping (or deleted) at another workstation while it was being "
+                           "changed, so the change was not stored. Open the line again and make the change: it is "
+                           "then stored beside the line as a correction, which the next posting run sends.")};
 }
 
 int64_t QORArXactionTable::InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) {

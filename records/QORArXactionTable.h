@@ -186,6 +186,7 @@ public:
 protected:
     int64_t InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) override;
     void InternalDelete(const qor::db::Row& record) override;
+    UpdateGuard GuardOfUpdate() override;
     void DoAfterInsert() override;
     void DoAfterOpen() override;
     void DoBeforeOpen() override;
@@ -195,6 +196,8 @@ protected:
 private:
     // Whether the edited line was sent and the edit changes what the export sends of it.
     bool ChangesWhatWasSent();
+    // Whether the edit changes what the export sends of a line (sent or not).
+    bool ChangesWhatIsExported();
     // The posted line's change as lines of their own; their last row id.
     int64_t WriteCorrection(const qor::db::Row& record);
     // The edited record with the values the row had before the edit.

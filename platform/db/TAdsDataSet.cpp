@@ -604,9 +604,11 @@ bool TAdsDataSet::AdsIsRecordLocked() const {
 // ---- writing
 
 const QString& TAdsDataSet::WriteSql(const QString& sqlTable, const QStringList& columns, bool inserting,
-                                     const std::vector<bool>& written) {
+                                     const std::vector<bool>& written, const QString& condition) {
     for (const WriteStatement& kept : writeStatements_)
-        if (kept.inserting == inserting && kept.written == written && kept.table == sqlTable) return kept.sql;
+        if (kept.inserting == inserting && kept.written == written && kept.table == sqlTable &&
+            kept.condition == condition)
+            return kept.sql;
     QStringList names;
     for (int i = 0; i < columns.size(); ++i)
         if (written[i]) names << columns[i];
@@ -616,10 +618,11 @@ const QString& TAdsDataSet::WriteSql(const QString& sqlTable, const QStringList&
     else if (inserting)
         sql = "INSERT INTO " + sqlTable + " (" + names.join(", ") + ") VALUES (" + QStringList(names.size(), "?").join(", ") + ")";
     else
-        sql = "UPDATE " + sqlTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?";
+        sql = "UPDATE " + sqlTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?" +
+              (condition.isEmpty() ? QString() : " AND " + condition);
     constexpr size_t keptStatements = 8;
     if (writeStatements_.size() >= keptStatements) writeStatements_.erase(writeStatements_.begin());
-    writeStatements_.push_back({sqlTable, inserting, written, sql});
+    writeStatements_.push_back({sqlTable, inserting, written, condition, sql});
     return writeStatements_.back().sql;
 }
 
@@ -643,8 +646,9 @@ int64_t TAdsDataSet::WriteRow(const QString& sqlTable, const QStringList& column
         values.push_back(value);
     }
     if (!inserting && values.empty()) return rowId;
-    const QString& sql = WriteSql(sqlTable, columns, inserting, written);
     const bool ownTable = source_ && source_->ReadsTable(sqlTable);
+    const UpdateGuard guard = inserting || !ownTable ? UpdateGuard{} : GuardOfUpdate();
+    const QString& sql = WriteSql(sqlTable, columns, inserting, written, guard.condition);
     if (inserting && ownTable) return source_->InsertRow(sql, values);
     if (inserting) {
         Db().ExecuteNative(sql, values);
@@ -658,6 +662,7 @@ int64_t TAdsDataSet::WriteRow(const QString& sqlTable, const QStringList& column
     // A row of the cursor's own table comes back as written with the update where the engine
     // can, so that placing it after the post reads nothing.
     const int updated = ownTable ? source_->UpdateRow(sql, values, rowId) : Db().ExecuteNative(sql, values);
+    if (updated == 0 && !guard.condition.isEmpty()) throw EDatabaseError(guard.refusal);
     if (updated == 0) throw EDatabaseError("The record has been deleted by another user: " + sqlTable);
     return rowId;
 }

@@ -112,6 +112,15 @@ protected:
     virtual QString LockName() const = 0;
     // The row of that table that a record of this data set stands for.
     virtual int64_t LockRowId(int64_t rowId) const { return rowId; }
+    // A condition (SQL over the table's own columns) that the stored row must still meet for the
+    // update being posted to be written, and what is said when nothing was written because another
+    // workstation changed the row (or deleted it) since it was read; none by default. Asked while
+    // an update of the data set's own table is written.
+    struct UpdateGuard {
+        QString condition;
+        QString refusal;
+    };
+    virtual UpdateGuard GuardOfUpdate() { return {}; }
 
     void InternalOpen() override;
     void InternalClose() override;
@@ -183,11 +192,12 @@ private:
         QString table;
         bool inserting = false;
         std::vector<bool> written;
+        QString condition;
         QString sql;
     };
     std::vector<WriteStatement> writeStatements_;
     const QString& WriteSql(const QString& sqlTable, const QStringList& columns, bool inserting,
-                            const std::vector<bool>& written);
+                            const std::vector<bool>& written, const QString& condition);
 
     bool rangeActive_ = false;
     std::vector<Variant> rangeStart_;

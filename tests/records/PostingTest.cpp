@@ -317,7 +317,9 @@ TEST_P(Posting, WhatChangesDuringARunIsExportedOnceAsItStands) {
         // The line another run posted is its own; the run marks nothing of its own or all of it.
         EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted AND Description1 NOT IN ('Posted before', 'Vault')") == 0,
                   !c.kept) << PostedRows().toStdString();
-        if (c.told) EXPECT_TRUE(LogLines(log).filter(c.told).size() == 1) << LogLines(log).join('\n').toStdString();
+        if (c.told) {
+            EXPECT_TRUE(LogLines(log).filter(c.told).size() == 1) << LogLines(log).join('\n').toStdString();
+        }
         // The next run exports every line not yet sent, as it stands now, exactly once.
         const QByteArray first = Bytes(Export());
         QFile::remove(Export());
@@ -331,7 +333,9 @@ TEST_P(Posting, WhatChangesDuringARunIsExportedOnceAsItStands) {
                                !(QByteArray(c.what) == "posted by another run" && QByteArray(line) == "Vault");
             EXPECT_EQ(both.count(line), there ? 1 : 0) << line << "\n" << both.toStdString();
         }
-        if (QByteArray(c.what) == "amount changed") EXPECT_TRUE(both.contains("777777.00")) << both.toStdString();
+        if (QByteArray(c.what) == "amount changed") {
+            EXPECT_TRUE(both.contains("777777.00")) << both.toStdString();
+        }
     }
 }
 

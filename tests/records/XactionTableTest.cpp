@@ -239,6 +239,41 @@ TEST_P(XactionTable, ADeleteOfALineSentToBookkeepingStoresItsReversal) {
     }
 }
 
+// A line read as not yet sent and taken up by another workstation's posting run before the edit
+// is written: what the export sends of it (amount, code, date) is not written over what was
+// exported, and the person is told how to go on; a change the export does not send is written.
+TEST_P(XactionTable, AnEditOfALineSentMeanwhileLeavesWhatWasSent) {
+    const struct {
+        const char* what;
+        const char* field;
+        const char* value;
+        bool sentMeanwhile;
+        const char* stored;  // code, amount and description after the post
+    } cases[] = {
+        {"amount, sent meanwhile", "Amount", "650", true, "ME-01 500 Urn 1"},
+        {"code, sent meanwhile", "SaleCode", "SS-01", true, "ME-01 500 Urn 1"},
+        {"description, sent meanwhile", "Description1", "Urn vault", true, "ME-01 500 Urn vault 1"},
+        {"amount, not sent", "Amount", "650", false, "ME-01 650 Urn 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->ExecuteNative("DELETE FROM AnXactions");
+        AddLine("1", "ME-01", 500);
+        db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Urn', Posted = ?", {Variant(false)});
+        auto table = OpenLines();
+        table->Edit();
+        table->FieldByName(c.field)->SetAsString(c.value);
+        if (c.sentMeanwhile) db->ExecuteNative("UPDATE AnXactions SET Posted = ?", {Variant(true)});
+        if (c.sentMeanwhile && QByteArray(c.field) != "Description1") Script().ExpectMessage("Open the line again");
+        table->Post();
+        EXPECT_EQ(table->PostFailed(), c.sentMeanwhile && QByteArray(c.field) != "Description1");
+        if (table->PostFailed()) table->Cancel();
+        EXPECT_EQ(RowsText(*db, "SELECT SaleCode, Amount, Description1, Posted FROM AnXactions", " ", "|")
+                      .replace(".0 ", " ").replace("true", "1").replace("false", "0"),
+                  c.stored);
+    }
+}
+
 // A line moved after it was sent is reversed and stored again in one step: where the line as
 // changed is refused, the reversal goes with it and the line stays as it was sent.
 TEST_P(XactionTable, ARefusedLineAsChangedTakesItsReversalWithIt) {
