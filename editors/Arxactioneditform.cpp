@@ -142,6 +142,12 @@ void TArXactionEdit::BuildControls()
     Taxable2CheckBox = box("Taxable2CheckBox", QStringLiteral("Taxable2"), QStringLiteral("Taxable2"), 416, 128);
     OnContractCheckBox = box("OnContractCheckBox", QStringLiteral("On Contract?"), QStringLiteral("OnContract"), 524, 104);
     PostedCheckBox = box("PostedCheckBox", QStringLiteral("Posted"), QStringLiteral("Posted"), 524, 128);
+    PostedNoteLabel = new QLabel(QStringLiteral("Not sent: the next posting run sends this line whole."), this);
+    PostedNoteLabel->setObjectName(QStringLiteral("PostedNoteLabel"));
+    PostedNoteLabel->setWordWrap(true);
+    PostedNoteLabel->setGeometry(524, 150, 180, 26);
+    PostedNoteLabel->hide();
+    connect(PostedCheckBox, &QCheckBox::toggled, this, [this] { ShowPostedNote(); });
     DetailEdit = Edit("DetailEdit", QStringLiteral("Detail"), QStringLiteral("Detail"), 8, 176, 200);
     auto* vendorLabel = label("VendorLabel", QStringLiteral("Vendor"), 216, 176, 200);
     vendorLabel->setBuddy(nullptr);
@@ -220,6 +226,15 @@ void TArXactionEdit::FormShow(QObject*)
     }
     EnableTaxabilityCheckBoxes();
     UnMinimize(this);
+}
+
+// Unticking Posted says bookkeeping holds nothing of the line: the person sees what follows.
+void TArXactionEdit::ShowPostedNote()
+{
+    const QORArXactionTable* table = Transactions();
+    const TField* posted = table ? table->FindField(QStringLiteral("Posted")) : nullptr;
+    const bool wasSent = posted && !posted->OldValue().IsNull() && posted->OldValue().AsBool();
+    PostedNoteLabel->setVisible(wasSent && PostedCheckBox->isVisible() && !PostedCheckBox->isChecked());
 }
 
 void TArXactionEdit::EnableTaxabilityCheckBoxes()

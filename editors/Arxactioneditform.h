@@ -50,6 +50,8 @@ public:
     TDBCheckBox* Taxable2CheckBox = nullptr;
     TDBCheckBox* OnContractCheckBox = nullptr;
     TDBCheckBox* PostedCheckBox = nullptr;
+    // Shown while Posted is unticked on a line sent to bookkeeping.
+    QLabel* PostedNoteLabel = nullptr;
     TwwDBEdit* DetailEdit = nullptr;
     QORDBComboDlg* VendorCombo = nullptr;
     TwwDBEdit* VendorIdEdit = nullptr;
@@ -83,6 +85,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowPostedNote();
     void BuildControls();
     TwwDBEdit* Edit(const char* name, const QString& label, const QString& field, int x, int y, int width);
     // Posts after the date and sale-code checks; false (form kept open) when any stops it.

@@ -16,12 +16,14 @@
 #include "platform/rtl/AtomicFile.h"
 #include "qorfiles/TFlatFile.h"
 #include "records/ContractTypes.h"
+#include "records/BookkeepingHeld.h"
 #include "records/QORArXactionTable.h"
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qor {
@@ -34,22 +36,30 @@ const QString kPayment = QStringLiteral("PM");
 QByteArray Text(const QString& text) { return text.toUtf8(); }
 
 // The export a run replaces, kept under a second name until the run's marks are committed, so
-// that a run whose marks are rolled back leaves the file as it found it.
+// that a run whose marks are rolled back, or that stopped before their commit, leaves the file as
+// it found it. The kept copy is a second name of the same file, made before the run's file goes
+// in place: a run stopped later is told apart by whether the two names still name one file.
+QByteArray KeptName(const QByteArray& target) { return target + ".earlier"; }
+
 class EarlierExport {
 public:
     EarlierExport(const QString& target, bool replacing) : target_(QFile::encodeName(target)) {
         if (!replacing || !QFileInfo(target).isFile()) return;
-        kept_ = target_ + ".earlier";
-        ::unlink(kept_.constData());  // one a run that died left behind
-        if (::link(target_.constData(), kept_.constData()) != 0) failed_ = true;
-    }
-    ~EarlierExport() {
-        if (!kept_.isEmpty()) ::unlink(kept_.constData());
+        kept_ = KeptName(target_);
+        ::unlink(kept_.constData());  // one a run that died left behind, its target settled since
+        if (::link(target_.constData(), kept_.constData()) != 0) {
+            failure_ = qor::SystemErrorText(errno);
+            kept_.clear();
+            failed_ = true;
+        }
     }
     EarlierExport(const EarlierExport&) = delete;
     EarlierExport& operator=(const EarlierExport&) = delete;
     // False when the earlier export could not be kept: it is then not replaced.
     bool Kept() const { return !failed_; }
+    bool HadEarlier() const { return !kept_.isEmpty(); }
+    QString KeptFile() const { return QFile::decodeName(KeptName(target_)); }
+    QString Failure() const { return failure_; }
     // The target as it was before the run renamed its export over it.
     void PutBack() {
         if (kept_.isEmpty()) {
@@ -58,12 +68,40 @@ public:
             kept_.clear();
         }
     }
+    // The run's file stays (or none went in place): the kept copy goes.
+    void Discard() {
+        if (!kept_.isEmpty()) ::unlink(kept_.constData());
+        kept_.clear();
+    }
 
 private:
     QByteArray target_;
     QByteArray kept_;
+    QString failure_;
     bool failed_ = false;
 };
+
+bool SameFile(const QByteArray& a, const QByteArray& b) {
+    struct stat first{}, second{};
+    return ::stat(a.constData(), &first) == 0 && ::stat(b.constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The target of a run that stopped before its marks were committed, as it was before the run.
+void PutBackStoppedRun(const QString& target, bool hadEarlier) {
+    const QByteArray name = QFile::encodeName(target);
+    const QByteArray kept = KeptName(name);
+    ::unlink((name + ".tmp").constData());
+    if (!hadEarlier) {
+        ::unlink(name.constData());
+    } else if (QFileInfo::exists(QFile::decodeName(kept))) {
+        if (SameFile(kept, name))
+            ::unlink(kept.constData());
+        else
+            ::rename(kept.constData(), name.constData());
+    }
+}
+
 QString Day(TDateTime date) { return FormatDate(date, "mm/dd/yyyy"); }
 bool IsZero(Currency amount) { return amount == Currency(); }
 
@@ -77,6 +115,7 @@ struct BookkeepingRun::RunningOn {
 };
 
 struct BookkeepingRun::Row {
+    QString contractId;  // as stored, to find the contract of a deleted line
     int id = 0;
     QString code;
     QString contractNo;
@@ -84,6 +123,12 @@ struct BookkeepingRun::Row {
     TDateTime date = 0;
     Currency amount;
     Currency cost;
+};
+
+// What bookkeeping holds of a line; deleted when the line is gone.
+struct BookkeepingRun::Held {
+    Row row;
+    bool deleted = false;
 };
 
 BookkeepingRun::BookkeepingRun(QORArXactionTable& xactions) : xactions_(xactions), log_(xactions.ProgressMemo) {}
@@ -113,21 +158,38 @@ bool BookkeepingRun::PostUntil(TDateTime date, QORBookkeepingType type) {
         Report(QStringLiteral("No posting file is named; nothing was posted."));
         return false;
     }
+    try {
+        held::EnsureTables(xactions_.Db());
+        RecoverStoppedRuns();
+        ReadHeld();
+    } catch (...) {
+        Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
+        return false;
+    }
     if (!OpenLinkedTables()) return false;
     if (writes) file_ = std::make_unique<TFlatFile>(nullptr, TempFileName(), fmCreate);
 
     std::vector<QORArXactionTable::ExportedLine> taken;
+    std::vector<int64_t> heldBefore;  // the lines whose record the run replaces or takes out
     for (xactions_.First(); !xactions_.Eof(); xactions_.Next()) {
-        if (!Due(date)) continue;
+        const int64_t rowId = xactions_.GetBookmark().rowId;
+        const auto found = held_.find(rowId);
+        const Held* held = found == held_.end() ? nullptr : found->second.get();
+        if (!Due(date, held)) continue;
         const Row row = ReadRow();
-        if (!WriteRow(row)) continue;
-        if (!row.code.startsWith(kPayment)) batch_.total += row.amount;
-        taken.push_back({xactions_.GetBookmark().rowId, row.contractNo, row.code, row.date, row.amount, row.cost});
+        if (!SendLine(row, held)) continue;
+        taken.push_back({rowId, row.contractNo, row.code, row.date, row.amount, row.cost, row.description});
+        if (held) heldBefore.push_back(rowId);
+        CountRow();
+    }
+    for (const auto& [rowId, held] : held_) {
+        if (!held->deleted || std::floor(held->row.date) > std::floor(date) || !SendDeleted(*held)) continue;
+        heldBefore.push_back(rowId);
         CountRow();
     }
     if (type_ == BookkeepingBatch) CloseBatch();
     CloseLinkedTables();
-    const bool kept = PutInPlace(taken);
+    const bool kept = PutInPlace(taken, heldBefore);
     ShowText(log_, QString());
     ShowText(log_, QStringLiteral("*** End of process ***"));
     return kept;
@@ -167,6 +229,8 @@ bool BookkeepingRun::OpenLinkedTables() {
 }
 
 void BookkeepingRun::CloseLinkedTables() {
+    contractOfRow_ = nullptr;
+    heldContract_.reset();
     translation_.reset();
     contract_.reset();
     source_.reset();
@@ -174,17 +238,20 @@ void BookkeepingRun::CloseLinkedTables() {
 
 QString BookkeepingRun::TempFileName() const { return xactions_.PostingFileName + QStringLiteral(".tmp"); }
 
-// Rows already posted, dated after the cut-off, or with neither amount nor cost stay as they are.
-bool BookkeepingRun::Due(TDateTime cutoff) {
-    if (xactions_.FieldByName(QStringLiteral("Posted"))->AsBoolean()) return false;
+// Rows already posted and rows dated after the cut-off stay as they are; so does a row with neither
+// amount nor cost of which bookkeeping holds nothing.
+bool BookkeepingRun::Due(TDateTime cutoff, const Held* held) {
+    const TField* posted = xactions_.FieldByName(QStringLiteral("Posted"));
+    if (!posted->IsNull() && posted->AsBoolean()) return false;
     if (std::floor(xactions_.FieldByName(QStringLiteral("Date"))->AsDateTime()) > std::floor(cutoff)) return false;
-    return !IsZero(xactions_.FieldByName(QStringLiteral("Amount"))->AsCurrency()) ||
+    return held || !IsZero(xactions_.FieldByName(QStringLiteral("Amount"))->AsCurrency()) ||
            !IsZero(xactions_.FieldByName(QStringLiteral("Cost"))->AsCurrency());
 }
 
 BookkeepingRun::Row BookkeepingRun::ReadRow() {
     Row row;
-    row.id = FieldText(&xactions_, "ID").trimmed().toInt();
+    row.contractId = FieldText(&xactions_, "ID");
+    row.id = row.contractId.trimmed().toInt();
     row.code = FieldText(&xactions_, "SaleCode");
     row.contractNo = FieldText(&xactions_, "ContractNo");
     row.description = FieldText(&xactions_, "Description1");
@@ -194,31 +261,132 @@ BookkeepingRun::Row BookkeepingRun::ReadRow() {
     return row;
 }
 
-// True when the row is taken up: written in the run's format (or nothing to write).
-bool BookkeepingRun::WriteRow(const Row& row) {
+// Every record of what bookkeeping holds of the table's lines, in one read, with whether each
+// line is still there.
+void BookkeepingRun::ReadHeld() {
+    held_.clear();
+    const QString sql =
+        QStringLiteral("SELECT h.LineRowId, h.ID, h.ContractNo, h.SaleCode, h.Date, h.Description1, h.Amount, h.Cost, "
+                       "x.rowid FROM %1 h LEFT JOIN %2 x ON x.rowid = h.LineRowId WHERE h.XactionTable = ?")
+            .arg(held::kHeldTable, xactions_.Table().sqlName);
+    const TField* date = xactions_.FindField(QStringLiteral("Date"));
+    const TField* amount = xactions_.FindField(QStringLiteral("Amount"));
+    const TField* cost = xactions_.FindField(QStringLiteral("Cost"));
+    const auto value = [](const TField* field, const Variant& stored) { return field->FromStorage(stored); };
+    for (const auto& v : xactions_.Db().QueryNativeRows(sql, {Variant(held::TableKey(xactions_.Table().sqlName))})) {
+        auto held = std::make_unique<Held>();
+        held->row.contractId = v[1].AsString().trimmed();
+        held->row.id = held->row.contractId.toInt();
+        held->row.contractNo = v[2].AsString().trimmed();
+        held->row.code = v[3].AsString().trimmed();
+        const Variant day = value(date, v[4]);
+        held->row.date = day.IsNull() ? 0 : day.AsDateTime();
+        held->row.description = v[5].AsString().trimmed();
+        const Variant money = value(amount, v[6]);
+        held->row.amount = money.IsNull() ? Currency() : money.AsCurrency();
+        const Variant spent = value(cost, v[7]);
+        held->row.cost = spent.IsNull() ? Currency() : spent.AsCurrency();
+        held->deleted = v[8].IsNull();
+        held_[v[0].AsInt64()] = std::move(held);
+    }
+}
+
+// The text goes out in every format that writes a file; a run that only marks sends none of it.
+bool BookkeepingRun::SameEntry(const Row& row, const Held& held) const {
+    return row.contractNo == held.row.contractNo && row.code == held.row.code &&
+           std::floor(row.date) == std::floor(held.row.date) &&
+           (type_ == BookkeepingMarkOnly || row.description == held.row.description);
+}
+
+// The difference between the line and what bookkeeping holds of it; every entry it needs is
+// checked before any is written, so that a line goes out whole or not at all.
+bool BookkeepingRun::SendLine(const Row& row, const Held* held) {
+    if (!held) return WriteRows({row});
+    // The comma format gives an entry its date and number on the line of its amount: a change of
+    // the cost alone goes out as the entry reversed and written again, so that it keeps them.
+    const bool costAlone = type_ == BookkeepingComma && row.amount == held->row.amount && row.cost != held->row.cost;
+    if (SameEntry(row, *held) && !costAlone) {
+        Row difference = row;
+        difference.amount = row.amount - held->row.amount;
+        difference.cost = row.cost - held->row.cost;
+        return IsZero(difference.amount) && IsZero(difference.cost) ? true : WriteRows({difference});
+    }
+    Row reversal = held->row;
+    reversal.amount = -reversal.amount;
+    reversal.cost = -reversal.cost;
+    return WriteRows({reversal, row});
+}
+
+// A deleted line's reversal goes under its own contract, found by the ID it was sent with.
+bool BookkeepingRun::SendDeleted(const Held& held) {
+    if (!ShowContractOf(held.row.contractId)) return false;
+    Row reversal = held.row;
+    reversal.amount = -reversal.amount;
+    reversal.cost = -reversal.cost;
+    const bool sent = WriteRows({reversal});
+    contractOfRow_ = contract_.get();
+    return sent;
+}
+
+bool BookkeepingRun::ShowContractOf(const QString& id) {
+    contractOfRow_ = contract_.get();
+    if (!contract_) return true;
+    if (!heldContract_) {
+        heldContract_ = std::make_unique<QORTable>();
+        heldContract_->SetTableName(contract_->TableName());
+        heldContract_->LastFirstMiddleFieldName = QStringLiteral("DeceasedName");
+        if (!heldContract_->Open()) return false;
+    }
+    heldContract_->Locate(QStringLiteral("ID"), std::vector<Variant>{Variant(id)});
+    contractOfRow_ = heldContract_.get();
+    return true;
+}
+
+bool BookkeepingRun::WriteRows(const std::vector<Row>& rows) {
+    for (const Row& row : rows)
+        if (!WriteRow(row, false)) return false;
+    for (const Row& row : rows) {
+        WriteRow(row, true);
+        if (!row.code.startsWith(kPayment)) batch_.total += row.amount;
+    }
+    return true;
+}
+
+// True when the row is taken up: written in the run's format (or nothing to write). Without
+// write, only whether it would be.
+bool BookkeepingRun::WriteRow(const Row& row, bool write) {
+    const Row* before = row_;
+    row_ = &row;
+    bool taken = true;
     switch (type_) {
     case BookkeepingListing:
-        file_->WriteFormat("%s, %s\r\n", Text(FormatDate(row.date, "m/d/yyyy")).constData(),
-                           Text(BookkeepingField(row.description, false)).constData());
-        return true;
+        if (write)
+            file_->WriteFormat("%s, %s\r\n", Text(FormatDate(row.date, "m/d/yyyy")).constData(),
+                               Text(BookkeepingField(row.description, false)).constData());
+        break;
     case BookkeepingComma:
-        return WriteCommaRow(row);
+        taken = WriteCommaRow(row, write);
+        break;
     case BookkeepingBatch:
-        return WriteBatchRow(row);
+        taken = WriteBatchRow(row, write);
+        break;
     default:
-        return true;
+        break;
     }
+    row_ = before;
+    return taken;
 }
 
 // A line goes out under the contract number it holds, so that a correction of a line sent under
 // the contract's earlier number takes it back where it was sent.
-bool BookkeepingRun::WriteCommaRow(const Row& row) {
+bool BookkeepingRun::WriteCommaRow(const Row& row, bool write) {
     Accounts accounts;
     if (!RowAccounts(row, true, accounts)) return false;
     const QString contractNo = row.contractNo.isEmpty() ? ContractText("ContractNo") : row.contractNo;
     if (!CodesFit(row, {ContractText("ContractNo"), contractNo, accounts.priceDebit, accounts.priceCredit,
                         accounts.costDebit, accounts.costCredit},
                   u',')) return false;
+    if (!write) return true;
     const int n = ++number_;
     auto shortLine = [&](const QString& account, Currency amount) {
         file_->WriteFormat("%d,,,,,%s,%s\r\n", n, Text(account).constData(), Text(BookkeepingAmount(amount)).constData());
@@ -236,7 +404,7 @@ bool BookkeepingRun::WriteCommaRow(const Row& row) {
     return true;
 }
 
-bool BookkeepingRun::WriteBatchRow(const Row& row) {
+bool BookkeepingRun::WriteBatchRow(const Row& row, bool write) {
     const bool payment = row.code.startsWith(kPayment);
     Accounts accounts;
     if (!RowAccounts(row, payment, accounts)) return false;
@@ -244,11 +412,12 @@ bool BookkeepingRun::WriteBatchRow(const Row& row) {
                         accounts.costCredit},
                   u'\t')) return false;
     if (!payment && !HasTotalAccount(row)) return false;
+    if (!write) return true;
     if (!batch_.open || batch_.id != row.id || batch_.contractNo != row.contractNo ||
         std::floor(batch_.date) != std::floor(row.date)) {
         CloseBatch();
         batch_ = Batch{true, row.id, row.date, row.contractNo, ContractLocation(), Currency()};
-        CMSHeaderLine(contract_.get());
+        CMSHeaderLine(contractOfRow_ ? contractOfRow_ : contract_.get());
     }
     if (payment) {
         CMSDetailLine(accounts.priceDebit, QStringLiteral("D"), row.amount);
@@ -324,16 +493,17 @@ bool BookkeepingRun::FindBKTranslation(QORTable* translation, int location, cons
 void BookkeepingRun::CMSHeaderLine(QORTable* contract) {
     if (!file_) return;
     const TField* name = contract ? contract->GetLastFirstMiddle() : nullptr;
-    file_->WriteFormat("H\t%s\t%s\t%s\t\r\n",
-                       Text(Day(xactions_.FieldByName(QStringLiteral("Date"))->AsDateTime())).constData(),
-                       Text(FieldText(&xactions_, "ContractNo")).constData(),
+    const TDateTime date = row_ ? row_->date : xactions_.FieldByName(QStringLiteral("Date"))->AsDateTime();
+    file_->WriteFormat("H\t%s\t%s\t%s\t\r\n", Text(Day(date)).constData(),
+                       Text(row_ ? row_->contractNo : FieldText(&xactions_, "ContractNo")).constData(),
                        Text(BookkeepingField(name ? name->DisplayText() : QString(), false)).constData());
 }
 
 void BookkeepingRun::CMSDetailLine(const QString& account, const QString& side, Currency amount) {
     if (!file_ || IsZero(amount)) return;
     file_->WriteFormat("D\t%s\t\"%s\"\t%s\t%s\t\r\n", Text(account).constData(),
-                       Text(BookkeepingField(FieldText(&xactions_, "Description1"), true)).constData(),
+                       Text(BookkeepingField(row_ ? row_->description : FieldText(&xactions_, "Description1"), true))
+                           .constData(),
                        Text(side).constData(), Text(BookkeepingAmount(amount)).constData());
 }
 
@@ -350,10 +520,12 @@ void BookkeepingRun::CMSTotalLine(int location, TDateTime batchDate, Currency to
 
 // ---- Putting the export in place ---------------------------------------------------------------
 
-// The export goes in place and the rows are marked posted together: the marks are made in one
-// transaction, the finished file renamed over the target, and only then is it committed. A commit
-// that fails puts the earlier export back, so that the file and the marks never disagree.
-bool BookkeepingRun::PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken) {
+// The export goes in place and the rows are marked posted together: the marks and the record of
+// what was sent are made in one transaction, the finished file renamed over the target, and only
+// then is it committed. A commit that fails puts the earlier export back, so that the file and the
+// marks never disagree; a run stopped meanwhile is settled by the next (RecoverStoppedRuns).
+bool BookkeepingRun::PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken,
+                                const std::vector<int64_t>& heldBefore) {
     const QString target = xactions_.PostingFileName;
     const QString temp = TempFileName();
     const bool hasFile = file_ != nullptr;
@@ -366,7 +538,7 @@ bool BookkeepingRun::PutInPlace(const std::vector<QORArXactionTable::ExportedLin
             return false;
         }
         if (QFileInfo::exists(target)) {
-            if (taken.empty()) {
+            if (taken.empty() && heldBefore.empty()) {
                 QFile::remove(temp);
                 Report("Nothing to post; " + target + " was left as it was.");
                 return true;
@@ -378,38 +550,131 @@ bool BookkeepingRun::PutInPlace(const std::vector<QORArXactionTable::ExportedLin
             }
         }
     }
-    AdminTransaction transaction(QStringLiteral("Posting"));
     EarlierExport earlier(target, hasFile);
+    if (!earlier.Kept()) {
+        QFile::remove(temp);
+        Report("Unable to keep the earlier posting file as " + earlier.KeptFile() + ": " + earlier.Failure() +
+               "; nothing was marked posted.");
+        return false;
+    }
+    int64_t pending = 0;
+    if (hasFile && Reached(FileWritten)) pending = RecordPendingRun(target, earlier.HadEarlier());
+    if (hasFile && !pending) {
+        earlier.Discard();
+        QFile::remove(temp);
+        Report(QStringLiteral("Posting failed; nothing was marked posted and no posting file was replaced."));
+        return false;
+    }
     bool renamed = false;
-    if (!MarkAll(taken)) {
-        transaction.Fail();
-    } else if (hasFile) {
-        renamed = earlier.Kept() &&
-                  std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
-        if (!renamed) {
-            Report("Unable to put the posting file in place: " + target + ": " + qor::SystemErrorText(errno));
+    bool committed = false;
+    {
+        AdminTransaction transaction(QStringLiteral("Posting"));
+        if (!Reached(PendingRecorded) || !MarkAll(taken, heldBefore, pending) || !Reached(MarksWritten)) {
             transaction.Fail();
+        } else if (hasFile) {
+            renamed = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
+            if (!renamed) {
+                Report("Unable to put the posting file in place: " + target + ": " + qor::SystemErrorText(errno));
+                transaction.Fail();
+            } else if (!Reached(FileInPlace)) {
+                transaction.Fail();
+            }
+        }
+        committed = transaction.Commit();
+        if (!committed && transaction.OutcomeUnknown()) {
+            // The marks may stand: the next run finds out by the run's row and settles the file.
+            Report(QStringLiteral("Posting failed: whether the marks were stored could not be found out. The next "
+                                  "posting run puts the posting file back if they were not."));
+            return false;
         }
     }
-    if (transaction.Commit()) return true;
-    xactions_.Refresh();
+    if (committed) {
+        Reached(Committed);
+        earlier.Discard();
+        return true;
+    }
     if (renamed) earlier.PutBack();
+    earlier.Discard();
     QFile::remove(temp);
+    if (pending) ForgetPendingRun(pending);
+    try {
+        xactions_.Refresh();
+    } catch (...) {
+        Report(ErrorText(std::current_exception()));
+    }
     Report(QStringLiteral("Posting failed; nothing was marked posted and no posting file was replaced."));
     return false;
 }
 
-// Each line is marked only as it was exported and while no other run has taken it: a line
-// changed, posted or deleted meanwhile fails the whole run, whose file then goes nowhere.
-bool BookkeepingRun::MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken) {
-    QORArXactionTable::MarkOutcome outcome;
+bool BookkeepingRun::Reached(Step step) const { return !OnStep || OnStep(step); }
+
+// Written and committed on its own, before the file goes in place; 0 when it could not be.
+int64_t BookkeepingRun::RecordPendingRun(const QString& target, bool hadEarlier) {
     try {
+        qor::db::Database& db = xactions_.Db();
+        db.ExecuteNative(QStringLiteral("INSERT INTO %1 (XactionTable, Target, HadEarlier) VALUES (?, ?, ?)").arg(held::kRunsTable),
+                         {Variant(held::TableKey(xactions_.Table().sqlName)), Variant(target), Variant(hadEarlier)});
+        return db.LastInsertId();
+    } catch (...) {
+        Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
+        return 0;
+    }
+}
+
+void BookkeepingRun::ForgetPendingRun(int64_t pending) {
+    try {
+        xactions_.Db().ExecuteNative(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(held::kRunsTable),
+                                     {Variant(pending)});
+    } catch (...) {
+        // Left for the next run, which finds the target already as it was.
+    }
+}
+
+// A run of this table that stopped after its row was committed and before the transaction of its
+// marks was: the marks are not there, so its file goes. Taking the row out first makes one run
+// settle it, and a run still under way finds its row gone and fails.
+void BookkeepingRun::RecoverStoppedRuns() {
+    qor::db::Database& db = xactions_.Db();
+    const auto stopped =
+        db.QueryNativeRows(QStringLiteral("SELECT rowid, Target, HadEarlier FROM %1 WHERE XactionTable = ?").arg(held::kRunsTable),
+                           {Variant(held::TableKey(xactions_.Table().sqlName))});
+    for (const auto& run : stopped) {
+        if (db.ExecuteNative(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(held::kRunsTable), {run[0]}) != 1) continue;
+        const QString target = run[1].AsString();
+        PutBackStoppedRun(target, !run[2].IsNull() && run[2].AsBool());
+        Report("An earlier posting run into " + target +
+               " stopped before its lines were marked posted: the posting file is as it was before that run.");
+    }
+}
+
+// Each line is marked only as it was exported and while no other run has taken it: a line
+// changed, posted or deleted meanwhile fails the whole run, whose file then goes nowhere. The
+// run's row goes first, so that a run settling stopped runs meanwhile finds it taken.
+bool BookkeepingRun::MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken,
+                             const std::vector<int64_t>& heldBefore, int64_t pending) {
+    QORArXactionTable::MarkOutcome outcome;
+    bool heldReplaced = true;
+    try {
+        qor::db::Database& db = xactions_.Db();
+        if (pending && db.ExecuteNative(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(held::kRunsTable),
+                                        {Variant(pending)}) != 1) {
+            Report(QStringLiteral("Another posting run settled this one meanwhile; run the posting again."));
+            return false;
+        }
         outcome = xactions_.MarkExported(taken);
+        std::vector<int64_t> sent;
+        for (const auto& line : taken) sent.push_back(line.rowId);
+        if (outcome.AllMarked()) heldReplaced = held::Replace(db, xactions_.Table().sqlName, sent, heldBefore);
     } catch (const EDBEngineError& error) {
         AdsShowError(error, "Error Posting " + xactions_.GetFullName());
         return false;
     } catch (...) {
         Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
+        return false;
+    }
+    if (!heldReplaced) {
+        Report(QStringLiteral("Another posting run sent some of these transactions meanwhile."));
+        Report(QStringLiteral("Run the posting again: it takes up the transactions as they are now."));
         return false;
     }
     if (outcome.AllMarked()) return true;
@@ -437,20 +702,34 @@ bool BookkeepingRun::ResetPosting(TDateTime date) {
     if (!xactions_.FindField(QStringLiteral("Posted")) || !dated) return false;
     if (log_) log_->SetRunningCountFormat(QStringLiteral("\t%d records Processed"));
     AdminTransaction transaction(QStringLiteral("Resetting posted flags"));
+    // The flags say what bookkeeping holds: every line on or before the date as it stands, nothing
+    // of the others, nor of a deleted line. The record follows them in the same transaction.
+    struct KeptByReset {
+        explicit KeptByReset(QORArXactionTable& t) : table(t) { table.heldKeptByCaller_ = true; }
+        ~KeptByReset() { table.heldKeptByCaller_ = false; }
+        QORArXactionTable& table;
+    } kept(xactions_);
     try {
+        held::EnsureTables(xactions_.Db());
+        std::vector<int64_t> lines;
         for (xactions_.First(); !xactions_.Eof(); xactions_.Next()) {
+            lines.push_back(xactions_.GetBookmark().rowId);
             if (!MarkRow(std::floor(dated->AsDateTime()) <= std::floor(date))) {
                 transaction.Fail();
                 break;
             }
             CountRow();
         }
+        if (!transaction.Failed()) held::Forget(xactions_.Db(), xactions_.Table().sqlName, lines);
     } catch (...) {
         Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
         transaction.Fail();
     }
     if (!transaction.Commit()) {
-        xactions_.Refresh();
+        try {
+            xactions_.Refresh();
+        } catch (...) {
+        }
         Report(QStringLiteral("Resetting posted flags failed; no flag was changed."));
         return false;
     }
@@ -468,12 +747,14 @@ bool BookkeepingRun::MarkRow(bool posted) {
 // ---- Helpers -----------------------------------------------------------------------------------
 
 int BookkeepingRun::ContractLocation() const {
-    const TField* field = contract_ && !contract_->IsEmpty() ? contract_->FindField(QStringLiteral("LocationID")) : nullptr;
+    const QORTable* contract = contractOfRow_ ? contractOfRow_ : contract_.get();
+    const TField* field = contract && !contract->IsEmpty() ? contract->FindField(QStringLiteral("LocationID")) : nullptr;
     return field ? field->AsInteger() : 0;
 }
 
 QString BookkeepingRun::ContractText(const char* field) const {
-    return contract_ && !contract_->IsEmpty() ? FieldText(contract_.get(), field) : QString();
+    QORTable* contract = contractOfRow_ ? contractOfRow_ : contract_.get();
+    return contract && !contract->IsEmpty() ? FieldText(contract, field) : QString();
 }
 
 void BookkeepingRun::Report(const QString& text) const { ShowText(log_, text); }

@@ -1,9 +1,18 @@
 #pragma once
 // One posting run of a transaction table into a bookkeeping export file, and the reset of the
-// posted flags. The export is written to a temporary file beside the target; only once it is
-// complete and closed are the exported rows marked posted, all in one transaction, and the
-// file renamed into place. A failure anywhere leaves every row unposted and an existing export
-// file as it was; an existing file is replaced only when the user agrees.
+// posted flags. A run sends, for each line due, the difference between the line as it stands and
+// what bookkeeping holds of it (records/BookkeepingHeld.h): the line whole when nothing is held, the
+// difference of amount and cost, or the held entry reversed and the line under its new contract
+// number, code, date or text; and a deleted line's reversal. The export is written to a temporary
+// file beside the target; only once it is complete and closed are the lines marked posted and what
+// was sent recorded, all in one transaction, and the file renamed into place before the commit.
+// A failure anywhere leaves every row unposted and an existing export file as it was; an existing
+// file is replaced only when the user agrees.
+//
+// A run stopped at any moment (the program killed) leaves files and records agreeing after the
+// next run's start: a row of PostingRuns, committed before the file goes in place and taken out
+// by the transaction of the marks, names a run whose marks may not be committed; the next run puts
+// its target back as it was (the earlier export, kept as "<target>.earlier", or no file).
 //
 // A transaction whose bookkeeping accounts are missing from the translation table (books, per
 // location and sale code) writes no line and stays unposted; the progress log names it.
@@ -11,6 +20,7 @@
 #include "records/QORBookkeeping.h"
 #include "platform/db/DataSetTypes.h"
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -38,6 +48,12 @@ public:
     // is switched off for good. All flags change or none.
     bool ResetPosting(TDateTime date);
 
+    // The moments of a run at which a test may stop it (as a kill would) or fail it.
+    enum Step { FileWritten, PendingRecorded, MarksWritten, FileInPlace, Committed };
+    // Asked at each step when set: false fails the run there (the steps after the file is in place
+    // then stand for a commit that fails). Unset in the program.
+    static inline std::function<bool(Step)> OnStep;
+
     // Positions the translation table on the row of that location and sale code (compared
     // exactly); false when there is none.
     static bool FindBKTranslation(QORTable* translation, int location, const QString& saleCode);
@@ -48,6 +64,7 @@ public:
 
 private:
     struct Row;
+    struct Held;
     struct RunningOn;
     struct Accounts {
         QString priceDebit, priceCredit, costDebit, costCredit;
@@ -66,18 +83,29 @@ private:
     bool OpenLinkedTables();
     void CloseLinkedTables();
     QString TempFileName() const;
-    bool Due(TDateTime cutoff);
+    bool Due(TDateTime cutoff, const Held* held);
     Row ReadRow();
-    bool WriteRow(const Row& row);
-    bool WriteCommaRow(const Row& row);
-    bool WriteBatchRow(const Row& row);
+    void ReadHeld();
+    bool SendLine(const Row& row, const Held* held);
+    bool SendDeleted(const Held& held);
+    bool SameEntry(const Row& row, const Held& held) const;
+    bool WriteRows(const std::vector<Row>& rows);
+    bool WriteRow(const Row& row, bool write);
+    bool WriteCommaRow(const Row& row, bool write);
+    bool WriteBatchRow(const Row& row, bool write);
+    void RecoverStoppedRuns();
+    int64_t RecordPendingRun(const QString& target, bool hadEarlier);
+    void ForgetPendingRun(int64_t pending);
+    bool Reached(Step step) const;
     bool RowAccounts(const Row& row, bool bothPriceAccounts, Accounts& accounts);
     bool HasTotalAccount(const Row& row);
     bool CodesFit(const Row& row, std::initializer_list<QString> codes, QChar separator);
     void CloseBatch();
-    bool PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken);
-    bool MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken);
+    bool PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken, const std::vector<int64_t>& heldBefore);
+    bool MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken, const std::vector<int64_t>& heldBefore,
+                 int64_t pending);
     bool MarkRow(bool posted);
+    bool ShowContractOf(const QString& id);
     int ContractLocation() const;
     QString ContractText(const char* field) const;
     void Report(const QString& text) const;
@@ -89,6 +117,10 @@ private:
     std::unique_ptr<TDataSource> source_;
     std::unique_ptr<QORTable> contract_;
     std::unique_ptr<QORTable> translation_;  // "BKXlatTable" on books
+    std::unique_ptr<QORTable> heldContract_;  // the contract of a deleted line, found by its ID
+    QORTable* contractOfRow_ = nullptr;       // the contract of the entry being written
+    const Row* row_ = nullptr;                // the entry being written
+    std::map<int64_t, std::unique_ptr<Held>> held_;  // what bookkeeping holds, by line
     std::unique_ptr<TFlatFile> file_;
     Batch batch_;
     std::map<int, QString> totalAccounts_;  // the total account ("AA") by location; empty for none

@@ -15,6 +15,7 @@
 #include "platform/db/TIndexDefs.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/UiServices.h"
+#include "records/BookkeepingHeld.h"
 #include "records/UpgradeTables.h"
 #include <cmath>
 #include <functional>
@@ -451,9 +452,10 @@ Currency Money(const TField* money) { return !money || money->IsNull() ? Currenc
 
 bool TextChanged(const TField* field) { return field && field->OldValue().AsString() != field->AsString(); }
 
-// A date that had none is filled in, not changed: bookkeeping was sent no date to keep.
+// A line sent without a date was sent under an empty one: a date filled in moves it.
 bool DateMoved(const TField* date) {
-    return date && !date->OldValue().IsNull() && (date->IsNull() || date->OldValue().AsDateTime() != date->AsDateTime());
+    if (!date || date->OldValue().IsNull() != date->IsNull()) return date != nullptr;
+    return !date->IsNull() && std::floor(date->OldValue().AsDateTime()) != std::floor(date->AsDateTime());
 }
 
 void SetSlot(qor::db::Row& row, TField* field, const Variant& value) {
@@ -462,19 +464,13 @@ void SetSlot(qor::db::Row& row, TField* field, const Variant& value) {
 
 }  // namespace
 
-// The export sends a line by its contract number, code and date with its amount and cost; a line
-// whose Posted is unticked in the same edit goes out again whole, as the person asked.
-bool QORArXactionTable::ChangesWhatWasSent() {
-    TField* posted = FindField(kPosted);
-    return SentToBookkeeping(posted) && posted->AsBoolean() && ChangesWhatIsExported();
-}
-
 bool QORArXactionTable::ChangesWhatIsExported() {
     TField* amount = FindField(AmountFieldName);
     if (!amount) return false;
     TField* cost = FindField(kCost);
     return TextChanged(FindField(kSaleCode)) || TextChanged(FindField(kContractNo)) || DateMoved(FindField(kDate)) ||
-           StoredMoney(amount) != Money(amount) || StoredMoney(cost) != Money(cost);
+           TextChanged(FindField(QStringLiteral("Description1"))) || StoredMoney(amount) != Money(amount) ||
+           StoredMoney(cost) != Money(cost);
 }
 
 // A line read as not yet sent may be taken up by a posting run on another workstation before the
@@ -485,94 +481,60 @@ TAdsDataSet::UpdateGuard QORArXactionTable::GuardOfUpdate() {
     const QString column = qor::db::QuoteSqlName(posted->FieldName());
     return {"(" + column + " IS NULL OR NOT " + column + ")",
             QStringLiteral("This line was sent to bookkeeping (or deleted) at another workstation while it was being "
-                           "changed, so the change was not stored. Open the line again and make the change: it is "
-                           "then stored beside the line as a correction, which the next posting run sends.")};
+                           "changed, so the change was not stored. Open the line again and make the change: the next "
+                           "posting run sends it.")};
+}
+
+// What a write of the edited line does to what bookkeeping holds of it. A person (or ResetPosting)
+// who sets Posted says what bookkeeping holds: ticked, the line as it stands; unticked, nothing of
+// it, so that the next run sends it whole. A change of what the export sends of a sent line makes
+// it due again, what was sent being recorded first.
+QORArXactionTable::HeldChange QORArXactionTable::HeldChangeOfEdit() {
+    TField* posted = FindField(kPosted);
+    if (!posted || posted->FieldNo() <= 0) return {};
+    const bool postedSet = posted->OldValue().IsNull() ? !posted->IsNull() && posted->AsBoolean()
+                                                       : posted->IsNull() || posted->OldValue().AsBool() != posted->AsBoolean();
+    if (postedSet) return {false, !heldKeptByCaller_, false};
+    if (!SentToBookkeeping(posted) || !ChangesWhatIsExported()) return {};
+    return {true, false, true};
 }
 
 int64_t QORArXactionTable::InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) {
-    if (!inserting && ChangesWhatWasSent()) return WriteCorrection(record);
-    return QORTable::InternalPost(inserting, record, changed);
+    const HeldChange held = inserting ? HeldChange{} : HeldChangeOfEdit();
+    if (!held.capture && !held.forget) return QORTable::InternalPost(inserting, record, changed);
+    qor::held::EnsureTables(Db());
+    qor::db::Transaction together(Db());
+    if (held.capture) qor::held::CaptureStored(Db(), Table().sqlName, record.rowId);
+    if (held.forget) qor::held::Forget(Db(), Table().sqlName, record.rowId);
+    qor::db::Row row = record;
+    std::vector<bool> written = changed;
+    if (held.due) {
+        TField* posted = FindField(kPosted);
+        posted->SetAsBoolean(false);
+        SetSlot(row, posted, Variant(false));
+        written[size_t(posted->FieldNo() - 1)] = true;
+    }
+    const int64_t rowId = QORTable::InternalPost(false, row, written);
+    together.Commit();
+    return rowId;
 }
 
 QString QORArXactionTable::PostedLineDeletion() {
     TField* posted = FindField(kPosted);
-    if (!posted || !posted->AsBoolean()) return QString();
-    return QStringLiteral("It was sent to bookkeeping as %1: it stays there, and a line reversing it is stored "
-                          "beside it, which the next posting run sends.")
+    if (!posted || posted->IsNull() || !posted->AsBoolean()) return QString();
+    return QStringLiteral("It was sent to bookkeeping as %1: the next posting run sends its reversal.")
         .arg(FormatCurrency(Money(FindField(AmountFieldName))));
 }
 
-// Bookkeeping keeps what it was sent: a line taken out of the account goes there as its reversal,
-// and the line stays beside it, so that the two are read together.
+// Bookkeeping keeps what it was sent of a deleted line until the next run reverses it.
 void QORArXactionTable::InternalDelete(const qor::db::Row& record) {
-    const QString deletion = PostedLineDeletion();
-    if (deletion.isEmpty()) return QORTable::InternalDelete(record);
-    TField* amount = FindField(AmountFieldName);
-    TField* cost = FindField(kCost);
-    qor::db::Row reversal = record;
-    reversal.rowId = 0;
-    SetSlot(reversal, amount, Variant(-Money(amount)));
-    if (cost && !cost->IsNull()) SetSlot(reversal, cost, Variant(-Money(cost)));
-    SetSlot(reversal, FindField(kPosted), Variant(false));
-    QORTable::InternalPost(true, reversal, std::vector<bool>(record.values.size(), true));
-    if (OnPostedLineCorrected)
-        OnPostedLineCorrected(QStringLiteral("%1 (%2), sent to bookkeeping as %3, stays as sent; it is reversed (%4) on "
-                                             "a line of its own, which the next posting run sends.")
-                                  .arg(GetDescription1() ? GetDescription1()->AsString().trimmed() : QString(),
-                                       FindField(kSaleCode) ? FindField(kSaleCode)->AsString() : QString(),
-                                       FormatCurrency(Money(amount)), FormatCurrency(-Money(amount))));
-}
-
-qor::db::Row QORArXactionTable::StoredRecord(const qor::db::Row& record) {
-    qor::db::Row stored = record;
-    for (int i = 0; i < FieldCount(); ++i) {
-        TField* field = Fields()[i];
-        if (field->FieldNo() > 0) SetSlot(stored, field, field->OldValue());
-    }
-    return stored;
-}
-
-int64_t QORArXactionTable::WriteCorrection(const qor::db::Row& record) {
-    TField* amount = FindField(AmountFieldName);
-    TField* cost = FindField(kCost);
-    TField* code = FindField(kSaleCode);
     TField* posted = FindField(kPosted);
-    const Currency sent = StoredMoney(amount);
-    const Currency sentCost = StoredMoney(cost);
-    const QString sentCode = code ? code->OldValue().AsString() : QString();
-    const bool moved = TextChanged(code) || TextChanged(FindField(kContractNo)) || DateMoved(FindField(kDate));
-    const std::vector<bool> everyColumn(record.values.size(), true);
-    const auto insert = [&](qor::db::Row row, Currency lineAmount, Currency lineCost) {
-        row.rowId = 0;
-        SetSlot(row, amount, Variant(lineAmount));
-        // A line without a cost gives its corrections none either.
-        if (lineCost != Currency() || Money(cost) != Currency() || sentCost != Currency()) SetSlot(row, cost, Variant(lineCost));
-        SetSlot(row, posted, Variant(false));
-        return QORTable::InternalPost(true, row, everyColumn);
-    };
-    const QString what = QStringLiteral("%1 (%2), sent to bookkeeping as %3,").arg(
-        GetDescription1() ? GetDescription1()->OldValue().AsString().trimmed() : QString(), sentCode, FormatCurrency(sent));
-    QString sentence;
-    int64_t rowId = 0;
-    if (moved) {
-        // The reversal and the line as changed stand or fall together: a reversal alone would take
-        // the line out of the balance.
-        qor::db::Transaction both(Db());
-        insert(StoredRecord(record), -sent, -sentCost);
-        rowId = insert(record, Money(amount), Money(cost));
-        both.Commit();
-        sentence = QStringLiteral("%1 stays as sent; it is reversed (%2) and stored again as changed (%3) on lines "
-                                  "of their own, which the next posting run sends.")
-                       .arg(what, FormatCurrency(-sent), FormatCurrency(Money(amount)));
-    } else {
-        const Currency difference = Money(amount) - sent;
-        rowId = insert(record, difference, Money(cost) - sentCost);
-        sentence = QStringLiteral("%1 stays as sent; the change, %2, is stored on a line of its own, which the next "
-                                  "posting run sends.")
-                       .arg(what, FormatCurrency(difference));
-    }
-    if (OnPostedLineCorrected) OnPostedLineCorrected(sentence);
-    return rowId;
+    if (!SentToBookkeeping(posted)) return QORTable::InternalDelete(record);
+    qor::held::EnsureTables(Db());
+    qor::db::Transaction together(Db());
+    qor::held::CaptureStored(Db(), Table().sqlName, record.rowId);
+    QORTable::InternalDelete(record);
+    together.Commit();
 }
 
 // ---- Marking exported lines --------------------------------------------------------------------
@@ -608,7 +570,7 @@ QORArXactionTable::MarkOutcome QORArXactionTable::MarkExported(const std::vector
                                             .arg(Table().sqlName, ids.join(u',')),
                                         {Variant(true), Variant(false)});
     std::unordered_map<int64_t, std::vector<Variant>> stored;
-    for (auto& row : Db().QueryNativeRows("SELECT rowid, ContractNo, SaleCode, Date, Amount, Cost" + rows))
+    for (auto& row : Db().QueryNativeRows("SELECT rowid, ContractNo, SaleCode, Date, Amount, Cost, Description1" + rows))
         stored.emplace(row.at(0).AsInt64(), std::move(row));
     const TField* number = FindField(kContractNo);
     const TField* code = FindField(kSaleCode);
@@ -624,7 +586,8 @@ QORArXactionTable::MarkOutcome QORArXactionTable::MarkExported(const std::vector
         const std::vector<Variant>& v = found->second;
         const bool asExported = StoredText(number, v[1]) == line.contractNo && StoredText(code, v[2]) == line.saleCode &&
                                 StoredDay(date, v[3]) == std::floor(line.date) &&
-                                StoredCurrency(amount, v[4]) == line.amount && StoredCurrency(cost, v[5]) == line.cost;
+                                StoredCurrency(amount, v[4]) == line.amount && StoredCurrency(cost, v[5]) == line.cost &&
+                                StoredText(FindField(QStringLiteral("Description1")), v[6]) == line.description;
         if (!asExported) ++outcome.changed;
     }
     outcome.postedElsewhere = int(lines.size()) - outcome.deleted - outcome.marked;

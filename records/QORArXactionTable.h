@@ -80,15 +80,11 @@ public:
     bool IncludePY = true;           // stored with the component only
     bool IncludePN = false;          // stored with the component only
     QString PostingFileName;         // the file the posting run writes; set by the owner
-    // A line sent to bookkeeping (Posted) is kept as it was sent, on every path that writes it:
-    // a change of what the export sends (amount, cost, sale code, date, contract number) is
-    // stored as lines of their own, not posted, that the next posting run sends: the difference
-    // of amount and cost, or, for a new code, date or number, the line reversed and the line as
-    // changed. The cursor then stands on the last of them. A change that also unticks Posted
-    // is written over the line, which the next run sends again whole. A delete of such a line
-    // keeps it and stores the line reversed beside it (PostedLineDeletion).
-    // Told, with a sentence for the person, each time a change was stored that way.
-    std::function<void(const QString&)> OnPostedLineCorrected;
+    // A line is stored as it stands, on every path that writes it. What bookkeeping holds of a
+    // line sent to it (Posted) is recorded apart (records/BookkeepingHeld.h): a change of what the
+    // export sends (amount, cost, sale code, date, contract number, description) makes the line
+    // due again (Posted false), and the next posting run sends the difference; a deleted line's
+    // reversal goes with the next run.
 
     // ---- Editor hooks (forms of the editors' layer) ------------------------------------------
     int FormEdit(const QString& caption) override;
@@ -132,7 +128,7 @@ public:
     // part (every row for AnyAccountPart).
     static QString AccountPartCondition(QORAccountPart part);
     // What a delete of the current line does when it was sent to bookkeeping, for the question
-    // before it; empty for a line not sent, which a delete takes out.
+    // before it; empty for a line not sent.
     QString PostedLineDeletion();
     // Sets Posted; a row this call put into edit is posted, a row the caller edits stays so.
     void MarkPosting(bool posted);
@@ -160,6 +156,7 @@ public:
         TDateTime date = 0;
         Currency amount;
         Currency cost;
+        QString description;
     };
     // What marking exported lines found: lines marked, and lines changed, posted by another run
     // or deleted since they were exported.
@@ -194,14 +191,16 @@ protected:
     void DoBeforePost() override;
 
 private:
-    // Whether the edited line was sent and the edit changes what the export sends of it.
-    bool ChangesWhatWasSent();
     // Whether the edit changes what the export sends of a line (sent or not).
     bool ChangesWhatIsExported();
-    // The posted line's change as lines of their own; their last row id.
-    int64_t WriteCorrection(const qor::db::Row& record);
-    // The edited record with the values the row had before the edit.
-    qor::db::Row StoredRecord(const qor::db::Row& record);
+    // What the write of an edit does to the record of what bookkeeping holds: record the line's
+    // stored values first (capture), take the record out (forget), and leave the line due.
+    struct HeldChange {
+        bool capture = false;
+        bool forget = false;
+        bool due = false;
+    };
+    HeldChange HeldChangeOfEdit();
     bool RewriteRow(const std::function<void()>& change);
     TField* Cached(TField*& cache, const QString& name);
     QString SaleCodeText();
@@ -212,6 +211,7 @@ private:
 
     friend class qor::BookkeepingRun;
     qor::BookkeepingRun* postingRun_ = nullptr;  // the posting run's working state while it runs
+    bool heldKeptByCaller_ = false;  // ResetPosting writes the record of what bookkeeping holds itself
     QORContractType contractType_ = IsAtneed;
     TField* description1_ = nullptr;  // cached fields, not owned
     TField* onContract_ = nullptr;

@@ -57,17 +57,21 @@ bool QORContractTable::ChangeContractNoSaleDate(const QString& newContractNo, TD
     // contract keeps the user's change in edit state, as after any failed post.
     if (PostFailed())
         return false;
-    int corrected = 0;
+    int sent = 0;
     if (!inserting &&
-        !(CarryIntoXactions(newContractNo, oldSaleDate, newSaleDate, corrected) && CarryIntoLinks(newContractNo)))
+        !(CarryIntoXactions(newContractNo, oldSaleDate, newSaleDate, sent) && CarryIntoLinks(newContractNo)))
         transaction.Fail();
     if (transaction.Commit()) {
-        if (corrected > 0)
-            ShowLogMessage(QStringLiteral("%1 line(s) of contract %2 had been sent to bookkeeping: they stay as sent, "
-                                          "and are reversed and stored again with the new number and date of sale on "
-                                          "lines of their own, which the next posting run sends.")
-                               .arg(corrected)
-                               .arg(newContractNo));
+        const bool numberChanged = newContractNo != oldContractNo;
+        const bool dateChanged = static_cast<int>(newSaleDate) != static_cast<int>(oldSaleDate);
+        const QString what = numberChanged && dateChanged ? QStringLiteral("number and date of sale")
+                             : numberChanged              ? QStringLiteral("number")
+                                                          : QStringLiteral("date of sale");
+        if (sent > 0)
+            ShowLogMessage(QStringLiteral("%1 line(s) of contract %2 had been sent to bookkeeping: the next posting "
+                                          "run moves them to the new %3.")
+                               .arg(sent)
+                               .arg(newContractNo, what));
         return true;
     }
     Refresh();
@@ -77,7 +81,7 @@ bool QORContractTable::ChangeContractNoSaleDate(const QString& newContractNo, TD
 }
 
 bool QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate,
-                                         int& corrected)
+                                         int& sent)
 {
     std::unique_ptr<TDataSource> source;
     std::unique_ptr<QORArXactionTable> xactions;
@@ -95,11 +99,10 @@ bool QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime
         return false;
     TField* number = xactions->GetContractNo();
     TField* date = xactions->GetSaleDate();
-    corrected = 0;
-    xactions->OnPostedLineCorrected = [&corrected](const QString&) { ++corrected; };
+    TField* posted = xactions->GetPosted();
+    sent = 0;
     bool carried = true;
-    // The rows are noted first: a line sent to bookkeeping is corrected by lines of its own,
-    // which carry the new number and date already and must not be visited again.
+    // The rows are noted first: a new number moves a row within an index on the number.
     for (const TBookmark& row : xactions->NoteRows(false)) {
         xactions->GotoBookmark(row);
         if (!xactions->GetOnContract())
@@ -112,7 +115,10 @@ bool QORContractTable::CarryIntoXactions(const QString& newContractNo, TDateTime
             number->SetAsString(newContractNo);
         if (date && (date->IsNull() ? 0 : date->AsDateTime()) == oldSaleDate)
             date->SetAsDateTime(newSaleDate);
+        const bool wasSent = posted && !posted->IsNull() && posted->AsBoolean();
         carried = xactions->PostOrCancel();
+        if (carried && wasSent && posted && !posted->AsBoolean())
+            ++sent;
         if (!carried)
             break;
     }

@@ -208,7 +208,7 @@ private:
     // A changed number (and sale date) into the on-contract transactions and the link rows.
     // False after a row refused (reported; the caller undoes the rest).
     // Counts in corrected the lines sent to bookkeeping that were corrected rather than rewritten.
-    bool CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate, int& corrected);
+    bool CarryIntoXactions(const QString& newContractNo, TDateTime oldSaleDate, TDateTime newSaleDate, int& sent);
     bool CarryIntoLinks(const QString& newContractNo);
     // The tax settings of the current row; false after a missing field was reported.
     bool ReadTaxSettings(qor::SalesTaxSettings& settings);

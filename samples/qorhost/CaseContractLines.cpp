@@ -29,16 +29,11 @@ CaseContractLines::CaseContractLines() {
     // Backed out of the payment's question: the line waits in its editor as typed, and the
     // person, who chose it, is told nothing more.
     lines_.BeforePost = [this](TDataSet*) {
-        correction_.clear();
         if (!SettleAsPayment(lines_)) throw ERecordRefused(QString());
     };
-    // A change of a line sent to bookkeeping is stored beside it; the window tells the person.
-    lines_.OnPostedLineCorrected = [this](const QString& sentence) { correction_ = sentence; };
     lines_.AfterPost = [this](TDataSet*) {
         changed_ = true;
         ++storedLines_;
-        if (!correction_.isEmpty()) corrections_ << correction_;
-        correction_.clear();
     };
     lines_.AfterDelete = [this](TDataSet*) { changed_ = true; };
     lines_.SetFollowLines([this] { return FollowLines(); }, [this] { Undone(); });

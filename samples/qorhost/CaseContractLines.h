@@ -43,9 +43,6 @@ public:
     bool Changed() const { return changed_; }
     // How many times a line was stored since the lines opened.
     int StoredLines() const { return storedLines_; }
-    // For each change of a line already sent to bookkeeping, stored as lines of its own beside
-    // it, what was done, as a sentence for the person.
-    QStringList Corrections() const { return corrections_; }
 
 private:
     // Inside the line's transaction: empty when the tax lines and totals were stored.
@@ -65,8 +62,6 @@ private:
     QString problem_;
     // Why the tax step refused, as it handed it over, for the one refusal the person is told.
     QString taxRefusal_;
-    QString correction_;  // of the post under way, kept once it is stored
-    QStringList corrections_;
     bool changed_ = false;
     int storedLines_ = 0;
     // While the tax step stores the contract itself, its post must not set off the step again.

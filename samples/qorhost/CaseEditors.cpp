@@ -51,9 +51,6 @@ QString EditorOutcome(bool saved, const CaseContractLines& lines) {
            QStringLiteral(" stored by Add Another, then cancelled");
 }
 
-void SayCorrections(QORDBRichEdit* log, const CaseContractLines& lines) {
-    for (const QString& sentence : lines.Corrections()) ShowText(log, sentence, 0);
-}
 
 }  // namespace
 
@@ -116,7 +113,6 @@ bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool add
         const QString result = lines.Changed() ? QStringLiteral("changed") + NewTotals(true, lines.Contract())
                                                : QStringLiteral("unchanged");
         ShowText(log, QStringLiteral("Transactions of contract %1: %2").arg(number, result), 0);
-        SayCorrections(log, lines);
         return true;
     }
     // The editor's modal result, not whether it ran: a cancelled editor saved nothing, though
@@ -125,7 +121,6 @@ bool ShowCaseTransaction(QORDBRichEdit* log, const QString& caseNumber, bool add
     if (lines.Lines().IsPostable()) lines.Lines().Cancel();
     const QString totals = lines.Changed() ? NewTotals(true, lines.Contract()) : QString();
     ShowText(log, QStringLiteral("Transaction of contract %1: %2%3").arg(number, EditorOutcome(saved, lines), totals), 0);
-    SayCorrections(log, lines);
     return true;
 }
 

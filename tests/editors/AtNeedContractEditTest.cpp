@@ -195,6 +195,27 @@ TEST_F(AtNeedContractEditor, SaveWritesTheContractTheCaseAndTheDateOfDeath)
     }
 }
 
+// A Save that changes the date of sale alone, the number kept, reaches the contract and the lines
+// dated with the old date of sale; a line sent to bookkeeping is due again, what was sent kept.
+TEST_F(AtNeedContractEditor, ASaveOfTheDateOfSaleAloneReachesTheContractAndItsLines)
+{
+    AddCase();
+    for (const char* posted : {"TRUE", "FALSE"})
+        Exec(QString("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Amount, Posted, OnContract) "
+                     "VALUES ('000000000501', 'C-7', 77, '2026-03-02', 'SS-01', 100, %1, TRUE)")
+                 .arg(posted));
+    auto contracts = OpenContracts<QORArContractTable>();
+    Script().ExpectMessage("1 line(s) of contract C-7 had been sent to bookkeeping: the next posting run moves them to "
+                           "the new date of sale.");
+    EXPECT_EQ(mrOk, Edit(*contracts, [](TAtNeedContractEdit& form) {
+        form.DateOfSaleEdit->SetDate(EncodeDate(2026, 3, 5));
+        form.SaveButton->click();
+    }));
+    EXPECT_EQ(Text("SELECT ContractNo || ' ' || SaleDate FROM Atneed"), "C-7 2026-03-05");
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM AnXactions WHERE Date = '2026-03-05' AND ContractNo = 'C-7' AND NOT Posted"), "2");
+    EXPECT_EQ(Text("SELECT Date FROM BookkeepingHeld"), "2026-03-02");
+}
+
 TEST_F(AtNeedContractEditor, AnUnchangedDateOfDeathLeavesThePersonAndNoDrawLeavesTheSeries)
 {
     AddCase();

@@ -1,14 +1,18 @@
 // What bookkeeping holds of a contract, summed over every posting run so far, against the lines
-// the contract holds, after changes on each path that writes lines: the table's own edit, the
-// contract's new number and sale date, a delete, and a change made while a run is under way.
+// the contract holds, after a sequence of changes on the paths that write lines (the table's own
+// edit done twice or undone, a delete, deletes twice, a reorder, a description, the contract's
+// number and sale date, dates given to dateless lines, two workstations, a change made while a run
+// is under way, a run stopped at any moment) and one more run, in the comma and the batch format.
 #include "ContractFixture.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/TDateTime.h"
+#include "records/BookkeepingRun.h"
 #include "records/QORArXactionTable.h"
 #include "records/QORBookkeeping.h"
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <functional>
@@ -19,14 +23,19 @@ using qor::test::Script;
 namespace {
 
 constexpr const char* kNetContractId = "000000000012";
-const char* const kNetCodes[] = {"SS-01", "ME-01", "CA-01", "PY-01"};
+const char* const kNetCodes[] = {"SS-01", "ME-01", "CA-01", "PY-01", "AA"};
 
 // Amount and cost per contract number, sale code and date ("2025-0007 SS-01 2025-03-01").
 using Net = QMap<QString, std::pair<double, double>>;
 
+// How a test stops a run, as a kill would: the exception leaves files and rows as they stand,
+// and the transaction of the marks goes as a dropped link's does.
+struct RunStopped {};
+
 class BookkeepingNet : public ContractFixture {
 public:
     using ContractFixture::Contracts;
+    using ContractFixture::Count;
     using ContractFixture::Sql;
     void SetUp() override
     {
@@ -39,6 +48,16 @@ public:
             Sql(QString("INSERT INTO books (Location, SaleCode, PriceDebit, PriceCredit, CostDebit, CostCredit) "
                         "VALUES (10, '%1', 'P:%1', 'PC:%1', 'CD:%1', 'CC:%1')")
                     .arg(code));
+    }
+    void TearDown() override
+    {
+        qor::BookkeepingRun::OnStep = nullptr;
+        ContractFixture::TearDown();
+    }
+
+    void Start(QORBookkeepingType format)
+    {
+        format_ = format;
         Line("SS-01", "Service", 2000, 800);
         Line("ME-01", "Casket", 3000, 1200);
         Line("CA-01", "Organist", 75, 0);
@@ -46,19 +65,20 @@ public:
         PostAll();
     }
 
-    void Line(const char* code, const char* description, double amount, double cost)
+    void Line(const char* code, const char* description, double amount, double cost, const char* date = "'2025-03-01'")
     {
         Sql(QString("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Description1, Amount, Cost, "
-                    "Posted, OnContract) VALUES ('%1', '2025-0007', 77, '2025-03-01', '%2', '%3', %4, %5, FALSE, TRUE)")
+                    "Posted, OnContract) VALUES ('%1', '2025-0007', 77, %6, '%2', '%3', %4, %5, FALSE, TRUE)")
                 .arg(kNetContractId, code, description)
                 .arg(amount)
-                .arg(cost));
+                .arg(cost)
+                .arg(date));
     }
 
-    // One posting run into a file of its own, read back into what bookkeeping holds.
-    void PostAll(const std::function<void()>& meanwhile = {})
+    // One posting run into a file of its own; the files are read back at the check.
+    bool PostAll(const std::function<void()>& meanwhile = {})
     {
-        const QString file = folder_.File(QString("Export/run%1.csv").arg(++runs_));
+        const QString file = folder_.File(QString("Export/run%1.txt").arg(++runs_));
         QDir().mkpath(folder_.File("Export"));
         QORDBRichEdit log;
         QORArXactionTable lines;
@@ -71,27 +91,76 @@ public:
             done = true;
             meanwhile();
         };
-        lines.PostUntil(EncodeDate(2025, 12, 31), BookkeepingComma);
-        ReadExport(file);
+        lines.PostUntil(EncodeDate(2025, 12, 31), format_);
+        return !log.toPlainText().contains("failed");
     }
 
-    // The comma lines: "n,date,10,number,"text",P:code,amount", then the price credit and, for a
-    // cost, "n,,,,,CC:code,cost" and its debit.
-    void ReadExport(const QString& path)
+    // A run stopped at the step, as a kill leaves it.
+    void PostStoppedAt(qor::BookkeepingRun::Step stop)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return;
+        qor::BookkeepingRun::OnStep = [stop](qor::BookkeepingRun::Step step) {
+            if (step == stop) throw RunStopped{};
+            return true;
+        };
+        EXPECT_THROW(PostAll(), RunStopped);
+        qor::BookkeepingRun::OnStep = nullptr;
+    }
+
+    // What every export file in place holds, by contract number, code and date.
+    Net Exported()
+    {
+        Net net;
+        for (const QString& name : QDir(folder_.File("Export")).entryList({"run*.txt"}, QDir::Files)) {
+            QFile file(folder_.File("Export/" + name));
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            if (format_ == BookkeepingBatch)
+                ReadBatch(file.readAll(), net);
+            else
+                ReadComma(file.readAll(), net);
+        }
+        return WithoutZeros(net);
+    }
+
+    static QString Iso(const QString& mdy, int yearDigits)
+    {
+        const QStringList p = mdy.split('/');
+        if (p.size() != 3) return QString();
+        return QString("%1-%2-%3").arg(yearDigits == 2 ? "20" + p[2] : p[2], p[0], p[1]);
+    }
+
+    // "n,mm/dd/yy,10,number,"text",P:code,amount", then the price credit and, for a cost,
+    // "n,,,,,CC:code,cost" and its debit.
+    static void ReadComma(const QByteArray& text, Net& net)
+    {
         QString key;
-        for (const QByteArray& raw : file.readAll().split('\n')) {
+        for (const QByteArray& raw : text.split('\n')) {
             const QStringList f = QString::fromUtf8(raw.trimmed()).split(',');
             if (f.size() < 7) continue;
-            if (!f[1].isEmpty()) {
-                const QStringList mdy = f[1].split('/');
-                key = QString("%1 %2 20%3-%4-%5").arg(f[3], f[5].mid(2), mdy[2], mdy[0], mdy[1]);
-                exported_[key].first += f[6].toDouble();
-                ++exportedLines_;
+            if (f[2] == "10") {
+                key = QString("%1 %2 %3").arg(f[3], f[f.size() - 2].mid(2), Iso(f[1], 2));
+                net[key].first += f.last().toDouble();
             } else if (f[5].startsWith("CC:")) {
-                exported_[key].second += f[6].toDouble();
+                net[key].second += f[6].toDouble();
+            }
+        }
+    }
+
+    // "H date number name", then "D account "text" side amount" lines: the price credit and the
+    // cost credit give the amount and cost of the code the account names.
+    static void ReadBatch(const QByteArray& text, Net& net)
+    {
+        QString number, date;
+        for (const QByteArray& raw : text.split('\n')) {
+            const QStringList f = QString::fromUtf8(raw).split('\t');
+            if (f.size() >= 3 && f[0] == "H") {
+                date = Iso(f[1], 4);
+                number = f[2];
+            } else if (f.size() >= 5 && f[0] == "D") {
+                const QString account = f[1];
+                const QString code = account.section(':', 1);
+                const QString key = QString("%1 %2 %3").arg(number, code, date);
+                if (account.startsWith("PC:") && f[3] == "C") net[key].first += f[4].toDouble();
+                if (account.startsWith("CC:") && f[3] == "C") net[key].second += f[4].toDouble();
             }
         }
     }
@@ -122,11 +191,29 @@ public:
         return lines.join('\n');
     }
 
+    QString Rows(const QString& sql)
+    {
+        QStringList rows;
+        for (const auto& row : db->QueryNative(sql).rows) {
+            QStringList values;
+            for (const Variant& v : row) values << (v.IsNull() ? QString("-") : v.AsString());
+            rows << values.join(' ');
+        }
+        return rows.join('\n');
+    }
+
+    // The books hold the lines, each line as it stands was sent once net (what bookkeeping holds
+    // of it is the line), nothing is recorded of a line no longer there, and nothing is due.
     void ExpectBooksHoldTheLines()
     {
-        EXPECT_EQ(Text(WithoutZeros(exported_)), Text(Stored()));
-        EXPECT_EQ(exportedLines_, Count("SELECT COUNT(*) FROM AnXactions WHERE Amount <> 0"));
-        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted = FALSE"), 0);
+        EXPECT_EQ(Text(Exported()), Text(Stored()));
+        EXPECT_EQ(Rows("SELECT h.LineRowId, h.ContractNo, h.SaleCode, h.Date, h.Description1, h.Amount, h.Cost "
+                       "FROM BookkeepingHeld h ORDER BY h.LineRowId"),
+                  Rows("SELECT x.rowid, x.ContractNo, x.SaleCode, x.Date, x.Description1, x.Amount, x.Cost "
+                       "FROM AnXactions x WHERE x.Amount <> 0 OR x.Cost <> 0 ORDER BY x.rowid"));
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted = FALSE AND (Amount <> 0 OR Cost <> 0)"), 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM PostingRuns"), 0);
+        EXPECT_TRUE(QDir(folder_.File("Export")).entryList({"*.earlier"}, QDir::Files).isEmpty());
     }
 
     // Edits the contract's line of that description through the table, as every editor does.
@@ -140,54 +227,187 @@ public:
         lines.Post();
         EXPECT_FALSE(lines.PostFailed());
     }
+    void SetAmount(const char* description, double amount)
+    {
+        Edit(description, [amount](QORArXactionTable& l) { l.FieldByName("Amount")->SetAsFloat(amount); });
+    }
+    bool Delete(const char* description)
+    {
+        QORArXactionTable lines;
+        EXPECT_TRUE(lines.Open());
+        if (!lines.Locate("Description1", Variant(QString::fromLatin1(description)))) return false;
+        lines.Delete();
+        return true;
+    }
 
+    QORBookkeepingType format_ = BookkeepingComma;
     int runs_ = 0;
-    int exportedLines_ = 0;
-    Net exported_;
 };
 
-TEST_P(BookkeepingNet, AfterEveryChangeAndOneMoreRunTheBooksHoldTheLines)
+using Step = std::function<void(BookkeepingNet&)>;
+
+struct Sequence {
+    const char* what;
+    std::vector<Step> steps;
+    const char* lines;  // "code description amount" of the case afterwards, by code and description
+};
+
+Step Amount(const char* description, double amount)
 {
-    using Table = QORArXactionTable;
-    const struct {
-        const char* what;
-        std::function<void(BookkeepingNet&)> change;
-    } steps[] = {
-        {"amount and cost", [](BookkeepingNet& t) {
-             t.Edit("Casket", [](Table& l) {
-                 l.FieldByName("Amount")->SetAsFloat(3500);
-                 l.FieldByName("Cost")->SetAsFloat(1300);
-             });
-         }},
-        {"sale code", [](BookkeepingNet& t) { t.Edit("Organist", [](Table& l) { l.FieldByName("SaleCode")->SetAsString("SS-01"); }); }},
-        {"date", [](BookkeepingNet& t) {
-             t.Edit("Check 1041", [](Table& l) { l.FieldByName("Date")->SetAsDateTime(EncodeDate(2025, 2, 28)); });
-         }},
-        {"the contract's number and sale date", [](BookkeepingNet& t) {
-             Script().ExpectMessage("had been sent to bookkeeping");
-             auto contracts = t.Contracts();
-             ASSERT_TRUE(contracts->Locate("ID", Variant(QString(kNetContractId))));
-             EXPECT_TRUE(contracts->ChangeContractNoSaleDate("2025-0007A", EncodeDate(2025, 3, 3)));
-         }},
-        {"a delete", [](BookkeepingNet& t) {
-             QORArXactionTable lines;
-             ASSERT_TRUE(lines.Open());
-             ASSERT_TRUE(lines.Locate("Description1", Variant(QString("Casket"))));
-             lines.Delete();
-         }},
-        {"a change while a run is under way", [](BookkeepingNet& t) {
-             t.Edit("Service", [](Table& l) { l.FieldByName("Amount")->SetAsFloat(2100); });
-             t.PostAll([&t] { t.Sql("UPDATE AnXactions SET Amount = 777777 WHERE Description1 = 'Service' AND Posted = FALSE"); });
-         }},
+    return [=](BookkeepingNet& t) { t.SetAmount(description, amount); };
+}
+Step Run() { return [](BookkeepingNet& t) { EXPECT_TRUE(t.PostAll()); }; }
+Step StoppedAt(qor::BookkeepingRun::Step step)
+{
+    return [step](BookkeepingNet& t) { t.PostStoppedAt(step); };
+}
+Step NumberAndSaleDate(const char* number, int day)
+{
+    return [=](BookkeepingNet& t) {
+        auto contracts = t.Contracts();
+        ASSERT_TRUE(contracts->Locate("ID", Variant(QString(kNetContractId))));
+        Script().ExpectMessage("had been sent to bookkeeping");
+        EXPECT_TRUE(contracts->ChangeContractNoSaleDate(number, EncodeDate(2025, 3, day)));
     };
-    ExpectBooksHoldTheLines();
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.change(*this);
-        PostAll();
-        ExpectBooksHoldTheLines();
+}
+
+const char* const kAsStarted = "CA-01 Organist 75|ME-01 Casket 3000|PY-01 Check 1041 -250|SS-01 Service 2000";
+
+const Sequence kSequences[] = {
+    {"two edits", {Amount("Casket", 3500), Amount("Casket", 3700)},
+     "CA-01 Organist 75|ME-01 Casket 3700|PY-01 Check 1041 -250|SS-01 Service 2000"},
+    {"an undo", {Amount("Casket", 3500), Amount("Casket", 3000)}, kAsStarted},
+    {"two edits with a run between", {Amount("Casket", 3500), Run(), Amount("Casket", 2700)},
+     "CA-01 Organist 75|ME-01 Casket 2700|PY-01 Check 1041 -250|SS-01 Service 2000"},
+    {"an edit then a delete", {Amount("Casket", 3500), [](BookkeepingNet& t) { EXPECT_TRUE(t.Delete("Casket")); }},
+     "CA-01 Organist 75|PY-01 Check 1041 -250|SS-01 Service 2000"},
+    {"deletes twice",
+     {[](BookkeepingNet& t) { EXPECT_TRUE(t.Delete("Casket")); }, [](BookkeepingNet& t) { EXPECT_FALSE(t.Delete("Casket")); }},
+     "CA-01 Organist 75|PY-01 Check 1041 -250|SS-01 Service 2000"},
+    {"a reorder and a description",
+     {[](BookkeepingNet& t) {
+          QORArXactionTable lines;
+          lines.SetIndexName("IDDATEORDER");
+          ASSERT_TRUE(lines.Open());
+          lines.Reorder();
+      },
+      [](BookkeepingNet& t) { t.Edit("Casket", [](QORArXactionTable& l) { l.FieldByName("Description1")->SetAsString("Casket, oak"); }); }},
+     "CA-01 Organist 75|ME-01 Casket, oak 3000|PY-01 Check 1041 -250|SS-01 Service 2000"},
+    {"a code, a date and a cost",
+     {[](BookkeepingNet& t) { t.Edit("Organist", [](QORArXactionTable& l) { l.FieldByName("SaleCode")->SetAsString("SS-01"); }); },
+      [](BookkeepingNet& t) {
+          t.Edit("Check 1041", [](QORArXactionTable& l) { l.FieldByName("Date")->SetAsDateTime(EncodeDate(2025, 2, 28)); });
+      },
+      [](BookkeepingNet& t) { t.Edit("Service", [](QORArXactionTable& l) { l.FieldByName("Cost")->SetAsFloat(900); }); }},
+     "ME-01 Casket 3000|PY-01 Check 1041 -250|SS-01 Organist 75|SS-01 Service 2000"},
+    {"the number and sale date", {NumberAndSaleDate("2025-0007A", 3)}, kAsStarted},
+    {"the sale date alone", {NumberAndSaleDate("2025-0007", 4)}, kAsStarted},
+    {"the number alone, then a line moved back under the old one within the day",
+     {NumberAndSaleDate("2025-0007B", 1),
+      [](BookkeepingNet& t) { t.Edit("Organist", [](QORArXactionTable& l) { l.FieldByName("ContractNo")->SetAsString("2025-0007"); }); }},
+     kAsStarted},
+    {"dates given to dateless lines",
+     {[](BookkeepingNet& t) { t.Line("CA-01", "Flowers", 150, 0, "NULL"); }, Run(),
+      [](BookkeepingNet& t) {
+          QORArXactionTable lines;
+          ASSERT_TRUE(lines.Open());
+          lines.DefaultEmptyDates(EncodeDate(2025, 3, 5));
+      }},
+     "CA-01 Flowers 150|CA-01 Organist 75|ME-01 Casket 3000|PY-01 Check 1041 -250|SS-01 Service 2000"},
+    {"two workstations",
+     {[](BookkeepingNet& t) {
+         QORArXactionTable first, second;
+         ASSERT_TRUE(first.Open());
+         ASSERT_TRUE(second.Open());
+         ASSERT_TRUE(first.Locate("Description1", Variant(QString("Casket"))));
+         ASSERT_TRUE(second.Locate("Description1", Variant(QString("Casket"))));
+         first.Edit();
+         first.FieldByName("Amount")->SetAsFloat(3600);
+         first.Post();
+         second.Edit();
+         second.FieldByName("Amount")->SetAsFloat(3500);
+         second.Post();
+         EXPECT_FALSE(second.PostFailed());
+     }},
+     "CA-01 Organist 75|ME-01 Casket 3500|PY-01 Check 1041 -250|SS-01 Service 2000"},
+    {"a change while a run is under way",
+     {Amount("Service", 2100),
+      [](BookkeepingNet& t) {
+          EXPECT_FALSE(t.PostAll([&t] { t.Sql("UPDATE AnXactions SET Amount = 2200 WHERE Description1 = 'Service'"); }));
+      }},
+     "CA-01 Organist 75|ME-01 Casket 3000|PY-01 Check 1041 -250|SS-01 Service 2200"},
+    {"runs stopped at every moment",
+     {Amount("Casket", 3500), StoppedAt(qor::BookkeepingRun::FileWritten), Amount("Casket", 3600),
+      StoppedAt(qor::BookkeepingRun::PendingRecorded), Amount("Casket", 3700), StoppedAt(qor::BookkeepingRun::MarksWritten),
+      Amount("Casket", 3800), StoppedAt(qor::BookkeepingRun::FileInPlace), Amount("Casket", 3900),
+      StoppedAt(qor::BookkeepingRun::Committed), Amount("Casket", 4000)},
+     "CA-01 Organist 75|ME-01 Casket 4000|PY-01 Check 1041 -250|SS-01 Service 2000"},
+};
+
+TEST_P(BookkeepingNet, AfterAnySequenceOfChangesAndOneMoreRunTheBooksHoldTheLines)
+{
+    for (const QORBookkeepingType format : {BookkeepingComma, BookkeepingBatch}) {
+        for (const Sequence& sequence : kSequences) {
+            SCOPED_TRACE(QString("%1, %2").arg(format == BookkeepingComma ? "comma" : "batch", sequence.what).toStdString());
+            for (const char* table : {"AnXactions", "BookkeepingHeld", "PostingRuns"}) Sql(QString("DELETE FROM %1").arg(table));
+            Sql("UPDATE Atneed SET ContractNo = '2025-0007', SaleDate = '2025-03-01'");
+            QDir(folder_.File("Export")).removeRecursively();
+            Start(format);
+            for (const Step& step : sequence.steps) step(*this);
+            EXPECT_TRUE(PostAll());
+            ExpectBooksHoldTheLines();
+            EXPECT_EQ(Rows("SELECT SaleCode, Description1, Amount FROM AnXactions ORDER BY SaleCode, Description1")
+                          .replace(".0\n", "\n")
+                          .replace('\n', '|')
+                          .remove(QRegularExpression("\\.0$")),
+                      sequence.lines);
+        }
     }
-    EXPECT_GT(Count("SELECT COUNT(*) FROM AnXactions WHERE ContractNo = '2025-0007A'"), 0);
+}
+
+// A commit of the run's marks that fails once its file is in place leaves the earlier export in
+// place and no mark; a run stopped there leaves the same after the next run's start.
+TEST_P(BookkeepingNet, AFailedCommitAfterTheFileIsInPlaceLeavesTheEarlierExport)
+{
+    Start(BookkeepingComma);
+    const QString target = folder_.File("Export/fixed.txt");
+    const auto runInto = [&] {
+        QORDBRichEdit log;
+        QORArXactionTable lines;
+        lines.ProgressMemo = &log;
+        lines.PostingFileName = target;
+        lines.PostUntil(EncodeDate(2025, 12, 31), BookkeepingComma);
+        return log.toPlainText();
+    };
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier export\r\n");
+    earlier.close();
+    SetAmount("Casket", 3500);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "commit failed");
+        qor::BookkeepingRun::OnStep = [stopped](qor::BookkeepingRun::Step step) {
+            if (step == qor::BookkeepingRun::FileInPlace && stopped) throw RunStopped{};
+            return step != qor::BookkeepingRun::FileInPlace;
+        };
+        Script().ExpectMessage("already exists. Replace it?", IDYES);
+        if (stopped) {
+            EXPECT_THROW(runInto(), RunStopped);
+            qor::BookkeepingRun::OnStep = [](qor::BookkeepingRun::Step) { return false; };
+            Script().ExpectMessage("already exists. Replace it?", IDYES);
+            runInto();  // its start settles the stopped run; it then fails before writing anything
+        } else {
+            EXPECT_TRUE(runInto().contains("Posting failed; nothing was marked posted and no posting file was replaced."));
+        }
+        qor::BookkeepingRun::OnStep = nullptr;
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("earlier export\r\n"));
+        EXPECT_FALSE(QFile::exists(target + ".earlier"));
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted = FALSE"), 1);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld WHERE Amount = 3000"), 1);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM PostingRuns"), 0);
+    }
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ protected:
                 .arg(QString::fromLatin1(id), QString::fromLatin1(date), QString::fromLatin1(code))
                 .arg(amount)
                 .arg(Logical(taxable1), Logical(taxable2), Logical(posted), Logical(onContract)));
-        lines->Refresh();
+        if (lines)
+            lines->Refresh();
     }
     // "code amount date" per line of the contract, in code order.
     QStringList Lines(const QString& where = "TRUE")
@@ -341,19 +342,38 @@ TEST_P(ContractLines, ANewNumberAndSaleDateReachTheContractsRows)
     EXPECT_FALSE(contracts->IsPostable());
 }
 
-// A line sent to bookkeeping keeps the number and date it was sent under: the new number and sale
-// date reach it as a reversal and the line again under them, which the next posting run sends;
-// the person is told once. Each line is visited once, the lines that correct it not at all.
-TEST_P(ContractLines, ANewNumberAndSaleDateReachALineSentToBookkeepingBesideIt)
+// A line sent to bookkeeping takes the new number and sale date in place, as any line does, and is
+// due again; the person is told once what the next posting run moves: the number, the date of
+// sale, or both.
+TEST_P(ContractLines, ANewNumberOrSaleDateReachesALineSentToBookkeepingInPlace)
 {
-    AddLine("SS-01", 100, "2025-03-01", false, false, true);  // sent: corrected
-    AddLine("ME-01", 50, "2025-03-01");                        // not sent: rewritten
-    lines.reset();
-    Script().ExpectMessage("1 line(s) of contract 2025-0007A had been sent to bookkeeping");
-    EXPECT_TRUE(contracts->ChangeContractNoSaleDate("2025-0007A", EncodeDate(2025, 4, 1)));
-    EXPECT_EQ(Lines(), QStringList({"ME-01 50.00 2025-04-01 2025-0007A", "SS-01 -100.00 2025-03-01 2025-0007",
-                                    "SS-01 100.00 2025-03-01 2025-0007", "SS-01 100.00 2025-04-01 2025-0007A"}));
-    EXPECT_EQ(Lines("Posted"), QStringList{"SS-01 100.00 2025-03-01 2025-0007"});
+    const struct {
+        const char* number;
+        int day;
+        const char* told;
+        const char* lines;
+    } cases[] = {
+        {"2025-0007A", 1, "the new number and date of sale.", "ME-01 50.00 2025-04-01 2025-0007A|SS-01 100.00 2025-04-01 2025-0007A"},
+        {"2025-0007A", 0, "the new number.", "ME-01 50.00 2025-03-01 2025-0007A|SS-01 100.00 2025-03-01 2025-0007A"},
+        {"2025-0007", 1, "the new date of sale.", "ME-01 50.00 2025-04-01 2025-0007|SS-01 100.00 2025-04-01 2025-0007"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        Sql("DELETE FROM AnXactions");
+        Sql("UPDATE Atneed SET ContractNo = '2025-0007', SaleDate = '2025-03-01'");
+        contracts->Refresh();
+        AddLine("SS-01", 100, "2025-03-01", false, false, true);  // sent
+        AddLine("ME-01", 50, "2025-03-01");                        // not sent
+        lines.reset();
+        Script().ExpectMessage(QString("1 line(s) of contract %1 had been sent to bookkeeping: the next posting run "
+                                       "moves them to %2")
+                                   .arg(c.number, c.told));
+        EXPECT_TRUE(contracts->ChangeContractNoSaleDate(c.number, c.day ? EncodeDate(2025, 4, 1) : EncodeDate(2025, 3, 1)));
+        EXPECT_EQ(Lines().join('|'), c.lines);
+        EXPECT_EQ(Lines("Posted"), QStringList{});
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld WHERE ContractNo = '2025-0007' AND Date = '2025-03-01'"), 1);
+        Sql("DELETE FROM BookkeepingHeld");
+    }
 }
 
 // A link row that refuses the new number undoes the whole change: the contract and its lines

@@ -108,6 +108,7 @@ TEST_P(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden ? c.golden : "mark only");
         db->ExecuteNative("UPDATE AnXactions SET Posted = (Description1 = ?)", {Variant(kPostedBefore)});
+        db->ExecuteNative("DELETE FROM BookkeepingHeld");  // bookkeeping holds nothing sent before
         QFile::remove(Export());
         QDir().mkpath(tree.File("Export"));
         Post(c.type);
@@ -188,6 +189,7 @@ TEST_P(Posting, CodesThatWouldShiftAFieldOrLineAreLeftOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db->ExecuteNative("UPDATE AnXactions SET Posted = (Description1 = ?)", {Variant(kPostedBefore)});
+        db->ExecuteNative("DELETE FROM BookkeepingHeld");  // bookkeeping holds nothing sent before
         db->ExecuteNative(c.change, {Variant(QString::fromLatin1(c.value))});
         QFile::remove(Export());
         QDir().mkpath(tree.File("Export"));
@@ -273,6 +275,23 @@ TEST_P(Posting, AnExportThatCannotBePutInPlaceIsAFailedRun) {
     QDir(Export()).removeRecursively();
 }
 
+// The earlier export that cannot be kept under its second name is not replaced: the run names the
+// file refused, and marks nothing.
+TEST_P(Posting, AnEarlierExportThatCannotBeKeptNamesTheFileRefused) {
+    WriteExport("old export\r\n");
+    QDir().mkpath(Export() + ".earlier/occupied");  // a folder where the kept copy would go
+    Script().ExpectMessage("already exists. Replace it?", IDYES);
+    qor::BookkeepingRun run(xactions);
+    EXPECT_FALSE(run.PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
+    EXPECT_EQ(PostedRows(), kPostedBefore);
+    EXPECT_EQ(Bytes(Export()), QByteArray("old export\r\n"));
+    EXPECT_TRUE(LogLines(log).contains("Unable to keep the earlier posting file as " + Export() +
+                                       ".earlier: File exists; nothing was marked posted."))
+        << LogLines(log).join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
+    QDir(Export() + ".earlier").removeRecursively();
+}
+
 // Whatever another workstation does between a run's walk and its marks, each line is exported
 // once and marked only as it was exported: a line changed, posted by another run or deleted
 // meanwhile fails the whole run (nothing marked, no file), and the next run takes the lines up as
@@ -300,6 +319,7 @@ TEST_P(Posting, WhatChangesDuringARunIsExportedOnceAsItStands) {
         db->ExecuteNative("DELETE FROM AnXactions WHERE Description1 IN ('Vault', 'Added')");
         Line(2, "2026-03-15", "MD-01", "Vault", 300, 150);
         db->ExecuteNative("UPDATE AnXactions SET Posted = (Description1 = ?)", {Variant(kPostedBefore)});
+        db->ExecuteNative("DELETE FROM BookkeepingHeld");  // bookkeeping holds nothing sent before
         QFile::remove(Export());
         QDir().mkpath(tree.File("Export"));
         log.clear();

@@ -142,64 +142,60 @@ TEST_P(XactionTable, PostNormalisesIdAmountsAndSortOrder) {
     }
 }
 
-// A line sent to bookkeeping stays as it was sent when what the export sends of it (amount,
-// cost, code, date, contract number) is changed: the difference of amount and cost, or the line
-// reversed and the line as changed, are stored beside it, not posted, and the cursor stands on the
-// last of them. Any other change, a line not sent, a change that unticks Posted (the line goes out
-// again whole) or a date given to a line sent without one is written over the line as ever.
-TEST_P(XactionTable, AChangeOfALineSentToBookkeepingIsStoredBesideIt) {
+// A line is written in place on every change. A change of what the export sends of a line sent
+// to bookkeeping (amount, cost, code, date, contract number, description) makes it due again, and
+// what was sent of it is recorded apart first; a line not sent, a line whose Posted is empty (an
+// import), and a change that unticks Posted (the line goes out again whole) record nothing.
+TEST_P(XactionTable, AChangeOfALineSentToBookkeepingIsWrittenInPlaceAndWhatWasSentIsKept) {
     using Change = std::function<void(QORArXactionTable&)>;
     const auto amount = [](double value) -> Change { return [value](QORArXactionTable& t) { t.FieldByName("Amount")->SetAsFloat(value); }; };
     const auto text = [](const char* field, const char* value) -> Change {
         return [=](QORArXactionTable& t) { t.FieldByName(field)->SetAsString(value); };
     };
+    const char* const sent = "C1 ME-01 1800.00 800.00 2026-03-01 Casket";
     const struct {
         const char* what;
-        bool posted;
+        Variant posted;
         const char* date;  // of the line as sent
         Change change;
-        QStringList rows;  // number code amount cost date posted description, in the order written
-        const char* current;
+        const char* row;   // number code amount cost date posted description
+        const char* held;  // what bookkeeping holds of it afterwards
     } cases[] = {
-        {"amount", true, "2026-03-01", amount(2000),
-         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 200.00 0.00 2026-03-01 0 Casket"}, "200.00"},
-        {"amount down", true, "2026-03-01", amount(1750.5),
-         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 -49.50 0.00 2026-03-01 0 Casket"}, "-49.50"},
+        {"amount", true, "2026-03-01", amount(2000), "C1 ME-01 2000.00 800.00 2026-03-01 0 Casket", sent},
+        {"amount down", true, "2026-03-01", amount(1750.5), "C1 ME-01 1750.50 800.00 2026-03-01 0 Casket", sent},
         {"cost", true, "2026-03-01", [](QORArXactionTable& t) { t.FieldByName("Cost")->SetAsFloat(950); },
-         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 0.00 150.00 2026-03-01 0 Casket"}, "0.00"},
-        {"code", true, "2026-03-01", text("SaleCode", "ME-02"),
-         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 -1800.00 -800.00 2026-03-01 0 Casket",
-          "C1 ME-02 1800.00 800.00 2026-03-01 0 Casket"}, "1800.00"},
-        {"contract number", true, "2026-03-01", text("ContractNo", "C2"),
-         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 -1800.00 -800.00 2026-03-01 0 Casket",
-          "C2 ME-01 1800.00 800.00 2026-03-01 0 Casket"}, "1800.00"},
+         "C1 ME-01 1800.00 950.00 2026-03-01 0 Casket", sent},
+        {"code", true, "2026-03-01", text("SaleCode", "ME-02"), "C1 ME-02 1800.00 800.00 2026-03-01 0 Casket", sent},
+        {"contract number", true, "2026-03-01", text("ContractNo", "C2"), "C2 ME-01 1800.00 800.00 2026-03-01 0 Casket", sent},
         {"date and description", true, "2026-03-01",
          [](QORArXactionTable& t) {
              t.FieldByName("Date")->SetAsDateTime(EncodeDate(2026, 3, 2));
              t.FieldByName("Description1")->SetAsString("Casket, oak");
          },
-         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", "C1 ME-01 -1800.00 -800.00 2026-03-01 0 Casket",
-          "C1 ME-01 1800.00 800.00 2026-03-02 0 Casket, oak"}, "1800.00"},
+         "C1 ME-01 1800.00 800.00 2026-03-02 0 Casket, oak", sent},
         {"description only", true, "2026-03-01", text("Description1", "Casket, oak"),
-         {"C1 ME-01 1800.00 800.00 2026-03-01 1 Casket, oak"}, "1800.00"},
+         "C1 ME-01 1800.00 800.00 2026-03-01 0 Casket, oak", sent},
         {"a date where it had none", true, "", [](QORArXactionTable& t) { t.FieldByName("Date")->SetAsDateTime(EncodeDate(2026, 3, 2)); },
-         {"C1 ME-01 1800.00 800.00 2026-03-02 1 Casket"}, "1800.00"},
-        {"not sent", false, "2026-03-01", amount(2000), {"C1 ME-01 2000.00 800.00 2026-03-01 0 Casket"}, "2000.00"},
+         "C1 ME-01 1800.00 800.00 2026-03-02 0 Casket", "C1 ME-01 1800.00 800.00 - Casket"},
+        {"something the export does not send", true, "2026-03-01", text("Description2", "oak"),
+         "C1 ME-01 1800.00 800.00 2026-03-01 1 Casket", ""},
+        {"not sent", false, "2026-03-01", amount(2000), "C1 ME-01 2000.00 800.00 2026-03-01 0 Casket", ""},
+        {"Posted empty", Variant(), "2026-03-01", amount(2000), "C1 ME-01 2000.00 800.00 2026-03-01 - Casket", ""},
         {"Posted unticked", true, "2026-03-01",
          [](QORArXactionTable& t) {
              t.FieldByName("Amount")->SetAsFloat(2000);
              t.FieldByName("Posted")->SetAsBoolean(false);
          },
-         {"C1 ME-01 2000.00 800.00 2026-03-01 0 Casket"}, "2000.00"},
+         "C1 ME-01 2000.00 800.00 2026-03-01 0 Casket", ""},
     };
+    const auto text3 = [](const Variant& v) { return v.IsNull() ? QString("-") : v.AsString(); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         db->ExecuteNative("DELETE FROM AnXactions");
+        db->ExecuteNative("DELETE FROM BookkeepingHeld");
         AddLine("1", "ME-01", 1800, c.date, 20);
-        db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Casket', Cost = 800, Posted = ?", {Variant(c.posted)});
+        db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Casket', Cost = 800, Posted = ?", {c.posted});
         auto table = OpenLines();
-        QStringList told;
-        table->OnPostedLineCorrected = [&told](const QString& sentence) { told << sentence; };
         table->Edit();
         c.change(*table);
         table->Post();
@@ -209,51 +205,55 @@ TEST_P(XactionTable, AChangeOfALineSentToBookkeepingIsStoredBesideIt) {
                                                "FROM AnXactions ORDER BY rowid").rows)
             rows << QString("%1 %2 %3 %4 %5 %6 %7")
                         .arg(row.at(0).AsString(), row.at(1).AsString(), QString::number(row.at(2).AsFloat(), 'f', 2),
-                             QString::number(row.at(3).AsFloat(), 'f', 2), row.at(4).AsString())
-                        .arg(row.at(5).AsBool() ? 1 : 0)
+                             QString::number(row.at(3).AsFloat(), 'f', 2), text3(row.at(4)))
+                        .arg(row.at(5).IsNull() ? QString("-") : row.at(5).AsBool() ? "1" : "0")
                         .arg(row.at(6).AsString());
-        EXPECT_EQ(rows, c.rows);
-        EXPECT_EQ(QString::number(table->FieldByName("Amount")->AsFloat(), 'f', 2), c.current);
-        EXPECT_EQ(told.size(), c.rows.size() > 1 ? 1 : 0) << told.join('\n').toStdString();
+        EXPECT_EQ(rows, QStringList{c.row});
+        QStringList held;
+        for (const auto& row : db->QueryNative("SELECT ContractNo, SaleCode, Amount, Cost, Date, Description1 "
+                                               "FROM BookkeepingHeld").rows)
+            held << QString("%1 %2 %3 %4 %5 %6")
+                        .arg(row.at(0).AsString(), row.at(1).AsString(), QString::number(row.at(2).AsFloat(), 'f', 2),
+                             QString::number(row.at(3).AsFloat(), 'f', 2), text3(row.at(4)), row.at(5).AsString());
+        EXPECT_EQ(held.join('|'), c.held);
     }
 }
 
-// A line sent to bookkeeping is not taken out by a delete, on any path that deletes through the
-// table: it stays as sent and its reversal, amount and cost, is stored beside it, not posted, for
-// the next posting run. A line not sent is deleted as ever.
-TEST_P(XactionTable, ADeleteOfALineSentToBookkeepingStoresItsReversal) {
+// A delete takes the line out on every path that deletes through the table; of a line sent to
+// bookkeeping, what was sent stays recorded, for the next run to reverse.
+TEST_P(XactionTable, ADeleteOfALineSentToBookkeepingKeepsWhatWasSent) {
     for (const bool posted : {true, false}) {
         SCOPED_TRACE(posted ? "sent" : "not sent");
         db->ExecuteNative("DELETE FROM AnXactions");
+        db->ExecuteNative("DELETE FROM BookkeepingHeld");
         AddLine("1", "PY-01", -100);
         db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Cash', Cost = 5, Posted = ?", {Variant(posted)});
         auto table = OpenLines();
-        QStringList told;
-        table->OnPostedLineCorrected = [&told](const QString& sentence) { told << sentence; };
         EXPECT_EQ(table->PostedLineDeletion().isEmpty(), !posted);
         table->Delete();
-        EXPECT_EQ(RowsText(*db, "SELECT SaleCode, Amount, Cost, Posted FROM AnXactions ORDER BY rowid", " ", "|")
-                      .replace(".0 ", " ").replace(".0|", "|").replace("true", "1").replace("false", "0"),
-                  posted ? "PY-01 -100 5 1|PY-01 100 -5 0" : "");
-        EXPECT_EQ(told.size(), posted ? 1 : 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions"), 0);
+        EXPECT_EQ(RowsText(*db, "SELECT SaleCode, Amount, Cost FROM BookkeepingHeld", " ", "|").replace(".0", ""),
+                  posted ? "PY-01 -100 5" : "");
     }
 }
 
 // A line read as not yet sent and taken up by another workstation's posting run before the edit
-// is written: what the export sends of it (amount, code, date) is not written over what was
-// exported, and the person is told how to go on; a change the export does not send is written.
+// is written: what the export sends of it is not written over what was exported, and the person
+// is told how to go on, in their own words alone; a change the export does not send is written.
 TEST_P(XactionTable, AnEditOfALineSentMeanwhileLeavesWhatWasSent) {
     const struct {
         const char* what;
         const char* field;
         const char* value;
         bool sentMeanwhile;
+        bool refused;
         const char* stored;  // code, amount and description after the post
     } cases[] = {
-        {"amount, sent meanwhile", "Amount", "650", true, "ME-01 500 Urn 1"},
-        {"code, sent meanwhile", "SaleCode", "SS-01", true, "ME-01 500 Urn 1"},
-        {"description, sent meanwhile", "Description1", "Urn vault", true, "ME-01 500 Urn vault 1"},
-        {"amount, not sent", "Amount", "650", false, "ME-01 650 Urn 0"},
+        {"amount, sent meanwhile", "Amount", "650", true, true, "ME-01 500 Urn 1"},
+        {"code, sent meanwhile", "SaleCode", "SS-01", true, true, "ME-01 500 Urn 1"},
+        {"description, sent meanwhile", "Description1", "Urn vault", true, true, "ME-01 500 Urn 1"},
+        {"detail, sent meanwhile", "Description2", "oak", true, false, "ME-01 500 Urn 1"},
+        {"amount, not sent", "Amount", "650", false, false, "ME-01 650 Urn 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,9 +264,12 @@ TEST_P(XactionTable, AnEditOfALineSentMeanwhileLeavesWhatWasSent) {
         table->Edit();
         table->FieldByName(c.field)->SetAsString(c.value);
         if (c.sentMeanwhile) db->ExecuteNative("UPDATE AnXactions SET Posted = ?", {Variant(true)});
-        if (c.sentMeanwhile && QByteArray(c.field) != "Description1") Script().ExpectMessage("Open the line again");
+        if (c.refused)
+            Script().ExpectMessage("This line was sent to bookkeeping (or deleted) at another workstation while it was "
+                                   "being changed, so the change was not stored. Open the line again and make the "
+                                   "change: the next posting run sends it.");
         table->Post();
-        EXPECT_EQ(table->PostFailed(), c.sentMeanwhile && QByteArray(c.field) != "Description1");
+        EXPECT_EQ(table->PostFailed(), c.refused);
         if (table->PostFailed()) table->Cancel();
         EXPECT_EQ(RowsText(*db, "SELECT SaleCode, Amount, Description1, Posted FROM AnXactions", " ", "|")
                       .replace(".0 ", " ").replace("true", "1").replace("false", "0"),
@@ -274,13 +277,12 @@ TEST_P(XactionTable, AnEditOfALineSentMeanwhileLeavesWhatWasSent) {
     }
 }
 
-// A line moved after it was sent is reversed and stored again in one step: where the line as
-// changed is refused, the reversal goes with it and the line stays as it was sent.
-TEST_P(XactionTable, ARefusedLineAsChangedTakesItsReversalWithIt) {
+// A change the table refuses records nothing of what was sent: the line stays as sent.
+TEST_P(XactionTable, ARefusedChangeOfASentLineRecordsNothing) {
     db->ExecuteNative("DELETE FROM AnXactions");
     AddLine("1", "ME-01", 1800, "2026-03-01", 20);
     db->ExecuteNative("UPDATE AnXactions SET Description1 = 'Casket', Posted = ?", {Variant(true)});
-    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE INSERT ON AnXactions", "disk full", "NEW.SaleCode = 'ME-02'");
+    qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE ON AnXactions", "disk full", "NEW.SaleCode = 'ME-02'");
     auto table = OpenLines();
     table->Edit();
     table->FieldByName("SaleCode")->SetAsString("ME-02");
@@ -288,7 +290,7 @@ TEST_P(XactionTable, ARefusedLineAsChangedTakesItsReversalWithIt) {
     table->Post();
     EXPECT_TRUE(table->PostFailed());
     EXPECT_EQ(qor::test::RowsText(*db, "SELECT SaleCode FROM AnXactions"), "ME-01");
-    EXPECT_EQ(db->QueryNative("SELECT Amount FROM AnXactions").rows.at(0).at(0).AsFloat(), 1800.0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld"), 0);
 }
 
 TEST(SortOrderText, FormatsWithOneDecimal) {

@@ -164,6 +164,30 @@ TableDef BooksTable()
             {}};
 }
 
+// What bookkeeping holds of each transaction line, as the last posting run that sent it wrote
+// it: the line's table and row, where it was sent (contract, location, code, date, text) and the
+// amount and cost. A line deleted after it was sent keeps its row until a run sends its reversal.
+TableDef BookkeepingHeldTable()
+{
+    return {QStringLiteral("BookkeepingHeld"),
+            {Char("XactionTable", 20), Int("LineRowId"), Char("ID", 12), Int("Location"),
+             Char("ContractNo", 15), Char("SaleCode", 5), Date("Date"), Char("Description1", 50),
+             Money("Amount"), Money("Cost")},
+            {Index("LINE", "XactionTable;LineRowId")},
+            {}};
+}
+
+// A posting run whose export was about to go in place: written and committed before the file is
+// renamed over its target, taken out in the transaction of the run's marks. A row left behind
+// names a run that stopped before its marks were committed; the next run puts its target back.
+TableDef PostingRunsTable()
+{
+    return {QStringLiteral("PostingRuns"),
+            {Char("XactionTable", 20), Memo("Target"), Bool("HadEarlier", kFalse)},
+            {},
+            {}};
+}
+
 }  // namespace
 
 void AddContractTables(std::vector<TableDef>& tables)
@@ -179,6 +203,8 @@ void AddContractTables(std::vector<TableDef>& tables)
     tables.push_back(StockTable());
     tables.push_back(SaleCodesTable());
     tables.push_back(BooksTable());
+    tables.push_back(BookkeepingHeldTable());
+    tables.push_back(PostingRunsTable());
 }
 
 }  // namespace qor::db::schema
