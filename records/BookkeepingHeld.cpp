@@ -1,5 +1,8 @@
 #include "records/BookkeepingHeld.h"
+#include "data/QORTable.h"
+#include "data/QorAdsConnection.h"
 #include "platform/db/Database.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/Schema.h"
 #include <QStringList>
 
@@ -18,17 +21,32 @@ QString IdList(const std::vector<int64_t>& ids) {
 
 }  // namespace
 
+// On a server only the administrator makes tables: the working connection's data role cannot,
+// and the program's administrator connection, where there is one, makes them.
 void EnsureTables(db::Database& db) {
     for (const QString& name : {kHeldTable, kRunsTable}) {
         if (db.TableExists(name)) continue;
         const db::TableDef* def = db::FindTableDef(name);
         if (!def) continue;
-        // Another workstation may make it at the same moment.
         try {
             db.CreateTable(*def);
+            continue;
         } catch (...) {
-            if (!db.TableExists(name)) throw;
+            // Another workstation may have made it at the same moment.
+            if (db.TableExists(name)) continue;
         }
+        try {
+            QorAdsConnection* admin = QORTable::AdssysConnection;
+            if (admin && &admin->Db() != &db) {
+                admin->Db().CreateTable(*def);
+                if (db.TableExists(name)) continue;
+            }
+        } catch (...) {
+        }
+        throw ERecordRefused(QStringLiteral("The record of what bookkeeping holds (%1) is not in this database yet, "
+                                            "and this workstation may not make it: ask the administrator to upgrade "
+                                            "the database. Nothing was changed.")
+                                 .arg(name));
     }
 }
 

@@ -346,7 +346,7 @@ bool BookkeepingRun::WriteRows(const std::vector<Row>& rows) {
     for (const Row& row : rows)
         if (!WriteRow(row, false)) return false;
     for (const Row& row : rows) {
-        WriteRow(row, true);
+        if (!WriteRow(row, true)) return false;  // never: it was checked
         if (!row.code.startsWith(kPayment)) batch_.total += row.amount;
     }
     return true;
@@ -432,14 +432,24 @@ bool BookkeepingRun::WriteBatchRow(const Row& row, bool write) {
 
 // The row's own translation, with every account its amount and cost need. A row that lacks
 // one is reported and left out, so that no export entry is written half.
+// Each location's code is looked up once a run: a lookup per entry would be an exchange per entry
+// with a server.
 bool BookkeepingRun::RowAccounts(const Row& row, bool bothPriceAccounts, Accounts& accounts) {
     const QString where = row.code + " for location " + ContractText("Location");
-    if (!FindBKTranslation(translation_.get(), ContractLocation(), row.code)) {
+    const std::pair<int, QString> key{ContractLocation(), row.code};
+    auto known = accountsByCode_.find(key);
+    if (known == accountsByCode_.end()) {
+        std::optional<Accounts> found;
+        if (FindBKTranslation(translation_.get(), key.first, row.code))
+            found = Accounts{FieldText(translation_.get(), "PriceDebit"), FieldText(translation_.get(), "PriceCredit"),
+                             FieldText(translation_.get(), "CostDebit"), FieldText(translation_.get(), "CostCredit")};
+        known = accountsByCode_.emplace(key, found).first;
+    }
+    if (!known->second) {
         Report("Missing Sales Code Translation: " + where);
         return false;
     }
-    accounts = {FieldText(translation_.get(), "PriceDebit"), FieldText(translation_.get(), "PriceCredit"),
-                FieldText(translation_.get(), "CostDebit"), FieldText(translation_.get(), "CostCredit")};
+    accounts = *known->second;
     const bool priceMissing = !IsZero(row.amount) && (accounts.priceCredit.isEmpty() ||
                                                       (bothPriceAccounts && accounts.priceDebit.isEmpty()));
     const bool costMissing = !IsZero(row.cost) && (accounts.costDebit.isEmpty() || accounts.costCredit.isEmpty());

@@ -24,6 +24,8 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QORDBRichEdit;
@@ -123,6 +125,7 @@ private:
     std::map<int64_t, std::unique_ptr<Held>> held_;  // what bookkeeping holds, by line
     std::unique_ptr<TFlatFile> file_;
     Batch batch_;
+    std::map<std::pair<int, QString>, std::optional<Accounts>> accountsByCode_;  // by location and code
     std::map<int, QString> totalAccounts_;  // the total account ("AA") by location; empty for none
     int number_ = 0;  // n of the comma lines
     int count_ = 0;   // rows taken up, for the progress log

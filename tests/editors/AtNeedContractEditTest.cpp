@@ -205,10 +205,10 @@ TEST_F(AtNeedContractEditor, ASaveOfTheDateOfSaleAloneReachesTheContractAndItsLi
                      "VALUES ('000000000501', 'C-7', 77, '2026-03-02', 'SS-01', 100, %1, TRUE)")
                  .arg(posted));
     auto contracts = OpenContracts<QORArContractTable>();
-    Script().ExpectMessage("1 line(s) of contract C-7 had been sent to bookkeeping: the next posting run moves them to "
-                           "the new date of sale.");
     EXPECT_EQ(mrOk, Edit(*contracts, [](TAtNeedContractEdit& form) {
         form.DateOfSaleEdit->SetDate(EncodeDate(2026, 3, 5));
+        Script().ExpectMessage("1 line(s) of contract C-7 had been sent to bookkeeping: the next posting run moves "
+                               "them to the new date of sale.");
         form.SaveButton->click();
     }));
     EXPECT_EQ(Text("SELECT ContractNo || ' ' || SaleDate FROM Atneed"), "C-7 2026-03-05");

@@ -236,9 +236,10 @@ TEST_F(CaseLinesTest, EveryLineCanBeChangedOrDeletedFromTheContractsList)
     EXPECT_EQ(Stored("OriginalCharge"), 482000);
     EXPECT_EQ(Stored("CurrentBalance"), 362000);
     EXPECT_EQ(Sum("TX-01"), 22500);
-    // The flowers were sent to bookkeeping: they stay there, beside their reversal, which the next
-    // run sends, and count for nothing.
-    EXPECT_EQ(Int("SELECT count(*) FROM AnXactions WHERE Description1 = 'Flowers' AND Posted = 0"), 1);
+    // The flowers were sent to bookkeeping: the line is gone, what was sent is kept for the next run
+    // to reverse.
+    EXPECT_EQ(Int("SELECT count(*) FROM AnXactions WHERE Description1 = 'Flowers'"), 0);
+    EXPECT_EQ(Int("SELECT count(*) FROM BookkeepingHeld WHERE Description1 = 'Flowers'"), 1);
     EXPECT_EQ(Sum("CA-01"), 4500);
     EXPECT_EQ(Sum("PY-01"), -120000);
     EXPECT_TRUE(log.toPlainText().contains("Transactions of contract " + caseNo +
@@ -374,9 +375,9 @@ TEST_F(CaseLinesTest, EscapeAtPaymentOrRefundStoresNothing)
 }
 
 // A refund sent to bookkeeping and changed afterwards: the question keeps it a refund by default,
-// the line stays as it was sent, and the change is a line of its own that the next posting run
-// exports. By hand: refund 150.00 posted, changed to 175.00: a new line of 25.00; balance
-// 3,760.00 + 175.00 = 3,935.00; the next export has the 25.00 and not the 150.00 again.
+// the line is written as it now stands, and the next posting run exports the change. By hand:
+// refund 150.00 posted, changed to 175.00; balance 3,760.00 + 175.00 = 3,935.00; the next export
+// has the 25.00 and not the 150.00 again.
 TEST_F(CaseLinesTest, AChangedRefundSentToBookkeepingReachesItsNextExport)
 {
     using qor::test::Script;
@@ -412,14 +413,11 @@ TEST_F(CaseLinesTest, AChangedRefundSentToBookkeepingReachesItsNextExport)
     ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, false));
     const QString refund = "SELECT group_concat(%1, ' ') FROM (SELECT %1 FROM AnXactions WHERE Description1 = "
                            "'Refund to family' ORDER BY rowid)";
-    EXPECT_EQ(db->QueryNative(refund.arg("Amount")).rows.at(0).at(0).AsString(), "150.0 25.0");
-    EXPECT_EQ(db->QueryNative(refund.arg("Posted")).rows.at(0).at(0).AsString(), "1 0");
+    EXPECT_EQ(db->QueryNative(refund.arg("Amount")).rows.at(0).at(0).AsString(), "175.0");
+    EXPECT_EQ(db->QueryNative(refund.arg("Posted")).rows.at(0).at(0).AsString(), "0");
     EXPECT_EQ(Stored("CurrentBalance"), 393500);
-    EXPECT_TRUE(log.toPlainText().contains("Refund to family (PY-01), sent to bookkeeping as $150.00, stays as sent; "
-                                           "the change, $25.00, is stored on a line of its own"))
-        << log.toPlainText().toStdString();
 
-    // The family reads the refund once, as it now stands; bookkeeping keeps both lines.
+    // The family reads the refund once, as it now stands.
     ASSERT_TRUE(PrintContractReport(&log, DataFolder(), true, caseNo)) << log.toPlainText().toStdString();
     const QString report = PdfText(QDir(DataFolder()).filePath("Contract " + caseNo + ".pdf"));
     EXPECT_EQ(LinesWith(report, {"Refund to family"}), QStringList{"03/15/2026 Refund to family $175.00"})

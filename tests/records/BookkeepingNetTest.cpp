@@ -6,6 +6,7 @@
 #include "ContractFixture.h"
 #include "foundation/QORDBRichEdit.h"
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/Schema.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/TDateTime.h"
@@ -408,6 +409,64 @@ TEST_P(BookkeepingNet, AFailedCommitAfterTheFileIsInPlaceLeavesTheEarlierExport)
         EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld WHERE Amount = 3000"), 1);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM PostingRuns"), 0);
     }
+}
+
+// ResetPosting says what bookkeeping holds: every line on or before the date as it stands, nothing
+// of the others nor of a deleted line. The record follows it, so the next run sends the lines after
+// the date whole, and nothing of the others.
+TEST_P(BookkeepingNet, ResetPostingSaysWhatBookkeepingHolds)
+{
+    Start(BookkeepingComma);
+    SetAmount("Casket", 3500);
+    SetAmount("Service", 2100);
+    EXPECT_TRUE(Delete("Organist"));
+    Edit("Check 1041", [](QORArXactionTable& l) { l.FieldByName("Date")->SetAsDateTime(EncodeDate(2025, 3, 9)); });
+    {
+        QORDBRichEdit log;
+        QORArXactionTable lines;
+        lines.ProgressMemo = &log;
+        lines.ResetPosting(EncodeDate(2025, 3, 5));
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld"), 0);
+    QDir(folder_.File("Export")).removeRecursively();
+    EXPECT_TRUE(PostAll());
+    EXPECT_EQ(Text(Exported()), "2025-0007 PY-01 2025-03-09 -250.00 0.00");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE NOT Posted"), 0);
+}
+
+// A data set made before the record of what bookkeeping holds: its rows stay (an earlier
+// correction row a line of its own), its posted lines are what bookkeeping holds, and the record's
+// tables are made at the first change of a posted line; the next run sends the difference.
+TEST_P(BookkeepingNet, AnOlderDataSetKeepsItsRowsAndItsPostedLinesAreWhatBookkeepingHolds)
+{
+    Start(BookkeepingComma);
+    Line("ME-01", "Casket", 500, 0);  // a correction stored beside the casket, sent
+    EXPECT_TRUE(PostAll());
+    db->DropTable("BookkeepingHeld");
+    db->DropTable("PostingRuns");
+    if (GetParam() == qor::test::Engine::Postgres) {
+        // The data role makes no table: the change is refused, nothing lost, until the
+        // administrator makes them.
+        QORArXactionTable lines;
+        ASSERT_TRUE(lines.Open());
+        ASSERT_TRUE(lines.Locate("Description1", Variant(QString("Service"))));
+        lines.Edit();
+        lines.FieldByName("Amount")->SetAsFloat(2100);
+        Script().ExpectMessage("is not in this database yet, and this workstation may not make it");
+        lines.Post();
+        EXPECT_TRUE(lines.PostFailed());
+        lines.Cancel();
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Amount = 2000 AND Posted"), 1);
+        for (const char* table : {"BookkeepingHeld", "PostingRuns"}) db->CreateTable(*qor::db::FindTableDef(table));
+    }
+    Edit("Service", [](QORArXactionTable& l) { l.FieldByName("Amount")->SetAsFloat(2100); });
+    EXPECT_TRUE(Delete("Organist"));
+    EXPECT_TRUE(PostAll());
+    EXPECT_EQ(Text(Exported()), Text(Stored()));
+    EXPECT_EQ(Rows("SELECT SaleCode, Description1, CAST(Amount AS INTEGER) FROM AnXactions WHERE Posted "
+                   "ORDER BY SaleCode, Amount"),
+              "ME-01 Casket 500\nME-01 Casket 3000\nPY-01 Check 1041 -250\nSS-01 Service 2100");
+    EXPECT_EQ(Rows("SELECT SaleCode, CAST(Amount AS INTEGER) FROM BookkeepingHeld"), "SS-01 2100");
 }
 
 }  // namespace
