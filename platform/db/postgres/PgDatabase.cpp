@@ -71,6 +71,14 @@ QString InsertTarget(const QByteArray& sql)
     return name;
 }
 
+// A name as the server holds it: a quoted one as it stands, any other folded.
+QString UnquotedName(const QString& name)
+{
+    if (!name.startsWith(u'"'))
+        return FoldedName(name);
+    return name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
 bool HasReturning(const QByteArray& sql)
 {
     return sql.toUpper().contains("RETURNING");
@@ -668,8 +676,8 @@ int PgDatabase::ExecuteTemporary(const QString& nativeSql, const std::vector<Var
     if (!params.empty())
         return connection_->Execute(Native(sql), params);
     const QString text = NativeToServer(sql, Lookup());
-    if (ownDrop.match(text).hasMatch()) {
-        connection_->RunWithNext(text.toUtf8());
+    if (const QRegularExpressionMatch drop = ownDrop.match(text); drop.hasMatch()) {
+        connection_->DropSessionTable(UnquotedName(drop.captured(1)).toUtf8(), text.toUtf8());
         return 0;
     }
     return connection_->ExecuteScript(text.toUtf8());
@@ -780,11 +788,14 @@ int PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCol
     resultTables_.insert(table.toLower());
     if (select.isEmpty()) {
         connection_->ExecuteScript(ddl);
+        connection_->NoteSessionTable(FoldedName(table).toUtf8());
         return 0;
     }
     // The table is made and filled in one exchange.
     try {
-        return connection_->ExecuteScript(ddl + "; INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
+        const int rows = connection_->ExecuteScript(ddl + "; INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
+        connection_->NoteSessionTable(FoldedName(table).toUtf8());
+        return rows;
     } catch (...) {
         try { connection_->ExecuteScript("DROP TABLE IF EXISTS pg_temp." + PgName(table)); } catch (...) {}
         throw;
