@@ -252,6 +252,21 @@ void PgDatabase::RenewTableForms()
     const ResultSet older = connection_->Query(OlderFormsSql());
     if (older.rows.empty())
         return;
+    try {
+        RenewOlderForms(older);
+    } catch (const EADSDatabaseError& busy) {
+        if (busy.ACEErrorCode != EADSDatabaseError::TableLocked)
+            throw;
+        throw EADSDatabaseError(QStringLiteral("The database %1 is of an older form, which the administrator's open "
+                                               "brings up to date; it was not opened. %2")
+                                    .arg(target_.Display(), busy.Message),
+                                busy.ACEErrorCode, busy.SQL);
+    }
+    dictionary_.HasMetaTables();  // the structure's stamp may be new
+}
+
+void PgDatabase::RenewOlderForms(const ResultSet& older)
+{
     ChangeStructure([&] {
         QByteArray script = SupportFunctionsScript();
         for (const auto& row : older.rows) {
@@ -263,7 +278,6 @@ void PgDatabase::RenewTableForms()
         }
         connection_->ExecuteScript(script);
     });
-    dictionary_.HasMetaTables();  // the structure's stamp may be new
 }
 
 void PgDatabase::AddIndex(const QString& table, const IndexDef& index)
