@@ -145,6 +145,23 @@ TEST_F(ServerWaitingCommandsTest, EachTableClosedIsLetGoOnceTheWorkstationIsIdle
     }
 }
 
+// A table closed inside a transaction that had sent nothing yet is let go at its rollback, which
+// has nothing of its own to send: another workstation may have it to itself at once, not only after
+// this workstation's next exchange.
+TEST_F(ServerWaitingCommandsTest, ATableClosedInATransactionThatSentNothingIsLetGoAtItsRollback)
+{
+    auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
+    TAdsTable places;
+    places.SetDatabase(workstation);
+    places.SetTableName("Places");
+    places.Open();
+    workstation->Begin();
+    places.Close();
+    EXPECT_FALSE(TakenElsewhere(*db, "Places")) << "held while the transaction is open";
+    workstation->Rollback();
+    EXPECT_TRUE(TakenElsewhere(*db, "Places"));
+}
+
 // A table closed while another cursor holds it open too, whose release waited when the session was
 // lost: the new session takes the open cursor's use again and lets nothing go that the old one was
 // to, so the table stays held while in use, and is let go once the last cursor closes.
