@@ -1,12 +1,13 @@
 // The prune of the record of which tables each transaction wrote, as workstations run it while one
 // session of the data role keeps a transaction open that prunes too: 100,000 commits, 2,000 at a
-// time, with a prune of the open transaction after each 2,000, and each time the workstations'
+// time, with a prune of the open transaction after each 2,000, and each time a workstation's
 // prunes until they have taken what they may (they leave the open transaction's rows to it, and
-// list them to try again). Reported, in milliseconds inside the server and its link (medians): a
-// workstation's prune with the list empty (the same rounds before the transaction opens, "/Raw":
-// the work a prune does with nothing held), a workstation's prune in the last ten rounds with the
-// list at its longest ("/Ours"), and once the open transaction was undone, the prunes that drained
-// the list, together; with the list's and the sweep table's size.
+// list them to try again). Reported in milliseconds, inside the server and its link, as medians: a
+// workstation's prune with the list empty (ten rounds before the transaction opens: the work a
+// prune does with nothing held, the baseline), with the list short (its first ten rounds, up to
+// 20,000 listed) and at its longest (its last ten, up to 100,000); and once the open transaction
+// was undone, the prunes that drained the list, and their time together. Also the list's length,
+// what was left of it, and the sweep table's size.
 //
 // Needs a server: scripts/bench starts a private one (scripts/pg-cluster) and sets QOR_TEST_SERVER.
 #include "BenchPeak.h"
@@ -105,8 +106,8 @@ struct Scene {
     std::vector<double> Round(bool holderPrunes)
     {
         Commits();
-        if (holderPrunes) Value(holder, "SELECT qor_news_prune()");
         AgeMarks();
+        if (holderPrunes) Value(holder, "SELECT qor_news_prune()");
         return Prunes(workstation);
     }
 };
@@ -122,9 +123,11 @@ void PruneWithAListHeld(benchmark::State& state)
             empty.insert(empty.end(), taken.begin(), taken.end());
         }
         Run(scene->holder, "BEGIN");
+        std::vector<double> early;
         std::vector<double> held;
         for (int round = 0; round < Rounds; ++round) {
             const std::vector<double> taken = scene->Round(true);
+            if (round < MeasuredRounds) early.insert(early.end(), taken.begin(), taken.end());
             if (round >= Rounds - MeasuredRounds) held.insert(held.end(), taken.begin(), taken.end());
         }
         state.counters["listed"] = Value(scene->superuser, "SELECT count(*) FROM qor_dd_news_held").toDouble();
@@ -137,6 +140,7 @@ void PruneWithAListHeld(benchmark::State& state)
         for (double ms : drain) drained += ms;
         state.counters["empty_ms_median"] = Median(empty);
         state.counters["held_ms_median"] = Median(held);
+        state.counters["early_held_ms_median"] = Median(early);
         state.counters["drain_prunes"] = double(drain.size());
         state.counters["drain_ms_total"] = drained;
         state.counters["left_listed"] = Value(scene->superuser, "SELECT count(*) FROM qor_dd_news_held").toDouble();

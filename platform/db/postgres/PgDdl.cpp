@@ -473,7 +473,7 @@ QByteArray NewsPruneScript()
            "CREATE FUNCTION qor_news_prune() RETURNS boolean LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
            " DECLARE state record; due record; upto xid8; reached xid8; moved boolean := false;"
-           "  retried xid8[]; kept xid8[]; next_from xid8;"
+           "  retried xid8[]; wrapped xid8[]; kept xid8[]; next_from xid8;"
            " BEGIN"
            "  IF current_setting('transaction_isolation') NOT IN ('read committed', 'read uncommitted') THEN"
            "   RETURN false;"
@@ -500,10 +500,20 @@ QByteArray NewsPruneScript()
            "    moved := true;"
            "   END IF;"
            "  END IF;"
+           // A batch of the list from where the last stopped, on from its start where it reaches
+           // the end; the next goes on after it, or from the start where it took in the whole list.
            "  retried := ARRAY(SELECT h.xid FROM public.qor_dd_news_held h WHERE h.xid >= state.held_from"
            "   ORDER BY h.xid LIMIT " + batch + ");"
            "  next_from := CASE WHEN cardinality(retried) < " + batch + " THEN '0'"
            "   ELSE (retried[" + batch + "]::text::numeric + 1)::text::xid8 END;"
+           "  IF cardinality(retried) < " + batch + " AND state.held_from <> '0' THEN"
+           "   wrapped := ARRAY(SELECT h.xid FROM public.qor_dd_news_held h WHERE h.xid < state.held_from"
+           "    ORDER BY h.xid LIMIT " + batch + " - cardinality(retried));"
+           "   IF cardinality(wrapped) = " + batch + " - cardinality(retried) AND cardinality(wrapped) > 0 THEN"
+           "    next_from := (wrapped[cardinality(wrapped)]::text::numeric + 1)::text::xid8;"
+           "   END IF;"
+           "   retried := retried || wrapped;"
+           "  END IF;"
            "  kept := public.qor_news_take(ARRAY(SELECT c.ctid FROM public.qor_dd_changes c WHERE c.xid = ANY (retried)),"
            "   state.floor);"
            "  DELETE FROM public.qor_dd_news_held WHERE ctid = ANY (ARRAY(SELECT h.ctid FROM public.qor_dd_news_held h"
@@ -523,10 +533,8 @@ QByteArray NewsPruneScript()
            "   VALUES (state.taken, state.floor, reached, state.step + 1, next_from);"
            "  DELETE FROM public.qor_dd_news_sweep WHERE ctid = ANY (ARRAY(SELECT s.ctid FROM public.qor_dd_news_sweep s"
            "   WHERE (s.taken, s.swept, s.step) < (state.taken, reached, state.step + 1)" + locked + "));"
-           // Where a batch of the list went, what it did not reach is tried at once, after the end
-           // of the list from its start.
-           "  RETURN upto IS NOT NULL OR (cardinality(kept) < cardinality(retried)"
-           "   AND (next_from <> '0' OR state.held_from <> '0'));"
+           // Where a batch of the list went, the rest of the list is tried at once.
+           "  RETURN upto IS NOT NULL OR (cardinality(kept) < cardinality(retried) AND next_from <> '0');"
            " END $$;";
 }
 
