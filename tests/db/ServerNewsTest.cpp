@@ -805,7 +805,8 @@ TEST_F(ServerNewsTest, RowsAPruneHeldOpenAndUndidGoAtTheNextPrunes)
         bool writerAtFloor;
     };
     const Case cases[] = {{"one batch", 1, false}, {"three batches", 3, false},
-                          {"the rows of a transaction running at the floor", 1, true}};
+                          {"the rows of a transaction running at the floor", 1, true},
+                          {"the rows of more transactions than a prune tries again at once", 2, false}};
     const ServerTarget asData = test::AsDataRole(target);
     auto other = test::SecondSession(asData);
     DataRoleSession pruner(target);
@@ -821,6 +822,12 @@ TEST_F(ServerNewsTest, RowsAPruneHeldOpenAndUndidGoAtTheNextPrunes)
             writer.Run("COMMIT");
             PruneTenMinutesOn(pruner);
             ASSERT_EQ(RecordRows(), "1") << "kept: the floor saw it running";
+        } else if (c.heldCalls == 2) {
+            // Each its own transaction, one row each: the list holds more than one batch of them.
+            qor::test::RunAsSuperuser(target.database, QString("DO $$ BEGIN FOR i IN 1..%1 LOOP"
+                                                               " INSERT INTO places (id, name) VALUES (100000 + i, 'Place');"
+                                                               " COMMIT; END LOOP; END $$").arg(postgres::kNewsPrunedAtOnce + 500));
+            PruneTenMinutesOn(pruner);
         } else {
             for (int row = 0; row < 30; ++row)
                 other->ExecuteNative(QString("INSERT INTO Places (Id, Name) VALUES (%1, 'Place')").arg(++id));
@@ -912,4 +919,63 @@ TEST_F(ServerNewsTest, NothingGoesBeforeTheFloorIsTenMinutesOld)
     AgeNewsMarks(6);
     pruneAll();
     EXPECT_EQ(RecordRows(), "0");
+}
+
+// A mark that sees less than the floor never becomes the floor, even where the server was quiet
+// between them (no transaction ID handed out, so both end at the same transaction): a mark of an
+// older snapshot in whose running list stands a writer the floor sees ended would take the floor
+// back for that writer, and a workstation that saw it running would not be told of it, its rows
+// gone with the floor it had missed.
+TEST_F(ServerNewsTest, AMarkOfTheFloorsEndThatSawAWriterRunningNeverBecomesTheFloor)
+{
+    const ServerTarget asData = test::AsDataRole(target);
+    const QStringList tables = {"Places", "Funeral"};
+    auto workstation = test::SecondSession(asData);
+    DataRoleSession pruner(target);
+    DataRoleSession writer(target);
+    PruneTenMinutesOn(pruner);
+    writer.Run("BEGIN; INSERT INTO Funeral (DeceasedName) VALUES ('Running then')");
+    // A later transaction ended, so that the writer stands in the snapshot's running list.
+    DataRoleSession(target).Run("INSERT INTO Places (Id, Name) VALUES (1, 'Ended after')");
+    const QString older = DataRoleSession(target).Value("SELECT pg_current_snapshot()::text");
+    ASSERT_NE(older.section(':', 2), "") << older.toStdString();
+    const QString moved = TablesMoved(*workstation, tables, [&] {
+        writer.Run("COMMIT");
+        // The floor a prune took once the writer had ended, at the same end as the older snapshot,
+        // its rows swept; and a mark of that older snapshot, newer than the floor and old enough.
+        qor::test::RunAsSuperuser(target.database,
+                                  "DELETE FROM qor_dd_news_sweep; DELETE FROM qor_dd_news_marks; DELETE FROM qor_dd_changes;"
+                                  " INSERT INTO qor_dd_news_sweep (taken, floor, swept) SELECT clock_timestamp() - interval"
+                                  " '20 minutes', (x || ':' || x || ':')::pg_snapshot, x::xid8 FROM (SELECT pg_snapshot_xmax('"
+                                  + older + "')::text AS x) s;"
+                                  " INSERT INTO qor_dd_news_marks VALUES (clock_timestamp() - interval '11 minutes', '"
+                                  + older + "')");
+        pruner.Value("SELECT qor_news_prune()");
+    });
+    EXPECT_EQ(moved, "Places,Funeral") << "the floor sees the writer ended that the workstation saw running";
+    EXPECT_EQ(NewsValue(*db, "SELECT floor::text FROM qor_dd_news_sweep ORDER BY taken DESC, swept DESC LIMIT 1"),
+              NewsValue(*db, "SELECT x || ':' || x || ':' FROM (SELECT pg_snapshot_xmax('" + older + "')::text AS x) s"));
+}
+
+// The administrator's open of a catalogue of an older form takes what bringing it up to date
+// needs at once, or gives up at once and says so: a session of the data role left in a transaction
+// that read the record's sweep (as a workstation's question reads it) never has the workstations
+// wait behind the upgrade. Once it ended, the next open brings the catalogue up to date.
+TEST_F(ServerNewsTest, AnUpgradeQueuesNoWorkstationBehindATransactionLeftOpen)
+{
+    const ServerTarget older = qor::test::NewServerDatabase();
+    Database::Open(older.ToText(), test::FixtureTables()).reset();
+    qor::test::RunAsSuperuser(older.database, "DROP TABLE qor_dd_news_held");
+    DataRoleSession holder(older);
+    holder.Run("BEGIN; SELECT count(*) FROM qor_dd_news_sweep");
+    const test::Refusal refused = test::ServerFailure([&] { test::SecondSession(older).reset(); });
+    EXPECT_EQ(refused.code, EADSDatabaseError::TableLocked) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains("older form") && refused.message.contains("try again"))
+        << refused.message.toStdString();
+    auto workstation = test::SecondSession(test::AsDataRole(older));
+    workstation->DataVersion();
+    EXPECT_EQ(NewsValue(*workstation, "SELECT count(*) FROM pg_locks WHERE NOT granted"), "0") << "nothing waits";
+    holder.Run("COMMIT");
+    test::SecondSession(older).reset();
+    EXPECT_EQ(NewsValue(*workstation, "SELECT (to_regclass('qor_dd_news_held') IS NOT NULL)::text"), "true");
 }

@@ -6,6 +6,7 @@
 #include "EngineFixtures.h"
 #include "ServerSessions.h"
 #include "platform/db/EADSDatabaseError.h"
+#include "platform/db/TAdsQuery.h"
 #include "platform/db/TAdsTable.h"
 #include "platform/db/TField.h"
 #include "tests/support/TestServer.h"
@@ -144,6 +145,23 @@ TEST_F(ServerWaitingCommandsTest, EachTableClosedIsLetGoOnceTheWorkstationIsIdle
     }
 }
 
+// A table closed inside a transaction that had sent nothing yet is let go at its rollback, which
+// has nothing of its own to send: another workstation may have it to itself at once, not only after
+// this workstation's next exchange.
+TEST_F(ServerWaitingCommandsTest, ATableClosedInATransactionThatSentNothingIsLetGoAtItsRollback)
+{
+    auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
+    TAdsTable places;
+    places.SetDatabase(workstation);
+    places.SetTableName("Places");
+    places.Open();
+    workstation->Begin();
+    places.Close();
+    EXPECT_FALSE(TakenElsewhere(*db, "Places")) << "held while the transaction is open";
+    workstation->Rollback();
+    EXPECT_TRUE(TakenElsewhere(*db, "Places"));
+}
+
 // A table closed while another cursor holds it open too, whose release waited when the session was
 // lost: the new session takes the open cursor's use again and lets nothing go that the old one was
 // to, so the table stays held while in use, and is let go once the last cursor closes.
@@ -169,4 +187,58 @@ TEST_F(ServerWaitingCommandsTest, ANewSessionLetsGoNothingTheOldOneWasTo)
     open.Close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(TakenElsewhere(*db, "Places"));
+}
+
+// A query's result is the session's own: where the session was lost before its rows were read, the
+// read is told as the lost link it is, never as a table the server does not have, and a query
+// opened on the new session reads as before.
+TEST_F(ServerWaitingCommandsTest, AResultWhoseSessionWasLostIsToldAsTheLostLink)
+{
+    RunAsSuperuser(target.database, "INSERT INTO places (id, name) SELECT g, 'Place ' || g FROM generate_series(1, 1500) g");
+    auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
+    TAdsQuery query;
+    query.SetDatabase(workstation);
+    query.SQL().Add("select Id, Name from Places order by Id");
+    query.Open();  // more rows than one read brings
+    const int pid = test::SessionPid(*workstation);
+    RunAsSuperuser("postgres", QString("SELECT pg_terminate_backend(%1, 2147483647)").arg(pid));
+    const test::Refusal lost = test::ServerFailure([&] {
+        while (!query.Eof())
+            query.Next();
+    });
+    EXPECT_EQ(lost.code, EADSDatabaseError::ServerNotAvailable) << lost.message.toStdString();
+    EXPECT_TRUE(lost.message.contains("was lost")) << lost.message.toStdString();
+    EXPECT_FALSE(lost.message.contains("qor_result")) << lost.message.toStdString();
+    query.Close();
+    query.Open();
+    int rows = 0;
+    for (query.First(); !query.Eof(); query.Next())
+        ++rows;
+    EXPECT_EQ(rows, 1500);
+}
+
+// The statements kept to read a query's result go with it, so that the session's statements stay
+// flat however many queries are opened, rather than pile up to the limit and all be made again.
+TEST_F(ServerWaitingCommandsTest, AQueryLeavesNoStatementBehindOnceClosed)
+{
+    RunAsSuperuser(target.database, "INSERT INTO places (id, name) SELECT g, 'Place ' || g FROM generate_series(1, 1500) g");
+    auto workstation = std::shared_ptr<Database>(test::SecondSession(test::AsDataRole(target)));
+    const auto statements = [&] {
+        return workstation->QueryNative("SELECT count(*) FROM pg_prepared_statements").rows.at(0).at(0).AsInteger();
+    };
+    const auto openWalkAndClose = [&](const char* sql) {
+        TAdsQuery query;
+        query.SetDatabase(workstation);
+        query.SQL().Add(sql);
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next()) {
+        }
+        query.Close();
+    };
+    for (const char* sql : {"select Id, Name from Places order by Id", "select Id, Name from Places where Id <= 5"})
+        openWalkAndClose(sql);  // the statements every opening uses
+    const int before = statements();
+    for (int opening = 0; opening < 120; ++opening)
+        openWalkAndClose(opening % 2 ? "select Id, Name from Places order by Id" : "select Id, Name from Places where Id <= 5");
+    EXPECT_LE(statements(), before + 2);
 }

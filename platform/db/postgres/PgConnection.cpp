@@ -420,6 +420,10 @@ void PgConnection::CheckResult(PGresult* result, const QByteArray& sql)
         throw HeldElsewhereError(HeldSubject(result, sql, checkedParams_ ? *checkedParams_ : std::vector<Variant>(),
                                              messageNames_),
                                  QString::fromUtf8(sql));
+    if (code == "42P01") {
+        if (const uint64_t loss = sessionTables_.LossRead(sql))
+            RaiseSessionTableLost(sql, loss);
+    }
     if (code == "42703" || code == "42P01" || code == "0A000") {
         prepared_.remove(sql);  // its plan belongs to a structure that is gone
         throw StructureMismatchError(message, EngineCode(code), QString::fromUtf8(sql));
@@ -681,7 +685,45 @@ const PreparedStatement& PgConnection::Describe(const QByteArray& sql)
         ForgetStatements();
     PreparedStatement statement;
     Prepare(statement, sql);
+    sessionTables_.Kept(sql);
     return *prepared_.insert(sql, statement);
+}
+
+void PgConnection::NoteSessionTable(const QByteArray& name)
+{
+    sessionTables_.Made(name.toLower());
+}
+
+// The kept statements that read the table go with it, in the same exchange.
+void PgConnection::DropSessionTable(const QByteArray& name, const QByteArray& drop)
+{
+    const std::lock_guard use(use_);
+    RefuseNulCharacter(drop);
+    EnsureLink();
+    const PgSessionTables::Dropped dropped = sessionTables_.Drop(name.toLower());
+    if (!dropped.onServer)
+        return;
+    waiting_.SessionCommandWaits(drop);
+    for (const QByteArray& text : dropped.statements) {
+        const auto kept = prepared_.constFind(text);
+        if (kept == prepared_.constEnd())
+            continue;
+        waiting_.SessionCommandWaits("DEALLOCATE " + kept->name);
+        prepared_.erase(kept);
+    }
+}
+
+// A table of the session's own that went with a lost session: the query that made it is told that
+// its rows are gone with the link, never that the server has no table of that name.
+void PgConnection::RaiseSessionTableLost(const QByteArray& sql, uint64_t loss)
+{
+    prepared_.remove(sql);
+    EADSDatabaseError error(QStringLiteral("The connection to the database server %1 was lost after the query was run, "
+                                           "and its rows went with it; close the query and open it again.")
+                                .arg(target_.Display()),
+                            EADSDatabaseError::ServerNotAvailable, QString::fromUtf8(sql));
+    error.LinkLoss = loss;
+    throw error;
 }
 
 void PgConnection::ForgetStatements()
@@ -890,6 +932,7 @@ PGresult* PgConnection::RunOnce(const QByteArray& sql, const std::vector<Variant
             making->paramTypes.clear();
             TakeDescription(*making, raw[first + 1]);
             prepared_.insert(text, *making);
+            sessionTables_.Kept(text);
         }
     };
     Answers answers;

@@ -20,6 +20,7 @@
 #include "platform/db/ServerTarget.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/postgres/PgConnectionUse.h"
+#include "platform/db/postgres/PgSessionTables.h"
 #include "platform/db/postgres/PgWaitingCommands.h"
 
 #include <QByteArray>
@@ -103,6 +104,11 @@ public:
     const PreparedStatement& Describe(const QByteArray& sql);
     // Drops the kept statements, whose results may describe a structure that is gone.
     void ForgetStatements();
+    // A table of the session's own (name as the server holds it), which a new session will not
+    // have; and its drop (a statement as RunWithNext takes it), with which the statements kept that
+    // read it go too.
+    void NoteSessionTable(const QByteArray& name);
+    void DropSessionTable(const QByteArray& name, const QByteArray& drop);
 
     // The server's process of this session (0 without one).
     int BackendPid() const;
@@ -328,11 +334,14 @@ private:
     void ResumeAfterLostTransaction();
     QString LocksLostText() const;
     [[noreturn]] void RaiseLinkLost(const QByteArray& sql = QByteArray(), Written inFlight = Written::Unasked);
+    [[noreturn]] void RaiseSessionTableLost(const QByteArray& sql, uint64_t loss);
+    void SessionGone();
 
     ServerTarget target_;
     ServerSettings settings_;  // for what a failed reconnection says
     pg_conn* conn_ = nullptr;
     QHash<QByteArray, PreparedStatement> prepared_;
+    PgSessionTables sessionTables_;
     int nextStatement_ = 0;
     int nextCursor_ = 0;
     int depth_ = 0;

@@ -20,6 +20,8 @@ namespace qor::db::postgres {
 namespace {
 
 constexpr int kCachedTexts = 500;
+// How long a change of the structure waits for a table another session holds (see ChangeStructure).
+constexpr const char* kStructureLockWait = "100ms";
 // The question about others' commits, as one row: the server's snapshot; this session's own
 // transaction where it has one (its end is no news of others); the structure's stamp; whether every
 // table is to be taken as changed; and the tables written by the transactions of others that ended
@@ -69,6 +71,14 @@ QString InsertTarget(const QByteArray& sql)
     if (name.startsWith(u'"'))
         name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
     return name;
+}
+
+// A name as the server holds it: a quoted one as it stands, any other folded.
+QString UnquotedName(const QString& name)
+{
+    if (!name.startsWith(u'"'))
+        return FoldedName(name);
+    return name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
 }
 
 bool HasReturning(const QByteArray& sql)
@@ -668,8 +678,8 @@ int PgDatabase::ExecuteTemporary(const QString& nativeSql, const std::vector<Var
     if (!params.empty())
         return connection_->Execute(Native(sql), params);
     const QString text = NativeToServer(sql, Lookup());
-    if (ownDrop.match(text).hasMatch()) {
-        connection_->RunWithNext(text.toUtf8());
+    if (const QRegularExpressionMatch drop = ownDrop.match(text); drop.hasMatch()) {
+        connection_->DropSessionTable(UnquotedName(drop.captured(1)).toUtf8(), text.toUtf8());
         return 0;
     }
     return connection_->ExecuteScript(text.toUtf8());
@@ -780,11 +790,14 @@ int PgDatabase::CreateResultTable(const QString& table, const QString& baseIdCol
     resultTables_.insert(table.toLower());
     if (select.isEmpty()) {
         connection_->ExecuteScript(ddl);
+        connection_->NoteSessionTable(FoldedName(table).toUtf8());
         return 0;
     }
     // The table is made and filled in one exchange.
     try {
-        return connection_->ExecuteScript(ddl + "; INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
+        const int rows = connection_->ExecuteScript(ddl + "; INSERT INTO " + PgName(table) + " (" + filled + ") " + Native(select));
+        connection_->NoteSessionTable(FoldedName(table).toUtf8());
+        return rows;
     } catch (...) {
         try { connection_->ExecuteScript("DROP TABLE IF EXISTS pg_temp." + PgName(table)); } catch (...) {}
         throw;
@@ -881,14 +894,34 @@ void PgDatabase::StructureChanged()
     connection_->ForgetStatements();
 }
 
+// A change of the structure waits for no table another session holds in a transaction still open
+// (a session left in BEGIN that read it, a workstation in the middle of its work): while it waited,
+// every workstation's next statement on that table would wait behind it. It takes what it needs
+// at once or gives up, undone whole, and the administrator hears so and tries again. Nested in the
+// caller's transaction, the caller's own wait is given back after it.
 void PgDatabase::ChangeStructure(const std::function<void()>& work)
 {
-    connection_->InTransaction([&] {
-        work();
-        // The others see the stamp moved at their next question.
-        if (dictionary_.HasStructureStamp())
-            connection_->ExecuteScript("UPDATE qor_dd_structure SET stamp = stamp + 1");
-    });
+    try {
+        connection_->InTransaction([&] {
+            connection_->ExecuteScript("SET LOCAL lock_timeout = '" + QByteArray(kStructureLockWait) + "'");
+            work();
+            QByteArray end = connection_->Depth() > 1 ? "SET LOCAL lock_timeout TO DEFAULT;" : "";
+            // The others see the stamp moved at their next question.
+            if (dictionary_.HasStructureStamp())
+                end += "UPDATE qor_dd_structure SET stamp = stamp + 1";
+            if (!end.isEmpty())
+                connection_->ExecuteScript(end);
+        });
+    } catch (const EADSDatabaseError& error) {
+        if (error.ACEErrorCode != EADSDatabaseError::TableLocked)
+            throw;
+        throw EADSDatabaseError(QStringLiteral("The structure of the database %1 was not changed: another session is "
+                                               "using a table the change needs, in a transaction still open, and the "
+                                               "change does not wait for it, as every workstation would then wait "
+                                               "behind the change. Nothing was changed; try again once the other "
+                                               "workstations are idle.").arg(target_.Display()),
+                                EADSDatabaseError::TableLocked, error.SQL);
+    }
     StructureChanged();
     ReadStructureStamp();
 }

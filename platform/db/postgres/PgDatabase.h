@@ -166,6 +166,7 @@ private:
     void CreateIndexes(const TableDef& def, bool ifMissing);
     void InitializeNew(const std::vector<TableDef>& tables);
     void RenewTableForms();
+    void RenewOlderForms(const ResultSet& older);
     // The auto-increment field whose IDs the table's counter draws; raises when it has none.
     static const FieldDef& CountedField(const TableDef& def);
     // The dictionary's table and field a server column is, by its table and column number.

@@ -401,12 +401,14 @@ QByteArray ServedTypes()
 // likes: so no prune waits for another, nor needs what another holds. The floor and the sweep's
 // progress are rows added (qor_dd_news_sweep, the newest counts), never one row written again, and
 // a prune deletes only the rows it could lock at once: one held up leaves its rows to the others,
-// and its own floor counts only once it committed with its deletions. The rows it left because
-// another prune held them (which may yet undo its deletions) are named by their transactions in
-// the sweep's row (held), and each prune after tries a batch of them again, those still held going
-// to the end of the list. The floor of the older form (qor_dd_news_floor), which workstations of
-// that form compare the oldest transaction of their last snapshot with, stands past every
-// transaction: they take every commit of another as news of every table.
+// and its own floor counts only once it committed with its deletions. The transactions whose rows
+// it left because another prune held them (which may yet undo its deletions) are kept in a table
+// of their own (qor_dd_news_held), one row each, and each prune after tries a batch of them again
+// along their key, from where the last batch stopped (held_from), deleting the rows of those it
+// took: so a prune reads and writes no more of the list than the batch it tries, however long the
+// list grew while a prune was held open, and the list drains batch by batch once it ends. A row of
+// the list is written only by the prune that adds or takes it, and one another prune holds is left
+// to it, so that no prune waits there either.
 QByteArray NewsPruneScript()
 {
     const QByteArray locked = " FOR UPDATE SKIP LOCKED";
@@ -424,17 +426,24 @@ QByteArray NewsPruneScript()
            "CREATE TABLE IF NOT EXISTS qor_dd_news_sweep (taken timestamptz NOT NULL, floor pg_snapshot NOT NULL,"
            " swept xid8 NOT NULL);"
            "ALTER TABLE qor_dd_news_sweep ADD COLUMN IF NOT EXISTS held xid8[] NOT NULL DEFAULT '{}',"
-           " ADD COLUMN IF NOT EXISTS step bigint NOT NULL DEFAULT 0;"
+           " ADD COLUMN IF NOT EXISTS step bigint NOT NULL DEFAULT 0,"
+           " ADD COLUMN IF NOT EXISTS held_from xid8 NOT NULL DEFAULT '0';"
            "CREATE INDEX IF NOT EXISTS qor_dd_news_sweep_taken ON qor_dd_news_sweep (taken, swept);"
            "INSERT INTO qor_dd_news_sweep SELECT '-infinity', '1:1:', '0' WHERE NOT EXISTS (SELECT 1 FROM qor_dd_news_sweep);"
-           // What a prune of an older form left below swept when another undid its deletions.
-           "INSERT INTO qor_dd_news_sweep (taken, floor, swept, held, step)"
-           " SELECT s.taken, s.floor, s.swept, s.held || l.xids, s.step + 1"
-           " FROM (SELECT * FROM qor_dd_news_sweep ORDER BY taken DESC, swept DESC, step DESC LIMIT 1) s,"
-           " LATERAL (SELECT ARRAY(SELECT DISTINCT c.xid FROM qor_dd_changes c WHERE c.xid < s.swept"
-           "  AND pg_visible_in_snapshot(c.xid, s.floor) AND c.xid <> ALL (s.held)"
-           "  AND c.xid <> ALL (ARRAY(SELECT pg_snapshot_xip(s.floor)))) xids) l"
-           " WHERE cardinality(l.xids) > 0;"
+           "CREATE TABLE IF NOT EXISTS qor_dd_news_held (xid xid8 NOT NULL);"
+           "CREATE INDEX IF NOT EXISTS qor_dd_news_held_xid ON qor_dd_news_held (xid);"
+           "REVOKE ALL ON qor_dd_news_held FROM PUBLIC;"
+           // What a prune of an older form left below swept when another undid its deletions, and
+           // the list an older sweep kept in its row.
+           "INSERT INTO qor_dd_news_held (xid) SELECT DISTINCT x FROM"
+           " (SELECT * FROM qor_dd_news_sweep ORDER BY taken DESC, swept DESC, step DESC LIMIT 1) s,"
+           " LATERAL (SELECT unnest(s.held) UNION SELECT c.xid FROM qor_dd_changes c WHERE c.xid < s.swept"
+           "  AND pg_visible_in_snapshot(c.xid, s.floor) AND c.xid <> ALL (ARRAY(SELECT pg_snapshot_xip(s.floor)))) l(x)"
+           " WHERE NOT EXISTS (SELECT 1 FROM qor_dd_news_held h WHERE h.xid = l.x);"
+           "INSERT INTO qor_dd_news_sweep (taken, floor, swept, step)"
+           " SELECT s.taken, s.floor, s.swept, s.step + 1"
+           " FROM (SELECT * FROM qor_dd_news_sweep ORDER BY taken DESC, swept DESC, step DESC LIMIT 1) s"
+           " WHERE cardinality(s.held) > 0;"
            "REVOKE ALL ON qor_dd_news_sweep FROM PUBLIC;"
            "GRANT SELECT ON qor_dd_news_sweep TO PUBLIC;"
            // Deletes those of the rows (candidates) whose transactions the floor (seen) sees ended
@@ -451,23 +460,29 @@ QByteArray NewsPruneScript()
            "   AND pg_visible_in_snapshot(c.xid, seen));"
            " END $$;"
            "REVOKE ALL ON FUNCTION qor_news_take(tid[], pg_snapshot) FROM PUBLIC;"
+           // The transactions (held) whose rows another prune holds go on the list, each once.
+           "CREATE OR REPLACE FUNCTION qor_news_hold(held xid8[]) RETURNS void LANGUAGE sql"
+           " SET search_path = pg_catalog, pg_temp AS $$"
+           " INSERT INTO public.qor_dd_news_held (xid) SELECT DISTINCT x FROM unnest(held) x"
+           "  WHERE NOT EXISTS (SELECT 1 FROM public.qor_dd_news_held h WHERE h.xid = x)"
+           " $$;"
+           "REVOKE ALL ON FUNCTION qor_news_hold(xid8[]) FROM PUBLIC;"
            // The form that moved the floor to the oldest transaction running, which returned nothing.
            "DROP FUNCTION IF EXISTS qor_news_prune();"
            // True where rows are left for the next prune to take at once.
            "CREATE FUNCTION qor_news_prune() RETURNS boolean LANGUAGE plpgsql"
            " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
            " DECLARE state record; due record; upto xid8; reached xid8; moved boolean := false;"
-           "  retried xid8[]; kept xid8[]; held xid8[];"
+           "  retried xid8[]; wrapped xid8[]; kept xid8[]; next_from xid8;"
            " BEGIN"
            "  IF current_setting('transaction_isolation') NOT IN ('read committed', 'read uncommitted') THEN"
            "   RETURN false;"
            "  END IF;"
-           "  SELECT s.taken, s.floor, s.swept, s.held, s.step INTO state FROM public.qor_dd_news_sweep s"
+           "  SELECT s.taken, s.floor, s.swept, s.held_from, s.step INTO state FROM public.qor_dd_news_sweep s"
            "   ORDER BY s.taken DESC, s.swept DESC, s.step DESC LIMIT 1;"
            "  IF NOT EXISTS (SELECT 1 FROM public.qor_dd_news_marks WHERE taken > clock_timestamp() - interval '1 minute') THEN"
            "   INSERT INTO public.qor_dd_news_marks (taken, seen) VALUES (clock_timestamp(), pg_current_snapshot());"
            "  END IF;"
-           "  held := state.held[" + batch + " + 1:];"
            "  IF state.swept >= pg_snapshot_xmax(state.floor) THEN"
            "   SELECT m.taken, m.seen INTO due FROM public.qor_dd_news_marks m"
            "    WHERE m.taken <= clock_timestamp() - interval '10 minutes' AND m.taken > state.taken"
@@ -475,9 +490,9 @@ QByteArray NewsPruneScript()
            "    AND NOT EXISTS (SELECT 1 FROM pg_snapshot_xip(m.seen) x WHERE pg_visible_in_snapshot(x, state.floor))"
            "    ORDER BY m.taken DESC LIMIT 1;"
            "   IF FOUND THEN"
-           "    held := held || public.qor_news_take(ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
+           "    PERFORM public.qor_news_hold(public.qor_news_take(ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
            "     WHERE c.xid = ANY (ARRAY(SELECT pg_snapshot_xip(state.floor))) AND pg_visible_in_snapshot(c.xid, due.seen)),"
-           "     due.seen);"
+           "     due.seen));"
            "    DELETE FROM public.qor_dd_news_marks WHERE ctid = ANY (ARRAY(SELECT m.ctid FROM public.qor_dd_news_marks m"
            "     WHERE m.taken <= due.taken" + locked + "));"
            "    state.taken := due.taken;"
@@ -485,25 +500,41 @@ QByteArray NewsPruneScript()
            "    moved := true;"
            "   END IF;"
            "  END IF;"
-           "  retried := state.held[1:" + batch + "];"
+           // A batch of the list from where the last stopped, on from its start where it reaches
+           // the end; the next goes on after it, or from the start where it took in the whole list.
+           "  retried := ARRAY(SELECT h.xid FROM public.qor_dd_news_held h WHERE h.xid >= state.held_from"
+           "   ORDER BY h.xid LIMIT " + batch + ");"
+           "  next_from := CASE WHEN cardinality(retried) < " + batch + " THEN '0'"
+           "   ELSE (retried[" + batch + "]::text::numeric + 1)::text::xid8 END;"
+           "  IF cardinality(retried) < " + batch + " AND state.held_from <> '0' THEN"
+           "   wrapped := ARRAY(SELECT h.xid FROM public.qor_dd_news_held h WHERE h.xid < state.held_from"
+           "    ORDER BY h.xid LIMIT " + batch + " - cardinality(retried));"
+           "   IF cardinality(wrapped) = " + batch + " - cardinality(retried) AND cardinality(wrapped) > 0 THEN"
+           "    next_from := (wrapped[cardinality(wrapped)]::text::numeric + 1)::text::xid8;"
+           "   END IF;"
+           "   retried := retried || wrapped;"
+           "  END IF;"
            "  kept := public.qor_news_take(ARRAY(SELECT c.ctid FROM public.qor_dd_changes c WHERE c.xid = ANY (retried)),"
            "   state.floor);"
+           "  DELETE FROM public.qor_dd_news_held WHERE ctid = ANY (ARRAY(SELECT h.ctid FROM public.qor_dd_news_held h"
+           "   WHERE h.xid = ANY (retried) AND h.xid <> ALL (kept)" + locked + "));"
            "  reached := state.swept;"
            "  IF state.swept < pg_snapshot_xmax(state.floor) THEN"
            "   SELECT c.xid INTO upto FROM public.qor_dd_changes c WHERE c.xid >= state.swept"
            "    AND c.xid < pg_snapshot_xmax(state.floor) ORDER BY c.xid OFFSET " + batch + " - 1 LIMIT 1;"
            "   reached := CASE WHEN upto IS NULL THEN pg_snapshot_xmax(state.floor)"
            "    ELSE (upto::text::numeric + 1)::text::xid8 END;"
-           "   held := held || public.qor_news_take(ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
-           "    WHERE c.xid >= state.swept AND c.xid < reached AND pg_visible_in_snapshot(c.xid, state.floor)), state.floor);"
-           "  ELSIF NOT moved AND cardinality(kept) = cardinality(retried) AND cardinality(state.held) <= " + batch + " THEN"
+           "   PERFORM public.qor_news_hold(public.qor_news_take(ARRAY(SELECT c.ctid FROM public.qor_dd_changes c"
+           "    WHERE c.xid >= state.swept AND c.xid < reached AND pg_visible_in_snapshot(c.xid, state.floor)), state.floor));"
+           "  ELSIF NOT moved AND cardinality(kept) = cardinality(retried) AND next_from = state.held_from THEN"
            "   RETURN false;"
            "  END IF;"
-           "  INSERT INTO public.qor_dd_news_sweep (taken, floor, swept, held, step)"
-           "   VALUES (state.taken, state.floor, reached, held || kept, state.step + 1);"
+           "  INSERT INTO public.qor_dd_news_sweep (taken, floor, swept, step, held_from)"
+           "   VALUES (state.taken, state.floor, reached, state.step + 1, next_from);"
            "  DELETE FROM public.qor_dd_news_sweep WHERE ctid = ANY (ARRAY(SELECT s.ctid FROM public.qor_dd_news_sweep s"
            "   WHERE (s.taken, s.swept, s.step) < (state.taken, reached, state.step + 1)" + locked + "));"
-           "  RETURN upto IS NOT NULL OR (cardinality(kept) < cardinality(retried) AND cardinality(state.held) > " + batch + ");"
+           // Where a batch of the list went, the rest of the list is tried at once.
+           "  RETURN upto IS NOT NULL OR (cardinality(kept) < cardinality(retried) AND next_from <> '0');"
            " END $$;";
 }
 

@@ -165,7 +165,7 @@ bool PgConnection::TakeHeldLocksAgain()
             const SessionIdentity before = identity_;
             PQreset(conn_);
             CountExchange();
-            prepared_.clear();
+            SessionGone();
             if (SetBackEnvironmentSettings())
                 TakeOver(before);
             oldSessionLeft_ = oldSessionLeft;
@@ -206,6 +206,14 @@ bool PgConnection::SendWaitingReleases()
 bool PgConnection::ReleaseLock(int handle)
 {
     return waiting_.Release(handle);
+}
+
+// What the session had of its own (kept statements, tables) went with it.
+void PgConnection::SessionGone()
+{
+    prepared_.clear();
+    if (sessionTables_.AnyLive())
+        sessionTables_.SessionLost(NextLinkLoss());
 }
 
 // Who holds what this workstation held open: another workstation, or this workstation's earlier
@@ -297,7 +305,7 @@ bool PgConnection::ReconnectWithin(std::chrono::milliseconds time)
     for (;;) {
         PQreset(conn_);
         CountExchange();
-        prepared_.clear();
+        SessionGone();
         if (PQstatus(conn_) == CONNECTION_OK && SetBackEnvironmentSettings() && TakeOver(before))
             return true;
         if (waited.elapsed() >= time.count())

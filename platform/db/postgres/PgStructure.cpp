@@ -218,14 +218,16 @@ QByteArray PgDatabase::OlderFormsSql()
     // A table whose writes leave no record of the tables its transactions wrote (a catalogue made
     // before that record), and a record whose prunes keep every row a transaction left open holds
     // back (one without the floor they keep now), or that a prune held open and undone leaves for
-    // ever (one whose sweep keeps no list of the rows it left to others).
+    // ever (one whose sweep keeps no list of the rows it left to others), or whose list of them each
+    // prune reads and writes whole (one without the list's table).
     const QByteArray unlogged =
         "SELECT t.name::text FROM qor_dd_tables t WHERE has_schema_privilege(current_schema(), 'CREATE')"
         " AND to_regclass(quote_ident(lower(t.name::text))) IS NOT NULL AND NOT EXISTS (SELECT 1 FROM pg_trigger g"
         " WHERE g.tgrelid = to_regclass(quote_ident(lower(t.name::text))) AND g.tgfoid = to_regproc('qor_table_changed'))"
         " UNION SELECT '' WHERE has_schema_privilege(current_schema(), 'CREATE') AND (to_regclass('qor_dd_changes') IS NULL"
-        " OR to_regclass('qor_dd_news_sweep') IS NULL OR NOT EXISTS (SELECT 1 FROM pg_attribute"
-        " WHERE attrelid = to_regclass('qor_dd_news_sweep') AND attname = 'held'))";
+        " OR to_regclass('qor_dd_news_sweep') IS NULL OR to_regclass('qor_dd_news_held') IS NULL"
+        " OR (SELECT count(*) FROM pg_attribute WHERE attrelid = to_regclass('qor_dd_news_sweep')"
+        " AND attname IN ('held', 'step', 'held_from')) < 3)";
     QByteArray servedPairs;
     for (const auto& [servedTable, servedField] : IdCounterServedFields())
         servedPairs += (servedPairs.isEmpty() ? "" : ", ") + QByteArray("(") + QuoteLiteral(FoldedName(servedTable)) + ", "
@@ -252,6 +254,21 @@ void PgDatabase::RenewTableForms()
     const ResultSet older = connection_->Query(OlderFormsSql());
     if (older.rows.empty())
         return;
+    try {
+        RenewOlderForms(older);
+    } catch (const EADSDatabaseError& busy) {
+        if (busy.ACEErrorCode != EADSDatabaseError::TableLocked)
+            throw;
+        throw EADSDatabaseError(QStringLiteral("The database %1 is of an older form, which the administrator's open "
+                                               "brings up to date; it was not opened. %2")
+                                    .arg(target_.Display(), busy.Message),
+                                busy.ACEErrorCode, busy.SQL);
+    }
+    dictionary_.HasMetaTables();  // the structure's stamp may be new
+}
+
+void PgDatabase::RenewOlderForms(const ResultSet& older)
+{
     ChangeStructure([&] {
         QByteArray script = SupportFunctionsScript();
         for (const auto& row : older.rows) {
@@ -263,7 +280,6 @@ void PgDatabase::RenewTableForms()
         }
         connection_->ExecuteScript(script);
     });
-    dictionary_.HasMetaTables();  // the structure's stamp may be new
 }
 
 void PgDatabase::AddIndex(const QString& table, const IndexDef& index)
