@@ -859,6 +859,40 @@ TEST_F(DataEditDialog, ACalculatedFieldIsShownNotOfferedForTyping) {
     EXPECT_EQ(table->State(), dsBrowse);
 }
 
+// Only the size of an element's font changed with the font button, whatever the element and
+// wherever the focus stands, then O&K: the document is marked changed and keeps the new size.
+TEST_F(DataEditDialog, AFontSizeChangedWithTheFontButtonMarksTheDocumentChanged) {
+    for (const char* field : {"Answer", "Notes", ""}) {
+        for (const bool focusInEditor : {false, true}) {
+            SCOPED_TRACE(std::string(*field ? field : "user text") + (focusInEditor ? ", focus in its editor" : ""));
+            list.clear();
+            elements.clear();
+            TDocText* element = *field ? static_cast<TDocText*>(ListedData(field))
+                                       : static_cast<TDocText*>(ListedUserText("old"));
+            QFont bigger = element->TTFont()->Font();
+            bigger.setPointSize(bigger.pointSize() + 4);
+            TDoc::DocumentChanged = false;
+            Run(0, [&](TDocDataEdit& dialog) {
+                dialog.activateWindow();
+                QCoreApplication::processEvents();
+                if (focusInEditor) {
+                    QWidget* editor = *field ? static_cast<QWidget*>(dialog.findChild<TDBEdit*>())
+                                             : static_cast<QWidget*>(dialog.UserTextEditor());
+                    if (QString(field) == "Answer") editor = host->findChild<QWidget*>("AnswerEdit");
+                    if (!editor) editor = dialog.findChild<QLineEdit*>("AnswerEdit");
+                    ASSERT_NE(editor, nullptr);
+                    editor->setFocus();
+                }
+                qor::test::Script().ExpectFont(bigger, element->TTFont()->Color());
+                dialog.FontCombo->DropDown();
+                dialog.OkButton->click();
+            });
+            EXPECT_EQ(element->TTFont()->Size(), bigger.pointSize());
+            EXPECT_TRUE(TDoc::DocumentChanged);
+        }
+    }
+}
+
 TEST_F(DataEditDialog, StoringMarksTheDocumentChangedOnlyForRealChanges) {
     struct {
         const char* what;
