@@ -7,6 +7,7 @@
 #include "platform/db/TDateTimeField.h"
 #include "platform/dbcontrols/TDBCheckBox.h"
 #include "platform/dbcontrols/TDBEdit.h"
+#include "platform/dbcontrols/TDBText.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
 #include "foundation/Qorlayout.h"
 #include "platform/rtl/AtomicFile.h"
@@ -223,13 +224,33 @@ std::unique_ptr<QorSaveParent> TDocData::BorrowHostControls() {
     return chain;
 }
 
+namespace {
+
+bool StoredAsTyped(const TField& field) { return field.FieldKind() == fkData && !field.ReadOnly(); }
+
+QString NotTypedHere(const TField& field) {
+    return field.FieldKind() == fkData ? QStringLiteral("%1 is only read here; it cannot be typed.")
+                                       : QStringLiteral("%1 is worked out from other entries; it cannot be typed here.");
+}
+
+}  // namespace
+
 std::unique_ptr<QorSaveParent> TDocData::OwnEditors() {
     const QString caption = userPrompt_.isEmpty() ? dataField_->Name() : userPrompt_;
     std::unique_ptr<QorSaveParent> chain;
     auto* source = new TDataSource;
     source->SetDataSet(dataField_->DataSet());
     QWidget* editor = nullptr;
-    if (dataField_->DataType() == ftBoolean) {
+    if (!StoredAsTyped(*dataField_)) {
+        // Typing into a value worked out from others, or one that is only read, would store
+        // nothing: it is shown, with why it is not typed here.
+        chain = SaveControl(std::move(chain),
+                            new QLabel(NotTypedHere(*dataField_).arg(caption)), true);
+        auto* shown = new TDBText;
+        shown->SetDataSource(source);
+        shown->SetDataField(dataField_->FieldName());
+        editor = shown;
+    } else if (dataField_->DataType() == ftBoolean) {
         auto* box = new TDBCheckBox;
         box->setText(caption);
         box->SetDataSource(source);

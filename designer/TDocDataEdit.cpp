@@ -11,8 +11,11 @@
 #include "foundation/TFontCustomColorDialog.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
+#include "platform/dbcontrols/ControlWriteBack.h"
 #include "platform/dbcontrols/TwwDBComboDlg.h"
 #include "platform/graphics/TFont.h"
+#include "platform/rtl/Exception.h"
+#include "platform/ui/UiServices.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -134,6 +137,10 @@ void TDocDataEdit::showEvent(QShowEvent* event) {
 // Every way out of the dialog ends here while its controls are still in it, so that a change a
 // control holds is dropped before the focus leaves it and could write it.
 void TDocDataEdit::done(int result) {
+    if (result == mrOk && !ControlsTaken()) {
+        SetModalResult(mrNone);  // the click's other check of its result closes nothing either
+        return;
+    }
     if (result == mrOk)
         StoreElement();
     else
@@ -157,12 +164,15 @@ bool TDocDataEdit::EditElement(TDocListBox* list, int index) {
     shownText_ = element->Text();
     if (!running_) {
         running_ = true;
+        refusalsSaid_ = qor::ControlWriteRefusals();
+        QCoreApplication::instance()->installEventFilter(this);
         // A run that ends without the dialog's own way out (an error) still ends as it was asked.
         if (ShowModal() == mrOk)
             StoreElement();
         else
             DiscardElement();
         shownFont_.reset();
+        QCoreApplication::instance()->removeEventFilter(this);
         running_ = false;
     }
     return true;
@@ -278,6 +288,35 @@ void TDocDataEdit::StoreElement() {
     }
 }
 
+// What the controls of the element shown hold reaches their fields; false when a field refuses
+// it (a text longer than its column, say), so that the dialog stays on the element with what was
+// typed still there. The refusal is said once: leaving the box for the button may have said it.
+bool TDocDataEdit::ControlsTaken() {
+    if (!chain_) return true;
+    for (QWidget* control : chain_->Controls()) {
+        TDataSet* dataSet = GetControlDataSet(control);
+        if (!dataSet || (dataSet->State() != dsEdit && dataSet->State() != dsInsert)) continue;
+        try {
+            dataSet->UpdateRecord();
+        } catch (const Exception& error) {
+            if (qor::ControlWriteRefusals() == refusalsSaid_) qor::ui().ShowMessage(error.Message);
+            refusalsSaid_ = qor::ControlWriteRefusals();
+            control->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+// A refusal said since the person's last key or click was said for what they did then.
+bool TDocDataEdit::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && watched->isWidgetType() &&
+        (watched == this || isAncestorOf(static_cast<QWidget*>(watched))))
+        refusalsSaid_ = qor::ControlWriteRefusals();
+    return TForm::eventFilter(watched, event);
+}
+
 // A data-aware control writes what it holds into its field when it loses the focus.
 void TDocDataEdit::LeaveFocusedControl() {
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
@@ -336,7 +375,7 @@ bool TDocDataEdit::SameEntry(int a, int b) const {
 }
 
 void TDocDataEdit::MoveTo(int step) {
-    if (!list_ || list_->GetCount() == 0) return;
+    if (!list_ || list_->GetCount() == 0 || !ControlsTaken()) return;
     const int count = list_->GetCount();
     const int current = list_->IndexOf(list_->CurrentObject());
     int position = current + step;

@@ -71,6 +71,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildOptions();
@@ -82,6 +83,7 @@ private:
     void StoreDataElement(TDocData* element);
     void StoreUserText(TDocUserText* element);
     void ShowFontInCombo(const TFont& font);
+    bool ControlsTaken();
     void LeaveFocusedControl();
     void MoveTo(int step);
 
@@ -92,4 +94,5 @@ private:
     std::unique_ptr<TFont> shownFont_;
     std::unique_ptr<QorSaveParent> chain_;
     bool running_ = false;
+    int refusalsSaid_ = 0;  // the refusals of the controls' writes said when the person last acted
 };

@@ -22,8 +22,11 @@
 #include "records/Qorplacestable.h"
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <memory>
+#include <utility>
 
 namespace {
 constexpr int kXactionHelpTopic = 130;
@@ -111,11 +114,17 @@ void TArXactionEdit::BuildControls()
     SalesCodeCombo->SetLookupField(QStringLiteral("SaleCode"));
     // The description tells one code from another (MR-01 from SV-01).
     SalesCodeCombo->SetLookupColumns({{QStringLiteral("SaleCode"), 5}, {QStringLiteral("Description"), 30}});
-    connect(SalesCodeCombo, &QComboBox::activated, this,
-            [this] { SalesCodeComboCloseUp(SalesCodeCombo, SaleCodeChosen()); });
+    // A code taken as it was typed is still the person's choice when Enter closes the combo: it
+    // goes on to the amount as before.
+    connect(SalesCodeCombo, &QComboBox::activated, this, [this] {
+        SalesCodeComboCloseUp(SalesCodeCombo, SaleCodeChosen() || std::exchange(typedCodeTaken_, false));
+    });
+    SalesCodeCombo->OnEnter = [this](QObject*) { typedCodeTaken_ = false; };
     // The boxes follow the code however it came: picked, typed, completed, pasted or shown with
     // the row, not only a code picked from the list.
     connect(SalesCodeCombo, &QComboBox::currentTextChanged, this, [this] { EnableTaxabilityCheckBoxes(); });
+    // A listed code typed or pasted in full brings its entry at once, as a pick does.
+    connect(SalesCodeCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { TakeTypedSaleCode(); });
     StockNoLabel = label("StockNoLabel", QStringLiteral("Stock No"), 372, 8, 120);
     StockNoCombo = new QORDBComboDlg(this);
     StockNoCombo->SetName(QStringLiteral("StockNoCombo"));
@@ -276,6 +285,30 @@ void TArXactionEdit::SalesCodeComboCloseUp(QObject*, bool modified)
     // stay where the user put it, so that what they type next lands there.
     if (focusWidget() == SalesCodeCombo)
         AmountEdit->setFocus();
+}
+
+// What Save stores is what the form showed: a code typed or pasted fills the row's description and
+// taxes as soon as it names a listed code, not unseen when the combo is left or the row saved.
+void TArXactionEdit::TakeTypedSaleCode()
+{
+    QORArXactionTable* table = Transactions();
+    if (!ResetOnSaleCodeChange || !table || !table->IsPostable() || !SaleCodeChosen())
+        return;
+    const QString listed = ListedSaleCode(SalesCodeCombo->currentText());
+    if (!listed.isEmpty() && table->ResetSaleCode(listed))
+        typedCodeTaken_ = true;
+}
+
+// The code as the list spells it, for a text in the shape of a code ("ss-01") that the list holds;
+// empty otherwise. Only a whole code is looked up, not each key typed on the way to one.
+QString TArXactionEdit::ListedSaleCode(const QString& typed) const
+{
+    static const QRegularExpression codeShape(QStringLiteral("^[A-Za-z]{2}-[0-9]{2}$"));
+    if (!codeShape.match(typed).hasMatch() || !SaleCodes->Active() || SaleCodes->State() != dsBrowse)
+        return QString();
+    // Looked up without moving the list's own row, which the combo shows and adds to.
+    const QString code = QStringLiteral("SaleCode");
+    return SaleCodes->Lookup(code, {Variant(typed.toUpper())}, code).AsString();
 }
 
 bool TArXactionEdit::SaleCodeChosen() const

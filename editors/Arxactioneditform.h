@@ -95,6 +95,9 @@ private:
     // Whether the combo holds another code than the row: leaving it on the row's own code (as
     // Add Another leaves it) chooses nothing.
     bool SaleCodeChosen() const;
+    void TakeTypedSaleCode();
+    QString ListedSaleCode(const QString& typed) const;
     bool shownOnce_ = false;
+    bool typedCodeTaken_ = false;  // a code typed in full has filled the row since the combo was entered
     bool closing_ = false;
 };

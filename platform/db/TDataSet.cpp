@@ -111,6 +111,20 @@ void TDataSet::SetActive(bool active) {
     }
 }
 
+namespace {
+
+// A text field a form declares holds what its column holds, whatever size it was made with: the
+// dictionary is where a column's size is kept, and a value is never cut to a size of the form's.
+void TakeColumnSize(TField& field, const TFieldDef& def) {
+    if (!qobject_cast<TStringField*>(&field)) return;
+    if (def.DataType == ftMemo || def.DataType == ftFmtMemo)
+        field.SetSize(0);
+    else if (def.DataType == ftString || def.DataType == ftFixedChar || def.DataType == ftWideString)
+        field.SetSize(def.Size);
+}
+
+}  // namespace
+
 TField* TDataSet::CreateFieldFor(const TFieldDef& def) {
     TField* field = nullptr;
     switch (def.DataType) {
@@ -148,6 +162,8 @@ void TDataSet::BindFields() {
             field = CreateFieldFor(def);
             field->createdByDataSet_ = true;
             field->dataSet_ = this;
+        } else {
+            TakeColumnSize(*field, def);
         }
         field->fieldNo_ = def.FieldNo;
         dataFields.push_back(field);

@@ -1,6 +1,8 @@
 #include "platform/dbcontrols/ControlFieldText.h"
 #include "platform/db/TFloatField.h"
 #include "platform/db/TIntegerField.h"
+#include "platform/db/TStringField.h"
+#include "platform/rtl/Exception.h"
 
 namespace qor {
 
@@ -25,7 +27,19 @@ QString ControlTextOf(const TField& field) {
     return HasEditFormat(field) ? field.Text() : field.AsString();
 }
 
+void RefuseTextLongerThanField(const TField& field, const QString& text) {
+    if (!qobject_cast<const TStringField*>(&field) || field.Size() <= 0) return;
+    qsizetype length = text.size();
+    while (length > 0 && text.at(length - 1).isSpace()) --length;  // trailing blanks are never stored
+    if (length <= field.Size()) return;
+    throw EConvertError(QStringLiteral("%1 holds at most %2 characters; the %3 typed were not stored.")
+                            .arg(field.DisplayLabel())
+                            .arg(field.Size())
+                            .arg(length));
+}
+
 void SetFieldFromControlText(TField& field, const QString& text) {
+    RefuseTextLongerThanField(field, text);
     if (IsMoneyField(&field))
         field.SetText(text);
     else

@@ -12,7 +12,10 @@ namespace qor {
 
 bool IsMoneyField(const TField* field);
 QString ControlTextOf(const TField& field);
-// Raises the field's conversion error for a text it cannot take.
+// Raises the field's conversion error for a text it cannot take, and a conversion error naming the
+// field and its size for a text longer than its column holds: what is typed is stored whole, or
+// not at all, never cut to fit.
 void SetFieldFromControlText(TField& field, const QString& text);
+void RefuseTextLongerThanField(const TField& field, const QString& text);
 
 }  // namespace qor

@@ -12,7 +12,10 @@ namespace {
 // The link whose refusal is being shown: the message box takes the focus from the control,
 // and that leaving must not write and report the same refusal again under the first.
 const TFieldDataLink* reporting = nullptr;
+int refusals = 0;
 }  // namespace
+
+int ControlWriteRefusals() { return refusals; }
 
 void WriteControlChange(TFieldDataLink& link, const std::function<void()>& restore) {
     if (!std::as_const(link).Modified() || reporting == &link || LeavingForCancel()) return;
@@ -25,6 +28,7 @@ void WriteControlChange(TFieldDataLink& link, const std::function<void()>& resto
     } catch (const Exception& error) {
         restore();
         link.Modified();
+        ++refusals;
         const TFieldDataLink* outer = std::exchange(reporting, &link);
         ui().ShowMessage(error.Message);
         reporting = outer;

@@ -19,4 +19,8 @@ void WriteControlChange(TFieldDataLink& link, const std::function<void()>& resto
 // click). The control keeps it, still to be written, should the cancel not come.
 bool LeavingForCancel();
 
+// How many writes WriteControlChange has refused and reported so far, so that whoever takes a
+// control's change on the way out (a dialog's OK) can tell that it was refused and stay.
+int ControlWriteRefusals();
+
 }  // namespace qor

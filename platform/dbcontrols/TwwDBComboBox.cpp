@@ -1,4 +1,5 @@
 #include "platform/dbcontrols/TwwDBComboBox.h"
+#include "platform/dbcontrols/ControlFieldText.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TComponent.h"
 #include "platform/dbcontrols/ControlWriteBack.h"
@@ -153,7 +154,9 @@ void TwwDBComboBox::ShowFieldValue() {
 }
 
 void TwwDBComboBox::WriteFieldValue() {
-    if (link_.Field()) link_.Field()->SetAsString(Text());
+    if (!link_.Field()) return;
+    qor::RefuseTextLongerThanField(*link_.Field(), Text());
+    link_.Field()->SetAsString(Text());
 }
 
 namespace {

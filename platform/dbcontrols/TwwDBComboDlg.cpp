@@ -1,6 +1,7 @@
 #include "platform/dbcontrols/TwwDBComboDlg.h"
 #include "platform/component/ClassRegistry.h"
 #include "platform/component/TComponent.h"
+#include "platform/dbcontrols/ControlFieldText.h"
 #include "platform/dbcontrols/ControlWriteBack.h"
 #include "platform/db/TField.h"
 #include <QKeyEvent>
@@ -19,7 +20,11 @@ TwwDBComboDlg::TwwDBComboDlg(QObject* owner) : QLineEdit(qobject_cast<QWidget*>(
     });
     link_.OnDataChange = [this] { ShowFieldValue(); };
     link_.OnFocusControl = [this] { setFocus(); };
-    link_.OnUpdateData = [this] { if (link_.Field()) link_.Field()->SetAsString(text()); };
+    link_.OnUpdateData = [this] {
+        if (!link_.Field()) return;
+        qor::RefuseTextLongerThanField(*link_.Field(), text());
+        link_.Field()->SetAsString(text());
+    };
     PlaceButton();
 }
 

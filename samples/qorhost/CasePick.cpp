@@ -22,7 +22,8 @@ QString UserKey() {
 
 CaseChoice ChoiceOf(QORArContractTable& contracts) {
     return {contracts.FieldByName(QStringLiteral("ContractNo"))->AsString().trimmed(),
-            contracts.FieldByName(QStringLiteral("DeceasedName"))->AsString().trimmed()};
+            contracts.FieldByName(QStringLiteral("DeceasedName"))->AsString().trimmed(),
+            contracts.FieldByName(QStringLiteral("ID"))->AsString()};
 }
 
 }  // namespace
@@ -35,6 +36,16 @@ CaseChoice CaseOrLatest(const QString& caseNumber) {
     QORArContractTable contracts;
     if (OpenCaseContractRow(contracts, QString())) return ChoiceOf(contracts);
     return {};
+}
+
+CaseChoice CaseOfContract(const QString& contractId) {
+    if (contractId.isEmpty()) return {};
+    QORArContractTable contract;
+    contract.SetName(QStringLiteral("Atneed"));
+    contract.SetIndexFieldNames(QStringLiteral("ID"));
+    contract.SetRange({Variant(contractId)}, {Variant(contractId)});
+    if (!contract.Open() || contract.NoRecords()) return {};
+    return ChoiceOf(contract);
 }
 
 QString StoredCaseNumber() {

@@ -14,10 +14,13 @@ class TwwDBGrid;
 struct CaseChoice {
     QString number;    // the contract's number; empty when there is no case at all
     QString deceased;  // as the contract names the deceased
+    QString id;        // the contract's ID, which a new contract number leaves as it is
 };
 
 // The case with that number when its contract is there, else the latest case.
 CaseChoice CaseOrLatest(const QString& caseNumber);
+// The case whose contract has that ID, under whatever number it now has; empty when it has gone.
+CaseChoice CaseOfContract(const QString& contractId);
 // The case picked last by this user of the program, as it was stored; empty when none.
 QString StoredCaseNumber();
 // Stores the pick; false, with a message naming the file, when it could not be written.

@@ -54,27 +54,37 @@ void HostWindow::BuildMenus() {
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu* records = menuBar()->addMenu(tr("&Records"));
     records->addAction(tr("&People"), this, [this] { ShowPeopleBook(log_); });
-    WorksOnTheCase(records->addAction(tr("P&laces"), this, [this] { ShowPlacesBook(log_, CaseNumber()); }));
-    WorksOnTheCase(records->addAction(tr("P&rofessionals"), this, [this] { ShowProfessionalsBook(log_, CaseNumber()); }));
-    WorksOnTheCase(records->addAction(tr("&At-need Contract"), this, [this] { ShowCaseContract(log_, CaseNumber()); }));
+    WorksOnTheCase(records->addAction(tr("P&laces"), this, [this] { OnTheCase([this](const QString& number) { ShowPlacesBook(log_, number); }); }));
+    WorksOnTheCase(records->addAction(tr("P&rofessionals"), this, [this] { OnTheCase([this](const QString& number) { ShowProfessionalsBook(log_, number); }); }));
+    WorksOnTheCase(records->addAction(tr("&At-need Contract"), this, [this] { OnTheCase([this](const QString& number) { ShowCaseContract(log_, number); }); }));
     WorksOnTheCase(records->addAction(tr("&Transaction of the Contract"), this,
-                                      [this] { ShowCaseTransaction(log_, CaseNumber(), false); }));
-    WorksOnTheCase(records->addAction(tr("A&dd a Transaction"), this, [this] { ShowCaseTransaction(log_, CaseNumber(), true); }));
+                                      [this] { OnTheCase([this](const QString& number) { ShowCaseTransaction(log_, number, false); }); }));
+    WorksOnTheCase(records->addAction(tr("A&dd a Transaction"), this, [this] { OnTheCase([this](const QString& number) { ShowCaseTransaction(log_, number, true); }); }));
     records->addAction(tr("&Stock List"), this, [this] { ShowStockList(log_); });
     QMenu* print = menuBar()->addMenu(tr("&Print"));
     WorksOnTheCase(print->menuAction());
     // A print saved to a file is proposed in the documents folder, as the batch run writes it.
-    print->addAction(tr("&Contract Report"), this, [this] { PrintContractReport(log_, InDocumentsDir(), false, CaseNumber()); });
-    print->addAction(tr("&Labels"), this, [this] { PrintCaseLabels(log_, InDocumentsDir(), false, CaseNumber()); });
-    print->addAction(tr("&Envelope"), this, [this] { PrintCaseEnvelope(log_, InDocumentsDir(), false, CaseNumber()); });
-    print->addAction(tr("Case &Form"), this, [this] {
-        if (CaseForm* form = OpenCaseForm(CaseNumber())) ShowCaseDocument(*form, log_, InDocumentsDir(), false);
+    print->addAction(tr("&Contract Report"), this, [this] {
+        OnTheCase([this](const QString& number) { PrintContractReport(log_, InDocumentsDir(), false, number); });
     });
-    print->addAction(tr("&Prayer Card"), this, &HostWindow::ShowPrayerCard);
+    print->addAction(tr("&Labels"), this, [this] {
+        OnTheCase([this](const QString& number) { PrintCaseLabels(log_, InDocumentsDir(), false, number); });
+    });
+    print->addAction(tr("&Envelope"), this, [this] {
+        OnTheCase([this](const QString& number) { PrintCaseEnvelope(log_, InDocumentsDir(), false, number); });
+    });
+    print->addAction(tr("Case &Form"), this, [this] {
+        OnTheCase([this](const QString& number) {
+            if (CaseForm* form = OpenCaseForm(number)) ShowCaseDocument(*form, log_, InDocumentsDir(), false);
+        });
+    });
+    print->addAction(tr("&Prayer Card"), this, [this] { OnTheCase([this](const QString& number) { ShowPrayerCard(number); }); });
     QMenu* forms = menuBar()->addMenu(tr("F&orms"));
     WorksOnTheCase(forms->menuAction());
     forms->addAction(tr("&Design the Case Form"), this, [this] {
-        if (CaseForm* form = OpenCaseForm(CaseNumber())) DesignCaseDocument(*form, log_);
+        OnTheCase([this](const QString& number) {
+            if (CaseForm* form = OpenCaseForm(number)) DesignCaseDocument(*form, log_);
+        });
     });
     QMenu* technician = menuBar()->addMenu(tr("&Technician"));
     technician->addAction(tr("&Record Counts"), this,
@@ -132,20 +142,62 @@ QString ForTheLog(const QString& value) {
 }  // namespace
 
 QString HostWindow::CaseNumber() {
-    // Looked up at each use: the case chosen may have been deleted, or a later one entered.
-    const CaseChoice choice = CaseOrLatest(chosenCase_);
+    bool gone = false;
+    return CurrentCase(gone).number;
+}
+
+// Looked up at each use: the case chosen may have been given a new number, or been deleted, or a
+// later one entered. A case chosen is followed by its contract's ID, which a new number leaves as
+// it is; only a case that has really gone gives way to the latest, and that is said.
+CaseChoice HostWindow::CurrentCase(bool& gone) {
+    gone = false;
+    CaseChoice choice;
+    if (!chosenId_.isEmpty()) {
+        choice = CaseOfContract(chosenId_);
+        if (!choice.id.isEmpty()) FollowNewNumber(choice.number);
+    } else {
+        choice = CaseOrLatest(chosenCase_);
+        if (!chosenCase_.isEmpty() && choice.number == chosenCase_) chosenId_ = choice.id;
+    }
     if (!chosenCase_.isEmpty() && choice.number != chosenCase_) {
+        gone = true;
+        if (!chosenId_.isEmpty()) choice = CaseOrLatest(QString());
         Log(QStringLiteral("Case %1 was not found; the menus work on the latest case%2")
                 .arg(ForTheLog(chosenCase_), choice.number.isEmpty() ? QString() : QStringLiteral(", ") + choice.number));
+        goneCase_ = chosenCase_;
         chosenCase_.clear();
+        chosenId_.clear();
         StoreCaseNumber(QString());
     }
     ShowCaseInTitle(choice.number, choice.deceased);
-    return choice.number;
+    return choice;
+}
+
+// The contract of the case chosen was given a new number (on this workstation or another): the
+// menus stay on it, and the next start opens it by its new number.
+void HostWindow::FollowNewNumber(const QString& number) {
+    if (number == chosenCase_) return;
+    Log(QStringLiteral("Case %1 is now case %2; the menus stay on it").arg(ForTheLog(chosenCase_), number));
+    chosenCase_ = number;
+    StoreCaseNumber(number);
+}
+
+void HostWindow::OnTheCase(const std::function<void(const QString&)>& work) {
+    bool gone = false;
+    const CaseChoice choice = CurrentCase(gone);
+    if (gone) {
+        qor::ui().ShowMessage(
+            QStringLiteral("Case %1 is no longer there: nothing was opened. The menus now work on %2.")
+                .arg(ForTheLog(goneCase_),
+                     choice.number.isEmpty() ? QStringLiteral("no case") : QStringLiteral("the latest case, ") + choice.number));
+        return;
+    }
+    work(choice.number);
 }
 
 void HostWindow::OpenCase(const QString& caseNumber) {
     chosenCase_ = caseNumber.trimmed();
+    chosenId_.clear();
     CaseNumber();
     if (chosenCase_ != StoredCaseNumber()) StoreCaseNumber(chosenCase_);
     caseKnown_ = true;
@@ -179,8 +231,8 @@ CaseForm* HostWindow::OpenCaseForm(const QString& caseNumber) {
     return caseForm_->OpenCase(log_, caseNumber) ? caseForm_.get() : nullptr;
 }
 
-void HostWindow::ShowPrayerCard() {
-    CaseForm* form = OpenCaseForm(CaseNumber());
+void HostWindow::ShowPrayerCard(const QString& caseNumber) {
+    CaseForm* form = OpenCaseForm(caseNumber);
     if (!form) return;
     CaseCard card(*form, log_, InDocumentsDir(), false);
     form->ShowCardPage();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CaseForm;
+struct CaseChoice;
 class QAction;
 class QORDBRichEdit;
 
@@ -30,8 +31,9 @@ public:
     // opened on the case with that number (the latest for an empty number); null, said in the
     // log, when there is none.
     CaseForm* OpenCaseForm(const QString& caseNumber);
-    // The case the Records and Print menus work on: the one chosen, while its contract is there,
-    // else the latest case; the title names it. Empty when there is no case.
+    // The case the Records and Print menus work on: the one chosen, under its contract's number of
+    // the moment, while its contract is there, else the latest case; the title names it. Empty
+    // when there is no case.
     QString CaseNumber();
     // Makes the case with that number the one the menus work on, kept for the next start; an
     // empty number, or a case that has gone, stands for the latest case.
@@ -48,8 +50,14 @@ public:
 private:
     void BuildMenus();
     void WorksOnTheCase(QAction* action);
+    // The case as CaseNumber() gives it; gone is set when the case chosen has gone since.
+    CaseChoice CurrentCase(bool& gone);
+    void FollowNewNumber(const QString& number);
+    // Runs a menu's work on the case; when the case chosen has gone, says so and runs nothing,
+    // so that no menu opens another family's case unasked.
+    void OnTheCase(const std::function<void(const QString&)>& work);
     void ShowAbout();
-    void ShowPrayerCard();
+    void ShowPrayerCard(const QString& caseNumber);
     void ReindexTables();
     void AskAndCopyDataSet(bool ontoServer);
     // Runs a technician's tool when the user holds the utilities permission or someone
@@ -65,6 +73,8 @@ private:
     QORDBRichEdit* log_ = nullptr;
     std::unique_ptr<CaseForm> caseForm_;
     QString chosenCase_;  // the case chosen or entered last; empty for the latest
+    QString chosenId_;    // its contract's ID, once looked up
+    QString goneCase_;    // the case chosen last found gone
     bool caseKnown_ = false;  // the pick of the last run looked up, or a case chosen since
     QList<QAction*> caseActions_;
     std::function<void(const QString&)> echo_;

@@ -276,6 +276,32 @@ TEST_P(DataSetFields, CreateFieldsKeepsTheColumnsAsDeclaredFields) {
     EXPECT_EQ(table->FindField("City"), city);
 }
 
+// A form declares its text fields without a size, or with one of its own: each holds what its
+// column holds (FirstName 10, City 20, a memo without end), so that nothing typed in a form is cut
+// to another size.
+TEST_P(DataSetFields, DeclaredTextFieldsTakeTheSizeOfTheirColumns) {
+    auto table = Table();
+    const auto declared = [&table](const char* name, int size) {
+        auto* field = new TStringField(table.get());
+        field->SetFieldName(name);
+        if (size >= 0) field->SetSize(size);
+        field->SetDataSet(table.get());
+        return field;
+    };
+    TField* first = declared("FirstName", -1);
+    TField* city = declared("City", 50);
+    TField* notes = declared("Notes", -1);
+    table->Open();
+    EXPECT_EQ(first->Size(), 10);
+    EXPECT_EQ(city->Size(), 20);
+    EXPECT_EQ(notes->Size(), 0);
+    table->Insert();
+    const QString long_notes(300, QLatin1Char('n'));
+    notes->SetAsString(long_notes);
+    EXPECT_EQ(notes->AsString(), long_notes);
+    table->Cancel();
+}
+
 TEST(StoredDates, EveryStoredFormReadsBackAndOthersAreRefused) {
     const TDateTime leapDay = 45351;  // 29 February 2024
     const struct {

@@ -81,6 +81,44 @@ TEST_F(PlainFieldEdit, AMoneyFieldTakesWhatItShowsAndShowsMoney) {
     EXPECT_EQ(people->FieldByName("Amount")->AsFloat(), 2500);
 }
 
+// City holds 20 characters: a longer text typed into any bound text control is refused whole,
+// with the field and its size, and stays in the control to be shortened; trailing blanks do not
+// count, as they are never stored.
+TEST_F(PlainFieldEdit, ATextLongerThanItsColumnIsRefusedNotCut) {
+    const QString fits = "Salem by the River  ";
+    const QString tooLong = "Salem by the River Bend";
+    const auto leave = [](QWidget& control) {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(&control, &out);
+    };
+    TwwDBEdit edit;
+    TwwDBComboBox combo;
+    combo.setEditable(true);
+    TwwDBComboDlg comboDlg;
+    const std::vector<std::pair<QWidget*, std::function<void(const QString&)>>> controls = {
+        {&edit, [&edit](const QString& text) { edit.setText(text); emit edit.textEdited(text); }},
+        {&combo, [&combo](const QString& text) { combo.setEditText(text); }},
+        {&comboDlg, [&comboDlg](const QString& text) { comboDlg.setText(text); }},
+    };
+    edit.SetDataSource(&source);
+    combo.SetDataSource(&source);
+    comboDlg.SetDataSource(&source);
+    for (const auto& [control, type] : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        control->setProperty("DataField", "City");
+        type(tooLong);
+        qor::test::Script().ExpectMessage("City holds at most 20 characters; the 23 typed were not stored.");
+        leave(*control);
+        EXPECT_EQ(people->FieldByName("City")->AsString(), "Salem");
+        people->Cancel();
+        type(fits);
+        leave(*control);
+        EXPECT_EQ(people->FieldByName("City")->AsString(), "Salem by the River");
+        people->Cancel();
+        control->setProperty("DataField", "");
+    }
+}
+
 // A number whose field says how it is edited shows that way and takes back what it shows.
 TEST_F(PlainFieldEdit, ANumberWithAnEditFormatShowsInIt) {
     auto* visits = qobject_cast<TIntegerField*>(people->FieldByName("Visits"));

@@ -13,6 +13,7 @@
 #include "platform/component/TForm.h"
 #include "platform/dbcontrols/TDBCheckBox.h"
 #include "platform/dbcontrols/TDBEdit.h"
+#include "platform/dbcontrols/TDBText.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
 #include <QApplication>
 #include <QFocusEvent>
@@ -793,6 +794,103 @@ TEST_F(DataEditDialog, AChangeTheTableRefusesIsNotLeftPending) {
     table->BeforePost = nullptr;
     EXPECT_EQ(table->State(), dsBrowse);
     EXPECT_EQ(Field("Notes")->AsString(), "");
+}
+
+// Answer holds 10 characters. A longer text is refused with a sentence at O&K and at Next, and the
+// dialog stays on it with what was typed, to be shortened; nothing is ever cut to fit.
+TEST_F(DataEditDialog, ATextLongerThanItsColumnIsRefusedAndTheDialogStays) {
+    qor::SetEditControls({{"", ""}});  // the element's own editor
+    ListedData("Answer");
+    ListedData("Last");
+    for (const bool byOk : {true, false}) {
+        SCOPED_TRACE(byOk ? "O&K" : "Next");
+        SetValue("Answer", Variant(QStringLiteral("yes")));
+        Run(0, [&](TDocDataEdit& dialog) {
+            auto* editor = dialog.findChild<TDBEdit*>();
+            ASSERT_NE(editor, nullptr);
+            dialog.activateWindow();
+            QCoreApplication::processEvents();
+            editor->setFocus();
+            editor->selectAll();
+            qor::test::TypeKeys(*editor, "yes, always");
+            qor::test::Script().ExpectMessage("Answer holds at most 10 characters; the 11 typed were not stored.");
+            (byOk ? dialog.OkButton : dialog.NextButton)->click();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(list.CurrentObject(), list.GetObjectA(0)) << "still on the element";
+            EXPECT_EQ(editor->text(), "yes, always");
+            EXPECT_EQ(Field("Answer")->AsString(), "yes");
+            editor->selectAll();
+            qor::test::TypeKeys(*editor, "always");
+            dialog.OkButton->click();
+        });
+        EXPECT_EQ(Field("Answer")->AsString(), "always");
+    }
+}
+
+// A value worked out from others (a payment's dated description, say) cannot be stored: it is
+// shown with why, and nothing is offered for typing into it.
+TEST_F(DataEditDialog, ACalculatedFieldIsShownNotOfferedForTyping) {
+    table->Close();
+    auto* dated = new TStringField(table.get());
+    dated->SetFieldName("Dated");
+    dated->SetSize(40);
+    dated->SetFieldKind(fkCalculated);
+    dated->SetName("CasesDated");
+    dated->SetDataSet(table.get());
+    table->OnCalcFields = [](TDataSet* cases) {
+        cases->FieldByName("Dated")->SetAsString("3/3/2007  " + cases->FieldByName("Last")->AsString());
+    };
+    table->Open();
+    ListedData("Dated");
+    Run(0, [](TDocDataEdit& dialog) {
+        EXPECT_EQ(dialog.findChild<TDBEdit*>(), nullptr);
+        EXPECT_EQ(dialog.findChild<TwwDBDateTimePicker*>(), nullptr);
+        auto* shown = dialog.findChild<TDBText*>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), "3/3/2007  Smith");
+        QStringList said;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->isVisibleTo(&dialog)) said << label->text();
+        EXPECT_TRUE(said.contains("CasesDated is worked out from other entries; it cannot be typed here."))
+            << said.join(" | ").toStdString();
+        dialog.OkButton->click();
+    });
+    EXPECT_EQ(table->State(), dsBrowse);
+}
+
+// Only the size of an element's font changed with the font button, whatever the element and
+// wherever the focus stands, then O&K: the document is marked changed and keeps the new size.
+TEST_F(DataEditDialog, AFontSizeChangedWithTheFontButtonMarksTheDocumentChanged) {
+    for (const char* field : {"Answer", "Notes", ""}) {
+        for (const bool focusInEditor : {false, true}) {
+            SCOPED_TRACE(std::string(*field ? field : "user text") + (focusInEditor ? ", focus in its editor" : ""));
+            list.clear();
+            elements.clear();
+            TDocText* element = *field ? static_cast<TDocText*>(ListedData(field))
+                                       : static_cast<TDocText*>(ListedUserText("old"));
+            QFont bigger = element->TTFont()->Font();
+            bigger.setPointSize(bigger.pointSize() + 4);
+            TDoc::DocumentChanged = false;
+            Run(0, [&](TDocDataEdit& dialog) {
+                dialog.activateWindow();
+                QCoreApplication::processEvents();
+                if (focusInEditor) {
+                    QWidget* editor = *field ? static_cast<QWidget*>(dialog.findChild<TDBEdit*>())
+                                             : static_cast<QWidget*>(dialog.UserTextEditor());
+                    if (QString(field) == "Answer") editor = host->findChild<QWidget*>("AnswerEdit");
+                    if (!editor) editor = dialog.findChild<QLineEdit*>("AnswerEdit");
+                    ASSERT_NE(editor, nullptr);
+                    editor->setFocus();
+                }
+                qor::test::Script().ExpectFont(bigger, element->TTFont()->Color());
+                dialog.FontCombo->DropDown();
+                dialog.OkButton->click();
+            });
+            EXPECT_EQ(element->TTFont()->Size(), bigger.pointSize());
+            EXPECT_TRUE(TDoc::DocumentChanged);
+        }
+    }
 }
 
 TEST_F(DataEditDialog, StoringMarksTheDocumentChangedOnlyForRealChanges) {

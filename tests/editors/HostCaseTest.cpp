@@ -571,6 +571,35 @@ TEST_F(HostCaseTest, TheCasePickedHoldsAcrossARestartUntilItHasGone)
     EXPECT_EQ(StoredCaseNumber(), QString());
 }
 
+// A new number for the case's contract (given here or at another workstation) keeps the menus on
+// that case: the title, the Records menu and the next start follow it. A case that has really gone
+// is said, and the menu clicked opens nothing of another family's case; the next click works on
+// the latest case, as the person was told.
+TEST_F(HostCaseTest, TheMenusFollowTheCaseThroughANewNumberAndSayWhenItHasGone)
+{
+    QString latest;
+    ASSERT_TRUE(RunDemoCase(&log, DataFolder(), {}, &latest)) << log.toPlainText().toStdString();
+    ASSERT_NE(latest, caseNo);
+    const QString deceased = Text("SELECT DeceasedName FROM Atneed WHERE ContractNo = '" + caseNo + "'");
+    HostWindow window(DataFolder());
+    window.OpenCase(caseNo);
+    const QString renumbered = "2026-0101";
+    for (const char* table : {"Atneed", "AnXactions"})
+        Exec(QStringLiteral("UPDATE %1 SET ContractNo = '%2' WHERE ContractNo = '%3'").arg(table, renumbered, caseNo));
+    EXPECT_EQ(ListedCaption(window), "Transactions of Contract " + renumbered);
+    EXPECT_EQ(window.windowTitle(), "qorhost 0.1.0 - Case " + renumbered + ", " + deceased);
+    EXPECT_EQ(StoredCaseNumber(), renumbered);
+    EXPECT_TRUE(window.LogControl()->toPlainText().contains("Case " + caseNo + " is now case " + renumbered));
+    EXPECT_FALSE(window.LogControl()->toPlainText().contains("was not found"));
+
+    Exec("DELETE FROM Atneed WHERE ContractNo = '" + renumbered + "'");
+    Script().ExpectMessage("Case " + renumbered + " is no longer there: nothing was opened. The menus now work on "
+                           "the latest case, " + latest + ".");
+    MenuItem(window, "Records", "Transaction of the Contract")->trigger();
+    EXPECT_TRUE(window.windowTitle().contains("Case " + latest)) << window.windowTitle().toStdString();
+    EXPECT_EQ(ListedCaption(window), "Transactions of Contract " + latest);
+}
+
 // Print > Case Form shows the form; meanwhile a case run of the same user (another program, or
 // this one) prints the case form to PDF, and its preview file, named as this window's, goes with
 // it. The window's first Print still offers the printer dialog and prints; closed, the window

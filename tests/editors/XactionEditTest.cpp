@@ -126,6 +126,48 @@ TEST_F(XactionEditTest, TheTaxBoxesFollowACodeTypedOrPasted)
     }
 }
 
+// A listed code typed or pasted over another brings its entry to the screen at once, as a pick
+// does: saved without leaving the combo, the line holds what the form showed, the code's own
+// description and taxes, not a description typed for the code before.
+TEST_F(XactionEditTest, ACodeTypedOrPastedShowsItsEntryBeforeItIsSaved)
+{
+    db->ExecuteNative("INSERT INTO salecodes (SaleCode, Description, Taxable1, Taxable2, SortOrder) "
+                      "VALUES ('CA-01', 'Certified copies', 0, 0, 2)");
+    const struct {
+        const char* way;
+        void (*enter)(QORDBLookupCombo&, const QString&);
+    } ways[] = {
+        {"typed", [](QORDBLookupCombo& combo, const QString& code) { qor::test::TypeKeys(combo, code); }},
+        {"pasted", [](QORDBLookupCombo& combo, const QString& code) { combo.lineEdit()->insert(code); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        db->ExecuteNative("DELETE FROM AnXactions");
+        auto lines = Lines();
+        EXPECT_EQ(mrOk, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+            form.activateWindow();
+            QCoreApplication::processEvents();
+            form.Description1Edit->setFocus(Qt::MouseFocusReason);
+            form.Description1Edit->selectAll();
+            qor::test::TypeKeys(*form.Description1Edit, "Memorial cards");
+            form.AmountEdit->setFocus(Qt::MouseFocusReason);
+            qor::test::TypeKeys(*form.AmountEdit, "80.25");
+            QORDBLookupCombo& combo = *form.SalesCodeCombo;
+            combo.setFocus(Qt::MouseFocusReason);
+            combo.lineEdit()->selectAll();
+            way.enter(combo, "ca-01");
+            EXPECT_EQ(QApplication::focusWidget(), &combo) << "the focus stays where the person types";
+            EXPECT_EQ(form.Description1Edit->text(), "Certified copies");
+            EXPECT_FALSE(form.Taxable1CheckBox->isChecked());
+            EXPECT_FALSE(form.Taxable2CheckBox->isChecked());
+            form.SaveButton->click();
+        }));
+        EXPECT_EQ(Value("SELECT SaleCode || '|' || Description1 || '|' || Amount || '|' || Taxable1 || "
+                        "Taxable2 FROM AnXactions"),
+                  "CA-01|Certified copies|80.25|00");
+    }
+}
+
 TEST_F(XactionEditTest, TheSaleCodeListDependsOnTheTableAndOnContract)
 {
     const struct {

@@ -610,6 +610,50 @@ TEST_F(PrinterDialogTest, AnOpeningAsksThePrinterSystemEachQuestionOnce)
     for (const auto& [question, times] : device.asked) EXPECT_LE(times, 2) << question.toStdString();
 }
 
+// The answers are kept for one opening only: a printer installed or taken away since shows at the
+// next opening, of the same dialog or of another.
+TEST_F(PrinterDialogTest, ThePrinterListOfAnOpeningIsTheSystemsOfTheMoment)
+{
+    const auto listed = [](TQORPrinterDialog& dialog) {
+        QStringList printers;
+        for (int i = 0; i < dialog.PrinterCombo->count(); ++i)
+            printers << dialog.PrinterCombo->itemText(i);
+        return printers;
+    };
+    QStringList first, second, third;
+    TQORPrinterDialog dialog;
+    dialog.SetReportSystem(&engine);
+    Show(dialog, [&](TQORPrinterDialog& shown) {
+        first = listed(shown);
+        shown.CancelButton->click();
+    });
+    FakePrinterDevice::Printer photo;
+    photo.name = "Photo Printer";
+    photo.papers = device.Device().PapersOf("Office Laser");
+    device.Device().AddPrinter(photo);
+    Show(dialog, [&](TQORPrinterDialog& shown) {
+        second = listed(shown);
+        shown.CancelButton->click();
+    });
+    device.Device().RemoveAllPrinters();
+    device.Device().AddPrinter(photo);
+    TQORPrinterDialog another;
+    another.SetReportSystem(&engine);
+    Script().ExpectForm(
+        [&](QDialog& shown) {
+            third = listed(static_cast<TQORPrinterDialog&>(shown));
+            static_cast<TQORPrinterDialog&>(shown).CancelButton->click();
+        },
+        "TQORPrinterDialog");
+    Script().ExpectMessage("Can't find printer: Office Laser");  // the report's own printer has gone
+    another.ShowModal();
+    EXPECT_FALSE(first.contains("Photo Printer"));
+    EXPECT_TRUE(second.contains("Photo Printer")) << second.join(", ").toStdString();
+    EXPECT_TRUE(second.contains("Office Laser"));
+    EXPECT_TRUE(third.contains("Photo Printer")) << third.join(", ").toStdString();
+    EXPECT_FALSE(third.contains("Office Laser")) << third.join(", ").toStdString();
+}
+
 TEST_F(PrinterDialogTest, MediaTypeListsFollowTheDriversNames)
 {
     const QString longName = QString(70, 'L');

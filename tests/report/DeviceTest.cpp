@@ -49,6 +49,24 @@ TEST(PrinterDevice, SelectionsFollowWhatThePrinterOffers) {
     EXPECT_EQ(device.Waste(poLandscape), QMarginsF(0.05, 0.15, 0.2, 0.1));
 }
 
+// Answers are kept while a hold lasts (the inner of two ends without letting them go) and asked
+// afresh after the last: a printer installed meanwhile is then listed.
+TEST(PrinterDevice, AnswersAreKeptOnlyWhileHeld) {
+    FakePrinterDevice device;
+    FakePrinterDevice::Printer photo;
+    photo.name = "Photo Printer";
+    {
+        TPrinterDevice::AnswersHeld held(device);
+        EXPECT_FALSE(device.Printers().contains("Photo Printer"));
+        {
+            TPrinterDevice::AnswersHeld inner(device);
+            device.AddPrinter(photo);
+        }
+        EXPECT_FALSE(device.Printers().contains("Photo Printer")) << "the outer hold keeps the first answer";
+    }
+    EXPECT_TRUE(device.Printers().contains("Photo Printer"));
+}
+
 TEST(PrinterDevice, PaperCodesAreTheWindowsOnes) {
     // The Qt device names papers with QPageSize's Windows codes; the canvas takes the same.
     struct Case { int code; QSizeF inches; };
