@@ -285,7 +285,7 @@ qor_lock_take() {
     holder=$(qor_record_value "$lock" holder 2>/dev/null || echo "another process")
     if [ -n "$wait" ] && qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)"; then
       echo "$name: waiting for the run going in $where ($holder) to end; it is left alone (Ctrl-C stops waiting)" >&2
-      until flock -w 1 "$fd"; do :; done
+      until flock -w 0.5 "$fd"; do :; done
     elif qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)"; then
       echo "$name: a run is going in $where ($holder); it is left alone. Wait for it to end and run this again$advice." >&2
       exec {fd}>&-
@@ -414,7 +414,9 @@ qor_wait_for_end() {
 
 # qor_descendants <process id>: the ids of the process's descendants, children first.
 qor_descendants() {
-  awk -v root="$1" 'FNR == 1 { pid = $1; sub(/^.*\) /, ""); split($0, field, " "); parent[pid] = field[2] }
+  # (A process may end while the files are read: what cannot be read is left out, not an error.)
+  { cat /proc/[0-9]*/stat 2>/dev/null || true; } |
+    awk -v root="$1" '{ pid = $1; sub(/^.*\) /, ""); split($0, field, " "); parent[pid] = field[2] }
     END {
       found[root] = 1; more = 1
       while (more) {
@@ -422,7 +424,7 @@ qor_descendants() {
         for (pid in parent) if (!(pid in found) && (parent[pid] in found)) { found[pid] = 1; order[++count] = pid; more = 1 }
       }
       for (i = 1; i <= count; ++i) printf "%s ", order[i]
-    }' /proc/[0-9]*/stat 2>/dev/null
+    }'
 }
 
 # qor_stop_child [patient]: ends the step the script waits on (qor_run_child) with all it started, as a
@@ -434,12 +436,13 @@ qor_stop_child() {
   local pids status=0 tenths=0 patient=${1:-}
   [ -n "$qor_child" ] && [ -z "$qor_child_status" ] || return 0
   pids="$qor_child $(qor_descendants "$qor_child")"
+  # (A process of the list may have ended meanwhile: its kill fails, the others' do not.)
   # shellcheck disable=SC2086
-  { kill -TERM $pids; kill -CONT $pids; } 2>/dev/null
+  { kill -TERM $pids; kill -CONT $pids; } 2>/dev/null || true
   while kill -0 "$qor_child" 2>/dev/null && [ "$(cut -d' ' -f3 "/proc/$qor_child/stat" 2>/dev/null)" != Z ]; do
     tenths=$((tenths + 1))
     # shellcheck disable=SC2086
-    [ "$tenths" -ne 50 ] || [ -n "$patient" ] || kill -KILL $pids $(qor_descendants "$qor_child") 2>/dev/null
+    [ "$tenths" -ne 50 ] || [ -n "$patient" ] || kill -KILL $pids $(qor_descendants "$qor_child") 2>/dev/null || true
     sleep 0.1
   done
   wait "$qor_child" 2>/dev/null || status=$?
