@@ -1527,21 +1527,32 @@ TEST(HostServer, ASignalAsTheCopyEndsEndsTheRunWithItsStatus) {
     ASSERT_EQ(RunHost(data).exitCode, 0);
     NameTheTestServersFiles(data);
     const QStringList original = qor::test::DatabaseContents(data + "/Bin/data");
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
+    // At the line that says the copy is done, or at the one that says every table was copied
+    // (the transaction just ended): the run says the copy was kept.
+    const struct {
+        int signal;
+        const char* start;
+        const char* end;
+    } moments[] = {{SIGINT, "Copy of the data set", ": done"}, {SIGTERM, "Copy of the data set", ": done"},
+                   {SIGINT, "Copied /", ""}};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(std::to_string(m.signal) + " at " + m.start);
         const QString server = qor::test::NewServerDatabase().ToText();
         const QString address = CopyAddressOf(server);
         bool sent = false;
         const HostRun run = RunHostWith({"--data", data, "--copy-to-server", address}, false,
                                         [&](const QString& line, QProcess& host) {
-                                            if (sent || !line.startsWith("Copy of the data set") || !line.endsWith(": done"))
-                                                return;
-                                            ::kill(pid_t(host.processId()), signal);
+                                            if (sent || !line.startsWith(m.start) || !line.endsWith(m.end)) return;
+                                            ::kill(pid_t(host.processId()), m.signal);
                                             sent = true;
                                         });
         ASSERT_TRUE(sent) << run.output.toStdString() << run.errors.toStdString();
-        EXPECT_EQ(run.shellStatus, 128 + signal) << run.output.toStdString();
+        EXPECT_EQ(run.shellStatus, 128 + m.signal) << run.output.toStdString();
         EXPECT_TRUE(qor::test::SameLines(qor::test::DatabaseContents(server), original));
+        // (Unless the signal came after the run's last look, and ended it by itself.)
+        if (run.exitCode != -1) {
+            EXPECT_TRUE(run.output.contains("Interrupted once the copy was done: the copy was kept")) << run.output.toStdString();
+        }
     }
 }
 
