@@ -7,9 +7,14 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # that the build itself notices changed CMake files and new sources. Fails as cmake does: CMake
 # writes build.ninja only once the whole configuration has been made, so a configuration that
 # failed or was interrupted is made again by the next run.
+# A ctest started in the folder while it is being configured finds the folder's lock already
+# (run-lock.cmake, through the CTestCustom.cmake the configuration writes too): without it, it would
+# find no test and pass ("Total Tests: 0").
 qor_configure() {
   local folder=$1; shift
   if [ ! -f "$folder/build.ninja" ]; then
+    mkdir -p -- "$folder"
+    [ -f "$folder/CTestCustom.cmake" ] || printf 'include("%s/tests/run-lock.cmake")\n' "$root" >"$folder/CTestCustom.cmake"
     cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   fi
 }
@@ -178,8 +183,21 @@ qor_record_write() {
   for line in "$@"; do
     [[ "$line" != *$'\n'* ]] || { echo "$(basename "$0"): a line break in ${line%%=*} cannot be recorded: choose a path without one" >&2; return 1; }
   done
-  temp=$(umask 077 && mktemp "$file.XXXXXX") || return 1
+  temp=$(umask 077 && qor_temp_beside "$file") || return 1
   printf '%s\n' "$@" >"$temp" && mv -f -- "$temp" "$file" || { rm -f -- "$temp"; return 1; }
+}
+
+# qor_temp_beside <file>: makes the temporary file that a file is written into before it is renamed
+# over it, and prints its name: hidden, beside it, ".<name>.XXXXXX", as the programs write theirs
+# (AtomicFile), so that one pattern (qor_remove_leftovers) finds what any writer killed before its
+# rename left.
+qor_temp_beside() { mktemp "$(dirname -- "$1")/.$(basename -- "$1").XXXXXX"; }
+
+# qor_remove_leftovers <folder> <name pattern>: removes the temporary files (qor_temp_beside) that
+# writers killed before their rename left beside the files of the pattern's name.
+qor_remove_leftovers() {
+  # shellcheck disable=SC2086
+  rm -f -- "$1"/.$2.??????
 }
 
 # qor_record_value <file> <key>: the key's value; fails when the file or the key is missing.
@@ -250,25 +268,31 @@ qor_other_run() {
 # (QOR_TEST_RUN), which every program the run starts inherits whatever process group or session it
 # moves to; a program that empties its environment is beyond it.
 
-# qor_lock_take <lock file> <what> <run> <where> <advice>: takes the lock (flock) for the run (see
-# qor_process_identity), on a descriptor left open in qor_lock_fd, and records in the file who holds
-# it. When another run holds it, says whose and what to do (after "Wait for it to end and run this
-# again", the advice), and fails, touching nothing of it. When the run that took it has ended and
+# qor_lock_take <lock file> <what> <run> <where> <advice> [wait]: takes the lock (flock) for the run
+# (see qor_process_identity), on a descriptor left open in qor_lock_fd, and records in the file who
+# holds it. When another run holds it, says whose and what to do (after "Wait for it to end and run
+# this again", the advice), and fails, touching nothing of it; with "wait", says whose it is and
+# waits for it to end instead, looking up every second so that a stop is obeyed at once. When the run that took it has ended and
 # what it started holds it still (a host finishing its copy, initdb), says which process that is
 # (after a second, when it has not ended by then), and waits for it a minute at most; one that is
 # stopped (kill -STOP) is said at once and not waited for.
 qor_lock_fd=""
 qor_lock_take() {
-  local lock=$1 what=$2 run=$3 where=$4 advice=$5 fd holder name left pid self
+  local lock=$1 what=$2 run=$3 where=$4 advice=$5 wait=${6:-} fd holder name left pid self
   name=$(basename "${what%% *}")
   exec {fd}>>"$lock"
   if ! flock -n "$fd"; then
     holder=$(qor_record_value "$lock" holder 2>/dev/null || echo "another process")
-    if qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)"; then
+    if [ -n "$wait" ] && qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)"; then
+      echo "$name: waiting for the run going in $where ($holder) to end; it is left alone (Ctrl-C stops waiting)" >&2
+      until flock -w 0.5 "$fd"; do :; done
+    elif qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)"; then
       echo "$name: a run is going in $where ($holder); it is left alone. Wait for it to end and run this again$advice." >&2
       exec {fd}>&-
       return 1
     fi
+  fi
+  if ! flock -n "$fd"; then
     self=$BASHPID
     left=$(qor_lock_users "$lock" "$self")
     if [ -n "$left" ] && [ -z "$(qor_lock_users "$lock" "$self" running)" ]; then
@@ -279,14 +303,19 @@ qor_lock_take() {
       return 1
     fi
     # (What ends within a second, as a keeper that has just seen its run end, is not spoken of.)
-    flock -w 1 "$fd" ||
-      echo "$name: the run in $where ($holder) has ended; waiting a minute at most for ${left:-what it started}, which holds its lock, to end" >&2
-    if ! flock -w 60 "$fd"; then
-      echo "$name: ${left:-what the run ($holder) started} still holds the lock of $where after a minute; it is left" \
-        "alone. Wait for it to end, or end it, and run this again$advice." >&2
-      exec {fd}>&-
-      return 1
-    fi
+    # (A second at a time, so that a stop is obeyed at once.)
+    local seconds=0
+    until flock -w 1 "$fd"; do
+      [ "$seconds" -gt 0 ] ||
+        echo "$name: the run in $where ($holder) has ended; waiting a minute at most for ${left:-what it started}, which holds its lock, to end" >&2
+      seconds=$((seconds + 1))
+      [ "$seconds" -le 60 ] || {
+        echo "$name: ${left:-what the run ($holder) started} still holds the lock of $where after a minute; it is left" \
+          "alone. Wait for it to end, or end it, and run this again$advice." >&2
+        exec {fd}>&-
+        return 1
+      }
+    done
   fi
   # Written in place: a file renamed over it would be another file, and its lock another lock.
   printf 'holder=%s\nrun=%s\n' "$what, process ${run%%:*} of $(id -un), since $(date '+%H:%M:%S')" "$run" >"$lock"
@@ -307,6 +336,19 @@ qor_lock_users() {
     echo "process $pid ($(cat "/proc/$pid/comm" 2>/dev/null))"
     return 0
   done
+}
+
+# qor_build_hold <build folder> <what> [wait]: holds the build folder while this script configures or
+# builds it: the folder's lock (run.lock, as a test run and a ctest take it), on a descriptor that
+# the script's steps inherit, so that a build it started holds the folder as long as it goes on,
+# also after the script was killed. The build of a test run (QOR_RUN) is in the run's hold already.
+# Beside another run or build, waits for it to end (wait), or says whose it is and fails.
+qor_build_hold() {
+  local folder=$1 what=$2 holder
+  mkdir -p -- "$folder"
+  holder=$(qor_record_value "$folder/run.lock" run 2>/dev/null) || holder=""
+  if [ -n "${QOR_RUN:-}" ] && [ "$holder" = "$QOR_RUN" ] && qor_process_alive "$holder"; then return 0; fi
+  qor_lock_take "$folder/run.lock" "$what" "$(qor_process_identity $$)" "$folder" ", or work in another clone" "${3:-}"
 }
 
 # qor_run_lock <build folder> <what> <run>: takes the build folder's lock for the run (qor_lock_take),
@@ -338,7 +380,7 @@ qor_run_keep() {
   local folder=$1 run=$2
   trap '' INT HUP QUIT
   # The token is taken up only now, so that no waiting of the keeper's is taken for the run's.
-  while qor_process_alive "$run"; do sleep 0.2 || true; done
+  qor_wait_for_end "$run"
   export QOR_TEST_RUN=$QOR_RUN_TOKEN
   unset QOR_RUN_TOKEN
   qor_end_run "$folder" || echo "the run (process ${run%%:*}) in $folder has ended; the above was left" >&2
@@ -346,6 +388,65 @@ qor_run_keep() {
   if [ -n "${QOR_RUN_KEEP_LOG:-}" ] && [ -f "$QOR_RUN_KEEP_LOG.kept" ]; then
     mv -f -- "$QOR_RUN_KEEP_LOG.kept" "$QOR_RUN_KEEP_LOG"
   fi
+}
+
+# qor_wait_for_end <run>: waits until the process the run names (see qor_process_identity) has ended,
+# however it ends, without looking again and again: through a descriptor of the process itself
+# (pidfd), which the kernel marks when it ends. The process is checked to be the run's once that
+# descriptor is open, so that a process id used again is not waited for. Where the kernel has no
+# such descriptor, it looks once a second.
+qor_wait_for_end() {
+  local status=0
+  perl -e 'my ($pid, $start) = split /:/, $ARGV[0];
+    my $fd = syscall(434, $pid + 0, 0);
+    exit 3 if $fd < 0;
+    open(my $stat, "<", "/proc/$pid/stat") or exit 0;
+    my $line = <$stat>; close($stat);
+    $line =~ s/^.*\) //s;
+    my @field = split / /, $line;
+    exit 0 if $field[19] ne $start || $field[0] =~ /^[ZX]$/;
+    my $watched = ""; vec($watched, $fd, 1) = 1;
+    1 while select(my $ready = $watched, undef, undef, undef) < 0 && $!{EINTR};
+    exit 0' "$1" 2>/dev/null || status=$?
+  [ "$status" -ne 0 ] || return 0
+  while qor_process_alive "$1"; do sleep 1 || true; done
+}
+
+# qor_descendants <process id>: the ids of the process's descendants, children first.
+qor_descendants() {
+  # (A process may end while the files are read: what cannot be read is left out, not an error.)
+  { cat /proc/[0-9]*/stat 2>/dev/null || true; } |
+    awk -v root="$1" '{ pid = $1; sub(/^.*\) /, ""); split($0, field, " "); parent[pid] = field[2] }
+    END {
+      found[root] = 1; more = 1
+      while (more) {
+        more = 0
+        for (pid in parent) if (!(pid in found) && (parent[pid] in found)) { found[pid] = 1; order[++count] = pid; more = 1 }
+      }
+      for (i = 1; i <= count; ++i) printf "%s ", order[i]
+    }'
+}
+
+# qor_stop_child [patient]: ends the step the script waits on (qor_run_child) with all it started, as a
+# terminal's Ctrl-C ends a job: TERM to the child and every process under it (and CONT, since a
+# stopped one takes no TERM), KILL to what is left of them after five seconds, unless patient (a
+# program that undoes what it began before it ends); then waits for the child. Its status in
+# qor_child_status. Nothing to do when the step has ended.
+qor_stop_child() {
+  local pids status=0 tenths=0 patient=${1:-}
+  [ -n "$qor_child" ] && [ -z "$qor_child_status" ] || return 0
+  pids="$qor_child $(qor_descendants "$qor_child")"
+  # (A process of the list may have ended meanwhile: its kill fails, the others' do not.)
+  # shellcheck disable=SC2086
+  { kill -TERM $pids; kill -CONT $pids; } 2>/dev/null || true
+  while kill -0 "$qor_child" 2>/dev/null && [ "$(cut -d' ' -f3 "/proc/$qor_child/stat" 2>/dev/null)" != Z ]; do
+    tenths=$((tenths + 1))
+    # shellcheck disable=SC2086
+    [ "$tenths" -ne 50 ] || [ -n "$patient" ] || kill -KILL $pids $(qor_descendants "$qor_child") 2>/dev/null || true
+    sleep 0.1
+  done
+  wait "$qor_child" 2>/dev/null || status=$?
+  qor_child_status=$status
 }
 
 # qor_end_run <build folder>: ends what the run (QOR_TEST_RUN) started: stops its test server, ends
@@ -695,7 +796,7 @@ qor_ini_edit() {
   local file=$1 temp remove=0
   [ $# -ge 4 ] || remove=1
   [ -f "$file" ] || : >"$file"
-  temp=$(mktemp "$file.XXXXXX")
+  temp=$(qor_temp_beside "$file")
   chmod --reference="$file" "$temp"
   awk -v section="$2" -v key="$3" -v value="${4:-}" -v remove="$remove" '
     function put() { if (inside && !done && !remove) { print key "=" value "\r"; done = 1 } }

@@ -466,7 +466,8 @@ bool CaseForm::OpenCase(QORDBRichEdit* log, const QString& caseNumber) {
     {
         QORArContractTable contracts;
         if (!OpenCaseContractAlone(contracts, caseNumber)) {
-            SayCaseForm(log, QStringLiteral("No at-need case to open"));
+            SayCaseForm(log, caseNumber.isEmpty() ? QStringLiteral("No at-need case to open")
+                                                  : QStringLiteral("No at-need case %1 to open").arg(caseNumber));
             return false;
         }
         deceasedId_ = contracts.FieldByName("DeceasedID")->AsInteger();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -33,9 +34,14 @@ bool DemoFolder::Prepare() {
     }
     const QString locked = FirstUnwritable();
     if (locked.isEmpty()) return true;
-    error_ = QStringLiteral("the data folder %1 cannot be written (%2 is read-only); make it writable, or give "
-                            "another folder with --data")
-                 .arg(path_, locked);
+    const QFileInfo place(locked);
+    if (place.ownerId() != ::geteuid())
+        error_ = QStringLiteral("the data folder %1 cannot be written: %2 is %3's; give a folder of your own with --data")
+                     .arg(path_, locked, place.owner());
+    else
+        error_ = QStringLiteral("the data folder %1 cannot be written (%2 is read-only); make it writable, or give "
+                                "another folder with --data")
+                     .arg(path_, locked);
     return false;
 }
 

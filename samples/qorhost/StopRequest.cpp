@@ -11,7 +11,9 @@ extern "C" void RecordStopSignal(int signal) {
     if (stopSignal == 0) stopSignal = signal;
 }
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+// A hang-up (the terminal closed, or kill -HUP) asks for a stop as Ctrl-C and TERM do: the run
+// ends where it says so, not in the middle of a write.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 }  // namespace
 

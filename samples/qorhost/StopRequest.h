@@ -1,5 +1,5 @@
 #pragma once
-// Ctrl-C (SIGINT) and a polite kill (SIGTERM) during a batch run. The signal only records the
+// Ctrl-C (SIGINT), a polite kill (SIGTERM) and a hang-up (SIGHUP) during a batch run. The signal only records the
 // request; the run looks at it between its steps and stops where nothing is left half done.
 // A second signal ends the program at once, as it would without the handlers: what was not
 // committed then is rolled back by the database.

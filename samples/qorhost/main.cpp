@@ -294,6 +294,15 @@ private:
     bool stopped_ = false;
 };
 
+// Whether the copy's one transaction had begun when a stop came outside it: the log then shows a
+// table it copied, or the line that says it copied them all. A stop inside it undoes it, and does
+// not come this far.
+bool CopyTransactionBegan(const QORDBRichEdit* log) {
+    for (int i = 0; i < log->LineCount(); ++i)
+        if (log->Line(i).trimmed().startsWith(QStringLiteral("Copied "))) return true;
+    return false;
+}
+
 // The copy the options ask for, on the folder they name or the installation's data set folder.
 // A copy stopped half-way leaves its target as it was, exits 128 + the signal and says so: a
 // script that ran it does not go on as if the data set were there. A signal that comes once the
@@ -310,9 +319,9 @@ int RunServerCopy(HostWindow& window, const QCommandLineParser& options, const q
     try {
         copied = window.CopyDataSetWithServer(ontoServer, server, folder);
     } catch (const CopyStopped&) {
-        // Raised outside the copy's transaction: before it (nothing done) or once it had ended,
-        // which the lines above say.
-        stopped = QStringLiteral("Interrupted before or after the copy's one transaction (see the lines above)");
+        // Raised outside the copy's transaction: before it (nothing done) or once it had ended.
+        copied = CopyTransactionBegan(window.LogControl());
+        stopped = QStringLiteral("Interrupted before the copy began: nothing was changed");
     }
     qor::SetUi(std::move(batchUi));
     window.FlushEcho();

@@ -22,6 +22,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <functional>
 #include <algorithm>
 #include <map>
@@ -304,13 +305,23 @@ TEST(HostBatch, AReadOnlyDataFolderIsNamedInOneLine) {
     ASSERT_EQ(RunHost(data, {"--case"}).exitCode, 0);
     const QString locked = temp.File("locked");
     ASSERT_TRUE(QDir().mkpath(locked));
-    const struct {
+    struct Case {
         QString folder;
         QString error;
-    } cases[] = {
-        {data, "qorhost: the data folder " + data + " cannot be written"},
+    };
+    std::vector<Case> cases = {
+        {data, "qorhost: the data folder " + data + " cannot be written (" + data + " is read-only)"},
         {locked + "/srv/qor", "qorhost: cannot create the data folder " + locked + "/srv/qor: Permission denied\n"},
     };
+    // Another account's folder, closed to others, is said to be theirs, not read-only.
+    if (::geteuid() == 0) {
+        const QString other = temp.File("other");
+        ASSERT_TRUE(QDir().mkpath(other));
+        ASSERT_EQ(::chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
+        ASSERT_TRUE(QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        cases.push_back({other, "qorhost: the data folder " + other + " cannot be written: " + other + " is " +
+                                    QFileInfo(other).owner() + "'s; give a folder of your own with --data\n"});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
         SetWritable(data, false);
@@ -932,6 +943,11 @@ TEST(HostBatch, ThePanelPrintsTheSheetTheCaseRunPrinted) {
 
     const HostRun panel = RunHost(data, {"--card", caseNo});
     ASSERT_EQ(panel.exitCode, 0) << panel.output.toStdString();
+    // A number the data set has no case of is named in what the run says.
+    const QString missing = QString("%1-0099").arg(QDate::currentDate().year());
+    const HostRun none = RunHost(data, {"--card", missing});
+    EXPECT_NE(none.exitCode, 0);
+    EXPECT_TRUE(none.output.contains("No at-need case " + missing + " to open")) << none.output.toStdString();
     const QRegularExpressionMatch printed = QRegularExpression(R"(Prayer card: (.+\.pdf) \(1 page\))").match(panel.output);
     ASSERT_TRUE(printed.hasMatch()) << panel.output.toStdString();
     const PdfPage sheet = PdfWordsOf(printed.captured(1));
@@ -1295,7 +1311,7 @@ TEST(HostBatch, ACaseRunStoppedAtAnyMomentLeavesNoPartOfItsCase) {
         int signal;
     } moments[] = {
         {"Logged on as", SIGINT},           {"Service place:", SIGINT},       {"Deceased:", SIGINT},
-        {"Funeral case:", SIGINT},          {"Transaction ME-01", SIGINT},    {"Receivables:", SIGINT},
+        {"Funeral case:", SIGHUP},          {"Transaction ME-01", SIGINT},    {"Receivables:", SIGINT},
         {"Posting transactions on", SIGINT}, {"Transaction CA-01", SIGTERM}, {"Contract report:", SIGINT},
         {"Labels:", SIGTERM},
     };
@@ -1315,6 +1331,8 @@ TEST(HostBatch, ACaseRunStoppedAtAnyMomentLeavesNoPartOfItsCase) {
         const Holdings after = HoldingsOf(data);
         EXPECT_EQ(after.integrity, "ok");
         EXPECT_EQ(run.exitCode, 128 + m.signal) << run.output.toStdString();
+        // No setting is left half written beside its file.
+        EXPECT_EQ(QDir(data + "/Bin").entryList({".*.??????"}, QDir::Files | QDir::Hidden), QStringList());
         EXPECT_TRUE(run.output.endsWith("batch run interrupted\n")) << run.output.toStdString();
         if (after == before) {
             ++interrupted;
@@ -1509,21 +1527,32 @@ TEST(HostServer, ASignalAsTheCopyEndsEndsTheRunWithItsStatus) {
     ASSERT_EQ(RunHost(data).exitCode, 0);
     NameTheTestServersFiles(data);
     const QStringList original = qor::test::DatabaseContents(data + "/Bin/data");
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
+    // At the line that says the copy is done, or at the one that says every table was copied
+    // (the transaction just ended): the run says the copy was kept.
+    const struct {
+        int signal;
+        const char* start;
+        const char* end;
+    } moments[] = {{SIGINT, "Copy of the data set", ": done"}, {SIGTERM, "Copy of the data set", ": done"},
+                   {SIGINT, "Copied /", ""}};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(std::to_string(m.signal) + " at " + m.start);
         const QString server = qor::test::NewServerDatabase().ToText();
         const QString address = CopyAddressOf(server);
         bool sent = false;
         const HostRun run = RunHostWith({"--data", data, "--copy-to-server", address}, false,
                                         [&](const QString& line, QProcess& host) {
-                                            if (sent || !line.startsWith("Copy of the data set") || !line.endsWith(": done"))
-                                                return;
-                                            ::kill(pid_t(host.processId()), signal);
+                                            if (sent || !line.startsWith(m.start) || !line.endsWith(m.end)) return;
+                                            ::kill(pid_t(host.processId()), m.signal);
                                             sent = true;
                                         });
         ASSERT_TRUE(sent) << run.output.toStdString() << run.errors.toStdString();
-        EXPECT_EQ(run.shellStatus, 128 + signal) << run.output.toStdString();
+        EXPECT_EQ(run.shellStatus, 128 + m.signal) << run.output.toStdString();
         EXPECT_TRUE(qor::test::SameLines(qor::test::DatabaseContents(server), original));
+        // (Unless the signal came after the run's last look, and ended it by itself.)
+        if (run.exitCode != -1) {
+            EXPECT_TRUE(run.output.contains("Interrupted once the copy was done: the copy was kept")) << run.output.toStdString();
+        }
     }
 }
 

@@ -21,7 +21,15 @@ TEST(StopRequest, ASignalIsSeenAtTheLastLookOrEndsTheProgram) {
             ExitWithTheRequest(StopRequest::LastLook());
         },
         testing::ExitedWithCode(128 + SIGINT), "");
-    for (const int signal : {SIGINT, SIGTERM}) {
+    // A hang-up is a stop as the others are, not the end of the program in the middle of a write.
+    EXPECT_EXIT(
+        {
+            StopRequest::Install();
+            std::raise(SIGHUP);
+            ExitWithTheRequest(StopRequest::LastLook());
+        },
+        testing::ExitedWithCode(128 + SIGHUP), "");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         EXPECT_EXIT(
             {
                 StopRequest::Install();

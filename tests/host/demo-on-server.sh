@@ -106,7 +106,7 @@ printf '#!/bin/sh\necho "host: $*"\n' >"$work/fake-host" && chmod +x "$work/fake
 # A mistyped option, or an argument the demo does not take, is refused before anything is built,
 # made or started, and the message points at the demo's own help.
 for asked in "--server --batch --data $work/fresh --frobnicate" "--server start --batch" "--batch --case --data" \
-  "--batch --data=" "--server=start --batch" "--server remove --batch"; do
+  "--batch --data=" "--server=start --batch" "--batch --card -5" "--server remove --batch"; do
   # shellcheck disable=SC2086
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$work" QOR_DEMO_HOST="$work/fake-host" \
     bash "$clone/scripts/demo" $asked >"$work/help.txt" 2>&1
@@ -232,7 +232,7 @@ unrecorded_runs() {
   # The first record the run writes once its server has started (a record is written through mktemp).
   cat >"$stubs/mktemp" <<STUB
 #!/bin/sh
-case "\$1" in "$unrecorded/server/env."*)
+case "\$1" in "$unrecorded/server/.env."*)
   if [ -f "$home/data/postmaster.pid" ]; then sed -n '1p;5p' "$home/data/postmaster.pid" >"$work/unrecorded.pid"; kill -KILL 0; fi ;;
 esac
 exec $(command -v mktemp) "\$@"
@@ -243,10 +243,10 @@ STUB
     fail "a run killed once its server started exited 0"
   { read -r pid && read -r socket; } <"$work/unrecorded.pid" || fail "the killed run's server did not start: $(cat "$work/unrecorded.txt")"
   # As a run killed between making a record's temporary file and renaming it leaves it.
-  (umask 077 && printf 'QOR_DEMO_SERVER_HOME=%s\n' "$home" >"$unrecorded/server/env.Xq3zP9")
+  (umask 077 && printf 'QOR_DEMO_SERVER_HOME=%s\n' "$home" >"$unrecorded/server/.env.Xq3zP9")
   run_demo --server stop --data "$unrecorded" >"$work/stop.txt" 2>&1 || fail "the stop after a run killed at its start exited $?"
   expect "$work/stop.txt" "demo: database server stopped"
-  [ ! -e "$unrecorded/server/env.Xq3zP9" ] || fail "--server stop kept the record's temporary file a killed run left"
+  [ ! -e "$unrecorded/server/.env.Xq3zP9" ] || fail "--server stop kept the record's temporary file a killed run left"
   ended "${pid:-0}" || fail "--server stop left running the server of a run killed before recording it"
   [ ! -e "${socket:-/nonexistent}" ] || fail "--server stop left the socket's folder $socket of a run killed at its start"
   rm -f "$stubs/mktemp"
@@ -292,7 +292,7 @@ stopped_copy_run() {
   mkdir -p "$stubs" && rm -f "$work/paused" "$work/go" "$work/locked"
   cat >"$stubs/mktemp" <<STUB
 #!/bin/sh
-case "\$1" in "$stopped/Bin/Security.ini."*)
+case "\$1" in "$stopped/Bin/.Security.ini."*)
   if [ ! -e "$work/paused" ]; then
     : >"$work/paused"
     for _ in \$(seq 1200); do [ -e "$work/go" ] && break; sleep 0.1; done
@@ -330,6 +330,7 @@ STUB
   case "$what" in
     Ctrl-C) kill -INT -- "-$run" ;;
     TERM | KILL) kill "-$what" "$run" ;;
+    "host KILL") pkill -KILL -P "$run" -x qorhost ;;
   esac
   echo "ROLLBACK;" >&"$session"
   exec {session}>&-
@@ -375,11 +376,19 @@ stopped_copies() {
     [ "$(copied_tables)" = 0 ] || fail "a copy stopped by $what left $(copied_tables) tables on the server"
     [ ! -e "$stopped/server/copied" ] || fail "a copy stopped by $what was noted as done"
   done
-  # A setting's temporary file that a run killed while writing it left goes at the next run.
-  (umask 077 && : >"$stopped/Bin/ads.ini.Xq3zP9")
+  # The host killed outright during its copy: the run says so, with the signal's status, and the
+  # copy, whose transaction never ended, is not there.
+  stopped_copy_run "host KILL"
+  status=$?
+  [ "$status" -eq 137 ] || fail "a run whose host was killed in its copy exited $status: $(cat "$work/stopped.txt")"
+  expect "$work/stopped.txt" "demo: the host copying the data set onto the server was ended by SIGKILL;"
+  [ "$(copied_tables)" = 0 ] || fail "a copy whose host was killed left $(copied_tables) tables on the server"
+  # A setting's temporary file that a run or its host killed while writing it left goes at the next
+  # run (the host's and the scripts' have one name pattern).
+  (umask 077 && : >"$stopped/Bin/.ads.ini.Xq3zP9")
   run_demo --batch --server --data "$stopped" >"$work/next.txt" 2>&1 || fail "the run after a copy stopped by Ctrl-C exited $?: $(cat "$work/next.txt")"
   expect "$work/next.txt" "Copied table Person" ": done" "batch run finished"
-  [ ! -e "$stopped/Bin/ads.ini.Xq3zP9" ] || fail "a run kept the temporary file of a setting that a killed run left"
+  [ ! -e "$stopped/Bin/.ads.ini.Xq3zP9" ] || fail "a run kept the temporary file of a setting that a killed run left"
   run_demo --server stop --data "$stopped" >"$work/stop.txt" 2>&1 || fail "the stop of the stopped folder's server exited $?"
 
   # The folder's lock held by what a killed run started, stopped there (kill -STOP): the next run
@@ -457,25 +466,32 @@ STUB
 }
 # Ctrl-C while initdb makes the server's cluster: the run says in one line that it stopped there,
 # not initdb's log, exits 130 and leaves nothing of the server.
+# TERM to the script alone is obeyed there too, at once: initdb is ended with the run, not waited for.
 initdb_stops() {
-  local folder="$work/initdb stop" home status
+  local folder="$work/initdb stop" home status signal target expected
   home="$folder/server/cluster"
   [ "$(id -u)" -ne 0 ] || home="$(getent passwd postgres | cut -d: -f6)/qor-demo/$(printf %s "$folder" | sha256sum | cut -c1-16)"
   homes+=("$home")
-  set -m
-  env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" bash "$clone/scripts/demo" --batch --server --data "$folder" >"$work/initdb.txt" 2>&1 &
-  run=$!
-  set +m
-  for _ in $(seq 1200); do [ -n "$(qor_pg_processes_in "$home/data")" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.05; done
-  kill -INT -- "-$run"
-  wait "$run"
-  status=$?
-  [ "$status" -eq 130 ] || fail "a run stopped by Ctrl-C in initdb exited $status: $(cat "$work/initdb.txt")"
-  expect "$work/initdb.txt" "demo: stopped by SIGINT while its database server was being made; the next run makes it again"
-  [ "$(grep -c . "$work/initdb.txt")" -eq 1 ] || fail "a run stopped by Ctrl-C in initdb said more than where it stopped: $(cat "$work/initdb.txt")"
-  run_demo --server stop --data "$folder" >"$work/stop.txt" 2>&1 || fail "the stop after a run stopped in initdb exited $?"
-  expect "$work/stop.txt" "demo: $folder has no database server"
-  [ ! -e "$home" ] || fail "a run stopped by Ctrl-C in initdb left $home"
+  for signal in INT TERM; do
+    set -m
+    env -u DISPLAY QOR_DEMO_HOST="$work/fake-host" bash "$clone/scripts/demo" --batch --server --data "$folder" >"$work/initdb.txt" 2>&1 &
+    run=$!
+    set +m
+    for _ in $(seq 1200); do [ -n "$(qor_pg_processes_in "$home/data")" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.05; done
+    target=-$run expected=130
+    [ "$signal" = INT ] || target=$run expected=143
+    kill -"$signal" -- "$target"
+    wait "$run"
+    status=$?
+    [ "$status" -eq "$expected" ] || fail "a run stopped by SIG$signal in initdb exited $status: $(cat "$work/initdb.txt")"
+    expect "$work/initdb.txt" "demo: stopped by SIG$signal while its database server was being made; the next run makes it again"
+    [ "$(grep -c . "$work/initdb.txt")" -eq 1 ] ||
+      fail "a run stopped by SIG$signal in initdb said more than where it stopped: $(cat "$work/initdb.txt")"
+    [ -z "$(qor_pg_processes_in "$home/data")" ] || fail "a run stopped by SIG$signal in initdb left $(qor_pg_processes_in "$home/data")"
+    run_demo --server stop --data "$folder" >"$work/stop.txt" 2>&1 || fail "the stop after a run stopped in initdb exited $?"
+    expect "$work/stop.txt" "demo: $folder has no database server"
+    [ ! -e "$home" ] || fail "a run stopped by SIG$signal in initdb left $home"
+  done
 }
 
 stopped_copies

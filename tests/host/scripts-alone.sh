@@ -127,6 +127,7 @@ bench|-r x -d y|-r takes a number of rounds from 1, not 'x'
 bench|-r 2 -d 1x|-d takes a delay in whole milliseconds, not '1x'
 bench|-r0|-r takes a number of rounds from 1, not '0'
 bench|-f|-f needs a value
+bench|-f (|-f takes a regular expression, and '(' is none
 bench|--frobnicate|unknown option '--frobnicate'
 bench|stray|unexpected argument 'stray'
 MISTAKES
@@ -767,6 +768,9 @@ STUB
   run=$!
   set +m
   for _ in $(seq 1200); do [ -e "$work/slow" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.1; done
+  # A second run beside it would build under its programs and measure under its load: refused.
+  env -u XDG_RUNTIME_DIR bash "$clone/scripts/bench" -r 1 >"$work/out.txt" 2>&1 && fail "a second scripts/bench beside a run exited 0"
+  expect "$work/out.txt" "bench: a run is going in $clone/build-release (scripts/bench -r 2, process $run of $(id -un)"
   kill -INT -- "-$run"
   wait "$run"
   status=$?
@@ -788,10 +792,146 @@ STUB
     fail "scripts/bench -r 1 -f Fast -d 5 exited $?: $(cat "$work/bench.txt")"
   expect "$work/bench.txt" "over a link to the server delayed by 5 ms each way (-d 5); how long they take is said" \
     "Over a link to the server delayed by 5 ms each way (-d 5):"
+  # A filter that matches none of the programs' benchmarks costs no build.
+  rm -f "$work/calls"
+  env -u XDG_RUNTIME_DIR bash "$clone/scripts/bench" -f Nothing >"$work/bench.txt" 2>&1 && fail "scripts/bench -f Nothing exited 0"
+  expect "$work/bench.txt" "bench: no benchmark's name matches 'Nothing'; nothing was built or run"
+  [ ! -e "$work/calls" ] || fail "scripts/bench -f Nothing ran $(cat "$work/calls")"
+  # Stopped while it configures (TERM to the script alone), it says so at once and its cmake ends with it.
+  rm -f "$work/configuring" "$work/go-configuring"
+  PATH="$hold_bin:$PATH" QOR_HOLD_CONFIGURE=1 env -u XDG_RUNTIME_DIR bash "$clone/scripts/bench" -r 1 >"$work/bench.txt" 2>&1 &
+  run=$!
+  for _ in $(seq 1200); do [ -s "$work/configuring" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.1; done
+  kill -TERM "$run"; wait "$run"; status=$?
+  [ "$status" -eq 143 ] || fail "scripts/bench stopped by TERM at its configuration exited $status: $(cat "$work/bench.txt")"
+  expect "$work/bench.txt" "bench: stopped by SIGTERM while build-release/ was being configured; nothing was measured"
+  gone "$(cat "$work/configuring")" || fail "the configuration of a scripts/bench stopped by TERM went on"
   rm -rf "$clone/build-release" "$clone/bench"
 }
 
+# A cmake that says what it was given and, when told to, holds at the configuration
+# (QOR_HOLD_CONFIGURE) or the build (QOR_HOLD_BUILD) until the test lets it go on (go-configuring,
+# go-building), its process id in configuring or building; two minutes at most.
+hold_bin="$work/hold-bin"
+mkdir -p "$hold_bin"
+cat >"$hold_bin/cmake" <<STUB
+#!/bin/sh
+echo "cmake \$*" >>"$work/calls"
+hold() { echo \$\$ >"$work/\$1"; i=0; while [ ! -e "$work/go-\$1" ] && [ \$i -lt 1200 ]; do sleep 0.1; i=\$((i + 1)); done; }
+if [ "\$3" = -B ]; then
+  [ -z "\${QOR_HOLD_CONFIGURE:-}" ] || hold configuring
+  mkdir -p "\$4" && : >"\$4/build.ninja"
+elif [ "\$1" = --build ]; then
+  [ -z "\${QOR_HOLD_BUILD:-}" ] || hold building
+fi
+STUB
+chmod +x "$hold_bin/cmake"
+
+# appears <file> <text>: waits (two minutes at most) until the file holds the text.
+appears() {
+  for _ in $(seq 1200); do ! grep -qF -- "$2" "$1" 2>/dev/null || return 0; sleep 0.1; done
+  fail "\"$2\" did not appear in $1: $(cat "$1" 2>/dev/null)"
+  return 1
+}
+
+# gone <process id>: whether the process has ended, or does within five seconds (once sent TERM).
+gone() {
+  for _ in $(seq 50); do running "$1" || return 0; sleep 0.1; done
+  return 1
+}
+
+# Every script that configures or builds a folder holds it while it does. Beside a build that is
+# going: a ctest is refused, also while the folder is still being configured and has no list of
+# tests yet (it would pass with none); scripts/test is refused, as beside a test run; a second
+# scripts/build and the demo's build wait, saying for what, and go on once it has ended. A stop of
+# the demo is obeyed while its build waits or runs, and the build it started ends with it.
+build_holds_the_folder() {
+  local held="$work/held" holder second status builder
+  rm -rf "$held" && mkdir -p "$held" && cp -r "$clone/scripts" "$clone/tests" "$held/" && cp "$root/tests/run-lock.cmake" "$held/tests/"
+  rm -f "$work/calls" "$work/configuring" "$work/building" "$work/go-configuring" "$work/go-building"
+  PATH="$hold_bin:$PATH" QOR_HOLD_CONFIGURE=1 QOR_HOLD_BUILD=1 "$held/scripts/build" -j 2 >"$work/holder.txt" 2>&1 &
+  holder=$!
+  appears "$work/calls" "-B $held/build"
+  for _ in $(seq 1200); do [ -s "$work/configuring" ] && break; sleep 0.1; done
+  "$real_ctest" --test-dir "$held/build" -N >"$work/out.txt" 2>&1 && fail "ctest -N beside a configuration exited 0: $(cat "$work/out.txt")"
+  expect "$work/out.txt" "ctest: a run is going in $held/build (scripts/build -j 2, process $holder of $(id -un)"
+  ! grep -q "Total Tests" "$work/out.txt" || fail "ctest -N beside a configuration listed: $(cat "$work/out.txt")"
+  "$held/scripts/test" -j 2 >"$work/out.txt" 2>&1 && fail "scripts/test beside a build exited 0"
+  expect "$work/out.txt" "test: a run is going in $held/build (scripts/build -j 2, process $holder of $(id -un)"
+  : >"$work/go-configuring"
+  for _ in $(seq 1200); do [ -s "$work/building" ] && break; sleep 0.1; done
+  PATH="$hold_bin:$PATH" "$held/scripts/build" --target qorhost >"$work/second.txt" 2>&1 &
+  second=$!
+  appears "$work/second.txt" "build: waiting for the run going in $held/build (scripts/build -j 2, process $holder of $(id -un)"
+  # The demo's build, stopped while it waits: it says where it stopped, and nothing of it goes on.
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QOR_DEMO_HOST PATH="$hold_bin:$PATH" XDG_DATA_HOME="$work/held data" \
+    bash "$held/scripts/demo" --batch >"$work/demo.txt" 2>&1 &
+  local demo=$!
+  appears "$work/demo.txt" "build: waiting for the run going in $held/build"
+  kill -TERM "$demo"; wait "$demo"; status=$?
+  [ "$status" -eq 143 ] || fail "the demo stopped while its build waited exited $status: $(cat "$work/demo.txt")"
+  expect "$work/demo.txt" "demo: stopped by SIGTERM while the host was being built"
+  [ "$(grep -c -- "--build $held/build" "$work/calls")" -eq 1 ] || fail "a build ran beside the first: $(cat "$work/calls")"
+  : >"$work/go-building"
+  wait "$holder" || fail "the first build exited $?: $(cat "$work/holder.txt")"
+  wait "$second" || fail "the second build exited $?: $(cat "$work/second.txt")"
+  expect "$work/calls" "cmake --build $held/build --target qorhost"
+
+  # Stopped while its build runs (TERM to the script alone), the demo ends that build with it.
+  rm -f "$work/building" "$work/go-building" "$work/demo.txt"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QOR_DEMO_HOST PATH="$hold_bin:$PATH" QOR_HOLD_BUILD=1 \
+    XDG_DATA_HOME="$work/held data" bash "$held/scripts/demo" --batch >"$work/demo.txt" 2>&1 &
+  demo=$!
+  for _ in $(seq 1200); do [ -s "$work/building" ] && break; sleep 0.1; done
+  builder=$(cat "$work/building")
+  kill -TERM "$demo"; wait "$demo"; status=$?
+  [ "$status" -eq 143 ] || fail "the demo stopped while it built exited $status: $(cat "$work/demo.txt")"
+  expect "$work/demo.txt" "demo: stopped by SIGTERM while the host was being built"
+  gone "$builder" || fail "the build of a demo stopped by TERM went on: $(cat "/proc/$builder/cmdline" | tr '\0' ' ')"
+  flock -n "$held/build/run.lock" true || fail "the build of a stopped demo still holds $held/build"
+  rm -rf "$held" "$work/held data"
+}
+
+# A demo folder of another account that this one cannot look into (closed to others) is said as
+# such, with a non-zero exit, whatever the demo was to do with it, and nothing is said of a server
+# in it; one it can look into but not write into is said to be the other account's by a run. Root
+# looks into every folder, so it is tried as the user nobody.
+other_accounts_demo_folder() {
+  [ "$(id -u)" -eq 0 ] || { echo "not root: no other account's demo folder to try"; return; }
+  local private="$work/private demo" readable="$work/readable demo" asked status
+  mkdir -p "$private/server" "$readable" && echo "QOR_DEMO_SERVER_HOME=$private/server/cluster" >"$private/server/env"
+  chmod 700 "$private" && chmod 755 "$readable" && chmod -R a+rX "$clone/scripts"
+  as_nobody() {
+    setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env -u DISPLAY -u WAYLAND_DISPLAY \
+      -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR HOME=/nonexistent XDG_DATA_HOME=/nonexistent QOR_DEMO_HOST=/bin/true \
+      bash "$clone/scripts/demo" "$@"
+  }
+  while IFS='|' read -r asked folder; do
+    # shellcheck disable=SC2086
+    as_nobody $asked --data "$folder" >"$work/out.txt" 2>&1
+    status=$?
+    [ "$status" -eq 1 ] || fail "scripts/demo $asked in another account's closed folder exited $status: $(cat "$work/out.txt")"
+    expect "$work/out.txt" "demo: nobody cannot look into $private, which is root's, so what $folder holds (a database server too) cannot be known here"
+    refuse_text "$work/out.txt" "has no database server"
+  done <<CASES
+--server stop|$private
+--server remove|$private
+--batch|$private
+--batch --server|$private
+--server stop|$private/qor-demo
+CASES
+  for asked in --batch "--batch --server"; do
+    # shellcheck disable=SC2086
+    as_nobody $asked --data "$readable" >"$work/out.txt" 2>&1 && fail "scripts/demo $asked in another account's folder exited 0"
+    expect "$work/out.txt" "demo: $readable is root's, and nobody cannot write in it; give a folder of your own with --data"
+  done
+  rm -rf "$private" "$readable"
+}
+refuse_text() { ! grep -qF -- "$2" "$1" || fail "\"$2\" in $1"; }
+
 bench_runs
+build_holds_the_folder
+other_accounts_demo_folder
 stop_guarded_program
 end_stubborn_leftover
 stop_run_without_server
