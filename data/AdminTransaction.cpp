@@ -1,5 +1,6 @@
 #include "data/AdminTransaction.h"
 #include "data/ErrorText.h"
+#include "data/HeldNotices.h"
 #include "data/LinkLoss.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "data/QORTable.h"
@@ -50,6 +51,7 @@ bool AdminTransaction::Commit() {
         if (!connection_) throw EDatabaseError(QStringLiteral("The connection was closed."));
         connection_->Commit();
         begun_ = false;
+        NoticesOfTransactionEnded(true);
         return true;
     } catch (const EADSDatabaseError& error) {
         outcomeUnknown_ = error.OutcomeUnknown;
@@ -73,6 +75,15 @@ void AdminTransaction::Rollback() {
         if (connection_ && connection_->TransactionActive()) connection_->Rollback();
     } catch (...) {
         DebugNote(operation_ + ": rollback failed: " + ErrorText(std::current_exception()));
+    }
+    NoticesOfTransactionEnded(false);
+}
+
+void AdminTransaction::NoticesOfTransactionEnded(bool committed) {
+    try {
+        if (connection_ && connection_->IsConnected()) TransactionOfNoticesEnded(connection_->Db(), committed);
+    } catch (...) {
+        DebugNote(operation_ + ": " + ErrorText(std::current_exception()));
     }
 }
 

@@ -40,6 +40,8 @@ public:
 
 private:
     void Rollback();
+    // Tells or forgets what was held to be told after the outermost transaction (HeldNotices).
+    void NoticesOfTransactionEnded(bool committed);
     // Reports the exception being handled and closes the transaction on this side.
     void CommitFailed();
 

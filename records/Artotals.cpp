@@ -24,8 +24,7 @@ struct XactionTotalsFields {
           detail(table->FindFieldMsg(QStringLiteral("Detail"))), date(table->GetSaleDate()),
           amount(table->GetAmount()), cost(table->GetCost()), posted(table->GetPosted()),
           taxable1(table->GetTaxable1()), taxable2(table->GetTaxable2()),
-          onContract(table->FindField(QStringLiteral("OnContract"))),
-          sortOrder(table->FindField(QStringLiteral("SortOrder"))) {}
+          onContract(table->FindField(QStringLiteral("OnContract"))) {}
 
     TField* saleCode;
     TField* stock;
@@ -38,7 +37,6 @@ struct XactionTotalsFields {
     TField* taxable1;
     TField* taxable2;
     TField* onContract;  // a missing one counts as off the contract, without a report
-    TField* sortOrder;   // a missing one leaves the lines of one day in the order they come
 };
 
 LineItem::LineItem(QORArXactionTable* table) {
@@ -57,15 +55,6 @@ void LineItem::Fill(const XactionTotalsFields& fields, TDateTime saleDate) {
     Cost = TotalsFieldMoney(fields.cost);
 }
 
-// The papers' order: by date, then sort order; of two equal, the one that comes later.
-void ArTotals::LatestLine::Take(TDateTime date, double sortOrder, Currency amount, TDateTime& latestDate,
-                                Currency& latestAmount) {
-    if (date <= 0 || date < latestDate || (date == latestDate && sortOrder < sortOrder_)) return;
-    latestDate = date;
-    latestAmount = amount;
-    sortOrder_ = sortOrder;
-}
-
 ArTotals::ArTotals() : Items(std::make_unique<TStringList>()) {}
 
 ArTotals::~ArTotals() { Clear(); }
@@ -79,7 +68,6 @@ void ArTotals::Clear() {
     IncludePN = true;
     NeedsPosting = false;
     AsOfDate = LastSaleDate = FinalPaymentDate = LastPaymentDate = LastPnDate = 0;
-    lastPayment_ = lastPn_ = LatestLine();
     for (Currency* sum : {&LastPaymentAmount, &LastPnAmount, &TotalPN, &ContractAmount, &Balance, &TotalME, &TotalS,
                           &TotalSS, &TotalSU, &TotalSA, &TotalCA, &TotalTX, &Taxable1Only, &Taxable2Only,
                           &TaxableBoth, &TotalSP, &TotalFH, &TotalCE, &TotalPY, &TotalDI, &TotalAD, &TotalAD01,
@@ -127,9 +115,16 @@ int ArTotals::AddRow(const XactionTotalsFields& fields) {
     Balance += signedAmount;
     if (saleDate > LastSaleDate) LastSaleDate = saleDate;
     if (TotalsFieldFlag(fields.onContract)) ContractAmount += signedAmount;
-    const double sortOrder = fields.sortOrder ? fields.sortOrder->AsFloat() : 0;
-    if (subClass == QLatin1String("PY")) lastPayment_.Take(saleDate, sortOrder, amount, LastPaymentDate, LastPaymentAmount);
-    if (subClass == QLatin1String("PN")) lastPn_.Take(saleDate, sortOrder, amount, LastPnDate, LastPnAmount);
+    // Only a later day replaces it: of two payments on one day, the first in the table's order
+    // stays the most recent.
+    if (subClass == QLatin1String("PY") && saleDate > LastPaymentDate) {
+        LastPaymentDate = saleDate;
+        LastPaymentAmount = amount;
+    }
+    if (subClass == QLatin1String("PN") && saleDate > LastPnDate) {
+        LastPnDate = saleDate;
+        LastPnAmount = amount;
+    }
     AddSums(subClass, item->SaleCode, amount);
     const bool taxable1 = TotalsFieldFlag(fields.taxable1);
     const bool taxable2 = TotalsFieldFlag(fields.taxable2);

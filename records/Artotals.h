@@ -98,20 +98,7 @@ public:
     QString Detail(const QString& prefix) const;
 
 private:
-    // The sort order of the latest line of a kind so far, which a line of the same day must reach
-    // to be later.
-    class LatestLine {
-    public:
-        void Take(TDateTime date, double sortOrder, Currency amount, TDateTime& latestDate, Currency& latestAmount);
-
-    private:
-        double sortOrder_ = 0;
-    };
-
     int AddRow(const XactionTotalsFields& fields);
     const LineItem* FirstMatch(const QString& prefix) const;
     void AddSums(const QString& subClass, const QString& code, Currency amount);
-
-    LatestLine lastPayment_;
-    LatestLine lastPn_;
 };

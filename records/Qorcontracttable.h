@@ -126,7 +126,9 @@ public:
     // Replaces the contract's unposted tax entries ("TX-01", "TX-02") by entries dated `date`
     // computed from its taxable lines, less the tax already posted under each code. False when
     // the tax could not be worked out (no current contract, a field missing, an entry that could
-    // not be stored), said to the user, with the tax entries as they were.
+    // not be stored), said to the user, with the tax entries as they were. What it finds (a posted
+    // tax entry, once however many there are; each entry it removes) is told once the outermost
+    // transaction is committed, never while one is open (HeldNotices).
     bool CalculateTax(QORArXactionTable* xactions, TDateTime date);
 
     // ---- Number, sale date and IDs -------------------------------------------------------------------

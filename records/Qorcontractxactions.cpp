@@ -1,6 +1,7 @@
 // The transactions of a contract: lines tied to it, copies, the totals lists and the sales tax.
 #include "records/Qorcontracttable.h"
 #include "data/AdminTransaction.h"
+#include "data/HeldNotices.h"
 #include "data/ErrorText.h"
 #include "data/FieldText.h"
 #include "foundation/Qorstatus.h"
@@ -386,10 +387,12 @@ bool QORContractTable::ReplaceTaxEntries(QORArXactionTable* xactions, const TaxF
         }
         if (!f.onContract->AsBoolean() || !code.startsWith(QLatin1String("TX")))
             continue;
+        // Told once the write is over: a notice waiting to be read holds no other workstation up.
         if (f.posted->AsBoolean()) {
-            qor::ui().ShowMessage(QStringLiteral("There is an existed tax entry which has been posted to bookkeeping."));
+            qor::NoticeAfterTransaction(ConnectedDb(), QStringLiteral("There is an existed tax entry which has been posted to bookkeeping."),
+                                        true);
         } else {
-            qor::ui().ShowMessage(QStringLiteral("Removing existing tax entry."));
+            qor::NoticeAfterTransaction(ConnectedDb(), QStringLiteral("Removing existing tax entry."));
             stale.push_back(xactions->GetBookmark());
         }
     }

@@ -15,7 +15,6 @@
 #include "records/QORArContractTable.h"
 #include "records/QORArXactionTable.h"
 #include "records/Qorpersontable.h"
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -79,29 +78,16 @@ void RuleAcrossTheTable(QORReportGenerator& report) {
     canvas.LineTo(report.GetReportLeft() + report.TableWidth, y);
 }
 
-// A line as the family reads it: a line sent to bookkeeping and changed afterwards is kept beside
-// the lines that correct it, which carry its code, date, description and place in the order, so
-// they are read as one line of what they come to; a line reversed to nothing is not read at all.
+// A line as the family reads it: each stored line once, as it stands, a line of 0.00 too.
 struct FamilyLine {
-    QString key;
     QString label;
     Currency amount;
-    int rows = 0;
 };
 
 std::vector<FamilyLine> FamilyLines(QORArXactionTable& lines) {
     std::vector<FamilyLine> read;
-    for (lines.First(); !lines.Eof(); lines.Next()) {
-        const QString key = QStringList{lines.FieldByName("SaleCode")->AsString(), lines.FieldByName("Date")->AsString(),
-                                        lines.GetDescription1()->AsString(), lines.FieldByName("SortOrder")->AsString()}
-                                .join(QChar(0x1f));
-        auto line = std::find_if(read.begin(), read.end(), [&key](const FamilyLine& l) { return l.key == key; });
-        if (line == read.end())
-            line = read.insert(read.end(), FamilyLine{key, CaseContractPaymentLabel(lines), Currency(), 0});
-        line->amount += lines.SignedAmount();
-        ++line->rows;
-    }
-    std::erase_if(read, [](const FamilyLine& l) { return l.rows > 1 && l.amount == Currency(); });
+    for (lines.First(); !lines.Eof(); lines.Next())
+        read.push_back({CaseContractPaymentLabel(lines), lines.SignedAmount()});
     return read;
 }
 

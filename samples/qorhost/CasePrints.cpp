@@ -125,22 +125,18 @@ private:
     const std::unique_ptr<TStringField> kind_ = std::make_unique<TStringField>();
 };
 
-// What the contract charges, as its contract amount counts each line, kind by kind and each kind in its sale codes' sort order, whatever
-// order the lines were entered in. Each tax is one line of what it comes to, dated when it was
-// last worked out: a change after a posting run adds the tax's difference as a line of its own,
-// and the family reads one line per tax, as the case form prints it. A line sent to bookkeeping
-// and changed afterwards is kept beside the lines that correct it, which carry its code, date,
-// description and place in the order: the family reads it once, as it now stands, and a line
-// reversed to nothing not at all.
+// What the contract charges, as its contract amount counts each line, kind by kind and each kind
+// in its sale codes' sort order, whatever order the lines were entered in. Each stored line prints
+// once, as it stands, a line given at no charge too. Each tax is one line of what it comes to,
+// dated when it was last worked out: a change after a posting run adds the tax's difference as a
+// line of its own, and the family reads one line per tax, as the case form prints it.
 struct ContractCharges {
     explicit ContractCharges(const QString& contractId) {
         lines.SetAdsConnection(QORTable::TrevalinConnection);
         lines.SQL().Add(QStringLiteral("select max(Date) as Date, SaleCode, min(Description1) as Description1, "
                                        "sum(%5) as Amount, min(SortOrder) as SortOrder from AnXactions "
                                        "where ID = %1 and %2 "
-                                       "group by SaleCode, case when %3 then null else Date end, "
-                                       "case when %3 then null else Description1 end, "
-                                       "case when %3 then null else SortOrder end "
+                                       "group by SaleCode, case when %3 then null else rowid end "
                                        "having count(*) = 1 or sum(%5) <> 0 "
                                        "order by %4, SortOrder, Date, min(rowid)")
                             .arg(qor::db::QuoteSqlText(contractId),

@@ -1,4 +1,5 @@
 #include "CaseWriteUnit.h"
+#include "data/HeldNotices.h"
 #include "platform/db/Database.h"
 #include "platform/db/EDatabaseError.h"
 #include <optional>
@@ -11,7 +12,10 @@ void WriteAsOneUnit(qor::db::Database& db, const std::function<QString()>& steps
         unit->Commit();
     } catch (...) {
         unit.reset();
+        qor::TransactionOfNoticesEnded(db, false);
         if (undone) undone();
         throw;
     }
+    // What the steps had to tell the person, now that nothing waits on this write.
+    qor::TransactionOfNoticesEnded(db, true);
 }

@@ -13,6 +13,7 @@ class Database;
 // 2026-0001 could not be worked out"). Then, or when a step raises, the transaction is rolled
 // back, undone lets the cursors that saw the writes read the stored rows again, and the write
 // fails with refused + why + "." as a refusal, which a table's post reports once, with the record
-// it concerns, leaving the row with what was typed.
+// it concerns, leaving the row with what was typed. Notices the steps held (HeldNotices) are told
+// once the write is committed, and forgotten with a write rolled back.
 void WriteAsOneUnit(qor::db::Database& db, const std::function<QString()>& steps, const QString& refused,
                     const std::function<void()>& undone);

@@ -168,6 +168,7 @@ private:
     QString caseNo_;
     QString exportFile_;
     std::set<QString> unpostedContracts_;  // before the posting run
+    bool runPosted_ = false;
 };
 
 bool DemoCaseEntry::Failed(const QString& line) {
@@ -224,6 +225,7 @@ bool DemoCaseEntry::Keep() {
         return Failed(QStringLiteral("The case could not be saved; nothing of it was kept"));
     }
     transaction_.reset();
+    if (!runPosted_) return true;
     QFile file(exportFile_);
     if (!file.open(QIODevice::ReadOnly)) return Failed(QStringLiteral("No bookkeeping export was written"));
     Say(QStringLiteral("Bookkeeping export: %1 lines").arg(file.readAll().count('\n')));
@@ -578,9 +580,13 @@ bool DemoCaseEntry::PostToBookkeeping() {
     posting.PostingFileName = exportFile;
     posting.SetIndexName(QStringLiteral("POSTING"));
     unpostedContracts_ = ContractsWithUnpostedLines();
-    const bool posted = qor::BookkeepingRun(posting).PostUntil(today_, BookkeepingComma);
+    runPosted_ = qor::BookkeepingRun(posting).PostUntil(today_, BookkeepingComma);
     if (QFileInfo::exists(exportFile)) exportFile_ = exportFile;
-    return posted || Failed(QStringLiteral("The posting run failed"));
+    if (runPosted_ || Stopped()) return runPosted_;
+    // The case the person entered stays: its lines wait, due, for the next posting run.
+    Say(QStringLiteral("The posting run failed: the case is kept with its transactions not posted; the next "
+                       "posting run sends them"));
+    return true;
 }
 
 // Needs Posting is part of a contract's totals: worked out again for every contract the run may

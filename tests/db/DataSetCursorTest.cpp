@@ -1,5 +1,6 @@
 // The table cursor: moving, positions, bookmarks, and where the cursor stands after writes.
 #include "DataSetFixture.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/TField.h"
 
 using namespace qor::test;
@@ -171,6 +172,64 @@ TEST_P(DataSetCursor, EventsRunInOrderAndAPostErrorCanAbort) {
     table->Edit();
     table->FieldByName("ID")->SetAsInteger(2);
     EXPECT_THROW(table->Post(), EDatabaseError);
+}
+
+namespace {
+
+// A table whose updates, while guarded, are written only over a row still in Salem (as spelt),
+// as a table guards a row another workstation may have changed since it was read.
+class GuardedPeople : public TAdsTable {
+public:
+    bool guarded = false;
+
+protected:
+    UpdateGuard GuardOfUpdate() override {
+        if (!guarded) return {};
+        return {qor::db::QuoteSqlName("City") + " = 'Salem'", "The person moved meanwhile."};
+    }
+};
+
+}  // namespace
+
+// The statements a table keeps for its updates are told apart by their guard: a guarded update
+// never goes out through the unguarded statement kept for the same columns (it would write over
+// a row the guard refuses), nor an unguarded one through the guarded (it would refuse a row it
+// must write).
+TEST_P(DataSetCursor, AnUpdateWithAGuardNeverSharesAStatementWithOneWithout) {
+    AddPeople();  // Smith (ID 1) in "Salem", Baker (ID 3) in "salem"
+    const auto stored = [&](int id) {
+        return db->QueryNative("SELECT Amount FROM People WHERE ID = ?", {Variant(id)}).rows.at(0).at(0).AsFloat();
+    };
+    for (const bool guardedFirst : {true, false}) {
+        SCOPED_TRACE(guardedFirst ? "guarded first" : "unguarded first");
+        GuardedPeople table;
+        table.SetDatabase(db);
+        table.SetTableName("People");
+        table.Open();
+        const auto post = [&](int id, double amount, bool guarded) {
+            EXPECT_TRUE(table.Locate("ID", Variant(id)));
+            table.guarded = guarded;
+            table.Edit();
+            table.FieldByName("Amount")->SetAsFloat(amount);
+            try {
+                table.Post();
+                return true;
+            } catch (const EDatabaseError&) {
+                table.Cancel();
+                return false;
+            }
+        };
+        const double before = stored(3);
+        if (guardedFirst) {
+            EXPECT_TRUE(post(1, stored(1) + 1, true));
+            EXPECT_TRUE(post(3, before + 1, false));
+            EXPECT_EQ(stored(3), before + 1);
+        } else {
+            EXPECT_TRUE(post(3, before + 1, false));
+            EXPECT_FALSE(post(3, before + 2, true));
+            EXPECT_EQ(stored(3), before + 1);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetCursor, qor::test::AllEngines(), qor::test::EngineTestName);

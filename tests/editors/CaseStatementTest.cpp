@@ -90,13 +90,14 @@ const char* const kSections[] = {"Services", "Merchandise", "Cash advances", "Ta
 class CaseStatementPrints : public qor::test::DemoCaseFixture {
 protected:
     void AddLine(const CaseLine& line) { AddLine(line, !QString(line.code).startsWith("PY")); }
-    void AddLine(const CaseLine& line, bool onContract)
+    void AddLine(const CaseLine& line, bool onContract) { AddLine(line, onContract, order++); }
+    void AddLine(const CaseLine& line, bool onContract, int sortOrder)
     {
         Exec("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Description1, Amount, "
              "OnContract, Posted, SortOrder) SELECT ID, ContractNo, DeceasedID, SaleDate, ?, ?, ?, ?, 1, ? "
              "FROM Atneed WHERE ContractNo = ?",
              {Variant(QString(line.code)), Variant(QString(line.description)), Variant(line.amount),
-              Variant(onContract ? 1 : 0), Variant(order++), Variant(caseNo)});
+              Variant(onContract ? 1 : 0), Variant(sortOrder), Variant(caseNo)});
     }
     // The contract's stored totals are its lines', as its totals step stores them.
     void StoreTotals()
@@ -805,6 +806,72 @@ TEST_F(CaseStatementPrints, ASectionsTotalNeverStandsAloneOnAPage)
         }
     }
     EXPECT_TRUE(brokeInPayments) << "no page break fell near the payments";
+}
+
+}  // namespace
+
+namespace {
+
+// Lines as they are stored: two lines entered alike (a wreath, an organist added after the sale,
+// each twice on one day with its code's sort order), an item given at no charge,
+// and the rows of a data set made before, whose change of a sent vault was stored beside it, and
+// a sent line deleted there, stored with its reversal beside it.
+class CaseStatementEachRow : public CaseStatementPrints {
+protected:
+    void SetUp() override
+    {
+        CaseStatementPrints::SetUp();
+        for (int twice = 0; twice < 2; ++twice) {
+            AddLine({"CA-01", "Wreath", 75.00}, true, 500);
+            AddLine({"CA-01", "Organist", 90.00}, false, 510);
+        }
+        AddLine({"ME-01", "Register book", 0.00}, true, 530);
+        AddLine({"ME-01", "Vault", 1200.00}, true, 540);
+        AddLine({"ME-01", "Vault", 50.00}, true, 540);
+        AddLine({"ME-01", "Candles", 40.00}, true, 550);
+        AddLine({"ME-01", "Candles", -40.00}, true, 550);
+        StoreTotals();
+    }
+    // How often a part prints a line of that text (after its date, where it has one) and amount.
+    static long Printed(const PrintedPart& part, const QString& text, qint64 cents)
+    {
+        long printed = 0;
+        for (size_t i = 0; i < part.lines.size(); ++i) {
+            const QString label = part.texts[int(i)].simplified();
+            if (part.lines[i] == cents && (label == text || label.endsWith(" " + text))) ++printed;
+        }
+        return printed;
+    }
+};
+
+// Each stored line prints once on both papers, with its own amount: two lines alike are two
+// lines, a line of 0.00 is a line, and the rows of an earlier correction are lines of their own;
+// the totals are what the rows come to.
+TEST_F(CaseStatementEachRow, EachStoredLinePrintsOnceOnBothPapers)
+{
+    const auto [statement, report] = BothPapers();
+    const struct {
+        const char* part;
+        const char* text;
+        qint64 cents;
+        long times;
+    } rows[] = {
+        {"Cash advances", "Wreath", 7500, 2},        {"Merchandise", "Register book", 0, 1},
+        {"Merchandise", "Vault", 120000, 1},         {"Merchandise", "Vault", 5000, 1},
+        {"Merchandise", "Candles", 4000, 1},         {"Merchandise", "Candles", -4000, 1},
+        {"Additional charges", "Organist", 9000, 2},
+    };
+    for (const auto& [paper, parts] : {std::pair{"statement", statement}, std::pair{"contract report", report}}) {
+        SCOPED_TRACE(paper);
+        for (const auto& row : rows) {
+            ASSERT_TRUE(parts.count(row.part)) << row.part;
+            EXPECT_EQ(Printed(parts.at(row.part), row.text, row.cents), row.times)
+                << row.part << " " << row.text << ": " << parts.at(row.part).texts.join("; ").toStdString();
+        }
+        ExpectItAddsUp(parts);
+        EXPECT_EQ(parts.at("Contract total").total, Charges(""));
+        EXPECT_EQ(parts.at("Balance due").total, Charges("") + Paid());  // what is off the contract, the organist too
+    }
 }
 
 }  // namespace

@@ -92,15 +92,14 @@ protected:
     }
 
     // What the person is told when a line's tax cannot be worked out for want of TX-01: the
-    // tax lines already posted, each as the tax step says it, then the refusal, once: the row
-    // refused (its table and ID), that it was not stored, and why.
+    // refusal, once: the row refused (its table and ID), that it was not stored, and why. What
+    // the tax step found on the way goes with the write it was part of, undone.
     void ExpectTaxRefused(const QString& refusal = QStringLiteral("The line was not stored: "), bool ofTheContract = false)
     {
         const QString id = Text("SELECT ID FROM Atneed WHERE ContractNo = '" + caseNo + "'");
         const QString row = ofTheContract ? "Atneed, ID: " + id + ", Name: " +
                                                 Text("SELECT DeceasedName FROM Atneed WHERE ContractNo = '" + caseNo + "'")
                                           : "AnXactions.adt, ID: " + id;
-        Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
         Script().ExpectMessage(row + ": " + refusal + "the sales tax of contract " + caseNo +
                                " could not be worked out: the line TX-01 could not be added: the sale code is not in "
                                "the sale code list.");
@@ -137,7 +136,7 @@ TEST_F(HostCaseTest, AfterARestartLinesChangedThroughTheRecordsMenuGetTheirTax)
             form.SaveButton->click();
         },
         "TArXactionEdit");
-    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+    Script().ExpectMessage(kPostedTaxMessage);
     MenuItem(window, "Records", "Add a Transaction")->trigger();
     EXPECT_EQ(Sum("TX-01"), 23000);
     EXPECT_EQ(Sum("TX-02"), 5600);
@@ -146,7 +145,7 @@ TEST_F(HostCaseTest, AfterARestartLinesChangedThroughTheRecordsMenuGetTheirTax)
     EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
 
     const auto settledAgain = [] {
-        Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+        Script().ExpectMessage(kPostedTaxMessage);
         Script().ExpectMessage("Removing existing tax entry.").ExpectMessage("Removing existing tax entry.");
     };
     Script().ExpectForm(
@@ -192,7 +191,7 @@ TEST_F(HostCaseTest, TheLatestCaseIsOpenedOnItsOwnRow)
     line.Insert();
     ASSERT_TRUE(line.ResetSaleCode("SS-01"));
     line.FieldByName("Amount")->SetAsFloat(300);
-    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+    Script().ExpectMessage(kPostedTaxMessage);
     line.Post();
     EXPECT_FALSE(line.PostFailed());
     EXPECT_EQ(Stored("OriginalCharge", caseNo), 508100);
@@ -285,7 +284,6 @@ TEST_F(HostCaseTest, ARefusedTaxLeavesTheContractAsItWasStored)
     ASSERT_TRUE(lines.Open(caseNo));
     lines.Contract().Edit();
     lines.Contract().FieldByName("TaxRate1")->SetAsFloat(6);
-    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
     Script().ExpectMessage("The transaction TX-01 was not added to contract " + caseNo);
     Script().ExpectMessage("The sales tax of contract " + caseNo + " was not recalculated");
     Script().ExpectMessage("The totals of contract " + caseNo + " were not stored: its sales tax could not be worked out.");
@@ -309,7 +307,6 @@ TEST_F(HostCaseTest, AContractRefusedInsideALinesWriteIsLeftAsItWasStored)
     line.Insert();
     ASSERT_TRUE(line.ResetSaleCode("SS-01"));
     line.FieldByName("Amount")->SetAsFloat(300);
-    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
     Script().ExpectEngineError("disk full");
     Script().ExpectMessage("The line was not stored: the totals of contract " + caseNo + " could not be stored.");
     line.Post();
@@ -367,7 +364,7 @@ TEST_F(HostCaseTest, NewSettingsRecalculatedAreTaxedOnce)
     ASSERT_TRUE(lines.Open(caseNo));
     lines.Contract().Edit();
     lines.Contract().FieldByName("TaxRate1")->SetAsFloat(6);
-    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+    Script().ExpectMessage(kPostedTaxMessage);
     EXPECT_TRUE(lines.Recalculate());
     EXPECT_EQ(Stored("TaxRate1", caseNo), 600);
     EXPECT_EQ(Sum("TX-01"), 25800);
@@ -401,7 +398,7 @@ TEST_F(HostCaseTest, AContractIsSavedWithTheTaxOfItsNewRateOrNotAtAll)
             EXPECT_EQ(Stored("CurrentBalance", caseNo), LinesOf(caseNo));
 
             Exec("UPDATE SaleCodes SET SaleCode = 'TX-01' WHERE SaleCode = 'TX-09'");
-            Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+            Script().ExpectMessage(kPostedTaxMessage);
             form.SaveButton->click();
             EXPECT_EQ(form.ModalResult(), mrOk);
         },
@@ -428,7 +425,7 @@ TEST_F(HostCaseTest, APostingRunLeavesNoContractNeedingPostingWithAllItsLinesPos
     ASSERT_TRUE(line.ResetSaleCode("SS-01"));
     line.FieldByName("Date")->SetAsDateTime(std::floor(qor::ui().Now()));
     line.FieldByName("Amount")->SetAsFloat(300);
-    Script().ExpectMessage(kPostedTaxMessage).ExpectMessage(kPostedTaxMessage);
+    Script().ExpectMessage(kPostedTaxMessage);
     line.Post();
     ASSERT_FALSE(line.PostFailed());
     ASSERT_EQ(Int("SELECT NeedsPosting FROM Atneed WHERE ContractNo = '" + caseNo + "'"), 1);
@@ -649,6 +646,36 @@ TEST_F(HostCaseTest, TheFirstPrintOfTheCaseFormAfterACaseRunPrints)
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
     EXPECT_TRUE(text.contains("Contract total $4,760.00")) << text.toStdString();
     EXPECT_TRUE(text.contains("Balance due $3,760.00")) << text.toStdString();
+}
+
+// The demo's case entry with its posting run, on a data folder with no case yet.
+class DemoCaseRunTest : public qor::test::ContractEditFixture {
+protected:
+    qint64 Count(const QString& sql) { return db->QueryNative(sql).rows.at(0).at(0).AsInteger(); }
+};
+
+// A posting run that fails (its marks refused, as when another workstation holds the lines and the
+// person stops waiting) drops nothing the person entered: the case is kept with its lines due, the
+// log says so, and the next run sends them.
+TEST_F(DemoCaseRunTest, APostingRunThatFailsKeepsTheCaseEnteredWithIt)
+{
+    qor::test::CreateRefusingTrigger(*db, "held_elsewhere", "BEFORE UPDATE OF Posted ON AnXactions",
+                                     "held by another workstation", "NEW.Posted = 1");
+    Script().ExpectEngineError("held by another workstation");
+    QORDBRichEdit log;
+    QString first;
+    ASSERT_TRUE(RunDemoCase(&log, DataFolder(), {}, &first)) << log.toPlainText().toStdString();
+    EXPECT_TRUE(log.toPlainText().contains("The posting run failed: the case is kept with its transactions not posted"))
+        << log.toPlainText().toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM Atneed WHERE ContractNo = '" + first + "'"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM AnXactions WHERE ContractNo = '" + first + "' AND NOT Posted"), 7);
+    EXPECT_EQ(Count("SELECT count(*) FROM Atneed WHERE ContractNo = '" + first + "' AND NeedsPosting"), 1);
+
+    qor::test::DropTrigger(*db, "held_elsewhere", "AnXactions");
+    QString second;
+    ASSERT_TRUE(RunDemoCase(&log, DataFolder(), {}, &second)) << log.toPlainText().toStdString();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Count("SELECT count(*) FROM AnXactions WHERE NOT Posted"), 0);
 }
 
 }  // namespace

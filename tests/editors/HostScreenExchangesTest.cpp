@@ -121,7 +121,7 @@ TEST_P(HostScreenExchanges, EachScreenActionOnACaseCostsTheExchangesItsWorkNeeds
             Expect("saving a line", Since(), 24);
         },
         "TArXactionEdit");
-    Script().ExpectMessage(qor::test::kPostedTaxMessage).ExpectMessage(qor::test::kPostedTaxMessage);
+    Script().ExpectMessage(qor::test::kPostedTaxMessage);
     MenuItem(window, "Records", "Add a Transaction")->trigger();
     Since();
 

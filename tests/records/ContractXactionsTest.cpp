@@ -7,6 +7,10 @@
 #include "platform/rtl/TDateTime.h"
 #include "records/Artotals.h"
 #include "records/QORArXactionTable.h"
+#include "data/AdminTransaction.h"
+#include "platform/ui/MessageButtons.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include <optional>
 
 using qor::test::ContractFixture;
 using qor::test::Script;
@@ -185,12 +189,67 @@ TEST_P(ContractLines, TaxEntriesReplaceUnpostedOnesAndNeverRepeatPostedTax)
     // Once posted, a later run adds only what the items added since then call for.
     Sql("UPDATE AnXactions SET Posted = TRUE");
     AddLine("SS-01", 1000, "2025-03-20", true, false);
-    Script()
-        .ExpectMessage("There is an existed tax entry which has been posted")
-        .ExpectMessage("There is an existed tax entry which has been posted");
+    Script().ExpectMessage("There is an existed tax entry which has been posted");  // once, for two entries
     contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 21));
     EXPECT_EQ(Lines("SaleCode LIKE 'TX%' AND NOT Posted"), QStringList{"TX-01 50.00 2025-03-21 2025-0007"});
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE SaleCode = 'TX-02'"), 1);
+}
+
+// The scripted dialogs, each shown with how many transactions of the database stood open.
+class DepthsAtDialogs : public qor::ScriptedUiServices {
+public:
+    explicit DepthsAtDialogs(qor::db::Database& db) : db_(db) {}
+    int MessageBox(const QString& text, const QString& caption, int flags) override
+    {
+        shown.emplace_back(text, db_.TransactionDepth());
+        return IDOK;
+    }
+    std::vector<std::pair<QString, int>> shown;
+
+private:
+    qor::db::Database& db_;
+};
+
+// What the tax step finds is told once nothing waits on its write: after its own transaction, or
+// after the one it runs inside (a line saved with its tax), never while one is open, where another
+// workstation's posting run would wait on the person reading it. The posted entries are told once
+// for the save; the removals only when they were kept.
+TEST_P(ContractLines, TheTaxStepTellsWhatItFoundOnceNoTransactionIsOpen)
+{
+    AddLine("SS-01", 3000, "2025-03-01", true, true, true);
+    AddLine("TX-01", 150, "2025-03-01", false, false, true);
+    AddLine("TX-02", 60, "2025-03-01", false, false, true);
+    AddLine("SS-01", 1000, "2025-03-20", true, false);
+    const QString posted = "There is an existed tax entry which has been posted to bookkeeping.";
+    const QString removed = "Removing existing tax entry.";
+    const struct {
+        const char* name;
+        int outer;  // 0: none, 1: committed, -1: rolled back
+        std::vector<std::pair<QString, int>> told;
+    } runs[] = {
+        {"on its own", 0, {{posted, 0}}},
+        {"inside a write kept", 1, {{posted, 0}, {removed, 0}}},
+        {"inside a write undone", -1, {}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        auto recording = std::make_unique<DepthsAtDialogs>(*db);
+        DepthsAtDialogs& ui = *recording;
+        auto scripted = qor::SetUi(std::move(recording));
+        {
+            std::optional<qor::AdminTransaction> outer;
+            if (run.outer != 0) outer.emplace(QStringLiteral("A line with its tax"));
+            EXPECT_TRUE(contracts->CalculateTax(lines.get(), EncodeDate(2025, 3, 21)));
+            if (outer) EXPECT_TRUE(ui.shown.empty());
+            if (run.outer < 0) outer->Fail();
+            if (outer) EXPECT_EQ(outer->Commit(), run.outer > 0);
+        }
+        const auto told = ui.shown;
+        qor::SetUi(std::move(scripted));
+        lines->Refresh();
+        EXPECT_EQ(told, run.told);
+    }
+    EXPECT_EQ(Lines("SaleCode LIKE 'TX%' AND NOT Posted"), QStringList{"TX-01 50.00 2025-03-21 2025-0007"});
 }
 
 TEST_P(ContractLines, TaxEntriesOffTheContractStayBesideTheNewOnes)
@@ -270,7 +329,7 @@ TEST_P(ContractLines, ATaxEntryThatCannotBeStoredKeepsTheEarlierEntries)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.fault(*db);
-        Script().ExpectMessage("Removing existing tax entry.").ExpectMessage("Removing existing tax entry.");
+        // Nothing was removed after all: the removals are not told.
         if (c.report)
             Script().ExpectMessage(c.report);
         if (c.engineError)
