@@ -441,6 +441,10 @@ namespace {
 const QString kPosted = QStringLiteral("Posted");
 const QString kCost = QStringLiteral("Cost");
 const QString kContractNo = QStringLiteral("ContractNo");
+const QString kOvertakenByARun =
+    QStringLiteral("This line was sent to bookkeeping (or deleted) at another workstation while it was being changed, "
+                   "so the change was not stored. Open the line again and make the change: the next posting run sends "
+                   "it.");
 
 bool SentToBookkeeping(const TField* posted) { return posted && !posted->OldValue().IsNull() && posted->OldValue().AsBool(); }
 
@@ -479,10 +483,19 @@ TAdsDataSet::UpdateGuard QORArXactionTable::GuardOfUpdate() {
     TField* posted = FindField(kPosted);
     if (!posted || posted->FieldNo() <= 0 || SentToBookkeeping(posted) || !ChangesWhatIsExported()) return {};
     const QString column = qor::db::QuoteSqlName(posted->FieldName());
-    return {"(" + column + " IS NULL OR NOT " + column + ")",
-            QStringLiteral("This line was sent to bookkeeping (or deleted) at another workstation while it was being "
-                           "changed, so the change was not stored. Open the line again and make the change: the next "
-                           "posting run sends it.")};
+    return {"(" + column + " IS NULL OR NOT " + column + ")", kOvertakenByARun};
+}
+
+// The refusal of an edit overtaken by a posting run is the person's sentence alone, not a failure
+// of the table's post.
+int64_t QORArXactionTable::WriteLine(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) {
+    try {
+        return QORTable::InternalPost(inserting, record, changed);
+    } catch (const EDatabaseError& error) {
+        if (error.Message != kOvertakenByARun) throw;
+        ShowLogMessage(error.Message);
+        throw ERecordRefused(QString());
+    }
 }
 
 // What a write of the edited line does to what bookkeeping holds of it. A person (or ResetPosting)
@@ -501,7 +514,7 @@ QORArXactionTable::HeldChange QORArXactionTable::HeldChangeOfEdit() {
 
 int64_t QORArXactionTable::InternalPost(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed) {
     const HeldChange held = inserting ? HeldChange{} : HeldChangeOfEdit();
-    if (!held.capture && !held.forget) return QORTable::InternalPost(inserting, record, changed);
+    if (!held.capture && !held.forget) return WriteLine(inserting, record, changed);
     qor::held::EnsureTables(Db());
     qor::db::Transaction together(Db());
     if (held.capture) qor::held::CaptureStored(Db(), Table().sqlName, record.rowId);
@@ -514,7 +527,7 @@ int64_t QORArXactionTable::InternalPost(bool inserting, const qor::db::Row& reco
         SetSlot(row, posted, Variant(false));
         written[size_t(posted->FieldNo() - 1)] = true;
     }
-    const int64_t rowId = QORTable::InternalPost(false, row, written);
+    const int64_t rowId = WriteLine(false, row, written);
     together.Commit();
     return rowId;
 }

@@ -201,6 +201,7 @@ private:
         bool due = false;
     };
     HeldChange HeldChangeOfEdit();
+    int64_t WriteLine(bool inserting, const qor::db::Row& record, const std::vector<bool>& changed);
     bool RewriteRow(const std::function<void()>& change);
     TField* Cached(TField*& cache, const QString& name);
     QString SaleCodeText();

@@ -87,7 +87,7 @@ TEST_P(HostScreenExchanges, EachScreenActionOnACaseCostsTheExchangesItsWorkNeeds
     ASSERT_TRUE(FillSeedTablesBeforeListing(&log, &window) && ListTables(&log, &window))
         << log.toPlainText().toStdString();
     window.ResumeCase();
-    Expect("start-up to the menus", Since(), 45);
+    Expect("start-up to the menus", Since(), 46);  // two tables more in the data set listed: what bookkeeping holds, and stopped posting runs
 
     Script().ExpectForm(
         [&](QDialog& dialog) {

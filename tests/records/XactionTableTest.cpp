@@ -264,11 +264,15 @@ TEST_P(XactionTable, AnEditOfALineSentMeanwhileLeavesWhatWasSent) {
         table->Edit();
         table->FieldByName(c.field)->SetAsString(c.value);
         if (c.sentMeanwhile) db->ExecuteNative("UPDATE AnXactions SET Posted = ?", {Variant(true)});
-        if (c.refused)
-            Script().ExpectMessage("This line was sent to bookkeeping (or deleted) at another workstation while it was "
-                                   "being changed, so the change was not stored. Open the line again and make the "
-                                   "change: the next posting run sends it.");
+        const QString told = "This line was sent to bookkeeping (or deleted) at another workstation while it was being "
+                             "changed, so the change was not stored. Open the line again and make the change: the next "
+                             "posting run sends it.";
+        if (c.refused) Script().ExpectMessage(told);
         table->Post();
+        if (c.refused) {
+            ASSERT_FALSE(Script().Shown().empty());
+            EXPECT_EQ(Script().Shown().back().text, told);
+        }
         EXPECT_EQ(table->PostFailed(), c.refused);
         if (table->PostFailed()) table->Cancel();
         EXPECT_EQ(RowsText(*db, "SELECT SaleCode, Amount, Description1, Posted FROM AnXactions", " ", "|")
