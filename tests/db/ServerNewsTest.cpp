@@ -614,7 +614,9 @@ TEST_F(ServerNewsTest, ThePruneTakesWhatIsTenMinutesOldAndNothingAWorkstationHas
     locker.Run("SELECT pg_advisory_lock(3, 0)");
     locker.Run("BEGIN; LOCK TABLE qor_dd_changes, qor_dd_news_sweep, qor_dd_news_floor IN ACCESS SHARE MODE");
     for (const char* lock : {"SELECT * FROM qor_dd_news_sweep FOR UPDATE", "SELECT * FROM qor_dd_changes FOR KEY SHARE",
-                             "LOCK TABLE qor_dd_news_sweep IN ROW EXCLUSIVE MODE", "SELECT * FROM qor_dd_news_marks"}) {
+                             "LOCK TABLE qor_dd_news_sweep IN ROW EXCLUSIVE MODE", "SELECT * FROM qor_dd_news_marks",
+                             "INSERT INTO qor_dd_news_held VALUES ('1')", "SELECT * FROM qor_dd_news_held FOR UPDATE",
+                             "SELECT qor_news_hold('{1}')"}) {
         SCOPED_TRACE(lock);
         EXPECT_NE(DataRoleSession(target).Refusal(lock), "");
     }

@@ -241,4 +241,11 @@ TEST_F(ServerWaitingCommandsTest, AQueryLeavesNoStatementBehindOnceClosed)
     for (int opening = 0; opening < 120; ++opening)
         openWalkAndClose(opening % 2 ? "select Id, Name from Places order by Id" : "select Id, Name from Places where Id <= 5");
     EXPECT_LE(statements(), before + 2);
+
+    // Let go in front of a read the server refused, which undid the exchange's drop: they are let
+    // go again with it, and nothing of that is told.
+    openWalkAndClose("select Id, Name from Places order by Id");
+    ReadRefused(*workstation);
+    EXPECT_EQ(test::ServerFailure([&] { statements(); }).message, "");
+    EXPECT_EQ(OwnTables(*workstation), 0);
 }

@@ -694,7 +694,9 @@ void PgConnection::NoteSessionTable(const QByteArray& name)
     sessionTables_.Made(name.toLower());
 }
 
-// The kept statements that read the table go with it, in the same exchange.
+// The kept statements that read the table go with it, in the same exchange. A statement let go
+// stays gone whatever becomes of the exchange's transaction, where a drop may be sent again: each
+// is let go only where the session still has it, so that no second try fails.
 void PgConnection::DropSessionTable(const QByteArray& name, const QByteArray& drop)
 {
     const std::lock_guard use(use_);
@@ -704,13 +706,17 @@ void PgConnection::DropSessionTable(const QByteArray& name, const QByteArray& dr
     if (!dropped.onServer)
         return;
     waiting_.SessionCommandWaits(drop);
+    QByteArray letGo;
     for (const QByteArray& text : dropped.statements) {
         const auto kept = prepared_.constFind(text);
         if (kept == prepared_.constEnd())
             continue;
-        waiting_.SessionCommandWaits("DEALLOCATE " + kept->name);
+        letGo += " IF EXISTS (SELECT 1 FROM pg_catalog.pg_prepared_statements WHERE name = '" + kept->name
+               + "') THEN EXECUTE 'DEALLOCATE " + kept->name + "'; END IF;";
         prepared_.erase(kept);
     }
+    if (!letGo.isEmpty())
+        waiting_.SessionCommandWaits("DO $qor$BEGIN" + letGo + " END$qor$");
 }
 
 // A table of the session's own that went with a lost session: the query that made it is told that
