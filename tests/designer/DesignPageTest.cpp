@@ -359,6 +359,27 @@ TEST_F(DesignPage, EditStoredDataTogglesBoxesAndOpensDataEdit) {
     EXPECT_FALSE(page->EditStoredData(380, 380)) << "fixed content";
 }
 
+// The font of an element changed in the Data Edit opened by a click on the page, then O&K: the
+// document is marked changed, so that closing it asks before the change is lost.
+TEST_F(DesignPage, AFontChangedInDataEditFromThePageMarksTheDocumentChanged) {
+    auto* data = Place<TDocData>(100, 300, 200, 40);
+    data->SetField(Field("Last"));
+    QFont bigger = data->TTFont()->Font();
+    bigger.setPointSize(bigger.pointSize() + 2);
+    TDoc::DocumentChanged = false;
+    qor::test::Script().ExpectForm(
+        [&bigger, data](QDialog& dialog) {
+            qor::test::Script().ExpectFont(bigger, data->TTFont()->Color());
+            static_cast<TDocDataEdit&>(dialog).FontCombo->DropDown();
+            static_cast<TDocDataEdit&>(dialog).OkButton->click();
+        },
+        "Data Edit");
+    EXPECT_TRUE(page->EditStoredData(150, 320));
+    EXPECT_EQ(data->TTFont()->Size(), bigger.pointSize());
+    EXPECT_TRUE(TDoc::DocumentChanged);
+    TDoc::DocumentChanged = false;
+}
+
 TEST_F(DesignPage, FillDataListTakesUserTextsAndBoundDataElements) {
     auto* user = Place<TDocUserText>(0, 0);
     auto* bound = Place<TDocData>(0, 30);

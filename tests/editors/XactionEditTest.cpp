@@ -90,19 +90,21 @@ TEST_F(XactionEditTest, TaxabilityFollowsTheSaleCode)
     lines->Cancel();
 }
 
+// The ways a code reaches the sale-code combo other than a pick from its list.
+const struct {
+    const char* way;
+    void (*enter)(QORDBLookupCombo&, const QString&);
+} kCodeEntries[] = {
+    {"typed", [](QORDBLookupCombo& combo, const QString& code) { qor::test::TypeKeys(combo, code); }},
+    {"pasted", [](QORDBLookupCombo& combo, const QString& code) { combo.lineEdit()->insert(code); }},
+};
+
 // The boxes follow the code however it reaches the combo, not only when it is picked from the
 // list: a memo or tax code typed or pasted over a taxable one leaves no box ticked, and the line
 // is stored untaxed.
 TEST_F(XactionEditTest, TheTaxBoxesFollowACodeTypedOrPasted)
 {
-    const struct {
-        const char* way;
-        void (*enter)(QORDBLookupCombo&, const QString&);
-    } ways[] = {
-        {"typed", [](QORDBLookupCombo& combo, const QString& code) { qor::test::TypeKeys(combo, code); }},
-        {"pasted", [](QORDBLookupCombo& combo, const QString& code) { combo.lineEdit()->insert(code); }},
-    };
-    for (const auto& way : ways) {
+    for (const auto& way : kCodeEntries) {
         for (const auto& [code, taxed] : {std::pair{"pm-05", false}, {"TX-02", false}, {"ss-01", true}}) {
             SCOPED_TRACE(std::string(way.way) + " " + code);
             db->ExecuteNative("DELETE FROM AnXactions");
@@ -133,14 +135,7 @@ TEST_F(XactionEditTest, ACodeTypedOrPastedShowsItsEntryBeforeItIsSaved)
 {
     db->ExecuteNative("INSERT INTO salecodes (SaleCode, Description, Taxable1, Taxable2, SortOrder) "
                       "VALUES ('CA-01', 'Certified copies', 0, 0, 2)");
-    const struct {
-        const char* way;
-        void (*enter)(QORDBLookupCombo&, const QString&);
-    } ways[] = {
-        {"typed", [](QORDBLookupCombo& combo, const QString& code) { qor::test::TypeKeys(combo, code); }},
-        {"pasted", [](QORDBLookupCombo& combo, const QString& code) { combo.lineEdit()->insert(code); }},
-    };
-    for (const auto& way : ways) {
+    for (const auto& way : kCodeEntries) {
         SCOPED_TRACE(way.way);
         db->ExecuteNative("DELETE FROM AnXactions");
         auto lines = Lines();
