@@ -98,6 +98,8 @@ bool AtomicFile::open(OpenMode mode) {
     target_ = given.isSymLink() ? given.symLinkTarget() : path_;
     if (IsReadOnlyFile(QFileInfo(target_))) return Fail(EACCES);
     const QFileInfo target(target_);
+    // Hidden, beside the file, ".<name>.XXXXXX": the scripts write theirs under the same pattern, so
+    // that one clean-up finds what any writer killed before its rename left.
     QByteArray name = Native(target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) return Fail(errno);

@@ -492,6 +492,32 @@ initdb_stops() {
     expect "$work/stop.txt" "demo: $folder has no database server"
     [ ! -e "$home" ] || fail "a run stopped by SIG$signal in initdb left $home"
   done
+  # Obeyed while initdb is going, not once it has ended: here an initdb held by a stand-in runuser
+  # (as root runs it) for two minutes, after which it would note that it was let run out.
+  [ "$(id -u)" -eq 0 ] || { echo "not root: initdb runs without runuser, and is not held"; return; }
+  local stubs="$work/initdb-stubs"
+  mkdir -p "$stubs" && rm -f "$work/initdb-held" "$work/initdb-out"
+  cat >"$stubs/runuser" <<STUB
+#!/bin/sh
+case "\$4" in */initdb)
+  echo \$\$ >"$work/initdb-held"
+  i=0; while [ \$i -lt 1200 ]; do sleep 0.1; i=\$((i + 1)); done
+  : >"$work/initdb-out"; exit 1 ;;
+esac
+exec $(command -v runuser) "\$@"
+STUB
+  chmod +x "$stubs/runuser"
+  env -u DISPLAY PATH="$stubs:$PATH" QOR_DEMO_HOST="$work/fake-host" bash "$clone/scripts/demo" --batch --server --data "$folder" \
+    >"$work/initdb.txt" 2>&1 &
+  run=$!
+  for _ in $(seq 1200); do [ -s "$work/initdb-held" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.05; done
+  kill -TERM "$run"
+  wait "$run"
+  status=$?
+  [ "$status" -eq 143 ] || fail "a run stopped by SIGTERM in a held initdb exited $status: $(cat "$work/initdb.txt")"
+  expect "$work/initdb.txt" "demo: stopped by SIGTERM while its database server was being made; the next run makes it again"
+  ended "$(cat "$work/initdb-held")" && [ ! -e "$work/initdb-out" ] || fail "initdb went on after its run was stopped by SIGTERM"
+  run_demo --server stop --data "$folder" >"$work/stop.txt" 2>&1 || fail "the stop after a run stopped in a held initdb exited $?"
 }
 
 stopped_copies

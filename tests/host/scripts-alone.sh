@@ -798,26 +798,31 @@ STUB
   expect "$work/bench.txt" "bench: no benchmark's name matches 'Nothing'; nothing was built or run"
   [ ! -e "$work/calls" ] || fail "scripts/bench -f Nothing ran $(cat "$work/calls")"
   # Stopped while it configures (TERM to the script alone), it says so at once and its cmake ends with it.
-  rm -f "$work/configuring" "$work/go-configuring"
+  rm -f "$work/configuring" "$work/go-configuring" "$work/held-out"
   PATH="$hold_bin:$PATH" QOR_HOLD_CONFIGURE=1 env -u XDG_RUNTIME_DIR bash "$clone/scripts/bench" -r 1 >"$work/bench.txt" 2>&1 &
   run=$!
   for _ in $(seq 1200); do [ -s "$work/configuring" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.1; done
   kill -TERM "$run"; wait "$run"; status=$?
   [ "$status" -eq 143 ] || fail "scripts/bench stopped by TERM at its configuration exited $status: $(cat "$work/bench.txt")"
   expect "$work/bench.txt" "bench: stopped by SIGTERM while build-release/ was being configured; nothing was measured"
-  gone "$(cat "$work/configuring")" || fail "the configuration of a scripts/bench stopped by TERM went on"
+  gone "$(cat "$work/configuring")" && [ ! -e "$work/held-out" ] || fail "the configuration of a scripts/bench stopped by TERM went on"
   rm -rf "$clone/build-release" "$clone/bench"
 }
 
 # A cmake that says what it was given and, when told to, holds at the configuration
 # (QOR_HOLD_CONFIGURE) or the build (QOR_HOLD_BUILD) until the test lets it go on (go-configuring,
-# go-building), its process id in configuring or building; two minutes at most.
+# go-building), its process id in configuring or building; two minutes at most, after which it
+# leaves held-out: a stop that was not obeyed.
 hold_bin="$work/hold-bin"
 mkdir -p "$hold_bin"
 cat >"$hold_bin/cmake" <<STUB
 #!/bin/sh
 echo "cmake \$*" >>"$work/calls"
-hold() { echo \$\$ >"$work/\$1"; i=0; while [ ! -e "$work/go-\$1" ] && [ \$i -lt 1200 ]; do sleep 0.1; i=\$((i + 1)); done; }
+hold() {
+  echo \$\$ >"$work/\$1"; i=0
+  while [ ! -e "$work/go-\$1" ] && [ \$i -lt 1200 ]; do sleep 0.1; i=\$((i + 1)); done
+  [ -e "$work/go-\$1" ] || : >"$work/held-out"
+}
 if [ "\$3" = -B ]; then
   [ -z "\${QOR_HOLD_CONFIGURE:-}" ] || hold configuring
   mkdir -p "\$4" && : >"\$4/build.ninja"
@@ -848,7 +853,7 @@ gone() {
 build_holds_the_folder() {
   local held="$work/held" holder second status builder
   rm -rf "$held" && mkdir -p "$held" && cp -r "$clone/scripts" "$clone/tests" "$held/" && cp "$root/tests/run-lock.cmake" "$held/tests/"
-  rm -f "$work/calls" "$work/configuring" "$work/building" "$work/go-configuring" "$work/go-building"
+  rm -f "$work/calls" "$work/configuring" "$work/building" "$work/go-configuring" "$work/go-building" "$work/held-out"
   PATH="$hold_bin:$PATH" QOR_HOLD_CONFIGURE=1 QOR_HOLD_BUILD=1 "$held/scripts/build" -j 2 >"$work/holder.txt" 2>&1 &
   holder=$!
   appears "$work/calls" "-B $held/build"
@@ -887,7 +892,7 @@ build_holds_the_folder() {
   kill -TERM "$demo"; wait "$demo"; status=$?
   [ "$status" -eq 143 ] || fail "the demo stopped while it built exited $status: $(cat "$work/demo.txt")"
   expect "$work/demo.txt" "demo: stopped by SIGTERM while the host was being built"
-  gone "$builder" || fail "the build of a demo stopped by TERM went on: $(cat "/proc/$builder/cmdline" | tr '\0' ' ')"
+  gone "$builder" && [ ! -e "$work/held-out" ] || fail "the build of a demo stopped by TERM went on"
   flock -n "$held/build/run.lock" true || fail "the build of a stopped demo still holds $held/build"
   rm -rf "$held" "$work/held data"
 }
