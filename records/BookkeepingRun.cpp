@@ -10,6 +10,7 @@
 #include "foundation/Qordialogs.h"
 #include "foundation/Qorstatus.h"
 #include "platform/db/AdsShowError.h"
+#include "platform/db/EADSDatabaseError.h"
 #include "platform/db/EDBEngineError.h"
 #include "platform/db/OneStep.h"
 #include "platform/db/TDataSource.h"
@@ -675,6 +676,15 @@ bool BookkeepingRun::MarkAll(const std::vector<QORArXactionTable::ExportedLine>&
         std::vector<int64_t> sent;
         for (const auto& line : taken) sent.push_back(line.rowId);
         if (outcome.AllMarked()) heldReplaced = held::Replace(db, xactions_.Table().sqlName, sent, heldBefore);
+    } catch (const EADSDatabaseError& error) {
+        // A line another workstation holds past the wait is its sentence alone, in the log with the
+        // run's other reasons, not an engine error with its number.
+        if (error.ACEErrorCode == EADSDatabaseError::TableLocked) {
+            Report(error.Message);
+            return false;
+        }
+        AdsShowError(error, "Error Posting " + xactions_.GetFullName());
+        return false;
     } catch (const EDBEngineError& error) {
         AdsShowError(error, "Error Posting " + xactions_.GetFullName());
         return false;

@@ -119,6 +119,24 @@ TEST_P(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
     }
 }
 
+// A line another workstation holds (its editor's transaction still open) past the wait fails the
+// run whole: the person reads why in the run's log, in the program's words, and nothing is marked.
+TEST_P(Posting, ALineAnotherWorkstationHoldsFailsTheRunWithItsSentenceAlone) {
+    if (GetParam() != qor::test::Engine::Postgres) GTEST_SKIP() << "a row held by another session is the server's";
+    QORTable::TrevalinConnection->Db().QueryNative("SELECT set_config('lock_timeout', '100ms', false)");
+    const auto holder = qor::db::Database::Open(location);
+    holder->Begin();
+    holder->QueryNative("SELECT Amount FROM AnXactions WHERE Description1 = 'Vault' FOR UPDATE");
+    QDir().mkpath(tree.File("Export"));
+    Post(BookkeepingComma);
+    holder->Rollback();
+    EXPECT_EQ(PostedRows(), kPostedBefore);
+    const QString said = log.toPlainText();
+    EXPECT_TRUE(said.contains("Another workstation holds")) << said.toStdString();
+    EXPECT_FALSE(said.contains("Error 5035")) << said.toStdString();
+    EXPECT_TRUE(Script().Shown().empty()) << Script().ShownTexts().join('|').toStdString();
+}
+
 // The run opens the lines and walks them from the first: the walk's move to the first line asks
 // the server nothing, as the opening has just read the lines.
 TEST_P(Posting, TheWalkOfTheLinesTheRunOpenedAsksNothingOfItsOwn) {
