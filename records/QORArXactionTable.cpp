@@ -255,6 +255,11 @@ void QORArXactionTable::MarkPosting(bool posted) {
 }
 
 bool QORArXactionTable::ResetSaleCode(const QString& saleCode) {
+    const std::optional<SaleCodeEntry> listed = LookUpSaleCodes({saleCode}).front();
+    return listed && ResetSaleCode(*listed);
+}
+
+bool QORArXactionTable::ResetSaleCode(const SaleCodeEntry& entry) {
     TField* code = FindFieldMsg(kSaleCode);
     TField* description1 = FindFieldMsg(QStringLiteral("Description1"));
     TField* taxable1 = FindFieldMsg(QStringLiteral("Taxable1"));
@@ -262,27 +267,57 @@ bool QORArXactionTable::ResetSaleCode(const QString& saleCode) {
     TField* sortOrder = FindFieldMsg(kSortOrder);
     if (!code || !description1 || !taxable1 || !taxable2 || !sortOrder) return false;
 
+    code->SetAsString(entry.code);
+    description1->SetAsString(entry.description);
+    for (const char* name : {"Description2", "Description3", "Description4", "Detail", "Cost", "Vendor"})
+        if (TField* field = FindFieldMsg(QString::fromLatin1(name))) field->Clear();
+    taxable1->SetAsBoolean(entry.taxable1);
+    taxable2->SetAsBoolean(entry.taxable2);
+    sortOrder->SetAsString(SortOrderText(std::round(entry.sortOrder)));
+    return true;
+}
+
+// At a branch office each read of the list waits on the link: the codes asked for come back
+// together, in the one exchange that opens the list on them.
+std::vector<std::optional<SaleCodeEntry>> QORArXactionTable::LookUpSaleCodes(const QStringList& codes) {
+    std::vector<std::optional<SaleCodeEntry>> found(codes.size());
+    if (codes.isEmpty()) return found;
     auto list = std::make_unique<QORTable>(this);
     list->SetTableName(AsDataFile("salecodes"));
     list->SetIndexName(QStringLiteral("SaleCode"));
     list->AutoCreateFields = false;
-    if (!list->Open()) return false;
+    QStringList wanted;
+    for (const QString& code : codes) wanted << kSaleCode + QStringLiteral(" = ") + qor::db::QuoteSqlText(code);
+    list->SetFilterText(wanted.join(QStringLiteral(" or ")));
+    list->SetFiltered(true);
+    if (!list->Open()) return found;
     TField* listCode = list->FindFieldMsg(kSaleCode);
     TField* listDescription = list->FindFieldMsg(QStringLiteral("Description"));
     TField* listTaxable1 = list->FindFieldMsg(QStringLiteral("Taxable1"));
     TField* listTaxable2 = list->FindFieldMsg(QStringLiteral("Taxable2"));
     TField* listSortOrder = list->FindFieldMsg(kSortOrder);
-    if (!listCode || !listDescription || !listTaxable1 || !listTaxable2 || !listSortOrder) return false;
-    if (!list->Locate(kSaleCode, Variant(saleCode))) return false;
-
-    code->SetAsString(saleCode);
-    description1->SetAsString(listDescription->DisplayText());
-    for (const char* name : {"Description2", "Description3", "Description4", "Detail", "Cost", "Vendor"})
-        if (TField* field = FindFieldMsg(QString::fromLatin1(name))) field->Clear();
-    taxable1->SetAsBoolean(listTaxable1->AsBoolean());
-    taxable2->SetAsBoolean(listTaxable2->AsBoolean());
-    sortOrder->SetAsString(SortOrderText(std::round(listSortOrder->AsFloat())));
-    return true;
+    if (!listCode || !listDescription || !listTaxable1 || !listTaxable2 || !listSortOrder) return found;
+    std::vector<std::pair<QString, SaleCodeEntry>> rows;  // in the list's order, as a search finds them
+    // Just opened, the list stands on its first row: a First would ask the server again.
+    for (; !list->Eof(); list->Next())
+        rows.push_back({listCode->AsString(),
+                        {QString(), listDescription->DisplayText(), listTaxable1->AsBoolean(), listTaxable2->AsBoolean(),
+                         listSortOrder->AsFloat()}});
+    // The filter compared as the column does (without case where it is case-insensitive): a row
+    // spelled exactly as asked comes first, else the first that differs only in case.
+    const auto firstRow = [&rows](const QString& code, Qt::CaseSensitivity sensitivity) -> const SaleCodeEntry* {
+        for (const auto& [listed, entry] : rows)
+            if (listed.compare(code, sensitivity) == 0) return &entry;
+        return nullptr;
+    };
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const SaleCodeEntry* entry = firstRow(codes[i], Qt::CaseSensitive);
+        if (!entry) entry = firstRow(codes[i], Qt::CaseInsensitive);
+        if (!entry) continue;
+        found[i] = *entry;
+        found[i]->code = codes[i];
+    }
+    return found;
 }
 
 void QORArXactionTable::UpdateFromContract(QORTable* contract) {

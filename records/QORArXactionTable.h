@@ -13,6 +13,7 @@
 #include "platform/rtl/TDateTime.h"
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -21,6 +22,15 @@ enum QORBookkeepingType : int;
 namespace qor {
 class BookkeepingRun;
 }
+
+// What a line takes from the sale-code list for one code.
+struct SaleCodeEntry {
+    QString code;
+    QString description;
+    bool taxable1 = false;
+    bool taxable2 = false;
+    double sortOrder = 0;
+};
 
 class QORArXactionTable : public QORTable {
     Q_OBJECT
@@ -110,6 +120,11 @@ public:
     // Fills the current row (in edit or insert state) from the sale-code list; false when the
     // code is not listed or a needed field is missing, the row then unchanged.
     bool ResetSaleCode(const QString& saleCode);
+    // The list's entries for those codes, read in one exchange, in the order asked; none for a
+    // code not listed (or when the list cannot be read).
+    std::vector<std::optional<SaleCodeEntry>> LookUpSaleCodes(const QStringList& codes);
+    // Fills the current row from an entry looked up; false when a needed field is missing.
+    bool ResetSaleCode(const SaleCodeEntry& entry);
     // Copies the contract's IDs (and its sale date into an empty Date) into the current row,
     // left in edit state for the caller to post.
     void UpdateFromContract(QORTable* contract);

@@ -15,6 +15,7 @@
 
 class ArTotals;
 class QORArXactionTable;
+struct SaleCodeEntry;
 class QORErTable;
 class QORFuneralTable;
 class TFloatField;
@@ -222,8 +223,10 @@ private:
     // has been reported).
     bool ReplaceTaxEntries(QORArXactionTable* xactions, const TaxFields& fields,
                            const qor::SalesTaxSettings& settings, TDateTime date);
-    // A tax entry of the code and amount; nothing for 0.00. False when it was not stored.
-    bool AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode, Currency amount, TDateTime date);
+    // A tax entry of the code and amount, filled from its entry of the sale-code list (none when
+    // it is not listed); nothing for 0.00. False when it was not stored.
+    bool AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode,
+                     const SaleCodeEntry* listed, Currency amount, TDateTime date);
 
     // Fields go when the table closes; the guarded pointers then read null and are looked up again.
     // Another workstation may have stored the number drawn for this insert since: the contract

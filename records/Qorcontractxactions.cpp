@@ -415,11 +415,18 @@ bool QORContractTable::ReplaceTaxEntries(QORArXactionTable* xactions, const TaxF
             lines.push_back({MoneyOf(f.amount), f.taxable1->AsBoolean(), f.taxable2->AsBoolean()});
     const qor::SalesTax tax = qor::ComputeSalesTax(settings, lines);
 
-    return AddTaxEntry(xactions, kTax1, tax.tax1 - posted1, date) &&
-           AddTaxEntry(xactions, kTax2, tax.tax2 - posted2, date);
+    const Currency due1 = tax.tax1 - posted1;
+    const Currency due2 = tax.tax2 - posted2;
+    if (due1 == Currency() && due2 == Currency())
+        return true;
+    // Both codes read from the list at once: each read waits on the server.
+    const auto listed = xactions->LookUpSaleCodes({kTax1, kTax2});
+    return AddTaxEntry(xactions, kTax1, listed[0] ? &*listed[0] : nullptr, due1, date) &&
+           AddTaxEntry(xactions, kTax2, listed[1] ? &*listed[1] : nullptr, due2, date);
 }
 
-bool QORContractTable::AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode, Currency amount,
+bool QORContractTable::AddTaxEntry(QORArXactionTable* xactions, const QString& saleCode,
+                                   const SaleCodeEntry* listed, Currency amount,
                                    TDateTime date)
 {
     if (amount == Currency())
@@ -427,7 +434,7 @@ bool QORContractTable::AddTaxEntry(QORArXactionTable* xactions, const QString& s
     xactions->Insert();
     return StoreNewLine(xactions, qor::FieldText(GetContractNo()), saleCode, [&] {
         xactions->UpdateFromContract(this);
-        if (!xactions->ResetSaleCode(saleCode))
+        if (!listed || !xactions->ResetSaleCode(*listed))
             return QStringLiteral("the sale code is not in the sale code list");
         SetDate(xactions, date);
         SetAmount(xactions, amount);

@@ -463,16 +463,20 @@ std::vector<EditControlPair> CaseFormEditControls() {
 bool CaseForm::OpenCase(QORDBRichEdit* log, const QString& caseNumber) {
     log_ = log;
     for (CaseDataModule* module : modules_) module->Table().Close();
-    {
-        QORArContractTable contracts;
-        if (!OpenCaseContractAlone(contracts, caseNumber)) {
-            SayCaseForm(log, caseNumber.isEmpty() ? QStringLiteral("No at-need case to open")
-                                                  : QStringLiteral("No at-need case %1 to open").arg(caseNumber));
-            return false;
-        }
-        deceasedId_ = contracts.FieldByName("DeceasedID")->AsInteger();
-        caseNumber_ = contracts.FieldByName("ContractNo")->AsString();
+    QORArContractTable contracts;
+    if (!OpenCaseContractAlone(contracts, caseNumber)) {
+        SayCaseForm(log, caseNumber.isEmpty() ? QStringLiteral("No at-need case to open")
+                                              : QStringLiteral("No at-need case %1 to open").arg(caseNumber));
+        return false;
     }
+    return OpenCase(log, contracts.FieldByName("ContractNo")->AsString(), contracts.FieldByName("DeceasedID")->AsInteger());
+}
+
+bool CaseForm::OpenCase(QORDBRichEdit* log, const QString& caseNumber, int deceasedId) {
+    log_ = log;
+    for (CaseDataModule* module : modules_) module->Table().Close();
+    deceasedId_ = deceasedId;
+    caseNumber_ = caseNumber;
     return OpenModules(log);
 }
 

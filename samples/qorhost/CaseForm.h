@@ -47,6 +47,8 @@ public:
     // contract for an empty number); false, said in the log, when there is none or a table does
     // not open.
     bool OpenCase(QORDBRichEdit* log, const QString& caseNumber);
+    // The same for a contract its caller has just read: it is not read again.
+    bool OpenCase(QORDBRichEdit* log, const QString& caseNumber, int deceasedId);
     QString CaseNumber() const { return caseNumber_; }
     int DeceasedId() const { return deceasedId_; }
 

@@ -23,7 +23,8 @@ QString UserKey() {
 CaseChoice ChoiceOf(QORArContractTable& contracts) {
     return {contracts.FieldByName(QStringLiteral("ContractNo"))->AsString().trimmed(),
             contracts.FieldByName(QStringLiteral("DeceasedName"))->AsString().trimmed(),
-            contracts.FieldByName(QStringLiteral("ID"))->AsString()};
+            contracts.FieldByName(QStringLiteral("ID"))->AsString(),
+            contracts.FieldByName(QStringLiteral("DeceasedID"))->AsInteger()};
 }
 
 }  // namespace

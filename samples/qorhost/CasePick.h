@@ -15,6 +15,7 @@ struct CaseChoice {
     QString number;    // the contract's number; empty when there is no case at all
     QString deceased;  // as the contract names the deceased
     QString id;        // the contract's ID, which a new contract number leaves as it is
+    int deceasedId = 0;
 };
 
 // The case with that number when its contract is there, else the latest case.

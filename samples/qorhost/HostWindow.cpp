@@ -74,16 +74,16 @@ void HostWindow::BuildMenus() {
         OnTheCase([this](const QString& number) { PrintCaseEnvelope(log_, InDocumentsDir(), false, number); });
     });
     print->addAction(tr("Case &Form"), this, [this] {
-        OnTheCase([this](const QString& number) {
-            if (CaseForm* form = OpenCaseForm(number)) ShowCaseDocument(*form, log_, InDocumentsDir(), false);
+        OnTheChosenCase([this](const CaseChoice& choice) {
+            if (CaseForm* form = OpenCaseForm(choice)) ShowCaseDocument(*form, log_, InDocumentsDir(), false);
         });
     });
-    print->addAction(tr("&Prayer Card"), this, [this] { OnTheCase([this](const QString& number) { ShowPrayerCard(number); }); });
+    print->addAction(tr("&Prayer Card"), this, [this] { OnTheChosenCase([this](const CaseChoice& choice) { ShowPrayerCard(choice); }); });
     QMenu* forms = menuBar()->addMenu(tr("F&orms"));
     WorksOnTheCase(forms->menuAction());
     forms->addAction(tr("&Design the Case Form"), this, [this] {
-        OnTheCase([this](const QString& number) {
-            if (CaseForm* form = OpenCaseForm(number)) DesignCaseDocument(*form, log_);
+        OnTheChosenCase([this](const CaseChoice& choice) {
+            if (CaseForm* form = OpenCaseForm(choice)) DesignCaseDocument(*form, log_);
         });
     });
     QMenu* technician = menuBar()->addMenu(tr("&Technician"));
@@ -183,6 +183,10 @@ void HostWindow::FollowNewNumber(const QString& number) {
 }
 
 void HostWindow::OnTheCase(const std::function<void(const QString&)>& work) {
+    OnTheChosenCase([&work](const CaseChoice& choice) { work(choice.number); });
+}
+
+void HostWindow::OnTheChosenCase(const std::function<void(const CaseChoice&)>& work) {
     bool gone = false;
     const CaseChoice choice = CurrentCase(gone);
     if (gone) {
@@ -192,7 +196,7 @@ void HostWindow::OnTheCase(const std::function<void(const QString&)>& work) {
                      choice.number.isEmpty() ? QStringLiteral("no case") : QStringLiteral("the latest case, ") + choice.number));
         return;
     }
-    work(choice.number);
+    work(choice);
 }
 
 void HostWindow::OpenCase(const QString& caseNumber) {
@@ -231,8 +235,15 @@ CaseForm* HostWindow::OpenCaseForm(const QString& caseNumber) {
     return caseForm_->OpenCase(log_, caseNumber) ? caseForm_.get() : nullptr;
 }
 
-void HostWindow::ShowPrayerCard(const QString& caseNumber) {
-    CaseForm* form = OpenCaseForm(caseNumber);
+CaseForm* HostWindow::OpenCaseForm(const CaseChoice& choice) {
+    // No contract at all: the form says so as for a number it cannot find.
+    if (choice.number.isEmpty()) return OpenCaseForm(QString());
+    if (!caseForm_) caseForm_ = std::make_unique<CaseForm>(QCoreApplication::instance());
+    return caseForm_->OpenCase(log_, choice.number, choice.deceasedId) ? caseForm_.get() : nullptr;
+}
+
+void HostWindow::ShowPrayerCard(const CaseChoice& choice) {
+    CaseForm* form = OpenCaseForm(choice);
     if (!form) return;
     CaseCard card(*form, log_, InDocumentsDir(), false);
     form->ShowCardPage();

@@ -31,6 +31,8 @@ public:
     // opened on the case with that number (the latest for an empty number); null, said in the
     // log, when there is none.
     CaseForm* OpenCaseForm(const QString& caseNumber);
+    // The same on a case the menus have just looked up, without reading its contract again.
+    CaseForm* OpenCaseForm(const CaseChoice& choice);
     // The case the Records and Print menus work on: the one chosen, under its contract's number of
     // the moment, while its contract is there, else the latest case; the title names it. Empty
     // when there is no case.
@@ -56,8 +58,9 @@ private:
     // Runs a menu's work on the case; when the case chosen has gone, says so and runs nothing,
     // so that no menu opens another family's case unasked.
     void OnTheCase(const std::function<void(const QString&)>& work);
+    void OnTheChosenCase(const std::function<void(const CaseChoice&)>& work);
     void ShowAbout();
-    void ShowPrayerCard(const QString& caseNumber);
+    void ShowPrayerCard(const CaseChoice& choice);
     void ReindexTables();
     void AskAndCopyDataSet(bool ontoServer);
     // Runs a technician's tool when the user holds the utilities permission or someone

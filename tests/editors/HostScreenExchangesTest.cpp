@@ -118,7 +118,7 @@ TEST_P(HostScreenExchanges, EachScreenActionOnACaseCostsTheExchangesItsWorkNeeds
             row->FieldByName("Amount")->SetAsFloat(300);
             Mark();
             form.SaveButton->click();
-            Expect("saving a line", Since(), 24);
+            Expect("saving a line", Since(), 20);
         },
         "TArXactionEdit");
     Script().ExpectMessage(qor::test::kPostedTaxMessage);
@@ -147,7 +147,7 @@ TEST_P(HostScreenExchanges, EachScreenActionOnACaseCostsTheExchangesItsWorkNeeds
 
     Script().ExpectForm(
         [&](QDialog& window) {
-            Expect("the case form shown", Since(), 22);
+            Expect("the case form shown", Since(), 20);
             static_cast<TForm&>(window).SetModalResult(mrCancel);
         },
         "Demo Case.form");

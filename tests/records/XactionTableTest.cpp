@@ -450,6 +450,35 @@ TEST_P(SaleCodeList, AnUnlistedCodeLeavesTheLine) {
     EXPECT_EQ(table->FieldByName("SaleCode")->AsString(), "SS-01");
 }
 
+TEST_P(SaleCodeList, CodesLookedUpTogetherAnswerEachAsAsked) {
+    db->ExecuteNative("INSERT INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) VALUES "
+                      "('TX-01', 90.2, 'Sales tax', FALSE, TRUE), ('O''B-01', 3, 'Quoted', FALSE, FALSE)");
+    auto table = OpenLines();
+    // A code with a quote in it is a code like any other.
+    const QStringList asked = {"TX-01", "ZZ-99", "ME-01", "O'B-01"};
+    const auto found = table->LookUpSaleCodes(asked);
+    ASSERT_EQ(found.size(), 4u);
+    ASSERT_TRUE(found[0] && found[2] && found[3]);
+    EXPECT_FALSE(found[1]);
+    const struct {
+        const SaleCodeEntry& entry;
+        const char* code;
+        const char* description;
+        bool taxable1, taxable2;
+        double sortOrder;
+    } cases[] = {{*found[0], "TX-01", "Sales tax", false, true, 90.2},
+                 {*found[2], "ME-01", "Casket", true, false, 12.6},
+                 {*found[3], "O'B-01", "Quoted", false, false, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(c.entry.code, c.code);
+        EXPECT_EQ(c.entry.description, c.description);
+        EXPECT_EQ(c.entry.taxable1, c.taxable1);
+        EXPECT_EQ(c.entry.taxable2, c.taxable2);
+        EXPECT_DOUBLE_EQ(c.entry.sortOrder, c.sortOrder);
+    }
+}
+
 TEST_P(SaleCodeList, ANewLineTakesTodayAndTheDefaultCode) {
     auto table = OpenLines();
     table->DefaultCode = "ME-01";
