@@ -86,7 +86,7 @@ void CataloguedDatabase::CreateTable(const TableDef& def)
         throw EADSDatabaseError(QStringLiteral("The table %1 exists already.").arg(name), EADSDatabaseError::StructureError);
     TableDef stored = def;
     stored.name = name;
-    ChangeStructure([&] {
+    MakeTable([&] {
         CreatePhysical(stored);
         Catalogue().Save(stored);
         Catalogue().SetProperty(name, QString::number(TablePropertyAutoCreate), QStringLiteral("1"));
@@ -100,7 +100,7 @@ bool CataloguedDatabase::CreateMissingTable(const QString& table)
     auto def = TableDefinition(table);
     if (!def || TableProperty(table, TablePropertyAutoCreate) == 0)
         return false;
-    ChangeStructure([&] { CreatePhysical(*def); });
+    MakeTable([&] { CreatePhysical(*def); });
     return true;
 }
 

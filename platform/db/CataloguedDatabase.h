@@ -29,6 +29,9 @@ protected:
     virtual void CreatePhysical(const TableDef& def) = 0;
     // Runs structure work in one transaction; what it made stale is forgotten after.
     virtual void ChangeStructure(const std::function<void()>& work) = 0;
+    // The same for the making of a table that is not there yet: it holds nothing another session
+    // reads or writes, so no one can come to wait behind it.
+    virtual void MakeTable(const std::function<void()>& work) { ChangeStructure(work); }
     // Before a definition is looked up: a structure changed elsewhere is forgotten here.
     virtual void NoteStructureChangedElsewhere() {}
 

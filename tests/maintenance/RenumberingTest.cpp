@@ -17,6 +17,9 @@ protected:
         db->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (7, 'Abbott'), (8, 'Baker')");
         db->ExecuteNative("INSERT INTO Atneed (ID, DeceasedID) VALUES ('000000000031', 7)");
         db->ExecuteNative("INSERT INTO AnXactions (ID, DeceasedID) VALUES ('000000000031', 7)");
+        // A line of the contract deleted after it was sent: bookkeeping still holds it.
+        db->ExecuteNative("INSERT INTO BookkeepingHeld (XactionTable, LineRowId, ID) VALUES ('anxactions', 99, "
+                          "'000000000031')");
         db->ExecuteNative("INSERT INTO Details (DeceasedID) VALUES (7)");
         db->ExecuteNative("INSERT INTO RB (PersonID) VALUES (8)");
         db->ExecuteNative("INSERT INTO Vespra (PersonID) VALUES (8)");
@@ -27,7 +30,7 @@ protected:
         return Values("SELECT PersonID FROM Person ORDER BY LastName") + "|" + Value("SELECT ID FROM Atneed") + "|" +
                Value("SELECT DeceasedID FROM Atneed") + "|" + Value("SELECT ID FROM AnXactions") + "|" +
                Value("SELECT DeceasedID FROM Details") + "|" + Value("SELECT PersonID FROM RB") + "|" +
-               Value("SELECT PersonID FROM Vespra");
+               Value("SELECT PersonID FROM Vespra") + "|" + Value("SELECT ID FROM BookkeepingHeld");
     }
 
     QORDBRichEdit log;
@@ -38,7 +41,7 @@ using RenumberingOnEngines = qor::test::OnEngines<Renumbering>;
 
 TEST_P(RenumberingOnEngines, ShiftsEveryListedColumnAndLogsTheListInOrder) {
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
-    EXPECT_EQ(Snapshot(), "1007,1008|000000001031|1007|000000001031|1007|1008|1008");
+    EXPECT_EQ(Snapshot(), "1007,1008|000000001031|1007|000000001031|1007|1008|1008|000000001031");
 
     const QStringList lines = LogLines(log);
     const QStringList header{"", "** Renumbering **", "QOR", QORTable::AdssysConnection->GetConnectString(), ""};
@@ -60,7 +63,7 @@ TEST_P(RenumberingOnEngines, ShiftsEveryListedColumnAndLogsTheListInOrder) {
 
 TEST_P(RenumberingOnEngines, ANegativeOffsetShiftsDown) {
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, -5, &log));
-    EXPECT_EQ(Snapshot(), "2,3|000000000026|2|000000000026|2|3|3");
+    EXPECT_EQ(Snapshot(), "2,3|000000000026|2|000000000026|2|3|3|000000000026");
 }
 
 TEST_P(RenumberingOnEngines, ShiftsSmallerThanTheSpreadOfUniqueColumnsApply) {
@@ -97,6 +100,7 @@ TEST_P(RenumberingOnEngines, AStatementFailingHalfwayLeavesEveryTableAsItWas) {
 
 TEST_P(RenumberingOnEngines, AMissingTableIsSkippedAndTheOthersRun) {
     db->DropTable("RB");
+    db->DropTable("BookkeepingHeld");  // a data set made before bookkeeping's record
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
     EXPECT_TRUE(LogLines(log).contains("Renumbering PersonId in RB - not found, skipped"));
     EXPECT_EQ(Value("SELECT PersonID FROM Vespra"), "1008");

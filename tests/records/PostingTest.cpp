@@ -119,22 +119,26 @@ TEST_P(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
     }
 }
 
-// A line another workstation holds (its editor's transaction still open) past the wait fails the
-// run whole: the person reads why in the run's log, in the program's words, and nothing is marked.
+// A line another workstation holds (its editor's transaction still open) past the wait, and the
+// person stops waiting: the run fails whole, and the person reads why in the run's log in the
+// program's words, not as an engine error with its number; nothing is marked.
 TEST_P(Posting, ALineAnotherWorkstationHoldsFailsTheRunWithItsSentenceAlone) {
     if (GetParam() != qor::test::Engine::Postgres) GTEST_SKIP() << "a row held by another session is the server's";
-    QORTable::TrevalinConnection->Db().QueryNative("SELECT set_config('lock_timeout', '100ms', false)");
+    ASSERT_TRUE(xactions.Open());
+    xactions.Db().QueryNative("SELECT set_config('lock_timeout', '100ms', false)");
+    xactions.Close();
     const auto holder = qor::db::Database::Open(location);
     holder->Begin();
-    holder->QueryNative("SELECT Amount FROM AnXactions WHERE Description1 = 'Vault' FOR UPDATE");
+    holder->QueryNative("SELECT Amount FROM AnXactions WHERE Description1 LIKE 'Payment%' FOR UPDATE");
     QDir().mkpath(tree.File("Export"));
+    Script().ExpectMessage("Another workstation holds", IDCANCEL);
     Post(BookkeepingComma);
     holder->Rollback();
     EXPECT_EQ(PostedRows(), kPostedBefore);
     const QString said = log.toPlainText();
     EXPECT_TRUE(said.contains("Another workstation holds")) << said.toStdString();
     EXPECT_FALSE(said.contains("Error 5035")) << said.toStdString();
-    EXPECT_TRUE(Script().Shown().empty()) << Script().ShownTexts().join('|').toStdString();
+    EXPECT_EQ(Script().Shown().size(), 1u) << Script().ShownTexts().join('|').toStdString();
 }
 
 // The run opens the lines and walks them from the first: the walk's move to the first line asks

@@ -901,11 +901,22 @@ void PgDatabase::StructureChanged()
 // caller's transaction, the caller's own wait is given back after it.
 void PgDatabase::ChangeStructure(const std::function<void()>& work)
 {
+    ChangeStructureWaiting(work, kStructureLockWait);
+}
+
+void PgDatabase::MakeTable(const std::function<void()>& work)
+{
+    ChangeStructureWaiting(work, QByteArray());
+}
+
+void PgDatabase::ChangeStructureWaiting(const std::function<void()>& work, const QByteArray& lockWait)
+{
     try {
         connection_->InTransaction([&] {
-            connection_->ExecuteScript("SET LOCAL lock_timeout = '" + QByteArray(kStructureLockWait) + "'");
+            if (!lockWait.isEmpty())
+                connection_->ExecuteScript("SET LOCAL lock_timeout = '" + lockWait + "'");
             work();
-            QByteArray end = connection_->Depth() > 1 ? "SET LOCAL lock_timeout TO DEFAULT;" : "";
+            QByteArray end = connection_->Depth() > 1 && !lockWait.isEmpty() ? "SET LOCAL lock_timeout TO DEFAULT;" : "";
             // The others see the stamp moved at their next question.
             if (dictionary_.HasStructureStamp())
                 end += "UPDATE qor_dd_structure SET stamp = stamp + 1";

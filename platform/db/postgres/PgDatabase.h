@@ -121,8 +121,14 @@ protected:
     void CreatePhysical(const TableDef& def) override;
     // Runs DDL work in a transaction and tells the other sessions that the structure changed.
     void ChangeStructure(const std::function<void()>& work) override;
+    // A new table waits for what it needs as any write does: a copy of a data set onto the
+    // server, say, goes on once another session's hold on the catalogue ends.
+    void MakeTable(const std::function<void()>& work) override;
 
 private:
+    // lockWait: how long the change waits for a table another session holds; empty for the
+    // session's own wait.
+    void ChangeStructureWaiting(const std::function<void()>& work, const QByteArray& lockWait);
     TableLookup Lookup();
     QByteArray Native(const QString& sql);
     QByteArray Adapted(const QString& sql);
