@@ -509,7 +509,13 @@ qor_child=""
 qor_child_status=""
 qor_run_child() {
   local status=0
-  ( trap - INT QUIT; "$@" ) </dev/null &
+  # A program takes the subshell's place, so that a stop reaches it and not a shell waiting on it,
+  # whose own end by the stop would hide how the program ended.
+  (
+    trap - INT QUIT
+    if [ "$(type -t "$1")" = file ]; then exec "$@"; fi
+    "$@"
+  ) </dev/null &
   qor_child=$!
   qor_child_status=""
   wait "$qor_child" || status=$?
