@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/EDBEngineError.h"
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/EFieldValueRefused.h"
 #include "platform/db/TField.h"
 #include "platform/ui/UiServices.h"
 #include <exception>
@@ -82,6 +83,10 @@ void QORTable::Post() {
         postFailed_ = true;
         // A refusal without a reason is the person's own: they backed out of a question.
         if (!refusal.Message.isEmpty()) ShowLogMessage(RefusalMessage(refusal.Message));
+    } catch (const EFieldValueRefused& refusal) {
+        postFailed_ = true;
+        // The person's own sentence, said once: the control may have said it already.
+        if (!refusal.AlreadyTold) qor::ui().ShowMessage(refusal.Message);
     } catch (const IdRefusedAtDraw& error) {
         postFailed_ = true;
         DebugNote(PostFailureMessage(state, keyText) + ": " + ErrorText(error));

@@ -247,6 +247,7 @@ std::unique_ptr<QorSaveParent> TDocData::OwnEditors() {
         chain = SaveControl(std::move(chain),
                             new QLabel(NotTypedHere(*dataField_).arg(caption)), true);
         auto* shown = new TDBText;
+        shown->SetAutoSize(true);  // read, not typed: the whole value shows
         shown->SetDataSource(source);
         shown->SetDataField(dataField_->FieldName());
         editor = shown;

@@ -85,10 +85,10 @@ void TDocDataEdit::BuildOptions() {
     OptionsPanel->setObjectName(QStringLiteral("OptionsPanel"));
     OptionsPanel->setGeometry(0, 150, 480, 168);
     OmitCheckBox = MakeDataEditCheckBox(OptionsPanel, "OmitCheckBox", QStringLiteral("Omit From Form"), {8, 4, 160, 22});
-    EmptyEditLabel = MakeDataEditLabel(OptionsPanel, "EmptyEditLabel", QStringLiteral("Text If Empty"), {8, 30, 110, 22});
-    EmptyEdit = MakeDataEditEdit(OptionsPanel, "EmptyEdit", {120, 30, 200, 22});
-    FormatEditLabel = MakeDataEditLabel(OptionsPanel, "FormatEditLabel", QStringLiteral("Format"), {8, 56, 110, 22});
-    FormatEdit = MakeDataEditEdit(OptionsPanel, "FormatEdit", {120, 56, 200, 22});
+    EmptyEditLabel = MakeDataEditLabel(OptionsPanel, "EmptyEditLabel", QStringLiteral("Text If Empty"), {8, 30, 120, 22});
+    EmptyEdit = MakeDataEditEdit(OptionsPanel, "EmptyEdit", {132, 30, 200, 22});
+    FormatEditLabel = MakeDataEditLabel(OptionsPanel, "FormatEditLabel", QStringLiteral("Format"), {8, 56, 120, 22});
+    FormatEdit = MakeDataEditEdit(OptionsPanel, "FormatEdit", {132, 56, 200, 22});
     DefaultCheckBox =
         MakeDataEditCheckBox(OptionsPanel, "DefaultCheckBox", QStringLiteral("Reuse This Value"), {180, 4, 160, 22});
     AutoPromptCheckBox =

@@ -32,6 +32,7 @@ void WriteControlChange(TFieldDataLink& link, const std::function<void()>& resto
         const TFieldDataLink* outer = std::exchange(reporting, &link);
         ui().ShowMessage(error.Message);
         reporting = outer;
+        link.RefusalTold(error.Message);
     }
 }
 

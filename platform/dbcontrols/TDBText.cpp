@@ -1,7 +1,11 @@
 #include "platform/dbcontrols/TDBText.h"
 #include "platform/component/TComponent.h"
 #include "platform/db/TField.h"
+#include <QEvent>
 #include <QPainter>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
 #include <QStyle>
 #include <utility>
 
@@ -29,7 +33,33 @@ void TDBText::SetDataField(const QString& name)
 void TDBText::ShowFieldText()
 {
     setText(link_.Field() ? link_.Field()->DisplayText() : QString());
+    FitToText();
     TipWhenElided();
+}
+
+void TDBText::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    FitToText();
+}
+
+void TDBText::FitToText()
+{
+    if (!autoSize_)
+        return;
+    const QMargins margins = contentsMargins();
+    // Measured to the fraction of a pixel, as eliding measures it, and rounded up.
+    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+    const int needed = textWidth + margins.left() + margins.right() + 2 * margin() + std::max(indent(), 0);
+    resize(std::max(needed, DefaultWidth()), std::max(height(), sizeHint().height()));
+}
+
+// A label moved into another parent, or given another font, measures its text again.
+void TDBText::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitToText();
 }
 
 QString TDBText::ElidedText() const

@@ -28,16 +28,23 @@ public:
 
     // Whether the text shows cut short.
     bool Elided() const;
+    // With auto size, the label takes the width its text needs in its font, whatever the text and
+    // wherever the label goes, so that nothing of the value is cut.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ShowFieldText();
+    void FitToText();
     void TipWhenElided();
     QString ElidedText() const;
 
     TFieldDataLink link_;
     bool tipIsText_ = false;
+    bool autoSize_ = false;
 };

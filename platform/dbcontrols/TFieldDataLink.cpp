@@ -1,5 +1,6 @@
 #include "platform/dbcontrols/TFieldDataLink.h"
 #include "platform/db/TDataSet.h"
+#include "platform/db/EFieldValueRefused.h"
 #include "platform/db/TField.h"
 
 void TFieldDataLink::SetFieldName(const QString& name) {
@@ -11,12 +12,12 @@ void TFieldDataLink::SetFieldName(const QString& name) {
 void TFieldDataLink::UpdateField() {
     TDataSet* dataSet = DataSet();
     field_ = (Active() && dataSet && !fieldName_.isEmpty()) ? dataSet->FindField(fieldName_) : nullptr;
-    modified_ = false;
+    Modified(false);
     if (OnDataChange) OnDataChange();
 }
 
 void TFieldDataLink::Reset() {
-    modified_ = false;
+    Modified(false);
     if (OnDataChange) OnDataChange();
 }
 
@@ -40,15 +41,23 @@ void TFieldDataLink::EditingChanged() {
 
 void TFieldDataLink::RecordChanged(TField* field) {
     if (field && field != field_) return;
-    modified_ = false;
+    Modified(false);
     if (OnDataChange) OnDataChange();
 }
 
 void TFieldDataLink::LayoutChanged() { UpdateField(); }
 
+// A value the field cannot take stays in the control and the link stays modified, so that the
+// post fails rather than drop what the person typed.
 void TFieldDataLink::UpdateData() {
     if (!modified_) return;
-    if (OnUpdateData) OnUpdateData();
+    try {
+        if (OnUpdateData) OnUpdateData();
+    } catch (const EFieldValueRefused&) {
+        throw;
+    } catch (const EConvertError& error) {
+        throw EFieldValueRefused(error.Message, !refusalTold_.isEmpty() && refusalTold_ == error.Message);
+    }
     modified_ = false;
 }
 

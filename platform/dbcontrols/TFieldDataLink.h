@@ -19,7 +19,13 @@ public:
     // The control's text differs from the field (set by the control, cleared by Reset and
     // after the value was written).
     bool Modified() const { return modified_; }
-    void Modified(bool modified = true) { modified_ = modified; }
+    void Modified(bool modified = true) {
+        modified_ = modified;
+        refusalTold_.clear();
+    }
+    // The control has told the person that the field refused its text; until the text changes,
+    // a post meeting the same refusal fails without telling it again.
+    void RefusalTold(const QString& message) { refusalTold_ = message; }
     // Shows the field's value again, dropping the control's own change.
     void Reset();
     bool CanModify() const;
@@ -46,4 +52,5 @@ private:
     QString fieldName_;
     TField* field_ = nullptr;
     bool modified_ = false;
+    QString refusalTold_;
 };

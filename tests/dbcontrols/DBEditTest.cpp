@@ -82,10 +82,10 @@ TEST_F(PlainFieldEdit, AMoneyFieldTakesWhatItShowsAndShowsMoney) {
 }
 
 // City holds 20 characters: a longer text typed into any bound text control is refused whole,
-// with the field and its size, and stays in the control to be shortened; trailing blanks do not
-// count, as they are never stored.
+// with the field and its size, and stays in the control to be shortened; a text of exactly 20 is
+// stored, and trailing blanks do not count, as they are never stored.
 TEST_F(PlainFieldEdit, ATextLongerThanItsColumnIsRefusedNotCut) {
-    const QString fits = "Salem by the River  ";
+    const QString fitting[] = {"Salem by the River  ", "North Salem Crossing"};
     const QString tooLong = "Salem by the River Bend";
     const auto leave = [](QWidget& control) {
         QFocusEvent out(QEvent::FocusOut);
@@ -111,10 +111,12 @@ TEST_F(PlainFieldEdit, ATextLongerThanItsColumnIsRefusedNotCut) {
         leave(*control);
         EXPECT_EQ(people->FieldByName("City")->AsString(), "Salem");
         people->Cancel();
-        type(fits);
-        leave(*control);
-        EXPECT_EQ(people->FieldByName("City")->AsString(), "Salem by the River");
-        people->Cancel();
+        for (const QString& fits : fitting) {
+            type(fits);
+            leave(*control);
+            EXPECT_EQ(people->FieldByName("City")->AsString(), fits.trimmed());
+            people->Cancel();
+        }
         control->setProperty("DataField", "");
     }
 }

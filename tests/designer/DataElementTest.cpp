@@ -14,6 +14,7 @@
 #include "platform/dbcontrols/TDBCheckBox.h"
 #include "platform/dbcontrols/TDBEdit.h"
 #include "platform/dbcontrols/TDBText.h"
+#include "tests/support/CaptionFit.h"
 #include "platform/dbcontrols/TwwDBDateTimePicker.h"
 #include <QApplication>
 #include <QFocusEvent>
@@ -829,7 +830,7 @@ TEST_F(DataEditDialog, ATextLongerThanItsColumnIsRefusedAndTheDialogStays) {
 }
 
 // A value worked out from others (a payment's dated description, say) cannot be stored: it is
-// shown with why, and nothing is offered for typing into it.
+// shown whole with why, and nothing is offered for typing into it.
 TEST_F(DataEditDialog, ACalculatedFieldIsShownNotOfferedForTyping) {
     table->Close();
     auto* dated = new TStringField(table.get());
@@ -839,7 +840,7 @@ TEST_F(DataEditDialog, ACalculatedFieldIsShownNotOfferedForTyping) {
     dated->SetName("CasesDated");
     dated->SetDataSet(table.get());
     table->OnCalcFields = [](TDataSet* cases) {
-        cases->FieldByName("Dated")->SetAsString("3/3/2007  " + cases->FieldByName("Last")->AsString());
+        cases->FieldByName("Dated")->SetAsString("12/18/2026 payment by check, " + cases->FieldByName("Last")->AsString());
     };
     table->Open();
     ListedData("Dated");
@@ -848,7 +849,9 @@ TEST_F(DataEditDialog, ACalculatedFieldIsShownNotOfferedForTyping) {
         EXPECT_EQ(dialog.findChild<TwwDBDateTimePicker*>(), nullptr);
         auto* shown = dialog.findChild<TDBText*>();
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->text(), "3/3/2007  Smith");
+        EXPECT_EQ(shown->text(), "12/18/2026 payment by check, Smith");
+        EXPECT_FALSE(shown->Elided());
+        EXPECT_EQ(qor::test::CutCaptions(dialog), QStringList());
         QStringList said;
         for (QLabel* label : dialog.findChildren<QLabel*>())
             if (label->isVisibleTo(&dialog)) said << label->text();
@@ -890,6 +893,42 @@ TEST_F(DataEditDialog, AFontSizeChangedWithTheFontButtonMarksTheDocumentChanged)
             EXPECT_EQ(element->TTFont()->Size(), bigger.pointSize());
             EXPECT_TRUE(TDoc::DocumentChanged);
         }
+    }
+}
+
+// Stepping Next four times and Previous once from the first element comes back to its entry
+// (itself, or the element after it of the same field): a font size changed there, then O&K, still
+// marks the document changed and gives that element the new size.
+TEST_F(DataEditDialog, AFontSizeChangedAfterSteppingBackToTheFirstEntryMarksTheDocumentChanged) {
+    const struct {
+        const char* what;
+        std::vector<const char*> fields;  // "" for a user text
+        int landsOn;
+    } lists[] = {
+        {"three fields", {"Last", "Answer", "Died"}, 0},
+        {"a field twice and a user text", {"Last", "Last", "", "Answer", "Died"}, 1},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        list.clear();
+        elements.clear();
+        std::vector<TDocText*> listed;
+        for (const char* field : l.fields)
+            listed.push_back(*field ? static_cast<TDocText*>(ListedData(field)) : ListedUserText("typed"));
+        TDocText* again = listed.at(size_t(l.landsOn));
+        QFont bigger = again->TTFont()->Font();
+        bigger.setPointSize(bigger.pointSize() + 4);
+        TDoc::DocumentChanged = false;
+        Run(0, [&](TDocDataEdit& dialog) {
+            for (int i = 0; i < 4; ++i) dialog.NextButton->click();
+            dialog.PreviousButton->click();
+            ASSERT_EQ(list.CurrentObject(), again);
+            qor::test::Script().ExpectFont(bigger, again->TTFont()->Color());
+            dialog.FontCombo->DropDown();
+            dialog.OkButton->click();
+        });
+        EXPECT_EQ(again->TTFont()->Size(), bigger.pointSize());
+        EXPECT_TRUE(TDoc::DocumentChanged);
     }
 }
 

@@ -380,6 +380,36 @@ TEST_F(DesignPage, AFontChangedInDataEditFromThePageMarksTheDocumentChanged) {
     TDoc::DocumentChanged = false;
 }
 
+// The same from the page after stepping: Next four times and Previous once bring the first entry
+// back, and only its font size changed there is still a change of the document.
+TEST_F(DesignPage, AFontChangedInDataEditAfterSteppingBackMarksTheDocumentChanged) {
+    std::vector<TDocData*> entries;
+    for (const char* field : {"Last", "Veteran", "Notes"}) {
+        auto* data = Place<TDocData>(100, 300 + 100 * int(entries.size()), 200, 40);
+        data->SetField(Field(field));
+        data->SetTabOrder(int(entries.size()));
+        entries.push_back(data);
+    }
+    TDocData* first = entries.front();
+    QFont bigger = first->TTFont()->Font();
+    bigger.setPointSize(bigger.pointSize() + 2);
+    TDoc::DocumentChanged = false;
+    qor::test::Script().ExpectForm(
+        [&bigger, first](QDialog& shown) {
+            auto& dialog = static_cast<TDocDataEdit&>(shown);
+            for (int i = 0; i < 4; ++i) dialog.NextButton->click();
+            dialog.PreviousButton->click();
+            qor::test::Script().ExpectFont(bigger, first->TTFont()->Color());
+            dialog.FontCombo->DropDown();
+            dialog.OkButton->click();
+        },
+        "Data Edit");
+    EXPECT_TRUE(page->EditStoredData(150, 320));
+    EXPECT_EQ(first->TTFont()->Size(), bigger.pointSize());
+    EXPECT_TRUE(TDoc::DocumentChanged);
+    TDoc::DocumentChanged = false;
+}
+
 TEST_F(DesignPage, FillDataListTakesUserTextsAndBoundDataElements) {
     auto* user = Place<TDocUserText>(0, 0);
     auto* bound = Place<TDocData>(0, 30);

@@ -331,6 +331,46 @@ void ClickAsAPerson(QAbstractButton& button)
     button.click();
 }
 
+// A description longer than its column is refused once, in the person's words, on every way the
+// line is saved: by a button the person clicks (leaving the box for it), by the button's key (the
+// focus left in the box), and by Add Another. The form stays with the text to be shortened, and nothing is stored.
+TEST_F(XactionEditTest, ATextLongerThanItsColumnIsRefusedOnceHoweverTheLineIsSaved)
+{
+    const QString tooLong = QString("Oak casket with brass handles and velvet lining, ivory").leftJustified(60, '.');
+    const QString refusal = "Description1 holds at most 50 characters; the 60 typed were not stored.";
+    const struct {
+        const char* way;
+        std::function<void(TArXactionEdit&)> save;
+    } ways[] = {
+        {"Save clicked", [](TArXactionEdit& form) { ClickAsAPerson(*form.SaveButton); }},
+        // A button's key (Alt+S) clicks it with the focus left in the box.
+        {"Save by its key", [](TArXactionEdit& form) { form.SaveButton->click(); }},
+        {"Add Another clicked", [](TArXactionEdit& form) { ClickAsAPerson(*form.SaveAndAddButton); }},
+    };
+    auto lines = Lines();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        EXPECT_EQ(mrCancel, Insert(*lines, "SS-01", [&](TArXactionEdit& form) {
+            const size_t shownBefore = Script().Shown().size();
+            form.activateWindow();
+            QCoreApplication::processEvents();
+            form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(4200);
+            form.Description1Edit->setFocus(Qt::MouseFocusReason);
+            form.Description1Edit->selectAll();
+            qor::test::TypeKeys(*form.Description1Edit, tooLong);
+            Script().ExpectMessage(refusal);
+            way.save(form);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.ArSource->DataSet()->State(), dsInsert);
+            EXPECT_EQ(form.Description1Edit->text(), tooLong);
+            EXPECT_EQ(Script().ShownTexts().mid(qsizetype(shownBefore)), QStringList{refusal});
+            form.reject();
+        }));
+        EXPECT_EQ(Count("SELECT count(*) FROM AnXactions"), 0);
+    }
+}
+
 // After Add Another the keys land where the user puts the focus: leaving the kept sale code for
 // the description neither refills the row nor jumps to Amount. Cancel cancels at its first click,
 // also with a box that holds no amount of money.
