@@ -778,7 +778,9 @@ qor_pg_sql() {
 
 # qor_pg_roles <home> <port> <password file> [option of the administrator…]: the two roles the
 # connections use, ADSSYS (administrator: changes structure) and Trevalin (data: reads and writes
-# rows), with random passwords written into a libpq password file only this user can read.
+# rows), with random passwords written into a libpq password file only this user can read. ADSSYS
+# is a member of Trevalin, so that it sees the workstations' sessions and may end one
+# (docs/server.md, "A session in the way of a structure change").
 qor_pg_roles() {
   local home=$1 port=$2 passfile=$3 admin data; shift 3
   admin=$(openssl rand -hex 24)
@@ -786,6 +788,7 @@ qor_pg_roles() {
   qor_pg_sql "$home" "$port" postgres <<SQL
 CREATE ROLE "ADSSYS" LOGIN $* PASSWORD '$admin';
 CREATE ROLE "Trevalin" LOGIN PASSWORD '$data';
+GRANT "Trevalin" TO "ADSSYS";
 SQL
   (umask 077 && printf '*:*:*:ADSSYS:%s\n*:*:*:Trevalin:%s\n' "$admin" "$data" >"$passfile")
 }

@@ -969,11 +969,15 @@ TEST_F(ServerNewsTest, AnUpgradeQueuesNoWorkstationBehindATransactionLeftOpen)
     Database::Open(older.ToText(), test::FixtureTables()).reset();
     qor::test::RunAsSuperuser(older.database, "DROP TABLE qor_dd_news_held");
     DataRoleSession holder(older);
+    const QString pid = holder.Value("SELECT pg_backend_pid()");
     holder.Run("BEGIN; SELECT count(*) FROM qor_dd_news_sweep");
     const test::Refusal refused = test::ServerFailure([&] { test::SecondSession(older).reset(); });
     EXPECT_EQ(refused.code, EADSDatabaseError::TableLocked) << refused.message.toStdString();
     EXPECT_TRUE(refused.message.contains("older form") && refused.message.contains("try again"))
         << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(", in a transaction since ") &&
+                refused.message.contains("server process " + pid + "."))
+        << "the administrator is told whose session is in the way: " << refused.message.toStdString();
     auto workstation = test::SecondSession(test::AsDataRole(older));
     workstation->DataVersion();
     EXPECT_EQ(NewsValue(*workstation, "SELECT count(*) FROM pg_locks WHERE NOT granted"), "0") << "nothing waits";

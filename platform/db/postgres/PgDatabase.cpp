@@ -8,6 +8,7 @@
 #include "platform/db/postgres/PgDialect.h"
 #include "platform/db/postgres/PgNative.h"
 #include "platform/db/postgres/PgSessionSettings.h"
+#include "platform/db/postgres/PgSessionsInTheWay.h"
 #include "platform/db/postgres/PgValues.h"
 #include "platform/db/SchemaSql.h"
 
@@ -913,10 +914,17 @@ void PgDatabase::ChangeStructureWaiting(const std::function<void()>& work, const
 {
     try {
         connection_->InTransaction([&] {
+            // The caller's own wait (which may be its session's own setting, not the server's
+            // default) is kept aside under a name of this depth, so that a change nested in another
+            // gives back what its caller had.
+            const QByteArray callersWait = "'qor.callers_lock_timeout_" + QByteArray::number(connection_->Depth()) + "'";
             if (!lockWait.isEmpty())
-                connection_->ExecuteScript("SET LOCAL lock_timeout = '" + lockWait + "'");
+                connection_->ExecuteScript("SELECT set_config(" + callersWait + ", current_setting('lock_timeout'), true);"
+                                           "SET LOCAL lock_timeout = '" + lockWait + "'");
             work();
-            QByteArray end = connection_->Depth() > 1 && !lockWait.isEmpty() ? "SET LOCAL lock_timeout TO DEFAULT;" : "";
+            QByteArray end = connection_->Depth() > 1 && !lockWait.isEmpty()
+                                 ? "SELECT set_config('lock_timeout', current_setting(" + callersWait + "), true);"
+                                 : QByteArray();
             // The others see the stamp moved at their next question.
             if (dictionary_.HasStructureStamp())
                 end += "UPDATE qor_dd_structure SET stamp = stamp + 1";
@@ -926,15 +934,30 @@ void PgDatabase::ChangeStructureWaiting(const std::function<void()>& work, const
     } catch (const EADSDatabaseError& error) {
         if (error.ACEErrorCode != EADSDatabaseError::TableLocked)
             throw;
-        throw EADSDatabaseError(QStringLiteral("The structure of the database %1 was not changed: another session is "
-                                               "using a table the change needs, in a transaction still open, and the "
-                                               "change does not wait for it, as every workstation would then wait "
-                                               "behind the change. Nothing was changed; try again once the other "
-                                               "workstations are idle.").arg(target_.Display()),
-                                EADSDatabaseError::TableLocked, error.SQL);
+        throw EADSDatabaseError(StructureRefusal(), EADSDatabaseError::TableLocked, error.SQL);
     }
     StructureChanged();
     ReadStructureStamp();
+}
+
+// Who holds what the change needed is told with the refusal, so that the administrator knows whom
+// to ask (or whose session to end, as docs/server.md says).
+QString PgDatabase::StructureRefusal()
+{
+    QString inTheWay;
+    try {
+        inTheWay = SessionsInTheWay(*connection_);
+    } catch (const EADSDatabaseError&) {
+        // The refusal is told whole without them.
+    }
+    QString said = QStringLiteral("The structure of the database %1 was not changed: another session is using a table "
+                                  "the change needs, in a transaction still open, and the change does not wait for "
+                                  "it, as every workstation would then wait behind the change.")
+                       .arg(target_.Display());
+    if (!inTheWay.isEmpty())
+        said += QLatin1Char(' ') + inTheWay;
+    return said + QStringLiteral(" Nothing was changed; try again once the other workstations are idle, or end the "
+                                 "session in the way as docs/server.md says.");
 }
 
 bool PgDatabase::PhysicalTableExists(const QString& table)

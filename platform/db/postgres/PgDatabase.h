@@ -129,6 +129,8 @@ private:
     // lockWait: how long the change waits for a table another session holds; empty for the
     // session's own wait.
     void ChangeStructureWaiting(const std::function<void()>& work, const QByteArray& lockWait);
+    // The sentence of a structure change refused for a table another session holds.
+    QString StructureRefusal();
     TableLookup Lookup();
     QByteArray Native(const QString& sql);
     QByteArray Adapted(const QString& sql);
