@@ -157,6 +157,12 @@ void TArXactionEdit::BuildControls()
     PostedNoteLabel->setGeometry(524, 150, 180, 26);
     PostedNoteLabel->hide();
     connect(PostedCheckBox, &QCheckBox::toggled, this, [this] { ShowPostedNote(); });
+    ChangedNoteLabel = new QLabel(QStringLiteral("This line was changed at another workstation since it was listed: "
+                                                 "what is shown is what is stored now."), this);
+    ChangedNoteLabel->setObjectName(QStringLiteral("ChangedNoteLabel"));
+    ChangedNoteLabel->setWordWrap(true);
+    ChangedNoteLabel->setGeometry(8, 300, 616, 40);
+    ChangedNoteLabel->hide();
     DetailEdit = Edit("DetailEdit", QStringLiteral("Detail"), QStringLiteral("Detail"), 8, 176, 200);
     auto* vendorLabel = label("VendorLabel", QStringLiteral("Vendor"), 216, 176, 200);
     vendorLabel->setBuddy(nullptr);
@@ -234,7 +240,15 @@ void TArXactionEdit::FormShow(QObject*)
             control->move(control->x() - shift, control->y());
     }
     EnableTaxabilityCheckBoxes();
+    ShowChangedMeanwhile();
     UnMinimize(this);
+}
+
+// The person reads what another workstation stored before typing over it.
+void TArXactionEdit::ShowChangedMeanwhile()
+{
+    const QORArXactionTable* table = Transactions();
+    ChangedNoteLabel->setVisible(table && table->State() == dsEdit && table->EditFoundChange());
 }
 
 // Unticking Posted says bookkeeping holds nothing of the line: the person sees what follows.

@@ -52,6 +52,8 @@ public:
     TDBCheckBox* PostedCheckBox = nullptr;
     // Shown while Posted is unticked on a line sent to bookkeeping.
     QLabel* PostedNoteLabel = nullptr;
+    // Shown when Edit found the line changed at another workstation since it was listed.
+    QLabel* ChangedNoteLabel = nullptr;
     TwwDBEdit* DetailEdit = nullptr;
     QORDBComboDlg* VendorCombo = nullptr;
     TwwDBEdit* VendorIdEdit = nullptr;
@@ -86,6 +88,7 @@ protected:
 
 private:
     void ShowPostedNote();
+    void ShowChangedMeanwhile();
     void BuildControls();
     TwwDBEdit* Edit(const char* name, const QString& label, const QString& field, int x, int y, int width);
     // Posts after the date and sale-code checks; false (form kept open) when any stops it.

@@ -1051,8 +1051,12 @@ void TDataSet::Edit() {
         }
     });
     if (!locked) return;
+    editFoundChange_ = false;
     if (fresh) {
         RestoreWindowSlot();
+        // Only the stored columns count (the record may carry calculated ones after them).
+        editFoundChange_ = current_.values.size() >= fresh->values.size()
+                           && !std::equal(fresh->values.begin(), fresh->values.end(), current_.values.begin());
         current_.values = fresh->values;
         current_.keys = fresh->keys;
         Prepare(current_);

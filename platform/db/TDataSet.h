@@ -82,6 +82,12 @@ public:
     void Delete();
     // Reads the current record and the rows around it again; the cursor keeps its record.
     virtual void Refresh();
+    // Whether the last Edit found the record changed elsewhere since it was read, and so showed
+    // what is stored now in place of what had been shown.
+    bool EditFoundChange() const { return editFoundChange_; }
+    // Whether the rows the cursor shows are still what the database holds (where news of other
+    // workstations comes only when asked, this asks).
+    bool ShowsWhatIsStored() { return WindowCurrent(true); }
     bool Modified() const { return modified_; }
     bool CanModify() const { return !ReadOnlyData(); }
     // Posts a modified record, cancels an unmodified one.
@@ -307,6 +313,7 @@ private:
     int slotCount_ = 0;
     qor::db::Row current_;
     bool hasRecord_ = false;
+    bool editFoundChange_ = false;
     std::vector<qor::db::Row> window_;
     int position_ = 0;
     // Browsing moves the current record out of its window slot instead of copying it (a walk

@@ -11,6 +11,7 @@
 #include "platform/db/TField.h"
 #include "platform/dbcontrols/TDataSetModel.h"
 #include "platform/dbcontrols/TwwDBGrid.h"
+#include <QEvent>
 #include <QLabel>
 #include <algorithm>
 
@@ -97,6 +98,26 @@ void CaseLinesForm::StayAt(int place) {
     QORArXactionTable& lines = lines_.Lines();
     if (place < 1 || lines.IsPostable() || lines.NoRecords()) return;
     lines.SetRecNo(std::min(place, lines.RecordCount()));
+}
+
+void CaseLinesForm::changeEvent(QEvent* event) {
+    TForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) ShowWhatIsStored();
+}
+
+// Called from the event loop, which no exception may reach.
+void CaseLinesForm::ShowWhatIsStored() {
+    QORArXactionTable& lines = lines_.Lines();
+    QORArContractTable& contract = lines_.Contract();
+    try {
+        if (!lines.Active() || lines.IsPostable() || contract.IsPostable() || lines.ShowsWhatIsStored()) return;
+        contract.Refresh();
+        lines.Refresh();
+    } catch (const std::exception&) {
+        ShowLogMessage(ErrorText(std::current_exception()));
+        return;
+    }
+    FollowChange();
 }
 
 // The lines were stored with their tax and the contract's totals (or not at all): the list shows

@@ -28,8 +28,13 @@ public:
     void EditButtonClick(QObject* sender);
     void DeleteButtonClick(QObject* sender);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void BuildControls();
+    // What another workstation stored since the list was read, shown when the person comes back.
+    void ShowWhatIsStored();
     // The list and the contract's totals after a change of its lines.
     void FollowChange();
     void ShowTotals();

@@ -17,7 +17,9 @@
 #include "records/QORArXactionTable.h"
 #include "platform/ui/MessageButtons.h"
 #include "tests/editors/DemoCaseFixture.h"
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -499,5 +501,56 @@ TEST_F(CaseLinesTest, ACancelAfterAddAnotherSaysWhatWasStored)
                                            "balance $3,940.00"))
         << log.toPlainText().toStdString();
 }
+
+// Two workstations on one case, each as its own connection: the other stores a new amount for the
+// casket (1,800.00 as listed here). Edit reads the line again and shows the stored 2,150.00 before
+// the person types, saying the line changed meanwhile; the 2,300.00 typed is what is stored. A
+// change stored elsewhere after that shows in the list when the person comes back to it.
+class CaseLinesOfTwoWorkstations : public CaseLinesTest {};
+
+TEST_P(CaseLinesOfTwoWorkstations, EditShowsWhatIsStoredAndTheListFollowsOnItsNextActivation)
+{
+    using qor::test::Script;
+    auto other = qor::db::Database::Open(location, false);
+    const auto amountListed = [](CaseLinesForm& list, const QString& description) {
+        TDataSetModel* model = list.LinesGrid->Model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->data(model->index(row, 2)).toString() == description)
+                return model->data(model->index(row, 3)).toString();
+        return QString("<not listed>");
+    };
+    Script().ExpectForm(
+        [&](QDialog& dialog) {
+            auto& list = static_cast<CaseLinesForm&>(dialog);
+            EXPECT_EQ(amountListed(list, "Casket"), "$1,800.00");
+            Pick(list, "Casket");
+            other->ExecuteNative("UPDATE AnXactions SET Amount = 2150 WHERE Description1 = 'Casket'");
+            EditLine("Casket", [](TArXactionEdit& form) {
+                EXPECT_EQ(form.AmountEdit->text(), "$2,150.00");
+                EXPECT_TRUE(form.ChangedNoteLabel->isVisible());
+                form.ArSource->DataSet()->FieldByName("Amount")->SetAsFloat(2300);
+            });
+            ExpectPostedTaxKept();
+            list.EditButton->click();
+            EXPECT_EQ(amountListed(list, "Casket"), "$2,300.00");
+
+            other->ExecuteNative("UPDATE AnXactions SET Amount = 2400 WHERE Description1 = 'Casket'");
+            // The person goes to another window and comes back to the list.
+            QWidget elsewhere;
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QApplication::processEvents();
+            list.activateWindow();
+            QApplication::processEvents();
+            ASSERT_TRUE(list.isActiveWindow());
+            EXPECT_EQ(amountListed(list, "Casket"), "$2,400.00");
+            list.CloseButton->click();
+        },
+        "CaseLinesForm");
+    ASSERT_TRUE(ShowCaseTransaction(&log, caseNo, false));
+    EXPECT_EQ(Cents("SELECT Amount FROM AnXactions WHERE Description1 = 'Casket'"), 240000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CaseLinesOfTwoWorkstations, qor::test::AllEngines(), qor::test::EngineTestName);
 
 }  // namespace
