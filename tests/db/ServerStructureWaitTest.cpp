@@ -1,6 +1,7 @@
 // A change of the structure on the server and the sessions of workstations left in a transaction:
 // the change waits only its own short while, says whose session was in its way, lets the
 // administrator end that session, and gives its caller's own wait back.
+#include "ServerDocs.h"
 #include "ServerSessions.h"
 #include "platform/db/EADSDatabaseError.h"
 #include "tests/support/TestServer.h"
@@ -53,7 +54,9 @@ TEST_F(ServerStructureWait, TheRefusalNamesTheSessionInTheWayWhichTheAdministrat
     ASSERT_FALSE(passwords.isEmpty());
     for (const QString& password : passwords) EXPECT_FALSE(refused.message.contains(password));
 
-    EXPECT_EQ(db->QueryNative("SELECT pg_terminate_backend(?)", {Variant(pid)}).rows.at(0).at(0).AsBool(), true);
+    const QString end = test::EndSessionStatement(pid);
+    ASSERT_TRUE(end.contains(QString::number(pid))) << end.toStdString();
+    EXPECT_EQ(db->QueryNative(end).rows.at(0).at(0).AsBool(), true);
     test::AwaitSessionGone(target.database, pid);
     EXPECT_EQ(test::ServerFailure([&] { AddRegion(*db); }).message, "");
 }
