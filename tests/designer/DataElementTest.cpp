@@ -907,6 +907,7 @@ TEST_F(DataEditDialog, AFontSizeChangedAfterSteppingBackToTheFirstEntryMarksTheD
     } lists[] = {
         {"three fields", {"Last", "Answer", "Died"}, 0},
         {"a field twice and a user text", {"Last", "Last", "", "Answer", "Died"}, 1},
+        {"fields with editors of their own", {"Amount", "Veteran", "Notes"}, 0},
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.what);
@@ -920,12 +921,19 @@ TEST_F(DataEditDialog, AFontSizeChangedAfterSteppingBackToTheFirstEntryMarksTheD
         bigger.setPointSize(bigger.pointSize() + 4);
         TDoc::DocumentChanged = false;
         Run(0, [&](TDocDataEdit& dialog) {
-            for (int i = 0; i < 4; ++i) dialog.NextButton->click();
-            dialog.PreviousButton->click();
+            dialog.activateWindow();
+            QCoreApplication::processEvents();
+            // Each click as a person makes it: what is clicked takes the focus first.
+            const auto click = [](QWidget& clicked, const std::function<void()>& press) {
+                clicked.setFocus(Qt::MouseFocusReason);
+                press();
+            };
+            for (int i = 0; i < 4; ++i) click(*dialog.NextButton, [&] { dialog.NextButton->click(); });
+            click(*dialog.PreviousButton, [&] { dialog.PreviousButton->click(); });
             ASSERT_EQ(list.CurrentObject(), again);
             qor::test::Script().ExpectFont(bigger, again->TTFont()->Color());
-            dialog.FontCombo->DropDown();
-            dialog.OkButton->click();
+            click(*dialog.FontCombo, [&] { dialog.FontCombo->DropDown(); });
+            click(*dialog.OkButton, [&] { dialog.OkButton->click(); });
         });
         EXPECT_EQ(again->TTFont()->Size(), bigger.pointSize());
         EXPECT_TRUE(TDoc::DocumentChanged);
