@@ -542,6 +542,8 @@ BookkeepingRun::FileState BookkeepingRun::FileReady(bool nothingTaken) {
         if (!YesNoBoxDefaultNo("The posting file " + target + " already exists. Replace it?", "Posting"))
             return stop(QStringLiteral("Posting cancelled; nothing was marked posted."));
     }
+    if (const QString refusal = export_->TargetRefusal(); !refusal.isEmpty())
+        return stop("Unable to put the posting file in place: " + target + ": " + refusal);
     if (!Reached(FileWritten))
         return stop(QStringLiteral("Posting failed; nothing was marked posted and no posting file was replaced."));
     return FileState::ToPlace;

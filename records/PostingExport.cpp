@@ -289,6 +289,12 @@ QString PostingExport::Token() const { return run_ ? run_->token : QString(); }
 
 bool PostingExport::TargetAsNoted() const { return run_ && IdOf(run_->target) == run_->noted; }
 
+QString PostingExport::TargetRefusal() const {
+    struct stat info {};
+    if (!run_ || ::stat(Native(run_->target).constData(), &info) != 0 || S_ISREG(info.st_mode)) return QString();
+    return SystemErrorText(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+}
+
 bool PostingExport::PlaceAtTheEndOf(db::Database& db, Checkpoint checkpoint) {
     if (!run_ || handedOver_) return false;
     std::shared_ptr<Run> run = run_;

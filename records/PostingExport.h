@@ -46,6 +46,8 @@ public:
     // Whether the target still holds the file noted at the start (or still none): false when
     // another run put a file there meanwhile.
     bool TargetAsNoted() const;
+    // Why no file can take the target's place (a folder is there), or empty.
+    QString TargetRefusal() const;
 
     // The file goes in place when db's outermost transaction commits, and goes when it is rolled
     // back; an outcome not known leaves it to the next run. False when no transaction is open.
