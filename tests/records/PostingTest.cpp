@@ -155,6 +155,27 @@ TEST_P(Posting, ALineAnotherWorkstationHoldsFailsTheRunWithItsSentenceAlone) {
     EXPECT_EQ(Script().Shown().size(), 1u) << Script().ShownTexts().join('|').toStdString();
 }
 
+// What bookkeeping holds, held by another workstation past the wait: the person reads what is
+// held in their own words, not the name of a table of the system's.
+TEST_P(Posting, ARecordOfWhatBookkeepingHoldsHeldElsewhereIsNamedInThePersonsWords) {
+    if (GetParam() != qor::test::Engine::Postgres) GTEST_SKIP() << "a row held by another session is the server's";
+    QDir().mkpath(tree.File("Export"));
+    Post(BookkeepingMarkOnly);
+    db->ExecuteNative("UPDATE AnXactions SET Amount = 2600, Posted = FALSE WHERE Description1 LIKE 'Funeral%'");
+    ASSERT_TRUE(xactions.Open());
+    xactions.Db().QueryNative("SELECT set_config('lock_timeout', '100ms', false)");
+    xactions.Close();
+    const auto holder = qor::db::Database::Open(location);
+    holder->Begin();
+    holder->QueryNative("SELECT Amount FROM BookkeepingHeld FOR UPDATE");
+    Script().ExpectMessage("Another workstation holds the record of what bookkeeping holds", IDCANCEL);
+    Post(BookkeepingMarkOnly);
+    holder->Rollback();
+    const QString shown = Script().ShownTexts().join('|') + log.toPlainText();
+    EXPECT_FALSE(shown.contains("BookkeepingHeld", Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Description1 LIKE 'Funeral%' AND NOT Posted"), 1);
+}
+
 // The run opens the lines and walks them from the first: the walk's move to the first line asks
 // the server nothing, as the opening has just read the lines.
 TEST_P(Posting, TheWalkOfTheLinesTheRunOpenedAsksNothingOfItsOwn) {

@@ -255,10 +255,11 @@ QString HeldSubject(const pg_result* result, const QByteArray& sql, const std::v
         return QStringLiteral("the number series %1").arg(params.front().AsString());
     static const QRegularExpression relation(QStringLiteral("tuple \\([0-9,]+\\) in relation \"([^\"]+)\""));
     if (const QRegularExpressionMatch row = relation.match(context); row.hasMatch()) {
-        const std::shared_ptr<const TableDef> def = names ? names(row.captured(1)) : nullptr;
-        if (def && !def->caption.isEmpty())
+        const QString table = tableName(row.captured(1));
+        // A table of the system's own is named as people know what it keeps.
+        if (const TableDef* def = FindTableDef(table); def && !def->caption.isEmpty())
             return def->caption;
-        return QStringLiteral("a record of the table %1").arg(tableName(row.captured(1)));
+        return QStringLiteral("a record of the table %1").arg(table);
     }
     return QStringLiteral("a table or record this change needs");
 }
