@@ -287,7 +287,12 @@ bool PostingExport::Begin(db::Database& db, const QString& tableKey, const QStri
 QString PostingExport::TempFile() const { return run_ ? run_->temp : QString(); }
 QString PostingExport::Token() const { return run_ ? run_->token : QString(); }
 
-bool PostingExport::TargetAsNoted() const { return run_ && IdOf(run_->target) == run_->noted; }
+// A file taken away meanwhile (a bookkeeper who imported it) leaves nothing to replace.
+bool PostingExport::TargetAsNoted() const {
+    if (!run_) return false;
+    const FileId now = IdOf(run_->target);
+    return !now.exists || now == run_->noted;
+}
 
 QString PostingExport::TargetRefusal() const {
     struct stat info {};

@@ -43,8 +43,8 @@ public:
     QString Token() const;
     QString Error() const { return error_; }
 
-    // Whether the target still holds the file noted at the start (or still none): false when
-    // another run put a file there meanwhile.
+    // Whether the target still holds the file noted at the start, or none: false when another
+    // run put a file there meanwhile.
     bool TargetAsNoted() const;
     // Why no file can take the target's place (a folder is there), or empty.
     QString TargetRefusal() const;
