@@ -210,6 +210,11 @@ protected:
             entries[row.at(0).AsString().trimmed()] = row.at(1).AsInteger();
         return entries;
     }
+    static std::string Text(const std::map<QString, int>& entries) {
+        QStringList lines;
+        for (const auto& [number, count] : entries) lines << QStringLiteral("%1 %2").arg(number).arg(count);
+        return lines.join('\n').toStdString();
+    }
     QStringList LeftBesideExports() {
         QStringList left;
         QDirIterator files(temp.File("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -333,7 +338,7 @@ TEST_F(ServerWorkstations, AWorkstationKilledMidCaseLeavesNoHalfCaseAndNoLock) {
     EXPECT_EQ(Count("SELECT count(*) FROM Funeral"), cases + 1);
     // Its posting run settled every run a kill stopped: each posted line is in the exports once,
     // no export holds a line that is not posted, and nothing of a run is left beside them.
-    EXPECT_EQ(ExportedEntries(), PostedEntries()) << "seed " << seed;
+    EXPECT_EQ(Text(ExportedEntries()), Text(PostedEntries())) << "seed " << seed;
     EXPECT_EQ(LeftBesideExports(), QStringList()) << "seed " << seed;
 }
 
