@@ -96,6 +96,16 @@ protected:
         file.write(bytes);
     }
     void Post(QORBookkeepingType type) { xactions.PostUntil(EncodeDate(2026, 3, 15), type); }
+    // The lines as another run (of this workstation or another) walks them, into that file.
+    struct OtherRun {
+        QORArXactionTable lines;
+        QORDBRichEdit log;
+    };
+    static void PrepareOtherRun(OtherRun& run, const QString& file) {
+        run.lines.ProgressMemo = &run.log;
+        run.lines.PostingFileName = file;
+        run.lines.SetIndexName("POSTING");
+    }
 
     QORDBRichEdit log;
     QORArXactionTable xactions;
@@ -477,11 +487,9 @@ TEST_P(Posting, ARunNeverReplacesAFileAnotherRunPutInPlaceMeanwhile) {
     const Workstation a(tree.File("state-a"));
     WriteExport("old export\r\n");
     ASSERT_TRUE(xactions.ApplyFilter("ContractNo = '2026-0001'"));
-    QORArXactionTable other;
-    QORDBRichEdit otherLog;
-    other.ProgressMemo = &otherLog;
-    other.PostingFileName = Export();
-    other.SetIndexName("POSTING");
+    OtherRun b;
+    PrepareOtherRun(b, Export());
+    QORArXactionTable& other = b.lines;
     ASSERT_TRUE(other.ApplyFilter("ContractNo = '2026-0002'"));
     bool otherRan = false;
     qor::BookkeepingRun::OnStep = [&](qor::BookkeepingRun::Step step) {
@@ -512,11 +520,10 @@ TEST_P(Posting, ARunNeverReplacesAFileAnotherRunPutInPlaceMeanwhile) {
 TEST_P(Posting, ARunUnderWayIsNeverTakenForAStoppedOne) {
     const Workstation a(tree.File("state-a"));
     QDir().mkpath(tree.File("Export"));
-    QORArXactionTable other;
-    QORDBRichEdit otherLog;
-    other.ProgressMemo = &otherLog;
-    other.PostingFileName = tree.File("Export/other.txt");
-    other.SetIndexName("POSTING");
+    OtherRun next;
+    PrepareOtherRun(next, tree.File("Export/other.txt"));
+    QORArXactionTable& other = next.lines;
+    const QORDBRichEdit& otherLog = next.log;
     bool otherRan = false;
     qor::BookkeepingRun::OnStep = [&](qor::BookkeepingRun::Step step) {
         if (step == qor::BookkeepingRun::MarksWritten && !otherRan) {
