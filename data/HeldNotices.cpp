@@ -21,6 +21,12 @@ void NoticeAfterTransaction(qor::db::Database& db, const QString& notice, bool o
         return;
     }
     if (once && Held().contains(notice)) return;
+    // The first notice held waits for the end of the outermost transaction, whoever began it and
+    // however it ends, so that no path that ends one without calling below keeps it unsaid.
+    if (Held().isEmpty())
+        db.AfterOutermostTransaction([&db](qor::db::Database::TransactionEnd end) {
+            TransactionOfNoticesEnded(db, end == qor::db::Database::TransactionEnd::Committed);
+        });
     Held() << notice;
 }
 

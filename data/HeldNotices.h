@@ -16,7 +16,9 @@ namespace qor {
 void NoticeAfterTransaction(qor::db::Database& db, const QString& notice, bool once = false);
 
 // Called as each transaction of db ends: when it was the outermost, the notices held are told
-// after a commit and forgotten after a rollback; inside another one they wait for that.
+// after a commit and forgotten after a rollback; inside another one they wait for that. The end
+// of the outermost transaction calls it as well (Database::AfterOutermostTransaction): a call
+// after that finds nothing held.
 void TransactionOfNoticesEnded(qor::db::Database& db, bool committed);
 
 }  // namespace qor

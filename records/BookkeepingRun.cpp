@@ -19,13 +19,8 @@
 #include "records/ContractTypes.h"
 #include "records/BookkeepingHeld.h"
 #include "records/QORArXactionTable.h"
-#include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qor {
 
@@ -35,73 +30,6 @@ const QString kTotalCode = QStringLiteral("AA");
 const QString kPayment = QStringLiteral("PM");
 
 QByteArray Text(const QString& text) { return text.toUtf8(); }
-
-// The export a run replaces, kept under a second name until the run's marks are committed, so
-// that a run whose marks are rolled back, or that stopped before their commit, leaves the file as
-// it found it. The kept copy is a second name of the same file, made before the run's file goes
-// in place: a run stopped later is told apart by whether the two names still name one file.
-QByteArray KeptName(const QByteArray& target) { return target + ".earlier"; }
-
-class EarlierExport {
-public:
-    EarlierExport(const QString& target, bool replacing) : target_(QFile::encodeName(target)) {
-        if (!replacing || !QFileInfo(target).isFile()) return;
-        kept_ = KeptName(target_);
-        ::unlink(kept_.constData());  // one a run that died left behind, its target settled since
-        if (::link(target_.constData(), kept_.constData()) != 0) {
-            failure_ = qor::SystemErrorText(errno);
-            kept_.clear();
-            failed_ = true;
-        }
-    }
-    EarlierExport(const EarlierExport&) = delete;
-    EarlierExport& operator=(const EarlierExport&) = delete;
-    // False when the earlier export could not be kept: it is then not replaced.
-    bool Kept() const { return !failed_; }
-    bool HadEarlier() const { return !kept_.isEmpty(); }
-    QString KeptFile() const { return QFile::decodeName(KeptName(target_)); }
-    QString Failure() const { return failure_; }
-    // The target as it was before the run renamed its export over it.
-    void PutBack() {
-        if (kept_.isEmpty()) {
-            ::unlink(target_.constData());
-        } else if (::rename(kept_.constData(), target_.constData()) == 0) {
-            kept_.clear();
-        }
-    }
-    // The run's file stays (or none went in place): the kept copy goes.
-    void Discard() {
-        if (!kept_.isEmpty()) ::unlink(kept_.constData());
-        kept_.clear();
-    }
-
-private:
-    QByteArray target_;
-    QByteArray kept_;
-    QString failure_;
-    bool failed_ = false;
-};
-
-bool SameFile(const QByteArray& a, const QByteArray& b) {
-    struct stat first{}, second{};
-    return ::stat(a.constData(), &first) == 0 && ::stat(b.constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-// The target of a run that stopped before its marks were committed, as it was before the run.
-void PutBackStoppedRun(const QString& target, bool hadEarlier) {
-    const QByteArray name = QFile::encodeName(target);
-    const QByteArray kept = KeptName(name);
-    ::unlink((name + ".tmp").constData());
-    if (!hadEarlier) {
-        ::unlink(name.constData());
-    } else if (QFileInfo::exists(QFile::decodeName(kept))) {
-        if (SameFile(kept, name))
-            ::unlink(kept.constData());
-        else
-            ::rename(kept.constData(), name.constData());
-    }
-}
 
 QString Day(TDateTime date) { return FormatDate(date, "mm/dd/yyyy"); }
 bool IsZero(Currency amount) { return amount == Currency(); }
@@ -161,14 +89,14 @@ bool BookkeepingRun::PostUntil(TDateTime date, QORBookkeepingType type) {
     }
     try {
         held::EnsureTables(xactions_.Db());
-        RecoverStoppedRuns();
+        SettleStoppedRuns();
         ReadHeld();
     } catch (...) {
         Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
         return false;
     }
     if (!OpenLinkedTables()) return false;
-    if (writes) file_ = std::make_unique<TFlatFile>(nullptr, TempFileName(), fmCreate);
+    if (writes && !BeginExport()) return false;
 
     std::vector<QORArXactionTable::ExportedLine> taken;
     std::vector<int64_t> heldBefore;  // the lines whose record the run replaces or takes out
@@ -237,7 +165,17 @@ void BookkeepingRun::CloseLinkedTables() {
     source_.reset();
 }
 
-QString BookkeepingRun::TempFileName() const { return xactions_.PostingFileName + QStringLiteral(".tmp"); }
+// The run's own file, beside the target under a name no other run has.
+bool BookkeepingRun::BeginExport() {
+    export_ = std::make_unique<PostingExport>();
+    if (!export_->Begin(xactions_.Db(), held::TableKey(xactions_.Table().sqlName), xactions_.PostingFileName)) {
+        Report(export_->Error() + "; nothing was posted.");
+        export_.reset();
+        return false;
+    }
+    file_ = std::make_unique<TFlatFile>(nullptr, export_->TempFile(), fmCreate);
+    return true;
+}
 
 // Rows already posted and rows dated after the cut-off stay as they are; so does a row with neither
 // amount nor cost of which bookkeeping holds nothing.
@@ -531,147 +469,125 @@ void BookkeepingRun::CMSTotalLine(int location, TDateTime batchDate, Currency to
 
 // ---- Putting the export in place ---------------------------------------------------------------
 
-// The export goes in place and the rows are marked posted together: the marks and the record of
-// what was sent are made in one transaction, the finished file renamed over the target, and only
-// then is it committed. A commit that fails puts the earlier export back, so that the file and the
-// marks never disagree; a run stopped meanwhile is settled by the next (RecoverStoppedRuns).
+// The rows are marked posted, and what was sent recorded, in one transaction with the run's
+// token; the finished file goes in place once the outermost transaction around them has
+// committed (PostingExport), so that a file in place is always one whose lines are marked. A run
+// inside a caller's transaction leaves its file waiting for that transaction's end.
 bool BookkeepingRun::PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken,
                                 const std::vector<int64_t>& heldBefore) {
     const QString target = xactions_.PostingFileName;
-    const QString temp = TempFileName();
     const bool hasFile = file_ != nullptr;
     if (hasFile) {
-        const bool written = file_->Close();
-        const QString reason = file_->Error();
-        file_.reset();
-        if (!written) {
-            Report("Unable to write the posting file " + target + " (" + reason + "); nothing was marked posted.");
-            return false;
-        }
-        if (QFileInfo::exists(target)) {
-            if (taken.empty() && heldBefore.empty()) {
-                QFile::remove(temp);
-                Report("Nothing to post; " + target + " was left as it was.");
-                return true;
-            }
-            if (!YesNoBoxDefaultNo("The posting file " + target + " already exists. Replace it?", "Posting")) {
-                QFile::remove(temp);
-                Report(QStringLiteral("Posting cancelled; nothing was marked posted."));
-                return false;
-            }
-        }
+        const FileState state = FileReady(taken.empty() && heldBefore.empty());
+        if (state != FileState::ToPlace) return state == FileState::LeftAsItWas;
     }
-    EarlierExport earlier(target, hasFile);
-    if (!earlier.Kept()) {
-        QFile::remove(temp);
-        Report("Unable to keep the earlier posting file as " + earlier.KeptFile() + ": " + earlier.Failure() +
-               "; nothing was marked posted.");
-        return false;
-    }
-    int64_t pending = 0;
-    if (hasFile && Reached(FileWritten)) pending = RecordPendingRun(target, earlier.HadEarlier());
-    if (hasFile && !pending) {
-        earlier.Discard();
-        QFile::remove(temp);
-        Report(QStringLiteral("Posting failed; nothing was marked posted and no posting file was replaced."));
-        return false;
-    }
-    bool renamed = false;
     bool committed = false;
     {
         AdminTransaction transaction(QStringLiteral("Posting"));
-        if (!Reached(PendingRecorded) || !MarkAll(taken, heldBefore, pending) || !Reached(MarksWritten)) {
+        if (hasFile && !export_->PlaceAtTheEndOf(xactions_.Db(), AfterCommit)) {
             transaction.Fail();
-        } else if (hasFile) {
-            renamed = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
-            if (!renamed) {
-                Report("Unable to put the posting file in place: " + target + ": " + qor::SystemErrorText(errno));
-                transaction.Fail();
-            } else if (!Reached(FileInPlace)) {
-                transaction.Fail();
-            }
+        } else if ((hasFile && !RecordRun()) || !Reached(PendingRecorded) || !MarkAll(taken, heldBefore) ||
+                   !Reached(MarksWritten)) {
+            transaction.Fail();
+        } else if (hasFile && !export_->TargetAsNoted()) {
+            Report("Another posting run put a posting file at " + target + " meanwhile; nothing was marked posted.");
+            transaction.Fail();
         }
         committed = transaction.Commit();
         if (!committed && transaction.OutcomeUnknown()) {
-            // The marks may stand: the next run finds out by the run's row and settles the file.
             Report(QStringLiteral("Posting failed: whether the marks were stored could not be found out. The next "
-                                  "posting run puts the posting file back if they were not."));
+                                  "posting run puts the posting file in place if they were."));
             return false;
         }
     }
-    if (committed) {
+    if (!committed) {
+        try {
+            xactions_.Refresh();
+        } catch (...) {
+            Report(ErrorText(std::current_exception()));
+        }
+        Report(QStringLiteral("Posting failed; nothing was marked posted and no posting file was replaced."));
+        return false;
+    }
+    if (!hasFile) {
         Reached(Committed);
-        earlier.Discard();
         return true;
     }
-    if (renamed) earlier.PutBack();
-    earlier.Discard();
-    QFile::remove(temp);
-    if (pending) ForgetPendingRun(pending);
-    try {
-        xactions_.Refresh();
-    } catch (...) {
-        Report(ErrorText(std::current_exception()));
+    if (!export_->Ended()) {
+        Report("The posting file goes to " + target + " once the work this posting run is part of is saved.");
+        return true;
     }
-    Report(QStringLiteral("Posting failed; nothing was marked posted and no posting file was replaced."));
-    return false;
+    if (!export_->Said().isEmpty()) Report(export_->Said());
+    return true;
+}
+
+// The file written whole, and the person's leave to replace the one at the target; the file is
+// dropped when the run stops here. A run with nothing to post leaves a file there as it is.
+BookkeepingRun::FileState BookkeepingRun::FileReady(bool nothingTaken) {
+    const QString target = xactions_.PostingFileName;
+    const bool written = file_->Close();
+    const QString reason = file_->Error();
+    file_.reset();
+    const auto stop = [this](const QString& said, FileState state = FileState::Failed) {
+        export_->Drop();
+        export_.reset();
+        Report(said);
+        return state;
+    };
+    if (!written) return stop("Unable to write the posting file " + target + " (" + reason + "); nothing was marked posted.");
+    if (!export_->TargetAsNoted())
+        return stop("Another posting run put a posting file at " + target + " meanwhile; nothing was marked posted.");
+    if (QFileInfo::exists(target)) {
+        if (nothingTaken) return stop("Nothing to post; " + target + " was left as it was.", FileState::LeftAsItWas);
+        if (!YesNoBoxDefaultNo("The posting file " + target + " already exists. Replace it?", "Posting"))
+            return stop(QStringLiteral("Posting cancelled; nothing was marked posted."));
+    }
+    if (const QString refusal = export_->TargetRefusal(); !refusal.isEmpty())
+        return stop("Unable to put the posting file in place: " + target + ": " + refusal);
+    if (!Reached(FileWritten))
+        return stop(QStringLiteral("Posting failed; nothing was marked posted and no posting file was replaced."));
+    return FileState::ToPlace;
 }
 
 bool BookkeepingRun::Reached(Step step) const { return !OnStep || OnStep(step); }
 
-// Written and committed on its own, before the file goes in place; 0 when it could not be.
-int64_t BookkeepingRun::RecordPendingRun(const QString& target, bool hadEarlier) {
+bool BookkeepingRun::AfterCommit(PostingExport::Moment moment) {
+    return !OnStep || OnStep(moment == PostingExport::Moment::Committed ? Committed : FileInPlace);
+}
+
+// The run's token, in the transaction of its marks: committed with them or not at all, it is all
+// a later start of this workstation asks the database about the run.
+bool BookkeepingRun::RecordRun() {
     try {
-        qor::db::Database& db = xactions_.Db();
-        db.ExecuteNative(QStringLiteral("INSERT INTO %1 (XactionTable, Target, HadEarlier) VALUES (?, ?, ?)").arg(held::kRunsTable),
-                         {Variant(held::TableKey(xactions_.Table().sqlName)), Variant(target), Variant(hadEarlier)});
-        return db.LastInsertId();
+        xactions_.Db().ExecuteNative(QStringLiteral("INSERT INTO %1 (XactionTable, Token) VALUES (?, ?)").arg(held::kRunsTable),
+                                     {Variant(held::TableKey(xactions_.Table().sqlName)), Variant(export_->Token())});
+        return true;
+    } catch (const EADSDatabaseError& error) {
+        if (error.ACEErrorCode == EADSDatabaseError::TableLocked) {
+            Report(error.Message);
+            return false;
+        }
+        Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
+        return false;
     } catch (...) {
         Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
-        return 0;
+        return false;
     }
 }
 
-void BookkeepingRun::ForgetPendingRun(int64_t pending) {
-    try {
-        xactions_.Db().ExecuteNative(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(held::kRunsTable),
-                                     {Variant(pending)});
-    } catch (...) {
-        // Left for the next run, which finds the target already as it was.
-    }
-}
-
-// A run of this table that stopped after its row was committed and before the transaction of its
-// marks was: the marks are not there, so its file goes. Taking the row out first makes one run
-// settle it, and a run still under way finds its row gone and fails.
-void BookkeepingRun::RecoverStoppedRuns() {
-    qor::db::Database& db = xactions_.Db();
-    const auto stopped =
-        db.QueryNativeRows(QStringLiteral("SELECT rowid, Target, HadEarlier FROM %1 WHERE XactionTable = ?").arg(held::kRunsTable),
-                           {Variant(held::TableKey(xactions_.Table().sqlName))});
-    for (const auto& run : stopped) {
-        if (db.ExecuteNative(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(held::kRunsTable), {run[0]}) != 1) continue;
-        const QString target = run[1].AsString();
-        PutBackStoppedRun(target, !run[2].IsNull() && run[2].AsBool());
-        Report("An earlier posting run into " + target +
-               " stopped before its lines were marked posted: the posting file is as it was before that run.");
-    }
+// Runs of this workstation that stopped, into this database, settled from their journals.
+void BookkeepingRun::SettleStoppedRuns() {
+    for (const QString& said : PostingExport::SettleStoppedRuns(xactions_.Db())) Report(said);
 }
 
 // Each line is marked only as it was exported and while no other run has taken it: a line
-// changed, posted or deleted meanwhile fails the whole run, whose file then goes nowhere. The
-// run's row goes first, so that a run settling stopped runs meanwhile finds it taken.
+// changed, posted or deleted meanwhile fails the whole run, whose file then goes nowhere.
 bool BookkeepingRun::MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken,
-                             const std::vector<int64_t>& heldBefore, int64_t pending) {
+                             const std::vector<int64_t>& heldBefore) {
     QORArXactionTable::MarkOutcome outcome;
     bool heldReplaced = true;
     try {
         qor::db::Database& db = xactions_.Db();
-        if (pending && db.ExecuteNative(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(held::kRunsTable),
-                                        {Variant(pending)}) != 1) {
-            Report(QStringLiteral("Another posting run settled this one meanwhile; run the posting again."));
-            return false;
-        }
         outcome = xactions_.MarkExported(taken);
         std::vector<int64_t> sent;
         for (const auto& line : taken) sent.push_back(line.rowId);

@@ -4,20 +4,20 @@
 // what bookkeeping holds of it (records/BookkeepingHeld.h): the line whole when nothing is held, the
 // difference of amount and cost, or the held entry reversed and the line under its new contract
 // number, code, date or text; and a deleted line's reversal. The export is written to a temporary
-// file beside the target; only once it is complete and closed are the lines marked posted and what
-// was sent recorded, all in one transaction, and the file renamed into place before the commit.
-// A failure anywhere leaves every row unposted and an existing export file as it was; an existing
-// file is replaced only when the user agrees.
+// file of the run's own beside the target; only once it is complete and closed are the lines
+// marked posted and what was sent recorded, all in one transaction, and the file goes in place
+// once the outermost transaction around them has committed (records/PostingExport.h). A failure
+// anywhere leaves every row unposted and an existing export file as it was; an existing file is
+// replaced only when the user agrees, and only if it is still the file they were asked about.
 //
 // A run stopped at any moment (the program killed) leaves files and records agreeing after the
-// next run's start: a row of PostingRuns, committed before the file goes in place and taken out
-// by the transaction of the marks, names a run whose marks may not be committed; the next run puts
-// its target back as it was (the earlier export, kept as "<target>.earlier", or no file).
+// next run's start on that workstation, which settles it from the run's journal on its own disk.
 //
 // A transaction whose bookkeeping accounts are missing from the translation table (books, per
 // location and sale code) writes no line and stays unposted; the progress log names it.
 #include "records/QORArXactionTable.h"
 #include "records/QORBookkeeping.h"
+#include "records/PostingExport.h"
 #include "platform/db/DataSetTypes.h"
 #include <QString>
 #include <functional>
@@ -50,10 +50,11 @@ public:
     // is switched off for good. All flags change or none.
     bool ResetPosting(TDateTime date);
 
-    // The moments of a run at which a test may stop it (as a kill would) or fail it.
-    enum Step { FileWritten, PendingRecorded, MarksWritten, FileInPlace, Committed };
-    // Asked at each step when set: false fails the run there (the steps after the file is in place
-    // then stand for a commit that fails). Unset in the program.
+    // The moments of a run at which a test may stop it (as a kill would) or fail it; the last two
+    // follow the commit of the outermost transaction.
+    enum Step { FileWritten, PendingRecorded, MarksWritten, Committed, FileInPlace };
+    // Asked at each step when set: false fails the run there before the commit; after it, false
+    // stops the run as a kill would, for the next run to settle. Unset in the program.
     static inline std::function<bool(Step)> OnStep;
 
     // Positions the translation table on the row of that location and sale code (compared
@@ -84,7 +85,7 @@ private:
     bool FindFields();
     bool OpenLinkedTables();
     void CloseLinkedTables();
-    QString TempFileName() const;
+    bool BeginExport();
     bool Due(TDateTime cutoff, const Held* held);
     Row ReadRow();
     void ReadHeld();
@@ -95,17 +96,18 @@ private:
     bool WriteRow(const Row& row, bool write);
     bool WriteCommaRow(const Row& row, bool write);
     bool WriteBatchRow(const Row& row, bool write);
-    void RecoverStoppedRuns();
-    int64_t RecordPendingRun(const QString& target, bool hadEarlier);
-    void ForgetPendingRun(int64_t pending);
+    void SettleStoppedRuns();
+    bool RecordRun();
     bool Reached(Step step) const;
+    static bool AfterCommit(PostingExport::Moment moment);
     bool RowAccounts(const Row& row, bool bothPriceAccounts, Accounts& accounts);
     bool HasTotalAccount(const Row& row);
     bool CodesFit(const Row& row, std::initializer_list<QString> codes, QChar separator);
     void CloseBatch();
     bool PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken, const std::vector<int64_t>& heldBefore);
-    bool MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken, const std::vector<int64_t>& heldBefore,
-                 int64_t pending);
+    enum class FileState { ToPlace, LeftAsItWas, Failed };
+    FileState FileReady(bool nothingTaken);
+    bool MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken, const std::vector<int64_t>& heldBefore);
     bool MarkRow(bool posted);
     bool ShowContractOf(const QString& id);
     int ContractLocation() const;
@@ -123,6 +125,7 @@ private:
     QORTable* contractOfRow_ = nullptr;       // the contract of the entry being written
     const Row* row_ = nullptr;                // the entry being written
     std::map<int64_t, std::unique_ptr<Held>> held_;  // what bookkeeping holds, by line
+    std::unique_ptr<PostingExport> export_;  // the file's own side: temporary file, journal, putting in place
     std::unique_ptr<TFlatFile> file_;
     Batch batch_;
     std::map<std::pair<int, QString>, std::optional<Accounts>> accountsByCode_;  // by location and code

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <mutex>
+#include <utility>
 
 namespace qor::db {
 namespace {
@@ -212,6 +213,24 @@ std::shared_ptr<const TableDef> Database::TableToOpen(const QString& table)
 std::shared_ptr<const TableDef> Database::TableToOpenCheckedAtFirstRead(const QString& table)
 {
     return TableToOpen(table);
+}
+
+bool Database::AfterOutermostTransaction(TransactionEndWaiter waiter)
+{
+    if (TransactionDepth() == 0)
+        return false;
+    afterOutermost_.push_back(std::move(waiter));
+    return true;
+}
+
+// Taken first: a waiter may begin a transaction of its own, whose end must not run it again.
+void Database::OutermostTransactionEnded(TransactionEnd end)
+{
+    if (afterOutermost_.empty())
+        return;
+    const std::vector<TransactionEndWaiter> waiters = std::exchange(afterOutermost_, {});
+    for (const TransactionEndWaiter& waiter : waiters)
+        waiter(end);
 }
 
 std::shared_ptr<const TableDef> Database::RequireTable(const QString& table)

@@ -88,6 +88,16 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual int TransactionDepth() const = 0;
+
+    // How the outermost transaction ended: Unknown where the link to a server was lost during its
+    // commit and whether it went through could not be found out.
+    enum class TransactionEnd { Committed, RolledBack, Unknown };
+    using TransactionEndWaiter = std::function<void(TransactionEnd end)>;
+    // What must follow the end of the outermost transaction open now, whoever began it and
+    // however it ends (a file another program reads goes in place only once what it says is
+    // committed): run once as it ends, in the order given. False, and nothing kept, when no
+    // transaction is open. A waiter runs no transaction of its own and raises nothing.
+    bool AfterOutermostTransaction(TransactionEndWaiter waiter);
     // A read transaction: every read until EndReadSnapshot sees the database as it stood when it
     // began, whatever other connections commit meanwhile; writes are refused or wait. Inside a
     // transaction already open, the reads see what that one sees. (The default pins nothing.)
@@ -253,6 +263,13 @@ public:
 
     // Whether this process has the database of the folder or file open.
     static bool IsOpenInProcess(const QString& folderOrFile);
+
+protected:
+    // Engines call this once their outermost transaction has ended.
+    void OutermostTransactionEnded(TransactionEnd end);
+
+private:
+    std::vector<TransactionEndWaiter> afterOutermost_;
 };
 
 // Rolls back unless committed.

@@ -33,6 +33,9 @@ struct TableDef {
     // A field added at a place in the record is stored as the last column: "select *" must then
     // be spelled out to give the dictionary's order.
     bool storedInOtherOrder = false;
+    // What a person calls the table where a sentence names it ("the record of posting runs");
+    // empty for a table people know by its name.
+    QString caption{};
     const FieldDef* FindField(const QString& name) const;   // case-insensitive
     const IndexDef* FindIndex(const QString& name) const;   // case-insensitive
 };

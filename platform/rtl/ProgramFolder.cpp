@@ -38,8 +38,13 @@ bool IsWritableFolder(const QString& folder) {
            ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
+QString& StateFolderOverride() {
+    static QString folder;
+    return folder;
+}
+
 // $XDG_STATE_HOME/qor; the variable counts only when it holds an absolute path.
-QString UserStateFolder() {
+QString DefaultUserStateFolder() {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.local/state");
     const QString folder = CleanFolder(base + QStringLiteral("/qor"));
@@ -68,7 +73,7 @@ QString ProgramWriteFolder() {
         if (!WriteFolderOverride().isEmpty()) return WriteFolderOverride();
     }
     const QString programFolder = ProgramFolder();
-    return IsWritableFolder(programFolder) ? programFolder : UserStateFolder();
+    return IsWritableFolder(programFolder) ? programFolder : DefaultUserStateFolder();
 }
 
 void SetProgramWriteFolder(const QString& folder) {
@@ -78,6 +83,19 @@ void SetProgramWriteFolder(const QString& folder) {
 
 QString InProgramWriteFolder(const QString& fileName) {
     return QDir(ProgramWriteFolder()).filePath(fileName);
+}
+
+QString UserStateFolder() {
+    {
+        QMutexLocker lock(&FolderMutex());
+        if (!StateFolderOverride().isEmpty()) return StateFolderOverride();
+    }
+    return DefaultUserStateFolder();
+}
+
+void SetUserStateFolder(const QString& folder) {
+    QMutexLocker lock(&FolderMutex());
+    StateFolderOverride() = CleanFolder(folder);
 }
 
 }  // namespace qor

@@ -14,4 +14,10 @@ QString ProgramWriteFolder();
 void SetProgramWriteFolder(const QString& folder);
 // ProgramWriteFolder() joined with a file name.
 QString InProgramWriteFolder(const QString& fileName);
+
+// This workstation's own folder for the user's state ($XDG_STATE_HOME/qor, else
+// ~/.local/state/qor), made when missing: never the program folder, which a network install
+// shares with every workstation. Tests set it, one per workstation they stand for.
+QString UserStateFolder();
+void SetUserStateFolder(const QString& folder);
 }  // namespace qor

@@ -201,27 +201,27 @@ bool DemoCaseEntry::Run() {
     return Keep();
 }
 
-// Rolled back, and the export of the run goes with it: its lines were never posted.
+// Rolled back, and the export of the run goes with it, never put in place: its lines were never
+// posted.
 void DemoCaseEntry::Discard() {
     transaction_.reset();
-    if (!exportFile_.isEmpty()) QFile::remove(exportFile_);
     Say(Stopped() ? QStringLiteral("Interrupted: the case was not entered; nothing of it was kept")
                   : QStringLiteral("The case was not entered; nothing of it was kept"));
 }
 
-// A commit whose outcome could not be found out may have kept the case with its lines marked
-// posted: the export that holds those lines stays, or they would never reach the books.
+// The run's export goes in place with the commit of the case, and only then. A commit whose
+// outcome could not be found out may have kept the case with its lines marked posted: the next
+// start of this workstation puts the export in place if it did.
 bool DemoCaseEntry::Keep() {
     if (!transaction_->Commit()) {
         const bool mayBeKept = transaction_->OutcomeUnknown();
         transaction_.reset();
         if (mayBeKept) {
             Failed(QStringLiteral("The case may have been saved: look for it before entering it again; its "
-                                  "bookkeeping export was kept"));
+                                  "bookkeeping export goes in place at the next start if it was"));
             if (!exportFile_.isEmpty()) Say(exportFile_);
             return false;
         }
-        if (!exportFile_.isEmpty()) QFile::remove(exportFile_);
         return Failed(QStringLiteral("The case could not be saved; nothing of it was kept"));
     }
     transaction_.reset();
@@ -581,7 +581,7 @@ bool DemoCaseEntry::PostToBookkeeping() {
     posting.SetIndexName(QStringLiteral("POSTING"));
     unpostedContracts_ = ContractsWithUnpostedLines();
     runPosted_ = qor::BookkeepingRun(posting).PostUntil(today_, BookkeepingComma);
-    if (QFileInfo::exists(exportFile)) exportFile_ = exportFile;
+    if (runPosted_) exportFile_ = exportFile;
     if (runPosted_ || Stopped()) return runPosted_;
     // The case the person entered stays: its lines wait, due, for the next posting run.
     Say(QStringLiteral("The posting run failed: the case is kept with its transactions not posted; the next "

@@ -6,7 +6,9 @@
 #include "data/ConnectionChecks.h"
 #include "data/Datafiles.h"
 #include "data/Datapaths.h"
+#include "data/ErrorText.h"
 #include "data/QORTable.h"
+#include "data/QorAdsConnection.h"
 #include "data/QorAlias.h"
 #include "data/QorAdsDictionary.h"
 #include "foundation/QORDBRichEdit.h"
@@ -16,6 +18,7 @@
 #include "platform/db/OneStep.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TStringList.h"
+#include "records/PostingExport.h"
 #include "records/QorPermissionComponent.h"
 #include <QFileInfo>
 
@@ -137,6 +140,18 @@ bool FillSeedTables(QORDBRichEdit* log, QWidget* owner) {
 
 bool FillSeedTablesBeforeListing(QORDBRichEdit* log, QWidget* owner) {
     return FillSeedTables(log, owner, QorAdsDictionary::KnownTables::TakenAsThere);
+}
+
+void SettleStoppedPostingRuns(QORDBRichEdit* log) {
+    QorAdsConnection* connection = QorAdsConnection::GroupConnection();
+    if (!connection) return;
+    try {
+        if (!connection->IsConnected()) connection->SetConnected(true);
+        for (const QString& said : qor::PostingExport::SettleStoppedRuns(connection->Db())) ShowText(log, said, 0);
+    } catch (...) {
+        ShowText(log, QColor(Qt::red),
+                 QStringLiteral("Unable to settle the posting runs that stopped: ") + ErrorText(std::current_exception()), 0);
+    }
 }
 
 bool ListTables(QORDBRichEdit* log, QWidget* owner) {

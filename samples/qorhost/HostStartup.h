@@ -28,6 +28,10 @@ bool FillSeedTables(QORDBRichEdit* log, QWidget* owner);
 // The same before ListTables, which opens every table and says which did not open: a table the
 // catalogue shows there is not opened here as well.
 bool FillSeedTablesBeforeListing(QORDBRichEdit* log, QWidget* owner);
+// Settles the posting runs of this workstation into the connected database that stopped before
+// their files were settled (the program killed, a commit whose outcome was not known): each file
+// in place when its lines were marked posted, else gone. Says what it settled.
+void SettleStoppedPostingRuns(QORDBRichEdit* log);
 // Opens every table of the main dictionary and lists it with its record count; true when the
 // dictionary has tables and every one opened.
 bool ListTables(QORDBRichEdit* log, QWidget* owner);

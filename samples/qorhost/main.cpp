@@ -247,6 +247,7 @@ bool RunCaseEditorsAndPrints(HostWindow& window, const QString& folder, const QS
 // it kept and exits 128 + the signal, however late the signal came.
 int RunBatch(HostWindow& window, const QString& dataFolder, bool enterCase, const QString& cardOf) {
     bool passed = RunStartupChecks(window.LogControl()) && FillSeedTablesBeforeListing(window.LogControl(), &window);
+    if (passed) SettleStoppedPostingRuns(window.LogControl());
     window.FlushEcho();
     passed = passed && !StopRequest::Requested() && ListTables(window.LogControl(), &window);
     window.FlushEcho();
@@ -435,8 +436,9 @@ int RunHost(int argc, char** argv) {
     if (!missingData.isEmpty()) ShowText(window.LogControl(), QColor(Qt::red), missingData, 0);
     // The menus go on with the case they worked on before the last exit, once its tables opened;
     // those that work on a case are offered from then on.
-    if (RunStartupChecks(window.LogControl()) && FillSeedTablesBeforeListing(window.LogControl(), &window) &&
-        ListTables(window.LogControl(), &window))
+    const bool started = RunStartupChecks(window.LogControl()) && FillSeedTablesBeforeListing(window.LogControl(), &window);
+    if (started) SettleStoppedPostingRuns(window.LogControl());
+    if (started && ListTables(window.LogControl(), &window))
         window.ResumeCase();
     else
         window.Log(QStringLiteral("The menus that work on a case are not offered: the start-up did not pass"));

@@ -3,6 +3,8 @@
 // and log on with the password the first one kept.
 #include "platform/db/Database.h"
 #include "platform/db/TableFiles.h"
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/TIniFile.h"
 #include "tests/support/DatabaseContents.h"
 #include "tests/support/OrdinaryUser.h"
@@ -10,6 +12,8 @@
 #include "tests/support/TestServer.h"
 #include <QDate>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRectF>
 #include <QDir>
 #include <QDirIterator>
@@ -160,6 +164,35 @@ std::map<QString, mode_t> ModesBelow(const QString& folder) {
 // documents and export): a folder the host makes is its user's alone, and no other account may
 // read or enter anything in it. A folder shut to others and shared with its group on purpose
 // shares what the run makes with that group, and still with nobody else.
+// A posting run of this workstation stopped before its marks were committed (the program
+// killed): its journal, in the workstation's own state folder, names its hidden file beside the
+// target. The host's next start settles it: the file goes, and the start says so.
+TEST(HostBatch, TheStartSettlesAPostingRunThatStopped) {
+    qor::test::TempFolder temp;
+    const QString data = temp.File("demo");
+    ASSERT_EQ(RunHost(data).exitCode, 0);
+    const QString database = qor::db::Database::Open(Dictionary(data), false)->FilePath();
+    const QString token = "0123456789abcdef0123456789abcdef";
+    const QString target = data + "/Data/Export/books.csv";
+    const QString hidden = data + "/Data/Export/.books.csv." + token;
+    const QString journal = qor::UserStateFolder() + "/posting-runs/" + token + ".posting";
+    ASSERT_TRUE(QDir().mkpath(data + "/Data/Export") && QDir().mkpath(qor::UserStateFolder() + "/posting-runs"));
+    ASSERT_TRUE(qor::WriteFileWhole(hidden, "1,03/01/26,10,2026-0001,\"Service\",1100,2500.00\r\n"));
+    // As the run writes it (records/PostingExport.cpp).
+    ASSERT_TRUE(qor::WriteFileWhole(journal, QJsonDocument(QJsonObject{{"token", token}, {"database", database},
+                                                                       {"table", "anxactions"}, {"target", target},
+                                                                       {"temp", hidden}, {"replaces", false}})
+                                                 .toJson()));
+    const HostRun run = RunHost(data);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("An earlier posting run into " + target +
+                                    " stopped before its lines were marked posted: its posting file was not put in place."))
+        << run.output.toStdString();
+    EXPECT_FALSE(QFile::exists(hidden));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(journal));
+}
+
 TEST(HostBatch, WhatTheRunMakesIsItsUsersOrItsGroupsAloneNeverOthers) {
     qor::test::TempFolder temp;
     const QString fresh = temp.File("fresh/demo");

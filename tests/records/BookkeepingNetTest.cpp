@@ -9,6 +9,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/rtl/ProgramFolder.h"
 #include "platform/rtl/TDateTime.h"
 #include "records/BookkeepingRun.h"
 #include "records/QORArXactionTable.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <functional>
 
 using qor::test::ContractFixture;
@@ -41,6 +43,7 @@ public:
     void SetUp() override
     {
         ContractFixture::SetUp();
+        qor::SetUserStateFolder(folder_.File("state"));  // this workstation's own
         Script().SetNow(EncodeDate(2025, 6, 30));
         AddContract(kNetContractId, "2025-0007");
         Sql("UPDATE Atneed SET LocationID = 10");
@@ -53,6 +56,7 @@ public:
     void TearDown() override
     {
         qor::BookkeepingRun::OnStep = nullptr;
+        qor::SetUserStateFolder(QString());
         ContractFixture::TearDown();
     }
 
@@ -103,7 +107,10 @@ public:
             if (step == stop) throw RunStopped{};
             return true;
         };
-        EXPECT_THROW(PostAll(), RunStopped);
+        try {
+            PostAll();  // a stop after the commit ends nothing but the run's work on its file
+        } catch (const RunStopped&) {
+        }
         qor::BookkeepingRun::OnStep = nullptr;
     }
 
@@ -213,8 +220,16 @@ public:
                   Rows("SELECT x.rowid, x.ContractNo, x.SaleCode, x.Date, x.Description1, x.Amount, x.Cost "
                        "FROM AnXactions x WHERE x.Amount <> 0 OR x.Cost <> 0 ORDER BY x.rowid"));
         EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted = FALSE AND (Amount <> 0 OR Cost <> 0)"), 0);
-        EXPECT_EQ(Count("SELECT COUNT(*) FROM PostingRuns"), 0);
-        EXPECT_TRUE(QDir(folder_.File("Export")).entryList({"*.earlier"}, QDir::Files).isEmpty());
+        ExpectNothingLeftOfTheRuns();
+    }
+
+    // Nothing of any run is left beside the files in place, nor in this workstation's journals.
+    void ExpectNothingLeftOfTheRuns()
+    {
+        const QDir::Filters all = QDir::Files | QDir::Hidden | QDir::System;
+        EXPECT_EQ(QDir(folder_.File("Export")).entryList(all).filter(QRegularExpression("^\\.|\\.tmp$|\\.earlier$")),
+                  QStringList());
+        EXPECT_EQ(QDir(folder_.File("state/posting-runs")).entryList(all), QStringList());
     }
 
     // Edits the contract's line of that description through the table, as every editor does.
@@ -366,9 +381,9 @@ TEST_P(BookkeepingNet, AfterAnySequenceOfChangesAndOneMoreRunTheBooksHoldTheLine
     }
 }
 
-// A commit of the run's marks that fails once its file is in place leaves the earlier export in
-// place and no mark; a run stopped there leaves the same after the next run's start.
-TEST_P(BookkeepingNet, AFailedCommitAfterTheFileIsInPlaceLeavesTheEarlierExport)
+// A commit of the run's marks that fails leaves the earlier export in place and no mark; a run
+// stopped there leaves the same after the next run's start.
+TEST_P(BookkeepingNet, AFailedCommitLeavesTheEarlierExport)
 {
     Start(BookkeepingComma);
     const QString target = folder_.File("Export/fixed.txt");
@@ -388,15 +403,16 @@ TEST_P(BookkeepingNet, AFailedCommitAfterTheFileIsInPlaceLeavesTheEarlierExport)
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped ? "stopped" : "commit failed");
         qor::BookkeepingRun::OnStep = [stopped](qor::BookkeepingRun::Step step) {
-            if (step == qor::BookkeepingRun::FileInPlace && stopped) throw RunStopped{};
-            return step != qor::BookkeepingRun::FileInPlace;
+            if (step == qor::BookkeepingRun::MarksWritten && stopped) throw RunStopped{};
+            return step != qor::BookkeepingRun::MarksWritten;
         };
         Script().ExpectMessage("already exists. Replace it?", IDYES);
         if (stopped) {
             EXPECT_THROW(runInto(), RunStopped);
             qor::BookkeepingRun::OnStep = [](qor::BookkeepingRun::Step) { return false; };
             Script().ExpectMessage("already exists. Replace it?", IDYES);
-            runInto();  // its start settles the stopped run; it then fails before writing anything
+            EXPECT_TRUE(runInto().contains("An earlier posting run into " + target +
+                                           " stopped before its lines were marked posted"));
         } else {
             EXPECT_TRUE(runInto().contains("Posting failed; nothing was marked posted and no posting file was replaced."));
         }
@@ -404,10 +420,36 @@ TEST_P(BookkeepingNet, AFailedCommitAfterTheFileIsInPlaceLeavesTheEarlierExport)
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("earlier export\r\n"));
-        EXPECT_FALSE(QFile::exists(target + ".earlier"));
         EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted = FALSE"), 1);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld WHERE Amount = 3000"), 1);
-        EXPECT_EQ(Count("SELECT COUNT(*) FROM PostingRuns"), 0);
+        ExpectNothingLeftOfTheRuns();
+    }
+}
+
+// A run stopped at any step on one workstation is its own: another workstation's runs into the
+// same folder leave its file and journal alone, and its own next run settles it; the books then
+// hold the lines, each once.
+TEST_P(BookkeepingNet, ARunStoppedOnOneWorkstationIsSettledByItsOwnNextRun)
+{
+    Start(BookkeepingComma);
+    double amount = 3000;
+    for (const auto step : {qor::BookkeepingRun::FileWritten, qor::BookkeepingRun::PendingRecorded,
+                            qor::BookkeepingRun::MarksWritten, qor::BookkeepingRun::Committed,
+                            qor::BookkeepingRun::FileInPlace}) {
+        SCOPED_TRACE(step);
+        SetAmount("Casket", amount += 100);
+        PostStoppedAt(step);  // on workstation A
+        const QStringList leftByA = QDir(folder_.File("Export")).entryList(QDir::Files | QDir::Hidden);
+        const QStringList journalOfA = QDir(folder_.File("state/posting-runs")).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(journalOfA.size(), 1);
+        qor::SetUserStateFolder(folder_.File("state-b"));
+        SetAmount("Service", 2000 + amount);
+        EXPECT_TRUE(PostAll());  // workstation B, into a file of its own in the same folder
+        qor::SetUserStateFolder(folder_.File("state"));
+        for (const QString& name : leftByA) EXPECT_TRUE(QFile::exists(folder_.File("Export/" + name))) << name.toStdString();
+        EXPECT_EQ(QDir(folder_.File("state/posting-runs")).entryList(QDir::Files | QDir::Hidden), journalOfA);
+        EXPECT_TRUE(PostAll());  // A's next run
+        ExpectBooksHoldTheLines();
     }
 }
 

@@ -4,10 +4,17 @@
 #include "CaseFixture.h"
 #include "records/QORBookkeeping.h"
 #include "records/BookkeepingRun.h"
+#include "records/PostingExport.h"
+#include "data/AdminTransaction.h"
+#include "platform/rtl/ProgramFolder.h"
+#include "platform/rtl/AtomicFile.h"
 #include "records/QORArXactionTable.h"
 #include "tests/support/EngineSql.h"
 #include "platform/db/ServerExchanges.h"
+#include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 
 using qor::test::CaseFixture;
@@ -71,6 +78,13 @@ protected:
                            Variant(posted ? 1 : 0)});
     }
     QString Export() const { return tree.File("Export/books.txt"); }
+    // What a run left beside its target besides the files in place: hidden files, kept copies.
+    QStringList Beside() const {
+        QStringList left;
+        for (const QString& name : QDir(tree.File("Export")).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (name.startsWith('.') || name.endsWith(".tmp") || name.endsWith(".earlier")) left << name;
+        return left;
+    }
     // The descriptions of the posted rows, in the order inserted.
     QString PostedRows() {
         return qor::test::RowsText(*db, "SELECT Description1 FROM AnXactions WHERE Posted ORDER BY rowid", " ", "|");
@@ -82,6 +96,16 @@ protected:
         file.write(bytes);
     }
     void Post(QORBookkeepingType type) { xactions.PostUntil(EncodeDate(2026, 3, 15), type); }
+    // The lines as another run (of this workstation or another) walks them, into that file.
+    struct OtherRun {
+        QORArXactionTable lines;
+        QORDBRichEdit log;
+    };
+    static void PrepareOtherRun(OtherRun& run, const QString& file) {
+        run.lines.ProgressMemo = &run.log;
+        run.lines.PostingFileName = file;
+        run.lines.SetIndexName("POSTING");
+    }
 
     QORDBRichEdit log;
     QORArXactionTable xactions;
@@ -114,7 +138,7 @@ TEST_P(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
         Post(c.type);
         EXPECT_EQ(Bytes(Export()), c.golden ? GoldenBytes(c.golden) : QByteArray("<missing>"));
         EXPECT_EQ(PostedRows(), c.posted);
-        EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
+        EXPECT_EQ(Beside(), QStringList());
         EXPECT_FALSE(xactions.Active());
     }
 }
@@ -139,6 +163,27 @@ TEST_P(Posting, ALineAnotherWorkstationHoldsFailsTheRunWithItsSentenceAlone) {
     EXPECT_TRUE(said.contains("Another workstation holds")) << said.toStdString();
     EXPECT_FALSE(said.contains("Error 5035")) << said.toStdString();
     EXPECT_EQ(Script().Shown().size(), 1u) << Script().ShownTexts().join('|').toStdString();
+}
+
+// What bookkeeping holds, held by another workstation past the wait: the person reads what is
+// held in their own words, not the name of a table of the system's.
+TEST_P(Posting, ARecordOfWhatBookkeepingHoldsHeldElsewhereIsNamedInThePersonsWords) {
+    if (GetParam() != qor::test::Engine::Postgres) GTEST_SKIP() << "a row held by another session is the server's";
+    QDir().mkpath(tree.File("Export"));
+    Post(BookkeepingMarkOnly);
+    db->ExecuteNative("UPDATE AnXactions SET Amount = 2600, Posted = FALSE WHERE Description1 LIKE 'Funeral%'");
+    ASSERT_TRUE(xactions.Open());
+    xactions.Db().QueryNative("SELECT set_config('lock_timeout', '100ms', false)");
+    xactions.Close();
+    const auto holder = qor::db::Database::Open(location);
+    holder->Begin();
+    holder->QueryNative("SELECT Amount FROM BookkeepingHeld FOR UPDATE");
+    Script().ExpectMessage("Another workstation holds the record of what bookkeeping holds", IDCANCEL);
+    Post(BookkeepingMarkOnly);
+    holder->Rollback();
+    const QString shown = Script().ShownTexts().join('|') + log.toPlainText();
+    EXPECT_FALSE(shown.contains("BookkeepingHeld", Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Description1 LIKE 'Funeral%' AND NOT Posted"), 1);
 }
 
 // The run opens the lines and walks them from the first: the walk's move to the first line asks
@@ -251,7 +296,7 @@ TEST_P(Posting, AnExistingExportIsReplacedOnlyWhenTheUserAgrees) {
         Post(BookkeepingComma);
         EXPECT_EQ(Bytes(Export()), answer == IDYES ? GoldenBytes("posting-comma.csv") : QByteArray("old export\r\n"));
         EXPECT_EQ(PostedRows() == kPostedBefore, answer == IDNO);
-        EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
+        EXPECT_EQ(Beside(), QStringList());
     }
 }
 
@@ -260,14 +305,20 @@ TEST_P(Posting, AnExistingExportIsReplacedOnlyWhenTheUserAgrees) {
 TEST_P(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
     const struct {
         const char* name;
-        bool unwritable;    // the temporary file cannot be made
+        bool unwritable;    // the file cannot be written whole (the disk is full)
         bool failingMark;   // marking the payment row is refused by the database
     } cases[] = {{"file cannot be written", true, false}, {"a row cannot be marked", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteExport("old export\r\n");
-        QFile::remove(Export() + ".tmp");
-        if (c.unwritable) QDir().mkpath(Export() + ".tmp");  // a folder where the file would go
+        qor::DiskSteps before;
+        if (c.unwritable) {
+            before = qor::SetDiskSteps({[](int) {
+                                            errno = ENOSPC;
+                                            return -1;
+                                        },
+                                        [](const char* from, const char* to) { return std::rename(from, to); }});
+        }
         if (c.failingMark) {
             qor::test::CreateRefusingTrigger(*db, "refuse", "BEFORE UPDATE OF Posted ON AnXactions", "row is locked",
                                        "NEW.SaleCode = 'PM-01'");
@@ -275,10 +326,11 @@ TEST_P(Posting, AnInterruptedRunPostsNothingAndKeepsTheOldFile) {
             Script().ExpectEngineError("row is locked");
         }
         Post(BookkeepingComma);
+        if (c.unwritable) qor::SetDiskSteps(before);
         EXPECT_EQ(Bytes(Export()), QByteArray("old export\r\n"));
         EXPECT_EQ(PostedRows(), kPostedBefore);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted"), 1);
-        QDir(Export() + ".tmp").removeRecursively();
+        EXPECT_EQ(Beside(), QStringList());
         qor::test::DropTrigger(*db, "refuse", "AnXactions");
     }
 }
@@ -293,25 +345,36 @@ TEST_P(Posting, AnExportThatCannotBePutInPlaceIsAFailedRun) {
     EXPECT_EQ(PostedRows(), kPostedBefore);
     EXPECT_TRUE(LogLines(log).contains("Unable to put the posting file in place: " + Export() + ": Is a directory"))
         << LogLines(log).join('\n').toStdString();
-    EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
+    EXPECT_EQ(Beside(), QStringList());
     QDir(Export()).removeRecursively();
 }
 
-// The earlier export that cannot be kept under its second name is not replaced: the run names the
-// file refused, and marks nothing.
-TEST_P(Posting, AnEarlierExportThatCannotBeKeptNamesTheFileRefused) {
-    WriteExport("old export\r\n");
-    QDir().mkpath(Export() + ".earlier/occupied");  // a folder where the kept copy would go
+// A folder that refuses hard links (a FAT or exFAT stick, some shares) takes a new export and
+// replaces an earlier one as any folder does: putting a file in place needs no second name.
+TEST_P(Posting, AFolderWithoutHardLinksTakesANewAndAReplacedExport) {
+    int links = 0;
+    const qor::PostingExport::NewNameCalls before = qor::PostingExport::SetNewNameCalls(
+        {[](const char*, const char*) {
+             errno = EINVAL;  // no renaming that refuses to replace
+             return -1;
+         },
+         [&links](const char*, const char*) {
+             ++links;
+             errno = EPERM;
+             return -1;
+         }});
+    QDir().mkpath(tree.File("Export"));
+    EXPECT_TRUE(qor::BookkeepingRun(xactions).PostUntil(EncodeDate(2026, 3, 1), BookkeepingComma));
+    EXPECT_TRUE(Bytes(Export()).contains("Funeral service")) << Bytes(Export()).toStdString();
+    const int linksOfTheNewFile = links;
     Script().ExpectMessage("already exists. Replace it?", IDYES);
-    qor::BookkeepingRun run(xactions);
-    EXPECT_FALSE(run.PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
-    EXPECT_EQ(PostedRows(), kPostedBefore);
-    EXPECT_EQ(Bytes(Export()), QByteArray("old export\r\n"));
-    EXPECT_TRUE(LogLines(log).contains("Unable to keep the earlier posting file as " + Export() +
-                                       ".earlier: File exists; nothing was marked posted."))
-        << LogLines(log).join('\n').toStdString();
-    EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
-    QDir(Export() + ".earlier").removeRecursively();
+    EXPECT_TRUE(qor::BookkeepingRun(xactions).PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
+    qor::PostingExport::SetNewNameCalls(before);
+    EXPECT_FALSE(Bytes(Export()).contains("Funeral service"));
+    EXPECT_TRUE(Bytes(Export()).contains("Payment")) << Bytes(Export()).toStdString();
+    EXPECT_EQ(links, linksOfTheNewFile);  // replacing asks for no second name
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted"), 5);
+    EXPECT_EQ(Beside(), QStringList());
 }
 
 // Whatever another workstation does between a run's walk and its marks, each line is exported
@@ -355,7 +418,7 @@ TEST_P(Posting, WhatChangesDuringARunIsExportedOnceAsItStands) {
         xactions.AfterScroll = nullptr;
         ASSERT_TRUE(done);
         EXPECT_EQ(QFile::exists(Export()), c.kept);
-        EXPECT_FALSE(QFile::exists(Export() + ".tmp"));
+        EXPECT_EQ(Beside(), QStringList());
         // The line another run posted is its own; the run marks nothing of its own or all of it.
         EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted AND Description1 NOT IN ('Posted before', 'Vault')") == 0,
                   !c.kept) << PostedRows().toStdString();
@@ -402,6 +465,141 @@ TEST_P(Posting, TwoRunsAtOnceExportEachLineOnce) {
     EXPECT_FALSE(QFile::exists(Export()));
     EXPECT_EQ(Bytes(other.PostingFileName), GoldenBytes("posting-comma.csv"));
     EXPECT_TRUE(LogLines(log).filter("posted by another run meanwhile").size() == 1) << LogLines(log).join('\n').toStdString();
+}
+
+// The state folder of the workstation a test stands for, for as long as it lives.
+class Workstation {
+public:
+    explicit Workstation(const QString& folder) { qor::SetUserStateFolder(folder); }
+    ~Workstation() { qor::SetUserStateFolder(QString()); }
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+};
+
+QStringList Journals(const QString& stateFolder) {
+    return QDir(stateFolder + "/posting-runs").entryList(QDir::Files | QDir::Hidden);
+}
+
+// Two workstations post into one file: A is asked whether to replace the export there and, while
+// the question is open, B's run puts its own export in place. A's leave was for the file it was
+// asked about: A fails whole, marks nothing, and B's export stays as B wrote it.
+TEST_P(Posting, ARunNeverReplacesAFileAnotherRunPutInPlaceMeanwhile) {
+    const Workstation a(tree.File("state-a"));
+    WriteExport("old export\r\n");
+    ASSERT_TRUE(xactions.ApplyFilter("ContractNo = '2026-0001'"));
+    OtherRun b;
+    PrepareOtherRun(b, Export());
+    QORArXactionTable& other = b.lines;
+    ASSERT_TRUE(other.ApplyFilter("ContractNo = '2026-0002'"));
+    bool otherRan = false;
+    qor::BookkeepingRun::OnStep = [&](qor::BookkeepingRun::Step step) {
+        // Right after A's answer: B is asked too, and puts its file in place.
+        if (step == qor::BookkeepingRun::FileWritten && !otherRan) {
+            otherRan = true;
+            Script().ExpectMessage("already exists. Replace it?", IDYES);
+            EXPECT_TRUE(qor::BookkeepingRun(other).PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
+        }
+        return true;
+    };
+    Script().ExpectMessage("already exists. Replace it?", IDYES);
+    EXPECT_FALSE(qor::BookkeepingRun(xactions).PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
+    qor::BookkeepingRun::OnStep = nullptr;
+    ASSERT_TRUE(otherRan);
+    const QByteArray theirs = Bytes(Export());
+    EXPECT_TRUE(theirs.contains("2026-0002") && !theirs.contains("2026-0001")) << theirs.toStdString();
+    EXPECT_EQ(PostedRows(), "Posted before|Service \u2013 caf\u00e9");
+    EXPECT_TRUE(LogLines(log).contains("Another posting run put a posting file at " + Export() +
+                                       " meanwhile; nothing was marked posted."))
+        << LogLines(log).join('\n').toStdString();
+    EXPECT_EQ(Beside(), QStringList());
+    EXPECT_EQ(Journals(tree.File("state-a")), QStringList());
+}
+
+// A run under way, here between its marks and their commit, is never taken for a stopped one by
+// a run that starts meanwhile, on this workstation or another: its file and its marks stand.
+TEST_P(Posting, ARunUnderWayIsNeverTakenForAStoppedOne) {
+    const Workstation a(tree.File("state-a"));
+    QDir().mkpath(tree.File("Export"));
+    OtherRun next;
+    PrepareOtherRun(next, tree.File("Export/other.txt"));
+    QORArXactionTable& other = next.lines;
+    const QORDBRichEdit& otherLog = next.log;
+    bool otherRan = false;
+    qor::BookkeepingRun::OnStep = [&](qor::BookkeepingRun::Step step) {
+        if (step == qor::BookkeepingRun::MarksWritten && !otherRan) {
+            otherRan = true;
+            other.PostUntil(EncodeDate(2026, 3, 15), BookkeepingMarkOnly);  // this workstation's next run starts
+        }
+        return true;
+    };
+    Post(BookkeepingComma);
+    qor::BookkeepingRun::OnStep = nullptr;
+    ASSERT_TRUE(otherRan);
+    EXPECT_FALSE(otherLog.toPlainText().contains("An earlier posting run")) << otherLog.toPlainText().toStdString();
+    EXPECT_EQ(Bytes(Export()), GoldenBytes("posting-comma.csv"));
+    EXPECT_EQ(Beside(), QStringList());
+    EXPECT_EQ(Journals(tree.File("state-a")), QStringList());
+}
+
+// A run inside a transaction of its caller's: its file goes in place once that transaction
+// commits, never before, and never when it is rolled back; a run stopped just after that commit
+// (the program killed) has its file put in place by this workstation's next start. A database
+// row, whatever path it names, touches nothing on the disk.
+TEST_P(Posting, ARunInsideACallersTransactionPutsItsFileInPlaceAtTheCommit) {
+    const QString state = tree.File("state-a");
+    const Workstation a(state);
+    QDir().mkpath(tree.File("Export"));
+    const QString foreign = tree.File("Export/kept.txt");
+    ASSERT_TRUE(qor::WriteFileWhole(foreign, "an export of another workstation\r\n"));
+    ASSERT_TRUE(qor::WriteFileWhole(foreign + ".tmp", "its file\r\n"));
+    db->ExecuteNative("INSERT INTO PostingRuns (XactionTable, Token) VALUES ('anxactions', '../Export/kept.txt')");
+    const struct {
+        const char* name;
+        bool commit;
+        bool stoppedAfterCommit;
+    } cases[] = {{"rolled back", false, false}, {"committed", true, false}, {"stopped after the commit", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Export());
+        db->ExecuteNative("UPDATE AnXactions SET Posted = (Description1 = ?)", {Variant(kPostedBefore)});
+        db->ExecuteNative("DELETE FROM BookkeepingHeld");
+        log.clear();
+        if (c.stoppedAfterCommit)
+            qor::BookkeepingRun::OnStep = [](qor::BookkeepingRun::Step step) { return step != qor::BookkeepingRun::Committed; };
+        {
+            qor::AdminTransaction outer("Case");
+            EXPECT_TRUE(qor::BookkeepingRun(xactions).PostUntil(EncodeDate(2026, 3, 15), BookkeepingComma));
+            EXPECT_FALSE(QFile::exists(Export()));
+            EXPECT_TRUE(LogLines(log).contains("The posting file goes to " + Export() +
+                                               " once the work this posting run is part of is saved."))
+                << LogLines(log).join('\n').toStdString();
+            if (!c.commit) outer.Fail();
+            EXPECT_EQ(outer.Commit(), c.commit);
+        }
+        qor::BookkeepingRun::OnStep = nullptr;
+        EXPECT_EQ(QFile::exists(Export()), c.commit && !c.stoppedAfterCommit);
+        EXPECT_EQ(Journals(state).size(), c.stoppedAfterCommit ? 1 : 0);
+        if (c.stoppedAfterCommit) {
+            // Another database's start leaves this one's run alone; this one's start settles it.
+            QDir().mkpath(tree.File("Elsewhere"));
+            const auto elsewhere = qor::db::Database::Open(tree.File("Elsewhere"));
+            EXPECT_EQ(qor::PostingExport::SettleStoppedRuns(*elsewhere), QStringList());
+            EXPECT_EQ(Journals(state).size(), 1);
+            ASSERT_TRUE(xactions.Open());
+            EXPECT_EQ(qor::PostingExport::SettleStoppedRuns(xactions.Db()),
+                      QStringList("An earlier posting run into " + Export() +
+                                  " stopped after its lines were marked posted: its posting file is in place."));
+            xactions.Close();
+        }
+        EXPECT_EQ(Bytes(Export()), c.commit ? GoldenBytes("posting-comma.csv") : QByteArray("<missing>"));
+        EXPECT_EQ(PostedRows(), c.commit ? QString("Funeral service, \"deluxe\"|Casket\tbronze|Posted before|"
+                                                   "Payment\r\nthank you|Service \u2013 caf\u00e9")
+                                         : QString(kPostedBefore));
+        EXPECT_EQ(Beside(), QStringList({"kept.txt.tmp"}));
+        EXPECT_EQ(Journals(state), QStringList());
+    }
+    EXPECT_EQ(Bytes(foreign), QByteArray("an export of another workstation\r\n"));
+    EXPECT_EQ(Bytes(foreign + ".tmp"), QByteArray("its file\r\n"));
 }
 
 // A run over one case's lines through a server is a few exchanges, whatever the number of lines:

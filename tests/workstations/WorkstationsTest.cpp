@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -26,6 +27,7 @@
 #include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -186,6 +188,45 @@ protected:
         EXPECT_EQ(Count("SELECT count(*) FROM NextNumber"), 0);
     }
 
+    // The entries of every export file the workstations put in place, by contract number: the
+    // comma format gives each entry a line with its number ("n,date,location,number,...").
+    std::map<QString, int> ExportedEntries() {
+        std::map<QString, int> entries;
+        QDirIterator files(temp.File("."), {"*.csv"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.split(',');
+                if (fields.size() > 4 && !fields[3].isEmpty()) ++entries[QString::fromUtf8(fields[3])];
+            }
+        }
+        return entries;
+    }
+    std::map<QString, int> PostedEntries() {
+        std::map<QString, int> entries;
+        for (const auto& row : admin->QueryNative("SELECT ContractNo, count(*) FROM AnXactions WHERE Posted "
+                                                  "AND (Amount <> 0 OR Cost <> 0) GROUP BY ContractNo").rows)
+            entries[row.at(0).AsString().trimmed()] = row.at(1).AsInteger();
+        return entries;
+    }
+    static std::string Text(const std::map<QString, int>& entries) {
+        QStringList lines;
+        for (const auto& [number, count] : entries) lines << QStringLiteral("%1 %2").arg(number).arg(count);
+        return lines.join('\n').toStdString();
+    }
+    QStringList LeftBesideExports() {
+        QStringList left;
+        QDirIterator files(temp.File("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (path.contains("/Export/") && (files.fileName().startsWith('.') || path.endsWith(".tmp") ||
+                                              path.endsWith(".earlier")))
+                left << path;
+        }
+        return left;
+    }
+
     std::shared_ptr<Database> admin;
     QString location;
 };
@@ -295,6 +336,10 @@ TEST_F(ServerWorkstations, AWorkstationKilledMidCaseLeavesNoHalfCaseAndNoLock) {
     // The data goes on as before: the next workstation's case takes the next number.
     RunWorkstation(0, 1);
     EXPECT_EQ(Count("SELECT count(*) FROM Funeral"), cases + 1);
+    // Its posting run settled every run a kill stopped: each posted line is in the exports once,
+    // no export holds a line that is not posted, and nothing of a run is left beside them.
+    EXPECT_EQ(Text(ExportedEntries()), Text(PostedEntries())) << "seed " << seed;
+    EXPECT_EQ(LeftBesideExports(), QStringList()) << "seed " << seed;
 }
 
 // A person in edit on one workstation is refused to another with the edit's message until the

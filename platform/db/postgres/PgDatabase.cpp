@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <utility>
 
 namespace qor::db::postgres {
 namespace {
@@ -831,24 +832,42 @@ void PgDatabase::Begin()
     connection_->Begin();
 }
 
-// A commit brings the news of what others committed before it.
+// A commit brings the news of what others committed before it. One whose outcome could not be
+// found out is closed on this side by the caller's rollback, which its waiters hear as not known.
 void PgDatabase::Commit()
 {
-    WithNews(connection_->Depth() == 1, [&] { connection_->Commit(); });
-    if (connection_->Depth() == 0)
+    const bool outermost = connection_->Depth() == 1;
+    try {
+        WithNews(outermost, [&] { connection_->Commit(); });
+    } catch (const EADSDatabaseError& error) {
+        commitOutcomeUnknown_ = outermost && error.OutcomeUnknown;
+        throw;
+    }
+    if (connection_->Depth() == 0) {
         structureChangedInTransaction_ = false;
+        OutermostTransactionEnded(TransactionEnd::Committed);
+    }
 }
 
 // Tables made or dropped inside the transaction are gone or back: definitions read meanwhile
 // must not outlive it.
 void PgDatabase::Rollback()
 {
-    connection_->Rollback();
+    try {
+        connection_->Rollback();
+    } catch (...) {
+        if (connection_->Depth() == 0)
+            OutermostTransactionEnded(TransactionEnd::Unknown);
+        throw;
+    }
     MoveEveryTable();  // rows read inside the transaction may be gone
     if (structureChangedInTransaction_)
         StructureChanged();
-    if (connection_->Depth() == 0)
+    if (connection_->Depth() == 0) {
         structureChangedInTransaction_ = false;
+        const bool unknown = std::exchange(commitOutcomeUnknown_, false);
+        OutermostTransactionEnded(unknown ? TransactionEnd::Unknown : TransactionEnd::RolledBack);
+    }
 }
 
 // Asking costs one exchange. Inside a transaction the snapshot is its statement's, so what others

@@ -199,6 +199,7 @@ private:
     uint64_t version_ = 1;
     uint64_t dataVersion_ = 1;
     bool structureChangedInTransaction_ = false;
+    bool commitOutcomeUnknown_ = false;  // the outermost commit's, until the rollback that closes it
     uint64_t everyTableVersion_ = 0;  // what moves every table's version
     uint64_t othersEveryTable_ = 0;   // others' news that names no table
     QHash<QString, uint64_t> tableNews_;  // others' commits seen per table (lower-case server name)

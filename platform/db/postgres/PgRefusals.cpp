@@ -254,8 +254,13 @@ QString HeldSubject(const pg_result* result, const QByteArray& sql, const std::v
     if (sql.contains("pg_advisory_xact_lock(2,") && !params.empty())
         return QStringLiteral("the number series %1").arg(params.front().AsString());
     static const QRegularExpression relation(QStringLiteral("tuple \\([0-9,]+\\) in relation \"([^\"]+)\""));
-    if (const QRegularExpressionMatch row = relation.match(context); row.hasMatch())
-        return QStringLiteral("a record of the table %1").arg(tableName(row.captured(1)));
+    if (const QRegularExpressionMatch row = relation.match(context); row.hasMatch()) {
+        const QString table = tableName(row.captured(1));
+        // A table of the system's own is named as people know what it keeps.
+        if (const TableDef* def = FindTableDef(table); def && !def->caption.isEmpty())
+            return def->caption;
+        return QStringLiteral("a record of the table %1").arg(table);
+    }
     return QStringLiteral("a table or record this change needs");
 }
 

@@ -174,18 +174,20 @@ TableDef BookkeepingHeldTable()
              Char("ContractNo", 15), Char("SaleCode", 5), Date("Date"), Char("Description1", 50),
              Money("Amount"), Money("Cost")},
             {Index("LINE", "XactionTable;LineRowId")},
-            {}};
+            {}, false, QStringLiteral("the record of what bookkeeping holds")};
 }
 
-// A posting run whose export was about to go in place: written and committed before the file is
-// renamed over its target, taken out in the transaction of the run's marks. A row left behind
-// names a run that stopped before its marks were committed; the next run puts its target back.
+// The posting runs whose marks were committed, each by the random token its workstation's journal
+// names: written in the transaction of the run's marks, it answers whether they were committed to
+// the workstation settling a run that stopped. It names no file: every file is the workstation's.
 TableDef PostingRunsTable()
 {
-    return {QStringLiteral("PostingRuns"),
-            {Char("XactionTable", 20), Memo("Target"), Bool("HadEarlier", kFalse)},
-            {},
-            {}};
+    TableDef def{QStringLiteral("PostingRuns"),
+                 {Char("XactionTable", 20), Char("Token", 32)},
+                 {Index("TOKEN", "Token")},
+                 {}};
+    def.caption = QStringLiteral("the record of posting runs");
+    return def;
 }
 
 }  // namespace

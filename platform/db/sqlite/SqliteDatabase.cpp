@@ -46,6 +46,28 @@ NotADictionaryError NotADictionary(const QString& file)
 
 }  // namespace
 
+// A failed COMMIT leaves the transaction open for the caller's rollback; a failed ROLLBACK may
+// leave it either way, which the waiters hear as not known.
+void SqliteDatabase::Commit()
+{
+    connection_.Commit();
+    if (connection_.Depth() == 0)
+        OutermostTransactionEnded(TransactionEnd::Committed);
+}
+
+void SqliteDatabase::Rollback()
+{
+    try {
+        connection_.Rollback();
+    } catch (...) {
+        if (connection_.Depth() == 0)
+            OutermostTransactionEnded(TransactionEnd::Unknown);
+        throw;
+    }
+    if (connection_.Depth() == 0)
+        OutermostTransactionEnded(TransactionEnd::RolledBack);
+}
+
 bool OnNetworkFileSystem(const QString& file)
 {
     struct statfs info {};

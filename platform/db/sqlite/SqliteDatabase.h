@@ -52,9 +52,9 @@ public:
 
     void Begin() override { connection_.Begin(); }
     void BeginReadSnapshot() override { connection_.BeginRead(); }
-    void EndReadSnapshot() override { connection_.Commit(); }
-    void Commit() override { connection_.Commit(); }
-    void Rollback() override { connection_.Rollback(); }
+    void EndReadSnapshot() override { Commit(); }
+    void Commit() override;
+    void Rollback() override;
     int TransactionDepth() const override { return connection_.Depth(); }
 
     std::shared_ptr<const TableDef> TableToOpenCheckedAtFirstRead(const QString& table) override;
