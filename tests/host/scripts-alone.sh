@@ -984,8 +984,8 @@ demo_beside_a_test_run() {
 # own as the scripts run them, stopped by TERM once the step is going: the program is the child
 # itself, not a shell around it, so that one that undoes what it began when stopped (patient) is
 # waited for and its own status kept; one that ignores TERM is killed after five seconds; what a
-# program started ends with it. (The script is given two minutes: a stop that is not obeyed fails
-# the test rather than holding it.)
+# program started ends with it. (The script is given two minutes once stopped: a stop that is not
+# obeyed fails the test rather than holding it.)
 child_steps() {
   local patient program expected status
   cat >"$work/steps.sh" <<'STEPS'
@@ -997,10 +997,11 @@ echo "ended by itself" >"$work/step-status"
 STEPS
   while IFS='|' read -r patient expected program; do
     rm -f "$work/step-ready" "$work/step-undone" "$work/step-grandchild" "$work/step-status"
-    timeout 120 bash "$work/steps.sh" "$clone" "$work" "$patient" perl -e "$program" "$work" 2>"$work/steps.txt" &
+    bash "$work/steps.sh" "$clone" "$work" "$patient" perl -e "$program" "$work" 2>"$work/steps.txt" &
     local steps=$!
     for _ in $(seq 1200); do [ -e "$work/step-ready" ] || ! kill -0 "$steps" 2>/dev/null && break; sleep 0.1; done
-    kill -TERM "$steps"; wait "$steps"
+    kill -TERM "$steps"
+    ended_within_two_minutes "$steps" || fail "a step ($program, ${patient:-impatient}) stopped by TERM did not end"
     status=$(cat "$work/step-status" 2>/dev/null)
     [ "$status" = "$expected" ] || fail "a step ($program, ${patient:-impatient}) stopped by TERM ended with '$status', not $expected"
     [ "$expected" != 3 ] || [ -e "$work/step-undone" ] || fail "a patient step was not waited for while it undid what it began"
@@ -1010,6 +1011,15 @@ patient|3|$SIG{TERM} = sub { select(undef, undef, undef, 1); open(my $f, ">", "$
 |137|$SIG{TERM} = "IGNORE"; open(my $f, ">", "$ARGV[0]/step-ready"); close $f; sleep 600
 |143|my $pid = fork(); if (!$pid) { exec "sleep", "600" } open(my $g, ">", "$ARGV[0]/step-grandchild"); print $g "$pid\n"; close $g; open(my $f, ">", "$ARGV[0]/step-ready"); close $f; waitpid($pid, 0)
 PROGRAMS
+}
+
+# ended_within_two_minutes <child process id>: waits for the child to end, and reaps it; one still
+# going after two minutes is killed, and fails.
+ended_within_two_minutes() {
+  if timeout 120 tail --pid="$1" -f /dev/null; then wait "$1"; return 0; fi
+  kill -KILL "$1" 2>/dev/null
+  wait "$1"
+  return 1
 }
 
 # The temporary file a record or a setting is written into, beside it, hidden and of one pattern
@@ -1041,7 +1051,7 @@ qor_pg_bin() { echo "$stubs"; }
 trap 'qor_stop_child; exit 143' TERM
 qor_run_child qor_pg_start "$3" >/dev/null
 START
-  timeout 120 bash "$work/start.sh" "$clone" "$stubs" "$work/start-home" &
+  bash "$work/start.sh" "$clone" "$stubs" "$work/start-home" &
   starter=$!
   for _ in $(seq 1200); do
     pid=$(pgrep -f -- "$stubs/pg_ctl .* start" | head -n 1)
@@ -1051,7 +1061,8 @@ START
   done
   [ -n "$pid" ] && socket=$(tr '\0' '\n' <"/proc/$pid/cmdline" | sed -n 's/^-p [0-9]* -k //p')
   [ -n "$socket" ] && [ -d "$socket" ] || fail "the stand-in start was not reached with a socket folder: ${socket:-none}"
-  kill -TERM "$starter"; wait "$starter"
+  kill -TERM "$starter"
+  ended_within_two_minutes "$starter" || fail "a start stopped by TERM did not end"
   [ -n "$socket" ] && [ ! -e "$socket" ] || { fail "a start stopped by TERM left its socket folder $socket"; rmdir "$socket"; }
   rm -rf "$stubs" "$work/start-home" "$work/start.sh"
 }
