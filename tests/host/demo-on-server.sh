@@ -411,8 +411,9 @@ stopped_copies() {
 }
 
 # A run on its server stopped just as its host's copy ends (the stand-in host says it is done and
-# takes the signal as a host that had looked for one last before it came) ends there with the
-# signal's status and says where; it does not go on to the host's run. Stopped by Ctrl-C during
+# takes the run's stop as a host that had looked for one last before it came: Ctrl-C reaches the
+# run, which stops the host, still going then, whatever the load) ends there with the signal's
+# status and says where; it does not go on to the host's run. Stopped by Ctrl-C during
 # "--server remove"'s copy back, the run says so, changes nothing and offers no command that deletes.
 copy_end_stops() {
   local folder="$work/copy end" status stub="$work/copy-end-host"
@@ -422,7 +423,8 @@ case " \$* " in
   *" --copy-to-server "*)
     echo "Copy of the data set of $folder/Bin/data onto \$4: done"
     sleep 600 &
-    trap 'kill \$!; exit 0' INT TERM
+    trap '' INT
+    trap 'kill \$!; exit 0' TERM
     : >"$work/copy-ended"
     wait
     exit 1 ;;
