@@ -268,31 +268,34 @@ qor_other_run() {
 # (QOR_TEST_RUN), which every program the run starts inherits whatever process group or session it
 # moves to; a program that empties its environment is beyond it.
 
-# qor_lock_take <lock file> <what> <run> <where> <advice> [wait]: takes the lock (flock) for the run
-# (see qor_process_identity), on a descriptor left open in qor_lock_fd, and records in the file who
-# holds it. When another run holds it, says whose and what to do (after "Wait for it to end and run
-# this again", the advice), and fails, touching nothing of it; with "wait", says whose it is and
-# waits for it to end instead, looking up every second so that a stop is obeyed at once. When the run that took it has ended and
-# what it started holds it still (a host finishing its copy, initdb), says which process that is
-# (after a second, when it has not ended by then), and waits for it a minute at most; one that is
-# stopped (kill -STOP) is said at once and not waited for.
+# qor_lock_take <lock file> <what> <run> <where> <advice> [wait] [shared | look]: takes the lock
+# (flock) for the run (see qor_process_identity), on a descriptor left open in qor_lock_fd, and
+# records in the file who holds it. When another run holds it, says whose and what to do (after
+# "Wait for it to end and run this again", the advice), and fails, touching nothing of it; with
+# "wait", says whose it is and waits for it to end instead (qor_lock_wait). When the run that took it
+# has ended and what it started holds it still (a host finishing its copy, initdb), says which
+# process that is (after a second, when it has not ended by then), and waits for it a minute at
+# most; one that is stopped (kill -STOP) is said at once and not waited for. "shared" takes it
+# shared with others that take it so (a build folder's build.lock); "look" too, without recording
+# it, for a look that lasts a moment and leaves the record to those that hold it for long.
 qor_lock_fd=""
 qor_lock_take() {
-  local lock=$1 what=$2 run=$3 where=$4 advice=$5 wait=${6:-} fd holder name left pid self
+  local lock=$1 what=$2 run=$3 where=$4 advice=$5 wait=${6:-} share=${7:-} fd holder name left pid self mode=-x
   name=$(basename "${what%% *}")
+  [ -z "$share" ] || mode=-s
   exec {fd}>>"$lock"
-  if ! flock -n "$fd"; then
+  if ! flock -n "$mode" "$fd"; then
     holder=$(qor_record_value "$lock" holder 2>/dev/null || echo "another process")
     if [ -n "$wait" ] && qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)"; then
       echo "$name: waiting for the run going in $where ($holder) to end; it is left alone (Ctrl-C stops waiting)" >&2
-      until flock -w 0.5 "$fd"; do :; done
+      qor_lock_wait "$fd" "$mode" "$name" "the run going in $where ($holder)" || { exec {fd}>&-; return 1; }
     elif qor_process_alive "$(qor_record_value "$lock" run 2>/dev/null)"; then
       echo "$name: a run is going in $where ($holder); it is left alone. Wait for it to end and run this again$advice." >&2
       exec {fd}>&-
       return 1
     fi
   fi
-  if ! flock -n "$fd"; then
+  if ! flock -n "$mode" "$fd"; then
     self=$BASHPID
     left=$(qor_lock_users "$lock" "$self")
     if [ -n "$left" ] && [ -z "$(qor_lock_users "$lock" "$self" running)" ]; then
@@ -305,7 +308,7 @@ qor_lock_take() {
     # (What ends within a second, as a keeper that has just seen its run end, is not spoken of.)
     # (A second at a time, so that a stop is obeyed at once.)
     local seconds=0
-    until flock -w 1 "$fd"; do
+    until flock -w 1 "$mode" "$fd"; do
       [ "$seconds" -gt 0 ] ||
         echo "$name: the run in $where ($holder) has ended; waiting a minute at most for ${left:-what it started}, which holds its lock, to end" >&2
       seconds=$((seconds + 1))
@@ -318,8 +321,25 @@ qor_lock_take() {
     done
   fi
   # Written in place: a file renamed over it would be another file, and its lock another lock.
-  printf 'holder=%s\nrun=%s\n' "$what, process ${run%%:*} of $(id -un), since $(date '+%H:%M:%S')" "$run" >"$lock"
+  [ "$share" = look ] ||
+    printf 'holder=%s\nrun=%s\n' "$what, process ${run%%:*} of $(id -un), since $(date '+%H:%M:%S')" "$run" >"$lock"
   qor_lock_fd=$fd
+}
+
+# qor_lock_wait <descriptor> <-x | -s> <name> <what is waited for>: waits until the lock on the
+# descriptor is taken, exclusive or shared. The wait sleeps in the kernel (flock, as a child that a
+# stop ends at once: qor_run_child) and says again every minute what it waits for, which is in
+# qor_waiting_for meanwhile, for a stop to say. Fails when the wait was ended otherwise.
+qor_waiting_for=""
+qor_lock_wait() {
+  local fd=$1 mode=$2 name=$3
+  qor_waiting_for=$4
+  until qor_run_child flock "$mode" -w 60 "$fd"; do
+    # (flock fails with 1 when its time is up.)
+    [ "$qor_child_status" -eq 1 ] || { qor_waiting_for=""; return 1; }
+    echo "$name: still waiting for $qor_waiting_for to end" >&2
+  done
+  qor_waiting_for=""
 }
 
 # qor_lock_users <lock file> <caller's process id> [running]: the processes that have the lock file
@@ -338,29 +358,44 @@ qor_lock_users() {
   done
 }
 
-# qor_build_hold <build folder> <what> [wait]: holds the build folder while this script configures or
-# builds it: the folder's lock (run.lock, as a test run and a ctest take it), on a descriptor that
-# the script's steps inherit, so that a build it started holds the folder as long as it goes on,
-# also after the script was killed. The build of a test run (QOR_RUN) is in the run's hold already.
-# Beside another run or build, waits for it to end (wait), or says whose it is and fails.
+# ---- What is built in a build folder: its build lock (build.lock, flock) is held exclusive while
+# the folder is configured or built (scripts/build, the build of a test run or of the demo,
+# scripts/bench), and shared while what was built is in use and must stay as it is (a test run once
+# it has built, a ctest started on its own, the demo's look at whether its host is built). So a
+# build waits for a build and for the tests that are going, and the demo's host, once it is built,
+# runs beside a test run. A test run and a ctest are refused beside a build, as beside a run.
+
+# qor_build_hold <build folder> <what> [wait]: holds the build folder exclusive while this script
+# configures or builds it, on a descriptor that the script's steps inherit, so that a build it
+# started holds the folder as long as it goes on, also after the script was killed. The build
+# that a test run or the demo starts is in their hold already: QOR_BUILD_HOLDER names the run that
+# holds it for this build (see qor_process_identity). Beside another run or build, waits for it to
+# end (wait), or says whose it is and fails.
 qor_build_hold() {
   local folder=$1 what=$2 holder
   mkdir -p -- "$folder"
-  holder=$(qor_record_value "$folder/run.lock" run 2>/dev/null) || holder=""
-  if [ -n "${QOR_RUN:-}" ] && [ "$holder" = "$QOR_RUN" ] && qor_process_alive "$holder"; then return 0; fi
-  qor_lock_take "$folder/run.lock" "$what" "$(qor_process_identity $$)" "$folder" ", or work in another clone" "${3:-}"
+  holder=$(qor_record_value "$folder/build.lock" run 2>/dev/null) || holder=""
+  if [ -n "${QOR_BUILD_HOLDER:-}" ] && [ "$holder" = "$QOR_BUILD_HOLDER" ] && qor_process_alive "$holder"; then return 0; fi
+  qor_lock_take "$folder/build.lock" "$what" "$(qor_process_identity $$)" "$folder" ", or work in another clone" "${3:-}"
 }
 
-# qor_run_lock <build folder> <what> <run>: takes the build folder's lock for the run (qor_lock_take),
-# hands it to a keeper (which says what it could not end on standard error, or into
+# qor_run_lock <build folder> <what> <run> [uses]: takes the build folder's lock for the run
+# (qor_lock_take), with "uses" its build lock too, shared (a ctest on its own, which builds
+# nothing), hands them to a keeper (which says what it could not end on standard error, or into
 # qor_keeper_messages when that names a file) and exports the run's token (QOR_TEST_RUN) and the
-# run (QOR_RUN). When another run holds the lock, says whose and fails, touching nothing of it.
+# run (QOR_RUN). When another run, or with "uses" a build, holds them, says whose and fails,
+# touching nothing of it.
 qor_keeper_messages=""
 qor_run_lock() {
-  local folder=$1 what=$2 run=$3 fd messages=2
+  local folder=$1 what=$2 run=$3 uses=${4:-} fd messages=2 built=""
   mkdir -p -- "$folder"
   qor_lock_take "$folder/run.lock" "$what" "$run" "$folder" ", or work in another clone" || return 1
   fd=$qor_lock_fd
+  if [ -n "$uses" ]; then
+    qor_lock_take "$folder/build.lock" "$what" "$run" "$folder" ", or work in another clone" "" shared ||
+      { exec {fd}>&-; qor_lock_fd=""; return 1; }
+    built=$qor_lock_fd
+  fi
   QOR_TEST_RUN=$(qor_token)
   QOR_RUN=$run
   export QOR_TEST_RUN QOR_RUN
@@ -371,6 +406,7 @@ qor_run_lock() {
     </dev/null >/dev/null 2>&"$messages" &
   [ "$messages" = 2 ] || exec {messages}>&-
   exec {fd}>&-
+  [ -z "$built" ] || exec {built}>&-
   qor_lock_fd=""
 }
 
@@ -614,6 +650,9 @@ qor_pg_init() {
     echo "ssl_cert_file = $(qor_pg_setting "$home/server.crt")"
     echo "ssl_key_file = $(qor_pg_setting "$home/server.key")"
     echo "password_encryption = 'scram-sha-256'"
+    # Its dynamic shared memory in the data folder, not in /dev/shm: a server ended by an immediate
+    # stop (or a kill) leaves its segments behind, which then go with the cluster's folder.
+    echo "dynamic_shared_memory_type = mmap"
     printf '%s\n' "$@"
   } | qor_pg_as_server tee -a "$home/data/postgresql.conf" >/dev/null
   printf 'local all %s peer map=qor_superuser\nlocal all all scram-sha-256\nhostssl all ADSSYS,Trevalin 127.0.0.1/32 scram-sha-256\n' \
@@ -645,19 +684,28 @@ qor_pg_certificates() {
 
 # qor_pg_start <home> [port]: starts the cluster on the port, or on a free one between 20000 and
 # 39999 when none is given or it is taken, with its socket in a folder made for this start; prints
-# the port.
+# the port. The server keeps none of the caller's descriptors but its log (see
+# qor_without_inherited). A stop (TERM, INT, HUP) while it starts ends that start: a server it
+# began is stopped, and the socket's folder goes, so that nothing of the start is left but a
+# server that runs and uses the folder.
 qor_pg_start() {
-  local home=$1 port=${2:-} bin attempt socket
-  bin=$(qor_pg_bin)
-  socket=$(qor_pg_socket_folder) || return 1
+  local home=$1 port=${2:-} bin attempt socket="" traps
+  # (The traps are the shell's own while it starts, and given back after: a step of a script runs
+  # this in a shell of its own, which a stop must find at work, not gone.)
+  traps=$(trap -p TERM INT HUP)
+  trap 'qor_pg_start_stopped "$home" "$socket" 143' TERM
+  trap 'qor_pg_start_stopped "$home" "$socket" 130' INT
+  trap 'qor_pg_start_stopped "$home" "$socket" 129' HUP
+  bin=$(qor_pg_bin) && socket=$(qor_pg_socket_folder) || { trap - TERM INT HUP; eval "$traps"; return 1; }
   for attempt in 0 1 2 3 4 5 6 7 8; do
     [ -n "$port" ] || port=$((20000 + RANDOM % 20000))
     # pg_ctl hands these options to a shell: the folder's name is plain letters, as mktemp makes it.
-    if qor_pg_as_server "$bin/pg_ctl" -D "$home/data" -o "-p $port -k $socket" \
-      -l "$home/server.log" -w -t 60 start >/dev/null 2>&1; then
+    if qor_without_inherited qor_pg_as_server "$bin/pg_ctl" -D "$home/data" -o "-p $port -k $socket" \
+      -l "$home/server.log" -w -t 60 start </dev/null >/dev/null 2>&1; then
       # Kept beside the cluster: a server that ends as it should takes its postmaster.pid, which
       # names the folder, with it, and leaves the folder (see qor_pg_stop).
       printf '%s\n' "$socket" >"$home/socket" 2>/dev/null || true
+      trap - TERM INT HUP; eval "$traps"
       echo "$port"
       return 0
     fi
@@ -665,8 +713,42 @@ qor_pg_start() {
   done
   cat "$home/server.log" >&2
   qor_pg_as_server rmdir -- "$socket" 2>/dev/null || true
+  trap - TERM INT HUP; eval "$traps"
   return 1
 }
+
+# qor_pg_start_stopped <home> <socket folder> <status>: a start stopped by a signal ends, having
+# undone what it began (qor_pg_start_undo).
+qor_pg_start_stopped() {
+  trap '' TERM INT HUP
+  [ -z "$2" ] || qor_pg_start_undo "$1" "$2"
+  exit "$3"
+}
+
+# qor_pg_start_undo <home> <socket folder>: what a start that was stopped began: the server that
+# uses the folder, stopped (it may have been started a moment before the stop), and the folder.
+qor_pg_start_undo() {
+  local home=$1 socket=$2 named
+  # (No other server runs on the cluster while a start of it goes: the start would have failed.)
+  named=$(qor_pg_server_record "$home" 5) || named=""
+  if { [ -z "$named" ] || [ "$named" = "$socket" ]; } && qor_pg_running "$home"; then
+    qor_pg_as_server "$(qor_pg_bin)/pg_ctl" -D "$home/data" -m fast -w stop </dev/null >/dev/null 2>&1 || true
+  fi
+  qor_pg_socket_remove "$socket" "$home/data"
+}
+
+# qor_without_inherited <command…>: runs the command without any descriptor of this shell's but
+# standard input, output and error. A program that outlives the script (a database server) would
+# otherwise hold what the script had open, a pipe its output is read through (tee, CI, an editor's
+# console, $(…)) among them, which then never ends.
+qor_without_inherited() (
+  local fd
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -le 2 ] || exec {fd}>&-
+  done
+  "$@"
+)
 
 # qor_pg_socket_folder: makes the folder for a server's socket and prints it: short and plain
 # (/tmp/qor-pg.XXXXXX) whatever TMPDIR and the cluster's folder are, made by the server's own

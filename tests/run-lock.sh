@@ -7,11 +7,14 @@ if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 #                                           ctest and prints the run's token; a ctest of the
 #                                           scripts/test run holding it goes on; beside another
 #                                           run, or in another account's checkout, says why and
-#                                           ends that ctest before it writes anything, its log
-#                                           included
+#                                           fails, and that ctest stops before it writes anything,
+#                                           its log included
 #   run-lock.sh keep <build folder> <run>   a run's keeper (started by qor_run_lock)
+#   run-lock.sh refused                     fails: the command that stops a refused ctest
+#                                           (run-lock.cmake)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
+[ "${1:-}" != refused ] || exit 1
 [ $# -ge 2 ] || { echo "run-lock.sh: ctest or keep, and the build folder" >&2; exit 2; }
 action=$1
 build=$2
@@ -47,7 +50,7 @@ ctest_run() {
   ! only_lists "$ctest" || export QOR_RUN_KEEP_LOG="$build/Testing/Temporary/LastTest.log"
   # A member of a group that shares the checkout is refused as the scripts refuse them: the run
   # would write the owner's lock, results and log as the member's.
-  (qor_own_checkout "$build" ctest) && qor_run_lock "$build" ctest "$run" || refuse "$ctest"
+  (qor_own_checkout "$build" ctest) && qor_run_lock "$build" ctest "$run" uses || refuse
   [ -z "${QOR_RUN_KEEP_LOG:-}" ] || keep_log "$QOR_RUN_KEEP_LOG"
   printf '%s\n' "$QOR_TEST_RUN"
 }
@@ -59,34 +62,9 @@ keep_log() {
   ln -f -- "$1" "$1.kept" 2>/dev/null || true
 }
 
-# refuse <ctest>: ends the ctest before it writes anything, its log over the log of the run that
-# is going included: a ctest reads this file before it opens its log, and has no other way to stop
-# there. What was said goes through ctest itself, whatever its standard error is: once ctest has
-# read this script's output to its end (and so passed it on), it waits for this script to end, and
-# is ended there. It is ended as Ctrl-C ends it, which it takes itself (also when started with
-# Ctrl-C ignored): it stops before it opens its log, exits 130, and the shell that started it has
-# no "Terminated" to say.
-refuse() {
-  local ctest=$1 said start
-  said=$(readlink "/proc/$$/fd/2") || said=""
-  exec >&- 2>&-
-  [ "$(cat "/proc/$ctest/comm" 2>/dev/null)" = ctest ] || exit 1
-  if [[ "$said" == pipe:* ]]; then
-    start=$SECONDS
-    while reads "$ctest" "$said" && [ $((SECONDS - start)) -lt 30 ]; do sleep 0.05; done
-  fi
-  kill -INT "$ctest"
-  exit 1
-}
-
-# reads <process> <pipe>: whether the process still holds the pipe open.
-reads() {
-  local fd
-  for fd in "/proc/$1/fd/"*; do
-    [ "$(readlink "$fd" 2>/dev/null)" != "$2" ] || return 0
-  done
-  return 1
-}
+# refuse: what was said goes through ctest itself, whatever its standard error is; this script
+# fails, and ctest stops before it runs or writes anything (run-lock.cmake).
+refuse() { exit 1; }
 
 case "$action" in
   ctest) [ $# -eq 2 ] || exit 2; ctest_run ;;

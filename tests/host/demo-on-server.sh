@@ -370,7 +370,8 @@ stopped_copies() {
     status=$?
     [ "$status" -eq "$expected" ] || fail "a run stopped by $what in its copy exited $status: $(cat "$work/stopped.txt")"
     expect "$work/stopped.txt" "Interrupted: the copy was undone, nothing was changed" \
-      "demo: stopped by SIG${what/Ctrl-C/INT} during the copy onto the server"
+      "demo: stopped by SIG${what/Ctrl-C/INT} during the copy onto the server" \
+      "its database server runs on (scripts/demo --server stop --data \"$stopped\" stops it)"
     refuse "$work/stopped.txt" "batch run finished" "Copy of the data set of $stopped/Bin/data onto 127.0.0.1:$QOR_DEMO_SERVER_PORT/qor: done"
     [ -z "$(qor_lock_users "$stopped/demo.lock" $$)" ] || fail "$(qor_lock_users "$stopped/demo.lock" $$) went on after a run stopped by $what"
     [ "$(copied_tables)" = 0 ] || fail "a copy stopped by $what left $(copied_tables) tables on the server"
@@ -410,8 +411,9 @@ stopped_copies() {
 }
 
 # A run on its server stopped just as its host's copy ends (the stand-in host says it is done and
-# takes the signal as a host that had looked for one last before it came) ends there with the
-# signal's status and says where; it does not go on to the host's run. Stopped by Ctrl-C during
+# takes the run's stop as a host that had looked for one last before it came: Ctrl-C reaches the
+# run, which stops the host, still going then, whatever the load) ends there with the signal's
+# status and says where; it does not go on to the host's run. Stopped by Ctrl-C during
 # "--server remove"'s copy back, the run says so, changes nothing and offers no command that deletes.
 copy_end_stops() {
   local folder="$work/copy end" status stub="$work/copy-end-host"
@@ -420,15 +422,18 @@ copy_end_stops() {
 case " \$* " in
   *" --copy-to-server "*)
     echo "Copy of the data set of $folder/Bin/data onto \$4: done"
-    trap 'exit 0' INT TERM
+    sleep 600 &
+    trap '' INT
+    trap 'kill \$!; exit 0' TERM
     : >"$work/copy-ended"
-    for _ in \$(seq 600); do sleep 0.1; done
+    wait
     exit 1 ;;
   *" --copy-from-server "*)
     echo "Copy of the data set of \$4 into \$6"
-    trap 'echo "Interrupted: the copy was undone, nothing was changed"; exit 130' INT TERM
+    sleep 600 &
+    trap 'kill \$!; echo "Interrupted: the copy was undone, nothing was changed"; exit 130' INT TERM
     : >"$work/copy-ended"
-    for _ in \$(seq 600); do sleep 0.1; done
+    wait
     exit 1 ;;
 esac
 echo "host: \$*"
@@ -453,8 +458,8 @@ STUB
     [ "$status" -eq 130 ] || fail "scripts/demo $asked stopped by Ctrl-C at its copy exited $status: $(cat "$work/copy-end.txt")"
     refuse "$work/copy-end.txt" "host: " "rm -rf" "could not be copied back"
     [ "$asked" != "--batch --server" ] ||
-      grep -qF "demo: stopped by SIGINT once the copy onto the server was done; the next run goes on with it" "$work/copy-end.txt" ||
-      fail "a run stopped by Ctrl-C as its copy ended did not say it was done: $(cat "$work/copy-end.txt")"
+      grep -qF "demo: stopped by SIGINT once the copy onto the server was done; the next run goes on with it; its database server runs on (scripts/demo --server stop --data \"$folder\" stops it)" "$work/copy-end.txt" ||
+      fail "a run stopped by Ctrl-C as its copy ended did not say it was done and that its server runs on: $(cat "$work/copy-end.txt")"
   done
   expect "$work/copy-end.txt" "demo: stopped by SIGINT during the copy back from the server: nothing was changed, the server and its data stay"
   [ "$(grep -c . "$work/copy-end.txt")" -le 4 ] || fail "a remove stopped by Ctrl-C said more than where it stopped: $(cat "$work/copy-end.txt")"
@@ -524,9 +529,28 @@ stopped_copies
 copy_end_stops
 initdb_stops
 
+# run_demo_piped <output> <argument…>: run_demo with its output read through a pipe, as tee, CI or
+# an editor's console reads it; the pipe must end with the run, whatever the run left running (its
+# database server): a reader still waiting two minutes after the run ended fails the test.
+run_demo_piped() {
+  local output=$1 status reader; shift
+  rm -f "$work/pipe" && mkfifo "$work/pipe"
+  cat <"$work/pipe" >"$output" &
+  reader=$!
+  run_demo "$@" >"$work/pipe" 2>&1
+  status=$?
+  if ! timeout 120 tail --pid="$reader" -f /dev/null; then
+    fail "the output of scripts/demo $* did not end with the run: something the run left running holds it"
+    kill "$reader"
+  fi
+  wait "$reader"
+  rm -f "$work/pipe"
+  return "$status"
+}
+
 year=$(date +%Y)
 # The demo's own options stand anywhere among the host's.
-run_demo --batch --server --case -j 2 >"$work/first.txt" 2>&1 || fail "the first run exited $?"
+run_demo_piped "$work/first.txt" --batch --server --case -j 2 || fail "the first run exited $?"
 expect "$work/first.txt" "demo: database server made in" "demo: making the demo folder $demo" \
   "Demo user: Demo, password: " \
   "Copy of the data set of $demo/Bin/data onto 127.0.0.1:" "Copied table Person" \
@@ -581,7 +605,8 @@ run_demo --server stop >"$work/stop.txt" 2>&1 || fail "the second stop exited $?
 expect "$work/stop.txt" "demo: the database server was not running"
 refuse "$work/stop.txt" "database server stopped"
 
-run_demo --batch --case --jobs=1 --server >"$work/second.txt" 2>&1 || fail "the second run exited $?"
+# A plain run starts the stopped server too, and its output ends with it.
+run_demo_piped "$work/second.txt" --batch --case --jobs=1 || fail "the second run exited $?"
 expect "$work/second.txt" "demo: database server started on 127.0.0.1:" \
   "Funeral case: $year-0002 (at-need series)" "batch run finished"
 refuse "$work/second.txt" "database server made" "Copy of the data set" "$demo/server/passfile"

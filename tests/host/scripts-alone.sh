@@ -188,6 +188,10 @@ start_run() {
   # Its socket in a short folder of its own, the server's user's alone, whatever TMPDIR is.
   [[ "$socket" == /tmp/qor-pg.* ]] && [ ! -L "$socket" ] && [ "$(stat -c '%a %U' "$socket")" = "700 $(qor_pg_superuser)" ] ||
     fail "the server's socket folder is $socket ($(stat -c '%a %U' "$socket"))"
+  # Its dynamic shared memory in its data folder: what an immediate stop leaves there goes with it,
+  # where one in /dev/shm would stay for good.
+  ! grep -q "/dev/shm/PostgreSQL" "/proc/$(sed -n 1p "$home/data/postmaster.pid")/maps" ||
+    fail "the test server keeps its dynamic shared memory in /dev/shm"
 }
 
 # the_run_is_whole <what>: the run's temporary folder, its record and its server are there.
@@ -631,7 +635,8 @@ real_ctest_in_and_beside_a_run() {
     waitpid($pid, 0); exit($? & 127 ? 128 + ($? & 127) : $? >> 8)' \
     "$work/socket-said.txt" "$real_ctest" --test-dir "$clone/build" >"$work/out.txt" 2>/dev/null
   local status=$?
-  [ "$status" -eq 130 ] || fail "a plain ctest on a socket beside a run exited $status, not 130 (ended as by Ctrl-C)"
+  # (8: as a run that failed, not 130, which reads as interrupted.)
+  [ "$status" -eq 8 ] || fail "a plain ctest on a socket beside a run exited $status, not 8"
   expect "$work/socket-said.txt" "ctest: a run is going in $clone/build (scripts/test, process $run of $(id -un)"
   [ ! -e "$work/real-started" ] || fail "a plain ctest on a socket beside a run ran its test"
   [ "$(cat "$clone/build/Testing/Temporary/LastTest.log")" = "the run's log" ] ||
@@ -797,6 +802,28 @@ STUB
   env -u XDG_RUNTIME_DIR bash "$clone/scripts/bench" -f Nothing >"$work/bench.txt" 2>&1 && fail "scripts/bench -f Nothing exited 0"
   expect "$work/bench.txt" "bench: no benchmark's name matches 'Nothing'; nothing was built or run"
   [ ! -e "$work/calls" ] || fail "scripts/bench -f Nothing ran $(cat "$work/calls")"
+  # Before any program is built, the filter is checked against the names the sources register, as
+  # the programs list them (name, argument, iterations, time); one that matches goes on to the build.
+  rm -rf "$clone/build-release" && printf '%s\n' "constexpr int Rows = 500;" "BENCHMARK(FixtureOurs)" \
+    '    ->Name("Fixture/Ours")->Arg(Rows)->Arg(7)->Iterations(1);' 'BENCHMARK(Plain)->UseRealTime();' >"$clone/bench/fixture.cpp"
+  while read -r filter matches; do
+    rm -f "$work/calls"
+    env -u XDG_RUNTIME_DIR bash "$clone/scripts/bench" -r 1 -f "$filter" >"$work/bench.txt" 2>&1
+    if [ "$matches" = yes ]; then
+      grep -q -- "--target benchmarks" "$work/calls" 2>/dev/null || fail "scripts/bench -f '$filter' before a build did not build: $(cat "$work/bench.txt")"
+    else
+      expect "$work/bench.txt" "bench: no benchmark's name matches '$filter'; nothing was built or run"
+      [ ! -e "$work/calls" ] || fail "scripts/bench -f '$filter' before a build ran $(cat "$work/calls")"
+    fi
+    rm -rf "$clone/build-release"
+  done <<'FILTERS'
+^Fixture/Ours/500/iterations:1$ yes
+^Fixture/Ours/7/ yes
+^Plain/real_time$ yes
+^Fixture/Ours/501 no
+^Fixture/Raw no
+Nothing no
+FILTERS
   # Stopped while it configures (TERM to the script alone), it says so at once and its cmake ends with it.
   rm -f "$work/configuring" "$work/go-configuring" "$work/held-out"
   PATH="$hold_bin:$PATH" QOR_HOLD_CONFIGURE=1 env -u XDG_RUNTIME_DIR bash "$clone/scripts/bench" -r 1 >"$work/bench.txt" 2>&1 &
@@ -848,8 +875,9 @@ gone() {
 # Every script that configures or builds a folder holds it while it does. Beside a build that is
 # going: a ctest is refused, also while the folder is still being configured and has no list of
 # tests yet (it would pass with none); scripts/test is refused, as beside a test run; a second
-# scripts/build and the demo's build wait, saying for what, and go on once it has ended. A stop of
-# the demo is obeyed while its build waits or runs, and the build it started ends with it.
+# scripts/build, also one that a run other than the holder says it holds the folder for
+# (QOR_BUILD_HOLDER), and the demo wait, saying for what, and go on once it has ended. A stop of the
+# demo is obeyed while it waits or its build runs, says which, and the build it started ends with it.
 build_holds_the_folder() {
   local held="$work/held" holder second status builder
   rm -rf "$held" && mkdir -p "$held" && cp -r "$clone/scripts" "$clone/tests" "$held/" && cp "$root/tests/run-lock.cmake" "$held/tests/"
@@ -865,17 +893,21 @@ build_holds_the_folder() {
   expect "$work/out.txt" "test: a run is going in $held/build (scripts/build -j 2, process $holder of $(id -un)"
   : >"$work/go-configuring"
   for _ in $(seq 1200); do [ -s "$work/building" ] && break; sleep 0.1; done
-  PATH="$hold_bin:$PATH" "$held/scripts/build" --target qorhost >"$work/second.txt" 2>&1 &
+  PATH="$hold_bin:$PATH" QOR_BUILD_HOLDER=$(qor_process_identity $$) "$held/scripts/build" --target qorhost \
+    >"$work/second.txt" 2>&1 &
   second=$!
   appears "$work/second.txt" "build: waiting for the run going in $held/build (scripts/build -j 2, process $holder of $(id -un)"
   # The demo's build, stopped while it waits: it says where it stopped, and nothing of it goes on.
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QOR_DEMO_HOST PATH="$hold_bin:$PATH" XDG_DATA_HOME="$work/held data" \
     bash "$held/scripts/demo" --batch >"$work/demo.txt" 2>&1 &
   local demo=$!
-  appears "$work/demo.txt" "build: waiting for the run going in $held/build"
+  appears "$work/demo.txt" "demo: waiting for the run going in $held/build (scripts/build -j 2, process $holder of $(id -un)"
   kill -TERM "$demo"; wait "$demo"; status=$?
-  [ "$status" -eq 143 ] || fail "the demo stopped while its build waited exited $status: $(cat "$work/demo.txt")"
-  expect "$work/demo.txt" "demo: stopped by SIGTERM while the host was being built"
+  [ "$status" -eq 143 ] || fail "the demo stopped while it waited for a build exited $status: $(cat "$work/demo.txt")"
+  expect "$work/demo.txt" \
+    "demo: stopped by SIGTERM while it waited for the run going in $held/build (scripts/build -j 2, process $holder of $(id -un)" \
+    "to end; nothing was built"
+  refuse_text "$work/demo.txt" "while the host was being built"
   [ "$(grep -c -- "--build $held/build" "$work/calls")" -eq 1 ] || fail "a build ran beside the first: $(cat "$work/calls")"
   : >"$work/go-building"
   wait "$holder" || fail "the first build exited $?: $(cat "$work/holder.txt")"
@@ -893,49 +925,195 @@ build_holds_the_folder() {
   [ "$status" -eq 143 ] || fail "the demo stopped while it built exited $status: $(cat "$work/demo.txt")"
   expect "$work/demo.txt" "demo: stopped by SIGTERM while the host was being built"
   gone "$builder" && [ ! -e "$work/held-out" ] || fail "the build of a demo stopped by TERM went on"
-  flock -n "$held/build/run.lock" true || fail "the build of a stopped demo still holds $held/build"
+  flock -n "$held/build/build.lock" true || fail "the build of a stopped demo still holds $held/build"
   rm -rf "$held" "$work/held data"
 }
 
-# A demo folder of another account that this one cannot look into (closed to others) is said as
-# such, with a non-zero exit, whatever the demo was to do with it, and nothing is said of a server
-# in it; one it can look into but not write into is said to be the other account's by a run. Root
-# looks into every folder, so it is tried as the user nobody.
+# Beside a test run the demo waits only for what changes the build folder: started while the run
+# builds, it waits for that build, saying whose run it is, and its host, built by then, runs beside
+# the run's tests; a host that is out of date waits for the tests to end, as a build does, saying
+# so, and a stop there says what it waited for. Here the build folder's build.ninja makes the host
+# (a stand-in) as the real one does, so that ninja says whether it is up to date.
+demo_beside_a_test_run() {
+  local build="$clone/build" demo builder status stand_in="$work/stand-in-host"
+  printf '#!/bin/sh\necho "host: $*"\n' >"$stand_in" && chmod +x "$stand_in"
+  printf 'rule copy\n  command = cp %s $out\nbuild bin/qorhost: copy %s\nbuild qorhost: phony bin/qorhost\n' \
+    "$stand_in" "$stand_in" >"$build/build.ninja"
+  ninja -C "$build" qorhost >/dev/null || fail "the stand-in host could not be built"
+  rm -f "$work/started" "$work/finished" "$work/building" "$work/go-building" "$work/held-out"
+  set -m
+  PATH="$hold_bin:$PATH" QOR_HOLD_BUILD=1 QOR_STUB_RUN=long TMPDIR="$servers" "$clone/scripts/test" -j 2 >"$work/run.txt" 2>&1 &
+  run=$!
+  set +m
+  for _ in $(seq 1200); do [ -s "$work/building" ] || ! kill -0 "$run" 2>/dev/null && break; sleep 0.1; done
+  # beside_demo <output>
+  beside_demo() {
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QOR_DEMO_HOST XDG_DATA_HOME="$work/beside data" \
+      bash "$clone/scripts/demo" --batch >"$1" 2>&1
+  }
+  beside_demo "$work/demo.txt" &
+  demo=$!
+  appears "$work/demo.txt" "demo: waiting for the run going in $build (scripts/test, process $run of $(id -un)"
+  : >"$work/go-building"
+  wait "$demo" || fail "the demo whose host the run had built exited $?: $(cat "$work/demo.txt")"
+  expect "$work/demo.txt" "host: --batch"
+  refuse_text "$work/demo.txt" "demo: building the host"
+  kill -0 "$run" 2>/dev/null && [ ! -e "$work/finished" ] || fail "the demo ran once the test run had ended: $(cat "$work/run.txt")"
+  # Out of date, the host waits for the tests; a build beside them too.
+  touch -d '+1 minute' "$stand_in"
+  set -m
+  beside_demo "$work/demo-stale.txt" &
+  demo=$!
+  set +m
+  appears "$work/demo-stale.txt" "demo: waiting for the run going in $build (scripts/test, process $run of $(id -un)"
+  expect "$work/demo-stale.txt" "demo: building the host ($build/bin/qorhost)"
+  kill -INT -- "-$demo"; wait "$demo"; status=$?
+  [ "$status" -eq 130 ] || fail "the demo stopped while it waited for the tests exited $status: $(cat "$work/demo-stale.txt")"
+  expect "$work/demo-stale.txt" \
+    "demo: stopped by SIGINT while it waited for the run going in $build (scripts/test, process $run of $(id -un)"
+  PATH="$hold_bin:$PATH" "$clone/scripts/build" >"$work/second.txt" 2>&1 &
+  builder=$!
+  appears "$work/second.txt" "build: waiting for the run going in $build (scripts/test, process $run of $(id -un)"
+  [ ! -e "$work/finished" ] || fail "the test run ended before the build beside it was tried"
+  kill -TERM "$run"; wait "$run"
+  wait "$builder" || fail "the build that waited for the tests exited $?: $(cat "$work/second.txt")"
+  : >"$build/build.ninja" && rm -rf "$build/bin" "$build/.ninja_log" "$build/.ninja_deps" "$work/beside data"
+}
+
+# The step a script waits on (qor_run_child) and its stop (qor_stop_child), in a script of their
+# own as the scripts run them, stopped by TERM once the step is going: the program is the child
+# itself, not a shell around it, so that one that undoes what it began when stopped (patient) is
+# waited for and its own status kept; one that ignores TERM is killed after five seconds; what a
+# program started ends with it. (The script is given two minutes once stopped: a stop that is not
+# obeyed fails the test rather than holding it.)
+child_steps() {
+  local patient program expected status
+  cat >"$work/steps.sh" <<'STEPS'
+source "$1/scripts/common.sh"
+work=$2 patient=$3; shift 3
+trap 'qor_stop_child $patient; echo "$qor_child_status" >"$work/step-status"; exit 0' TERM
+qor_run_child "$@"
+echo "ended by itself" >"$work/step-status"
+STEPS
+  while IFS='|' read -r patient expected program; do
+    rm -f "$work/step-ready" "$work/step-undone" "$work/step-grandchild" "$work/step-status"
+    bash "$work/steps.sh" "$clone" "$work" "$patient" perl -e "$program" "$work" 2>"$work/steps.txt" &
+    local steps=$!
+    for _ in $(seq 1200); do [ -e "$work/step-ready" ] || ! kill -0 "$steps" 2>/dev/null && break; sleep 0.1; done
+    kill -TERM "$steps"
+    ended_within_two_minutes "$steps" || fail "a step ($program, ${patient:-impatient}) stopped by TERM did not end"
+    status=$(cat "$work/step-status" 2>/dev/null)
+    [ "$status" = "$expected" ] || fail "a step ($program, ${patient:-impatient}) stopped by TERM ended with '$status', not $expected"
+    [ "$expected" != 3 ] || [ -e "$work/step-undone" ] || fail "a patient step was not waited for while it undid what it began"
+    [ ! -s "$work/step-grandchild" ] || gone "$(cat "$work/step-grandchild")" || fail "a stopped step left what it started"
+  done <<'PROGRAMS'
+patient|3|$SIG{TERM} = sub { select(undef, undef, undef, 1); open(my $f, ">", "$ARGV[0]/step-undone"); exit 3 }; open(my $f, ">", "$ARGV[0]/step-ready"); close $f; sleep 600
+|137|$SIG{TERM} = "IGNORE"; open(my $f, ">", "$ARGV[0]/step-ready"); close $f; sleep 600
+|143|my $pid = fork(); if (!$pid) { exec "sleep", "600" } open(my $g, ">", "$ARGV[0]/step-grandchild"); print $g "$pid\n"; close $g; open(my $f, ">", "$ARGV[0]/step-ready"); close $f; waitpid($pid, 0)
+PROGRAMS
+}
+
+# ended_within_two_minutes <child process id>: waits for the child to end, and reaps it; one still
+# going after two minutes is killed, and fails.
+ended_within_two_minutes() {
+  if timeout 120 tail --pid="$1" -f /dev/null; then wait "$1"; return 0; fi
+  kill -KILL "$1" 2>/dev/null
+  wait "$1"
+  return 1
+}
+
+# The temporary file a record or a setting is written into, beside it, hidden and of one pattern
+# (".<name>.XXXXXX", as the programs write theirs), which qor_remove_leftovers finds when a writer
+# killed before its rename left it, and nothing else.
+temporary_names() {
+  local folder="$work/records" temp
+  mkdir -p "$folder" && qor_record_write "$folder/env" "KEY=value" || fail "a record could not be written"
+  temp=$(qor_temp_beside "$folder/env")
+  [[ "$temp" == "$folder"/.env.?????? ]] || fail "the temporary file of $folder/env is $temp"
+  : >"$folder/.other.Xq3zP9" && : >"$folder/env.Xq3zP9"
+  qor_remove_leftovers "$folder" env
+  [ ! -e "$temp" ] || fail "a temporary file of env that a writer left was kept"
+  [ "$(qor_record_value "$folder/env" KEY)" = value ] && [ -e "$folder/.other.Xq3zP9" ] && [ -e "$folder/env.Xq3zP9" ] ||
+    fail "the removal of env's leftovers removed more: $(ls -A "$folder")"
+  rm -rf "$folder"
+}
+
+# A stop while a server starts (TERM to the script, which stops its step, pg_ctl held here by a
+# stand-in) leaves no folder for the server's socket, which no server uses then.
+stopped_server_start() {
+  local stubs="$work/start-stubs" starter socket="" pid
+  mkdir -p "$stubs" "$work/start-home/data" && chmod 755 "$stubs"
+  printf '#!/bin/sh\ncase " $* " in *" start "*) sleep 600 ;; *) exit 3 ;; esac\n' >"$stubs/pg_ctl" && chmod 755 "$stubs/pg_ctl"
+  cat >"$work/start.sh" <<'START'
+source "$1/scripts/common.sh"
+stubs=$2
+qor_pg_bin() { echo "$stubs"; }
+trap 'qor_stop_child; exit 143' TERM
+qor_run_child qor_pg_start "$3" >/dev/null
+START
+  bash "$work/start.sh" "$clone" "$stubs" "$work/start-home" &
+  starter=$!
+  for _ in $(seq 1200); do
+    pid=$(pgrep -f -- "$stubs/pg_ctl .* start" | head -n 1)
+    [ -z "$pid" ] || break
+    kill -0 "$starter" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$pid" ] && socket=$(tr '\0' '\n' <"/proc/$pid/cmdline" | sed -n 's/^-p [0-9]* -k //p')
+  [ -n "$socket" ] && [ -d "$socket" ] || fail "the stand-in start was not reached with a socket folder: ${socket:-none}"
+  kill -TERM "$starter"
+  ended_within_two_minutes "$starter" || fail "a start stopped by TERM did not end"
+  [ -n "$socket" ] && [ ! -e "$socket" ] || { fail "a start stopped by TERM left its socket folder $socket"; rmdir "$socket"; }
+  rm -rf "$stubs" "$work/start-home" "$work/start.sh"
+}
+
+# A demo folder of another account that this one cannot look into (closed to others, or one it
+# may enter but not list) is said as such, with a non-zero exit, whatever the demo was to do with
+# it, and nothing is said of a server in it; one it can look into but not write into is said to be
+# the other account's by a run. Root looks into every folder, so it is tried as the user nobody.
 other_accounts_demo_folder() {
   [ "$(id -u)" -eq 0 ] || { echo "not root: no other account's demo folder to try"; return; }
-  local private="$work/private demo" readable="$work/readable demo" asked status
-  mkdir -p "$private/server" "$readable" && echo "QOR_DEMO_SERVER_HOME=$private/server/cluster" >"$private/server/env"
-  chmod 700 "$private" && chmod 755 "$readable" && chmod -R a+rX "$clone/scripts"
+  local private="$work/private demo" enterable="$work/enterable demo" readable="$work/readable demo" asked status place
+  mkdir -p "$private/server" "$enterable/server" "$readable" && chmod -R a+rX "$clone/scripts"
+  echo "QOR_DEMO_SERVER_HOME=$private/server/cluster" >"$private/server/env"
+  echo "QOR_DEMO_SERVER_HOME=$enterable/server/cluster" >"$enterable/server/env" && chmod -R a+rX "$enterable/server"
+  chmod 700 "$private" && chmod 711 "$enterable" && chmod 755 "$readable"
   as_nobody() {
     setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups env -u DISPLAY -u WAYLAND_DISPLAY \
       -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR HOME=/nonexistent XDG_DATA_HOME=/nonexistent QOR_DEMO_HOST=/bin/true \
       bash "$clone/scripts/demo" "$@"
   }
-  while IFS='|' read -r asked folder; do
+  while IFS='|' read -r asked folder place; do
     # shellcheck disable=SC2086
     as_nobody $asked --data "$folder" >"$work/out.txt" 2>&1
     status=$?
     [ "$status" -eq 1 ] || fail "scripts/demo $asked in another account's closed folder exited $status: $(cat "$work/out.txt")"
-    expect "$work/out.txt" "demo: nobody cannot look into $private, which is root's, so what $folder holds (a database server too) cannot be known here"
+    expect "$work/out.txt" "demo: nobody cannot look into $place, which is root's, so what $folder holds (a database server too) cannot be known here"
     refuse_text "$work/out.txt" "has no database server"
   done <<CASES
---server stop|$private
---server remove|$private
---batch|$private
---batch --server|$private
---server stop|$private/qor-demo
+--server stop|$private|$private
+--server remove|$private|$private
+--batch|$private|$private
+--batch --server|$private|$private
+--server stop|$private/qor-demo|$private
+--server stop|$enterable|$enterable
+--batch --server|$enterable|$enterable
 CASES
   for asked in --batch "--batch --server"; do
     # shellcheck disable=SC2086
     as_nobody $asked --data "$readable" >"$work/out.txt" 2>&1 && fail "scripts/demo $asked in another account's folder exited 0"
     expect "$work/out.txt" "demo: $readable is root's, and nobody cannot write in it; give a folder of your own with --data"
   done
-  rm -rf "$private" "$readable"
+  rm -rf "$private" "$enterable" "$readable"
 }
 refuse_text() { ! grep -qF -- "$2" "$1" || fail "\"$2\" in $1"; }
 
 bench_runs
 build_holds_the_folder
+demo_beside_a_test_run
+child_steps
+temporary_names
+stopped_server_start
 other_accounts_demo_folder
 stop_guarded_program
 end_stubborn_leftover
