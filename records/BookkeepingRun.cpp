@@ -433,6 +433,9 @@ bool BookkeepingRun::PlaceOnContract(Row& row, bool contractFound, const QString
                " was not found; the transaction was left out.");
         return false;
     }
+    // A line without a number of its own goes out under its contract's.
+    if (row.contractNo.isEmpty()) row.contractNo = ContractText("ContractNo");
+    if (type_ == BookkeepingComma && !CodesFit(row, {ContractText("ContractNo")}, u',')) return false;
     row.location = ContractLocation();
     row.locationText = ContractText("Location");
     const TField* name = contract && !contract->IsEmpty() ? contract->GetLastFirstMiddle() : nullptr;
@@ -566,9 +569,7 @@ bool BookkeepingRun::AccountsFit(const Row& row, bool bothPriceAccounts) {
                                                       (bothPriceAccounts && accounts.priceDebit.isEmpty()));
     const bool costMissing = !IsZero(row.cost) && (accounts.costDebit.isEmpty() || accounts.costCredit.isEmpty());
     if (!priceMissing && !costMissing) return true;
-    Report(QStringLiteral("Missing account in Sales Code Translation: %1 for location %2 has no %3 account")
-               .arg(row.code, row.locationText, priceMissing ? QStringLiteral("price") : QStringLiteral("cost")) +
-           "; " + BookkeepingField(row.contractNo, false) + " stays due.");
+    Report("Missing account in Sales Code Translation: " + row.code + " for location " + row.locationText);
     return false;
 }
 
