@@ -1,4 +1,5 @@
 #include "records/BookkeepingHeld.h"
+#include "data/ErrorText.h"
 #include "data/QORTable.h"
 #include "data/QorAdsConnection.h"
 #include "platform/db/Database.h"
@@ -29,12 +30,14 @@ QString Placeholders(size_t count) { return QStringList(qsizetype(count), QStrin
 // administrator's; a workstation that may do neither changes nothing and says so.
 void OnConnectionThatMay(db::Database& db, const QString& what, const std::function<void(db::Database&)>& change,
                          const std::function<bool(db::Database&)>& done) {
+    QString why;
     try {
         change(db);
         return;
     } catch (...) {
         // Another workstation may have made it at the same moment.
         if (done(db)) return;
+        why = ErrorText(std::current_exception());
     }
     try {
         QorAdsConnection* admin = QORTable::AdssysConnection;
@@ -45,14 +48,19 @@ void OnConnectionThatMay(db::Database& db, const QString& what, const std::funct
     } catch (...) {
     }
     throw ERecordRefused(QStringLiteral("The record of what bookkeeping holds (%1) is not in this database yet, and "
-                                        "this workstation may not make it: ask the administrator to upgrade the "
+                                        "this workstation may not make it (%2): ask the administrator to upgrade the "
                                         "database. Nothing was changed.")
-                             .arg(what));
+                             .arg(what, why.trimmed()));
 }
 
+// The definition this session knows first; one that lacks the field is read again once the
+// news of other sessions' changes are in (the administrator may have upgraded it since).
 bool HasField(db::Database& db, const QString& table, const QString& field) {
-    const auto def = db.TableDefinition(table);
-    return def && def->FindField(field);
+    const auto known = db.TableDefinition(table);
+    if (known && known->FindField(field)) return true;
+    db.DataVersion();
+    const auto current = db.TableDefinition(table);
+    return current && current->FindField(field);
 }
 
 // A data set made before the lines had keys: each line gets one (the engine draws it).

@@ -153,6 +153,14 @@ bool BookkeepingRun::PostUntil(TDateTime date, QORBookkeepingType type) {
     ShowText(log_, QString());
     ShowText(log_, "Posting transactions on and before " + Day(date) + " will be marked posted.");
     ShowText(log_, QString());
+    // The record's tables and the lines' keys are made before the lines are opened: a structure
+    // change waits for no open table of this workstation.
+    try {
+        held::EnsureTables(xactions_.ConnectedDb());
+    } catch (...) {
+        Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
+        return false;
+    }
     SaveActive active(&xactions_, QorAsIs);
     if (!active.Open(QStringLiteral("Posting"))) return false;
     if (log_) {
@@ -166,7 +174,6 @@ bool BookkeepingRun::PostUntil(TDateTime date, QORBookkeepingType type) {
         return false;
     }
     try {
-        held::EnsureTables(xactions_.Db());
         RecoverStoppedRuns();
         ReadHeld();
     } catch (...) {
@@ -184,13 +191,17 @@ bool BookkeepingRun::PostUntil(TDateTime date, QORBookkeepingType type) {
     std::vector<QORArXactionTable::ExportedLine> taken;
     HeldKeys heldBefore;  // the lines whose record the run replaces or takes out
     sent_.clear();
+    leftOut_ = 0;
     for (xactions_.First(); !xactions_.Eof(); xactions_.Next()) {
         const int64_t rowId = xactions_.GetBookmark().rowId;
         const auto found = held_.find(rowId);
         const Held* held = found == held_.end() ? nullptr : found->second.get();
         if (MovedPastCutoff(date, held)) {
             // Its held entry was sent for a period this run covers; the line waits for its own.
-            if (!SendReversal(*held)) continue;
+            if (!SendReversal(*held)) {
+                ++leftOut_;
+                continue;
+            }
             heldBefore.push_back(held->row.lineKey);
             CountRow();
             continue;
@@ -427,17 +438,18 @@ bool BookkeepingRun::PlaceHeld(Row& held) {
 
 // The contract stands on contractOfRow_; a look-up that fails is said as what failed.
 bool BookkeepingRun::PlaceOnContract(Row& row, bool contractFound, const QString& naming) {
-    QORTable* contract = contractOfRow_;
-    if (!contractFound) {
+    QORTable* contract = contractFound ? contractOfRow_ : nullptr;
+    // A format without accounts needs no location: the line goes as it is.
+    if (!contractFound && NeedsTranslation()) {
         Report("The contract of " + row.code + " for " + BookkeepingField(row.contractNo, false) + naming +
                " was not found; the transaction was left out.");
         return false;
     }
     // A line without a number of its own goes out under its contract's.
-    if (row.contractNo.isEmpty()) row.contractNo = ContractText("ContractNo");
-    if (type_ == BookkeepingComma && !CodesFit(row, {ContractText("ContractNo")}, u',')) return false;
-    row.location = ContractLocation();
-    row.locationText = ContractText("Location");
+    if (contract && row.contractNo.isEmpty()) row.contractNo = ContractText("ContractNo");
+    if (contract && type_ == BookkeepingComma && !CodesFit(row, {ContractText("ContractNo")}, u',')) return false;
+    row.location = contract ? ContractLocation() : 0;
+    row.locationText = contract ? ContractText("Location") : QString();
     const TField* name = contract && !contract->IsEmpty() ? contract->GetLastFirstMiddle() : nullptr;
     row.contractName = name ? name->DisplayText() : QString();
     row.placed = true;

@@ -14,8 +14,15 @@
 // by the transaction of the marks, names a run whose marks may not be committed; the next run puts
 // its target back as it was (the earlier export, kept as "<target>.earlier", or no file).
 //
+// What bookkeeping holds of each line (records/BookkeepingHeld.h) names it by its key and holds
+// the accounts it went to: a reversal goes to them, and a line whose accounts changed since goes
+// as its held entry reversed and the line whole. A sent line moved past the cut-off has its held
+// entry reversed by the run that covers the date it was sent under; a line of neither amount nor
+// cost is taken up and marked, writing nothing.
+//
 // A transaction whose bookkeeping accounts are missing from the translation table (books, per
-// location and sale code) writes no line and stays unposted; the progress log names it.
+// location and sale code), or whose contract is not found, writes no line and stays unposted; the
+// progress log names it, and the run's end says how many stayed due.
 #include "records/BookkeepingHeld.h"
 #include "records/QORArXactionTable.h"
 #include "records/QORBookkeeping.h"

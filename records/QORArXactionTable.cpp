@@ -580,6 +580,10 @@ QString QORArXactionTable::PostedLineDeletion() {
         .arg(FormatCurrency(value.IsNull() ? Currency() : value.AsCurrency()));
 }
 
+bool QORArXactionTable::HeldOfBookkeeping() {
+    return HasRecord() && qor::held::Holds(Db(), Table().sqlName, GetBookmark().rowId);
+}
+
 // Bookkeeping keeps what it was sent of a deleted line until the next run reverses it.
 void QORArXactionTable::InternalDelete(const qor::db::Row& record) {
     TField* posted = FindField(kPosted);

@@ -11,6 +11,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/rtl/TDateTime.h"
+#include "records/BookkeepingHeld.h"
 #include "records/BookkeepingRun.h"
 #include "records/QORArXactionTable.h"
 #include "records/QORBookkeeping.h"
@@ -105,6 +106,7 @@ public:
             meanwhile();
         };
         lines.PostUntil(cutoff_, format_);
+        lastLog_ = log.toPlainText();
         return !log.toPlainText().contains("failed");
     }
 
@@ -319,6 +321,7 @@ public:
 
     QORBookkeepingType format_ = BookkeepingComma;
     TDateTime cutoff_ = EncodeDate(2025, 12, 31);
+    QString lastLog_;
     int runs_ = 0;
 };
 
@@ -577,6 +580,91 @@ TEST_P(BookkeepingNet, ResetPostingSaysWhatBookkeepingHolds)
     EXPECT_EQ(Text(Exported()), "2025-0007 CA-01 Organist 2025-03-01 -75.00 0.00\n"
                                 "2025-0007 PY-01 Check 1041 2025-03-09 -250.00 0.00");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE NOT Posted"), 0);
+}
+
+// ResetPosting on a table that shows one contract's lines touches the record of those lines
+// alone: another contract's deleted line keeps its pending reversal, which the next run sends.
+TEST_P(BookkeepingNet, ResetPostingOfOneContractKeepsAnotherContractsPendingReversal)
+{
+    AddContract("000000000013", "2025-0008");
+    Sql("UPDATE Atneed SET LocationID = 10");
+    Sql("INSERT INTO AnXactions (ID, ContractNo, DeceasedID, Date, SaleCode, Description1, Amount, Cost, Posted, "
+        "OnContract) VALUES ('000000000013', '2025-0008', 78, '2025-03-02', 'SS-01', 'Chapel', 500, 0, FALSE, TRUE)");
+    Start(BookkeepingComma);
+    EXPECT_TRUE(Delete("Chapel"));
+    {
+        auto contracts = Contracts();
+        ASSERT_TRUE(contracts->Locate("ID", Variant(QString(kNetContractId))));
+        TDataSource source;
+        source.SetDataSet(contracts.get());
+        QORDBRichEdit log;
+        QORArXactionTable lines;
+        lines.ProgressMemo = &log;
+        lines.SetMaster("ID", &source, "ID");
+        ASSERT_TRUE(lines.Open());
+        ASSERT_EQ(lines.RecordCount(), 4);
+        lines.ResetPosting(EncodeDate(2025, 12, 31));
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld WHERE Description1 = 'Chapel'"), 1);
+    QDir(folder_.File("Export")).removeRecursively();
+    EXPECT_TRUE(PostAll());
+    EXPECT_EQ(Text(Exported()), "2025-0008 SS-01 Chapel 2025-03-02 -500.00 0.00");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld WHERE Description1 = 'Chapel'"), 0);
+}
+
+// Posted unticked by hand says bookkeeping holds nothing of the line: the record of what was sent
+// goes, and the next run sends the line whole, not a difference of nothing.
+TEST_P(BookkeepingNet, PostedUntickedByHandSendsTheLineWholeAgain)
+{
+    Start(BookkeepingComma);
+    Edit("Casket", [](QORArXactionTable& l) { l.FieldByName("Posted")->SetAsBoolean(false); });
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld WHERE Description1 = 'Casket'"), 0);
+    EXPECT_TRUE(PostAll());
+    EXPECT_TRUE(Text(Exported()).contains("2025-0007 ME-01 Casket 2025-03-01 6000.00 2400.00"))
+        << Text(Exported()).toStdString();
+}
+
+// A data set made before the lines had keys, whose record names each line by its row number and
+// the contract ID it was sent under: the upgrade gives every line a key and turns each record into
+// one by key in the same step (a deleted line's record stays a deleted line's), so that the next
+// run sends the difference and the reversal. On a server the data role changes no structure and
+// says so; the administrator's upgrade does it.
+TEST_P(BookkeepingNet, AnOlderDataSetsLinesGetKeysAndTheirRecordsFollowThem)
+{
+    Start(BookkeepingComma);
+    SetAmount("Casket", 3500);
+    EXPECT_TRUE(Delete("Organist"));
+    const auto earlier = db->QueryNative("SELECT h.XactionTable, x.rowid, h.ContractNo, h.SaleCode, h.Date, "
+                                         "h.Description1, h.Amount, h.Cost FROM BookkeepingHeld h LEFT JOIN AnXactions "
+                                         "x ON x.LineKey = h.LineKey");
+    db->DropTable("BookkeepingHeld");
+    using namespace qor::db;
+    db->CreateTable({"BookkeepingHeld",
+                     {{"XactionTable", aftCharacter, 20}, {"LineRowId", aftInteger}, {"ID", aftCharacter, 12},
+                      {"Location", aftInteger}, {"ContractNo", aftCharacter, 15}, {"SaleCode", aftCharacter, 5},
+                      {"Date", aftDate}, {"Description1", aftCharacter, 50}, {"Amount", aftDouble, 0, 2},
+                      {"Cost", aftDouble, 0, 2}},
+                     {{"LINE", "XactionTable;LineRowId"}}});
+    for (const auto& row : earlier.rows) {
+        // A deleted line's row number may since be another line's, of another contract.
+        const Variant rowId = row.at(1).IsNull() ? Variant(int64_t(1)) : row.at(1);
+        const Variant id = row.at(1).IsNull() ? Variant(QString("000000000099")) : Variant(QString(kNetContractId));
+        db->ExecuteNative("INSERT INTO BookkeepingHeld (XactionTable, LineRowId, ID, ContractNo, SaleCode, Date, "
+                          "Description1, Amount, Cost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                          {row.at(0), rowId, id, row.at(2), row.at(3), row.at(4), row.at(5), row.at(6), row.at(7)});
+    }
+    db->Restructure("AnXactions", QString(), "LineKey", QString());
+    if (GetParam() == qor::test::Engine::Postgres) {
+        PostAll();
+        EXPECT_TRUE(lastLog_.contains("this workstation may not make it")) << lastLog_.toStdString();
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld WHERE LineRowId IS NOT NULL"), 4);
+        qor::held::EnsureTables(*db);
+    }
+    PostAll();  // a run that finds the lines without keys gives them theirs, and is run again
+    EXPECT_TRUE(PostAll());
+    EXPECT_FALSE(db->TableDefinition("BookkeepingHeld")->FindField("LineRowId"));
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT LineKey) FROM AnXactions"), 3);
+    ExpectBooksHoldTheLines();
 }
 
 // A data set made before the record of what bookkeeping holds: its rows stay (an earlier

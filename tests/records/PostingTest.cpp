@@ -230,6 +230,27 @@ TEST_P(Posting, CodesThatWouldShiftAFieldOrLineAreLeftOut) {
     }
 }
 
+// A line whose contract is not found (its ID names none) is left out and said as what failed, not
+// as a translation that exists being missing; a format that names no account sends it as it is.
+TEST_P(Posting, ALineWhoseContractIsNotFoundIsSaidSo) {
+    Line(3, "2026-03-02", "SS-01", "Orphan", 40, 0);
+    QDir().mkpath(tree.File("Export"));
+    for (const QORBookkeepingType type : {BookkeepingComma, BookkeepingBatch}) {
+        log.clear();
+        QFile::remove(Export());
+        Post(type);
+        const QStringList lines = LogLines(log);
+        EXPECT_TRUE(lines.contains("The contract of SS-01 for 2026-0003 (ID 000000000003) was not found; the transaction "
+                                   "was left out."))
+            << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.filter("SS-01 for location").isEmpty()) << lines.join('\n').toStdString();
+        EXPECT_FALSE(PostedRows().contains("Orphan"));
+    }
+    QFile::remove(Export());
+    Post(BookkeepingListing);
+    EXPECT_TRUE(PostedRows().contains("Orphan"));
+}
+
 TEST_P(Posting, ABatchWithoutTheTotalAccountIsNotPosted) {
     db->ExecuteNative("DELETE FROM books WHERE SaleCode = 'AA'");
     QDir().mkpath(tree.File("Export"));
