@@ -154,8 +154,8 @@ void TArXactionEdit::BuildControls()
     PostedNoteLabel = new QLabel(this);
     PostedNoteLabel->setObjectName(QStringLiteral("PostedNoteLabel"));
     PostedNoteLabel->setWordWrap(true);
-    // Below the boxes, across the form's width: room for either note on two lines.
-    PostedNoteLabel->setGeometry(416, 150, 288, 34);
+    // In the free corner under the serial number, within the form: either note in up to three lines.
+    PostedNoteLabel->setGeometry(416, 226, 216, 48);
     PostedNoteLabel->hide();
     connect(PostedCheckBox, &QCheckBox::toggled, this, [this] { ShowPostedNote(); });
     DetailEdit = Edit("DetailEdit", QStringLiteral("Detail"), QStringLiteral("Detail"), 8, 176, 200);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTableView>
 
 using qor::test::CaseFixture;
@@ -522,12 +523,19 @@ TEST_F(XactionEditTest, ASentLineSaysWhatTheNextRunSendsAndWhatBookkeepingHolds)
                       "VALUES ('000000000001', '2026-0001', '2026-03-01', 'SS-01', 'Organist', 100, TRUE, TRUE)");
     auto lines = Lines();
     ASSERT_TRUE(lines->Locate("Description1", Variant(QString("Organist"))));
+    // The note wraps: whole when its lines take no more than its height, within the form.
+    const auto expectWhole = [](TArXactionEdit& form) {
+        const QLabel& note = *form.PostedNoteLabel;
+        EXPECT_LE(note.heightForWidth(note.contentsRect().width()), note.contentsRect().height()) << note.text().toStdString();
+        EXPECT_LE(note.geometry().right(), form.width());
+        EXPECT_EQ(qor::test::CutCaptions(form).filter("PostedNoteLabel"), QStringList());
+    };
     const auto noteShown = [&] {
         TArXactionEdit form;
         form.ArSource->SetDataSet(lines.get());
         form.show();
         const QString note = form.PostedNoteLabel->isVisible() ? form.PostedNoteLabel->text() : QString();
-        EXPECT_EQ(qor::test::CutCaptions(form).filter("PostedNoteLabel"), QStringList());
+        expectWhole(form);
         return note;
     };
     EXPECT_EQ(noteShown(), "");
@@ -553,7 +561,7 @@ TEST_F(XactionEditTest, ASentLineSaysWhatTheNextRunSendsAndWhatBookkeepingHolds)
         ASSERT_FALSE(form.PostedCheckBox->isChecked());
         EXPECT_TRUE(form.PostedNoteLabel->isVisible());
         EXPECT_EQ(form.PostedNoteLabel->text(), "Not sent: the next posting run sends this line whole.");
-        EXPECT_EQ(qor::test::CutCaptions(form).filter("PostedNoteLabel"), QStringList());
+        expectWhole(form);
     }
     lines->Post();
     EXPECT_EQ(lines->PostedLineDeletion(), "");
