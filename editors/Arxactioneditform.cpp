@@ -151,10 +151,11 @@ void TArXactionEdit::BuildControls()
     Taxable2CheckBox = box("Taxable2CheckBox", QStringLiteral("Taxable2"), QStringLiteral("Taxable2"), 416, 128);
     OnContractCheckBox = box("OnContractCheckBox", QStringLiteral("On Contract?"), QStringLiteral("OnContract"), 524, 104);
     PostedCheckBox = box("PostedCheckBox", QStringLiteral("Posted"), QStringLiteral("Posted"), 524, 128);
-    PostedNoteLabel = new QLabel(QStringLiteral("Not sent: the next posting run sends this line whole."), this);
+    PostedNoteLabel = new QLabel(this);
     PostedNoteLabel->setObjectName(QStringLiteral("PostedNoteLabel"));
     PostedNoteLabel->setWordWrap(true);
-    PostedNoteLabel->setGeometry(524, 150, 180, 26);
+    // In the free corner under the serial number, within the form: either note in up to three lines.
+    PostedNoteLabel->setGeometry(416, 226, 216, 48);
     PostedNoteLabel->hide();
     connect(PostedCheckBox, &QCheckBox::toggled, this, [this] { ShowPostedNote(); });
     ChangedNoteLabel = new QLabel(QStringLiteral("This line was changed at another workstation since it was listed: "
@@ -241,6 +242,7 @@ void TArXactionEdit::FormShow(QObject*)
     }
     EnableTaxabilityCheckBoxes();
     ShowChangedMeanwhile();
+    ShowPostedNote();
     UnMinimize(this);
 }
 
@@ -251,13 +253,21 @@ void TArXactionEdit::ShowChangedMeanwhile()
     ChangedNoteLabel->setVisible(table && table->State() == dsEdit && table->EditFoundChange());
 }
 
-// Unticking Posted says bookkeeping holds nothing of the line: the person sees what follows.
+// A line not marked sent says what the next posting run does with it: unticking Posted says
+// bookkeeping holds nothing of it, so the run sends it whole; a sent line changed since is still
+// held as it was sent, so the run sends the difference.
 void TArXactionEdit::ShowPostedNote()
 {
-    const QORArXactionTable* table = Transactions();
+    QORArXactionTable* table = Transactions();
     const TField* posted = table ? table->FindField(QStringLiteral("Posted")) : nullptr;
-    const bool wasSent = posted && !posted->OldValue().IsNull() && posted->OldValue().AsBool();
-    PostedNoteLabel->setVisible(wasSent && PostedCheckBox->isVisible() && !PostedCheckBox->isChecked());
+    const bool shown = posted && PostedCheckBox->isVisible() && !PostedCheckBox->isChecked();
+    QString note;
+    if (shown && !posted->OldValue().IsNull() && posted->OldValue().AsBool())
+        note = QStringLiteral("Not sent: the next posting run sends this line whole.");
+    else if (shown && table->State() != dsInsert && table->HeldOfBookkeeping())
+        note = QStringLiteral("Changed since it was sent: the next posting run sends its difference.");
+    PostedNoteLabel->setText(note);
+    PostedNoteLabel->setVisible(!note.isEmpty());
 }
 
 void TArXactionEdit::EnableTaxabilityCheckBoxes()

@@ -172,28 +172,6 @@ int RunShift(const QString& table, const QString& column, int offset, RenumberKi
     return rows;
 }
 
-// What bookkeeping holds of a sent line names its contract by ID, so that the reversal of a line
-// deleted after it was sent goes out under its own contract: those IDs move with the contracts'.
-// The record is not one of the listed tables, so its shift says nothing unless it fails.
-int ShiftHeldContractIds(int offset, QWidget* log) {
-    const auto target = qor::DictionaryColumnIdentifiers(QStringLiteral("BookkeepingHeld"), QStringLiteral("ID"));
-    if (!target) return 0;
-    const QString line = RenumberLine(target->table, target->column);
-    ShiftPlan plan;
-    QString refusal;
-    try {
-        refusal = ShiftRefusal(*target, RenumberKind::Text, offset, plan);
-    } catch (...) {
-        refusal = ErrorText(std::current_exception());
-    }
-    const int rows = refusal.isEmpty() ? ExecuteShift(*target, RenumberKind::Text, offset, plan) : -1;
-    if (rows < 0) {
-        ShowText(log, line);
-        ShowShiftFailed(log, line, refusal.isEmpty() ? QorAdsConnection::LastExecuteError() : refusal);
-    }
-    return rows;
-}
-
 }  // namespace
 
 int SqlRenumberInteger(QorAdsConnection*, const QString& table, const QString& column, int offset, QWidget* log) {
@@ -229,7 +207,6 @@ bool SqlRenumberAll(QorAdsConnection* connection, int offset, QWidget* log) {
             }
             if (RunShift(entry.table, entry.column, offset, entry.kind, log) < 0) transaction.Fail();
         }
-        if (!transaction.Failed() && ShiftHeldContractIds(offset, log) < 0) transaction.Fail();
         kept = transaction.Commit();
     }
     ShowText(log, QString());

@@ -44,14 +44,20 @@ struct BookkeepingRun::RunningOn {
 };
 
 struct BookkeepingRun::Row {
-    QString contractId;  // as stored, to find the contract of a deleted line
-    int id = 0;
+    QString lineKey;
     QString code;
     QString contractNo;
     QString description;
     TDateTime date = 0;
     Currency amount;
     Currency cost;
+    // Where the entry goes: for a line, found when it is taken up; for a reversal, as held.
+    bool placed = false;
+    int location = 0;
+    QString locationText;  // for the log
+    QString contractName;
+    std::optional<Accounts> accounts;  // the translation's; none in a format that needs none
+    QString totalAccount;
 };
 
 // What bookkeeping holds of a line; deleted when the line is gone.
@@ -75,6 +81,14 @@ bool BookkeepingRun::PostUntil(TDateTime date, QORBookkeepingType type) {
     ShowText(log_, QString());
     ShowText(log_, "Posting transactions on and before " + Day(date) + " will be marked posted.");
     ShowText(log_, QString());
+    // The record's tables and the lines' keys are made before the lines are opened: a structure
+    // change waits for no open table of this workstation.
+    try {
+        held::EnsureTables(xactions_.ConnectedDb());
+    } catch (...) {
+        Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
+        return false;
+    }
     SaveActive active(&xactions_, QorAsIs);
     if (!active.Open(QStringLiteral("Posting"))) return false;
     if (log_) {
@@ -88,38 +102,66 @@ bool BookkeepingRun::PostUntil(TDateTime date, QORBookkeepingType type) {
         return false;
     }
     try {
-        held::EnsureTables(xactions_.Db());
         SettleStoppedRuns();
         ReadHeld();
     } catch (...) {
         Report("Error Posting " + xactions_.GetFullName() + ": " + ErrorText(std::current_exception()));
         return false;
     }
+    if (!xactions_.FindField(held::kLineKey)) {
+        Report(QStringLiteral("The transactions were brought up to date for bookkeeping just now; run the posting "
+                              "again."));
+        return false;
+    }
     if (!OpenLinkedTables()) return false;
     if (writes && !BeginExport()) return false;
 
     std::vector<QORArXactionTable::ExportedLine> taken;
-    std::vector<int64_t> heldBefore;  // the lines whose record the run replaces or takes out
+    HeldKeys heldBefore;  // the lines whose record the run replaces or takes out
+    sent_.clear();
+    leftOut_ = 0;
     for (xactions_.First(); !xactions_.Eof(); xactions_.Next()) {
         const int64_t rowId = xactions_.GetBookmark().rowId;
         const auto found = held_.find(rowId);
         const Held* held = found == held_.end() ? nullptr : found->second.get();
-        if (!Due(date, held)) continue;
-        const Row row = ReadRow();
-        if (!SendLine(row, held)) continue;
+        if (MovedPastCutoff(date, held)) {
+            // Its held entry was sent for a period this run covers; the line waits for its own.
+            if (!SendReversal(*held)) {
+                ++leftOut_;
+                continue;
+            }
+            heldBefore.push_back(held->row.lineKey);
+            CountRow();
+            continue;
+        }
+        if (!Due(date)) continue;
+        Row row = ReadRow();
+        if (!SendLine(row, held)) {
+            ++leftOut_;
+            continue;
+        }
         taken.push_back({rowId, row.contractNo, row.code, row.date, row.amount, row.cost, row.description});
-        if (held) heldBefore.push_back(rowId);
+        sent_.push_back(HeldEntry(row));
+        if (held) heldBefore.push_back(held->row.lineKey);
         CountRow();
     }
-    for (const auto& [rowId, held] : held_) {
-        if (!held->deleted || std::floor(held->row.date) > std::floor(date) || !SendDeleted(*held)) continue;
-        heldBefore.push_back(rowId);
+    for (const auto& held : deleted_) {
+        if (std::floor(held->row.date) > std::floor(date)) continue;
+        if (!SendReversal(*held)) {
+            ++leftOut_;
+            continue;
+        }
+        heldBefore.push_back(held->row.lineKey);
         CountRow();
     }
     if (type_ == BookkeepingBatch) CloseBatch();
     CloseLinkedTables();
     const bool kept = PutInPlace(taken, heldBefore);
     ShowText(log_, QString());
+    if (kept && leftOut_ > 0)
+        Report(QStringLiteral("%1 transaction(s) were not sent, for the reasons above; they stay due and their contracts "
+                              "need posting.")
+                   .arg(leftOut_));
     ShowText(log_, QStringLiteral("*** End of process ***"));
     return kept;
 }
@@ -177,20 +219,25 @@ bool BookkeepingRun::BeginExport() {
     return true;
 }
 
-// Rows already posted and rows dated after the cut-off stay as they are; so does a row with neither
-// amount nor cost of which bookkeeping holds nothing.
-bool BookkeepingRun::Due(TDateTime cutoff, const Held* held) {
+// Rows already posted and rows dated after the cut-off stay as they are. A line of neither
+// amount nor cost is due as any other: the run takes it up and marks it, writing nothing.
+bool BookkeepingRun::Due(TDateTime cutoff) {
     const TField* posted = xactions_.FieldByName(QStringLiteral("Posted"));
     if (!posted->IsNull() && posted->AsBoolean()) return false;
-    if (std::floor(xactions_.FieldByName(QStringLiteral("Date"))->AsDateTime()) > std::floor(cutoff)) return false;
-    return held || !IsZero(xactions_.FieldByName(QStringLiteral("Amount"))->AsCurrency()) ||
-           !IsZero(xactions_.FieldByName(QStringLiteral("Cost"))->AsCurrency());
+    return std::floor(xactions_.FieldByName(QStringLiteral("Date"))->AsDateTime()) <= std::floor(cutoff);
+}
+
+// A line that waits past the cut-off while bookkeeping holds it under a date the run covers.
+bool BookkeepingRun::MovedPastCutoff(TDateTime cutoff, const Held* held) {
+    if (!held || std::floor(held->row.date) > std::floor(cutoff)) return false;
+    const TField* posted = xactions_.FieldByName(QStringLiteral("Posted"));
+    if (!posted->IsNull() && posted->AsBoolean()) return false;
+    return std::floor(xactions_.FieldByName(QStringLiteral("Date"))->AsDateTime()) > std::floor(cutoff);
 }
 
 BookkeepingRun::Row BookkeepingRun::ReadRow() {
     Row row;
-    row.contractId = FieldText(&xactions_, "ID");
-    row.id = row.contractId.trimmed().toInt();
+    row.lineKey = FieldText(&xactions_, held::kLineKey);
     row.code = FieldText(&xactions_, "SaleCode");
     row.contractNo = FieldText(&xactions_, "ContractNo");
     row.description = FieldText(&xactions_, "Description1");
@@ -200,47 +247,72 @@ BookkeepingRun::Row BookkeepingRun::ReadRow() {
     return row;
 }
 
-// Every record of what bookkeeping holds of the table's lines, in one read, with whether each
-// line is still there.
+// Every record of what bookkeeping holds of the table's lines, in one read, each with the row
+// of its line as it stands now (none for a deleted line), which names it within this run only.
 void BookkeepingRun::ReadHeld() {
     held_.clear();
-    const QString sql =
-        QStringLiteral("SELECT h.LineRowId, h.ID, h.ContractNo, h.SaleCode, h.Date, h.Description1, h.Amount, h.Cost, "
-                       "x.rowid FROM %1 h LEFT JOIN %2 x ON x.rowid = h.LineRowId WHERE h.XactionTable = ?")
-            .arg(held::kHeldTable, xactions_.Table().sqlName);
+    deleted_.clear();
+    const QString sql = QStringLiteral(
+        "SELECT h.LineKey, h.Location, h.ContractNo, h.ContractName, h.SaleCode, h.Date, h.Description1, h.Amount, "
+        "h.Cost, h.Accounted, h.PriceDebit, h.PriceCredit, h.CostDebit, h.CostCredit, h.TotalAccount, x.rowid FROM %1 h "
+        "LEFT JOIN %2 x ON x.LineKey = h.LineKey WHERE h.XactionTable = ?")
+                            .arg(held::kHeldTable, xactions_.Table().sqlName);
     const TField* date = xactions_.FindField(QStringLiteral("Date"));
     const TField* amount = xactions_.FindField(QStringLiteral("Amount"));
     const TField* cost = xactions_.FindField(QStringLiteral("Cost"));
     const auto value = [](const TField* field, const Variant& stored) { return field->FromStorage(stored); };
+    const auto text = [](const Variant& stored) { return stored.IsNull() ? QString() : stored.AsString().trimmed(); };
     for (const auto& v : xactions_.Db().QueryNativeRows(sql, {Variant(held::TableKey(xactions_.Table().sqlName))})) {
         auto held = std::make_unique<Held>();
-        held->row.contractId = v[1].AsString().trimmed();
-        held->row.id = held->row.contractId.toInt();
-        held->row.contractNo = v[2].AsString().trimmed();
-        held->row.code = v[3].AsString().trimmed();
-        const Variant day = value(date, v[4]);
-        held->row.date = day.IsNull() ? 0 : day.AsDateTime();
-        held->row.description = v[5].AsString().trimmed();
-        const Variant money = value(amount, v[6]);
-        held->row.amount = money.IsNull() ? Currency() : money.AsCurrency();
-        const Variant spent = value(cost, v[7]);
-        held->row.cost = spent.IsNull() ? Currency() : spent.AsCurrency();
-        held->deleted = v[8].IsNull();
-        held_[v[0].AsInt64()] = std::move(held);
+        Row& row = held->row;
+        row.lineKey = text(v[0]);
+        row.contractNo = text(v[2]);
+        row.code = text(v[4]);
+        const Variant day = value(date, v[5]);
+        row.date = day.IsNull() ? 0 : day.AsDateTime();
+        row.description = text(v[6]);
+        const Variant money = value(amount, v[7]);
+        row.amount = money.IsNull() ? Currency() : money.AsCurrency();
+        const Variant spent = value(cost, v[8]);
+        row.cost = spent.IsNull() ? Currency() : spent.AsCurrency();
+        if (!v[9].IsNull() && v[9].AsBool()) {
+            row.placed = true;
+            row.location = v[1].IsNull() ? 0 : v[1].AsInteger();
+            row.locationText = QString::number(row.location);
+            row.contractName = text(v[3]);
+            row.accounts = Accounts{text(v[10]), text(v[11]), text(v[12]), text(v[13])};
+            row.totalAccount = text(v[14]);
+        }
+        held->deleted = v[15].IsNull();
+        if (held->deleted)
+            deleted_.push_back(std::move(held));
+        else
+            held_[v[15].AsInt64()] = std::move(held);
     }
 }
 
 // The text goes out in every format that writes a file; a run that only marks sends none of it.
+// In a format that names accounts, an entry sent to other accounts than the line's own now (the
+// translation changed, or the contract moved to another location) is another entry.
 bool BookkeepingRun::SameEntry(const Row& row, const Held& held) const {
+    const bool samePlace = !NeedsTranslation() || !held.row.placed ||
+                           (row.accounts == held.row.accounts && row.location == held.row.location &&
+                            (type_ != BookkeepingBatch ||
+                             (row.totalAccount == held.row.totalAccount && row.contractName == held.row.contractName)));
     return row.contractNo == held.row.contractNo && row.code == held.row.code &&
            std::floor(row.date) == std::floor(held.row.date) &&
-           (type_ == BookkeepingMarkOnly || row.description == held.row.description);
+           (type_ == BookkeepingMarkOnly || row.description == held.row.description) && samePlace;
 }
 
 // The difference between the line and what bookkeeping holds of it; every entry it needs is
 // checked before any is written, so that a line goes out whole or not at all.
-bool BookkeepingRun::SendLine(const Row& row, const Held* held) {
+bool BookkeepingRun::SendLine(Row& row, const Held* held) {
+    // Nothing to write and nothing held: taken up without a look-up.
+    if (!held && IsZero(row.amount) && IsZero(row.cost)) return true;
+    if (!PlaceLine(row)) return false;
     if (!held) return WriteRows({row});
+    Row reversal = held->row;
+    if (!reversal.placed && !PlaceHeldOfLine(reversal, row)) return false;
     // The comma format gives an entry its date and number on the line of its amount: a change of
     // the cost alone goes out as the entry reversed and written again, so that it keeps them.
     const bool costAlone = type_ == BookkeepingComma && row.amount == held->row.amount && row.cost != held->row.cost;
@@ -250,34 +322,78 @@ bool BookkeepingRun::SendLine(const Row& row, const Held* held) {
         difference.cost = row.cost - held->row.cost;
         return IsZero(difference.amount) && IsZero(difference.cost) ? true : WriteRows({difference});
     }
-    Row reversal = held->row;
     reversal.amount = -reversal.amount;
     reversal.cost = -reversal.cost;
     return WriteRows({reversal, row});
 }
 
-// A deleted line's reversal goes under its own contract, found by the ID it was sent with.
-bool BookkeepingRun::SendDeleted(const Held& held) {
-    if (!ShowContractOf(held.row.contractId)) return false;
+// The reversal of a held entry whose line is gone or waits past the cut-off: to the accounts it
+// went to, under the contract number and name it was sent with.
+bool BookkeepingRun::SendReversal(const Held& held) {
     Row reversal = held.row;
+    if (IsZero(reversal.amount) && IsZero(reversal.cost)) return true;
+    if (!reversal.placed && !PlaceHeld(reversal)) return false;
     reversal.amount = -reversal.amount;
     reversal.cost = -reversal.cost;
-    const bool sent = WriteRows({reversal});
-    contractOfRow_ = contract_.get();
-    return sent;
+    return WriteRows({reversal});
 }
 
-bool BookkeepingRun::ShowContractOf(const QString& id) {
+// The line's contract (the table's master follows the line), its location and, in a format that
+// needs them, the accounts of its code there.
+bool BookkeepingRun::PlaceLine(Row& row) {
     contractOfRow_ = contract_.get();
-    if (!contract_) return true;
+    return PlaceOnContract(row, !contract_ || !contract_->IsEmpty(), " (ID " + FieldText(&xactions_, "ID").trimmed() + ")");
+}
+
+// A record made without the accounts (a run that only marked, or a line stored as sent before
+// the record held them) is placed as its line is now.
+bool BookkeepingRun::PlaceHeldOfLine(Row& held, const Row& line) {
+    held.location = line.location;
+    held.locationText = line.locationText;
+    held.contractName = line.contractName;
+    held.totalAccount = line.totalAccount;
+    held.placed = true;
+    if (!NeedsTranslation()) return true;
+    return LookUpAccounts(held);
+}
+
+// A deleted line's record made without the accounts: its contract is found by the number the
+// entry was sent under.
+bool BookkeepingRun::PlaceHeld(Row& held) {
+    if (!contract_) return PlaceOnContract(held, true, QString());
     if (!heldContract_) {
         heldContract_ = std::make_unique<QORTable>();
         heldContract_->SetTableName(contract_->TableName());
         heldContract_->LastFirstMiddleFieldName = QStringLiteral("DeceasedName");
         if (!heldContract_->Open()) return false;
     }
-    heldContract_->Locate(QStringLiteral("ID"), std::vector<Variant>{Variant(id)});
     contractOfRow_ = heldContract_.get();
+    const bool found = heldContract_->Locate(QStringLiteral("ContractNo"), std::vector<Variant>{Variant(held.contractNo)});
+    const bool placed = PlaceOnContract(held, found, QString());
+    contractOfRow_ = contract_.get();
+    return placed;
+}
+
+// The contract stands on contractOfRow_; a look-up that fails is said as what failed.
+bool BookkeepingRun::PlaceOnContract(Row& row, bool contractFound, const QString& naming) {
+    QORTable* contract = contractFound ? contractOfRow_ : nullptr;
+    // A format without accounts needs no location: the line goes as it is.
+    if (!contractFound && NeedsTranslation()) {
+        Report("The contract of " + row.code + " for " + BookkeepingField(row.contractNo, false) + naming +
+               " was not found; the transaction was left out.");
+        return false;
+    }
+    // A line without a number of its own goes out under its contract's.
+    if (contract && row.contractNo.isEmpty()) row.contractNo = ContractText("ContractNo");
+    if (contract && type_ == BookkeepingComma && !CodesFit(row, {ContractText("ContractNo")}, u',')) return false;
+    row.location = contract ? ContractLocation() : 0;
+    row.locationText = contract ? ContractText("Location") : QString();
+    const TField* name = contract && !contract->IsEmpty() ? contract->GetLastFirstMiddle() : nullptr;
+    row.contractName = name ? name->DisplayText() : QString();
+    row.placed = true;
+    if (!NeedsTranslation()) return true;
+    if (!LookUpAccounts(row)) return false;
+    if (type_ == BookkeepingBatch) row.totalAccount = TotalAccount(row.location);
     return true;
 }
 
@@ -292,8 +408,9 @@ bool BookkeepingRun::WriteRows(const std::vector<Row>& rows) {
 }
 
 // True when the row is taken up: written in the run's format (or nothing to write). Without
-// write, only whether it would be.
+// write, only whether it would be. An entry of neither amount nor cost writes nothing.
 bool BookkeepingRun::WriteRow(const Row& row, bool write) {
+    if (IsZero(row.amount) && IsZero(row.cost)) return true;
     const Row* before = row_;
     row_ = &row;
     bool taken = true;
@@ -319,11 +436,9 @@ bool BookkeepingRun::WriteRow(const Row& row, bool write) {
 // A line goes out under the contract number it holds, so that a correction of a line sent under
 // the contract's earlier number takes it back where it was sent.
 bool BookkeepingRun::WriteCommaRow(const Row& row, bool write) {
-    Accounts accounts;
-    if (!RowAccounts(row, true, accounts)) return false;
-    const QString contractNo = row.contractNo.isEmpty() ? ContractText("ContractNo") : row.contractNo;
-    if (!CodesFit(row, {ContractText("ContractNo"), contractNo, accounts.priceDebit, accounts.priceCredit,
-                        accounts.costDebit, accounts.costCredit},
+    if (!AccountsFit(row, true)) return false;
+    const Accounts& accounts = *row.accounts;
+    if (!CodesFit(row, {row.contractNo, accounts.priceDebit, accounts.priceCredit, accounts.costDebit, accounts.costCredit},
                   u',')) return false;
     if (!write) return true;
     const int n = ++number_;
@@ -332,7 +447,7 @@ bool BookkeepingRun::WriteCommaRow(const Row& row, bool write) {
     };
     if (!IsZero(row.amount)) {
         file_->WriteFormat("%d,%s,10,%s,\"%s\",%s,%s\r\n", n, Text(FormatDate(row.date, "mm/dd/yy")).constData(),
-                           Text(contractNo).constData(), Text(BookkeepingField(row.description, true)).constData(),
+                           Text(row.contractNo).constData(), Text(BookkeepingField(row.description, true)).constData(),
                            Text(accounts.priceDebit).constData(), Text(BookkeepingAmount(row.amount)).constData());
         shortLine(accounts.priceCredit, -row.amount);
     }
@@ -345,18 +460,24 @@ bool BookkeepingRun::WriteCommaRow(const Row& row, bool write) {
 
 bool BookkeepingRun::WriteBatchRow(const Row& row, bool write) {
     const bool payment = row.code.startsWith(kPayment);
-    Accounts accounts;
-    if (!RowAccounts(row, payment, accounts)) return false;
+    if (!AccountsFit(row, payment)) return false;
+    const Accounts& accounts = *row.accounts;
     if (!CodesFit(row, {row.contractNo, accounts.priceDebit, accounts.priceCredit, accounts.costDebit,
                         accounts.costCredit},
                   u'\t')) return false;
-    if (!payment && !HasTotalAccount(row)) return false;
+    if (!payment && !IsZero(row.amount)) {
+        if (row.totalAccount.isEmpty()) {
+            Report("Missing Sales Code Translation: AA for " + row.contractNo);
+            return false;
+        }
+        if (!CodesFit(row, {row.totalAccount}, u'\t')) return false;
+    }
     if (!write) return true;
-    if (!batch_.open || batch_.id != row.id || batch_.contractNo != row.contractNo ||
-        std::floor(batch_.date) != std::floor(row.date)) {
+    if (!batch_.open || batch_.contractNo != row.contractNo || batch_.location != row.location ||
+        batch_.totalAccount != row.totalAccount || std::floor(batch_.date) != std::floor(row.date)) {
         CloseBatch();
-        batch_ = Batch{true, row.id, row.date, row.contractNo, ContractLocation(), Currency()};
-        CMSHeaderLine(contractOfRow_ ? contractOfRow_ : contract_.get());
+        batch_ = Batch{true, row.date, row.contractNo, row.location, row.totalAccount, Currency()};
+        WriteHeader(row.contractName);
     }
     if (payment) {
         CMSDetailLine(accounts.priceDebit, QStringLiteral("D"), row.amount);
@@ -369,13 +490,10 @@ bool BookkeepingRun::WriteBatchRow(const Row& row, bool write) {
     return true;
 }
 
-// The row's own translation, with every account its amount and cost need. A row that lacks
-// one is reported and left out, so that no export entry is written half.
-// Each location's code is looked up once a run: a lookup per entry would be an exchange per entry
-// with a server.
-bool BookkeepingRun::RowAccounts(const Row& row, bool bothPriceAccounts, Accounts& accounts) {
-    const QString where = row.code + " for location " + ContractText("Location");
-    const std::pair<int, QString> key{ContractLocation(), row.code};
+// The accounts of the row's code at its location, looked up once a location and code a run: a
+// look-up per entry would be an exchange per entry with a server.
+bool BookkeepingRun::LookUpAccounts(Row& row) {
+    const std::pair<int, QString> key{row.location, row.code};
     auto known = accountsByCode_.find(key);
     if (known == accountsByCode_.end()) {
         std::optional<Accounts> found;
@@ -385,33 +503,34 @@ bool BookkeepingRun::RowAccounts(const Row& row, bool bothPriceAccounts, Account
         known = accountsByCode_.emplace(key, found).first;
     }
     if (!known->second) {
-        Report("Missing Sales Code Translation: " + where);
+        Report("Missing Sales Code Translation: " + row.code + " for location " + row.locationText);
         return false;
     }
-    accounts = *known->second;
-    const bool priceMissing = !IsZero(row.amount) && (accounts.priceCredit.isEmpty() ||
-                                                      (bothPriceAccounts && accounts.priceDebit.isEmpty()));
-    const bool costMissing = !IsZero(row.cost) && (accounts.costDebit.isEmpty() || accounts.costCredit.isEmpty());
-    if (priceMissing || costMissing) {
-        Report("Missing account in Sales Code Translation: " + where);
-        return false;
-    }
+    row.accounts = known->second;
     return true;
 }
 
-// A row whose amount goes into the batch total needs the location's total account, which is
-// looked up once per location and run: a lookup per row would be an exchange per row with a server.
-bool BookkeepingRun::HasTotalAccount(const Row& row) {
-    if (IsZero(row.amount)) return true;
-    const int location = ContractLocation();
+// Every account the row's amount and cost need. A row that lacks one is reported and left out,
+// so that no export entry is written half.
+bool BookkeepingRun::AccountsFit(const Row& row, bool bothPriceAccounts) {
+    if (!row.accounts) return false;
+    const Accounts& accounts = *row.accounts;
+    const bool priceMissing = !IsZero(row.amount) && (accounts.priceCredit.isEmpty() ||
+                                                      (bothPriceAccounts && accounts.priceDebit.isEmpty()));
+    const bool costMissing = !IsZero(row.cost) && (accounts.costDebit.isEmpty() || accounts.costCredit.isEmpty());
+    if (!priceMissing && !costMissing) return true;
+    Report("Missing account in Sales Code Translation: " + row.code + " for location " + row.locationText);
+    return false;
+}
+
+// The total account ("AA") of a location, looked up once per location and run; empty for none.
+QString BookkeepingRun::TotalAccount(int location) {
     auto known = totalAccounts_.find(location);
     if (known == totalAccounts_.end()) {
         const bool found = FindBKTranslation(translation_.get(), location, kTotalCode);
         known = totalAccounts_.emplace(location, found ? FieldText(translation_.get(), "PriceDebit") : QString()).first;
     }
-    if (!known->second.isEmpty()) return CodesFit(row, {known->second}, u'\t');
-    Report("Missing Sales Code Translation: AA for " + row.contractNo);
-    return false;
+    return known->second;
 }
 
 // A contract number or account that would shift the fields or lines of the file is not
@@ -428,8 +547,22 @@ bool BookkeepingRun::CodesFit(const Row& row, std::initializer_list<QString> cod
 }
 
 void BookkeepingRun::CloseBatch() {
-    if (batch_.open && !IsZero(batch_.total)) CMSTotalLine(batch_.location, batch_.date, batch_.total);
+    if (batch_.open && !IsZero(batch_.total)) WriteTotal();
     batch_ = Batch{};
+}
+
+// The batch's total goes to the total account its entries were placed with.
+void BookkeepingRun::WriteTotal() {
+    if (!file_) return;
+    const QString text = "Total: " + Day(batch_.date) + ", " + batch_.contractNo;
+    file_->WriteFormat("D\t%s\t\"%s\"\tD\t%s\t\r\n", Text(batch_.totalAccount).constData(),
+                       Text(BookkeepingField(text, true)).constData(), Text(BookkeepingAmount(batch_.total)).constData());
+}
+
+void BookkeepingRun::WriteHeader(const QString& contractName) {
+    if (!file_) return;
+    file_->WriteFormat("H\t%s\t%s\t%s\t\r\n", Text(Day(row_->date)).constData(), Text(row_->contractNo).constData(),
+                       Text(BookkeepingField(contractName, false)).constData());
 }
 
 // ---- Lines of a batch --------------------------------------------------------------------------
@@ -474,7 +607,7 @@ void BookkeepingRun::CMSTotalLine(int location, TDateTime batchDate, Currency to
 // committed (PostingExport), so that a file in place is always one whose lines are marked. A run
 // inside a caller's transaction leaves its file waiting for that transaction's end.
 bool BookkeepingRun::PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken,
-                                const std::vector<int64_t>& heldBefore) {
+                                const HeldKeys& heldBefore) {
     const QString target = xactions_.PostingFileName;
     const bool hasFile = file_ != nullptr;
     if (hasFile) {
@@ -583,15 +716,13 @@ void BookkeepingRun::SettleStoppedRuns() {
 // Each line is marked only as it was exported and while no other run has taken it: a line
 // changed, posted or deleted meanwhile fails the whole run, whose file then goes nowhere.
 bool BookkeepingRun::MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken,
-                             const std::vector<int64_t>& heldBefore) {
+                             const HeldKeys& heldBefore) {
     QORArXactionTable::MarkOutcome outcome;
     bool heldReplaced = true;
     try {
         qor::db::Database& db = xactions_.Db();
         outcome = xactions_.MarkExported(taken);
-        std::vector<int64_t> sent;
-        for (const auto& line : taken) sent.push_back(line.rowId);
-        if (outcome.AllMarked()) heldReplaced = held::Replace(db, xactions_.Table().sqlName, sent, heldBefore);
+        if (outcome.AllMarked()) heldReplaced = held::Replace(db, xactions_.Table().sqlName, sent_, heldBefore);
     } catch (const EADSDatabaseError& error) {
         // A line another workstation holds past the wait is its sentence alone, in the log with the
         // run's other reasons, not an engine error with its number.
@@ -639,7 +770,8 @@ bool BookkeepingRun::ResetPosting(TDateTime date) {
     if (log_) log_->SetRunningCountFormat(QStringLiteral("\t%d records Processed"));
     AdminTransaction transaction(QStringLiteral("Resetting posted flags"));
     // The flags say what bookkeeping holds: every line on or before the date as it stands, nothing
-    // of the others, nor of a deleted line. The record follows them in the same transaction.
+    // of the others. The record of those lines follows them in the same transaction; the records
+    // of lines the table does not show (another contract's, a deleted line's) stay.
     struct KeptByReset {
         explicit KeptByReset(QORArXactionTable& t) : table(t) { table.heldKeptByCaller_ = true; }
         ~KeptByReset() { table.heldKeptByCaller_ = false; }
@@ -647,9 +779,9 @@ bool BookkeepingRun::ResetPosting(TDateTime date) {
     } kept(xactions_);
     try {
         held::EnsureTables(xactions_.Db());
-        std::vector<int64_t> lines;
+        std::vector<QString> lines;
         for (xactions_.First(); !xactions_.Eof(); xactions_.Next()) {
-            lines.push_back(xactions_.GetBookmark().rowId);
+            lines.push_back(FieldText(&xactions_, held::kLineKey));
             if (!MarkRow(std::floor(dated->AsDateTime()) <= std::floor(date))) {
                 transaction.Fail();
                 break;
@@ -694,6 +826,22 @@ QString BookkeepingRun::ContractText(const char* field) const {
 }
 
 void BookkeepingRun::Report(const QString& text) const { ShowText(log_, text); }
+
+held::Entry BookkeepingRun::HeldEntry(const Row& row) const {
+    held::Entry entry;
+    entry.lineKey = row.lineKey;
+    entry.location = row.location;
+    entry.contractName = row.contractName;
+    entry.accounted = row.accounts.has_value();
+    if (row.accounts) {
+        entry.priceDebit = row.accounts->priceDebit;
+        entry.priceCredit = row.accounts->priceCredit;
+        entry.costDebit = row.accounts->costDebit;
+        entry.costCredit = row.accounts->costCredit;
+    }
+    entry.totalAccount = row.totalAccount;
+    return entry;
+}
 
 void BookkeepingRun::CountRow() {
     ++count_;

@@ -13,8 +13,16 @@
 // A run stopped at any moment (the program killed) leaves files and records agreeing after the
 // next run's start on that workstation, which settles it from the run's journal on its own disk.
 //
+// What bookkeeping holds of each line (records/BookkeepingHeld.h) names it by its key and holds
+// the accounts it went to: a reversal goes to them, and a line whose accounts changed since goes
+// as its held entry reversed and the line whole. A sent line moved past the cut-off has its held
+// entry reversed by the run that covers the date it was sent under; a line of neither amount nor
+// cost is taken up and marked, writing nothing.
+//
 // A transaction whose bookkeeping accounts are missing from the translation table (books, per
-// location and sale code) writes no line and stays unposted; the progress log names it.
+// location and sale code), or whose contract is not found, writes no line and stays unposted; the
+// progress log names it, and the run's end says how many stayed due.
+#include "records/BookkeepingHeld.h"
 #include "records/QORArXactionTable.h"
 #include "records/QORBookkeeping.h"
 #include "records/PostingExport.h"
@@ -49,6 +57,8 @@ public:
     // Posted becomes true exactly for the rows dated on or before the date; the table's filter
     // is switched off for good. All flags change or none.
     bool ResetPosting(TDateTime date);
+    // The lines due that the last run could not send (each said in the log): they stay due.
+    int LeftOut() const { return leftOut_; }
 
     // The moments of a run at which a test may stop it (as a kill would) or fail it; the last two
     // follow the commit of the outermost transaction.
@@ -71,26 +81,33 @@ private:
     struct RunningOn;
     struct Accounts {
         QString priceDebit, priceCredit, costDebit, costCredit;
+        bool operator==(const Accounts&) const = default;
     };
     struct Batch {
         bool open = false;
-        int id = 0;
         TDateTime date = 0;
         QString contractNo;
         int location = 0;
+        QString totalAccount;
         Currency total;
     };
+    using HeldKeys = std::vector<QString>;  // lines named by their key
 
     bool NeedsTranslation() const;
     bool FindFields();
     bool OpenLinkedTables();
     void CloseLinkedTables();
     bool BeginExport();
-    bool Due(TDateTime cutoff, const Held* held);
+    bool Due(TDateTime cutoff);
+    bool MovedPastCutoff(TDateTime cutoff, const Held* held);
     Row ReadRow();
     void ReadHeld();
-    bool SendLine(const Row& row, const Held* held);
-    bool SendDeleted(const Held& held);
+    bool SendLine(Row& row, const Held* held);
+    bool SendReversal(const Held& held);
+    bool PlaceLine(Row& row);
+    bool PlaceHeldOfLine(Row& held, const Row& line);
+    bool PlaceHeld(Row& held);
+    bool PlaceOnContract(Row& row, bool contractFound, const QString& naming);
     bool SameEntry(const Row& row, const Held& held) const;
     bool WriteRows(const std::vector<Row>& rows);
     bool WriteRow(const Row& row, bool write);
@@ -100,16 +117,19 @@ private:
     bool RecordRun();
     bool Reached(Step step) const;
     static bool AfterCommit(PostingExport::Moment moment);
-    bool RowAccounts(const Row& row, bool bothPriceAccounts, Accounts& accounts);
-    bool HasTotalAccount(const Row& row);
+    bool LookUpAccounts(Row& row);
+    bool AccountsFit(const Row& row, bool bothPriceAccounts);
+    QString TotalAccount(int location);
     bool CodesFit(const Row& row, std::initializer_list<QString> codes, QChar separator);
+    void WriteHeader(const QString& contractName);
+    void WriteTotal();
+    held::Entry HeldEntry(const Row& row) const;
     void CloseBatch();
-    bool PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken, const std::vector<int64_t>& heldBefore);
+    bool PutInPlace(const std::vector<QORArXactionTable::ExportedLine>& taken, const HeldKeys& heldBefore);
     enum class FileState { ToPlace, LeftAsItWas, Failed };
     FileState FileReady(bool nothingTaken);
-    bool MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken, const std::vector<int64_t>& heldBefore);
+    bool MarkAll(const std::vector<QORArXactionTable::ExportedLine>& taken, const HeldKeys& heldBefore);
     bool MarkRow(bool posted);
-    bool ShowContractOf(const QString& id);
     int ContractLocation() const;
     QString ContractText(const char* field) const;
     void Report(const QString& text) const;
@@ -121,10 +141,12 @@ private:
     std::unique_ptr<TDataSource> source_;
     std::unique_ptr<QORTable> contract_;
     std::unique_ptr<QORTable> translation_;  // "BKXlatTable" on books
-    std::unique_ptr<QORTable> heldContract_;  // the contract of a deleted line, found by its ID
+    std::unique_ptr<QORTable> heldContract_;  // the contract of a deleted line, by the number it went under
     QORTable* contractOfRow_ = nullptr;       // the contract of the entry being written
     const Row* row_ = nullptr;                // the entry being written
-    std::map<int64_t, std::unique_ptr<Held>> held_;  // what bookkeeping holds, by line
+    std::map<int64_t, std::unique_ptr<Held>> held_;  // what bookkeeping holds of present lines, by row
+    std::vector<std::unique_ptr<Held>> deleted_;     // what it holds of deleted lines
+    std::vector<held::Entry> sent_;                  // where the run sent each line it took up
     std::unique_ptr<PostingExport> export_;  // the file's own side: temporary file, journal, putting in place
     std::unique_ptr<TFlatFile> file_;
     Batch batch_;
@@ -132,6 +154,7 @@ private:
     std::map<int, QString> totalAccounts_;  // the total account ("AA") by location; empty for none
     int number_ = 0;  // n of the comma lines
     int count_ = 0;   // rows taken up, for the progress log
+    int leftOut_ = 0; // lines due that the run could not send
 };
 
 }  // namespace qor

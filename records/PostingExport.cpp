@@ -8,11 +8,11 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -243,8 +243,14 @@ PostingExport::~PostingExport() {
 }
 
 bool PostingExport::Begin(db::Database& db, const QString& tableKey, const QString& target) {
+    if (sodium_init() < 0) {
+        error_ = QStringLiteral("Unable to start the posting run: no source of random numbers");
+        return false;
+    }
     auto run = std::make_shared<Run>();
-    const quint64 random[2] = {QRandomGenerator::system()->generate64(), QRandomGenerator::system()->generate64()};
+    // Unguessable: a row the data role writes cannot pass for a run's committed marks.
+    unsigned char random[16];
+    randombytes_buf(random, sizeof random);
     run->token = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex());
     run->database = db.FilePath();
     run->table = tableKey;

@@ -567,11 +567,21 @@ int64_t QORArXactionTable::InternalPost(bool inserting, const qor::db::Row& reco
     return rowId;
 }
 
+// What bookkeeping holds of the line, not its Posted flag: an edit of a sent line clears the
+// flag while bookkeeping still holds the entry as sent.
 QString QORArXactionTable::PostedLineDeletion() {
-    TField* posted = FindField(kPosted);
-    if (!posted || posted->IsNull() || !posted->AsBoolean()) return QString();
+    TField* amount = FindField(AmountFieldName);
+    if (!amount || !HasRecord()) return QString();
+    const std::optional<Variant> held =
+        qor::held::HeldStoredAmount(Db(), Table().sqlName, GetBookmark().rowId);
+    if (!held) return QString();
+    const Variant value = amount->FromStorage(*held);
     return QStringLiteral("It was sent to bookkeeping as %1: the next posting run sends its reversal.")
-        .arg(FormatCurrency(Money(FindField(AmountFieldName))));
+        .arg(FormatCurrency(value.IsNull() ? Currency() : value.AsCurrency()));
+}
+
+bool QORArXactionTable::HeldOfBookkeeping() {
+    return HasRecord() && qor::held::Holds(Db(), Table().sqlName, GetBookmark().rowId);
 }
 
 // Bookkeeping keeps what it was sent of a deleted line until the next run reverses it.

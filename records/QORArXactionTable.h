@@ -145,6 +145,9 @@ public:
     // What a delete of the current line does when it was sent to bookkeeping, for the question
     // before it; empty for a line not sent.
     QString PostedLineDeletion();
+    // Whether bookkeeping holds an entry of the current line that no posting run has replaced since
+    // the line changed: its record of what was sent. One exchange.
+    bool HeldOfBookkeeping();
     // Sets Posted; a row this call put into edit is posted, a row the caller edits stays so.
     void MarkPosting(bool posted);
     void RangeOnIDDate(const QString& id) {}

@@ -181,7 +181,7 @@ public:
     virtual void SetTableProperty(const QString& table, int property, int value);
 
     // Structure operations; each needs the table free of other users (raises TableLocked).
-    // Field lists as the client writes them: add "name, type[, number][, (position)]",
+    // Field lists as the client writes them: add "name, type[, number][, (position)][, default text]",
     // delete "name", change "old, new, type, length[, decimals]", entries joined by ";".
     virtual void Restructure(const QString& table, const QString& adds, const QString& deletes,
                              const QString& changes);

@@ -127,6 +127,8 @@ std::vector<FieldAddition> ParseFieldAdditions(const QString& list)
         for (qsizetype i = 2; i < parts.size(); ++i) {
             if (parts[i].startsWith(u'(') && parts[i].endsWith(u')'))
                 addition.position = NumberOfPart(parts[i].mid(1, parts[i].size() - 2).trimmed(), entry);
+            else if (parts[i].startsWith(QLatin1String("default "), Qt::CaseInsensitive))
+                addition.field.defaultValue = parts[i].mid(8).trimmed();
             else
                 numbers.push_back(NumberOfPart(parts[i], entry));
         }

@@ -16,6 +16,12 @@ struct FieldDef {
     QString defaultValue;  // dictionary default, as text; empty = none
 };
 
+// The default of a column whose value the engine draws afresh for each row it inserts: 32 random
+// hex digits, an identity a copy keeps and nothing but the row's deletion ends. A program never
+// writes such a column (every insert draws it, whoever makes the row).
+inline const QString kNewRowKeyDefault = QStringLiteral("NewRowKey()");
+inline bool EngineDrawsValue(const FieldDef& field) { return field.defaultValue.trimmed() == kNewRowKeyDefault; }
+
 struct IndexDef {
     QString name;          // as the code spells it; may contain blanks
     QString expression;    // fields joined by ";" or "+", or an expression such as "UPPER(LastName)"

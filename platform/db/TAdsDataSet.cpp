@@ -156,7 +156,7 @@ void TAdsDataSet::InternalOpen() {
             const TFieldType type = FieldTypeOf(field.type);
             TFieldDef& def = FieldDefs().Add(field.name, type, type == ftString ? field.length : 0);
             def.Precision = field.decimals;
-            def.DefaultValue = field.defaultValue;
+            def.DefaultValue = qor::db::EngineDrawsValue(field) ? QString() : field.defaultValue;
         }
         IndexDefsAtOpen();
         BuildSource();
@@ -632,9 +632,18 @@ int64_t TAdsDataSet::WriteRow(const QString& sqlTable, const QStringList& column
     std::vector<bool> written(columns.size(), false);
     std::vector<Variant> values;
     values.reserve(columns.size() + 1);
+    // A column the engine draws for each new row is never written: a row copied field by field
+    // gets an identity of its own, and no edit moves it.
+    const auto EngineDrawsColumn = [this](int slot) {
+        const TField* field = FieldForColumn(slot);
+        const auto& def = table_.def;
+        return field && def && field->FieldNo() > 0 && size_t(field->FieldNo()) <= def->fields.size() &&
+               qor::db::EngineDrawsValue(def->fields[size_t(field->FieldNo() - 1)]);
+    };
     for (int i = 0; i < columns.size(); ++i) {
         const int slot = columnSlots[i];
         const Variant& value = record.values[slot];
+        if (EngineDrawsColumn(slot)) continue;
         if (inserting) {
             const TField* field = FieldForColumn(slot);
             const bool autoInc = field && field->DataType() == ftAutoInc;

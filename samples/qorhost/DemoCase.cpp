@@ -169,6 +169,7 @@ private:
     QString exportFile_;
     std::set<QString> unpostedContracts_;  // before the posting run
     bool runPosted_ = false;
+    int linesLeftDue_ = 0;  // lines due that the run left out
 };
 
 bool DemoCaseEntry::Failed(const QString& line) {
@@ -580,7 +581,9 @@ bool DemoCaseEntry::PostToBookkeeping() {
     posting.PostingFileName = exportFile;
     posting.SetIndexName(QStringLiteral("POSTING"));
     unpostedContracts_ = ContractsWithUnpostedLines();
-    runPosted_ = qor::BookkeepingRun(posting).PostUntil(today_, BookkeepingComma);
+    qor::BookkeepingRun run(posting);
+    runPosted_ = run.PostUntil(today_, BookkeepingComma);
+    linesLeftDue_ = run.LeftOut();
     if (runPosted_) exportFile_ = exportFile;
     if (runPosted_ || Stopped()) return runPosted_;
     // The case the person entered stays: its lines wait, due, for the next posting run.
@@ -610,6 +613,10 @@ bool DemoCaseEntry::ClearNeedsPosting() {
     contracts_.Refresh();
     const bool needsPosting = contracts_.FieldByName("NeedsPosting")->AsBoolean();
     Say(QStringLiteral("Needs posting: %1").arg(needsPosting ? QStringLiteral("yes") : QStringLiteral("no")));
+    // A line the run could not send (its accounts missing) stays due, of this case or another.
+    if (linesLeftDue_ > 0)
+        Say(QStringLiteral("Lines the posting run could not send: %1; they stay due (the run's log says why)")
+                .arg(linesLeftDue_));
     return true;
 }
 

@@ -15,11 +15,13 @@
 #include "records/QORArXactionTable.h"
 #include "records/Qorplacestable.h"
 #include "tests/records/CaseFixture.h"
+#include "tests/support/CaptionFit.h"
 #include "tests/support/KeyEvents.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTableView>
 
 using qor::test::CaseFixture;
@@ -550,3 +552,57 @@ TEST_F(XactionEditTest, OKOnAnEmptyVendorListWritesNothing)
 }
 
 }  // namespace
+
+// A sent line shown in the editor says what the next posting run does with it, whole on the form:
+// after a change of its amount, bookkeeping still holds it as sent and the run sends the
+// difference; Posted unticked by hand, bookkeeping holds nothing of it and the run sends it whole.
+// Its delete question names what bookkeeping holds, not the changed amount.
+TEST_F(XactionEditTest, ASentLineSaysWhatTheNextRunSendsAndWhatBookkeepingHolds)
+{
+    db->ExecuteNative("INSERT INTO AnXactions (ID, ContractNo, Date, SaleCode, Description1, Amount, Posted, OnContract) "
+                      "VALUES ('000000000001', '2026-0001', '2026-03-01', 'SS-01', 'Organist', 100, TRUE, TRUE)");
+    auto lines = Lines();
+    ASSERT_TRUE(lines->Locate("Description1", Variant(QString("Organist"))));
+    // The note wraps: whole when its lines take no more than its height, within the form.
+    const auto expectWhole = [](TArXactionEdit& form) {
+        const QLabel& note = *form.PostedNoteLabel;
+        EXPECT_LE(note.heightForWidth(note.contentsRect().width()), note.contentsRect().height()) << note.text().toStdString();
+        EXPECT_LE(note.geometry().right(), form.width());
+        EXPECT_EQ(qor::test::CutCaptions(form).filter("PostedNoteLabel"), QStringList());
+    };
+    const auto noteShown = [&] {
+        TArXactionEdit form;
+        form.ArSource->SetDataSet(lines.get());
+        form.show();
+        const QString note = form.PostedNoteLabel->isVisible() ? form.PostedNoteLabel->text() : QString();
+        expectWhole(form);
+        return note;
+    };
+    EXPECT_EQ(noteShown(), "");
+    EXPECT_EQ(lines->PostedLineDeletion(), "It was sent to bookkeeping as $100.00: the next posting run sends its reversal.");
+
+    lines->Edit();
+    lines->FieldByName("Amount")->SetAsFloat(110);
+    lines->Post();
+    ASSERT_FALSE(lines->PostFailed());
+    EXPECT_FALSE(lines->FieldByName("Posted")->AsBoolean());
+    EXPECT_EQ(noteShown(), "Changed since it was sent: the next posting run sends its difference.");
+    EXPECT_EQ(lines->PostedLineDeletion(), "It was sent to bookkeeping as $100.00: the next posting run sends its reversal.");
+
+    lines->Edit();
+    lines->FieldByName("Posted")->SetAsBoolean(true);
+    lines->Post();
+    lines->Edit();
+    {
+        TArXactionEdit form;
+        form.ArSource->SetDataSet(lines.get());
+        form.show();
+        form.PostedCheckBox->click();
+        ASSERT_FALSE(form.PostedCheckBox->isChecked());
+        EXPECT_TRUE(form.PostedNoteLabel->isVisible());
+        EXPECT_EQ(form.PostedNoteLabel->text(), "Not sent: the next posting run sends this line whole.");
+        expectWhole(form);
+    }
+    lines->Post();
+    EXPECT_EQ(lines->PostedLineDeletion(), "");
+}

@@ -17,9 +17,10 @@ protected:
         db->ExecuteNative("INSERT INTO Person (PersonID, LastName) VALUES (7, 'Abbott'), (8, 'Baker')");
         db->ExecuteNative("INSERT INTO Atneed (ID, DeceasedID) VALUES ('000000000031', 7)");
         db->ExecuteNative("INSERT INTO AnXactions (ID, DeceasedID) VALUES ('000000000031', 7)");
-        // A line of the contract deleted after it was sent: bookkeeping still holds it.
-        db->ExecuteNative("INSERT INTO BookkeepingHeld (XactionTable, LineRowId, ID) VALUES ('anxactions', 99, "
-                          "'000000000031')");
+        // A line of the contract deleted after it was sent: bookkeeping still holds it, under a key
+        // no renumbering touches.
+        db->ExecuteNative("INSERT INTO BookkeepingHeld (XactionTable, LineKey, ContractNo) VALUES ('anxactions', "
+                          "'0123456789abcdef0123456789abcdef', '2026-0031')");
         db->ExecuteNative("INSERT INTO Details (DeceasedID) VALUES (7)");
         db->ExecuteNative("INSERT INTO RB (PersonID) VALUES (8)");
         db->ExecuteNative("INSERT INTO Vespra (PersonID) VALUES (8)");
@@ -30,7 +31,7 @@ protected:
         return Values("SELECT PersonID FROM Person ORDER BY LastName") + "|" + Value("SELECT ID FROM Atneed") + "|" +
                Value("SELECT DeceasedID FROM Atneed") + "|" + Value("SELECT ID FROM AnXactions") + "|" +
                Value("SELECT DeceasedID FROM Details") + "|" + Value("SELECT PersonID FROM RB") + "|" +
-               Value("SELECT PersonID FROM Vespra") + "|" + Value("SELECT ID FROM BookkeepingHeld");
+               Value("SELECT PersonID FROM Vespra") + "|" + Value("SELECT LineKey FROM BookkeepingHeld");
     }
 
     QORDBRichEdit log;
@@ -40,8 +41,11 @@ protected:
 using RenumberingOnEngines = qor::test::OnEngines<Renumbering>;
 
 TEST_P(RenumberingOnEngines, ShiftsEveryListedColumnAndLogsTheListInOrder) {
+    const QString lineKey = Value("SELECT LineKey FROM AnXactions");
+    ASSERT_EQ(lineKey.size(), 32);
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, 1000, &log));
-    EXPECT_EQ(Snapshot(), "1007,1008|000000001031|1007|000000001031|1007|1008|1008|000000001031");
+    EXPECT_EQ(Snapshot(), "1007,1008|000000001031|1007|000000001031|1007|1008|1008|0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(Value("SELECT LineKey FROM AnXactions"), lineKey);
 
     const QStringList lines = LogLines(log);
     const QStringList header{"", "** Renumbering **", "QOR", QORTable::AdssysConnection->GetConnectString(), ""};
@@ -63,7 +67,7 @@ TEST_P(RenumberingOnEngines, ShiftsEveryListedColumnAndLogsTheListInOrder) {
 
 TEST_P(RenumberingOnEngines, ANegativeOffsetShiftsDown) {
     ASSERT_TRUE(SqlRenumberAll(QORTable::AdssysConnection, -5, &log));
-    EXPECT_EQ(Snapshot(), "2,3|000000000026|2|000000000026|2|3|3|000000000026");
+    EXPECT_EQ(Snapshot(), "2,3|000000000026|2|000000000026|2|3|3|0123456789abcdef0123456789abcdef");
 }
 
 TEST_P(RenumberingOnEngines, ShiftsSmallerThanTheSpreadOfUniqueColumnsApply) {

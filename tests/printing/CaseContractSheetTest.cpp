@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -230,5 +231,37 @@ TEST_F(CaseContractReportRoutes, TheFileHoldsThePageThePreviewShows)
         const QImage file = RenderPageImage(*written, 30), shown = RenderPageImage(*previewed, 30);
         ASSERT_FALSE(shown.isNull());
         EXPECT_TRUE(file == shown);
+    }
+}
+
+// Every line of the account's parts is on the sheet the family signs, a line of 0.00 as much as
+// any other: a charge given free or a payment recorded at nothing is still one they agreed to.
+TEST_F(CaseContractSheet, ALineOfNothingIsOnTheSheetWithTheOthers)
+{
+    AddContract("C1", "1001");
+    for (const auto& [description, amount] : {std::pair{"Flowers", "0"}, {"Candles", "60"}, {"Check 1041", "0"}})
+        Sql(QString("INSERT INTO AnXactions (ID, ContractNo, Date, SaleCode, Description1, Amount) VALUES ('C1', '1001', "
+                    "'2025-03-01', 'CA-01', '%1', %2)")
+                .arg(description, amount));
+    QORArContractTable contract;
+    contract.SetTableName("Atneed");
+    ASSERT_TRUE(contract.Open());
+    QORArXactionTable added;
+    QORArXactionTable payments;
+    ASSERT_TRUE(added.Open() && payments.Open());
+    PrinterDeviceScope device;
+    QORReportGenerator report;
+    RecordingRender render;
+    report.RenderObject = &render;
+    report.DoNativeOutput = false;
+    report.OnPrint = [&](QObject*) { PrintCaseContractSettlement(report, {added, payments}, contract); };
+    ASSERT_TRUE(report.QORReportSystem::Execute());
+    QStringList texts;
+    for (const ReportPage& page : render.store.Pages())
+        for (const ReportOp* op : Ops(page, ReportOpKind::Text)) texts << op->text;
+    for (const char* description : {"Flowers", "Candles", "Check 1041"}) {
+        SCOPED_TRACE(description);
+        // Once among the additional charges and once among the payments: both parts read these lines.
+        EXPECT_EQ(texts.filter(QRegularExpression(QString("  %1$").arg(description))).size(), 2) << texts.join('|').toStdString();
     }
 }

@@ -140,7 +140,7 @@ TEST_P(ContractLines, StandardServiceLinesAlwaysTakeTheSaleDate)
     stdLines.Cancel();
 }
 
-TEST_P(ContractLines, CopiedLinesKeepTheirDatesOnlyWhenAsked)
+TEST_P(ContractLines, CopiedLinesKeepTheirDatesOnlyWhenAskedAndHaveKeysOfTheirOwn)
 {
     AddLine("ME-01", 100, "2025-02-10", false, false, false, true, "000000000099");
     AddLine("SS-01", 50, "2025-02-11", false, false, false, true, "000000000099");
@@ -154,6 +154,8 @@ TEST_P(ContractLines, CopiedLinesKeepTheirDatesOnlyWhenAsked)
                   keep ? QStringList({"ME-01 100.00 2025-02-10 2025-0007", "SS-01 50.00 2025-02-11 2025-0007"})
                        : QStringList({"ME-01 100.00 2025-03-01 2025-0007", "SS-01 50.00 2025-03-01 2025-0007"}))
             << keep;
+        // A copy is a line of its own: what bookkeeping holds of the original never names it.
+        EXPECT_EQ(Count("SELECT COUNT(DISTINCT LineKey) FROM AnXactions WHERE LineKey IS NOT NULL"), 4);
     }
 }
 

@@ -114,10 +114,11 @@ protected:
 const char* const kPostedBefore = "Posted before";
 
 TEST_P(Posting, EachFormatWritesItsGoldenFileAndMarksWhatItWrote) {
-    const QString all = "Funeral service, \"deluxe\"|Casket\tbronze|Posted before|Payment\r\nthank you|Unknown|"
-                        "Service \u2013 caf\u00e9|Vault";
+    // A line of neither amount nor cost is taken up by every format, writing nothing.
+    const QString all = "Funeral service, \"deluxe\"|Casket\tbronze|Posted before|Payment\r\nthank you|"
+                        "Nothing to post|Unknown|Service \u2013 caf\u00e9|Vault";
     const QString withAccounts = "Funeral service, \"deluxe\"|Casket\tbronze|Posted before|Payment\r\nthank you|"
-                                 "Service \u2013 caf\u00e9";
+                                 "Nothing to post|Service \u2013 caf\u00e9";
     const struct {
         QORBookkeepingType type;
         const char* golden;  // none: no file is written
@@ -203,8 +204,8 @@ TEST_P(Posting, TheWalkOfTheLinesTheRunOpenedAsksNothingOfItsOwn) {
     Post(BookkeepingMarkOnly);
     ASSERT_TRUE(moved);
     EXPECT_EQ(*moved, 0u);
-    EXPECT_EQ(PostedRows(), "Funeral service, \"deluxe\"|Casket\tbronze|Posted before|Payment\r\nthank you|Unknown|"
-                            "Service \u2013 caf\u00e9|Vault");
+    EXPECT_EQ(PostedRows(), "Funeral service, \"deluxe\"|Casket\tbronze|Posted before|Payment\r\nthank you|"
+                            "Nothing to post|Unknown|Service \u2013 caf\u00e9|Vault");
 }
 
 TEST_P(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
@@ -213,7 +214,11 @@ TEST_P(Posting, RowsWithoutAccountsAreReportedAndLeftForALaterRun) {
     const QStringList lines = LogLines(log);
     EXPECT_TRUE(lines.contains("Missing Sales Code Translation: XX-01 for location Main Chapel")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("Missing account in Sales Code Translation: MD-01 for location Main Chapel"));
-    EXPECT_TRUE(lines.contains("\t4 records Processed"));
+    EXPECT_TRUE(lines.contains("\t5 records Processed"));
+    // The run's end says that lines stayed due: the contract still needs posting.
+    EXPECT_TRUE(lines.contains("2 transaction(s) were not sent, for the reasons above; they stay due and their "
+                               "contracts need posting."))
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("Posting transactions on and before 03/15/2026 will be marked posted."));
     EXPECT_EQ(lines.last(), "*** End of process ***");
 
@@ -270,12 +275,33 @@ TEST_P(Posting, CodesThatWouldShiftAFieldOrLineAreLeftOut) {
     }
 }
 
+// A line whose contract is not found (its ID names none) is left out and said as what failed, not
+// as a translation that exists being missing; a format that names no account sends it as it is.
+TEST_P(Posting, ALineWhoseContractIsNotFoundIsSaidSo) {
+    Line(3, "2026-03-02", "SS-01", "Orphan", 40, 0);
+    QDir().mkpath(tree.File("Export"));
+    for (const QORBookkeepingType type : {BookkeepingComma, BookkeepingBatch}) {
+        log.clear();
+        QFile::remove(Export());
+        Post(type);
+        const QStringList lines = LogLines(log);
+        EXPECT_TRUE(lines.contains("The contract of SS-01 for 2026-0003 (ID 000000000003) was not found; the transaction "
+                                   "was left out."))
+            << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.filter("SS-01 for location").isEmpty()) << lines.join('\n').toStdString();
+        EXPECT_FALSE(PostedRows().contains("Orphan"));
+    }
+    QFile::remove(Export());
+    Post(BookkeepingListing);
+    EXPECT_TRUE(PostedRows().contains("Orphan"));
+}
+
 TEST_P(Posting, ABatchWithoutTheTotalAccountIsNotPosted) {
     db->ExecuteNative("DELETE FROM books WHERE SaleCode = 'AA'");
     QDir().mkpath(tree.File("Export"));
     Post(BookkeepingBatch);
     // Only the payment, which does not go into a total, is exported.
-    EXPECT_EQ(PostedRows(), "Posted before|Payment\r\nthank you");
+    EXPECT_EQ(PostedRows(), "Posted before|Payment\r\nthank you|Nothing to post");
     EXPECT_TRUE(LogLines(log).contains("Missing Sales Code Translation: AA for 2026-0001"));
 }
 

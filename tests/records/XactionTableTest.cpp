@@ -450,6 +450,24 @@ TEST_P(SaleCodeList, AnUnlistedCodeLeavesTheLine) {
     EXPECT_EQ(table->FieldByName("SaleCode")->AsString(), "SS-01");
 }
 
+// Two codes differing only in letter case are two codes: each asked gets its own entry, whichever
+// the list finds first.
+TEST_P(SaleCodeList, CodesDifferingInCaseAnswerEachAsSpelled) {
+    db->ExecuteNative("INSERT INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) VALUES "
+                      "('me-01', 14, 'Memorial', FALSE, TRUE)");
+    auto table = OpenLines();
+    for (const QStringList& asked : {QStringList{"me-01", "ME-01"}, QStringList{"ME-01", "me-01"}}) {
+        SCOPED_TRACE(asked.join(',').toStdString());
+        const auto found = table->LookUpSaleCodes(asked);
+        ASSERT_EQ(found.size(), 2u);
+        ASSERT_TRUE(found[0] && found[1]);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(found[i]->code, asked[i]);
+            EXPECT_EQ(found[i]->description, asked[i] == "me-01" ? "Memorial" : "Casket");
+        }
+    }
+}
+
 TEST_P(SaleCodeList, CodesLookedUpTogetherAnswerEachAsAsked) {
     db->ExecuteNative("INSERT INTO salecodes (SaleCode, SortOrder, Description, Taxable1, Taxable2) VALUES "
                       "('TX-01', 90.2, 'Sales tax', FALSE, TRUE), ('O''B-01', 3, 'Quoted', FALSE, FALSE)");

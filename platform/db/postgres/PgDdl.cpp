@@ -69,6 +69,8 @@ QByteArray ColumnType(const FieldDef& field)
 
 QByteArray DefaultLiteral(const FieldDef& field)
 {
+    if (EngineDrawsValue(field))
+        return "replace(gen_random_uuid()::text, '-', '')";
     const QByteArray stored = StoredDefault(field);
     if (field.type == aftLogical && !stored.isEmpty())
         return stored == "1" ? "true" : "false";

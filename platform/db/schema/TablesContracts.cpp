@@ -116,6 +116,10 @@ std::vector<FieldDef> TransactionFields(bool stockRow)
     if (!stockRow)
         fields.push_back(Money("TaxDollars"));
     fields.push_back(Int("OldFuneralID"));
+    // The line's identity, which what bookkeeping holds of it names: drawn by the engine for
+    // each new line, kept by every copy, renumbering and reorder.
+    if (!stockRow)
+        fields.push_back({QStringLiteral("LineKey"), aftCharacter, 32, 0, kNewRowKeyDefault});
     return fields;
 }
 
@@ -125,7 +129,7 @@ std::vector<IndexDef> TransactionIndexes()
             Index("OLDFUNERALID", "OldFuneralID"), Index("DATE", "Date"),
             Index("CONTRACTNO", "ContractNo"), Index("ID", "ID"),
             Index("IDDATECODE", "ID;Date;SaleCode"), Index("IDDATEORDER", "ID;Date;SortOrder"),
-            Index("DECEASEDID", "DeceasedID")};
+            Index("DECEASEDID", "DeceasedID"), UniqueIndex("LINEKEY", "LineKey")};
 }
 
 TableDef TransactionTable(const QString& name, const IndexDef& extraIndex)
@@ -165,15 +169,19 @@ TableDef BooksTable()
 }
 
 // What bookkeeping holds of each transaction line, as the last posting run that sent it wrote
-// it: the line's table and row, where it was sent (contract, location, code, date, text) and the
-// amount and cost. A line deleted after it was sent keeps its row until a run sends its reversal.
+// it: the line's table and key, where it was sent (contract number and name, location, code,
+// date, text), the amount and cost and the accounts they went to, so that a reversal reverses
+// exactly that entry. A line deleted after it was sent keeps its row until a run sends its
+// reversal. Accounted is false for a record made without the accounts (a run that only marked,
+// or a line stored as sent before the record existed).
 TableDef BookkeepingHeldTable()
 {
     return {QStringLiteral("BookkeepingHeld"),
-            {Char("XactionTable", 20), Int("LineRowId"), Char("ID", 12), Int("Location"),
-             Char("ContractNo", 15), Char("SaleCode", 5), Date("Date"), Char("Description1", 50),
-             Money("Amount"), Money("Cost")},
-            {Index("LINE", "XactionTable;LineRowId")},
+            {Char("XactionTable", 20), Char("LineKey", 32), Int("Location"), Char("ContractNo", 15),
+             Char("ContractName", 60), Char("SaleCode", 5), Date("Date"), Char("Description1", 50),
+             Money("Amount"), Money("Cost"), Bool("Accounted", kFalse), Char("PriceDebit", 50),
+             Char("PriceCredit", 50), Char("CostDebit", 50), Char("CostCredit", 50), Char("TotalAccount", 50)},
+            {Index("LINE", "XactionTable;LineKey")},
             {}, false, QStringLiteral("the record of what bookkeeping holds")};
 }
 

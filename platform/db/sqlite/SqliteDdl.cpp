@@ -45,6 +45,8 @@ QByteArray ColumnDefinition(const FieldDef& field, bool rowKey)
         return sql + " PRIMARY KEY AUTOINCREMENT";
     if (field.type == aftCiCharacter)
         sql += " COLLATE NOCASE";
+    if (EngineDrawsValue(field))
+        return sql + " DEFAULT (lower(hex(randomblob(16))))";
     const QByteArray def = StoredDefault(field);
     if (!def.isEmpty())
         sql += " DEFAULT " + def;

@@ -75,8 +75,10 @@ bool HasAutoInc(const TableDef& def)
 // The engine adds a column to stored rows unless it would become the row key.
 bool CanAppendColumns(const std::vector<FieldAddition>& additions)
 {
+    // A value the engine draws for each row is drawn by copying the rows: an added column takes
+    // only a constant default.
     for (const FieldAddition& addition : additions) {
-        if (addition.field.type == aftAutoInc)
+        if (addition.field.type == aftAutoInc || EngineDrawsValue(addition.field))
             return false;
     }
     return !additions.empty();
