@@ -399,7 +399,7 @@ TEST_P(Posting, AFolderWithoutHardLinksTakesANewAndAReplacedExport) {
     EXPECT_FALSE(Bytes(Export()).contains("Funeral service"));
     EXPECT_TRUE(Bytes(Export()).contains("Payment")) << Bytes(Export()).toStdString();
     EXPECT_EQ(links, linksOfTheNewFile);  // replacing asks for no second name
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted"), 5);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AnXactions WHERE Posted"), 6);
     EXPECT_EQ(Beside(), QStringList());
 }
 
@@ -533,7 +533,7 @@ TEST_P(Posting, ARunNeverReplacesAFileAnotherRunPutInPlaceMeanwhile) {
     ASSERT_TRUE(otherRan);
     const QByteArray theirs = Bytes(Export());
     EXPECT_TRUE(theirs.contains("2026-0002") && !theirs.contains("2026-0001")) << theirs.toStdString();
-    EXPECT_EQ(PostedRows(), "Posted before|Service \u2013 caf\u00e9");
+    EXPECT_EQ(PostedRows(), "Posted before|Nothing to post|Service \u2013 caf\u00e9");
     EXPECT_TRUE(LogLines(log).contains("Another posting run put a posting file at " + Export() +
                                        " meanwhile; nothing was marked posted."))
         << LogLines(log).join('\n').toStdString();
@@ -619,7 +619,7 @@ TEST_P(Posting, ARunInsideACallersTransactionPutsItsFileInPlaceAtTheCommit) {
         }
         EXPECT_EQ(Bytes(Export()), c.commit ? GoldenBytes("posting-comma.csv") : QByteArray("<missing>"));
         EXPECT_EQ(PostedRows(), c.commit ? QString("Funeral service, \"deluxe\"|Casket\tbronze|Posted before|"
-                                                   "Payment\r\nthank you|Service \u2013 caf\u00e9")
+                                                   "Payment\r\nthank you|Nothing to post|Service \u2013 caf\u00e9")
                                          : QString(kPostedBefore));
         EXPECT_EQ(Beside(), QStringList({"kept.txt.tmp"}));
         EXPECT_EQ(Journals(state), QStringList());
