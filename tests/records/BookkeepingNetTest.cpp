@@ -695,9 +695,21 @@ TEST_P(BookkeepingNet, AnOlderDataSetsLinesGetKeysAndTheirRecordsFollowThem)
                           {row.at(0), rowId, id, row.at(2), row.at(3), row.at(4), row.at(5), row.at(6), row.at(7)});
     }
     db->Restructure("AnXactions", QString(), "LineKey", QString());
+    // The earlier record of posting runs named the files of stopped runs: it goes, and what it
+    // named stays untouched.
+    const QString named = folder_.File("elsewhere.csv");
+    {
+        QFile file(named);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("kept\r\n") == 6);
+    }
+    db->DropTable("PostingRuns");
+    db->CreateTable({"PostingRuns", {{"XactionTable", aftCharacter, 20}, {"Target", aftMemo}, {"HadEarlier", aftLogical}}, {}});
+    db->ExecuteNative("INSERT INTO PostingRuns (XactionTable, Target, HadEarlier) VALUES ('anxactions', ?, ?)",
+                      {Variant(named), Variant(false)});
     if (GetParam() == qor::test::Engine::Postgres) {
         PostAll();
         EXPECT_TRUE(lastLog_.contains("this workstation may not make it")) << lastLog_.toStdString();
+        EXPECT_FALSE(lastLog_.contains("BookkeepingHeld")) << lastLog_.toStdString();
         EXPECT_EQ(Count("SELECT COUNT(*) FROM BookkeepingHeld WHERE LineRowId IS NOT NULL"), 4);
         qor::held::EnsureTables(*db);
     }
@@ -705,6 +717,10 @@ TEST_P(BookkeepingNet, AnOlderDataSetsLinesGetKeysAndTheirRecordsFollowThem)
     EXPECT_TRUE(PostAll());
     EXPECT_FALSE(db->TableDefinition("BookkeepingHeld")->FindField("LineRowId"));
     EXPECT_EQ(Count("SELECT COUNT(DISTINCT LineKey) FROM AnXactions"), 3);
+    EXPECT_TRUE(db->TableDefinition("PostingRuns")->FindField("Token"));
+    QFile kept(named);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept\r\n"));
     ExpectBooksHoldTheLines();
 }
 
