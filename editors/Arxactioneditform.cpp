@@ -64,9 +64,12 @@ TArXactionEdit::TArXactionEdit(QObject* owner) : TForm(owner)
     UnMinimize(this);
 }
 
-// The sources go while the controls that watch them are still whole.
+// The sources go while the controls that watch them are still whole; the combo's lookup table,
+// closed with the children, no longer reaches this form's handlers once its own part is gone.
 TArXactionEdit::~TArXactionEdit()
 {
+    disconnect(SalesCodeCombo, nullptr, this, nullptr);
+    disconnect(SalesCodeCombo->lineEdit(), nullptr, this, nullptr);
     delete ArSource;
     delete SaleCodesSource;
 }
