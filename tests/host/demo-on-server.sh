@@ -415,6 +415,8 @@ stopped_copies() {
 # run, which stops the host, still going then, whatever the load) ends there with the signal's
 # status and says where; it does not go on to the host's run. Stopped by Ctrl-C during
 # "--server remove"'s copy back, the run says so, changes nothing and offers no command that deletes.
+# (The run's stop ends the stand-in's sleep as well: its own kill may find it gone, and says
+# nothing then, as its complaint would start with the stand-in's name, "…-host: ".)
 copy_end_stops() {
   local folder="$work/copy end" status stub="$work/copy-end-host"
   cat >"$stub" <<STUB
@@ -424,14 +426,14 @@ case " \$* " in
     echo "Copy of the data set of $folder/Bin/data onto \$4: done"
     sleep 600 &
     trap '' INT
-    trap 'kill \$!; exit 0' TERM
+    trap 'kill \$! 2>/dev/null; exit 0' TERM
     : >"$work/copy-ended"
     wait
     exit 1 ;;
   *" --copy-from-server "*)
     echo "Copy of the data set of \$4 into \$6"
     sleep 600 &
-    trap 'kill \$!; echo "Interrupted: the copy was undone, nothing was changed"; exit 130' INT TERM
+    trap 'kill \$! 2>/dev/null; echo "Interrupted: the copy was undone, nothing was changed"; exit 130' INT TERM
     : >"$work/copy-ended"
     wait
     exit 1 ;;
